@@ -11,8 +11,8 @@ namespace platform {
 
 // How a character that the target cannot hold is written.
 enum class Unmappable {
-    QuestionMark,  // '?', as the original platform's default conversion does
-    CharRef,       // "&#N;" with the character's code point, for HTML
+    QuestionMark, // '?', as the original platform's default conversion does
+    CharRef,      // "&#N;" with the character's code point, for HTML
 };
 
 // Code page 936 to Unicode. Bytes that do not decode become U+FFFD (one per undecodable byte).
@@ -33,4 +33,4 @@ bool CodePointToCp936(char32_t codePoint, std::string& out);
 std::u16string Utf8ToUtf16(std::string_view utf8);
 std::string Utf16ToUtf8(std::u16string_view utf16);
 
-}  // namespace platform
+} // namespace platform
