@@ -25,8 +25,9 @@ std::string Utf8ToCp936(std::string_view utf8, Unmappable unmappable = Unmappabl
 std::string Utf16ToCp936(std::u16string_view utf16,
                          Unmappable unmappable = Unmappable::QuestionMark);
 
-// Converts one Unicode code point; returns false (and leaves out untouched) when code page 936
-// cannot hold it. For formats that must know which characters do not map.
+// Appends the code page 936 bytes of one Unicode code point to out; returns false (and leaves out
+// untouched) when code page 936 cannot hold it. For formats that must know which characters do
+// not map.
 bool CodePointToCp936(char32_t codePoint, std::string& out);
 
 // UTF-8 <-> UTF-16 without the code page in between.
