@@ -405,21 +405,24 @@ bool CFileBTree::Insert(const FileBTreeKey& entry, const char* key) {
     if (!root_) {
         return false;
     }
+    // The search down the tree gives the key's position in every node of its path; the
+    // insertion then follows the same path without comparing again.
+    std::array<int, kMaxDepth + 1> positions{};
     bool ok = false;
     CFileBTreeNode* node = root_.get();
-    for (;;) {
+    for (int depth = 0;; ++depth) {
         bool found = false;
-        const int position = Search(*node, key, found);
+        positions[depth] = Search(*node, key, found);
         if (found) {
-            node->keys[position] = entry;
+            node->keys[positions[depth]] = entry;
             ok = WriteNode(*node);
             break;
         }
         if (node->leaf) {
-            ok = InsertNew(entry, key);
+            ok = InsertNew(entry, positions.data());
             break;
         }
-        node = GetChild(*node, position);
+        node = GetChild(*node, positions[depth]);
         if (!node) {
             break;
         }
@@ -430,16 +433,26 @@ bool CFileBTree::Insert(const FileBTreeKey& entry, const char* key) {
     return ok;
 }
 
-// Inserts a key that the tree does not hold, splitting every full node on the way down so that
-// the leaf has room. Each key added below a node adds one to its subtree count.
-bool CFileBTree::InsertNew(const FileBTreeKey& entry, const char* key) {
-    if (root_->keyCount == MaxKeys() && !SplitRoot()) {
-        return false;
-    }
+// Inserts a key that the tree does not hold, given its positions along the path from the root,
+// splitting every full node on the way down so that the leaf has room. Each key added below a
+// node adds one to its subtree count.
+bool CFileBTree::InsertNew(const FileBTreeKey& entry, const int* positions) {
     CFileBTreeNode* node = root_.get();
-    for (;;) {
-        bool found = false;
-        const int position = Search(*node, key, found);
+    CFileBTreeNode* half = nullptr; // the half split off node on the way down
+    if (node->keyCount == MaxKeys()) {
+        if (!SplitRoot()) {
+            return false;
+        }
+        half = root_->children[1].get();
+    }
+    for (int depth = 0;; ++depth) {
+        // A split node keeps the keys before the median; the key goes into the half when it
+        // sorts after the median, that is when its position in the full node was t or more.
+        int position = positions[depth];
+        if (half && position >= order_) {
+            node = half;
+            position -= order_;
+        }
         if (node->leaf) {
             for (int i = node->keyCount; i > position; --i) {
                 node->keys[i] = node->keys[i - 1];
@@ -462,14 +475,13 @@ bool CFileBTree::InsertNew(const FileBTreeKey& entry, const char* key) {
         if (!child) {
             return false;
         }
+        half = nullptr;
         if (child->keyCount == MaxKeys()) {
             uint32_t slot = 0;
             if (!AllocateSlot(slot) || !SplitChild(*node, position, *child, slot)) {
                 return false;
             }
-            if (comparator_(key, node->keys[position], dataFile_) > 0) {
-                child = node->children[position + 1].get();
-            }
+            half = node->children[position + 1].get();
         }
         node = child;
     }

@@ -119,7 +119,7 @@ private:
     bool RefreshLengths();
 
     int Search(const CFileBTreeNode& node, const char* key, bool& found);
-    bool InsertNew(const FileBTreeKey& entry, const char* key);
+    bool InsertNew(const FileBTreeKey& entry, const int* positions);
     bool SplitRoot();
     bool SplitChild(CFileBTreeNode& parent, int index, CFileBTreeNode& child, uint32_t newSlot);
     bool EnumerateFrom(CFileBTreeNode& node, int depth, EnumerateCallback callback, void* context);
