@@ -433,7 +433,7 @@ std::string RegistryStore::DefaultPath() {
         return own + "/registry";
     }
     const std::string xdg = EnvironmentValue("XDG_CONFIG_HOME");
-    // The base directory specification says to ignore a relative XDG_CONFIG_HOME.
+    // XDG base directories ignore a relative XDG_CONFIG_HOME.
     if (!xdg.empty() && xdg.front() == '/') {
         return xdg + "/quorin/registry";
     }

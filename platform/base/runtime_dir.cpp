@@ -46,7 +46,7 @@ bool RuntimeDir(std::string& path, std::string& error) {
     std::string candidate = EnvironmentValue("QUORIN_RUNTIME_DIR");
     if (candidate.empty()) {
         const std::string xdg = EnvironmentValue("XDG_RUNTIME_DIR");
-        // The base directory specification says to ignore a relative XDG_RUNTIME_DIR.
+        // XDG base directories ignore a relative XDG_RUNTIME_DIR.
         if (!xdg.empty() && xdg.front() == '/') {
             candidate = xdg + "/quorin";
         } else {
