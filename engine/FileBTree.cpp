@@ -105,7 +105,6 @@ bool CFileBTree::OpenFile(bool writable) {
     if (!dataFile_ || !dataFile_->IsOpen()) {
         return false;
     }
-    writable_ = writable;
     const bool opened = indexFile_
                             .Open(indexPath_, writable ? PositionalFile::Mode::OpenOrCreate
                                                        : PositionalFile::Mode::Read)
@@ -195,6 +194,9 @@ bool CFileBTree::ValidateTree(bool repairCounts) {
 bool CFileBTree::CheckSubtree(uint32_t slot, int depth, std::vector<bool>& visited,
                               bool repairCounts, uint64_t& count) {
     const size_t index = (slot - kFirstSlot) / nodeSize_;
+    if (index >= visited.size()) {
+        visited.resize(index + 1, false); // the file grew since the walk began
+    }
     if (depth > kMaxDepth || visited[index]) {
         return false;
     }

@@ -134,7 +134,6 @@ private:
     std::unique_ptr<CFileBTreeNode> root_; // null while closed
     platform::PositionalFile indexFile_;
     int nodeSize_ = -1;
-    bool writable_ = false;
     uint32_t headerRootOffset_ = 0; // root offset as the header holds it
     uint64_t indexLength_ = 0;      // lengths known to hold every offset checked so far
     uint64_t dataLength_ = 0;
