@@ -113,8 +113,7 @@ bool IsSafeFileName(const CString& name) {
                 return false;
             }
             ++i;
-        } else if (byte < 0x20 || byte == 0x7F || byte == 0x80 || byte == 0xFF || byte == '/' ||
-                   byte == '\\') {
+        } else if (byte < 0x20 || byte == 0x7F || byte == 0xFF || byte == '/' || byte == '\\') {
             return false;
         }
     }

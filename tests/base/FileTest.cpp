@@ -48,11 +48,19 @@ struct OpenCase {
     uint64_t expectedLength; // length after a successful open (or on disk after a failed one)
 };
 
-std::string OpenCaseName(const testing::TestParamInfo<OpenCase>& row) {
+std::string DescribeOpenCase(const OpenCase& c) {
     static const char* const kModeNames[] = {"Read", "ReadWrite", "OpenOrCreate", "Create",
                                              "CreateExclusive"};
-    return std::string(kModeNames[static_cast<int>(row.param.mode)]) +
-           (row.param.fileExists ? "OnExistingFile" : "OnMissingFile");
+    return std::string(kModeNames[static_cast<int>(c.mode)]) +
+           (c.fileExists ? "OnExistingFile" : "OnMissingFile");
+}
+
+std::string OpenCaseName(const testing::TestParamInfo<OpenCase>& row) {
+    return DescribeOpenCase(row.param);
+}
+
+void PrintTo(const OpenCase& c, std::ostream* out) {
+    *out << DescribeOpenCase(c);
 }
 
 class OpenModeTest : public testing::TestWithParam<OpenCase> {};

@@ -116,7 +116,8 @@ TEST(PathTest, SafeFileNamesStayInsideTheirFolder) {
         {"a\x7F", false},
         {"a\x81", false},    // a lead byte without its trail byte
         {"\x81\x30", false}, // a trail byte below 0x40
-        {"\x80", false},
+        {"\x80", true},  // the euro sign
+        {"\xFF", false},
     };
     for (const NameCase& c : cases) {
         EXPECT_EQ(platform::IsSafeFileName(CString(c.name)), c.safe) << c.name;
