@@ -226,6 +226,11 @@ void CArchive::WriteClass(const CRuntimeClass* runtimeClass) {
 }
 
 void CArchive::WriteObject(CObject* object) {
+    if (!storing_) {
+        // Serialize would load into the object, overwriting its fields.
+        Fail(Error::WrongMode);
+        return;
+    }
     if (object == nullptr) {
         *this << kNullTag;
         return;

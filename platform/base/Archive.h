@@ -71,8 +71,10 @@ public:
     // else 0xFF, 0xFFFF and a u32 length.
     CArchive& operator<<(const CString& text);
     CArchive& operator<<(const char* text) { return *this << CString(text); }
-    // Flags are archived as one byte or four, as each format says: write the type out.
-    CArchive& operator<<(bool) = delete;
+    // Any other type (bool, char, short, long, size_t, enums...) would silently take a width the
+    // format may not have: it does not compile, and the caller casts to the width the format says.
+    template <class T>
+    CArchive& operator<<(T) = delete;
 
     CArchive& operator>>(uint8_t& value);
     CArchive& operator>>(uint16_t& value);
@@ -81,6 +83,8 @@ public:
     // Reads either prefix form; a string of 16-bit characters (marker 0xFF 0xFFFE) is converted to
     // code page 936, characters it cannot hold becoming '?'.
     CArchive& operator>>(CString& text);
+    template <class T>
+    CArchive& operator>>(T&) = delete;
 
     // A count: u16 below 0xFFFF, else 0xFFFF and a u32.
     void WriteCount(uint32_t count);

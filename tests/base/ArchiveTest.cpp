@@ -451,6 +451,14 @@ TEST(ArchiveTest, AfterAFailureEveryReadYieldsNothing) {
     CArchive storing;
     storing >> number;
     EXPECT_EQ(storing.GetError(), Error::WrongMode);
+
+    // Writing an object into a loading archive must not load into the object.
+    TestCollect record;
+    record.english = "keep";
+    CArchive wrongWay(Bytes("01 'x' 00 00 00"));
+    wrongWay.WriteObject(&record);
+    EXPECT_EQ(wrongWay.GetError(), Error::WrongMode);
+    EXPECT_EQ(record.english, CString("keep"));
 }
 
 TEST(ObArrayTest, EditsLikeAPointerArray) {
