@@ -116,7 +116,7 @@ TEST(PathTest, SafeFileNamesStayInsideTheirFolder) {
         {"a\x7F", false},
         {"a\x81", false},    // a lead byte without its trail byte
         {"\x81\x30", false}, // a trail byte below 0x40
-        {"\x80", true},  // the euro sign
+        {"\x80", true},      // the euro sign
         {"\xFF", false},
     };
     for (const NameCase& c : cases) {
