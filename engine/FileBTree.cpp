@@ -5,7 +5,7 @@
 #include <array>
 #include <climits>
 
-using platform::PositionalFile;
+using platform::RandomAccessFile;
 
 namespace {
 
@@ -106,8 +106,8 @@ bool CFileBTree::OpenFile(bool writable) {
         return false;
     }
     const bool opened = indexFile_
-                            .Open(indexPath_, writable ? PositionalFile::Mode::OpenOrCreate
-                                                       : PositionalFile::Mode::Read)
+                            .Open(indexPath_, writable ? RandomAccessFile::Mode::OpenOrCreate
+                                                       : RandomAccessFile::Mode::Read)
                             .IsOk();
     uint64_t length = 0;
     bool ok = opened && indexFile_.GetLength(length).IsOk();
@@ -128,7 +128,8 @@ bool CFileBTree::OpenFile(bool writable) {
 
 void CFileBTree::Close() {
     root_.reset();
-    indexFile_.Close();
+    // Every write went out through pwrite; closing has nothing left to lose.
+    static_cast<void>(indexFile_.Close());
 }
 
 bool CFileBTree::InitialiseNewFile() {

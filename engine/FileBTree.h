@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/PositionalFile.h"
 #include "engine/StoreDataFile.h"
 #include "platform/base/CString.h"
+#include "platform/base/RandomAccessFile.h"
 
 #include <cstdint>
 #include <memory>
@@ -132,7 +132,7 @@ private:
     FileBTreeComparator comparator_;
     int order_;
     std::unique_ptr<CFileBTreeNode> root_; // null while closed
-    platform::PositionalFile indexFile_;
+    platform::RandomAccessFile indexFile_;
     int nodeSize_ = -1;
     uint32_t headerRootOffset_ = 0; // root offset as the header holds it
     uint64_t indexLength_ = 0;      // lengths known to hold every offset checked so far

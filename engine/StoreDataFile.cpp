@@ -1,17 +1,18 @@
 #include "engine/StoreDataFile.h"
 
-using platform::PositionalFile;
+using platform::RandomAccessFile;
 
 bool CStoreDataFile::Open() {
-    return file_.Open(path_, PositionalFile::Mode::OpenOrCreate).IsOk();
+    return file_.Open(path_, RandomAccessFile::Mode::OpenOrCreate).IsOk();
 }
 
 bool CStoreDataFile::OpenReadOnly() {
-    return file_.Open(path_, PositionalFile::Mode::Read).IsOk();
+    return file_.Open(path_, RandomAccessFile::Mode::Read).IsOk();
 }
 
 void CStoreDataFile::Close() {
-    file_.Close();
+    // Every write went out through pwrite; closing has nothing left to lose.
+    static_cast<void>(file_.Close());
 }
 
 const char* CStoreDataFile::ReadKeyText(const FileBTreeKey& key, std::vector<char>& longText) {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/PositionalFile.h"
 #include "platform/base/CString.h"
+#include "platform/base/RandomAccessFile.h"
 
 #include <cstdint>
 #include <vector>
@@ -41,7 +41,7 @@ public:
     bool IsOpen() const { return file_.IsOpen(); }
 
     // The open file, for the store's own records.
-    platform::PositionalFile& File() { return file_; }
+    platform::RandomAccessFile& File() { return file_; }
 
     // Set only for the Chinese-keyed user dictionaries, whose comparator asks the manager.
     void SetManager(CDictManager* manager) { manager_ = manager; }
@@ -54,7 +54,7 @@ public:
 
 private:
     CString path_;
-    platform::PositionalFile file_;
+    platform::RandomAccessFile file_;
     char keyBuffer_[kKeyBufferSize] = {};
     CDictManager* manager_ = nullptr; // not owned
 };
