@@ -623,26 +623,29 @@ TEST(FileBTreeOpen, DepthIsBounded) {
 TEST(FileBTreeWrite, InsertIntoAReadOnlyIndexFailsAndChangesNothing) {
     BTreeFiles files(2);
     ASSERT_TRUE(files.Open());
-    for (const char* key : {"b", "d", "f"}) {
+    for (const char* key : {"b", "f"}) {
         ASSERT_TRUE(files.Insert(key));
     }
     const FileBTreeKey extra = files.Append("c");
-    const FileBTreeKey replacement = files.Append("D");
+    const FileBTreeKey replacement = files.Append("F");
     files.Close();
     const Bytes before = ReadBytes(files.IndexPath());
 
+    // The root leaf has room: each change is made in memory and then fails to be written.
     ASSERT_TRUE(files.Open(/*readOnly=*/true));
-    EXPECT_FALSE(files.Tree().Insert(extra, "c"));       // a new key: the leaf write fails
-    EXPECT_FALSE(files.Tree().Insert(replacement, "D")); // a replacement: the same
-    EXPECT_FALSE(files.Tree().Reset());
-    EXPECT_EQ(ReadBytes(files.IndexPath()), before);
+    EXPECT_FALSE(files.Tree().Insert(extra, "c"));
+    EXPECT_FALSE(files.Tree().Insert(replacement, "F"));
 
     // The tree in memory still says what the file says.
     FileBTreeKey key;
     EXPECT_FALSE(files.Tree().Find("c", key));
-    ASSERT_TRUE(files.Tree().Find("d", key));
-    EXPECT_EQ(files.TextOf(key), "d");
-    EXPECT_EQ(files.Tree().GetOrdinal("f"), 2);
+    ASSERT_TRUE(files.Tree().Find("f", key));
+    EXPECT_EQ(files.TextOf(key), "f");
+    EXPECT_EQ(files.Tree().GetOrdinal("f"), 1);
+
+    EXPECT_FALSE(files.Tree().Reset());
+    EXPECT_EQ(EnumerateAll(files.Tree()).size(), 2u);
+    EXPECT_EQ(ReadBytes(files.IndexPath()), before);
 }
 
 TEST(FileBTreeWrite, InsertThatCannotGrowTheFileFailsAndLosesNothing) {
