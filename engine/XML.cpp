@@ -553,3 +553,12 @@ int ParseLongText(const CString& text) {
     }
     return platform::LeadingLong(text.view());
 }
+
+std::uint32_t Low32BitsOf(double value) {
+    // Doubles in [-2^63, 2^63) convert to a 64-bit integer without overflow.
+    constexpr double kInt64Limit = 9223372036854775808.0;
+    if (!(value >= -kInt64Limit && value < kInt64Limit)) {
+        return 0;
+    }
+    return static_cast<std::uint32_t>(static_cast<std::uint64_t>(static_cast<std::int64_t>(value)));
+}

@@ -2,6 +2,7 @@
 
 #include "platform/base/CString.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string_view>
@@ -144,3 +145,7 @@ double ParseDoubleText(const CString& text);
 int ParseIntText(const CString& text);
 // 0 for a text of 32 characters or more, else its leading decimal integer.
 int ParseLongText(const CString& text);
+// A colour or bit mask kept in a double attribute: the value truncated to a 64-bit integer and cut
+// to its low 32 bits (4294967295.0 gives all bits set). 0 for a value that is no number or lies
+// beyond the 64-bit range.
+std::uint32_t Low32BitsOf(double value);

@@ -149,6 +149,23 @@ TEST(XMLNumbers, ParseIntAndLongText) {
     EXPECT_EQ(ParseLongText("-12"), -12);
 }
 
+TEST(XMLNumbers, Low32BitsOfDouble) {
+    struct Case {
+        double value;
+        std::uint32_t bits;
+    };
+    const Case cases[] = {
+        {11119984.0, 0x00A9AD70},                               // RGB(112, 173, 169)
+        {4294967295.0, 0xFFFFFFFF}, {4278190079.9, 0xFEFFFFFF}, // truncated
+        {4294967296.0 + 5, 5},                                  // beyond 32 bits: the low ones
+        {-1.0, 0xFFFFFFFF},         {1e300, 0},
+        {std::nan(""), 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Low32BitsOf(c.value), c.bits) << c.value;
+    }
+}
+
 TEST(XMLAttributes, TypedRoundTrips) {
     CXML element("E");
     element.SetAttributeBool("b", true);

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "TestFolder.h"
+#include "engine/DictManager.h"
+
+#include <fstream>
+#include <iterator>
+#include <string>
+
+// A dictionary manager whose configuration files lie in a fresh temporary folder.
+class ConfigFixture {
+public:
+    ConfigFixture() {
+        manager.m_strInstallFolder = folder.Prefix().c_str();
+        manager.m_strConfigPath = manager.m_strInstallFolder + "quorin.cfg";
+        manager.m_strGroupPath = manager.m_strInstallFolder + "group.cfg";
+        manager.m_strRemarkPath = manager.m_strInstallFolder + "remark.cfg";
+    }
+
+    void Put(const CString& path, const std::string& bytes) const {
+        std::ofstream(path.GetString(), std::ios::binary) << bytes;
+    }
+    static std::string Get(const CString& path) {
+        std::ifstream in(path.GetString(), std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    // The bytes of a golden file of tests/engine/data.
+    static std::string Golden(const char* name) {
+        return Get(CString(QUORIN_ENGINE_TEST_DATA "/") + name);
+    }
+
+    TestFolder folder;
+    CDictManager manager;
+};
