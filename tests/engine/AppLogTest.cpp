@@ -2,12 +2,11 @@
 
 #include "TestFolder.h"
 #include "platform/base/Path.h"
+#include "platform/base/WholeFile.h"
 
 #include <fstream>
-#include <iterator>
 #include <regex>
 #include <set>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -17,8 +16,9 @@
 namespace {
 
 std::string Read(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::string bytes;
+    static_cast<void>(platform::ReadWholeFile(platform::FromDiskPath(path.string()), bytes).IsOk());
+    return bytes;
 }
 
 void Fill(const std::filesystem::path& path, std::size_t size, char byte) {

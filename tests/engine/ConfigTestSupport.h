@@ -2,9 +2,9 @@
 
 #include "TestFolder.h"
 #include "engine/DictManager.h"
+#include "platform/base/WholeFile.h"
 
 #include <fstream>
-#include <iterator>
 #include <string>
 
 // A dictionary manager whose configuration files lie in a fresh temporary folder.
@@ -21,8 +21,9 @@ public:
         std::ofstream(path.GetString(), std::ios::binary) << bytes;
     }
     static std::string Get(const CString& path) {
-        std::ifstream in(path.GetString(), std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        std::string bytes;
+        static_cast<void>(platform::ReadWholeFile(path, bytes).IsOk());
+        return bytes;
     }
     // The bytes of a golden file of tests/engine/data.
     static std::string Golden(const char* name) {

@@ -4,9 +4,9 @@
 #include "engine/NavHistory.h"
 #include "engine/TextFileIO.h"
 #include "platform/base/Path.h"
+#include "platform/base/WholeFile.h"
 
 #include <fstream>
-#include <iterator>
 
 #include <gtest/gtest.h>
 
@@ -27,8 +27,9 @@ void Touch(const std::filesystem::path& path, const std::string& bytes = "x") {
 }
 
 std::string Read(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::string bytes;
+    static_cast<void>(platform::ReadWholeFile(Cp936(path), bytes).IsOk());
+    return bytes;
 }
 
 class DiskObjectTest : public ::testing::Test {
