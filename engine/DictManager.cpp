@@ -6,6 +6,19 @@
 
 #include <string>
 
+namespace {
+
+// The folders and files of an installation, relative to the installation folder (the history
+// list relative to the history folder).
+constexpr const char* kDictFolder = "Dict/";
+constexpr const char* kUserFolder = "User/";
+constexpr const char* kHistoryFolder = "History/";
+constexpr const char* kHistoryListFile = "history.inf";
+constexpr const char* kGroupFile = "group.cfg";
+constexpr const char* kRemarkFile = "remark.cfg";
+
+} // namespace
+
 CDictManager::CDictManager() {
     AttachSharedBlock();
 }
@@ -36,4 +49,19 @@ void CDictManager::AttachSharedBlock() {
     m_pSharedBlock = m_pSharedSegment->Block();
     m_hDictMutex = m_pSharedSegment->DictMutex();
     m_hHistoryMutex = m_pSharedSegment->HistoryMutex();
+}
+
+void CDictManager::SetInstallFolder(const CString& folder, const CString& configFileName) {
+    m_strInstallFolder = folder;
+    const char last = folder.GetAt(folder.GetLength() - 1);
+    if (last != '\\' && last != '/') {
+        m_strInstallFolder += "/";
+    }
+    m_strDictFolder = m_strInstallFolder + kDictFolder;
+    m_strUserFolder = m_strInstallFolder + kUserFolder;
+    m_strHistoryFolder = m_strInstallFolder + kHistoryFolder;
+    m_strHistoryListPath = m_strHistoryFolder + kHistoryListFile;
+    m_strConfigPath = m_strInstallFolder + configFileName;
+    m_strGroupPath = m_strInstallFolder + kGroupFile;
+    m_strRemarkPath = m_strInstallFolder + kRemarkFile;
 }

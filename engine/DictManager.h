@@ -62,6 +62,10 @@ public:
     bool IsAttached() const { return m_pSharedBlock != nullptr; }
     const CString& AttachError() const { return m_strAttachError; }
 
+    // Lays out the installation: the installation folder (a separator appended when it ends with
+    // neither '\' nor '/') and the folders and files below it. Touches no file.
+    void SetInstallFolder(const CString& folder, const CString& configFileName);
+
     // Main configuration file ("quorin.cfg" / "tambel.cfg"). A missing or unreadable file leaves
     // the options as they were; warn receives the reader's warnings about malformed tags.
     void LoadConfig(const XmlWarningSink& warn = {});

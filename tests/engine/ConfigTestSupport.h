@@ -10,12 +10,7 @@
 // A dictionary manager whose configuration files lie in a fresh temporary folder.
 class ConfigFixture {
 public:
-    ConfigFixture() {
-        manager.m_strInstallFolder = folder.Prefix().c_str();
-        manager.m_strConfigPath = manager.m_strInstallFolder + "quorin.cfg";
-        manager.m_strGroupPath = manager.m_strInstallFolder + "group.cfg";
-        manager.m_strRemarkPath = manager.m_strInstallFolder + "remark.cfg";
-    }
+    ConfigFixture() { manager.SetInstallFolder(folder.Prefix().c_str(), "quorin.cfg"); }
 
     void Put(const CString& path, const std::string& bytes) const {
         std::ofstream(path.GetString(), std::ios::binary) << bytes;

@@ -101,6 +101,26 @@ TEST(DictManager, ConstructionLeavesEverythingElseEmptyAndTouchesNoFile) {
     EXPECT_EQ(entries, 1);
 }
 
+TEST(DictManager, InstallationLayout) {
+    TestFolder folder;
+    CDictManager manager;
+    for (const char* given : {"/opt/q", "/opt/q/"}) {
+        manager.SetInstallFolder(given, "tambel.cfg");
+        EXPECT_EQ(manager.m_strInstallFolder, "/opt/q/");
+        EXPECT_EQ(manager.m_strDictFolder, "/opt/q/Dict/");
+        EXPECT_EQ(manager.m_strUserFolder, "/opt/q/User/");
+        EXPECT_EQ(manager.m_strHistoryFolder, "/opt/q/History/");
+        EXPECT_EQ(manager.m_strHistoryListPath, "/opt/q/History/history.inf");
+        EXPECT_EQ(manager.m_strConfigPath, "/opt/q/tambel.cfg");
+        EXPECT_EQ(manager.m_strGroupPath, "/opt/q/group.cfg");
+        EXPECT_EQ(manager.m_strRemarkPath, "/opt/q/remark.cfg");
+    }
+    manager.SetInstallFolder("C:\\Q\\", "quorin.cfg");
+    EXPECT_EQ(manager.m_strDictFolder, "C:\\Q\\Dict/");
+    manager.SetInstallFolder("", "quorin.cfg"); // the plug-in may pass an empty folder
+    EXPECT_EQ(manager.m_strConfigPath, "/quorin.cfg");
+}
+
 TEST(DictManager, MutexesAreOpenAndRecursive) {
     TestFolder folder;
     CDictManager manager;
