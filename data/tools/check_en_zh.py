@@ -119,8 +119,8 @@ def fix(lines):
 def check(lines):
     """Returns (faults, number of entries); each fault is (line number, text)."""
     faults = []
-    entries = 0
-    previous = None
+    first_line_of = {}
+    previous_key = None
     in_header = True
     for number, line in enumerate(lines, 1):
         if line.startswith("#"):
@@ -128,15 +128,16 @@ def check(lines):
                 faults.append((number, "comment line after the first entry"))
             continue
         in_header = False
-        entries += 1
         faults += [(number, fault) for fault in check_entry(line)]
         key = sort_key(line)[0]
-        if previous is not None:
-            if key == previous[0]:
-                faults.append((number, f"headword repeats line {previous[1]}"))
-            elif key < previous[0]:
-                faults.append((number, "entries are not sorted"))
-        previous = (key, number)
+        if key in first_line_of:
+            faults.append((number, f"headword repeats line {first_line_of[key]}"))
+        else:
+            first_line_of[key] = number
+        if previous_key is not None and key < previous_key:
+            faults.append((number, "entries are not sorted"))
+        previous_key = key
+    entries = sum(1 for line in lines if not line.startswith("#"))
     return faults, entries
 
 
