@@ -1,0 +1,160 @@
+#include "engine/FontInstaller.h"
+
+#include "platform/base/WholeFile.h"
+#include "resources/fonts/PhoneticFontData.h"
+#include "tests/base/TempFolder.h"
+
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::string ReadFile(const std::string& path) {
+    std::string bytes;
+    EXPECT_TRUE(platform::ReadWholeFile(path.c_str(), bytes).IsOk()) << path;
+    return bytes;
+}
+
+// Sets an environment variable for the life of the object.
+class ScopedEnvironment {
+public:
+    ScopedEnvironment(const char* name, const std::string& value) : name_(name) {
+        if (const char* old = std::getenv(name)) {
+            old_ = old;
+        }
+        setenv(name, value.c_str(), 1);
+    }
+    ~ScopedEnvironment() {
+        if (old_) {
+            setenv(name_, old_->c_str(), 1);
+        } else {
+            unsetenv(name_);
+        }
+    }
+    ScopedEnvironment(const ScopedEnvironment&) = delete;
+    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+// Each test gets a user data folder (and font cache) of its own, and fontconfig reads its
+// configuration again so that it searches that folder.
+class FontInstallerTest : public ::testing::Test {
+protected:
+    FontInstallerTest() { FcInitReinitialize(); }
+    ~FontInstallerTest() override { FcInitReinitialize(); }
+
+    std::string FontsFolder() const { return folder_ / "data/fonts/"; }
+
+    TempFolder folder_;
+    ScopedEnvironment dataHome_{"XDG_DATA_HOME", folder_ / "data"};
+    ScopedEnvironment cacheHome_{"XDG_CACHE_HOME", folder_ / "cache"};
+};
+
+TEST_F(FontInstallerTest, InstallsThePhoneticFontForTheUserAndThisProcess) {
+    CFontInstaller installer;
+    EXPECT_EQ(installer.GetFontsFolder(), FontsFolder().c_str());
+    ASSERT_FALSE(CFontInstaller::IsFontPresent(kPhoneticFontFace));
+
+    installer.AddFont(kPhoneticFontFace, kPhoneticFontResourceId, kFontResourceType);
+    ASSERT_EQ(installer.GetFonts().size(), 1U);
+    EXPECT_FALSE(installer.GetFonts()[0]->m_bPresentBefore);
+    EXPECT_TRUE(installer.InstallAll());
+
+    const std::string target = FontsFolder() + "ReZuredoro.ttf";
+    EXPECT_EQ(ReadFile(target),
+              std::string(reinterpret_cast<const char*>(kPhoneticFontData), kPhoneticFontDataSize));
+    EXPECT_TRUE(CFontInstaller::IsFontPresent("ReZuredoro"));
+    EXPECT_FALSE(CFontInstaller::IsFontPresent("rezuredoro")); // family names compare exactly
+    CString valueName;
+    CString file;
+    ASSERT_TRUE(FindFontRegistryEntry("REZUREDORO", valueName, file));
+    EXPECT_EQ(valueName, "ReZuredoro");
+    EXPECT_EQ(file, target.c_str());
+    EXPECT_FALSE(installer.InstallFont(kPhoneticFontFace)); // installed already
+
+    // A fresh configuration, as a later process reads it, finds the font in the user's folder.
+    FcInitReinitialize();
+    EXPECT_TRUE(CFontInstaller::IsFontPresent(kPhoneticFontFace));
+    CFontInstaller later;
+    later.AddFont(kPhoneticFontFace, kPhoneticFontResourceId, kFontResourceType);
+    EXPECT_TRUE(later.GetFonts()[0]->m_bPresentBefore);
+    EXPECT_FALSE(later.InstallAll());
+}
+
+TEST_F(FontInstallerTest, InstallsNothingItNeedNotOrCannot) {
+    CFontInstaller installer;
+    installer.AddFont("Missing Resource", 1, kFontResourceType);
+    installer.AddFont("Missing Resource", kPhoneticFontResourceId, kFontResourceType);
+    installer.AddFont("DejaVu Sans", kPhoneticFontResourceId, kFontResourceType);
+    ASSERT_EQ(installer.GetFonts().size(), 2U); // the second listing of a face is ignored
+    EXPECT_FALSE(installer.GetFonts()[0]->m_bPresentBefore);
+    EXPECT_TRUE(installer.GetFonts()[1]->m_bPresentBefore);
+
+    EXPECT_FALSE(installer.InstallFont("Missing Resource"));
+    EXPECT_FALSE(installer.InstallFont("DejaVu Sans"));
+    EXPECT_FALSE(installer.InstallFont("Not Listed"));
+    EXPECT_FALSE(installer.InstallAll());
+    EXPECT_FALSE(std::filesystem::exists(FontsFolder()));
+    CString valueName;
+    CString file;
+    EXPECT_FALSE(FindFontRegistryEntry("Not A Font Family", valueName, file));
+}
+
+// The phonetic font draws the IPA symbol of the code table at each code.
+TEST(PhoneticFontTest, DrawsEachCodeWithTheGlyphOfItsSymbol) {
+    FT_Library library = nullptr;
+    ASSERT_EQ(FT_Init_FreeType(&library), 0);
+    FT_Face face = nullptr;
+    ASSERT_EQ(FT_New_Memory_Face(library, kPhoneticFontData,
+                                 static_cast<FT_Long>(kPhoneticFontDataSize), 0, &face),
+              0);
+    EXPECT_STREQ(face->family_name, kPhoneticFontFace);
+
+    std::ifstream table(QUORIN_SOURCE_DIR "/resources/phonetic/ipa-codes.tsv");
+    ASSERT_TRUE(table.is_open());
+    std::string code = "B";
+    std::u32string symbol;
+    int rows = 0;
+    for (std::string line; std::getline(table, line);) {
+        if (line.empty() || line[0] == '#') {
+            continue;
+        }
+        std::istringstream fields(line);
+        std::string ipa;
+        std::getline(fields, code, '\t');
+        std::getline(fields, ipa, '\t');
+        SCOPED_TRACE(line);
+        ASSERT_EQ(code.size(), 1U);
+        // The symbol's code point, from its UTF-8 (one character, below U+0800 in this table).
+        ASSERT_TRUE(ipa.size() == 1 || ipa.size() == 2);
+        const FT_ULong codePoint = ipa.size() == 1
+                                       ? static_cast<unsigned char>(ipa[0])
+                                       : ((static_cast<unsigned char>(ipa[0]) & 0x1FU) << 6) |
+                                             (static_cast<unsigned char>(ipa[1]) & 0x3FU);
+        const FT_UInt glyph = FT_Get_Char_Index(face, codePoint);
+        EXPECT_NE(glyph, 0U);
+        EXPECT_EQ(FT_Get_Char_Index(face, static_cast<unsigned char>(code[0])), glyph);
+        ++rows;
+    }
+    EXPECT_EQ(rows, 34); // the distinct codes of phonetic text
+    // A character that is no code keeps its own glyph.
+    EXPECT_NE(FT_Get_Char_Index(face, 'b'), FT_Get_Char_Index(face, 'B'));
+    FT_Done_Face(face);
+    FT_Done_FreeType(library);
+}
+
+} // namespace
