@@ -4,10 +4,11 @@
     make_phonetic_font.py CODE_TABLE SOURCE_FONT OUTPUT_FONT
 
 The code table (resources/phonetic/ipa-codes.tsv) says which IPA symbol each phonetic code stands
-for. The font keeps the printable ASCII characters and the IPA symbols of the table, and draws at
-each code the glyph of its symbol, so that stored phonetic text shows as IPA. It is renamed, as the
-source font's licence asks of a changed font, and keeps the source's copyright and licence texts.
-The output is the same for the same inputs.
+for; the first row of a code gives the symbol that the font draws. The font keeps the printable
+ASCII characters and the IPA symbols of the table, and draws at each code the glyph of its symbol,
+so that stored phonetic text shows as IPA. It is renamed, as the source font's licence asks of a
+changed font, and keeps the source's copyright and licence texts. The output is the same for the
+same inputs.
 """
 
 import logging
@@ -31,23 +32,46 @@ RENAMED_NAME_IDS = (1, 3, 4, 6, 16)
 DROPPED_NAME_IDS = (17,)
 
 
+def split_fields(line):
+    """Splits a line at its tabs; a backslash takes the next character literally ("\\n" and
+    "\\t" stand for a line feed and a tab)."""
+    fields = [""]
+    escaped = False
+    for character in line:
+        if escaped:
+            fields[-1] += {"n": "\n", "t": "\t"}.get(character, character)
+            escaped = False
+        elif character == "\\":
+            escaped = True
+        elif character == "\t":
+            fields.append("")
+        else:
+            fields[-1] += character
+    return fields
+
+
 def read_code_table(path):
-    """Returns (code, IPA symbol) pairs; stops the build on a malformed or incomplete table."""
-    pairs = []
-    with open(path, encoding="utf-8") as table:
+    """Returns (code, IPA symbol) pairs for the font: the first row of each phonetic code. Rows of
+    other codes (spellings that convert to plain letters) do not concern the font. Stops the build
+    on a malformed table or when a phonetic code has no row."""
+    symbols = {}
+    with open(path, encoding="utf-8-sig") as table:
         for number, line in enumerate(table, 1):
-            line = line.rstrip("\n")
-            if not line or line.startswith("#"):
+            line = line.rstrip("\r\n")
+            if not line or line[0] in "#@":
                 continue
-            fields = line.split("\t")
-            if len(fields) != 4 or len(fields[0]) != 1 or len(fields[1]) != 1:
-                sys.exit(f"{path}:{number}: expected code, IPA symbol, spellings and name, "
-                         "separated by tabs, with a code and a symbol of one character each")
-            pairs.append((fields[0], fields[1]))
-    codes = [code for code, _ in pairs]
-    if len(codes) != len(set(codes)) or set(codes) != set(CODES):
-        sys.exit(f"{path}: the table must list each phonetic code once: {sorted(set(CODES))}")
-    return pairs
+            fields = split_fields(line)
+            if len(fields) != 3 or len(fields[0]) != 1 or not fields[1]:
+                sys.exit(f"{path}:{number}: expected code, IPA and description, separated by tabs")
+            code, symbol = fields[0], fields[1]
+            if code in CODES and code not in symbols:
+                if len(symbol) != 1:
+                    sys.exit(f"{path}:{number}: the font draws one character for {code}")
+                symbols[code] = symbol
+    missing = sorted(set(CODES) - set(symbols))
+    if missing:
+        sys.exit(f"{path}: no IPA symbol for the phonetic codes {missing}")
+    return sorted(symbols.items())
 
 
 def main(table_path, source_path, output_path):

@@ -12,7 +12,6 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -114,7 +113,17 @@ TEST_F(FontInstallerTest, InstallsNothingItNeedNotOrCannot) {
     EXPECT_FALSE(FindFontRegistryEntry("Not A Font Family", valueName, file));
 }
 
-// The phonetic font draws the IPA symbol of the code table at each code.
+// Decodes the first UTF-8 sequence of text (the table's symbols lie below U+0800).
+char32_t FirstCodePoint(const std::string& text) {
+    const auto lead = static_cast<unsigned char>(text[0]);
+    if (lead < 0x80 || text.size() < 2) {
+        return lead;
+    }
+    return ((lead & 0x1FU) << 6) | (static_cast<unsigned char>(text[1]) & 0x3FU);
+}
+
+// The phonetic font draws at each phonetic code the IPA symbol of the code's first row in the
+// code table.
 TEST(PhoneticFontTest, DrawsEachCodeWithTheGlyphOfItsSymbol) {
     FT_Library library = nullptr;
     ASSERT_EQ(FT_Init_FreeType(&library), 0);
@@ -124,33 +133,28 @@ TEST(PhoneticFontTest, DrawsEachCodeWithTheGlyphOfItsSymbol) {
               0);
     EXPECT_STREQ(face->family_name, kPhoneticFontFace);
 
+    const std::string codes = "BA'!<?>RTUDKFWHVYLMNOPZSQuJXCE\\=g~"; // each code once
+    std::string seen;
     std::ifstream table(QUORIN_SOURCE_DIR "/resources/phonetic/ipa-codes.tsv");
     ASSERT_TRUE(table.is_open());
-    std::string code = "B";
-    std::u32string symbol;
-    int rows = 0;
     for (std::string line; std::getline(table, line);) {
         if (line.empty() || line[0] == '#') {
             continue;
         }
-        std::istringstream fields(line);
-        std::string ipa;
-        std::getline(fields, code, '\t');
-        std::getline(fields, ipa, '\t');
+        // A backslash before the code takes it literally.
+        const std::size_t codeAt = line[0] == '\\' ? 1 : 0;
+        const char code = line[codeAt];
+        const std::size_t symbolAt = line.find('\t') + 1;
+        if (codes.find(code) == std::string::npos || seen.find(code) != std::string::npos) {
+            continue; // a further spelling of a code, or a spelling stored as a plain letter
+        }
+        seen += code;
         SCOPED_TRACE(line);
-        ASSERT_EQ(code.size(), 1U);
-        // The symbol's code point, from its UTF-8 (one character, below U+0800 in this table).
-        ASSERT_TRUE(ipa.size() == 1 || ipa.size() == 2);
-        const FT_ULong codePoint = ipa.size() == 1
-                                       ? static_cast<unsigned char>(ipa[0])
-                                       : ((static_cast<unsigned char>(ipa[0]) & 0x1FU) << 6) |
-                                             (static_cast<unsigned char>(ipa[1]) & 0x3FU);
-        const FT_UInt glyph = FT_Get_Char_Index(face, codePoint);
+        const FT_UInt glyph = FT_Get_Char_Index(face, FirstCodePoint(line.substr(symbolAt)));
         EXPECT_NE(glyph, 0U);
-        EXPECT_EQ(FT_Get_Char_Index(face, static_cast<unsigned char>(code[0])), glyph);
-        ++rows;
+        EXPECT_EQ(FT_Get_Char_Index(face, static_cast<unsigned char>(code)), glyph);
     }
-    EXPECT_EQ(rows, 34); // the distinct codes of phonetic text
+    EXPECT_EQ(seen.size(), codes.size());
     // A character that is no code keeps its own glyph.
     EXPECT_NE(FT_Get_Char_Index(face, 'b'), FT_Get_Char_Index(face, 'B'));
     FT_Done_Face(face);
