@@ -1,7 +1,9 @@
 #pragma once
 
 #include "platform/base/CString.h"
+#include "platform/base/Object.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string_view>
@@ -12,8 +14,17 @@
 using XmlWarningSink = std::function<void(const CString& message)>;
 
 // One name/value pair of an element.
-class CAttribute {
+class CAttribute : public CObject {
 public:
+    static const CRuntimeClass runtimeClass;
+
+    CAttribute() = default;
+    CAttribute(const CString& name, const CString& value) : m_strName(name), m_strValue(value) {}
+
+    const CRuntimeClass* GetRuntimeClass() const override { return &runtimeClass; }
+    // Name, then value, as archive strings.
+    void Serialize(CArchive& archive) override;
+
     CString m_strName;
     CString m_strValue;
 };
@@ -31,13 +42,20 @@ public:
 // Entities: the writer escapes '&' (first), '<', '>', the apostrophe and the double quote; the
 // reader replaces the five entities in one pass in attribute values and texts, leaving any other
 // '&' as it stands. Texts of files written without "&amp;" therefore read the same as before.
-class CXML {
+class CXML : public CObject {
 public:
+    static const CRuntimeClass runtimeClass;
+
     CXML() = default;
     explicit CXML(const CString& name) : m_strName(name) {}
     CXML(const CXML&) = delete;
     CXML& operator=(const CXML&) = delete;
-    virtual ~CXML() = default;
+    ~CXML() override = default;
+
+    const CRuntimeClass* GetRuntimeClass() const override { return &runtimeClass; }
+    // Name, text, the attributes and then the children, each list as a count followed by its
+    // objects with their class information. Loading replaces the element's content.
+    void Serialize(CArchive& archive) override;
 
     const CString& GetName() const { return m_strName; }
     void SetName(const CString& name) { m_strName = name; }
@@ -144,3 +162,7 @@ double ParseDoubleText(const CString& text);
 int ParseIntText(const CString& text);
 // 0 for a text of 32 characters or more, else its leading decimal integer.
 int ParseLongText(const CString& text);
+// A colour or bit mask kept in a double attribute: the value truncated to a 64-bit integer and cut
+// to its low 32 bits (4294967295.0 gives all bits set). 0 for a value that is no number or lies
+// beyond the 64-bit range.
+std::uint32_t Low32BitsOf(double value);
