@@ -118,7 +118,8 @@ void SpeechVoice::Resume() {
 SpeechStatus SpeechVoice::GetStatus() const {
     std::lock_guard lock(mutex_);
     SpeechStatus status;
-    status.done = current_ == nullptr && queue_.empty();
+    // A purged utterance is over for the caller even before the voice's thread has let it go.
+    status.done = (current_ == nullptr || current_->id < purgedBelow_) && queue_.empty();
     status.inputWordPosition = wordPosition_;
     status.inputWordLength = wordLength_;
     return status;
