@@ -179,8 +179,8 @@ void SpeechVoice::Run() {
             DeliverHeardEvents(lock);
         } else if (!utterance.events.empty()) {
             DeliverHeardEvents(lock);
-            if (current_ != nullptr && !current_->events.empty()) {
-                wake_.wait_for(lock, kDrainPollInterval);
+            if (!utterance.events.empty()) {
+                wake_.wait_for(lock, kDrainPollInterval); // the last sound is still playing
             }
         } else {
             Finish(lock);
