@@ -7,6 +7,7 @@
 #include "platform/base/DictSharedBlock.h"
 #include "platform/base/IoStatus.h"
 #include "platform/base/named_mutex.h"
+#include "platform/speech/SpeechEvent.h"
 
 #include <memory>
 #include <type_traits>
@@ -133,6 +134,22 @@ public:
     Owned<CDictFile> m_pSortKeyDict;  // "scp.sdc"; null until loaded
 
     // --- Speech ---
+    // The voices speak on threads of their own. Events reach the sink given to Speak on the English
+    // voice's thread; a caller with windows posts them to its own thread. The voices themselves
+    // are reachable for status, and the Chinese voice for the look-up program's own speaking.
+    //
+    // Creates the English and then the Chinese voice (a step of LoadEnvironment); a voice that
+    // exists is kept.
+    void LoadVoices();
+    // Speaks the text with the English voice, after ending an utterance still being spoken; its
+    // events go to the sink. Sets the speaking flag and resumes a paused voice. Nothing happens
+    // without an English voice or with an empty text.
+    void Speak(const CString& text, platform::SpeechEventSink sink);
+    // Ends the English voice's utterance, stops its events and clears the speaking flag.
+    void StopSpeaking();
+    // Pause and resume the English voice and set or clear the paused flag.
+    void PauseSpeaking();
+    void ResumeSpeaking();
     Owned<platform::SpeechVoice> m_pEnglishVoice; // null until loaded or without speech
     Owned<platform::SpeechVoice> m_pChineseVoice;
     unsigned char m_bSpeaking = 0; // set by Speak, cleared only by StopSpeaking
