@@ -3,6 +3,8 @@
 #include "platform/base/CString.h"
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 // One stored dictionary entry: the headword and the explanation in stored form (the field coding
 // of the explanation module, or plain text), exactly as they come out of a dictionary file.
@@ -26,6 +28,9 @@ public:
     CString m_strExplanation; // rendered by CDictManager::ParseExplanation
     CString m_strPhonetic;    // from the entry's phonetic field; empty when it has none
 };
+
+// Look-up hits handed to a caller, who owns them.
+using CDictResultArray = std::vector<std::unique_ptr<CDictResultEntry>>;
 
 // One node of the in-memory search tree that a system dictionary builds over the top levels of
 // its sorted file index; also a scratch record of the four entry fields of a found entry.

@@ -21,25 +21,25 @@ struct CodeTag {
 };
 
 constexpr std::array<CodeTag, 19> kCodeTags = {{
-    {"\x01", "<词性>"},
-    {"\x05", "</词性>"},
-    {"\x02", "<解释>"},
-    {"\x06", "</解释>"},
-    {"\x03", "<英文>"},
-    {"\x07", "</英文>"},
-    {"\x04", "<中文>"},
-    {"\x08", "</中文>"},
-    {"\x11\x81", "<序号类型1>"},
-    {"\x12\x81", "</序号类型1>"},
-    {"\x11\x90", "<序号>"},
-    {"\x0F\x85", "<单词列表>"},
-    {"\x10\x85", "</单词列表>"},
-    {"\x0F\x86", "<同义词>"},
-    {"\x10\x86", "</同义词>"},
-    {"\x0F\x87", "<反义词>"},
-    {"\x10\x87", "</反义词>"},
-    {"\x0F\x89", "<音标>"},
-    {"\x10\x89", "</音标>"},
+    {"\x01", "<\xB4\xCA\xD0\xD4>"},  // <词性>
+    {"\x05", "</\xB4\xCA\xD0\xD4>"},  // </词性>
+    {"\x02", "<\xBD\xE2\xCA\xCD>"},  // <解释>
+    {"\x06", "</\xBD\xE2\xCA\xCD>"},  // </解释>
+    {"\x03", "<\xD3\xA2\xCE\xC4>"},  // <英文>
+    {"\x07", "</\xD3\xA2\xCE\xC4>"},  // </英文>
+    {"\x04", "<\xD6\xD0\xCE\xC4>"},  // <中文>
+    {"\x08", "</\xD6\xD0\xCE\xC4>"},  // </中文>
+    {"\x11\x81", "<\xD0\xF2\xBA\xC5\xC0\xE0\xD0\xCD" "1>"},  // <序号类型1>
+    {"\x12\x81", "</\xD0\xF2\xBA\xC5\xC0\xE0\xD0\xCD" "1>"},  // </序号类型1>
+    {"\x11\x90", "<\xD0\xF2\xBA\xC5>"},  // <序号>
+    {"\x0F\x85", "<\xB5\xA5\xB4\xCA\xC1\xD0\xB1\xED>"},  // <单词列表>
+    {"\x10\x85", "</\xB5\xA5\xB4\xCA\xC1\xD0\xB1\xED>"},  // </单词列表>
+    {"\x0F\x86", "<\xCD\xAC\xD2\xE5\xB4\xCA>"},  // <同义词>
+    {"\x10\x86", "</\xCD\xAC\xD2\xE5\xB4\xCA>"},  // </同义词>
+    {"\x0F\x87", "<\xB7\xB4\xD2\xE5\xB4\xCA>"},  // <反义词>
+    {"\x10\x87", "</\xB7\xB4\xD2\xE5\xB4\xCA>"},  // </反义词>
+    {"\x0F\x89", "<\xD2\xF4\xB1\xEA>"},  // <音标>
+    {"\x10\x89", "</\xD2\xF4\xB1\xEA>"},  // </音标>
 }};
 
 // Class names of the four blocks in HTML, by opening code.
@@ -161,9 +161,9 @@ CString RenderHtml(const CString& text) {
                     out += "]</div>";
                 } else {
                     if (type == kSynonyms) {
-                        out += "同义词:";
+                        out += "\xCD\xAC\xD2\xE5\xB4\xCA:";  // 同义词:
                     } else if (type == kAntonyms) {
-                        out += "反义词:";
+                        out += "\xB7\xB4\xD2\xE5\xB4\xCA:";  // 反义词:
                     }
                     out += CDictManager::BuildWordLinks(field).view();
                     out += "<br>";
