@@ -8,8 +8,7 @@ void CDictManager::FindBaseForms(CWordEntry* entry) const {
         return;
     }
     entry->m_baseForms.clear();
-    if (m_pSpecialBaseWords &&
-        m_pSpecialBaseWords->Lookup(entry->m_strWord, &entry->m_baseForms)) {
+    if (m_pSpecialBaseWords && m_pSpecialBaseWords->Lookup(entry->m_strWord, &entry->m_baseForms)) {
         entry->m_bIrregular = 1;
         return;
     }

@@ -4,7 +4,6 @@
 #include "engine/DictFile.h"
 #include "engine/DictManager.h"
 #include "engine/DictWordEntry.h"
-
 #include "platform/base/mbstring.h"
 
 namespace {
@@ -21,8 +20,7 @@ int CompareCodes(unsigned ca, unsigned a2, unsigned cb, unsigned b2) {
 
 } // namespace
 
-CChineseOrder::CChineseOrder(const std::vector<CDictWordEntry>& entries)
-    : m_keySlot(0x10000, -1) {
+CChineseOrder::CChineseOrder(const std::vector<CDictWordEntry>& entries) : m_keySlot(0x10000, -1) {
     for (const CDictWordEntry& entry : entries) {
         if (entry.m_strWord.GetLength() != 2) {
             continue;

@@ -179,10 +179,9 @@ IndexEntry DescrambleIndexEntry(IndexEntryBytes bytes, std::uint64_t entryOffset
     IndexEntry entry;
     entry.explanationLength = static_cast<std::uint16_t>(bytes[0] | (bytes[1] << 8));
     entry.wordLength = static_cast<std::uint16_t>(bytes[2] | (bytes[3] << 8));
-    entry.recordOffset = static_cast<std::uint32_t>(bytes[4]) |
-                         (static_cast<std::uint32_t>(bytes[5]) << 8) |
-                         (static_cast<std::uint32_t>(bytes[6]) << 16) |
-                         (static_cast<std::uint32_t>(bytes[7]) << 24);
+    entry.recordOffset =
+        static_cast<std::uint32_t>(bytes[4]) | (static_cast<std::uint32_t>(bytes[5]) << 8) |
+        (static_cast<std::uint32_t>(bytes[6]) << 16) | (static_cast<std::uint32_t>(bytes[7]) << 24);
     return entry;
 }
 

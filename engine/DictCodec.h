@@ -61,8 +61,8 @@ constexpr bool IsChineseKeyed(std::int32_t type) {
 
 // The fields of a header.
 struct DictHeader {
-    CString name;        // at most 64 bytes
-    CString description; // at most 200 bytes
+    CString name;                      // at most 64 bytes
+    CString description;               // at most 200 bytes
     std::int32_t version = 0x00010000; // major << 16 | minor
     std::int32_t dictClass = kNormalClass;
     std::int32_t type = kEnglishChinese;

@@ -41,10 +41,17 @@ IndexEntry EntryOf(const CDictWordIndex& record) {
     return entry;
 }
 
+[[maybe_unused]] platform::NamedMutex MutexHandle(const platform::NamedMutex& handle) {
+    return handle;
+}
+[[maybe_unused]] platform::NamedMutex MutexHandle(const platform::NamedMutex* handle) {
+    return handle != nullptr ? *handle : platform::NamedMutex();
+}
+
 } // namespace
 
 CDictFile::CDictFile(CDictManager* manager)
-    : m_pManager(manager), m_dictMutex(manager != nullptr ? manager->m_hDictMutex
+    : m_pManager(manager), m_dictMutex(manager != nullptr ? MutexHandle(manager->m_hDictMutex)
                                                           : platform::NamedMutex()) {}
 
 CDictFile::~CDictFile() {
@@ -128,8 +135,7 @@ bool CDictFile::Open(bool indexUserClass) {
         platform::WaitResult waited = m_dictMutex.Wait(kDictMutexWaitMs);
         // A mutex whose last owner died is ours all the same; the file is never written, so
         // there is nothing half-changed to recover.
-        if (waited != platform::WaitResult::Signaled &&
-            waited != platform::WaitResult::Abandoned) {
+        if (waited != platform::WaitResult::Signaled && waited != platform::WaitResult::Abandoned) {
             PushHold(hold);
             return false;
         }
@@ -474,29 +480,29 @@ CString CDictFile::GetTypeName() const {
     CString name;
     switch (m_nType) {
     case kEnglishFilter:
-        name = "\xD3\xA2\xD3\xEF\xB9\xFD\xC2\xCB";  // 英语过滤
+        name = "\xD3\xA2\xD3\xEF\xB9\xFD\xC2\xCB"; // 英语过滤
         break;
     case kEnglishChinese:
-        name = "\xD3\xA2\xBA\xBA\xB4\xCA\xB5\xE4";  // 英汉词典
+        name = "\xD3\xA2\xBA\xBA\xB4\xCA\xB5\xE4"; // 英汉词典
         break;
     case kChineseEnglish:
-        name = "\xBA\xBA\xD3\xA2\xB4\xCA\xB5\xE4";  // 汉英词典
+        name = "\xBA\xBA\xD3\xA2\xB4\xCA\xB5\xE4"; // 汉英词典
         break;
     case kBothDirections:
-        name = "\xD3\xA2\xBA\xBA\xBA\xBA\xD3\xA2\xB4\xCA\xB5\xE4";  // 英汉汉英词典
+        name = "\xD3\xA2\xBA\xBA\xBA\xBA\xD3\xA2\xB4\xCA\xB5\xE4"; // 英汉汉英词典
         break;
     default:
         break;
     }
     switch (m_nClass) {
     case kNormalClass:
-        name += "(\xC6\xD5\xCD\xA8)";  // (普通)
+        name += "(\xC6\xD5\xCD\xA8)"; // (普通)
         break;
     case kSystemClass:
-        name += "(\xCF\xB5\xCD\xB3)";  // (系统)
+        name += "(\xCF\xB5\xCD\xB3)"; // (系统)
         break;
     case kUserClass:
-        name += "(\xD3\xC3\xBB\xA7)";  // (用户)
+        name += "(\xD3\xC3\xBB\xA7)"; // (用户)
         break;
     default:
         break;

@@ -4,7 +4,6 @@
 #include "engine/DictFileReader.h"
 #include "engine/DictWordEntry.h"
 #include "engine/Explanation.h"
-
 #include "platform/base/CString.h"
 #include "platform/base/named_mutex.h"
 
@@ -107,8 +106,7 @@ private:
     int Compare(const CString& a, const CString& b) const;
 
     bool BuildIndexTree();
-    CDictWordIndex* BuildSubtree(std::int32_t low, std::int32_t high, std::int32_t depth,
-                                 bool& ok);
+    CDictWordIndex* BuildSubtree(std::int32_t low, std::int32_t high, std::int32_t depth, bool& ok);
     bool FindInTree(const CString& word, std::int32_t& position, CDictWordIndex& found);
     bool SearchFileRange(const CString& word, std::int32_t low, std::int32_t high,
                          std::int32_t& position, CDictWordIndex& found);
@@ -131,7 +129,7 @@ private:
     std::uint16_t m_nVersionMinor = 0;
     std::uint16_t m_nHeaderValue = 1; // stored with the dictionary, not interpreted
     CString m_strPath;
-    CDictWordIndex* m_pRoot = nullptr;                   // the search tree, or none
+    CDictWordIndex* m_pRoot = nullptr;                    // the search tree, or none
     std::vector<std::unique_ptr<CDictWordIndex>> m_nodes; // every tree node, in pre-order
     DictFileReader m_reader;
     std::int32_t m_nEntryCount = 0;

@@ -1,7 +1,6 @@
 #include "engine/DictFileReader.h"
 
 #include "engine/ChineseOrder.h"
-
 #include "platform/base/mbstring.h"
 
 #include <algorithm>

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "engine/DictCodec.h"
-
 #include "platform/base/CString.h"
 #include "platform/base/RandomAccessFile.h"
 

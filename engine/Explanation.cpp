@@ -1,9 +1,9 @@
 // The explanation coding of CDictManager: parsing stored explanations, converting between codes
 // and tags, and rendering bodies as plain text or HTML.
-#include "engine/DictManager.h"
-#include "engine/DictWordEntry.h"
 #include "engine/Explanation.h"
 
+#include "engine/DictManager.h"
+#include "engine/DictWordEntry.h"
 #include "platform/base/code_page.h"
 
 #include <array>
@@ -22,29 +22,30 @@ struct CodeTag {
 
 constexpr std::array<CodeTag, 19> kCodeTags = {{
     {"\x01", "<\xB4\xCA\xD0\xD4>"},  // <词性>
-    {"\x05", "</\xB4\xCA\xD0\xD4>"},  // </词性>
+    {"\x05", "</\xB4\xCA\xD0\xD4>"}, // </词性>
     {"\x02", "<\xBD\xE2\xCA\xCD>"},  // <解释>
-    {"\x06", "</\xBD\xE2\xCA\xCD>"},  // </解释>
+    {"\x06", "</\xBD\xE2\xCA\xCD>"}, // </解释>
     {"\x03", "<\xD3\xA2\xCE\xC4>"},  // <英文>
-    {"\x07", "</\xD3\xA2\xCE\xC4>"},  // </英文>
+    {"\x07", "</\xD3\xA2\xCE\xC4>"}, // </英文>
     {"\x04", "<\xD6\xD0\xCE\xC4>"},  // <中文>
-    {"\x08", "</\xD6\xD0\xCE\xC4>"},  // </中文>
-    {"\x11\x81", "<\xD0\xF2\xBA\xC5\xC0\xE0\xD0\xCD" "1>"},  // <序号类型1>
-    {"\x12\x81", "</\xD0\xF2\xBA\xC5\xC0\xE0\xD0\xCD" "1>"},  // </序号类型1>
-    {"\x11\x90", "<\xD0\xF2\xBA\xC5>"},  // <序号>
+    {"\x08", "</\xD6\xD0\xCE\xC4>"}, // </中文>
+    {"\x11\x81", "<\xD0\xF2\xBA\xC5\xC0\xE0\xD0\xCD"
+                 "1>"}, // <序号类型1>
+    {"\x12\x81", "</\xD0\xF2\xBA\xC5\xC0\xE0\xD0\xCD"
+                 "1>"},                                  // </序号类型1>
+    {"\x11\x90", "<\xD0\xF2\xBA\xC5>"},                  // <序号>
     {"\x0F\x85", "<\xB5\xA5\xB4\xCA\xC1\xD0\xB1\xED>"},  // <单词列表>
-    {"\x10\x85", "</\xB5\xA5\xB4\xCA\xC1\xD0\xB1\xED>"},  // </单词列表>
-    {"\x0F\x86", "<\xCD\xAC\xD2\xE5\xB4\xCA>"},  // <同义词>
-    {"\x10\x86", "</\xCD\xAC\xD2\xE5\xB4\xCA>"},  // </同义词>
-    {"\x0F\x87", "<\xB7\xB4\xD2\xE5\xB4\xCA>"},  // <反义词>
-    {"\x10\x87", "</\xB7\xB4\xD2\xE5\xB4\xCA>"},  // </反义词>
-    {"\x0F\x89", "<\xD2\xF4\xB1\xEA>"},  // <音标>
-    {"\x10\x89", "</\xD2\xF4\xB1\xEA>"},  // </音标>
+    {"\x10\x85", "</\xB5\xA5\xB4\xCA\xC1\xD0\xB1\xED>"}, // </单词列表>
+    {"\x0F\x86", "<\xCD\xAC\xD2\xE5\xB4\xCA>"},          // <同义词>
+    {"\x10\x86", "</\xCD\xAC\xD2\xE5\xB4\xCA>"},         // </同义词>
+    {"\x0F\x87", "<\xB7\xB4\xD2\xE5\xB4\xCA>"},          // <反义词>
+    {"\x10\x87", "</\xB7\xB4\xD2\xE5\xB4\xCA>"},         // </反义词>
+    {"\x0F\x89", "<\xD2\xF4\xB1\xEA>"},                  // <音标>
+    {"\x10\x89", "</\xD2\xF4\xB1\xEA>"},                 // </音标>
 }};
 
 // Class names of the four blocks in HTML, by opening code.
-constexpr std::array<std::string_view, 4> kBlockClasses = {"qn-wt", "qn-explain", "qn-en",
-                                                           "qn-ch"};
+constexpr std::array<std::string_view, 4> kBlockClasses = {"qn-wt", "qn-explain", "qn-en", "qn-ch"};
 
 // Six blanks behind every word link.
 constexpr std::string_view kLinkGap = "&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;";
@@ -161,9 +162,9 @@ CString RenderHtml(const CString& text) {
                     out += "]</div>";
                 } else {
                     if (type == kSynonyms) {
-                        out += "\xCD\xAC\xD2\xE5\xB4\xCA:";  // 同义词:
+                        out += "\xCD\xAC\xD2\xE5\xB4\xCA:"; // 同义词:
                     } else if (type == kAntonyms) {
-                        out += "\xB7\xB4\xD2\xE5\xB4\xCA:";  // 反义词:
+                        out += "\xB7\xB4\xD2\xE5\xB4\xCA:"; // 反义词:
                     }
                     out += CDictManager::BuildWordLinks(field).view();
                     out += "<br>";

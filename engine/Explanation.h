@@ -6,8 +6,8 @@
 // (kHeaderOpen, field type, field text, ..., kHeaderClose; the only field with a meaning is
 // kFieldPhonetic) followed by the body: text with the control codes below. A byte kListOpen to
 // kHeaderClose always takes the byte after it as its type. The editable form replaces every code
-// of the body by its tag ("<词性>", "</词性>", "<单词列表>", ...); CDictManager converts between the
-// forms and renders bodies (ParseExplanation, ExplanationToHtml, TagsToCodes, CodesToTags).
+// of the body by its tag ("<词性>", "</词性>", "<单词列表>", ...); CDictManager converts between
+// the forms and renders bodies (ParseExplanation, ExplanationToHtml, TagsToCodes, CodesToTags).
 namespace ExplanationCode {
 
 // Block codes: the closing code of a block is its opening code plus 4.

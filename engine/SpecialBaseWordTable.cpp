@@ -1,5 +1,6 @@
 #include "engine/SpecialBaseWordTable.h"
 
+#include "platform/base/Archive.h"
 #include "platform/base/WholeFile.h"
 #include "platform/base/mbstring.h"
 
@@ -46,6 +47,19 @@ private:
 };
 
 } // namespace
+
+const CRuntimeClass
+    CSpecialBaseWordEntry::runtimeClass("CSpecialBaseWordEntry", VERSIONABLE_SCHEMA | 2,
+                                        CRuntimeClass::Create<CSpecialBaseWordEntry>,
+                                        &CObject::runtimeClass);
+
+void CSpecialBaseWordEntry::Serialize(CArchive& archive) {
+    if (archive.IsStoring()) {
+        archive << m_strWord << m_strBaseForms;
+    } else {
+        archive >> m_strWord >> m_strBaseForms;
+    }
+}
 
 void CSpecialBaseWordTable::SetFolder(const CString& folder) {
     m_strPath = folder;

@@ -1,12 +1,18 @@
 #pragma once
 
 #include "platform/base/CString.h"
+#include "platform/base/Object.h"
 
 #include <vector>
 
-// One irregular English form and its base forms.
-class CSpecialBaseWordEntry {
+// One irregular English form and its base forms. A registered run-time class (schema 2,
+// versionable) that serializes the word and then the base forms as two archive strings.
+class CSpecialBaseWordEntry : public CObject {
 public:
+    static const CRuntimeClass runtimeClass;
+    const CRuntimeClass* GetRuntimeClass() const override { return &runtimeClass; }
+    void Serialize(CArchive& archive) override;
+
     CString m_strWord;      // the irregular form: the key of the table
     CString m_strBaseForms; // its base forms, separated by ";"
 };
@@ -50,6 +56,6 @@ public:
     const std::vector<CSpecialBaseWordEntry>& GetEntries() const { return m_entries; }
 
 private:
-    CString m_strPath; // full path of "bwr.sdc"; empty until SetFolder
+    CString m_strPath;                            // full path of "bwr.sdc"; empty until SetFolder
     std::vector<CSpecialBaseWordEntry> m_entries; // ascending by word, without regard to case
 };

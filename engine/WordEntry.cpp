@@ -51,6 +51,13 @@ bool IsLowerVowel(char ch) {
 
 } // namespace
 
+const CRuntimeClass CWordEntry::runtimeClass("CWordEntry", VERSIONABLE_SCHEMA | 2,
+                                             CRuntimeClass::Create<CWordEntry>,
+                                             &CObject::runtimeClass);
+const CRuntimeClass CWordEntryEx::runtimeClass("CWordEntryEx", VERSIONABLE_SCHEMA | 2,
+                                               CRuntimeClass::Create<CWordEntryEx>,
+                                               &CWordEntry::runtimeClass);
+
 CString CWordEntry::GetDisplayExplanation() const {
     if (!m_strMatchedWord.IsEmpty() && m_strMatchedWord != m_strWord) {
         CString text;

@@ -1,4 +1,5 @@
 #include "engine/ChineseOrder.h"
+
 #include "engine/DictWordEntry.h"
 
 #include <string>

@@ -56,8 +56,8 @@ TEST(DictCodecTest, HeaderSurvivesScrambling) {
 }
 
 TEST(DictCodecTest, HeaderIsRefusedForAWrongSignatureOrZeroWord) {
-    for (size_t offset : {kSignatureOffset, kSignatureOffset + 3, kZeroWordOffset,
-                          kZeroWordOffset + 2}) {
+    for (size_t offset :
+         {kSignatureOffset, kSignatureOffset + 3, kZeroWordOffset, kZeroWordOffset + 2}) {
         SCOPED_TRACE(offset);
         HeaderBytes bytes = EncodeHeader(SampleHeader());
         bytes[offset] ^= 0x01;
