@@ -41,18 +41,11 @@ IndexEntry EntryOf(const CDictWordIndex& record) {
     return entry;
 }
 
-[[maybe_unused]] platform::NamedMutex MutexHandle(const platform::NamedMutex& handle) {
-    return handle;
-}
-[[maybe_unused]] platform::NamedMutex MutexHandle(const platform::NamedMutex* handle) {
-    return handle != nullptr ? *handle : platform::NamedMutex();
-}
-
 } // namespace
 
 CDictFile::CDictFile(CDictManager* manager)
-    : m_pManager(manager), m_dictMutex(manager != nullptr ? MutexHandle(manager->m_hDictMutex)
-                                                          : platform::NamedMutex()) {}
+    : m_pManager(manager),
+      m_dictMutex(manager != nullptr ? manager->m_hDictMutex : platform::NamedMutex()) {}
 
 CDictFile::~CDictFile() {
     Hold hold;

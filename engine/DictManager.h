@@ -2,11 +2,15 @@
 
 #include "engine/DictOptions.h"
 #include "engine/Explanation.h"
-#include "engine/IoResult.h"
 #include "engine/Owned.h"
+#include "engine/XML.h"
 #include "platform/base/CString.h"
+#include "platform/base/DictSharedBlock.h"
+#include "platform/base/IoStatus.h"
+#include "platform/base/named_mutex.h"
 
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 class CAppLog;
@@ -22,11 +26,8 @@ class CRemarkSetting;
 class CSpecialBaseWordTable;
 class CUserDictFile;
 class CWordEntry;
-class CXML;
-struct DictSharedBlock;
 namespace platform {
-class NamedMutex;
-class SharedBlockMapping;
+class SharedSegment;
 class SpeechVoice;
 } // namespace platform
 
@@ -56,8 +57,9 @@ public:
     CDictManager(const CDictManager&) = delete;
     CDictManager& operator=(const CDictManager&) = delete;
     // Empties the groups, the dictionaries, the histories and the annotation settings (in this
-    // order), deletes the phrase store and the sort-key dictionary, and detaches from the shared
-    // block. The mutexes stay open until the process ends; the trace log is the owner's.
+    // order), deletes the stores, and detaches from the shared block. Every object that could
+    // reach the mutexes is gone before the handles become invalid; the trace log is the owner's.
+    // A system dictionary's own destructor releases it with its file closed.
     virtual ~CDictManager();
 
     // True when the shared block and both mutexes could be opened; otherwise the program must not
@@ -65,29 +67,42 @@ public:
     bool IsAttached() const { return m_pSharedBlock != nullptr; }
     const CString& AttachError() const { return m_strAttachError; }
 
-    // Main configuration file ("quorin.cfg" / "tambel.cfg").
-    void LoadConfig();
+    // Lays out the installation: the installation folder (a separator appended when it ends with
+    // neither '\' nor '/') and the folders and files below it. Touches no file.
+    void SetInstallFolder(const CString& folder, const CString& configFileName);
+
+    // Main configuration file ("quorin.cfg" / "tambel.cfg"). A missing or unreadable file leaves
+    // the options as they were; warn receives the reader's warnings about malformed tags.
+    void LoadConfig(const XmlWarningSink& warn = {});
     void ReadOptions(const CXML& root);
-    [[nodiscard]] IoResult SaveOptions();
+    // Rewrites the whole file (atomically: the old file stays when writing fails).
+    platform::IoStatus SaveOptions();
 
     // Dictionary groups ("group.cfg").
-    void LoadGroups();
-    [[nodiscard]] IoResult SaveGroups();
+    void LoadGroups(const XmlWarningSink& warn = {});
+    platform::IoStatus SaveGroups();
     void ClearGroups();
+    // The first group whose name equals name ignoring case, or null.
     CDictGroup* FindGroup(const CString& name) const;
+    // The groups named in a "|"-joined list, in its order; names without a group are skipped.
     void ParseGroupList(const CString& names, CDictGroupPtrArray& groups) const;
     static void ParseGroupListFrom(const CString& names, CDictGroupPtrArray& groups,
                                    const CDictGroupArray& from);
-    static CString JoinNames(const CDictGroupArray& groups);
-    static CString JoinNames(const CRemarkSettingArray& settings);
+    // Each record's name followed by "|" ("A|B|"); empty for no records.
+    template <class Array>
+    static CString JoinNames(const Array& records);
 
     // Annotation settings ("remark.cfg").
-    void LoadRemarkSettings();
-    [[nodiscard]] IoResult SaveRemarkSettings();
+    void LoadRemarkSettings(const XmlWarningSink& warn = {});
+    platform::IoStatus SaveRemarkSettings();
     void ClearRemarkSettings();
+    // Replaces the destination's settings by copies of the source's.
     static void CopyRemarkSettings(const CRemarkSettingArray& source,
                                    CRemarkSettingArray& destination);
+    // The groups of the manager's settings, in the settings' order; settings without a group are
+    // skipped.
     void GetRemarkGroups(CDictGroupPtrArray& groups) const;
+    // The same for the given settings; returns the number of settings.
     int GetRemarkGroupsOf(CDictGroupPtrArray& groups, const CRemarkSettingArray& settings) const;
 
     // --- Explanations (engine/Explanation.cpp): the stored coding and its renderings ---
@@ -176,15 +191,37 @@ public:
     CAppLog* m_pLog = nullptr;
 
     // --- Between processes ---
-    Owned<platform::SharedBlockMapping> m_pSharedMapping; // keeps the block attached
-    DictSharedBlock* m_pSharedBlock = nullptr;            // the mapped 16 bytes
-    // Stores copy the handle of their kind at construction; both stay valid for the process's
-    // life once opened.
-    platform::NamedMutex* m_hDictMutex = nullptr;    // "Quorin_DictMutex"
-    platform::NamedMutex* m_hHistoryMutex = nullptr; // "Quorin_HistoryMutex"
+    std::unique_ptr<platform::SharedSegment> m_pSharedSegment; // keeps the block attached
+    DictSharedBlock* m_pSharedBlock = nullptr;                 // the mapped 16 bytes
+    // Stores copy the handle of their kind at construction; the handles are valid while the
+    // manager lives.
+    platform::NamedMutex m_hDictMutex;    // "Quorin_DictMutex"
+    platform::NamedMutex m_hHistoryMutex; // "Quorin_HistoryMutex"
 
 private:
     void AttachSharedBlock();
 
     CString m_strAttachError; // why attaching failed; empty when it succeeded
 };
+
+// The first record (a group or an annotation setting) whose name equals name ignoring case, or
+// null. Works on owning and non-owning arrays alike.
+template <class Array>
+auto FindNamedRecord(const CString& name, const Array& records)
+    -> std::remove_reference_t<decltype(*records[0])>* {
+    for (const auto& record : records) {
+        if (record->m_strName.CompareNoCase(name) == 0) {
+            return &*record;
+        }
+    }
+    return nullptr;
+}
+
+template <class Array>
+CString CDictManager::JoinNames(const Array& records) {
+    CString joined;
+    for (const auto& record : records) {
+        joined += record->m_strName + "|";
+    }
+    return joined;
+}

@@ -12,7 +12,6 @@
 class CAddOnRecord {
 public:
     CAddOnRecord() = default;
-    virtual ~CAddOnRecord() = default;
     void CopyConstruct(const CAddOnRecord& other) { *this = other; }
 
     CString m_strName;         // "Name"
@@ -26,7 +25,6 @@ public:
 class COnlineDictRecord {
 public:
     COnlineDictRecord() = default;
-    virtual ~COnlineDictRecord() = default;
 
     CString m_strName;         // "Name"
     CString m_strDescription;  // "Desc"

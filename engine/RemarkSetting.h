@@ -10,11 +10,6 @@
 // its comment.
 class CRemarkSetting {
 public:
-    CRemarkSetting() = default;
-    CRemarkSetting(const CRemarkSetting& other) = default;
-    CRemarkSetting& operator=(const CRemarkSetting& other) = default;
-    virtual ~CRemarkSetting() = default;
-
     CString m_strName;                             // "Name": the group's name
     unsigned char m_bRemark = 0;                   // "bRemark": the group annotates
     COLORREF m_crRemarkColor = RGB(112, 173, 169); // "crRemarkColor"
