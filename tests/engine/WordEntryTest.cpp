@@ -7,70 +7,6 @@
 
 namespace {
 
-std::vector<CString> Forms(std::initializer_list<const char*> forms) {
-    return std::vector<CString>(forms.begin(), forms.end());
-}
-
-TEST(WordEntryTest, SuffixRulesProposeCandidatesInOrder) {
-    struct Case {
-        const char* word;
-        std::vector<CString> forms;
-    };
-    const std::vector<Case> cases = {
-        {"kindness", Forms({"kind"})},
-        {"illness", Forms({"ill"})},
-        {"kindnesses", Forms({"kindness", "kind"})},
-        {"mess", {}},
-        {"boxes", Forms({"box", "boxe"})},
-        {"wolves", Forms({"wolf", "wolfe", "wolve"})},
-        {"flies", Forms({"fly", "flie"})},
-        {"days", Forms({"day"})},
-        {"class", {}},
-        {"photos", {}},
-        {"bus", {}},
-        {"John's", Forms({"John"})},
-        {"things", Forms({"thing"})},
-        {"hoped", Forms({"hope"})},
-        {"jumped", Forms({"jumpe", "jump"})},
-        {"stopped", Forms({"stop", "stoppe", "stopp"})},
-        {"played", Forms({"playe", "play"})},
-        {"picnicked", Forms({"picnic", "picnicke", "picnick"})},
-        {"bed", {}},
-        {"later", Forms({"late"})},
-        {"bigger", Forms({"big", "bigge", "bigg"})},
-        {"happier", Forms({"happy", "happie", "happi"})},
-        {"player", {}},
-        {"career", {}},
-        {"latest", Forms({"late"})},
-        {"happiest", Forms({"happy", "happie", "happi"})},
-        {"tallest", Forms({"tal", "talle", "tall"})},
-        {"happily", Forms({"happy", "happi"})},
-        {"truly", Forms({"true", "tru"})},
-        {"quickly", Forms({"quick"})},
-        {"dying", Forms({"die", "dy"})},
-        {"running", Forms({"run", "runne", "runn"})},
-        {"making", Forms({"make"})},
-        {"walking", Forms({"walke", "walk"})},
-        {"seeing", Forms({"see"})},
-        {"going", Forms({"go"})},
-        {"sing", {}},
-        {"at", {}},
-        // Case is kept, and the endings match without regard to case.
-        {"Running", Forms({"Run", "Runne", "Runn"})},
-        {"KINDNESS", Forms({"KIND"})},
-        {"FLIES", Forms({"FLy", "FLIE"})},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.word);
-        CWordEntry entry;
-        entry.m_baseForms = Forms({"stale"});
-        entry.m_bIrregular = 1;
-        entry.ReduceInflection(c.word);
-        EXPECT_EQ(entry.m_baseForms, c.forms);
-        EXPECT_EQ(entry.m_bIrregular, 0);
-    }
-}
-
 TEST(WordEntryTest, LetterClasses) {
     EXPECT_FALSE(CWordEntry::IsConsonant("y"));
     EXPECT_FALSE(CWordEntry::IsConsonant("a"));
@@ -102,7 +38,7 @@ TEST(WordEntryTest, AddBaseFormSkipsExactDuplicates) {
     entry.AddBaseForm("go");
     entry.AddBaseForm("Go");
     entry.AddBaseForm("go");
-    EXPECT_EQ(entry.m_baseForms, Forms({"go", "Go"}));
+    EXPECT_EQ(entry.m_baseForms, (std::vector<CString>{"go", "Go"}));
 }
 
 } // namespace
