@@ -124,7 +124,8 @@ bool CDictFile::Attach(const CString& path) {
 
 bool CDictFile::Open(bool indexUserClass) {
     Hold hold;
-    if (m_nClass == -1 || m_nClass == kUserClass) {
+    const std::int32_t dictClass = m_nClass;
+    if (dictClass == -1 || dictClass == kUserClass) {
         platform::WaitResult waited = m_dictMutex.Wait(kDictMutexWaitMs);
         // A mutex whose last owner died is ours all the same; the file is never written, so
         // there is nothing half-changed to recover.

@@ -7,6 +7,7 @@
 #include "platform/base/CString.h"
 #include "platform/base/named_mutex.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -124,7 +125,7 @@ private:
     CDictManager* m_pManager;
     std::recursive_mutex m_section; // the object's own lock
     std::int32_t m_nType = -1;
-    std::int32_t m_nClass = -1;
+    std::atomic<std::int32_t> m_nClass{-1}; // read by Open before it takes any lock
     std::uint16_t m_nVersionMajor = 0;
     std::uint16_t m_nVersionMinor = 0;
     std::uint16_t m_nHeaderValue = 1; // stored with the dictionary, not interpreted
