@@ -1,6 +1,5 @@
 #include "engine/DictFile.h"
 
-#include "engine/ChineseOrder.h"
 #include "engine/DictManager.h"
 #include "engine/WordEntry.h"
 

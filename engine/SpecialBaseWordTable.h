@@ -3,6 +3,7 @@
 #include "platform/base/CString.h"
 #include "platform/base/Object.h"
 
+#include <string>
 #include <vector>
 
 // One irregular English form and its base forms. A registered run-time class (schema 2,
