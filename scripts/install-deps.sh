@@ -9,6 +9,7 @@ packages=(
     qt6-base-dev
     libxml2-dev libcurl4-openssl-dev libespeak-ng-dev libfontconfig-dev
     python3-fonttools fonts-dejavu-core
+    wordnet-base
 )
 
 missing=()
