@@ -147,7 +147,8 @@ def main():
     characters = [code for code, _ in gbk_characters(0x81)]
     singles = [bytes([b]) for b in range(0x01, 0x81)]
     ordered = sorted(characters + singles, key=functools.cmp_to_key(compare_chinese))
-    with multiprocessing.Pool(4) as pool:
+    # Forked workers inherit the keys loaded above.
+    with multiprocessing.get_context("fork").Pool(4) as pool:
         bad = [p for part in pool.map(rows_out_of_order, [(ordered, k, 4) for k in range(4)])
                for p in part]
     errors += [f"characters out of order: {a.hex()} {b.hex()}" for a, b in bad[:5]]
