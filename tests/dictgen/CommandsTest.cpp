@@ -52,8 +52,8 @@ TEST_F(CommandsTest, BuildsADictionaryWithItsHeaderPhoneticsAndCodes) {
                                 "@class\t1\n"
                                 "@version\t3.14\n"
                                 "@value\t2\n"
-                                "zebra\t<解释>斑马</解释>\n"
-                                "apple\t<词性>n.</词性><解释>苹果</解释>\tˈæpl\n"))
+                                "zebra\t\t<解释>斑马</解释>\n"
+                                "apple\tˈæpl\t<词性>n.</词性><解释>苹果</解释>\n"))
         << error;
     DictFileReader reader;
     CString openError;
@@ -83,22 +83,24 @@ TEST_F(CommandsTest, RefusesBadSourcesAndWritesNothing) {
         std::string error; // the end of the message
     };
     const std::vector<Case> cases = {
-        {"@type\t1\na\tb", "the source needs \"@name\" and \"@type\""},
-        {"@name\tn\n@type\t4\na\tb", "line 2: the type is 0 (English filter), 1 "
-                                     "(English-Chinese), 2 (Chinese-English) or 3 (both)"},
+        {"@type\t1\na\t\tb", "the source needs \"@name\" and \"@type\""},
+        {"@name\tn\n@type\t4\na\t\tb", "line 2: the type is 0 (English filter), 1 "
+                                       "(English-Chinese), 2 (Chinese-English) or 3 (both)"},
         {"@name\tn\n@type\t1\n@colour\tred",
          "line 3: \"@colour\" is not a directive of this source"},
         {"@name\tn\n@type\t1\n@version\t1", "line 3: the version is \"major.minor\""},
         {"@name\tn\n@type\t1\njust a word", "line 3: a line is "
-                                            "\"headword<TAB>explanation[<TAB>phonetic]\""},
-        {"@name\tn\n@type\t1\n\xF0\x9F\x98\x80\tx", "line 3: \"\xF0\x9F\x98\x80\" (U+1F600) is "
-                                                    "not in code page 936"},
-        {"@name\tn\n@type\t1\nword\tx\tħ", "line 3: phonetic: \"ħ\" has no phonetic code"},
-        {"@name\tn\n@type\t1\nApple\tx\napple\ty",
+                                            "\"headword<TAB>phonetic<TAB>explanation\""},
+        {"@name\tn\n@type\t1\nword\tx", "line 3: a line is "
+                                        "\"headword<TAB>phonetic<TAB>explanation\""},
+        {"@name\tn\n@type\t1\n\xF0\x9F\x98\x80\t\tx", "line 3: \"\xF0\x9F\x98\x80\" (U+1F600) is "
+                                                      "not in code page 936"},
+        {"@name\tn\n@type\t1\nword\tħ\tx", "line 3: phonetic: \"ħ\" has no phonetic code"},
+        {"@name\tn\n@type\t1\nApple\t\tx\napple\t\ty",
          "line 3 and line 4: the headwords \"Apple\" and \"apple\" are the same key in this "
          "dictionary's order"},
-        {"@name\t" + std::string(65, 'n') + "\n@type\t1\na\tb", "is longer than 64 bytes"},
-        {"@name\tn\n@type\t2\n中\tx",
+        {"@name\t" + std::string(65, 'n') + "\n@type\t1\na\t\tb", "is longer than 64 bytes"},
+        {"@name\tn\n@type\t2\n中\t\tx",
          "a Chinese-keyed dictionary is sorted with the sort keys: give --sort-keys"},
     };
     for (const Case& c : cases) {
@@ -120,10 +122,43 @@ TEST_F(CommandsTest, RefusesAChineseOrderThatABinarySearchCannotUse) {
                                        "亍\tc\n"   // D8A1
                                        "佟\tb\n"   // D9A1
                                        "病\tc\n"); // B2A1
-    EXPECT_FALSE(BuildDictionary("@name\tn\n@type\t2\n啊\tx\n佟\tx\n亍\tx\n病\tx\n薄\tx\n", keys));
+    EXPECT_FALSE(
+        BuildDictionary("@name\tn\n@type\t2\n啊\t\tx\n佟\t\tx\n亍\t\tx\n病\t\tx\n薄\t\tx\n", keys));
     EXPECT_NE(error.find("would not be found in the written index"), std::string::npos) << error;
     EXPECT_FALSE(Exists(Output("out.dic")));
     EXPECT_FALSE(Exists(Output("out.dic.part")));
+}
+
+TEST_F(CommandsTest, KeepsThePinyinOfAChineseKeyedDictionaryAsWritten) {
+    const CString keys = BuildSortKeys("@name\ts\n");
+    ASSERT_TRUE(BuildDictionary("@name\tn\n@type\t2\n"
+                                "中国\tZhōngguó\t<解释>China</解释>\n"
+                                "门\t\t<解释>door</解释>\n",
+                                keys))
+        << error;
+    DictFileReader reader;
+    CString openError;
+    ASSERT_TRUE(reader.Open(Output("out.dic"), openError)) << openError.GetString();
+    const std::vector<std::pair<CString, CString>> expected = {
+        {"\xC3\xC5", "\x02"
+                     "door\x06"}, // 门 (C3C5) before 中 (D6D0); no phonetic, no header
+        {"\xD6\xD0\xB9\xFA", "\x13\x89Zh\xA8\xADnggu\xA8\xAE\x14\x02"
+                             "China\x06"},
+    };
+    ASSERT_EQ(reader.GetHeader().entryCount, 2);
+    for (std::int32_t i = 0; i < 2; ++i) {
+        IndexEntry entry;
+        CString word;
+        CString explanation;
+        ASSERT_TRUE(reader.ReadIndexEntry(i, entry));
+        ASSERT_TRUE(reader.ReadWord(entry, word) && reader.ReadExplanation(entry, explanation));
+        EXPECT_EQ(word, expected[i].first);
+        EXPECT_EQ(explanation, expected[i].second);
+    }
+
+    // A control character would end the phonetic header early.
+    EXPECT_FALSE(BuildDictionary("@name\tn\n@type\t2\n中\tzh\\tōng\tx\n", keys));
+    EXPECT_EQ(error.substr(error.find("line 3")), "line 3: phonetic: a control character");
 }
 
 TEST_F(CommandsTest, SortKeyDictionariesHoldOneCharacterPerKeyAndAreEnglishKeyed) {
@@ -135,9 +170,9 @@ TEST_F(CommandsTest, SortKeyDictionariesHoldOneCharacterPerKeyAndAreEnglishKeyed
                                            Output("scp.sdc"), why));
     EXPECT_NE(why.find("\"@type\" is not a directive"), std::string::npos);
 
-    ASSERT_TRUE(BuildDictionary("@name\tc\n@type\t3\nword\tx\n", BuildSortKeys("@name\ts\n")))
+    ASSERT_TRUE(BuildDictionary("@name\tc\n@type\t3\nword\t\tx\n", BuildSortKeys("@name\ts\n")))
         << error;
-    EXPECT_FALSE(BuildDictionary("@name\tn\n@type\t2\n中\tx\n", Output("out.dic")));
+    EXPECT_FALSE(BuildDictionary("@name\tn\n@type\t2\n中\t\tx\n", Output("out.dic")));
     EXPECT_NE(error.find("a sort-key dictionary must be English-keyed"), std::string::npos);
 }
 
@@ -177,7 +212,7 @@ TEST_F(CommandsTest, BuildsTheIrregularFormTable) {
 
 TEST_F(CommandsTest, TheProgramAnswersWithItsExitCode) {
     const std::string program = QUORIN_DICTGEN;
-    Source("ok.txt", "@name\tn\n@type\t0\nword\tx\n");
+    Source("ok.txt", "@name\tn\n@type\t0\nword\t\tx\n");
     Source("bad.txt", "@name\tn\n");
     auto run = [&](const std::string& arguments) {
         const int status = std::system((program + " " + arguments + " 2>/dev/null").c_str());

@@ -100,6 +100,20 @@ bool FieldToCp936(const SourceLine& line, size_t field, CString& text, std::stri
     return true;
 }
 
+// Pinyin as written; a control character would end or break the explanation's header.
+bool PinyinToCp936(const std::string& pinyin, CString& text, std::string& error) {
+    if (!ToCp936(pinyin, text, error)) {
+        return false;
+    }
+    for (int i = 0; i < text.GetLength(); ++i) {
+        if (static_cast<unsigned char>(text[i]) < 0x20) {
+            error = "a control character";
+            return false;
+        }
+    }
+    return true;
+}
+
 bool WithPath(const CString& path, bool ok, std::string& error) {
     if (!ok && !error.empty()) {
         error = platform::Cp936ToUtf8(path.view()) + ": " + error;
@@ -156,27 +170,30 @@ bool BuildDictionaryFile(const CString& sourcePath, const CString& output, const
             return false;
         }
     }
+    // A Chinese-keyed dictionary's phonetics are pinyin, stored as written; the others are IPA.
+    const bool pinyin = IsChineseKeyed(header.type);
     IpaTable ipa;
     bool needsIpa = false;
     for (const SourceLine& line : source.lines) {
-        needsIpa = needsIpa || (line.fields.size() == 3 && !line.fields[2].empty());
+        needsIpa = needsIpa || (!pinyin && line.fields.size() == 3 && !line.fields[1].empty());
     }
     if (needsIpa && !ipa.Load(ipaTablePath, error)) {
         return false;
     }
     std::vector<DictSourceEntry> entries;
     for (const SourceLine& line : source.lines) {
-        if (line.fields.size() < 2 || line.fields.size() > 3) {
-            error =
-                LinePrefix(line.number) + "a line is \"headword<TAB>explanation[<TAB>phonetic]\"";
+        if (line.fields.size() != 3) {
+            error = LinePrefix(line.number) + "a line is \"headword<TAB>phonetic<TAB>explanation\"";
             return WithPath(sourcePath, false, error);
         }
         CDictResultEntry edited;
         if (!FieldToCp936(line, 0, edited.m_strWord, error) ||
-            !FieldToCp936(line, 1, edited.m_strExplanation, error)) {
+            !FieldToCp936(line, 2, edited.m_strExplanation, error)) {
             return WithPath(sourcePath, false, error);
         }
-        if (line.fields.size() == 3 && !ipa.Convert(line.fields[2], edited.m_strPhonetic, error)) {
+        const bool converted = pinyin ? PinyinToCp936(line.fields[1], edited.m_strPhonetic, error)
+                                      : ipa.Convert(line.fields[1], edited.m_strPhonetic, error);
+        if (!converted) {
             error = LinePrefix(line.number) + "phonetic: " + error;
             return WithPath(sourcePath, false, error);
         }

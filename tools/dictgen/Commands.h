@@ -12,10 +12,10 @@ class CChineseOrder;
 namespace dictgen {
 
 // A ".dic" dictionary from a source of directives (@name, @type required; @description, @class,
-// @version "major.minor", @value optional) and lines "headword<TAB>explanation[<TAB>phonetic]":
-// the explanation in the tag form, the phonetic in IPA (converted with the table at ipaTable).
-// A Chinese-keyed type (2 or 3) is sorted with the sort keys of the sort-key dictionary at
-// sortKeys, which it then needs.
+// @version "major.minor", @value optional) and lines "headword<TAB>phonetic<TAB>explanation":
+// the explanation in the tag form, the phonetic empty or in IPA (converted with the table at
+// ipaTable). A Chinese-keyed type (2 or 3) keeps its phonetics (pinyin) as written and is sorted
+// with the sort keys of the sort-key dictionary at sortKeys, which it then needs.
 bool BuildDictionaryFile(const CString& source, const CString& output, const CString& sortKeys,
                          const CString& ipaTable, std::string& error);
 
