@@ -1,10 +1,12 @@
 #!/usr/bin/python3
 """Checks the English-Chinese dictionary source data/en-zh-basic.tsv.
 
-Each line that is not a comment ("#") holds three TAB-separated fields:
-headword, phonetic in IPA (no slashes or brackets) and explanation in tag
-form, one "<词性>..</词性><解释>..</解释>" pair per part of speech, senses
-separated by "；". Entries are sorted by headword without regard to case.
+The file begins with comments ("#") and the directives of its header
+("@key<TAB>value": @name required, @type 1, @description and @class).
+Each following line holds three TAB-separated fields: headword, phonetic in
+IPA (no slashes or brackets) and explanation in tag form, one
+"<词性>..</词性><解释>..</解释>" pair per part of speech, senses separated by
+"；". Entries are sorted by headword without regard to case.
 
 Usage: check_en_zh.py [--fix] [FILE]
   --fix   sort the entries and drop lines repeated verbatim, then check.
@@ -29,6 +31,9 @@ STRESS_MARKS = set("ˈˌ")
 
 MAX_SENSES = 5
 SENSE_SEPARATOR = "；"
+
+# The directives of this source and the values they may take (None: any text).
+DIRECTIVES = {"name": None, "description": None, "type": {"1"}, "class": {"0", "1", "2"}}
 
 PAIR = re.compile(r"<词性>([^<>]*)</词性><解释>([^<>]*)</解释>")
 
@@ -109,11 +114,30 @@ def check_entry(line):
     return faults
 
 
+def is_header_line(line):
+    return line.startswith("#") or line.startswith("@")
+
+
+def check_directive(line):
+    fields = line[1:].split("\t")
+    if len(fields) != 2:
+        return 'a directive is "@key<TAB>value"'
+    key, value = fields
+    if key not in DIRECTIVES:
+        return f"@{key} is not a directive of this source"
+    allowed = DIRECTIVES[key]
+    if allowed is not None and value not in allowed:
+        return f"@{key} is one of {', '.join(sorted(allowed))}"
+    if not value:
+        return f"@{key} is empty"
+    return check_gbk(value)
+
+
 def fix(lines):
-    comments = [line for line in lines if line.startswith("#")]
-    entries = [line for line in lines if line and not line.startswith("#")]
+    header = [line for line in lines if is_header_line(line)]
+    entries = [line for line in lines if line and not is_header_line(line)]
     unique = sorted(set(entries), key=sort_key)
-    return comments + unique
+    return header + unique
 
 
 def check(lines):
@@ -122,10 +146,19 @@ def check(lines):
     first_line_of = {}
     previous_key = None
     in_header = True
+    directives = set()
     for number, line in enumerate(lines, 1):
-        if line.startswith("#"):
+        if is_header_line(line):
             if not in_header:
-                faults.append((number, "comment line after the first entry"))
+                faults.append((number, "comment or directive after the first entry"))
+            elif line.startswith("@"):
+                fault = check_directive(line)
+                if fault:
+                    faults.append((number, fault))
+                key = line[1:].split("\t")[0]
+                if key in directives:
+                    faults.append((number, f"@{key} given twice"))
+                directives.add(key)
             continue
         in_header = False
         faults += [(number, fault) for fault in check_entry(line)]
@@ -137,7 +170,10 @@ def check(lines):
         if previous_key is not None and key < previous_key:
             faults.append((number, "entries are not sorted"))
         previous_key = key
-    entries = sum(1 for line in lines if not line.startswith("#"))
+    for key in ("name", "type"):
+        if key not in directives:
+            faults.append((1, f"@{key} is missing"))
+    entries = sum(1 for line in lines if not is_header_line(line))
     return faults, entries
 
 
