@@ -1,0 +1,244 @@
+// The sample installation that the build makes from data/: its dictionaries answer look-ups as the
+// programs will ask them, and its configuration files are what the engine itself writes.
+#include "engine/DictCodec.h"
+#include "engine/DictFile.h"
+#include "engine/DictGroup.h"
+#include "engine/DictManager.h"
+#include "engine/RemarkSetting.h"
+#include "engine/SpecialBaseWordTable.h"
+#include "engine/WordEntry.h"
+#include "platform/base/WholeFile.h"
+#include "tests/engine/TestFolder.h"
+#include "tests/engine/TextHelpers.h"
+
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace DictCodec;
+
+CString SamplePath(const std::string& name) {
+    return CString(std::string(QUORIN_SAMPLE_INSTALLATION "/") + name);
+}
+
+std::string ReadBytes(const CString& path) {
+    std::string bytes;
+    EXPECT_TRUE(platform::ReadWholeFile(path, bytes).IsOk()) << path.GetString();
+    return bytes;
+}
+
+// The number of data lines of a text source of data/: neither blank, nor comment, nor directive.
+int SourceEntries(const std::string& name) {
+    std::ifstream source(std::string(QUORIN_DATA_SOURCES "/") + name);
+    int count = 0;
+    for (std::string line; std::getline(source, line);) {
+        count += !line.empty() && line[0] != '#' && line[0] != '@';
+    }
+    return count;
+}
+
+class SampleInstallationTest : public ::testing::Test {
+protected:
+    TestFolder folder; // first: it chooses the runtime folder of the manager's shared block
+    CDictManager manager;
+};
+
+TEST_F(SampleInstallationTest, DictionariesHoldEveryEntryOfTheirSources) {
+    struct Case {
+        const char* file;
+        const char* source;
+        const char* name; // UTF-8
+        std::int32_t type;
+    };
+    const Case cases[] = {
+        {"Dict/en-zh-basic.dic", "en-zh-basic.tsv", "英汉基础词典", kEnglishChinese},
+        {"Dict/zh-en-basic.dic", "zh-en-basic.tsv", "汉英基础词典", kChineseEnglish},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        CDictFile dict(&manager);
+        ASSERT_TRUE(dict.Attach(SamplePath(c.file)));
+        EXPECT_EQ(dict.GetName(), Gbk(c.name));
+        EXPECT_EQ(dict.GetType(), c.type);
+        EXPECT_EQ(dict.GetClass(), kSystemClass);
+        EXPECT_EQ(dict.GetEntryCount(), SourceEntries(c.source));
+    }
+}
+
+TEST_F(SampleInstallationTest, EnglishWordsAreFoundExactlyAndThroughTheirBaseForms) {
+    manager.m_pSpecialBaseWords = MakeOwned<CSpecialBaseWordTable>();
+    manager.m_pSpecialBaseWords->SetFolder(SamplePath(""));
+    ASSERT_TRUE(manager.m_pSpecialBaseWords->Load());
+    CDictFile dict(&manager);
+    ASSERT_TRUE(dict.Attach(SamplePath("Dict/en-zh-basic.dic")));
+    ASSERT_TRUE(dict.Open(true));
+
+    struct Case {
+        const char* word;
+        const char* matched;     // empty: not found
+        const char* explanation; // UTF-8, a part of the plain-text explanation
+    };
+    const Case cases[] = {
+        {"apple", "apple", "苹果"},
+        {"APPLE", "apple", "苹果"},
+        {"o'clock", "o'clock", "点钟"},
+        {"Monday", "Monday", "星期一"},
+        // The irregular-form table.
+        {"went", "go", "去"},
+        {"took", "take", "拿"},
+        {"feet", "foot", "脚"},
+        {"mice", "mouse", "老鼠"},
+        {"bought", "buy", "买"},
+        // The suffix rules.
+        {"apples", "apple", "苹果"},
+        {"cities", "city", "城市"},
+        {"running", "run", "跑"},
+        {"happier", "happy", "快乐"},
+        {"qwertyuiop", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.word);
+        CWordEntry entry;
+        entry.m_strWord = c.word;
+        manager.FindBaseForms(&entry);
+        const bool found = dict.LookupWithBase(entry, true);
+        EXPECT_EQ(found, *c.matched != '\0');
+        if (found) {
+            EXPECT_EQ(entry.m_strMatchedWord, c.matched);
+            EXPECT_GE(entry.m_strExplanation.Find(Gbk(c.explanation)), 0)
+                << platform::Cp936ToUtf8(entry.m_strExplanation.view());
+            EXPECT_FALSE(entry.m_strPhonetic.IsEmpty());
+        }
+    }
+    dict.Release(true);
+}
+
+TEST_F(SampleInstallationTest, ChineseWordsAreFoundInTheOrderOfTheSortKeys) {
+    ASSERT_TRUE(manager.LoadSortKeyDict(SamplePath("scp.sdc")));
+    CDictFile dict(&manager);
+    ASSERT_TRUE(dict.Attach(SamplePath("Dict/zh-en-basic.dic")));
+    ASSERT_TRUE(dict.Open(true));
+
+    struct Case {
+        const char* word; // UTF-8, as the pinyin and the gloss
+        const char* pinyin;
+        const char* gloss;
+    };
+    const Case cases[] = {
+        {"中国", "Zhōngguó", "China"},
+        {"苹果", "píngguǒ", "apple"},
+        {"女儿", "nǚ'ér", "daughter"},
+        // Characters with a lead byte of 0xD8 or more, placed by their sort keys.
+        {"馄饨", "húntun", "wonton"},
+        {"鹦鹉", "yīngwǔ", "parrot"},
+        {"忐忑", "tǎntè", "uneasy"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.word);
+        CDictWordEntry hit;
+        ASSERT_TRUE(dict.LookUpExact(Gbk(c.word), hit));
+        CDictResultEntry result;
+        CDictManager::ParseExplanation(hit, result, kRenderPlainText);
+        EXPECT_EQ(result.m_strWord, Gbk(c.word));
+        EXPECT_EQ(result.m_strPhonetic, Gbk(c.pinyin)); // pinyin is stored as written
+        EXPECT_GE(result.m_strExplanation.Find(c.gloss), 0);
+    }
+    // 鹌 (F0C8, read "an") sorts before 北 (B1B1, "bei") although its code is greater.
+    EXPECT_LT(dict.FindIndexPosition(Gbk("鹌鹑")), dict.FindIndexPosition(Gbk("北京")));
+    dict.Release(true);
+}
+
+// Loads one configuration file of the sample and saves it into the test's folder.
+struct ConfigCase {
+    const char* file;
+    std::function<void(CDictManager&)> load;
+    std::function<platform::IoStatus(CDictManager&)> save;
+};
+
+TEST_F(SampleInstallationTest, ConfigurationFilesAreWhatTheEngineWritesByteForByte) {
+    const ConfigCase cases[] = {
+        {"quorin.cfg", [](CDictManager& m) { m.LoadConfig(); },
+         [](CDictManager& m) { return m.SaveOptions(); }},
+        {"tambel.cfg", [](CDictManager& m) { m.LoadConfig(); },
+         [](CDictManager& m) { return m.SaveOptions(); }},
+        {"group.cfg", [](CDictManager& m) { m.LoadGroups(); },
+         [](CDictManager& m) { return m.SaveGroups(); }},
+        {"remark.cfg", [](CDictManager& m) { m.LoadRemarkSettings(); },
+         [](CDictManager& m) { return m.SaveRemarkSettings(); }},
+    };
+    for (const ConfigCase& c : cases) {
+        SCOPED_TRACE(c.file);
+        CDictManager fresh;
+        fresh.SetInstallFolder(QUORIN_SAMPLE_INSTALLATION, c.file);
+        c.load(fresh);
+        fresh.SetInstallFolder(CString(folder.Prefix()), c.file);
+        ASSERT_TRUE(c.save(fresh).IsOk());
+        EXPECT_EQ(ReadBytes(CString(folder.Prefix() + c.file)), ReadBytes(SamplePath(c.file)));
+    }
+}
+
+TEST_F(SampleInstallationTest, ConfigurationNamesItsGroupsAndDictionaries) {
+    // The names and types of the installation's dictionaries.
+    std::vector<std::pair<CString, std::int32_t>> dictionaries;
+    for (const char* file : {"Dict/en-zh-basic.dic", "Dict/zh-en-basic.dic"}) {
+        CDictFile dict(&manager);
+        ASSERT_TRUE(dict.Attach(SamplePath(file)));
+        dictionaries.emplace_back(dict.GetName(), dict.GetType());
+    }
+    auto typeOf = [&](const CString& name) {
+        for (const auto& [dictName, type] : dictionaries) {
+            if (dictName == name) {
+                return type;
+            }
+        }
+        return -1;
+    };
+
+    for (const char* config : {"quorin.cfg", "tambel.cfg"}) {
+        SCOPED_TRACE(config);
+        manager.SetInstallFolder(QUORIN_SAMPLE_INSTALLATION, config);
+        std::vector<CString> warnings;
+        const auto warn = [&warnings](const CString& message) { warnings.push_back(message); };
+        manager.LoadConfig(warn);
+        manager.LoadGroups(warn);
+        manager.LoadRemarkSettings(warn);
+        EXPECT_TRUE(warnings.empty());
+
+        ASSERT_FALSE(manager.m_groups.empty());
+        for (const auto& group : manager.m_groups) {
+            ASSERT_FALSE(group->m_dictNames.empty());
+            for (const CString& name : group->m_dictNames) {
+                EXPECT_NE(typeOf(name), -1) << platform::Cp936ToUtf8(name.view());
+            }
+        }
+        for (const auto& setting : manager.m_remarkSettings) {
+            EXPECT_NE(manager.FindGroup(setting->m_strName), nullptr);
+        }
+        const CDictOptions& options = manager.m_options;
+        for (const CString* list :
+             {&options.LookUpGroup, &options.AnalyseGroup, &options.GetWordGroup}) {
+            CDictGroupPtrArray groups;
+            manager.ParseGroupList(*list, groups);
+            EXPECT_FALSE(groups.empty());
+            int names = 0; // every name of the list is a group
+            for (int bar = list->Find('|'); bar >= 0; bar = list->Find('|', bar + 1)) {
+                ++names;
+            }
+            EXPECT_EQ(static_cast<int>(groups.size()), names);
+        }
+        // The word analysis reads English texts with the English-Chinese dictionary.
+        CDictGroupPtrArray analysis;
+        manager.ParseGroupList(options.AnalyseGroup, analysis);
+        ASSERT_FALSE(analysis.empty());
+        EXPECT_EQ(typeOf(analysis[0]->m_dictNames[0]), kEnglishChinese);
+        EXPECT_EQ(typeOf(options.GDEnIndex), kEnglishChinese);
+        EXPECT_EQ(typeOf(options.GDChIndex), kChineseEnglish);
+    }
+}
+
+} // namespace
