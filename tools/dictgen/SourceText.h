@@ -10,7 +10,7 @@
 //
 //   # a comment (a line whose first character is "#")
 //   @name<TAB>English-Chinese            a directive: "@", a key, a tab, a value
-//   apple<TAB><解释>苹果</解释><TAB>ˈæpl   a data line
+//   apple<TAB>ˈæpl<TAB><解释>苹果</解释>   a data line
 //
 // Blank lines are skipped; a UTF-8 byte order mark and a carriage return before each line feed
 // are ignored. In every field "\n" stands for a line feed, "\t" for a tab, and a backslash before
