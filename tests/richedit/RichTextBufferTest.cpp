@@ -356,6 +356,11 @@ TEST(RichTextBufferTest, SavesAPlainFileBackByteForByte) {
     EXPECT_EQ(buffer.characterAt(1), u'\r');
     EXPECT_EQ(buffer.characterAt(3), u'\r');
     EXPECT_EQ(buffer.byteOffset(4), 5);
+
+    // A paragraph split in two: both halves keep its line end.
+    buffer.setSelection(3, 3);
+    buffer.replaceSelection(u"\r\n", true);
+    EXPECT_EQ(buffer.wholeText(), Bytes("a\r\nb\n\nc"));
 }
 
 TEST(RichTextBufferTest, LoadsRtfWithoutItsSignatureAsPlainText) {
