@@ -9,7 +9,8 @@
 // written in. Positions and lengths count bytes. A byte in 0x81..0xFE leads a two-byte
 // character whose trail byte may be any byte (0x5C '\' and 0x7C '|' included); searching,
 // replacing, splitting and cutting never treat a trail byte as a character of its own and never
-// split a character. Case rules fold single-byte ASCII letters only.
+// split a character. A lead byte at the end of the string or before a NUL stands alone. Case
+// rules fold single-byte ASCII letters only.
 //
 // Cutting rule (Left, Mid, Right, Delete): the result holds the whole characters that lie
 // inside the requested byte range; a range boundary that falls inside a two-byte character
@@ -17,10 +18,10 @@
 class CString {
 public:
     CString() = default;
-    CString(const char* text);  // NOLINT(google-explicit-constructor): string literals convert
+    CString(const char* text); // NOLINT(google-explicit-constructor): string literals convert
     CString(const char* bytes, int length);
-    CString(std::string_view bytes);  // NOLINT(google-explicit-constructor)
-    CString(std::string bytes);       // NOLINT(google-explicit-constructor)
+    CString(std::string_view bytes); // NOLINT(google-explicit-constructor)
+    CString(std::string bytes);      // NOLINT(google-explicit-constructor)
     CString(char ch, int repeat);
 
     int GetLength() const { return static_cast<int>(bytes_.size()); }
@@ -37,8 +38,8 @@ public:
     char operator[](int index) const { return GetAt(index); }
     void SetAt(int index, char ch);
 
-    // True when the byte at index is the lead byte of a two-byte character, found by walking the
-    // string from its start (a byte in 0x81..0xFE may be a trail byte).
+    // True when the byte at index is the lead byte of a two-byte character, judged from the bytes
+    // before it (a byte in 0x81..0xFE may be a trail byte).
     bool IsLeadByteAt(int index) const;
 
     CString Left(int count) const;
@@ -47,7 +48,7 @@ public:
     CString Right(int count) const;
 
     // Searches return the byte position of the first match at or after start, or -1. A match
-    // starts only on a character boundary.
+    // starts and ends on character boundaries; a single byte matches single-byte characters only.
     int Find(char ch, int start = 0) const;
     int Find(const CString& sub, int start = 0) const;
     int Find(const char* sub, int start = 0) const;
@@ -58,9 +59,10 @@ public:
     // An empty old text replaces nothing.
     int Replace(char oldCh, char newCh);
     int Replace(const CString& oldText, const CString& newText);
-    // Removes every single-byte occurrence of ch; returns how many were removed.
+    // Removes every single-byte character ch; returns how many were removed.
     int Remove(char ch);
-    // Inserts at a byte position (clamped to 0..length); returns the new length.
+    // Inserts at a byte position (clamped to 0..length; a position inside a two-byte character
+    // moves past it); returns the new length.
     int Insert(int index, char ch);
     int Insert(int index, const CString& text);
     // Deletes count bytes from index (whole characters only, see the cutting rule); returns the
@@ -80,10 +82,11 @@ public:
 
     CString& MakeLower();
     CString& MakeUpper();
-    CString& MakeReverse();  // reverses characters, keeping each two-byte character intact
+    CString& MakeReverse(); // reverses characters, keeping each two-byte character intact
 
-    // Returns the next token after start, delimited by any single byte of delimiters; start moves
-    // past the token. At the end returns an empty string and sets start to -1.
+    // Returns the next token at or after start, delimited by any character of delimiters; start
+    // moves past the token and its delimiter. At the end returns an empty string and sets start
+    // to -1.
     CString Tokenize(const char* delimiters, int& start) const;
     // The leading characters that are (or are not) in charSet.
     CString SpanIncluding(const char* charSet) const;
@@ -127,7 +130,9 @@ CString operator+(const CString& a, char b);
 CString operator+(char a, const CString& b);
 
 // True when the byte leads a two-byte character of code page 936.
-constexpr bool IsLeadByte(unsigned char byte) { return byte >= 0x81 && byte <= 0xFE; }
+constexpr bool IsLeadByte(unsigned char byte) {
+    return byte >= 0x81 && byte <= 0xFE;
+}
 
 template <>
 struct std::hash<CString> {

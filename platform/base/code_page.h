@@ -11,8 +11,8 @@ namespace platform {
 
 // How a character that the target cannot hold is written.
 enum class Unmappable {
-    QuestionMark,  // '?', as the original platform's default conversion does
-    CharRef,       // "&#N;" with the character's code point, for HTML
+    QuestionMark, // '?', as the original platform's default conversion does
+    CharRef,      // "&#N;" with the character's code point, for HTML
 };
 
 // Code page 936 to Unicode. Bytes that do not decode become U+FFFD (one per undecodable byte).
@@ -25,12 +25,13 @@ std::string Utf8ToCp936(std::string_view utf8, Unmappable unmappable = Unmappabl
 std::string Utf16ToCp936(std::u16string_view utf16,
                          Unmappable unmappable = Unmappable::QuestionMark);
 
-// Converts one Unicode code point; returns false (and leaves out untouched) when code page 936
-// cannot hold it. For formats that must know which characters do not map.
+// Appends the code page 936 bytes of one Unicode code point to out; returns false (and leaves out
+// untouched) when code page 936 cannot hold it. For formats that must know which characters do
+// not map.
 bool CodePointToCp936(char32_t codePoint, std::string& out);
 
 // UTF-8 <-> UTF-16 without the code page in between.
 std::u16string Utf8ToUtf16(std::string_view utf8);
 std::string Utf16ToUtf8(std::u16string_view utf16);
 
-}  // namespace platform
+} // namespace platform

@@ -6,8 +6,9 @@
 // - a lead byte (0x81..0xFE) and its trail byte form one 16-bit unit (lead << 8 | trail) that is
 //   compared as a whole and never case-folded;
 // - a lead byte followed by NUL ends the string there;
-// - single bytes compare as unsigned values; the case-insensitive forms fold A-Z to a-z first, so
-//   '_' (0x5F), '[' (0x5B) and '^' (0x5E) sort after the letters, not between the cases.
+// - single bytes compare as unsigned values; the case-insensitive form folds A-Z to a-z first, so
+//   '[' (0x5B), '^' (0x5E) and '_' (0x5F), which lie between the upper-case and the lower-case
+//   letters, sort before every letter there (and after the upper-case letters in _mbscmp).
 // Results are <0, 0 or >0.
 
 int _mbscmp(const unsigned char* a, const unsigned char* b);

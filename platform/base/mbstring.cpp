@@ -1,0 +1,64 @@
+#include "platform/base/mbstring.h"
+
+#include "platform/base/CString.h"
+
+namespace {
+
+unsigned FoldAscii(unsigned byte) {
+    return byte >= 'A' && byte <= 'Z' ? byte + ('a' - 'A') : byte;
+}
+
+// Reads the next character of text as one unit: a lead byte and its trail as lead << 8 | trail,
+// a single byte as itself (folded when fold is set). A lead byte followed by NUL reads as the
+// terminating 0 and text stays on the NUL.
+unsigned NextUnit(const unsigned char*& text, bool fold) {
+    unsigned byte = *text;
+    if (byte == 0) {
+        return 0;
+    }
+    ++text;
+    if (IsLeadByte(static_cast<unsigned char>(byte))) {
+        if (*text == 0) {
+            return 0;
+        }
+        return byte << 8 | *text++;
+    }
+    return fold ? FoldAscii(byte) : byte;
+}
+
+int CompareUnits(const unsigned char* a, const unsigned char* b, bool fold) {
+    for (;;) {
+        unsigned unitA = NextUnit(a, fold);
+        unsigned unitB = NextUnit(b, fold);
+        if (unitA != unitB) {
+            return unitA < unitB ? -1 : 1;
+        }
+        if (unitA == 0) {
+            return 0;
+        }
+    }
+}
+
+} // namespace
+
+int _mbscmp(const unsigned char* a, const unsigned char* b) {
+    return CompareUnits(a, b, false);
+}
+
+int _mbsicmp(const unsigned char* a, const unsigned char* b) {
+    return CompareUnits(a, b, true);
+}
+
+unsigned char* _mbslwr(unsigned char* text) {
+    for (unsigned char* p = text; *p != 0; ++p) {
+        if (IsLeadByte(*p)) {
+            if (p[1] == 0) {
+                break;
+            }
+            ++p;
+        } else {
+            *p = static_cast<unsigned char>(FoldAscii(*p));
+        }
+    }
+    return text;
+}
