@@ -563,9 +563,6 @@ void Reader::escapedByte(char byte) {
     if (skipping()) {
         return;
     }
-    if (byte == '\0') {
-        return;
-    }
     switch (top().destination) {
     case Destination::FontTable:
         if (fontEntryOpen_) {
@@ -675,9 +672,6 @@ void Reader::unicodeCharacter(int value) {
         unit = static_cast<char16_t>(value);
     }
     skipRemaining_ = top().unicodeSkip;
-    if (unit == 0) {
-        return;
-    }
     switch (top().destination) {
     case Destination::FontTable:
         if (fontEntryOpen_) {

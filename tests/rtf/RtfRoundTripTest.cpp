@@ -29,6 +29,7 @@ std::vector<RoundTripCase> Cases() {
         {"symbols", OneRun(song, u"a—b–c•d‘e’f“g”h\u00A0i\u00ADj\u2011k")},
         {"outside the code page", OneRun(song, u"한국어 😀 \u0627\u0644")},
         {"escapes and breaks", OneRun(song, u"\\{}\\\t\u2028end\t")},
+        {"control characters", OneRun(song, std::u16string(u"a\0b\x01\x1f\x7f", 6))},
         {"western font", OneRun(Format(u"Times New Roman", kAnsiCharSet), u"café ñ ß 中")},
         {"japanese font", OneRun(Format(u"ＭＳ 明朝", 128), u"日本語テキスト")},
         {"russian font", OneRun(Format(u"Arial", 204), u"Привет")},
