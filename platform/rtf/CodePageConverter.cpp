@@ -133,6 +133,15 @@ std::u16string CodePageConverter::decodeWithIconv(int codePage, std::string_view
         return out;
     }
     iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    // Code pages with combining marks hold the last character back until told that the input
+    // ended or broke off; this writes it out.
+    const auto flush = [&]() {
+        char16_t held[8];
+        auto* heldPtr = reinterpret_cast<char*>(held);
+        size_t heldLeft = sizeof held;
+        iconv(cd, nullptr, nullptr, &heldPtr, &heldLeft);
+        out.append(held, (sizeof held - heldLeft) / sizeof(char16_t));
+    };
     auto* in = const_cast<char*>(bytes.data());
     size_t inLeft = bytes.size();
     std::u16string chunk(bytes.size() * 2 + 16, u'\0');
@@ -142,21 +151,20 @@ std::u16string CodePageConverter::decodeWithIconv(int codePage, std::string_view
         size_t outLeft = chunk.size() * sizeof(char16_t);
         const size_t result = iconv(cd, &in, &inLeft, &outPtr, &outLeft);
         out.append(chunk.data(), static_cast<size_t>(outPtr - outStart) / sizeof(char16_t));
-        if (result != static_cast<size_t>(-1)) {
-            break;
-        }
-        if (errno == E2BIG) {
+        if (result != static_cast<size_t>(-1) || errno == E2BIG) {
             continue;
         }
-        if (errno == EINVAL) { // incomplete character at the end
+        const int error = errno;
+        flush();
+        if (error == EINVAL) { // incomplete character at the end
             out.append(inLeft, kReplacementCharacter);
-            break;
+            return out;
         }
         out += kReplacementCharacter; // EILSEQ: one undecodable byte
         ++in;
         --inLeft;
-        iconv(cd, nullptr, nullptr, nullptr, nullptr);
     }
+    flush();
     return out;
 }
 

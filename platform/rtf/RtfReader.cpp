@@ -157,7 +157,7 @@ private:
     void flushFontName();
     void finishFontEntry();
 
-    CharFormat currentFormat() const;
+    CharFormat formatOf(const GroupState& state) const;
     int currentCodePage() const;
     void fault(std::string_view problem);
     bool skipping();
@@ -696,8 +696,7 @@ int Reader::currentCodePage() const {
     return codePage_;
 }
 
-CharFormat Reader::currentFormat() const {
-    const GroupState& state = groups_.back();
+CharFormat Reader::formatOf(const GroupState& state) const {
     CharFormat format;
     if (const auto font = fonts_.find(state.font); font != fonts_.end()) {
         format.face = font->second.name;
@@ -735,7 +734,7 @@ void Reader::appendText(std::u16string_view text) {
         appendText(u"\t");
     }
     ++changes_;
-    CharFormat format = currentFormat();
+    CharFormat format = formatOf(top());
     std::vector<RtfRun>& runs = document_.paragraphs.back().runs;
     if (!runs.empty() && !runs.back().isObject() && runs.back().format == format) {
         runs.back().text += text;
@@ -750,7 +749,9 @@ void Reader::appendObject(std::string_view object) {
         appendText(u"\t");
     }
     ++changes_;
-    document_.paragraphs.back().runs.push_back(RtfRun{currentFormat(), {}, std::string(object)});
+    // The object takes the format around its group: words inside it are part of the object.
+    const GroupState& around = groups_[groups_.size() - 2];
+    document_.paragraphs.back().runs.push_back(RtfRun{formatOf(around), {}, std::string(object)});
 }
 
 void Reader::endParagraph() {
@@ -782,8 +783,9 @@ void Reader::flushFontName() {
     if (fontNameBytes_.empty()) {
         return;
     }
+    // A symbol font's name is text like any other; only its characters are glyph indexes.
     int codePage = fontCharSet_ >= 0 ? CodePageOfCharacterSet(fontCharSet_) : 0;
-    if (codePage == 0) {
+    if (codePage == 0 || codePage == kSymbolCodePage) {
         codePage = codePage_;
     }
     fontName_ += converter_.decode(codePage, fontNameBytes_);

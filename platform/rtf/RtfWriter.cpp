@@ -157,10 +157,13 @@ void Writer::writeCharFormat(const CharFormat& format) {
 }
 
 void Writer::writeText(std::u16string_view text, int charSet, bool fontName) {
+    // Names of symbol fonts are plain text; a symbol font's characters are glyph indexes, for which
+    // even ASCII bytes stand for U+F0xx.
     int codePage = CodePageOfCharacterSet(charSet);
-    if (codePage == 0) {
+    if (codePage == 0 || (fontName && codePage == kSymbolCodePage)) {
         codePage = kDocumentCodePage;
     }
+    const bool asciiAsIs = codePage != kSymbolCodePage;
     for (size_t i = 0; i < text.size(); ++i) {
         const char16_t unit = text[i];
         char32_t codePoint = unit;
@@ -170,7 +173,7 @@ void Writer::writeText(std::u16string_view text, int charSet, bool fontName) {
             codePoint = 0x10000 + ((unit - 0xD800) << 10) + (text[i + 1] - 0xDC00);
             units = 2;
         }
-        if (codePoint == u'\\' || codePoint == u'{' || codePoint == u'}') {
+        if (asciiAsIs && (codePoint == u'\\' || codePoint == u'{' || codePoint == u'}')) {
             raw('\\');
             out_ += static_cast<char>(codePoint);
         } else if (fontName && codePoint == u';') {
@@ -179,7 +182,7 @@ void Writer::writeText(std::u16string_view text, int charSet, bool fontName) {
             word("tab");
         } else if (codePoint == 0x2028 && !fontName) {
             word("line");
-        } else if (codePoint >= 0x20 && codePoint < 0x7F && codePage != kSymbolCodePage) {
+        } else if (asciiAsIs && codePoint >= 0x20 && codePoint < 0x7F) {
             raw(static_cast<char>(codePoint));
         } else if (std::string bytes; converter_.encode(codePage, codePoint, bytes)) {
             for (const char byte : bytes) {

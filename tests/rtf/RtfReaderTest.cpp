@@ -106,6 +106,8 @@ TEST(RtfReaderTest, DecodesBytesByTheFontsCharacterSetElseByTheDocumentsCodePage
         {"{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset136 Ming;}}\\f0 \\'a4\\'a4}", u"中"},
         {"{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset204 Arial;}}\\f0 \\'cf}", u"П"},
         {"{\\rtf1\\ansi \\'e9}", u"é"},
+        // Vietnamese combines marks with the letter before them: the last letter comes out too.
+        {"{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset163 Arial;}}\\f0 Vie\\'cct\\'ff}", u"Vièt\u00FF"},
         {"{\\rtf1\\ansi\\ansicpg936 \\'81@}", u"丂"},    // trail byte written as plain text
         {"{\\rtf1\\ansi\\ansicpg936 \\'d6}", u"\uFFFD"}, // lead byte without trail
         {"{\\rtf1\\uc0\\u20013 x}", u"中x"},
@@ -119,6 +121,16 @@ TEST(RtfReaderTest, DecodesBytesByTheFontsCharacterSetElseByTheDocumentsCodePage
         EXPECT_EQ(result.status, RtfReadStatus::Ok) << result.problem;
         EXPECT_EQ(PlainText(result.document), test.text);
     }
+}
+
+TEST(RtfReaderTest, ReadsSymbolFontCharactersAsGlyphIndexesAndTheirNamesAsText) {
+    const RtfReadResult result =
+        ReadRtf("{\\rtf1\\ansi{\\fonttbl{\\f2\\fnil\\fcharset2 Symbol;}}\\f2 \\'b7a}");
+    ASSERT_EQ(result.document.paragraphs.size(), 1u);
+    ASSERT_EQ(result.document.paragraphs[0].runs.size(), 1u);
+    const RtfRun& run = result.document.paragraphs[0].runs[0];
+    EXPECT_EQ(run.format.face, u"Symbol");
+    EXPECT_EQ(run.text, u"\uF0B7\uF061");
 }
 
 std::string Repeated(std::string_view piece, int count) {

@@ -33,7 +33,7 @@ std::vector<RoundTripCase> Cases() {
         {"western font", OneRun(Format(u"Times New Roman", kAnsiCharSet), u"café ñ ß 中")},
         {"japanese font", OneRun(Format(u"ＭＳ 明朝", 128), u"日本語テキスト")},
         {"russian font", OneRun(Format(u"Arial", 204), u"Привет")},
-        {"symbol font", OneRun(Format(u"Symbol", kSymbolCharSet), u"\uF0B7\uF061x")},
+        {"symbol font", OneRun(Format(u"Symbol", kSymbolCharSet), u"\uF0B7\uF061x\\{}\uF05C")},
         {"default character set", OneRun(Format(u"Plain", kDefaultCharSet), u"x中y")},
         {"odd font name", OneRun(Format(u"Odd;Name {x}\\"), u"z")},
         {"empty font name", OneRun(Format(u""), u"z")},
