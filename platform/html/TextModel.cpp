@@ -37,15 +37,6 @@ Boundary ClimbOutOfStart(Boundary point) {
     return point;
 }
 
-// Leaves the inline elements that close at the point, moving towards the end of the document.
-Boundary ClimbOutOfEnd(Boundary point) {
-    while (point.offset == MaxOffset(*point.node) && point.node->parent() != nullptr &&
-           (point.node->asText() != nullptr || IsInline(*point.node))) {
-        point = PointAfter(*point.node);
-    }
-    return point;
-}
-
 } // namespace
 
 CharClass ClassOf(char32_t c) {
@@ -353,14 +344,7 @@ Boundary TextModel::outsideStart(int position) const {
     if (position < length()) {
         return ClimbOutOfStart(hugStart(position));
     }
-    return chars_.empty() ? hugEnd(position) : ClimbOutOfEnd(hugEnd(position));
-}
-
-Boundary TextModel::outsideEnd(int position) const {
-    if (position > 0 && !chars_.empty()) {
-        return ClimbOutOfEnd(hugEnd(position));
-    }
-    return chars_.empty() ? hugEnd(position) : ClimbOutOfStart(hugStart(position));
+    return hugEnd(position);
 }
 
 } // namespace platform::html

@@ -51,13 +51,13 @@ public:
     int nextWordBoundary(int position) const;
     int previousWordBoundary(int position) const;
 
-    // Points for a boundary placed at a position. "Hug" points sit right next to the characters
-    // inside the range; "outside" points also leave the inline elements that open (for a start)
-    // or close (for an end) at the position, never crossing a block.
+    // Points for a boundary placed at a position. hugStart is right before the character at the
+    // position, inside every element that holds it; hugEnd right after the character before the
+    // position. outsideStart is hugStart moved out of the inline elements that open right there
+    // (never out of a block).
     Boundary hugStart(int position) const;
     Boundary hugEnd(int position) const;
     Boundary outsideStart(int position) const;
-    Boundary outsideEnd(int position) const;
 
 private:
     friend class TextModelBuilder;

@@ -90,7 +90,13 @@ void TextRange::setText(const CString& text) {
 }
 
 std::u16string TextRange::htmlText() const {
-    return SerializeRange(live_->start, live_->end);
+    // The tags of a block that the range only touches at an edge are not part of its HTML.
+    Boundary start = IntoFollowingBlock(live_->start);
+    Boundary end = IntoPrecedingBlock(live_->end);
+    if (ComparePoints(start, end) > 0) {
+        return SerializeRange(live_->start, live_->end);
+    }
+    return SerializeRange(start, end);
 }
 
 CString TextRange::htmlTextCp936() const {
@@ -130,10 +136,7 @@ int TextRange::moveStart(Unit unit, int count) {
     if (moved == 0) {
         return 0;
     }
-    // Growing by characters takes them in hugged; any other move leaves the boundary outside the
-    // inline elements that open there.
-    bool hug = unit == Unit::Character && moved < 0;
-    live_->start = hug ? model.hugStart(to) : model.outsideStart(to);
+    live_->start = model.outsideStart(to);
     keepOrdered(true);
     return moved;
 }
@@ -158,8 +161,7 @@ int TextRange::moveEnd(Unit unit, int count) {
     if (moved == 0) {
         return 0;
     }
-    bool hug = unit == Unit::Character && moved > 0;
-    live_->end = hug ? model.hugEnd(to) : model.outsideEnd(to);
+    live_->end = model.hugEnd(to);
     keepOrdered(false);
     return moved;
 }

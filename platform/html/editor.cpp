@@ -209,30 +209,21 @@ Boundary DocumentEditor::deleteContents(Boundary start, Boundary end) {
     return point;
 }
 
-Boundary DocumentEditor::insertionPoint(Boundary point) {
-    while (point.node->asElement() != nullptr) {
-        const Element* next = point.node->child(point.offset) != nullptr
-                                  ? point.node->child(point.offset)->asElement()
-                                  : nullptr;
-        if (next == nullptr || !IsBlockElement(next->localName()) ||
-            IsTextlessElement(next->localName()) || IsVoidElement(next->localName())) {
-            break;
-        }
-        point = {point.node->child(point.offset), 0};
-    }
-    return point;
-}
-
 void DocumentEditor::replaceRange(LiveRange& range, std::vector<std::unique_ptr<Node>> nodes,
                                   const std::u16string& logHtml) {
+    // Content goes inside the blocks at the range's edges, not between them.
+    Boundary start = IntoFollowingBlock(range.start);
+    Boundary end = IntoPrecedingBlock(range.end);
+    if (ComparePoints(start, end) <= 0) {
+        range.start = start;
+        range.end = end;
+    }
     logChange(range.start, range.end, logHtml);
-    Boundary point = deleteContents(range.start, range.end);
+    Boundary point = IntoFollowingBlock(deleteContents(range.start, range.end));
     range.start = range.end = point;
     if (nodes.empty()) {
         return;
     }
-    point = insertionPoint(point);
-    range.start = range.end = point;
 
     // Ranges whose start or end sits at the insertion point's text position.
     struct Touched {

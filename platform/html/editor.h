@@ -17,9 +17,11 @@ class DocumentEditor {
 public:
     explicit DocumentEditor(Document& document) : document_(document) {}
 
-    // Replaces the content of range by nodes; the range then spans them. Other ranges that start
-    // at the insertion point move behind the new content; ranges that end there stay before it.
-    // logHtml is the replacement as the change log records it.
+    // Replaces the content of range by nodes; the range then spans them. A range edge just
+    // outside a block's tag is taken inside the block first, and content removed between blocks
+    // is replaced inside the block that follows. Other ranges that start at the insertion point
+    // move behind the new content; ranges that end there stay before it. logHtml is the
+    // replacement as the change log records it.
     void replaceRange(LiveRange& range, std::vector<std::unique_ptr<Node>> nodes,
                       const std::u16string& logHtml);
     // Removes underlining (u elements) from the text of the range, splitting a u element that
@@ -42,8 +44,6 @@ private:
     // Deletes what lies between the points (DOM "delete the contents") and returns the point
     // where the content was.
     Boundary deleteContents(Boundary start, Boundary end);
-    // Where pasted content goes for a point: inside a block that starts right at the point.
-    static Boundary insertionPoint(Boundary point);
 
     void logChange(Boundary start, Boundary end, std::u16string html);
     // Every change of the tree ends here: the text model is stale.

@@ -73,6 +73,32 @@ bool IsContained(const Node& node, Boundary start, Boundary end) {
            ComparePoints(PointAfter(node), end) <= 0;
 }
 
+namespace {
+
+bool IsEnterableBlock(const Node* node) {
+    const Element* element = node != nullptr ? node->asElement() : nullptr;
+    return element != nullptr && IsBlockElement(element->localName()) &&
+           !IsVoidElement(element->localName()) && !IsTextlessElement(element->localName());
+}
+
+} // namespace
+
+Boundary IntoFollowingBlock(Boundary point) {
+    while (point.node->asText() == nullptr && IsEnterableBlock(point.node->child(point.offset))) {
+        point = {point.node->child(point.offset), 0};
+    }
+    return point;
+}
+
+Boundary IntoPrecedingBlock(Boundary point) {
+    while (point.node->asText() == nullptr &&
+           IsEnterableBlock(point.node->child(point.offset - 1))) {
+        Node* block = point.node->child(point.offset - 1);
+        point = {block, block->childCount()};
+    }
+    return point;
+}
+
 const Node* RootOf(const Node* node) {
     while (node->parent() != nullptr) {
         node = node->parent();

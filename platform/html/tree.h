@@ -27,6 +27,11 @@ int MaxOffset(const Node& node);
 // True when the whole node lies between start and end.
 bool IsContained(const Node& node, Boundary start, Boundary end);
 
+// A point just before a block's start tag moved into the block (repeatedly), and a point just
+// after a block's end tag moved into it: the same text position, without the block's tags.
+Boundary IntoFollowingBlock(Boundary point);
+Boundary IntoPrecedingBlock(Boundary point);
+
 // The root of the tree that holds the node.
 const Node* RootOf(const Node* node);
 
