@@ -5,7 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
-#include <vector>
+#include <utility>
 
 namespace {
 
@@ -23,19 +23,30 @@ size_t CharLengthAt(std::string_view text, size_t index) {
     return IsLeadAt(text, index) ? 2 : 1;
 }
 
+// True when pos (<= size) falls between two characters. Found from the bytes before pos, not from
+// the start of the text: a byte outside 0x81..0xFE never leads a character, so a character ends
+// with it, and the lead-range bytes after it pair up into characters.
+bool IsBoundary(std::string_view text, size_t pos) {
+    if (pos == 0 || pos >= text.size()) {
+        return true;
+    }
+    size_t runStart = pos;
+    while (runStart > 0 && IsLeadByte(static_cast<unsigned char>(text[runStart - 1]))) {
+        --runStart;
+    }
+    // With an odd count the byte before pos leads a character that spans pos, unless it stands
+    // alone before a NUL.
+    return (pos - runStart) % 2 == 0 || text[pos] == '\0';
+}
+
 // The nearest character boundary at or after pos (pos <= size).
 size_t BoundaryAtOrAfter(std::string_view text, size_t pos) {
-    size_t index = 0;
-    while (index < pos) {
-        index += CharLengthAt(text, index);
-    }
-    return index;
+    return IsBoundary(text, pos) ? pos : pos + 1;
 }
 
 // The nearest character boundary at or before pos (pos <= size).
 size_t BoundaryAtOrBefore(std::string_view text, size_t pos) {
-    size_t index = BoundaryAtOrAfter(text, pos);
-    return index == pos ? pos : index - 2;
+    return IsBoundary(text, pos) ? pos : pos - 1;
 }
 
 // True when the bytes of sub start at index and end on a character boundary; index must be a
@@ -141,7 +152,7 @@ bool CString::IsLeadByteAt(int index) const {
         return false;
     }
     size_t pos = static_cast<size_t>(index);
-    return BoundaryAtOrAfter(bytes_, pos) == pos && IsLeadAt(bytes_, pos);
+    return IsBoundary(bytes_, pos) && IsLeadAt(bytes_, pos);
 }
 
 CString CString::Left(int count) const {

@@ -38,8 +38,8 @@ public:
     char operator[](int index) const { return GetAt(index); }
     void SetAt(int index, char ch);
 
-    // True when the byte at index is the lead byte of a two-byte character, found by walking the
-    // string from its start (a byte in 0x81..0xFE may be a trail byte).
+    // True when the byte at index is the lead byte of a two-byte character, judged from the bytes
+    // before it (a byte in 0x81..0xFE may be a trail byte).
     bool IsLeadByteAt(int index) const;
 
     CString Left(int count) const;

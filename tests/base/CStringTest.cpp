@@ -64,37 +64,49 @@ TEST(CStringTest, ReverseFindAndFindOneOfSkipTrailBytes) {
 }
 
 TEST(CStringTest, CuttingKeepsWholeCharacters) {
-    // Text: 'a', then a two-byte character at 1..2, 'b' at 3, a two-byte character at 4..5.
-    const CString text = S("a" + kZhong + "b" + kSlashTrail);
+    // 'a', then a two-byte character at 1..2, 'b' at 3, a two-byte character at 4..5.
+    const std::string mixed = "a" + kZhong + "b" + kSlashTrail;
+    // 'x', two two-byte characters at 1..4, a lone lead byte at 5.
+    const std::string run = "x" + kZhong + kWen + "\xB0";
+    // A lead byte before a NUL stands alone.
+    const std::string nul("\xB0\0a", 3);
     struct Case {
+        std::string text;
         const char* operation;
-        std::function<CString()> cut;
+        std::function<CString(const CString&)> cut;
         std::string expected;
     };
     const std::vector<Case> cases = {
-        {"Left(0)", [&] { return text.Left(0); }, ""},
-        {"Left(2)", [&] { return text.Left(2); }, "a"},
-        {"Left(3)", [&] { return text.Left(3); }, "a" + kZhong},
-        {"Left(5)", [&] { return text.Left(5); }, "a" + kZhong + "b"},
-        {"Left(99)", [&] { return text.Left(99); }, "a" + kZhong + "b" + kSlashTrail},
-        {"Left(-1)", [&] { return text.Left(-1); }, ""},
-        {"Right(1)", [&] { return text.Right(1); }, ""},
-        {"Right(2)", [&] { return text.Right(2); }, kSlashTrail},
-        {"Right(4)", [&] { return text.Right(4); }, "b" + kSlashTrail},
-        {"Right(5)", [&] { return text.Right(5); }, kZhong + "b" + kSlashTrail},
-        {"Right(99)", [&] { return text.Right(99); }, "a" + kZhong + "b" + kSlashTrail},
-        {"Mid(1)", [&] { return text.Mid(1); }, kZhong + "b" + kSlashTrail},
-        {"Mid(2)", [&] { return text.Mid(2); }, "b" + kSlashTrail},
-        {"Mid(1, 2)", [&] { return text.Mid(1, 2); }, kZhong},
-        {"Mid(1, 1)", [&] { return text.Mid(1, 1); }, ""},
-        {"Mid(2, 3)", [&] { return text.Mid(2, 3); }, "b"},
-        {"Mid(3, 99)", [&] { return text.Mid(3, 99); }, "b" + kSlashTrail},
-        {"Mid(-2, 2)", [&] { return text.Mid(-2, 2); }, "a"},
-        {"Mid(9, 1)", [&] { return text.Mid(9, 1); }, ""},
+        {mixed, "Left(0)", [](const CString& s) { return s.Left(0); }, ""},
+        {mixed, "Left(2)", [](const CString& s) { return s.Left(2); }, "a"},
+        {mixed, "Left(3)", [](const CString& s) { return s.Left(3); }, "a" + kZhong},
+        {mixed, "Left(5)", [](const CString& s) { return s.Left(5); }, "a" + kZhong + "b"},
+        {mixed, "Left(99)", [](const CString& s) { return s.Left(99); }, mixed},
+        {mixed, "Left(-1)", [](const CString& s) { return s.Left(-1); }, ""},
+        {mixed, "Right(1)", [](const CString& s) { return s.Right(1); }, ""},
+        {mixed, "Right(2)", [](const CString& s) { return s.Right(2); }, kSlashTrail},
+        {mixed, "Right(4)", [](const CString& s) { return s.Right(4); }, "b" + kSlashTrail},
+        {mixed, "Right(5)", [](const CString& s) { return s.Right(5); },
+         kZhong + "b" + kSlashTrail},
+        {mixed, "Right(99)", [](const CString& s) { return s.Right(99); }, mixed},
+        {mixed, "Mid(1)", [](const CString& s) { return s.Mid(1); }, kZhong + "b" + kSlashTrail},
+        {mixed, "Mid(2)", [](const CString& s) { return s.Mid(2); }, "b" + kSlashTrail},
+        {mixed, "Mid(1, 2)", [](const CString& s) { return s.Mid(1, 2); }, kZhong},
+        {mixed, "Mid(1, 1)", [](const CString& s) { return s.Mid(1, 1); }, ""},
+        {mixed, "Mid(2, 3)", [](const CString& s) { return s.Mid(2, 3); }, "b"},
+        {mixed, "Mid(3, 99)", [](const CString& s) { return s.Mid(3, 99); }, "b" + kSlashTrail},
+        {mixed, "Mid(-2, 2)", [](const CString& s) { return s.Mid(-2, 2); }, "a"},
+        {mixed, "Mid(9, 1)", [](const CString& s) { return s.Mid(9, 1); }, ""},
+        {run, "Left(4)", [](const CString& s) { return s.Left(4); }, "x" + kZhong},
+        {run, "Mid(2)", [](const CString& s) { return s.Mid(2); }, kWen + "\xB0"},
+        {run, "Right(1)", [](const CString& s) { return s.Right(1); }, "\xB0"},
+        {run, "Right(2)", [](const CString& s) { return s.Right(2); }, "\xB0"},
+        {nul, "Mid(1)", [](const CString& s) { return s.Mid(1); }, std::string("\0a", 2)},
+        {nul, "Left(1)", [](const CString& s) { return s.Left(1); }, "\xB0"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.operation);
-        EXPECT_EQ(c.cut().str(), c.expected);
+        SCOPED_TRACE(c.text + ": " + c.operation);
+        EXPECT_EQ(c.cut(S(c.text)).str(), c.expected);
     }
 }
 
@@ -247,6 +259,9 @@ TEST(CStringTest, ComparisonsAndConcatenation) {
     EXPECT_EQ(joined.GetLength(), 7);
     EXPECT_TRUE(joined.IsLeadByteAt(1));
     EXPECT_FALSE(joined.IsLeadByteAt(2));
+    const CString run = S(kZhong + kWen);
+    EXPECT_TRUE(run.IsLeadByteAt(2));
+    EXPECT_FALSE(run.IsLeadByteAt(3));
     EXPECT_EQ(joined[99], '\0');
     EXPECT_TRUE(CString(nullptr).IsEmpty());
 }

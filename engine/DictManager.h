@@ -1,0 +1,178 @@
+#pragma once
+
+#include "engine/DictOptions.h"
+#include "engine/Owned.h"
+#include "engine/XML.h"
+#include "platform/base/CString.h"
+#include "platform/base/DictSharedBlock.h"
+#include "platform/base/IoStatus.h"
+#include "platform/base/named_mutex.h"
+
+#include <memory>
+#include <type_traits>
+#include <vector>
+
+class CAppLog;
+class CDictFile;
+class CDictGroup;
+class CHistoryListFile;
+class CHistoryRegist;
+class CPhraseFile;
+class CRemarkSetting;
+class CSpecialBaseWordTable;
+class CUserDictFile;
+namespace platform {
+class SharedSegment;
+class SpeechVoice;
+} // namespace platform
+
+// Owning lists of the manager (and of the dialogs that edit copies of them).
+using CDictGroupArray = std::vector<std::unique_ptr<CDictGroup>>;
+using CRemarkSettingArray = std::vector<std::unique_ptr<CRemarkSetting>>;
+// Groups picked out of an owning list; the pointers own nothing.
+using CDictGroupPtrArray = std::vector<CDictGroup*>;
+
+// The dictionary engine as one object: each process that uses the engine holds exactly one for
+// its whole life. It owns every dictionary, group, annotation setting, history and store of the
+// process, the option block read from the program's configuration file and the speech voices,
+// and it holds the handles through which the processes of the suite coordinate: the shared block
+// "QuorinSharedMem" and the named mutexes "Quorin_DictMutex" and "Quorin_HistoryMutex".
+//
+// Construction touches no file: it attaches to the shared block and opens the two mutexes. The
+// environment is loaded later (LoadEnvironment). Other modules read the members below directly
+// and never replace them; they change the lists through the manager's operations. Callers keep
+// no pointers into the lists across a reload. Inside a process the manager has no lock of its
+// own: each dictionary and store locks itself.
+//
+// Operations of the modules that add dictionaries, stores, histories, look-ups and speech are
+// declared below and defined in those modules' own source files.
+class CDictManager {
+public:
+    CDictManager();
+    CDictManager(const CDictManager&) = delete;
+    CDictManager& operator=(const CDictManager&) = delete;
+    // Empties the groups, the dictionaries, the histories and the annotation settings (in this
+    // order), deletes the stores, and detaches from the shared block. Every object that could
+    // reach the mutexes is gone before the handles become invalid; the trace log is the owner's.
+    // A system dictionary's own destructor releases it with its file closed.
+    virtual ~CDictManager();
+
+    // True when the shared block and both mutexes could be opened; otherwise the program must not
+    // start, and AttachError says why.
+    bool IsAttached() const { return m_pSharedBlock != nullptr; }
+    const CString& AttachError() const { return m_strAttachError; }
+
+    // Lays out the installation: the installation folder (a separator appended when it ends with
+    // neither '\' nor '/') and the folders and files below it. Touches no file.
+    void SetInstallFolder(const CString& folder, const CString& configFileName);
+
+    // Main configuration file ("quorin.cfg" / "tambel.cfg"). A missing or unreadable file leaves
+    // the options as they were; warn receives the reader's warnings about malformed tags.
+    void LoadConfig(const XmlWarningSink& warn = {});
+    void ReadOptions(const CXML& root);
+    // Rewrites the whole file (atomically: the old file stays when writing fails).
+    platform::IoStatus SaveOptions();
+
+    // Dictionary groups ("group.cfg").
+    void LoadGroups(const XmlWarningSink& warn = {});
+    platform::IoStatus SaveGroups();
+    void ClearGroups();
+    // The first group whose name equals name ignoring case, or null.
+    CDictGroup* FindGroup(const CString& name) const;
+    // The groups named in a "|"-joined list, in its order; names without a group are skipped.
+    void ParseGroupList(const CString& names, CDictGroupPtrArray& groups) const;
+    static void ParseGroupListFrom(const CString& names, CDictGroupPtrArray& groups,
+                                   const CDictGroupArray& from);
+    // Each record's name followed by "|" ("A|B|"); empty for no records.
+    template <class Array>
+    static CString JoinNames(const Array& records);
+
+    // Annotation settings ("remark.cfg").
+    void LoadRemarkSettings(const XmlWarningSink& warn = {});
+    platform::IoStatus SaveRemarkSettings();
+    void ClearRemarkSettings();
+    // Replaces the destination's settings by copies of the source's.
+    static void CopyRemarkSettings(const CRemarkSettingArray& source,
+                                   CRemarkSettingArray& destination);
+    // The groups of the manager's settings, in the settings' order; settings without a group are
+    // skipped.
+    void GetRemarkGroups(CDictGroupPtrArray& groups) const;
+    // The same for the given settings; returns the number of settings.
+    int GetRemarkGroupsOf(CDictGroupPtrArray& groups, const CRemarkSettingArray& settings) const;
+
+    // --- Installation layout (the folders end with a separator) ---
+    CString m_strInstallFolder;   // as given to LoadEnvironment, with a separator appended
+    CString m_strDictFolder;      // installation folder + "Dict\"
+    CString m_strUserFolder;      // installation folder + "User\"
+    CString m_strHistoryFolder;   // installation folder + "History\"
+    CString m_strHistoryListPath; // history folder + "history.inf"
+    CString m_strConfigPath;      // installation folder + "quorin.cfg" or "tambel.cfg"
+    CString m_strGroupPath;       // installation folder + "group.cfg"
+    CString m_strRemarkPath;      // installation folder + "remark.cfg"
+
+    // --- Dictionaries, groups, annotation settings ---
+    Owned<CSpecialBaseWordTable> m_pSpecialBaseWords; // irregular forms; null until loaded
+    std::vector<Owned<CDictFile>> m_dictFiles;        // system dictionaries, in scan order
+    std::vector<Owned<CUserDictFile>> m_userDicts;    // user dictionaries, in scan order
+    CDictGroupArray m_groups;                         // in file order
+    CRemarkSettingArray m_remarkSettings;             // in the order groups are tried
+
+    // --- Options ---
+    CDictOptions m_options;
+    // The four texts of the "Others" element.
+    CString m_strDocLibPath;
+    CString m_strDefaultFile;
+    CString m_strResultTemplate;
+    CString m_strDefaultURL;
+
+    // --- Histories and stores ---
+    std::vector<Owned<CHistoryRegist>> m_histories;
+    Owned<CHistoryListFile>
+        m_pHistoryListFile;           // "hlist.hldat" with "hlist.hlinx"; null until loaded
+    Owned<CPhraseFile> m_pPhraseFile; // "rgp.sdc"; null until loaded
+    Owned<CDictFile> m_pSortKeyDict;  // "scp.sdc"; null until loaded
+
+    // --- Speech ---
+    Owned<platform::SpeechVoice> m_pEnglishVoice; // null until loaded or without speech
+    Owned<platform::SpeechVoice> m_pChineseVoice;
+    unsigned char m_bSpeaking = 0; // set by Speak, cleared only by StopSpeaking
+    unsigned char m_bPaused = 0;   // the English voice was paused by its user
+
+    // --- Trace log (the owner's; null before LoadEnvironment) ---
+    CAppLog* m_pLog = nullptr;
+
+    // --- Between processes ---
+    std::unique_ptr<platform::SharedSegment> m_pSharedSegment; // keeps the block attached
+    DictSharedBlock* m_pSharedBlock = nullptr;                 // the mapped 16 bytes
+    // Stores copy the handle of their kind at construction; the handles are valid while the
+    // manager lives.
+    platform::NamedMutex m_hDictMutex;    // "Quorin_DictMutex"
+    platform::NamedMutex m_hHistoryMutex; // "Quorin_HistoryMutex"
+
+private:
+    void AttachSharedBlock();
+
+    CString m_strAttachError; // why attaching failed; empty when it succeeded
+};
+
+// The first record (a group or an annotation setting) whose name equals name ignoring case, or
+// null. Works on owning and non-owning arrays alike.
+template <class Array>
+auto FindNamedRecord(const CString& name, const Array& records)
+    -> std::remove_reference_t<decltype(*records[0])>* {
+    for (const auto& record : records) {
+        if (record->m_strName.CompareNoCase(name) == 0) {
+            return &*record;
+        }
+    }
+    return nullptr;
+}
+
+template <class Array>
+CString CDictManager::JoinNames(const Array& records) {
+    CString joined;
+    for (const auto& record : records) {
+        joined += record->m_strName + "|";
+    }
+    return joined;
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "platform/base/CString.h"
+#include "platform/base/IoStatus.h"
+
+#include <cstddef>
+#include <cstdint>
+
+// A binary file read and written at byte offsets with pread/pwrite and no buffering of its own,
+// so that writes of other processes are seen at once and ours reach them at once. Every call
+// reports its outcome; a read that reaches the end of the file before the requested bytes is a
+// ShortRead failure, never a silently shorter result. The file is closed by Close or by the
+// destructor. A file object is used by one thread at a time.
+namespace platform {
+
+class RandomAccessFile {
+public:
+    enum class Mode {
+        Read,            // existing file, read only
+        ReadWrite,       // existing file, read and write
+        OpenOrCreate,    // read and write; created empty when missing, kept as it is otherwise
+        Create,          // read and write; created when missing, truncated to 0 bytes otherwise
+        CreateExclusive, // read and write; a new empty file, fails (EEXIST) when one exists
+    };
+
+    RandomAccessFile() = default;
+    ~RandomAccessFile();
+    RandomAccessFile(RandomAccessFile&& other) noexcept;
+    RandomAccessFile& operator=(RandomAccessFile&& other) noexcept;
+    RandomAccessFile(const RandomAccessFile&) = delete;
+    RandomAccessFile& operator=(const RandomAccessFile&) = delete;
+
+    // Opens path (code page 936; created files get mode 0666 less the umask). A file already open
+    // in this object is closed first. Folders are refused (EISDIR). The position starts at 0.
+    IoStatus Open(const CString& path, Mode mode);
+    // Closes the file; reports what close reports. Closing a closed file succeeds.
+    IoStatus Close();
+    bool IsOpen() const { return descriptor_ >= 0; }
+    const CString& GetPath() const { return path_; }
+
+    // Reads exactly size bytes at offset.
+    IoStatus ReadAt(uint64_t offset, void* buffer, size_t size);
+    // Writes all size bytes at offset, extending the file when needed.
+    IoStatus WriteAt(uint64_t offset, const void* buffer, size_t size);
+
+    // Read and write at the current position, which then moves past the bytes transferred. A
+    // short read moves it to the end of the file.
+    IoStatus Read(void* buffer, size_t size);
+    IoStatus Write(const void* buffer, size_t size);
+    void Seek(uint64_t position) { position_ = position; }
+    uint64_t GetPosition() const { return position_; }
+
+    IoStatus GetLength(uint64_t& length) const;
+    // Truncates or extends (with zero bytes) the file to length bytes.
+    IoStatus SetLength(uint64_t length);
+    // Makes what was written durable (fsync).
+    IoStatus Flush();
+
+private:
+    int descriptor_ = -1;
+    CString path_;
+    uint64_t position_ = 0;
+};
+
+} // namespace platform

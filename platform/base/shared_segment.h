@@ -1,0 +1,55 @@
+#pragma once
+
+#include "platform/base/DictSharedBlock.h"
+#include "platform/base/named_mutex.h"
+
+#include <memory>
+#include <string>
+
+namespace platform {
+
+// The shared-memory segment "QuorinSharedMem" of one user: the DictSharedBlock and the two mutexes
+// "Quorin_DictMutex" and "Quorin_HistoryMutex" through which the suite's processes coordinate.
+//
+// It lives as long as a named mapping of the original platform: the first process to attach
+// creates it (ProcessCount 1, IndexUserClassDicts 1, counters 0, mutexes free), later ones attach
+// to it and raise ProcessCount, and once every attached process has ended the next one starts from
+// a fresh segment. Every attachment holds a shared lock on a liveness file in the runtime folder;
+// whoever gets that lock exclusively knows that nobody else is attached. A separate
+// initialisation lock serialises attaching and detaching, because turning a shared lock into an
+// exclusive one is not atomic.
+//
+// One process may attach more than once (each attachment counts in ProcessCount).
+class SharedSegment {
+public:
+    // Attaches through the user's runtime folder (RuntimeDir). On failure returns null and sets
+    // error to a message that says what went wrong; the program should then refuse to start.
+    static std::unique_ptr<SharedSegment> Attach(std::string& error);
+    // Attaches through the lock files in runtimeDir: processes that give the same folder share
+    // one segment.
+    static std::unique_ptr<SharedSegment> Attach(const std::string& runtimeDir, std::string& error);
+    // The shared-memory object of runtimeDir: "/QuorinSharedMem-<uid>-<hash of runtimeDir>".
+    static std::string SegmentName(const std::string& runtimeDir);
+
+    // Detaches: lowers ProcessCount and, when this was the last attachment, removes the segment.
+    // Handles of its mutexes must not be used afterwards.
+    ~SharedSegment();
+    SharedSegment(const SharedSegment&) = delete;
+    SharedSegment& operator=(const SharedSegment&) = delete;
+
+    DictSharedBlock* Block() const;
+    NamedMutex DictMutex() const;
+    NamedMutex HistoryMutex() const;
+
+private:
+    struct Layout;
+
+    SharedSegment(std::string runtimeDir, std::string name, Layout* layout, int livenessFd);
+
+    std::string runtimeDir_;
+    std::string name_; // of the shared-memory object
+    Layout* layout_;   // the mapping
+    int livenessFd_;   // holds this attachment's shared lock on the liveness file
+};
+
+} // namespace platform

@@ -1,0 +1,123 @@
+#include "platform/base/FolderListing.h"
+
+#include "tests/base/TempFolder.h"
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(MaskTest, MasksMatchWholeNamesWithoutRegardToCase) {
+    struct MaskCase {
+        std::string name;
+        std::string masks;
+        bool matches;
+    };
+    const std::vector<MaskCase> cases = {
+        {"a.TXT", "*.txt", true},
+        {"A.txt", "*.TXT", true},
+        {"a.txt.bak", "*.txt", false},
+        {"a.html", "*.htm", false},
+        {"readme", "*.*", true},
+        {"a.b", "*.*", true},
+        {"notes", "notes.*", true},
+        {"notes.txt", "notes.*", true},
+        {"abc", "a?c", true},
+        {"ac", "a?c", false},
+        {"a\xB4\xCA"
+         "c",
+         "a?c", true}, // a two-byte character is one character
+        {"a\xB4\xCA"
+         "c",
+         "a??c", false},
+        {"x.dic", "*.udic;*.dic", true},
+        {"x.udix", "*.udic;;*.dic;", false},
+        {"\xB4\xCA\xB5\xE4.dic", "\xB4\xCA*.DIC", true},
+        {"\x81\x41", "\x81\x61", false}, // two-byte characters are never case-folded
+        {"aXbXc", "*x*x*", true},
+        {"aXbc", "*x*x*", false},
+        {"anything", "", false},
+        {"anything", ";;", false},
+    };
+    for (const MaskCase& c : cases) {
+        EXPECT_EQ(platform::MatchesMasks(CString(c.name), CString(c.masks)), c.matches)
+            << c.name << " against " << c.masks;
+    }
+}
+
+// Code page 936 and UTF-8 spellings of "词" and "你": 词 sorts first in the code page, 你 in UTF-8.
+const std::string kCiCp936 = "\xB4\xCA";
+const std::string kCiUtf8 = "\xE8\xAF\x8D";
+const std::string kNiCp936 = "\xC4\xE3";
+const std::string kNiUtf8 = "\xE4\xBD\xA0";
+
+class FolderListingTest : public testing::Test {
+protected:
+    void SetUp() override {
+        for (const char* name : {"b.TXT", "a.txt", "C.dic", "sub/x.txt", "sub/deeper/y.txt"}) {
+            Touch(name);
+        }
+        Touch(kCiUtf8 + ".dic");
+        Touch(kNiUtf8 + ".dic");
+        std::filesystem::create_directory_symlink(folder_ / "sub", folder_ / "link");
+    }
+
+    void Touch(const std::string& relative) {
+        const std::filesystem::path path = folder_ / relative;
+        std::filesystem::create_directories(path.parent_path());
+        std::ofstream(path) << "x";
+    }
+
+    // Each entry as "path relative to the folder", folders with a trailing '/'.
+    std::vector<std::string> List(const platform::FolderListingOptions& options) {
+        std::vector<platform::FolderEntry> entries;
+        const platform::IoStatus status =
+            platform::ListFolder(folder_.path().c_str(), options, entries);
+        EXPECT_TRUE(status.IsOk()) << status.Message();
+        std::vector<std::string> listed;
+        for (const platform::FolderEntry& entry : entries) {
+            const std::string prefix = folder_.path() + "/";
+            EXPECT_EQ(entry.path.str().substr(0, prefix.size()), prefix);
+            EXPECT_TRUE(entry.path.str().ends_with(entry.name.str()));
+            listed.push_back(entry.path.str().substr(prefix.size()) + (entry.isFolder ? "/" : ""));
+        }
+        return listed;
+    }
+
+    TempFolder folder_;
+};
+
+TEST_F(FolderListingTest, ListsMatchingFilesSortedByTheirCodePageBytes) {
+    using Listed = std::vector<std::string>;
+    EXPECT_EQ(List({"*.txt", true, false, false}), (Listed{"a.txt", "b.TXT"}));
+    EXPECT_EQ(List({"*.DIC;*.txt", true, false, false}),
+              (Listed{"C.dic", "a.txt", "b.TXT", kCiCp936 + ".dic", kNiCp936 + ".dic"}));
+    EXPECT_EQ(List({"*", false, true, false}), (Listed{"link/", "sub/"}));
+}
+
+TEST_F(FolderListingTest, RecursionListsEachFolderFollowedByItsContentAndEntersNoLink) {
+    using Listed = std::vector<std::string>;
+    EXPECT_EQ(List({"*", true, true, true}),
+              (Listed{"C.dic", "a.txt", "b.TXT", "link/", "sub/", "sub/deeper/", "sub/deeper/y.txt",
+                      "sub/x.txt", kCiCp936 + ".dic", kNiCp936 + ".dic"}));
+    // Sub-folders that the masks leave out are still entered.
+    EXPECT_EQ(List({"*.txt", true, false, true}),
+              (Listed{"a.txt", "b.TXT", "sub/deeper/y.txt", "sub/x.txt"}));
+    EXPECT_EQ(List({"*", false, true, true}), (Listed{"link/", "sub/", "sub/deeper/"}));
+}
+
+TEST_F(FolderListingTest, AFolderThatCannotBeListedIsReported) {
+    std::vector<platform::FolderEntry> entries;
+    const platform::IoStatus missing =
+        platform::ListFolder((folder_ / "none").c_str(), {}, entries);
+    EXPECT_EQ(missing.SystemCode(), ENOENT);
+    EXPECT_TRUE(entries.empty());
+    EXPECT_EQ(platform::ListFolder((folder_ / "a.txt").c_str(), {}, entries).SystemCode(), ENOTDIR);
+}
+
+} // namespace

@@ -1,0 +1,191 @@
+#include "engine/DictManager.h"
+
+#include "TestFolder.h"
+
+#include <memory>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Counts destructions, to show which destructor an Owned pointer runs.
+struct Counted {
+    explicit Counted(int& destroyed) : destroyed_(destroyed) {}
+    Counted(const Counted&) = delete;
+    Counted& operator=(const Counted&) = delete;
+    ~Counted() { ++destroyed_; }
+    int& destroyed_;
+};
+struct CountedTwice : Counted {
+    CountedTwice(int& destroyed, int& derivedDestroyed)
+        : Counted(destroyed), derivedDestroyed_(derivedDestroyed) {}
+    ~CountedTwice() { ++derivedDestroyed_; }
+    int& derivedDestroyed_;
+};
+
+TEST(Owned, DeletesAsTheAdoptedTypeOnceAndOnlyWhileOwning) {
+    int destroyed = 0;
+    int derivedDestroyed = 0;
+    {
+        // Counted has no virtual destructor: the deleter taken at adoption still runs the
+        // derived class's destructor.
+        Owned<Counted> owned = Owned<Counted>::Adopt(new CountedTwice(destroyed, derivedDestroyed));
+        Owned<Counted> moved = std::move(owned);
+        EXPECT_FALSE(owned);
+        EXPECT_TRUE(moved);
+        std::vector<Owned<Counted>> list;
+        list.push_back(std::move(moved));
+        list.push_back(MakeOwned<Counted>(destroyed));
+    }
+    EXPECT_EQ(destroyed, 2);
+    EXPECT_EQ(derivedDestroyed, 1);
+
+    Owned<Counted> kept = MakeOwned<Counted>(destroyed);
+    std::unique_ptr<Counted> released(kept.release());
+    EXPECT_FALSE(kept);
+    kept.reset();
+    EXPECT_EQ(destroyed, 2);
+    released.reset();
+    EXPECT_EQ(destroyed, 3);
+}
+
+TEST(DictManager, FirstManagerCreatesTheBlockAndASecondOneAttaches) {
+    TestFolder folder;
+    CDictManager first;
+    ASSERT_TRUE(first.IsAttached()) << first.AttachError().GetString();
+    const DictSharedBlock& block = *first.m_pSharedBlock;
+    EXPECT_EQ(block.ProcessCount.load(), 1U);
+    EXPECT_EQ(block.Reserved, 0);
+    EXPECT_EQ(block.IndexUserClassDicts, 1);
+    EXPECT_EQ(block.DictChangeCount.load(), 0U);
+    EXPECT_EQ(block.HistoryChangeCount.load(), 0U);
+
+    first.m_pSharedBlock->DictChangeCount += 3;
+    {
+        CDictManager second;
+        ASSERT_TRUE(second.IsAttached());
+        EXPECT_EQ(second.m_pSharedBlock->ProcessCount.load(), 2U);
+        EXPECT_EQ(second.m_pSharedBlock->DictChangeCount.load(), 3U);
+        EXPECT_EQ(second.m_pSharedBlock->IndexUserClassDicts, 1);
+    }
+    EXPECT_EQ(block.ProcessCount.load(), 1U);
+}
+
+TEST(DictManager, AManagerInAnotherProcessSharesTheBlock) {
+    TestFolder folder;
+    CDictManager parent;
+    ASSERT_TRUE(parent.IsAttached());
+    int pipeFds[2];
+    ASSERT_EQ(::pipe(pipeFds), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::uint32_t seen = 0;
+        {
+            CDictManager manager;
+            seen = manager.IsAttached() ? manager.m_pSharedBlock->ProcessCount.load() : 0;
+            manager.m_pSharedBlock->HistoryChangeCount += 1;
+        }
+        const bool written = ::write(pipeFds[1], &seen, sizeof seen) == sizeof seen;
+        ::_exit(written ? 0 : 1);
+    }
+    std::uint32_t seenByChild = 0;
+    ASSERT_EQ(::read(pipeFds[0], &seenByChild, sizeof seenByChild),
+              static_cast<ssize_t>(sizeof seenByChild));
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ::close(pipeFds[0]);
+    ::close(pipeFds[1]);
+    EXPECT_EQ(seenByChild, 2U);
+    EXPECT_EQ(parent.m_pSharedBlock->ProcessCount.load(), 1U);
+    EXPECT_EQ(parent.m_pSharedBlock->HistoryChangeCount.load(), 1U);
+}
+
+TEST(DictManager, AfterEveryManagerEndedTheNextOneStartsAFreshBlock) {
+    TestFolder folder;
+    {
+        CDictManager manager;
+        ASSERT_TRUE(manager.IsAttached());
+        manager.m_pSharedBlock->DictChangeCount += 5;
+        manager.m_pSharedBlock->HistoryChangeCount += 7;
+    }
+    CDictManager later;
+    ASSERT_TRUE(later.IsAttached());
+    EXPECT_EQ(later.m_pSharedBlock->ProcessCount.load(), 1U);
+    EXPECT_EQ(later.m_pSharedBlock->DictChangeCount.load(), 0U);
+    EXPECT_EQ(later.m_pSharedBlock->HistoryChangeCount.load(), 0U);
+}
+
+TEST(DictManager, ConstructionLeavesEverythingElseEmptyAndTouchesNoFile) {
+    TestFolder folder;
+    CDictManager manager;
+    ASSERT_TRUE(manager.IsAttached());
+    EXPECT_TRUE(manager.m_strInstallFolder.IsEmpty());
+    EXPECT_TRUE(manager.m_dictFiles.empty());
+    EXPECT_TRUE(manager.m_userDicts.empty());
+    EXPECT_TRUE(manager.m_groups.empty());
+    EXPECT_TRUE(manager.m_remarkSettings.empty());
+    EXPECT_TRUE(manager.m_histories.empty());
+    EXPECT_FALSE(manager.m_pPhraseFile);
+    EXPECT_FALSE(manager.m_pSortKeyDict);
+    EXPECT_FALSE(manager.m_pEnglishVoice);
+    EXPECT_EQ(manager.m_bSpeaking, 0);
+    EXPECT_EQ(manager.m_pLog, nullptr);
+    // Only the runtime folder with its lock files exists.
+    int entries = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) {
+        EXPECT_EQ(entry.path().filename(), "runtime");
+        ++entries;
+    }
+    EXPECT_EQ(entries, 1);
+}
+
+TEST(DictManager, InstallationLayout) {
+    TestFolder folder;
+    CDictManager manager;
+    for (const char* given : {"/opt/q", "/opt/q/"}) {
+        manager.SetInstallFolder(given, "tambel.cfg");
+        EXPECT_EQ(manager.m_strInstallFolder, "/opt/q/");
+        EXPECT_EQ(manager.m_strDictFolder, "/opt/q/Dict/");
+        EXPECT_EQ(manager.m_strUserFolder, "/opt/q/User/");
+        EXPECT_EQ(manager.m_strHistoryFolder, "/opt/q/History/");
+        EXPECT_EQ(manager.m_strHistoryListPath, "/opt/q/History/history.inf");
+        EXPECT_EQ(manager.m_strConfigPath, "/opt/q/tambel.cfg");
+        EXPECT_EQ(manager.m_strGroupPath, "/opt/q/group.cfg");
+        EXPECT_EQ(manager.m_strRemarkPath, "/opt/q/remark.cfg");
+    }
+    manager.SetInstallFolder("C:\\Q\\", "quorin.cfg");
+    EXPECT_EQ(manager.m_strDictFolder, "C:\\Q\\Dict/");
+    manager.SetInstallFolder("", "quorin.cfg"); // the plug-in may pass an empty folder
+    EXPECT_EQ(manager.m_strConfigPath, "/quorin.cfg");
+}
+
+TEST(DictManager, MutexesAreOpenAndRecursive) {
+    TestFolder folder;
+    CDictManager manager;
+    ASSERT_TRUE(manager.IsAttached());
+    for (const platform::NamedMutex& mutex : {manager.m_hDictMutex, manager.m_hHistoryMutex}) {
+        EXPECT_EQ(mutex.Wait(0), platform::WaitResult::Signaled);
+        EXPECT_EQ(mutex.Wait(0), platform::WaitResult::Signaled);
+        EXPECT_TRUE(mutex.Release());
+        EXPECT_TRUE(mutex.Release());
+        EXPECT_FALSE(mutex.Release());
+    }
+}
+
+TEST(DictManager, UnusableRuntimeFolderIsReportedNotHidden) {
+    TestFolder folder;
+    const std::string notAFolder = folder.Prefix() + "file";
+    std::FILE* file = std::fopen(notAFolder.c_str(), "w");
+    ASSERT_NE(file, nullptr);
+    std::fclose(file);
+    ::setenv("QUORIN_RUNTIME_DIR", notAFolder.c_str(), 1);
+    CDictManager manager;
+    EXPECT_FALSE(manager.IsAttached());
+    EXPECT_FALSE(manager.AttachError().IsEmpty());
+    EXPECT_EQ(manager.m_pSharedBlock, nullptr);
+}
+
+} // namespace
