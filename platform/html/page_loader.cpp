@@ -1,6 +1,8 @@
 #include "platform/html/page_loader.h"
 
 #include "platform/base/CString.h"
+#include "platform/base/Path.h"
+#include "platform/base/WholeFile.h"
 #include "platform/base/code_page.h"
 #include "platform/html/MhtArchive.h"
 #include "platform/html/url.h"
@@ -24,28 +26,27 @@ std::string Lower(std::string text) {
     return text;
 }
 
-std::string Trim(std::string text) {
+std::string Trim(const std::string& text) {
     size_t first = text.find_first_not_of(" \t\r\n\f");
     size_t last = text.find_last_not_of(" \t\r\n\f");
     return first == std::string::npos ? std::string() : text.substr(first, last - first + 1);
 }
 
-bool ReadWholeFile(const fs::path& path, std::string& bytes, std::string& error) {
+// Reads a page file whole; false with the reason when it is missing, unreadable or too large.
+bool ReadPageBytes(const CString& path, std::string& bytes, std::string& error) {
     std::error_code code;
-    if (!fs::is_regular_file(path, code)) {
-        error = "no such file: " + path.string();
+    fs::path disk = ToDiskPath(path);
+    if (!fs::is_regular_file(disk, code)) {
+        error = "no such file: " + disk.string();
         return false;
     }
-    std::uintmax_t size = fs::file_size(path, code);
-    if (code || size > kMaxPageFileBytes) {
-        error = code ? "cannot read the size of " + path.string()
-                     : "file too large for a page: " + path.string();
+    if (fs::file_size(disk, code) > kMaxPageFileBytes && !code) {
+        error = "file too large for a page: " + disk.string();
         return false;
     }
-    std::ifstream in(path, std::ios::binary);
-    bytes.assign(static_cast<size_t>(size), '\0');
-    if (!in.read(bytes.data(), static_cast<std::streamsize>(size))) {
-        error = "cannot read " + path.string();
+    IoStatus status = ReadWholeFile(path, bytes);
+    if (!status.IsOk()) {
+        error = Cp936ToUtf8(status.Message());
         return false;
     }
     return true;
@@ -56,46 +57,33 @@ bool IsEmptyFrameAddress(const std::string& address) {
 }
 
 // The file a frame's relative address names in the page's folder or below it; none for an
-// address with a scheme, an absolute path, a ".." step, a control character, or a file that
-// resolves (through links) outside the folder.
-std::optional<fs::path> FrameFile(const fs::path& folder, const std::string& address) {
-    std::string path = address.substr(0, address.find_first_of("?#"));
-    path = PercentDecode(path);
-    std::replace(path.begin(), path.end(), '\\', '/');
-    if (path.empty() || HasScheme(path) || path[0] == '/') {
+// address with a scheme, an absolute path, a step that is no safe file name ("..", control
+// characters), or a file that resolves (through links) outside the folder.
+std::optional<CString> FrameFile(const CString& folder, const std::string& address) {
+    std::string path = PercentDecode(address.substr(0, address.find_first_of("?#")));
+    CString relative = NormalizeSeparators(CString(Utf8ToCp936(path)));
+    if (relative.IsEmpty() || IsAddress(relative) || IsAbsolutePath(relative)) {
         return std::nullopt;
     }
-    fs::path file = folder;
-    size_t at = 0;
-    while (at <= path.size()) {
-        size_t slash = path.find('/', at);
-        std::string segment =
-            path.substr(at, slash == std::string::npos ? std::string::npos : slash - at);
-        if (segment == "..") {
+    CString file = folder;
+    int at = 0;
+    for (CString step = relative.Tokenize("/", at); at >= 0; step = relative.Tokenize("/", at)) {
+        if (step == ".") {
+            continue;
+        }
+        if (!IsSafeFileName(step)) {
             return std::nullopt;
         }
-        for (char c : segment) {
-            if (static_cast<unsigned char>(c) < 0x20) {
-                return std::nullopt;
-            }
-        }
-        if (!segment.empty() && segment != ".") {
-            file /= segment;
-        }
-        if (slash == std::string::npos) {
-            break;
-        }
-        at = slash + 1;
+        file = JoinPath(file, step);
     }
     std::error_code code;
-    fs::path real = fs::weakly_canonical(file, code);
-    fs::path realFolder = fs::weakly_canonical(folder, code);
+    fs::path real = fs::weakly_canonical(ToDiskPath(file), code);
+    fs::path realFolder = fs::weakly_canonical(ToDiskPath(folder), code);
     if (code) {
         return std::nullopt;
     }
-    auto [folderEnd, fileAt] =
-        std::mismatch(realFolder.begin(), realFolder.end(), real.begin(), real.end());
-    if (folderEnd != realFolder.end()) {
+    auto mismatch = std::mismatch(realFolder.begin(), realFolder.end(), real.begin(), real.end());
+    if (mismatch.first != realFolder.end()) {
         return std::nullopt;
     }
     return file;
@@ -106,21 +94,21 @@ std::string FrameAddress(const Frame& frame) {
     return source.has_value() ? Trim(Utf16ToUtf8(*source)) : std::string();
 }
 
-void LoadFileFrames(Document& document, const fs::path& folder) {
+void LoadFileFrames(Document& document, const CString& folder) {
     for (const Frame& frame : document.frames()) {
         std::string address = FrameAddress(frame);
         if (IsEmptyFrameAddress(address)) {
             document.setFrameDocument(frame.element, Document::parse(u""), true);
             continue;
         }
-        std::optional<fs::path> file = FrameFile(folder, address);
+        std::optional<CString> file = FrameFile(folder, address);
         std::string bytes;
         std::string error;
-        if (!file.has_value() || !ReadWholeFile(*file, bytes, error)) {
+        if (!file.has_value() || !ReadPageBytes(*file, bytes, error)) {
             continue;
         }
         document.setFrameDocument(
-            frame.element, Document::parseBytes(bytes, {}, Utf8ToUtf16(FileUrl(file->string()))),
+            frame.element, Document::parseBytes(bytes, {}, Utf8ToUtf16(FileUrl(ToDiskPath(*file)))),
             true);
     }
 }
@@ -143,33 +131,36 @@ void LoadArchiveFrames(Document& document, const MhtArchive& archive, const std:
     }
 }
 
-bool IsArchiveName(const fs::path& path) {
-    std::string extension = Lower(path.extension().string());
-    return extension == ".mht" || extension == ".mhtml";
+bool IsArchiveName(const CString& path) {
+    std::string name = Lower(path.str());
+    return name.ends_with(".mht") || name.ends_with(".mhtml");
+}
+
+// The folder part of a path, without its last separator; "." for a bare file name.
+CString FolderOf(const CString& path) {
+    CString normal = NormalizeSeparators(path);
+    int slash = normal.ReverseFind('/');
+    return slash < 0 ? CString(".") : slash == 0 ? CString("/") : normal.Left(slash);
 }
 
 } // namespace
 
 LoadedPage LoadPageFile(const CString& path) {
     LoadedPage page;
-    std::error_code code;
-    fs::path file = fs::absolute(fs::path(Cp936ToUtf8(path.view())), code);
     std::string bytes;
-    if (code || !ReadWholeFile(file, bytes, page.error)) {
-        if (page.error.empty()) {
-            page.error = "cannot read " + Cp936ToUtf8(path.view());
-        }
+    if (!ReadPageBytes(path, bytes, page.error)) {
         return page;
     }
-    std::string fileUrl = FileUrl(file.string());
-    if (!IsArchiveName(file)) {
+    std::error_code code;
+    std::string fileUrl = FileUrl(fs::absolute(ToDiskPath(path), code).string());
+    if (!IsArchiveName(path)) {
         page.document = Document::parseBytes(bytes, {}, Utf8ToUtf16(fileUrl));
-        LoadFileFrames(*page.document, file.parent_path());
+        LoadFileFrames(*page.document, FolderOf(path));
         return page;
     }
     std::optional<MhtArchive> archive = MhtArchive::parse(bytes, page.error);
     if (!archive.has_value()) {
-        page.error = file.string() + ": " + page.error;
+        page.error = ToDiskPath(path) + ": " + page.error;
         return page;
     }
     const MimePart* root = archive->root();

@@ -1,5 +1,8 @@
 #include "platform/html/url.h"
 
+#include "platform/base/CString.h"
+#include "platform/base/Path.h"
+
 #include <vector>
 
 namespace platform::html {
@@ -72,28 +75,15 @@ std::string RemoveDotSegments(std::string_view path) {
 
 } // namespace
 
-bool HasScheme(std::string_view address) {
-    size_t colon = address.find(':');
-    if (colon == std::string_view::npos || colon < 2 || !IsAsciiLetter(address[0])) {
-        return false;
-    }
-    for (size_t i = 1; i < colon; ++i) {
-        char c = address[i];
-        if (!IsAsciiLetter(c) && !IsDigit(c) && c != '+' && c != '-' && c != '.') {
-            return false;
-        }
-    }
-    return true;
-}
-
 std::string ResolveUrl(std::string_view base, std::string_view relative) {
     relative = relative.substr(0, relative.find('#'));
-    if (HasScheme(relative)) {
+    if (IsAddress(CString(relative))) {
         return std::string(relative);
     }
     base = base.substr(0, base.find('#'));
     size_t colon = base.find(':');
-    std::string_view scheme = HasScheme(base) ? base.substr(0, colon + 1) : std::string_view();
+    std::string_view scheme =
+        IsAddress(CString(base)) ? base.substr(0, colon + 1) : std::string_view();
     std::string_view rest = base.substr(scheme.size());
     std::string_view authority;
     if (rest.starts_with("//")) {

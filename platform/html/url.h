@@ -7,9 +7,6 @@
 // do for the absolute and relative forms that saved pages use.
 namespace platform::html {
 
-// True when the text begins with a URL scheme of two or more characters and a ':'.
-bool HasScheme(std::string_view address);
-
 // The address of relative seen from base; relative unchanged when it has a scheme. The fragment
 // ("#...") is dropped.
 std::string ResolveUrl(std::string_view base, std::string_view relative);
