@@ -276,6 +276,8 @@ bool Document::inBody(const Node& node) const {
 const TextModel& Document::model() const {
     if (model_ == nullptr) {
         model_ = std::make_unique<TextModel>(body(), version_);
+    } else if (model_->version() != version_) {
+        model_->rebuild(body(), version_);
     }
     return *model_;
 }

@@ -126,7 +126,7 @@ private:
 
     bool ownsPoint(Boundary point) const;
     bool inBody(const Node& node) const;
-    // The text model of the current tree, rebuilt after a change.
+    // The text model of the current tree, rebuilt (in place) on first use after a change.
     const TextModel& model() const;
 
     void registerRange(LiveRange* range);

@@ -86,7 +86,13 @@ const Text* Node::asText() const {
 }
 
 Element::Element(std::string localName)
-    : Node(NodeType::Element), localName_(std::move(localName)) {}
+    : Node(NodeType::Element), localName_(std::move(localName)), kinds_(0) {
+    kinds_ |= IsOneOf(localName_, kVoidElements) ? kVoid : 0;
+    kinds_ |= IsOneOf(localName_, kRawTextElements) ? kRawText : 0;
+    kinds_ |= IsOneOf(localName_, kBlockElements) ? kBlock : 0;
+    kinds_ |= IsOneOf(localName_, kPreformattedElements) ? kPreformatted : 0;
+    kinds_ |= IsOneOf(localName_, kTextlessElements) ? kTextless : 0;
+}
 
 std::string Element::tagName() const {
     std::string upper = localName_;
@@ -113,26 +119,6 @@ std::u16string Element::innerHTML() const {
 
 CString Element::innerHTMLCp936() const {
     return HtmlToCp936(innerHTML());
-}
-
-bool IsVoidElement(std::string_view localName) {
-    return IsOneOf(localName, kVoidElements);
-}
-
-bool IsRawTextElement(std::string_view localName) {
-    return IsOneOf(localName, kRawTextElements);
-}
-
-bool IsBlockElement(std::string_view localName) {
-    return IsOneOf(localName, kBlockElements);
-}
-
-bool IsPreformattedElement(std::string_view localName) {
-    return IsOneOf(localName, kPreformattedElements);
-}
-
-bool IsTextlessElement(std::string_view localName) {
-    return IsOneOf(localName, kTextlessElements);
 }
 
 } // namespace platform::html

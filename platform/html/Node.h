@@ -77,6 +77,15 @@ public:
     // The value of the named attribute (name compared ignoring ASCII case), if present.
     std::optional<std::u16string> attribute(std::string_view name) const;
 
+    // Classes of the HTML vocabulary that the text model and the serialiser need.
+    bool isVoid() const { return (kinds_ & kVoid) != 0; }                 // no content, no end tag
+    bool isRawText() const { return (kinds_ & kRawText) != 0; }           // text kept as written
+    bool isBlock() const { return (kinds_ & kBlock) != 0; }               // laid out as a block
+    bool isPreformatted() const { return (kinds_ & kPreformatted) != 0; } // white space kept
+    // Content never shown as page text: the head, scripts and styles, form lists and text
+    // boxes, and what a frame, an embedded object or a script-less page would show instead.
+    bool isTextless() const { return (kinds_ & kTextless) != 0; }
+
     // The serialised HTML of the element's children.
     std::u16string innerHTML() const;
     // The same in code page 936, with "&#N;" for characters the code page cannot hold.
@@ -85,8 +94,15 @@ public:
 private:
     friend struct NodeAccess;
 
+    static constexpr unsigned kVoid = 1;
+    static constexpr unsigned kRawText = 2;
+    static constexpr unsigned kBlock = 4;
+    static constexpr unsigned kPreformatted = 8;
+    static constexpr unsigned kTextless = 16;
+
     std::string localName_;
     std::vector<Attribute> attributes_;
+    unsigned kinds_; // the k* classes of localName_
 };
 
 // A run of character data, in UTF-16.
@@ -121,14 +137,5 @@ struct Boundary {
         return a.node == b.node && a.offset == b.offset;
     }
 };
-
-// Element classes of the HTML vocabulary that the text model and the serialiser need.
-bool IsVoidElement(std::string_view localName);
-bool IsRawTextElement(std::string_view localName);
-bool IsBlockElement(std::string_view localName);
-bool IsPreformattedElement(std::string_view localName);
-// Elements whose content is never shown as page text (head, scripts, styles, form lists,
-// frame fallbacks).
-bool IsTextlessElement(std::string_view localName);
 
 } // namespace platform::html

@@ -25,7 +25,7 @@ bool IsLowSurrogate(char16_t c) {
 
 bool IsInline(const Node& node) {
     const Element* element = node.asElement();
-    return element != nullptr && !IsBlockElement(element->localName());
+    return element != nullptr && !element->isBlock();
 }
 
 // Leaves the inline elements that open at the point, moving towards the start of the document.
@@ -103,19 +103,18 @@ private:
         if (element == nullptr || isBody) {
             return;
         }
-        const std::string& name = element->localName();
-        if (IsTextlessElement(name)) {
+        if (element->isTextless()) {
             ++textless_;
         }
         if (textless_ > 0) {
             return;
         }
-        if (IsPreformattedElement(name)) {
+        if (element->isPreformatted()) {
             ++preformatted_;
         }
-        if (name == "br") {
+        if (element->localName() == "br") {
             addLineBreak(PointBefore(node), PointAfter(node), before);
-        } else if (IsBlockElement(name)) {
+        } else if (element->isBlock()) {
             requestBreak(PointBefore(node), before);
             markBlockBoundary({const_cast<Node*>(&node), 0});
         }
@@ -131,17 +130,16 @@ private:
         if (isBody) {
             return;
         }
-        const std::string& name = element->localName();
         if (textless_ > 0) {
-            if (IsTextlessElement(name)) {
+            if (element->isTextless()) {
                 --textless_;
             }
             return;
         }
-        if (IsPreformattedElement(name)) {
+        if (element->isPreformatted()) {
             --preformatted_;
         }
-        if (IsBlockElement(name)) {
+        if (element->isBlock()) {
             requestBreak({const_cast<Node*>(&node), node.childCount()}, inner);
             markBlockBoundary(PointAfter(node));
         }
@@ -238,6 +236,14 @@ private:
 };
 
 TextModel::TextModel(const Element* body, std::uint64_t version) : body_(body), version_(version) {
+    rebuild(body, version);
+}
+
+void TextModel::rebuild(const Element* body, std::uint64_t version) {
+    body_ = body;
+    version_ = version;
+    chars_.clear();
+    text_.clear();
     if (body_ != nullptr) {
         TextModelBuilder(*this, version).build(*body_);
     }

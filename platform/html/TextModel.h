@@ -35,6 +35,9 @@ struct ModelChar {
 class TextModel {
 public:
     TextModel(const Element* body, std::uint64_t version);
+    // Builds the model anew for the tree as it now stands, keeping the buffers of the last build.
+    void rebuild(const Element* body, std::uint64_t version);
+    std::uint64_t version() const { return version_; }
 
     int length() const { return static_cast<int>(chars_.size()); }
     // The whole text: one UTF-16 character (or surrogate pair) per character, "\r\n" per break.

@@ -345,7 +345,6 @@ void DocumentEditor::logChange(Boundary start, Boundary end, std::u16string html
 
 void DocumentEditor::changed() {
     ++document_.version_;
-    document_.model_.reset();
 }
 
 void DocumentEditor::forget(const Node& removed) {

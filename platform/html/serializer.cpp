@@ -41,7 +41,7 @@ void AppendEscaped(std::u16string& out, std::u16string_view text, bool attribute
 
 bool IsRawTextParent(const Node& text) {
     const Element* parent = text.parent() != nullptr ? text.parent()->asElement() : nullptr;
-    return parent != nullptr && IsRawTextElement(parent->localName());
+    return parent != nullptr && parent->isRawText();
 }
 
 void AppendTextData(std::u16string& out, const Text& text, std::u16string_view data) {
@@ -68,7 +68,7 @@ void AppendStartTag(std::u16string& out, const Element& element) {
 }
 
 void AppendEndTag(std::u16string& out, const Element& element) {
-    if (!IsVoidElement(element.localName())) {
+    if (!element.isVoid()) {
         out += u"</";
         AppendAscii(out, element.localName());
         out += u'>';
@@ -107,7 +107,7 @@ void AppendOuter(std::u16string& out, const Node& top) {
     while (true) {
         AppendOpening(out, *node);
         if (node->childCount() > 0 &&
-            !(node->asElement() != nullptr && IsVoidElement(node->asElement()->localName()))) {
+            !(node->asElement() != nullptr && node->asElement()->isVoid())) {
             node = node->child(0);
             continue;
         }

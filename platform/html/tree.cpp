@@ -77,8 +77,7 @@ namespace {
 
 bool IsEnterableBlock(const Node* node) {
     const Element* element = node != nullptr ? node->asElement() : nullptr;
-    return element != nullptr && IsBlockElement(element->localName()) &&
-           !IsVoidElement(element->localName()) && !IsTextlessElement(element->localName());
+    return element != nullptr && element->isBlock() && !element->isVoid() && !element->isTextless();
 }
 
 } // namespace
