@@ -382,6 +382,71 @@ TEST(RangeTest, SelectionFollowsEdits) {
     EXPECT_EQ(U8(selection->text()), "three");
 }
 
+// The selection's offsets in the page text, in code page 936 bytes, as the word analyser asks.
+std::pair<int, int> SelectionOffsets(Document& document) {
+    TextRange selection = *document.createSelectionRange();
+    int selected = selection.textCp936().GetLength();
+    selection.setEndPoint(EndPoint::StartToStart, *document.createBodyRange());
+    int end = selection.textCp936().GetLength();
+    return {end - selected, end};
+}
+
+TEST(RangeTest, SelectionOffsetsCountCodePage936Bytes) {
+    auto document = Parse("<p>中文abc<b>def</b>gh ij</p>");
+    Node* text = document->body()->child(0)->child(0);
+    ASSERT_TRUE(document->setSelection({text, 5}, {text, 5}));
+    EXPECT_EQ(SelectionOffsets(*document), std::make_pair(7, 7));
+    Node* bold = document->body()->child(0)->child(1)->child(0);
+    ASSERT_TRUE(document->setSelection({text, 5}, {bold, 2}));
+    EXPECT_EQ(SelectionOffsets(*document), std::make_pair(7, 9));
+}
+
+// The word at the caret as the web views find it: the caret's range widened by character and
+// word moves, then trimmed back to its last word character.
+std::string WordAtCaret(Document& document) {
+    auto isWordChar = [](char16_t c) {
+        return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+    };
+    TextRange range = *document.createSelectionRange();
+    if (range.moveStart(Unit::Character, -1) != 0) {
+        std::u16string before = range.text();
+        range.moveStart(Unit::Character, 1);
+        if (isWordChar(before.front())) {
+            range.moveStart(Unit::Word, -1);
+        }
+    }
+    if (range.moveEnd(Unit::Character, 1) != 0) {
+        std::u16string after = range.text();
+        range.moveEnd(Unit::Character, -1);
+        if (isWordChar(after.back())) {
+            int moved = range.moveEnd(Unit::Word, 1);
+            for (size_t i = 0; i < after.size(); ++i) {
+                std::u16string text = range.text();
+                if (moved == 0 || text.empty() || isWordChar(text.back())) {
+                    break;
+                }
+                moved = range.moveEnd(Unit::Character, -1);
+            }
+        }
+    }
+    return U8(range.text());
+}
+
+TEST(RangeTest, WordAtTheCaret) {
+    struct Case {
+        int offset; // of the caret in the paragraph's first text node
+        const char* word;
+    };
+    const Case cases[] = {{2, "hello"},  {0, "hello"}, {5, "hello"}, {6, "world"},
+                          {11, "world"}, {12, ""},     {13, "again"}};
+    auto document = Parse("<p>hello world, again</p>");
+    Node* text = document->body()->child(0)->child(0);
+    for (const Case& c : cases) {
+        ASSERT_TRUE(document->setSelection({text, c.offset}, {text, c.offset}));
+        EXPECT_EQ(WordAtCaret(*document), c.word) << c.offset;
+    }
+}
+
 TEST(RangeTest, RemoveUnderlinesInsideTheRangeOnly) {
     struct Case {
         const char* page;
