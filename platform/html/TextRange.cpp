@@ -122,7 +122,8 @@ int TextRange::moveStart(Unit unit, int count) {
     int to = from;
     int moved = 0;
     if (unit == Unit::Character) {
-        to = std::clamp(from + count, 0, model.length());
+        to = static_cast<int>(
+            std::clamp<long long>(static_cast<long long>(from) + count, 0, model.length()));
         moved = to - from;
     } else {
         for (; moved != count; moved += count > 0 ? 1 : -1) {
@@ -147,7 +148,8 @@ int TextRange::moveEnd(Unit unit, int count) {
     int to = from;
     int moved = 0;
     if (unit == Unit::Character) {
-        to = std::clamp(from + count, 0, model.length());
+        to = static_cast<int>(
+            std::clamp<long long>(static_cast<long long>(from) + count, 0, model.length()));
         moved = to - from;
     } else {
         for (; moved != count; moved += count > 0 ? 1 : -1) {

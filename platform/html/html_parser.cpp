@@ -6,6 +6,7 @@
 #include <deque>
 #include <libxml/HTMLparser.h>
 #include <libxml/tree.h>
+#include <limits>
 
 namespace platform::html {
 namespace {
@@ -248,6 +249,9 @@ std::u16string DoctypeOf(htmlDocPtr document) {
 }
 
 XmlDocument ReadHtml(std::string_view bytes, const char* encoding) {
+    if (bytes.size() > static_cast<size_t>(std::numeric_limits<int>::max())) {
+        return XmlDocument(nullptr);
+    }
     return XmlDocument(htmlReadMemory(bytes.data(), static_cast<int>(bytes.size()), nullptr,
                                       encoding, kParseOptions));
 }

@@ -18,6 +18,7 @@ struct ParsedDocument {
 };
 
 // Parses a whole page; encoding names the encoding of bytes ("UTF-8" for text converted already).
+// Text beyond what the parser takes (2 GiB) gives an empty page.
 ParsedDocument ParseHtmlDocument(std::string_view bytes, const std::string& encoding);
 
 // Parses a fragment as the content of a body element.

@@ -1,6 +1,8 @@
 #include "html_test_util.h"
 #include "platform/base/CString.h"
 
+#include <limits>
+
 #include <gtest/gtest.h>
 
 using namespace platform::html;
@@ -103,6 +105,9 @@ TEST(TextModelTest, MovesCountUnitsAndStopAtTheEnds) {
     EXPECT_EQ(U8(range.text()), "two three");
     EXPECT_EQ(range.moveEnd(Unit::Character, -3), -3);
     EXPECT_EQ(U8(range.text()), "two th");
+
+    EXPECT_EQ(range.moveStart(Unit::Character, std::numeric_limits<int>::min()), -4);
+    EXPECT_EQ(range.moveEnd(Unit::Character, std::numeric_limits<int>::max()), 3);
 
     auto empty = Parse("");
     TextRange nothing = *empty->createBodyRange();
