@@ -1,6 +1,7 @@
 #include "platform/html/charset.h"
 
 #include "platform/base/code_page.h"
+#include "platform/html/html_parser.h"
 
 #include <algorithm>
 #include <array>
@@ -71,6 +72,7 @@ bool IsOneOf(std::string_view label, const std::array<std::string_view, N>& labe
 }
 
 bool ParserKnows(const std::string& label) {
+    EnsureLibxmlInitialised();
     xmlCharEncodingHandlerPtr handler = xmlFindCharEncodingHandler(label.c_str());
     if (handler == nullptr) {
         return false;

@@ -5,8 +5,10 @@
 
 #include <deque>
 #include <libxml/HTMLparser.h>
+#include <libxml/parser.h>
 #include <libxml/tree.h>
 #include <limits>
+#include <mutex>
 
 namespace platform::html {
 namespace {
@@ -249,6 +251,7 @@ std::u16string DoctypeOf(htmlDocPtr document) {
 }
 
 XmlDocument ReadHtml(std::string_view bytes, const char* encoding) {
+    EnsureLibxmlInitialised();
     if (bytes.size() > static_cast<size_t>(std::numeric_limits<int>::max())) {
         return XmlDocument(nullptr);
     }
@@ -257,6 +260,11 @@ XmlDocument ReadHtml(std::string_view bytes, const char* encoding) {
 }
 
 } // namespace
+
+void EnsureLibxmlInitialised() {
+    static std::once_flag once;
+    std::call_once(once, [] { xmlInitParser(); });
+}
 
 ParsedDocument ParseHtmlDocument(std::string_view bytes, const std::string& encoding) {
     ParsedDocument parsed;

@@ -24,6 +24,9 @@ ParsedDocument ParseHtmlDocument(std::string_view bytes, const std::string& enco
 // Parses a fragment as the content of a body element.
 std::vector<std::unique_ptr<Node>> ParseHtmlFragment(std::u16string_view html);
 
+// Initialises libxml2 once per process, as it asks before threads use it.
+void EnsureLibxmlInitialised();
+
 // Elements nested deeper than this are attached to their ancestor at this depth, so that every
 // walk of a tree stays within bounded recursion.
 constexpr int kMaxTreeDepth = 512;
