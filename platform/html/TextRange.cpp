@@ -23,6 +23,26 @@ char16_t FoldForFind(char16_t c, bool matchCase) {
     return c;
 }
 
+// Moves a text position by count units (negative: backward), stopping at the ends of the text;
+// sets to and returns how many units it moved.
+int MovePosition(const TextModel& model, int from, Unit unit, int count, int& to) {
+    to = from;
+    if (unit == Unit::Character) {
+        to = static_cast<int>(
+            std::clamp<long long>(static_cast<long long>(from) + count, 0, model.length()));
+        return to - from;
+    }
+    int moved = 0;
+    for (; moved != count; moved += count > 0 ? 1 : -1) {
+        int next = count > 0 ? model.nextWordBoundary(to) : model.previousWordBoundary(to);
+        if (next < 0) {
+            break;
+        }
+        to = next;
+    }
+    return moved;
+}
+
 } // namespace
 
 TextRange::TextRange(std::shared_ptr<Document> document, Boundary start, Boundary end)
@@ -118,53 +138,23 @@ void TextRange::replaceWith(std::vector<std::unique_ptr<Node>> nodes,
 
 int TextRange::moveStart(Unit unit, int count) {
     const TextModel& model = document_->model();
-    int from = model.positionOf(live_->start);
-    int to = from;
-    int moved = 0;
-    if (unit == Unit::Character) {
-        to = static_cast<int>(
-            std::clamp<long long>(static_cast<long long>(from) + count, 0, model.length()));
-        moved = to - from;
-    } else {
-        for (; moved != count; moved += count > 0 ? 1 : -1) {
-            int next = count > 0 ? model.nextWordBoundary(to) : model.previousWordBoundary(to);
-            if (next < 0) {
-                break;
-            }
-            to = next;
-        }
+    int to = 0;
+    int moved = MovePosition(model, model.positionOf(live_->start), unit, count, to);
+    if (moved != 0) {
+        live_->start = model.outsideStart(to);
+        keepOrdered(true);
     }
-    if (moved == 0) {
-        return 0;
-    }
-    live_->start = model.outsideStart(to);
-    keepOrdered(true);
     return moved;
 }
 
 int TextRange::moveEnd(Unit unit, int count) {
     const TextModel& model = document_->model();
-    int from = model.positionOf(live_->end);
-    int to = from;
-    int moved = 0;
-    if (unit == Unit::Character) {
-        to = static_cast<int>(
-            std::clamp<long long>(static_cast<long long>(from) + count, 0, model.length()));
-        moved = to - from;
-    } else {
-        for (; moved != count; moved += count > 0 ? 1 : -1) {
-            int next = count > 0 ? model.nextWordBoundary(to) : model.previousWordBoundary(to);
-            if (next < 0) {
-                break;
-            }
-            to = next;
-        }
+    int to = 0;
+    int moved = MovePosition(model, model.positionOf(live_->end), unit, count, to);
+    if (moved != 0) {
+        live_->end = model.hugEnd(to);
+        keepOrdered(false);
     }
-    if (moved == 0) {
-        return 0;
-    }
-    live_->end = model.hugEnd(to);
-    keepOrdered(false);
     return moved;
 }
 
