@@ -8,11 +8,14 @@
 #include "platform/base/IoStatus.h"
 #include "platform/base/named_mutex.h"
 
+#include <cstdint>
 #include <memory>
 #include <type_traits>
 #include <vector>
 
 class CAppLog;
+class CObArray;
+class CObject;
 class CDictFile;
 class CDictGroup;
 class CHistoryListFile;
@@ -131,6 +134,43 @@ public:
         m_pHistoryListFile;           // "hlist.hldat" with "hlist.hlinx"; null until loaded
     Owned<CPhraseFile> m_pPhraseFile; // "rgp.sdc"; null until loaded
     Owned<CDictFile> m_pSortKeyDict;  // "scp.sdc"; null until loaded
+
+    // --- Histories (engine/Histories.cpp) and archived object lists (engine/ObjectFile.cpp) ---
+    // The first history whose default flag is set, or null.
+    CHistoryRegist* GetDefaultHistory() const;
+    // The first history whose name equals name ignoring case, or null.
+    CHistoryRegist* FindHistory(const CString& name) const;
+    // Creates a history with its two files in the history folder and appends it to the list; a
+    // default history takes the default flag from every other one. Null, changing nothing, when a
+    // history of that name exists (ignoring case), when the name cannot be a file name (1 to 64
+    // bytes, no separator, no "..", no control character), or when its files cannot be created.
+    // "history.inf" is not written.
+    CHistoryRegist* AddHistory(const CString& name, const CString& description, bool isDefault,
+                               bool used);
+    // Sets the description and flags of the history of that name; a default history takes the
+    // default flag from every other one. False when no history has that name. Touches no file.
+    bool UpdateHistory(const CString& name, const CString& description, bool isDefault, bool used);
+    // Takes the first history of that name out of the list and deletes it with its two files.
+    // False when no history has that name or a file could not be removed.
+    bool DeleteHistory(const CString& name);
+    // Writes the list of histories to "history.inf" (replacing the file atomically).
+    bool SaveHistoryList();
+    // Rebuilds the list of histories: those of "history.inf" (as far as it could be read) and one
+    // for every "<name>.dat" of the history folder that the file does not list. Histories whose
+    // data file exists get their paths; the used ones are opened. Nothing is written.
+    void LoadHistories();
+    // Opens the list of counted files ("hlist.hldat" with "hlist.hlinx") of the history folder
+    // into m_pHistoryListFile.
+    bool OpenHistoryList();
+    // The word's counts summed over every history, each read under its lock. Both counts are set
+    // to 0 first; false when the option "CheckHistory" is off.
+    bool GetHistoryCounts(const CString& word, std::uint32_t& total, std::uint32_t& files);
+    // Stores the object (with its Serialize) as an archive file, replacing the file atomically.
+    static bool SaveObjectToFile(CObject* object, const CString& path);
+    // Deletes the array's objects and loads it from an archive file. False when the file cannot
+    // be read or is damaged; the array then holds the objects read completely. The caller owns
+    // the objects.
+    static bool LoadObjectFromFile(CObArray* array, const CString& path);
 
     // --- Speech ---
     Owned<platform::SpeechVoice> m_pEnglishVoice; // null until loaded or without speech

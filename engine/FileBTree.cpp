@@ -699,3 +699,7 @@ void CFileBTree::FreeNodeCache() {
         }
     }
 }
+
+bool CFileBTree::Flush() {
+    return root_ && indexFile_.Flush().IsOk();
+}

@@ -98,6 +98,8 @@ public:
     bool Reset();
     // Drops every cached node below the children of the root.
     void FreeNodeCache();
+    // Makes what was written to the index file durable (fsync).
+    bool Flush();
 
 private:
     bool OpenFile(bool writable);
