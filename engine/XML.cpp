@@ -1,5 +1,6 @@
 #include "engine/XML.h"
 
+#include "platform/base/Archive.h"
 #include "platform/base/c_locale.h"
 #include "platform/base/mbstring.h"
 
@@ -147,6 +148,54 @@ std::unique_ptr<CXML> CXML::RemoveChild(CXML* child) {
     return nullptr;
 }
 
+const CRuntimeClass CAttribute::runtimeClass("CAttribute", 0, CRuntimeClass::Create<CAttribute>,
+                                             &CObject::runtimeClass);
+const CRuntimeClass CXML::runtimeClass("CXML", 0, CRuntimeClass::Create<CXML>,
+                                       &CObject::runtimeClass);
+
+void CAttribute::Serialize(CArchive& archive) {
+    if (archive.IsStoring()) {
+        archive << m_strName << m_strValue;
+    } else {
+        archive >> m_strName >> m_strValue;
+    }
+}
+
+void CXML::Serialize(CArchive& archive) {
+    if (archive.IsStoring()) {
+        archive << m_strName << m_strText;
+        archive.WriteCount(static_cast<uint32_t>(m_attributes.size()));
+        for (CAttribute& attribute : m_attributes) {
+            archive.WriteObject(&attribute);
+        }
+        archive.WriteCount(static_cast<uint32_t>(m_children.size()));
+        for (const std::unique_ptr<CXML>& child : m_children) {
+            archive.WriteObject(child.get());
+        }
+        return;
+    }
+    Clear();
+    archive >> m_strName >> m_strText;
+    // Each object takes at least its two-byte tag.
+    for (uint32_t count = archive.ReadCount(2); count > 0 && archive.IsOk(); --count) {
+        CArchive::LoadedObject loaded = archive.ReadObject(&CAttribute::runtimeClass);
+        if (loaded.created == nullptr) {
+            archive.SetError(CArchive::Error::BadObject);
+            break;
+        }
+        const auto& attribute = static_cast<const CAttribute&>(*loaded.created);
+        SetAttribute(attribute.m_strName, attribute.m_strValue);
+    }
+    for (uint32_t count = archive.ReadCount(2); count > 0 && archive.IsOk(); --count) {
+        CArchive::LoadedObject loaded = archive.ReadObject(&CXML::runtimeClass);
+        if (loaded.created == nullptr) {
+            archive.SetError(CArchive::Error::BadObject);
+            break;
+        }
+        AddChild(std::unique_ptr<CXML>(static_cast<CXML*>(loaded.created.release())));
+    }
+}
+
 void CXML::Clear() {
     m_attributes.clear();
     while (!m_children.empty()) {
@@ -175,7 +224,7 @@ void CXML::SetAttribute(const CString& name, const CString& value) {
         m_attributes.begin(), m_attributes.end(), [&name](const CAttribute& attribute) {
             return _mbscmp(attribute.m_strName.GetString(), name.GetString()) > 0;
         });
-    m_attributes.insert(greater, CAttribute{name, value});
+    m_attributes.insert(greater, CAttribute(name, value));
 }
 
 CString CXML::GetAttribute(const CString& name) const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/base/CString.h"
+#include "platform/base/Object.h"
 
 #include <cstdint>
 #include <functional>
@@ -13,8 +14,17 @@
 using XmlWarningSink = std::function<void(const CString& message)>;
 
 // One name/value pair of an element.
-class CAttribute {
+class CAttribute : public CObject {
 public:
+    static const CRuntimeClass runtimeClass;
+
+    CAttribute() = default;
+    CAttribute(const CString& name, const CString& value) : m_strName(name), m_strValue(value) {}
+
+    const CRuntimeClass* GetRuntimeClass() const override { return &runtimeClass; }
+    // Name, then value, as archive strings.
+    void Serialize(CArchive& archive) override;
+
     CString m_strName;
     CString m_strValue;
 };
@@ -32,13 +42,20 @@ public:
 // Entities: the writer escapes '&' (first), '<', '>', the apostrophe and the double quote; the
 // reader replaces the five entities in one pass in attribute values and texts, leaving any other
 // '&' as it stands. Texts of files written without "&amp;" therefore read the same as before.
-class CXML {
+class CXML : public CObject {
 public:
+    static const CRuntimeClass runtimeClass;
+
     CXML() = default;
     explicit CXML(const CString& name) : m_strName(name) {}
     CXML(const CXML&) = delete;
     CXML& operator=(const CXML&) = delete;
-    virtual ~CXML() = default;
+    ~CXML() override = default;
+
+    const CRuntimeClass* GetRuntimeClass() const override { return &runtimeClass; }
+    // Name, text, the attributes and then the children, each list as a count followed by its
+    // objects with their class information. Loading replaces the element's content.
+    void Serialize(CArchive& archive) override;
 
     const CString& GetName() const { return m_strName; }
     void SetName(const CString& name) { m_strName = name; }

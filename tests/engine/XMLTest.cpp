@@ -1,6 +1,9 @@
 #include "engine/XML.h"
 
+#include "platform/base/Archive.h"
+
 #include <cmath>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -367,3 +370,56 @@ TEST(XMLTree, RemoveChildHandsTheChildBackAndKeepsTheWalk) {
 }
 
 } // namespace
+
+namespace {
+
+std::string Bytes(std::initializer_list<int> values) {
+    std::string bytes;
+    for (int value : values) {
+        bytes.push_back(static_cast<char>(value));
+    }
+    return bytes;
+}
+
+} // namespace
+
+TEST(XMLArchive, StoresNameTextAttributesAndChildrenWithTheirClasses) {
+    CXML root("R");
+    root.SetAttribute("A", "1");
+    root.AddChild(Element("C"));
+    CArchive store;
+    store.WriteObject(&root);
+    const std::string expected =
+        Bytes({0xFF, 0xFF, 0x00, 0x00, 0x04, 0x00}) + "CXML" + // new class, schema 0, name
+        Bytes({0x01, 'R', 0x00}) +                             // name, empty text
+        Bytes({0x01, 0x00, 0xFF, 0xFF, 0x00, 0x00, 0x0A, 0x00}) + "CAttribute" +
+        Bytes({0x01, 'A', 0x01, '1'}) +                   // the attribute's name and value
+        Bytes({0x01, 0x00, 0x01, 0x80}) +                 // one child, of the class stored first
+        Bytes({0x01, 'C', 0x00, 0x00, 0x00, 0x00, 0x00}); // its name, text and empty lists
+    EXPECT_EQ(store.GetStoredBytes(), expected);
+
+    CArchive load(store.GetStoredBytes());
+    CArchive::LoadedObject loaded = load.ReadObject(&CXML::runtimeClass);
+    ASSERT_TRUE(load.IsOk());
+    auto& copy = static_cast<CXML&>(*loaded.created);
+    EXPECT_EQ(copy.GetName(), "R");
+    EXPECT_EQ(copy.GetAttribute("A"), "1");
+    ASSERT_EQ(copy.GetChildCount(), 1);
+    EXPECT_EQ(copy.GetChild(0)->GetName(), "C");
+    EXPECT_EQ(copy.GetChild(0)->GetParent(), &copy);
+}
+
+TEST(XMLArchive, AnElementWhereAnAttributeBelongsIsDamage) {
+    CXML root("R");
+    CArchive store;
+    store.WriteObject(&root);
+    // Claim one attribute and give an element instead.
+    std::string bytes = store.GetStoredBytes();
+    const std::string noLists = Bytes({0x00, 0x00, 0x00, 0x00});
+    bytes.replace(bytes.size() - noLists.size(), noLists.size(),
+                  Bytes({0x01, 0x00, 0x01, 0x80, 0x01, 'X', 0x00, 0x00, 0x00, 0x00, 0x00}) +
+                      Bytes({0x00, 0x00}));
+    CArchive load(bytes);
+    load.ReadObject(&CXML::runtimeClass);
+    EXPECT_FALSE(load.IsOk());
+}
