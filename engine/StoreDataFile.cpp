@@ -6,6 +6,10 @@ bool CStoreDataFile::Open() {
     return file_.Open(path_, RandomAccessFile::Mode::OpenOrCreate).IsOk();
 }
 
+bool CStoreDataFile::OpenExisting() {
+    return file_.Open(path_, RandomAccessFile::Mode::ReadWrite).IsOk();
+}
+
 bool CStoreDataFile::OpenReadOnly() {
     return file_.Open(path_, RandomAccessFile::Mode::Read).IsOk();
 }

@@ -35,6 +35,8 @@ public:
     // Opens the file for reading and writing, creating it when it does not exist. An existing
     // file is never truncated.
     bool Open();
+    // Opens an existing file for reading and writing; never creates one.
+    bool OpenExisting();
     // Opens an existing file for reading only; never creates one.
     bool OpenReadOnly();
     void Close();
