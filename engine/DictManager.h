@@ -1,12 +1,14 @@
 #pragma once
 
 #include "engine/DictOptions.h"
+#include "engine/Explanation.h"
 #include "engine/Owned.h"
 #include "engine/XML.h"
 #include "platform/base/CString.h"
 #include "platform/base/DictSharedBlock.h"
 #include "platform/base/IoStatus.h"
 #include "platform/base/named_mutex.h"
+#include "platform/speech/SpeechEvent.h"
 
 #include <cstdint>
 #include <memory>
@@ -14,16 +16,20 @@
 #include <vector>
 
 class CAppLog;
-class CObArray;
-class CObject;
+class CChineseOrder;
 class CDictFile;
 class CDictGroup;
+class CDictResultEntry;
+class CDictWordEntry;
 class CHistoryListFile;
 class CHistoryRegist;
+class CObArray;
+class CObject;
 class CPhraseFile;
 class CRemarkSetting;
 class CSpecialBaseWordTable;
 class CUserDictFile;
+class CWordEntry;
 namespace platform {
 class SharedSegment;
 class SpeechVoice;
@@ -103,6 +109,50 @@ public:
     // The same for the given settings; returns the number of settings.
     int GetRemarkGroupsOf(CDictGroupPtrArray& groups, const CRemarkSettingArray& settings) const;
 
+    // --- Explanations (engine/Explanation.cpp): the stored coding and its renderings ---
+    // Copies the headword into result; unless the stored explanation is empty, splits off its
+    // header (the phonetic goes into result, which keeps its phonetic when the header has none)
+    // and renders the body by mode into result's explanation.
+    static void ParseExplanation(const CDictWordEntry& source, CDictResultEntry& result,
+                                 ExplanationRenderMode mode);
+    // Renders a body: 1 verbatim, 3 and 4 plain text, 5 tags, any other mode HTML. The HTML
+    // escapes the dictionary's text, so that no entry can inject markup into a page.
+    static CString ExplanationToHtml(const CString& text, ExplanationRenderMode mode);
+    // Replace every code of a body by its tag, and back. Other text stays as it is.
+    static void CodesToTags(CString& text);
+    static void TagsToCodes(CString& text);
+    // The stored form of an entry whose explanation holds the editable form: the header, then
+    // the explanation after TagsToCodes (converted in place).
+    static CString EncodeExplanation(CDictResultEntry& entry);
+    // 0x13, 0x89, the phonetic, 0x14; empty when the phonetic is empty.
+    static CString BuildExplanationHeader(const CDictResultEntry& entry);
+    // HTML links to "qn-lookup:" for a ";"-separated word list; the word in the link is
+    // percent-encoded UTF-8, the text escaped.
+    static CString BuildWordLinks(const CString& list);
+    // The bytes from start up to (not including) the first terminator before length, or to
+    // length; position ends one past the terminator (at length when there is none).
+    static CString ReadFieldText(const CString& text, int start, int& position, int length,
+                                 char terminator);
+    // Stores text as result's phonetic when fieldType is the phonetic field; ignores other types.
+    static void StoreHeaderField(unsigned char fieldType, CDictResultEntry& result,
+                                 const CString& text);
+
+    // --- Word forms (engine/BaseForms.cpp) ---
+    // Fills the entry's candidate base forms: the irregular-form table's forms (irregular flag
+    // set) when it lists the word, the suffix rules' candidates otherwise.
+    void FindBaseForms(CWordEntry* entry) const;
+
+    // --- Sort-key dictionary and Chinese order (engine/ChineseOrder.cpp) ---
+    // Attaches and preloads the sort-key dictionary "scp.sdc" at path into m_pSortKeyDict and
+    // builds the sort-key map that CompareChinese reads. A missing or unreadable file, or one of
+    // a Chinese-keyed type, leaves no sort keys (characters then compare by code); false then.
+    bool LoadSortKeyDict(const CString& path);
+    // The key order of Chinese-keyed dictionaries: <0, 0 or >0 as a sorts before, equal to or
+    // after b. Reads only the immutable sort-key map, so any thread may compare at any time.
+    int CompareChinese(const CString& a, const CString& b) const;
+    // Built by LoadSortKeyDict and only read afterwards; null without sort keys.
+    Owned<CChineseOrder> m_pChineseOrder;
+
     // --- Installation layout (the folders end with a separator) ---
     CString m_strInstallFolder;   // as given to LoadEnvironment, with a separator appended
     CString m_strDictFolder;      // installation folder + "Dict\"
@@ -173,6 +223,22 @@ public:
     static bool LoadObjectFromFile(CObArray* array, const CString& path);
 
     // --- Speech ---
+    // The voices speak on threads of their own. Events reach the sink given to Speak on the English
+    // voice's thread; a caller with windows posts them to its own thread. The voices themselves
+    // are reachable for status, and the Chinese voice for the look-up program's own speaking.
+    //
+    // Creates the English and then the Chinese voice (a step of LoadEnvironment); a voice that
+    // exists is kept.
+    void LoadVoices();
+    // Speaks the text with the English voice, after ending an utterance still being spoken; its
+    // events go to the sink. Sets the speaking flag and resumes a paused voice. Nothing happens
+    // without an English voice or with an empty text.
+    void Speak(const CString& text, platform::SpeechEventSink sink);
+    // Ends the English voice's utterance, stops its events and clears the speaking flag.
+    void StopSpeaking();
+    // Pause and resume the English voice and set or clear the paused flag.
+    void PauseSpeaking();
+    void ResumeSpeaking();
     Owned<platform::SpeechVoice> m_pEnglishVoice; // null until loaded or without speech
     Owned<platform::SpeechVoice> m_pChineseVoice;
     unsigned char m_bSpeaking = 0; // set by Speak, cleared only by StopSpeaking

@@ -1,0 +1,145 @@
+#include "engine/DictCodec.h"
+#include "engine/DictFile.h"
+#include "engine/DictManager.h"
+#include "engine/DictWordEntry.h"
+#include "engine/WordEntry.h"
+#include "tools/dictgen/DictBuilder.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr size_t kEntryCount = 50000;
+
+// A 50,000-entry English-Chinese dictionary written by the dictionary builder, with a manager of
+// its own (its shared block in a private runtime folder).
+class BenchDictionary {
+public:
+    BenchDictionary() {
+        std::string pattern = (fs::temp_directory_path() / "dict-bench-XXXXXX").string();
+        folder_ = mkdtemp(pattern.data());
+        setenv("QUORIN_RUNTIME_DIR", (folder_ / "runtime").c_str(), 1);
+        manager_ = std::make_unique<CDictManager>();
+        std::vector<dictgen::DictSourceEntry> entries;
+        for (size_t i = 0; i < kEntryCount; ++i) {
+            entries.push_back({CString(Word(i)),
+                               CString("\x13\x89ph\x14\x02meaning " + std::to_string(i) + "\x06"),
+                               0});
+        }
+        DictCodec::DictHeader header;
+        header.name = "bench";
+        header.type = DictCodec::kEnglishChinese;
+        path_ = CString((folder_ / "bench.dic").string());
+        std::string error;
+        if (!manager_->IsAttached() ||
+            !dictgen::WriteDictionary(path_, header, std::move(entries), nullptr, error)) {
+            std::abort();
+        }
+    }
+    ~BenchDictionary() {
+        manager_.reset();
+        fs::remove_all(folder_);
+    }
+
+    // The i-th headword: letters only, so that the word plus "s" reduces to it.
+    static std::string Word(size_t i) {
+        std::string word = "w";
+        for (int digit = 0; digit < 4; ++digit) {
+            word += static_cast<char>('b' + i % 20);
+            i /= 20;
+        }
+        return word;
+    }
+
+    CDictManager& Manager() { return *manager_; }
+    const CString& Path() const { return path_; }
+
+private:
+    fs::path folder_;
+    std::unique_ptr<CDictManager> manager_;
+    CString path_;
+};
+
+BenchDictionary& Dictionary() {
+    static BenchDictionary dictionary;
+    return dictionary;
+}
+
+// Words to look up in a random order that does not repeat within 50,000 look-ups.
+std::vector<size_t> Shuffled() {
+    std::vector<size_t> order(kEntryCount);
+    for (size_t i = 0; i < order.size(); ++i) {
+        order[i] = i;
+    }
+    std::shuffle(order.begin(), order.end(), std::mt19937(11));
+    return order;
+}
+
+void BM_OpenAndIndex(benchmark::State& state) {
+    BenchDictionary& dictionary = Dictionary(); // written before the timing starts
+    for (auto _ : state) {
+        CDictFile dict(&dictionary.Manager());
+        if (!dict.Attach(dictionary.Path()) || !dict.Open(true)) {
+            state.SkipWithError("cannot open the dictionary");
+        }
+        dict.Release(true);
+    }
+}
+BENCHMARK(BM_OpenAndIndex)->Unit(benchmark::kMillisecond);
+
+void BM_ExactLookUp(benchmark::State& state) {
+    CDictFile dict(&Dictionary().Manager());
+    if (!dict.Attach(Dictionary().Path()) || !dict.Open(true)) {
+        state.SkipWithError("cannot open the dictionary");
+        return;
+    }
+    std::vector<CString> words;
+    for (size_t i : Shuffled()) {
+        words.emplace_back(BenchDictionary::Word(i));
+    }
+    size_t next = 0;
+    CDictWordEntry found;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(dict.LookUpExact(words[next], found));
+        next = (next + 1) % words.size();
+    }
+    state.SetItemsProcessed(state.iterations());
+    dict.Release(false);
+}
+BENCHMARK(BM_ExactLookUp);
+
+// A word of a text that only its base form finds: the base forms are found and tried, and the
+// hit's explanation is rendered as plain text.
+void BM_BaseFormLookUp(benchmark::State& state) {
+    CDictManager& manager = Dictionary().Manager();
+    CDictFile dict(&manager);
+    if (!dict.Attach(Dictionary().Path()) || !dict.Open(true)) {
+        state.SkipWithError("cannot open the dictionary");
+        return;
+    }
+    std::vector<CString> words;
+    for (size_t i : Shuffled()) {
+        words.emplace_back(BenchDictionary::Word(i) + "s");
+    }
+    size_t next = 0;
+    for (auto _ : state) {
+        CWordEntry entry;
+        entry.m_strWord = words[next];
+        manager.FindBaseForms(&entry);
+        benchmark::DoNotOptimize(dict.LookupWithBase(entry, true));
+        next = (next + 1) % words.size();
+    }
+    state.SetItemsProcessed(state.iterations());
+    dict.Release(false);
+}
+BENCHMARK(BM_BaseFormLookUp);
+
+} // namespace

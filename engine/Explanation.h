@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstdint>
+
+// The coding of stored dictionary explanations. A stored explanation is an optional header
+// (kHeaderOpen, field type, field text, ..., kHeaderClose; the only field with a meaning is
+// kFieldPhonetic) followed by the body: text with the control codes below. A byte kListOpen to
+// kHeaderClose always takes the byte after it as its type. The editable form replaces every code
+// of the body by its tag ("<词性>", "</词性>", "<单词列表>", ...); CDictManager converts between
+// the forms and renders bodies (ParseExplanation, ExplanationToHtml, TagsToCodes, CodesToTags).
+namespace ExplanationCode {
+
+// Block codes: the closing code of a block is its opening code plus 4.
+constexpr unsigned char kPartOfSpeechOpen = 0x01; // "词性"
+constexpr unsigned char kExplanationOpen = 0x02;  // "解释"
+constexpr unsigned char kEnglishOpen = 0x03;      // "英文"
+constexpr unsigned char kChineseOpen = 0x04;      // "中文"
+constexpr unsigned char kBlockCloseOffset = 4;
+constexpr unsigned char kLineBreak = 0x0A;
+
+// Two-byte codes: one of these, then a type byte.
+constexpr unsigned char kListOpen = 0x0F;
+constexpr unsigned char kListClose = 0x10;
+constexpr unsigned char kNumberingOpen = 0x11;
+constexpr unsigned char kNumberingClose = 0x12;
+constexpr unsigned char kHeaderOpen = 0x13;
+constexpr unsigned char kHeaderClose = 0x14;
+
+// Type bytes after kListOpen / kListClose.
+constexpr unsigned char kWordList = 0x85;
+constexpr unsigned char kSynonyms = 0x86;
+constexpr unsigned char kAntonyms = 0x87;
+constexpr unsigned char kPhonetic = 0x89; // also the phonetic field type of the header
+
+// Type bytes after kNumberingOpen / kNumberingClose.
+constexpr unsigned char kNumberingRestart = 0x80; // restarts at 1; has no tag
+constexpr unsigned char kNumberedList = 0x81;     // "序号类型1"
+constexpr unsigned char kNumberMark = 0x90;       // "序号": the next number
+
+} // namespace ExplanationCode
+
+// How an explanation body is rendered: 1 verbatim, 3 and 4 plain text, 5 the editable form with
+// tags, any other value HTML.
+using ExplanationRenderMode = std::int32_t;
+constexpr ExplanationRenderMode kRenderHtml = 0;
+constexpr ExplanationRenderMode kRenderVerbatim = 1;
+constexpr ExplanationRenderMode kRenderPlainText = 3;
+constexpr ExplanationRenderMode kRenderPlainTextMain = 4; // the main program's look-ups
+constexpr ExplanationRenderMode kRenderTags = 5;

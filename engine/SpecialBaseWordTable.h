@@ -1,0 +1,62 @@
+#pragma once
+
+#include "platform/base/CString.h"
+#include "platform/base/Object.h"
+
+#include <string>
+#include <vector>
+
+// One irregular English form and its base forms. A registered run-time class (schema 2,
+// versionable) that serializes the word and then the base forms as two archive strings.
+class CSpecialBaseWordEntry : public CObject {
+public:
+    static const CRuntimeClass runtimeClass;
+    const CRuntimeClass* GetRuntimeClass() const override { return &runtimeClass; }
+    void Serialize(CArchive& archive) override;
+
+    CString m_strWord;      // the irregular form: the key of the table
+    CString m_strBaseForms; // its base forms, separated by ";"
+};
+
+// The irregular-form table "bwr.sdc": English words whose base forms the suffix rules cannot find
+// ("went" -> "go"). Read once at start-up; never written by the engine.
+//
+// File: one text XORed whole with kKey. After descrambling it is a sequence of tokens separated by
+// one or more "#" (leading and trailing "#" are ignored), taken in pairs: the base forms (";"-
+// separated), then the irregular word. Every other byte, line breaks included, belongs to a token.
+// The text ends at its first zero byte, before and after descrambling.
+class CSpecialBaseWordTable {
+public:
+    // The scramble key of "bwr.sdc". 0xFF occurs in no code page 936 text, so no byte of a
+    // scrambled text becomes the zero byte that ends it.
+    static constexpr unsigned char kKey = 0xFF;
+    // Name of the table file in the installation folder.
+    static constexpr const char* kFileName = "bwr.sdc";
+
+    // Path := folder, a "/" unless the folder already ends with "/" or "\", and "bwr.sdc".
+    void SetFolder(const CString& folder);
+    const CString& GetPath() const { return m_strPath; }
+
+    // Fills the table from the file. False when the file cannot be read or its tokens end with
+    // base forms that have no word; the complete pairs read before stay. The entries are sorted
+    // after loading when the file did not list them in order, so that look-ups find every word.
+    bool Load();
+    // As Load, from the file's bytes.
+    bool LoadFromBytes(const std::string& bytes);
+
+    // Binary search without regard to case (_mbsicmp order): true with the index of the entry
+    // whose word equals word; false with the index at which it would be inserted.
+    bool FindIndex(const CString& word, int& index) const;
+    // When the word is in the table, replaces forms by its base forms in stored order (empty
+    // pieces skipped) and returns true; otherwise leaves forms alone and returns false.
+    bool Lookup(const CString& word, std::vector<CString>* forms) const;
+
+    // out := text with every byte XORed with key, cut at its first zero byte.
+    static void Descramble(unsigned char key, const CString& text, CString& out);
+
+    const std::vector<CSpecialBaseWordEntry>& GetEntries() const { return m_entries; }
+
+private:
+    CString m_strPath;                            // full path of "bwr.sdc"; empty until SetFolder
+    std::vector<CSpecialBaseWordEntry> m_entries; // ascending by word, without regard to case
+};

@@ -1,0 +1,103 @@
+#include "engine/DictManager.h"
+#include "engine/SpecialBaseWordTable.h"
+#include "engine/WordEntry.h"
+#include "platform/base/WholeFile.h"
+#include "tests/engine/TestFolder.h"
+#include "tools/dictgen/IrregularFormBuilder.h"
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::vector<CString> Forms(std::initializer_list<const char*> forms) {
+    return std::vector<CString>(forms.begin(), forms.end());
+}
+
+TEST(BaseFormsTest, IrregularFormsFirstThenTheSuffixRules) {
+    TestFolder folder;
+    CDictManager manager;
+    // An irregular-form table written by the builder and loaded as at start-up.
+    std::string bytes;
+    std::string error;
+    ASSERT_TRUE(dictgen::BuildIrregularFormTable({{"went", "go", 1},
+                                                  {"lain", "lie;lay", 2},
+                                                  {"lying", "lie", 3},
+                                                  {"better", "good;well", 4}},
+                                                 bytes, error))
+        << error;
+    ASSERT_TRUE(platform::WriteWholeFile(CString(folder.Prefix() + "bwr.sdc"), bytes).IsOk());
+    manager.m_pSpecialBaseWords = MakeOwned<CSpecialBaseWordTable>();
+    manager.m_pSpecialBaseWords->SetFolder(CString(folder.Path().string()));
+    ASSERT_TRUE(manager.m_pSpecialBaseWords->Load());
+
+    struct Case {
+        const char* word;
+        std::vector<CString> forms;
+        bool irregular = false;
+    };
+    const std::vector<Case> cases = {
+        // The irregular-form table decides alone, whatever the case of the word.
+        {"went", Forms({"go"}), true},
+        {"Lain", Forms({"lie", "lay"}), true},
+        {"lying", Forms({"lie"}), true}, // the suffix rules would give "lie", "ly"
+        {"better", Forms({"good", "well"}), true},
+        // The suffix rules, in the order their candidates are tried.
+        {"kindness", Forms({"kind"})},
+        {"illness", Forms({"ill"})},
+        {"kindnesses", Forms({"kindness", "kind"})},
+        {"mess", {}},
+        {"boxes", Forms({"box", "boxe"})},
+        {"wolves", Forms({"wolf", "wolfe", "wolve"})},
+        {"flies", Forms({"fly", "flie"})},
+        {"days", Forms({"day"})},
+        {"class", {}},
+        {"photos", {}},
+        {"bus", {}},
+        {"John's", Forms({"John"})},
+        {"things", Forms({"thing"})},
+        {"hoped", Forms({"hope"})},
+        {"jumped", Forms({"jumpe", "jump"})},
+        {"stopped", Forms({"stop", "stoppe", "stopp"})},
+        {"played", Forms({"playe", "play"})},
+        {"picnicked", Forms({"picnic", "picnicke", "picnick"})},
+        {"bed", {}},
+        {"later", Forms({"late"})},
+        {"bigger", Forms({"big", "bigge", "bigg"})},
+        {"happier", Forms({"happy", "happie", "happi"})},
+        {"player", {}},
+        {"career", {}},
+        {"latest", Forms({"late"})},
+        {"happiest", Forms({"happy", "happie", "happi"})},
+        {"tallest", Forms({"tal", "talle", "tall"})},
+        {"happily", Forms({"happy", "happi"})},
+        {"truly", Forms({"true", "tru"})},
+        {"quickly", Forms({"quick"})},
+        {"dying", Forms({"die", "dy"})},
+        {"running", Forms({"run", "runne", "runn"})},
+        {"making", Forms({"make"})},
+        {"walking", Forms({"walke", "walk"})},
+        {"seeing", Forms({"see"})},
+        {"going", Forms({"go"})},
+        {"sing", {}},
+        {"at", {}},
+        // Case is kept, and the endings match without regard to case.
+        {"Running", Forms({"Run", "Runne", "Runn"})},
+        {"KINDNESS", Forms({"KIND"})},
+        {"FLIES", Forms({"FLy", "FLIE"})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.word);
+        CWordEntry entry;
+        entry.m_strWord = c.word;
+        entry.m_baseForms = Forms({"stale"});
+        entry.m_bIrregular = c.irregular ? 0 : 1;
+        manager.FindBaseForms(&entry);
+        EXPECT_EQ(entry.m_baseForms, c.forms);
+        EXPECT_EQ(entry.m_bIrregular, c.irregular ? 1 : 0);
+    }
+}
+
+} // namespace

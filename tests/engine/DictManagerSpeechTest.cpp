@@ -1,0 +1,149 @@
+#include "TestFolder.h"
+#include "engine/DictManager.h"
+#include "platform/speech/Voices.h"
+#include "tests/speech/SpeechTestSupport.h"
+
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using platform::End;
+using platform::SpeechEvent;
+using platform::SpeechVoice;
+using platform::Start;
+using platform::Word;
+using Events = std::vector<SpeechEvent>;
+
+// A manager whose English voice is silent and heard only when the test says so.
+class DictManagerSpeechTest : public ::testing::Test {
+protected:
+    DictManagerSpeechTest() {
+        manager_.m_pEnglishVoice = Owned<SpeechVoice>::Adopt(
+            platform::CreateSilentVoice(std::make_unique<platform::ManualOutput>(output_))
+                .release());
+    }
+
+    SpeechVoice& Voice() { return *manager_.m_pEnglishVoice; }
+    void HearEverything() { output_->HearEverything(); }
+
+    TestFolder folder_;
+    CDictManager manager_;
+    std::shared_ptr<platform::ManualOutput::Control> output_ =
+        std::make_shared<platform::ManualOutput::Control>();
+    platform::EventRecorder recorder_;
+};
+
+TEST_F(DictManagerSpeechTest, SpeakSetsTheFlagWhichOnlyStopSpeakingClears) {
+    manager_.Speak("hello world", recorder_.Sink());
+    EXPECT_EQ(manager_.m_bSpeaking, 1);
+    HearEverything();
+
+    EXPECT_EQ(recorder_.WaitFor(4), (Events{Start(), Word(0, 5), Word(6, 5), End()}));
+    EXPECT_EQ(manager_.m_bSpeaking, 1); // the end of an utterance leaves it set
+    manager_.StopSpeaking();
+    EXPECT_EQ(manager_.m_bSpeaking, 0);
+    EXPECT_TRUE(Voice().GetStatus().done);
+}
+
+TEST_F(DictManagerSpeechTest, SecondTextCutsTheFirstOff) {
+    manager_.Speak("first words", recorder_.Sink());
+    ASSERT_EQ(recorder_.WaitFor(2), (Events{Start(), Word(0, 5)}));
+
+    platform::EventRecorder second;
+    manager_.Speak("next", second.Sink());
+    HearEverything();
+
+    EXPECT_EQ(second.WaitFor(3), (Events{Start(), Word(0, 4), End()}));
+    EXPECT_EQ(recorder_.Events(), (Events{Start(), Word(0, 5)}));
+    EXPECT_EQ(manager_.m_bSpeaking, 1);
+}
+
+TEST_F(DictManagerSpeechTest, EmptyTextChangesNothing) {
+    manager_.Speak("", recorder_.Sink());
+    EXPECT_EQ(manager_.m_bSpeaking, 0);
+
+    manager_.Speak("still", recorder_.Sink());
+    ASSERT_EQ(recorder_.WaitFor(2), (Events{Start(), Word(0, 5)}));
+    platform::EventRecorder other;
+    manager_.Speak("", other.Sink());
+    HearEverything();
+
+    EXPECT_EQ(recorder_.WaitFor(3), (Events{Start(), Word(0, 5), End()})); // neither purged
+    EXPECT_TRUE(other.Events().empty());                                   // nor redirected
+}
+
+TEST_F(DictManagerSpeechTest, StopSpeakingEndsTheUtteranceAndItsEvents) {
+    manager_.Speak("one two three", recorder_.Sink());
+    ASSERT_EQ(recorder_.WaitFor(2).size(), 2U);
+
+    manager_.StopSpeaking();
+    HearEverything();
+
+    EXPECT_EQ(manager_.m_bSpeaking, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(recorder_.Events(), (Events{Start(), Word(0, 3)}));
+    EXPECT_TRUE(Voice().GetStatus().done);
+
+    manager_.StopSpeaking(); // idle: nothing to end
+    EXPECT_EQ(manager_.m_bSpeaking, 0);
+    EXPECT_TRUE(Voice().GetStatus().done);
+}
+
+TEST_F(DictManagerSpeechTest, PausesResumesAndResumesToSpeak) {
+    manager_.Speak("one two three", recorder_.Sink());
+    ASSERT_EQ(recorder_.WaitFor(2).size(), 2U);
+
+    manager_.PauseSpeaking();
+    EXPECT_EQ(manager_.m_bPaused, 1);
+    output_->WaitForDiscard();
+    HearEverything();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(recorder_.Events().size(), 2U);
+    manager_.ResumeSpeaking();
+    EXPECT_EQ(manager_.m_bPaused, 0);
+    EXPECT_EQ(recorder_.WaitFor(5), (Events{Start(), Word(0, 3), Word(4, 3), Word(8, 5), End()}));
+
+    manager_.PauseSpeaking();
+    platform::EventRecorder next;
+    manager_.Speak("four", next.Sink());
+
+    EXPECT_EQ(manager_.m_bPaused, 0);
+    EXPECT_EQ(next.WaitFor(3), (Events{Start(), Word(0, 4), End()}));
+}
+
+TEST(DictManagerVoices, WithoutVoicesTheOperationsDoNothing) {
+    TestFolder folder;
+    CDictManager manager;
+    platform::EventRecorder recorder;
+
+    manager.Speak("word", recorder.Sink());
+    manager.PauseSpeaking();
+    EXPECT_EQ(manager.m_bSpeaking, 0);
+    EXPECT_EQ(manager.m_bPaused, 0);
+    manager.m_bSpeaking = 1;
+    manager.StopSpeaking();
+    EXPECT_EQ(manager.m_bSpeaking, 1);
+    EXPECT_TRUE(recorder.Events().empty());
+}
+
+TEST(DictManagerVoices, LoadVoicesCreatesBothAndKeepsThem) {
+    TestFolder folder;
+    CDictManager manager;
+
+    manager.LoadVoices();
+    ASSERT_TRUE(manager.m_pEnglishVoice);
+    ASSERT_TRUE(manager.m_pChineseVoice);
+    SpeechVoice* english = manager.m_pEnglishVoice.get();
+    SpeechVoice* chinese = manager.m_pChineseVoice.get();
+    manager.LoadVoices();
+
+    EXPECT_EQ(manager.m_pEnglishVoice.get(), english);
+    EXPECT_EQ(manager.m_pChineseVoice.get(), chinese);
+    EXPECT_NE(english, chinese);
+}
+
+} // namespace

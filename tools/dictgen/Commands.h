@@ -1,0 +1,33 @@
+#pragma once
+
+#include "platform/base/CString.h"
+
+#include <memory>
+#include <string>
+
+class CChineseOrder;
+
+// The three builds of the dictionary builder, each from one text source to one file. Paths are
+// code page 936; messages are UTF-8 and name the source line at fault.
+namespace dictgen {
+
+// A ".dic" dictionary from a source of directives (@name, @type required; @description, @class,
+// @version "major.minor", @value optional) and lines "headword<TAB>explanation[<TAB>phonetic]":
+// the explanation in the tag form, the phonetic in IPA (converted with the table at ipaTable).
+// A Chinese-keyed type (2 or 3) is sorted with the sort keys of the sort-key dictionary at
+// sortKeys, which it then needs.
+bool BuildDictionaryFile(const CString& source, const CString& output, const CString& sortKeys,
+                         const CString& ipaTable, std::string& error);
+
+// The sort-key dictionary "scp.sdc" (type 0, class 1 unless @class says otherwise) from lines
+// "character<TAB>sort key", each character one two-byte character of code page 936.
+bool BuildSortKeyFile(const CString& source, const CString& output, std::string& error);
+
+// The irregular-form table "bwr.sdc" from lines "word<TAB>base forms" (";"-separated).
+bool BuildIrregularFormFile(const CString& source, const CString& output, std::string& error);
+
+// The sort keys of the sort-key dictionary at path, as the engine builds them. Refuses a
+// Chinese-keyed file, whose own order would need the keys it holds.
+bool LoadSortKeys(const CString& path, std::unique_ptr<CChineseOrder>& order, std::string& error);
+
+} // namespace dictgen
