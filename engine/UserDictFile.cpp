@@ -3,11 +3,15 @@
 #include "engine/DictManager.h"
 #include "engine/LittleEndian.h"
 #include "engine/StoreHeader.h"
+#include "engine/WordEntry.h"
 #include "platform/base/FolderListing.h"
 #include "platform/base/Path.h"
+#include "platform/base/mbstring.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 using platform::RandomAccessFile;
@@ -53,7 +57,24 @@ CString FindIndexPath(const CString& dataPath) {
     return preferred;
 }
 
+bool CollectKey(const FileBTreeKey& entry, int /*depth*/, void* context) {
+    static_cast<std::vector<FileBTreeKey>*>(context)->push_back(entry);
+    return true;
+}
+
+// Export mode 1 (the system's import format) and mode 2 (the word-book format).
+constexpr int kExportSystemFormat = 1;
+constexpr int kExportWordBook = 2;
+constexpr int kExportHeadwords = 3;
+
 } // namespace
+
+int CompareKeyChinese(const char* keyText, const FileBTreeKey& entry, CStoreDataFile* dataFile) {
+    std::vector<char> longText;
+    const char* stored = dataFile->ReadKeyText(entry, longText);
+    const CDictManager* manager = dataFile->GetManager();
+    return manager ? manager->CompareChinese(keyText, stored) : _mbscmp(keyText, stored);
+}
 
 CUserDictFile::CUserDictFile(CDictManager* manager)
     : CLockedStore(Kind::Dictionary),
@@ -71,7 +92,13 @@ void CUserDictFile::SetPaths(const CString& indexPath, const CString& dataPath, 
     m_dataFile.SetPath(dataPath);
     m_index.SetPath(indexPath);
     m_nType = type;
-    m_dataFile.SetManager(IsChineseKeyed() ? GetManager() : nullptr);
+    if (IsChineseKeyed()) {
+        m_dataFile.SetManager(GetManager());
+        m_index.SetComparator(CompareKeyChinese);
+    } else {
+        m_dataFile.SetManager(nullptr);
+        m_index.SetCompareMode(CFileBTree::kCompareNoCase);
+    }
 }
 
 bool CUserDictFile::IsChineseKeyed() const {
@@ -152,11 +179,11 @@ bool CUserDictFile::OpenFiles() {
         return false;
     }
     if (IsChineseKeyed() && !m_bOrderChecked) {
-        m_bOrderChecked = true;
         if (!RestoreKeyOrder()) {
             CloseFiles();
             return false;
         }
+        m_bOrderChecked = true;
     }
     return true;
 }
@@ -396,6 +423,202 @@ CString CUserDictFile::ConvertPhonetic(const CString& phonetic) {
     return CString(std::move(converted));
 }
 
+bool CUserDictFile::AddWord(const CDictWordEntry& entry, bool& existed) {
+    return AddRecord(entry.m_strWord, entry.m_strExplanation, existed);
+}
+
+bool CUserDictFile::UpdateWord(const CDictWordEntry& entry) {
+    return UpdateRecord(entry.m_strWord, entry.m_strExplanation);
+}
+
+bool CUserDictFile::ReadEntry(const CString& word, CDictWordEntry& result) {
+    if (!HoldsLock()) {
+        return false;
+    }
+    FileBTreeKey key;
+    RecordHead head;
+    CString explanation;
+    if (!m_index.Find(word.GetString(), key)) {
+        CountAccess(kWordAccessLimit);
+        return false;
+    }
+    std::string headword(key.length, '\0');
+    if (!ReadRecord(key, head, &explanation) || !head.live ||
+        !m_dataFile.File().ReadAt(key.offset, headword.data(), headword.size()).IsOk()) {
+        return false;
+    }
+    CountAccess(kWordAccessLimit);
+    result.m_strWord = CString(std::move(headword));
+    result.m_strExplanation = explanation;
+    return true;
+}
+
+bool CUserDictFile::LookupWithBase(CWordEntry& entry, bool useBaseForms) {
+    auto lookUp = [&](const CString& key) {
+        CDictWordEntry hit;
+        if (!ReadEntry(key, hit)) {
+            return false;
+        }
+        CDictResultEntry rendered;
+        CDictManager::ParseExplanation(hit, rendered, kRenderPlainText);
+        entry.m_strMatchedWord = hit.m_strWord;
+        entry.m_strExplanation = rendered.m_strExplanation;
+        entry.m_strPhonetic = rendered.m_strPhonetic;
+        return true;
+    };
+    if (lookUp(entry.m_bPhrase ? entry.m_strMatchedWord : entry.m_strWord)) {
+        return true;
+    }
+    if (!useBaseForms || (m_nType != kEnglishChinese && m_nType != kBothDirections)) {
+        return false;
+    }
+    const std::vector<CString> forms = entry.m_baseForms;
+    return std::any_of(forms.begin(), forms.end(), lookUp);
+}
+
+bool CUserDictFile::CollectMatches(const CWordEntry& entry, CDictResultArray& results,
+                                   ExplanationRenderMode mode, bool collectAll, bool useBaseForms) {
+    bool appended = false;
+    auto collect = [&](const CString& word) {
+        CDictWordEntry hit;
+        if (!ReadEntry(word, hit)) {
+            return false;
+        }
+        auto result = std::make_unique<CDictResultEntry>();
+        CDictManager::ParseExplanation(hit, *result, mode);
+        results.push_back(std::move(result));
+        appended = true;
+        return true;
+    };
+    if (collect(entry.m_strWord) && !collectAll) {
+        return true;
+    }
+    if (useBaseForms && (m_nType == kEnglishChinese || m_nType == kBothDirections)) {
+        for (const CString& form : entry.m_baseForms) {
+            if (collect(form) && !collectAll) {
+                break;
+            }
+        }
+    }
+    return appended;
+}
+
+template <class Visit>
+bool CUserDictFile::ForEachLiveRecord(Visit visit) {
+    std::vector<FileBTreeKey> keys;
+    if (!HoldsLock() || !m_index.Enumerate(CollectKey, &keys)) {
+        return false;
+    }
+    m_index.FreeNodeCache();
+    for (const FileBTreeKey& key : keys) {
+        RecordHead head;
+        CString explanation;
+        std::string headword(key.length, '\0');
+        if (!ReadRecord(key, head, &explanation) ||
+            !m_dataFile.File().ReadAt(key.offset, headword.data(), headword.size()).IsOk()) {
+            return false;
+        }
+        if (head.live && !visit(CString(std::move(headword)), explanation)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool CUserDictFile::EnumerateEntries(std::vector<CDictWordEntry>& entries) {
+    entries.clear();
+    const bool read = ForEachLiveRecord([&](const CString& word, const CString& explanation) {
+        CDictWordEntry entry;
+        entry.m_strWord = word;
+        entry.m_strExplanation = explanation;
+        entries.push_back(std::move(entry));
+        return true;
+    });
+    if (!read) {
+        entries.clear();
+    }
+    return read;
+}
+
+bool CUserDictFile::ExportText(int mode, CString& text) {
+    text.Empty();
+    return ForEachLiveRecord([&](const CString& word, const CString& explanation) {
+        CDictWordEntry stored;
+        stored.m_strWord = word;
+        stored.m_strExplanation = explanation;
+        CDictResultEntry editable;
+        CDictManager::ParseExplanation(stored, editable, kRenderTags);
+        switch (mode) {
+        case kExportSystemFormat: {
+            CString body = editable.m_strExplanation;
+            body.Remove('|');
+            body.Remove('#');
+            text += "#" + word + "\r\n|" + body + "\r\n|" + editable.m_strPhonetic + "\r\n";
+            break;
+        }
+        case kExportWordBook: {
+            // Every line of the explanation starts with a backslash.
+            CString body = editable.m_strExplanation;
+            body.Remove('\r');
+            body.Replace("\n", "\r\n\\");
+            text += "+" + word + "\r\n\\" + body + "\r\n&" +
+                    ConvertPhonetic(editable.m_strPhonetic) + "\r\n";
+            break;
+        }
+        case kExportHeadwords:
+            text += word + "\r\n";
+            break;
+        default:
+            break;
+        }
+        return true;
+    });
+}
+
+bool CUserDictFile::CopyAllTo(CUserDictFile& target) {
+    const bool copied = ForEachLiveRecord([&](const CString& word, const CString& explanation) {
+        return target.UpdateRecord(word, explanation);
+    });
+    return copied && SetCompactFlag(0);
+}
+
 bool CUserDictFile::RestoreKeyOrder() {
+    std::vector<FileBTreeKey> keys;
+    if (!m_index.Enumerate(CollectKey, &keys)) {
+        return false;
+    }
+    m_index.FreeNodeCache();
+    std::vector<std::pair<CString, FileBTreeKey>> texts;
+    texts.reserve(keys.size());
+    std::vector<char> longText;
+    for (const FileBTreeKey& key : keys) {
+        texts.emplace_back(m_dataFile.ReadKeyText(key, longText), key);
+    }
+    const CDictManager* manager = GetManager();
+    auto compare = [manager](const CString& a, const CString& b) {
+        return manager ? manager->CompareChinese(a, b) : _mbscmp(a.GetString(), b.GetString());
+    };
+    bool ordered = true;
+    for (size_t i = 1; i < texts.size() && ordered; ++i) {
+        ordered = compare(texts[i - 1].first, texts[i].first) < 0;
+    }
+    if (ordered) {
+        return true;
+    }
+    // Keys the order holds equal end up as one key: inserted by record offset, the later
+    // record's entry replaces the earlier one's.
+    std::stable_sort(texts.begin(), texts.end(), [&](const auto& a, const auto& b) {
+        const int order = compare(a.first, b.first);
+        return order != 0 ? order < 0 : a.second.offset < b.second.offset;
+    });
+    MarkChanged();
+    if (!m_index.Reset()) {
+        return false;
+    }
+    for (const auto& [text, key] : texts) {
+        if (!m_index.Insert(key, text.GetString())) {
+            return false;
+        }
+    }
     return true;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/DictWordEntry.h"
+#include "engine/Explanation.h"
 #include "engine/FileBTree.h"
 #include "engine/LockedStore.h"
 #include "engine/StoreDataFile.h"
@@ -7,8 +9,14 @@
 #include "platform/base/Object.h"
 
 #include <cstdint>
+#include <vector>
 
 class CDictManager;
+class CWordEntry;
+
+// The Chinese order of CDictManager::CompareChinese, as the comparator of a Chinese-keyed user
+// dictionary's index; the data file's manager gives the order (without one, _mbscmp).
+int CompareKeyChinese(const char* keyText, const FileBTreeKey& entry, CStoreDataFile* dataFile);
 
 // A user dictionary: a dictionary that the user creates, fills and edits, in two files named
 // after it: the data file ("<name>.udic": a 288-byte header, then the records) and its index
@@ -52,9 +60,30 @@ public:
     bool Create(const CString& folder, const CString& name, std::int32_t unused, std::int32_t type,
                 int major, int minor, std::uint16_t value, const CString& description);
 
+    // Adds a new word, or revives a dead one with the new explanation. For a word that is stored
+    // and live, sets existed and returns false without writing anything.
+    bool AddWord(const CDictWordEntry& entry, bool& existed);
+    // Stores the entry: over its record when the headword keeps its length and the explanation
+    // fits, else as a new record at the end of the file that the key then points at.
+    bool UpdateWord(const CDictWordEntry& entry);
     // Marks the word's record dead; its key stays. True also when the word is not stored; false
     // when the calling thread does not hold the lock or writing failed.
     bool DeleteWord(const CString& word);
+    // Exact look-up of a live record; result gets the headword as stored and the explanation in
+    // stored form.
+    bool ReadEntry(const CString& word, CDictWordEntry& result);
+    // Look-up for a word of a text, as a system dictionary does it: the matched word when the
+    // entry is a phrase, else the word, and then (types 1 and 3, when asked) its base forms in
+    // order. On a hit the entry gets the stored headword as its matched word, and the explanation
+    // (plain text) and phonetic.
+    bool LookupWithBase(CWordEntry& entry, bool useBaseForms);
+    // Appends the rendered hit for the entry's word and, when asked (types 1 and 3), for its base
+    // forms; without collectAll it stops after the first hit. True when anything was appended.
+    bool CollectMatches(const CWordEntry& entry, CDictResultArray& results,
+                        ExplanationRenderMode mode, bool collectAll, bool useBaseForms);
+    // Replaces entries by every live record, in key order. False (entries empty) when the calling
+    // thread does not hold the lock or a record cannot be read.
+    bool EnumerateEntries(std::vector<CDictWordEntry>& entries);
     // The headword with the ordinal in key order (dead records included); empty when there is
     // none or the calling thread does not hold the lock.
     CString GetWordAt(int ordinal);
@@ -64,8 +93,16 @@ public:
     // The number of keys (dead records included), read under a lock of its own; 0 when the
     // dictionary cannot be locked and opened.
     int GetWordCount();
+    // The whole dictionary as text, live records in key order, their explanations in the editable
+    // form: mode 1 the system's import format, mode 2 the word-book format, mode 3 the headwords
+    // alone; any other mode gives an empty text. docs/formats/user-dictionary.md shows them.
+    bool ExportText(int mode, CString& text);
     // Removes every record and clears the compaction mark.
     bool Clear();
+    // Stores every live record in target (as UpdateWord does), then clears this dictionary's
+    // compaction mark: how a dictionary is compacted into a fresh one. The calling thread holds
+    // both locks.
+    bool CopyAllTo(CUserDictFile& target);
     // Writes the compaction mark (header byte 4) unless it holds the value already.
     bool SetCompactFlag(unsigned char mark);
     // The compaction mark; 0 when the calling thread does not hold the lock.
@@ -110,7 +147,12 @@ private:
     bool AddRecord(const CString& word, const CString& explanation, bool& existed);
     // Overwrites the word's record when the new explanation fits, else appends a new one.
     bool UpdateRecord(const CString& word, const CString& explanation);
-    // Rebuilds an index whose keys are not in the store's order from its own key entries.
+    // Calls visit for every live record in key order (headword as stored, explanation in stored
+    // form); false when a record cannot be read or visit returns false.
+    template <class Visit>
+    bool ForEachLiveRecord(Visit visit);
+    // Rebuilds a Chinese-keyed index whose keys are not in the Chinese order from its own key
+    // entries; of keys that the order holds equal, the later record's wins.
     bool RestoreKeyOrder();
 
     CString m_strName;
