@@ -215,12 +215,27 @@ public:
     // The word's counts summed over every history, each read under its lock. Both counts are set
     // to 0 first; false when the option "CheckHistory" is off.
     bool GetHistoryCounts(const CString& word, std::uint32_t& total, std::uint32_t& files);
+    // Counts a text into the history under its lock: for every CWordEntry of words (one per
+    // distinct word) its count and one file, and then records fileName in the list of counted
+    // files. False when the history is null or cannot be locked (nothing is counted), or when a
+    // count could not be stored (the file is then not recorded as counted).
+    bool AddWordsToHistory(CHistoryRegist* history, const CString& fileName, const CObArray& words);
     // Stores the object (with its Serialize) as an archive file, replacing the file atomically.
     static bool SaveObjectToFile(CObject* object, const CString& path);
     // Deletes the array's objects and loads it from an archive file. False when the file cannot
     // be read or is damaged; the array then holds the objects read completely. The caller owns
     // the objects.
     static bool LoadObjectFromFile(CObArray* array, const CString& path);
+
+    // --- Phrase candidates (engine/PhraseForms.cpp) ---
+    // Appends to candidates (not emptied first) the word sequences of the first n words and their
+    // base forms, words joined by single spaces. The first word gives itself and then each of its
+    // base forms; each later word extends every candidate, from the last to the first, in place,
+    // and appends copies extended by each of its base forms. Base-form candidates are appended
+    // only while the list holds at most limit entries (a negative limit: no limit), so the list
+    // can end one above it. Always true.
+    bool ExpandPhraseForms(const std::vector<CString>& words, int n,
+                           std::vector<CString>& candidates, int limit) const;
 
     // --- Speech ---
     // The voices speak on threads of their own. Events reach the sink given to Speak on the English

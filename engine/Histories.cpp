@@ -2,6 +2,7 @@
 #include "engine/DiskObject.h"
 #include "engine/HistoryListFile.h"
 #include "engine/HistoryRegist.h"
+#include "engine/WordEntry.h"
 #include "platform/base/Object.h"
 #include "platform/base/Path.h"
 
@@ -166,4 +167,27 @@ bool CDictManager::GetHistoryCounts(const CString& word, std::uint32_t& total,
         static_cast<void>(history->Unlock());
     }
     return true;
+}
+
+bool CDictManager::AddWordsToHistory(CHistoryRegist* history, const CString& fileName,
+                                     const CObArray& words) {
+    if (!history) {
+        return false;
+    }
+    bool counted = history->Lock();
+    for (int i = 0; counted && i < words.GetSize(); ++i) {
+        const CObject* object = words.GetAt(i);
+        if (!object || !object->IsKindOf(&CWordEntry::runtimeClass)) {
+            continue;
+        }
+        const auto* entry = static_cast<const CWordEntry*>(object);
+        const auto count = static_cast<std::uint32_t>(std::max(entry->m_nCount, 0));
+        counted = history->AddCounts(entry->m_strWord, count, 1);
+    }
+    // A file is recorded as counted only once its counts are stored.
+    if (counted && m_pHistoryListFile && !fileName.IsEmpty()) {
+        counted = m_pHistoryListFile->Add(fileName);
+    }
+    const bool flushed = history->Unlock();
+    return counted && flushed;
 }

@@ -2,6 +2,7 @@
 #include "engine/DictManager.h"
 #include "engine/HistoryListFile.h"
 #include "engine/HistoryRegist.h"
+#include "engine/WordEntry.h"
 #include "platform/base/Archive.h"
 #include "platform/base/WholeFile.h"
 
@@ -329,6 +330,34 @@ TEST_F(HistoryTest, AStoreReopensBothFilesWhenAnotherChangedAStoreOfItsKind) {
     CountText(*theirs, {{"renamed", 1}});
     EXPECT_EQ(CountsOf(*mine, "renamed"), std::make_pair(6U, 2U));
     EXPECT_EQ(CountsOf(*mine, "before"), std::make_pair(0U, 0U));
+}
+
+TEST_F(HistoryTest, AddWordsToHistoryCountsATextAndRecordsItsFile) {
+    ASSERT_TRUE(manager_->OpenHistoryList());
+    CHistoryRegist* history = manager_->AddHistory("h", "", true, true);
+    ASSERT_NE(history, nullptr);
+    CWordEntry go;
+    go.m_strWord = "go";
+    go.m_nCount = 3;
+    CWordEntry stop;
+    stop.m_strWord = "stop";
+    CObArray words;
+    words.Add(&go);
+    words.Add(&stop);
+
+    EXPECT_TRUE(manager_->AddWordsToHistory(history, "/texts/a.txt", words));
+    EXPECT_TRUE(manager_->AddWordsToHistory(history, "/texts/b.txt", words));
+    EXPECT_EQ(CountsOf(*history, "GO"), std::make_pair(6U, 2U));
+    EXPECT_EQ(CountsOf(*history, "stop"), std::make_pair(2U, 2U));
+    EXPECT_TRUE(manager_->m_pHistoryListFile->Contains("/texts/B.txt"));
+
+    EXPECT_FALSE(manager_->AddWordsToHistory(nullptr, "/texts/c.txt", words));
+    // A history that cannot be opened counts nothing, and the file is not recorded as counted.
+    CHistoryRegist closed;
+    closed.Open("", "", manager_.get());
+    EXPECT_FALSE(manager_->AddWordsToHistory(&closed, "/texts/d.txt", words));
+    EXPECT_FALSE(manager_->m_pHistoryListFile->Contains("/texts/c.txt"));
+    EXPECT_FALSE(manager_->m_pHistoryListFile->Contains("/texts/d.txt"));
 }
 
 TEST(HistoryRegistClass, WordEntriesAndHistoriesArchiveTheirFields) {
