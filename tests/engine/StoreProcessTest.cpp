@@ -1,7 +1,10 @@
 #include "TestFolder.h"
 #include "engine/DictManager.h"
+#include "engine/DictWordEntry.h"
 #include "engine/HistoryListFile.h"
 #include "engine/HistoryRegist.h"
+#include "engine/UserDictFile.h"
+#include "platform/base/mbstring.h"
 #include "tests/base/process_helpers.h"
 
 #include <chrono>
@@ -20,6 +23,8 @@ using testing_support::ChildProcess;
 
 constexpr std::uint32_t kReady = 1;
 constexpr std::uint32_t kGo = 2;
+constexpr std::uint32_t kAdded = 3;
+constexpr std::uint32_t kCheck = 4;
 
 // A manager over the test's installation folder, as each process of the suite holds one.
 std::unique_ptr<CDictManager> OpenInstallation(const TestFolder& folder) {
@@ -105,6 +110,98 @@ TEST(StoreProcesses, ProcessesCountingIntoOneHistoryLoseNothing) {
             EXPECT_TRUE(manager->m_pHistoryListFile->Contains("/TEXTS/" + own)) << own.GetString();
         }
     }
+}
+
+CString WordOf(int process, int index) {
+    return CString("p") + std::to_string(process).c_str() + "w" + std::to_string(index).c_str();
+}
+
+// Several processes add to one user dictionary at once; then each finds every word of the others.
+TEST(StoreProcesses, ProcessesAddingToOneUserDictionaryLoseNothing) {
+    TestFolder folder;
+    fs::create_directory(folder.Path() / "User");
+    const CString dataPath = (folder.Prefix() + "User/shared.udic").c_str();
+    {
+        CDictManager setup;
+        CUserDictFile dict(&setup);
+        ASSERT_TRUE(dict.Create((folder.Prefix() + "User/").c_str(), "shared", 2, 1, 1, 0, 2, ""));
+    }
+    constexpr int kProcesses = 4;
+    constexpr int kWords = 40;
+    constexpr int kAttempts = 20;
+    std::vector<std::unique_ptr<ChildProcess>> children;
+    for (int p = 0; p < kProcesses; ++p) {
+        children.push_back(std::make_unique<ChildProcess>([&, p](const Channel& channel) {
+            CDictManager manager;
+            CUserDictFile dict(&manager);
+            if (!dict.Open(dataPath) || !channel.Send(kReady) || !channel.Expect(kGo)) {
+                return 1;
+            }
+            for (int i = 0; i < kWords; ++i) {
+                CDictWordEntry entry;
+                entry.m_strWord = WordOf(p, i);
+                entry.m_strExplanation = "explanation of " + entry.m_strWord;
+                bool added = false;
+                for (int attempt = 0; attempt < kAttempts && !added; ++attempt) {
+                    bool existed = false;
+                    added = dict.Lock() && dict.AddWord(entry, existed);
+                    if (!dict.Unlock()) {
+                        return 2;
+                    }
+                }
+                if (!added) {
+                    return 3;
+                }
+            }
+            if (!channel.Send(kAdded) || !channel.Expect(kCheck)) {
+                return 4;
+            }
+            // Every process sees the words of the others.
+            if (!dict.CatchUp() || dict.GetWordCount() != kProcesses * kWords) {
+                return 5;
+            }
+            bool all = dict.Lock();
+            CDictWordEntry read;
+            for (int q = 0; all && q < kProcesses; ++q) {
+                for (int i = 0; all && i < kWords; ++i) {
+                    all = dict.ReadEntry(WordOf(q, i), read) &&
+                          read.m_strExplanation == "explanation of " + WordOf(q, i);
+                }
+            }
+            static_cast<void>(dict.Unlock());
+            return all ? 0 : 6;
+        }));
+    }
+    for (auto& child : children) {
+        ASSERT_TRUE(child->channel().Expect(kReady));
+    }
+    for (auto& child : children) {
+        ASSERT_TRUE(child->channel().Send(kGo));
+    }
+    for (auto& child : children) {
+        ASSERT_TRUE(child->channel().Expect(kAdded));
+    }
+    for (auto& child : children) {
+        ASSERT_TRUE(child->channel().Send(kCheck));
+    }
+    for (auto& child : children) {
+        EXPECT_EQ(child->Wait(), 0);
+    }
+
+    // The index opens (its structure is checked) and lists every word once, in order.
+    CDictManager manager;
+    CUserDictFile dict(&manager);
+    ASSERT_TRUE(dict.Open(dataPath));
+    ASSERT_TRUE(dict.Lock());
+    CString previous;
+    for (int i = 0; i < kProcesses * kWords; ++i) {
+        const CString word = dict.GetWordAt(i);
+        EXPECT_LT(_mbsicmp(previous.GetString(), word.GetString()), 0) << i;
+        EXPECT_EQ(dict.GetWordRank(word), i);
+        previous = word;
+    }
+    EXPECT_EQ(dict.GetWordAt(kProcesses * kWords), "");
+    EXPECT_TRUE(dict.Unlock());
 }
 
 // A process killed while it holds the history mutex: the next one gets the mutex at once, reopens
