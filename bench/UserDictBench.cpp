@@ -77,8 +77,8 @@ std::unique_ptr<CUserDictFile> FillUserDict(CDictManager& manager, const BenchFo
                                             const WordList& list, int round) {
     auto dict = std::make_unique<CUserDictFile>(&manager);
     const std::string name = "bench" + std::to_string(round);
-    if (!dict->Create(folder.Prefix().c_str(), name.c_str(), 2, CUserDictFile::kEnglishChinese,
-                      1, 0, 2, "")) {
+    if (!dict->Create(folder.Prefix().c_str(), name.c_str(), 2, CUserDictFile::kEnglishChinese, 1,
+                      0, 2, "")) {
         std::abort();
     }
     CDictWordEntry entry;
@@ -140,8 +140,7 @@ public:
         Exec("CREATE TABLE words (word TEXT NOT NULL, explanation BLOB NOT NULL)");
         Exec("CREATE UNIQUE INDEX words_by_word ON words (word COLLATE NOCASE)");
         Check(sqlite3_prepare_v2(db_, "INSERT INTO words VALUES (?, ?)", -1, &insert_, nullptr));
-        Check(sqlite3_prepare_v2(db_,
-                                 "SELECT explanation FROM words WHERE word = ? COLLATE NOCASE",
+        Check(sqlite3_prepare_v2(db_, "SELECT explanation FROM words WHERE word = ? COLLATE NOCASE",
                                  -1, &select_, nullptr));
     }
     ~SqliteDict() {

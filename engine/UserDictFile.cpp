@@ -26,6 +26,10 @@ constexpr int kIndexOrder = 16;
 // and the explanation length (u32).
 constexpr int kRecordHeadSize = 8;
 constexpr unsigned char kLive = 1;
+// Explanation lengths up to this are read without first asking for the file's length: a short
+// read reports a length that the file does not hold. Longer ones are checked before anything is
+// allocated for them.
+constexpr std::uint32_t kUncheckedExplanationLength = 0x10000;
 constexpr unsigned char kDead = 0;
 // File names: "<name>.udic" and its index "<name>.udix"; the index path replaces the data
 // path's last four characters.
@@ -206,26 +210,35 @@ void CUserDictFile::CountAccess(int limit) {
     }
 }
 
-bool CUserDictFile::ReadRecord(const FileBTreeKey& key, RecordHead& head, CString* explanation) {
+bool CUserDictFile::ReadRecord(const FileBTreeKey& key, RecordHead& head, CString* headword,
+                               CString* explanation) {
     RandomAccessFile& file = m_dataFile.File();
-    unsigned char bytes[kRecordHeadSize];
-    const uint64_t at = uint64_t{key.offset} + key.length;
-    uint64_t length = 0;
-    if (!file.ReadAt(at, bytes, sizeof bytes).IsOk() || !file.GetLength(length).IsOk()) {
+    // The headword and the fixed part come in one read.
+    std::string bytes(static_cast<size_t>(key.length) + kRecordHeadSize, '\0');
+    if (!file.ReadAt(key.offset, bytes.data(), bytes.size()).IsOk()) {
         return false;
     }
-    head.live = bytes[0] == kLive;
-    head.explanationLength = LittleEndian::GetU32(bytes + 4);
-    // The length is distrusted until the file is known to hold that many bytes.
-    if (head.explanationLength > length - at - kRecordHeadSize) {
+    const auto* fixed = reinterpret_cast<const unsigned char*>(bytes.data()) + key.length;
+    head.live = fixed[0] == kLive;
+    head.explanationLength = LittleEndian::GetU32(fixed + 4);
+    const uint64_t explanationAt = uint64_t{key.offset} + bytes.size();
+    // A length is distrusted until the file is known to hold that many bytes; below the
+    // threshold the read itself finds out.
+    uint64_t length = 0;
+    if (head.explanationLength > kUncheckedExplanationLength &&
+        (!file.GetLength(length).IsOk() || head.explanationLength > length - explanationAt)) {
         return false;
     }
     if (explanation) {
         std::string text(head.explanationLength, '\0');
-        if (!file.ReadAt(at + kRecordHeadSize, text.data(), text.size()).IsOk()) {
+        if (!file.ReadAt(explanationAt, text.data(), text.size()).IsOk()) {
             return false;
         }
         *explanation = CString(std::move(text));
+    }
+    if (headword) {
+        bytes.resize(key.length);
+        *headword = CString(std::move(bytes));
     }
     return true;
 }
@@ -264,7 +277,7 @@ bool CUserDictFile::AddRecord(const CString& word, const CString& explanation, b
         return AppendRecord(word, explanation);
     }
     RecordHead head;
-    if (!ReadRecord(key, head, nullptr)) {
+    if (!ReadRecord(key, head, nullptr, nullptr)) {
         CountAccess(kWordAccessLimit);
         return false;
     }
@@ -286,7 +299,8 @@ bool CUserDictFile::UpdateRecord(const CString& word, const CString& explanation
     // In place only when the headword keeps its length and the explanation fits; the bytes of a
     // longer old explanation stay behind the new one.
     if (m_index.Find(word.GetString(), key) &&
-        key.length == static_cast<uint32_t>(word.GetLength()) && ReadRecord(key, head, nullptr) &&
+        key.length == static_cast<uint32_t>(word.GetLength()) &&
+        ReadRecord(key, head, nullptr, nullptr) &&
         head.explanationLength >= static_cast<std::uint32_t>(explanation.GetLength())) {
         std::string record = word.str();
         unsigned char fixed[kRecordHeadSize] = {kLive, 0, 0, 0};
@@ -442,13 +456,12 @@ bool CUserDictFile::ReadEntry(const CString& word, CDictWordEntry& result) {
         CountAccess(kWordAccessLimit);
         return false;
     }
-    std::string headword(key.length, '\0');
-    if (!ReadRecord(key, head, &explanation) || !head.live ||
-        !m_dataFile.File().ReadAt(key.offset, headword.data(), headword.size()).IsOk()) {
+    CString headword;
+    if (!ReadRecord(key, head, &headword, &explanation) || !head.live) {
         return false;
     }
     CountAccess(kWordAccessLimit);
-    result.m_strWord = CString(std::move(headword));
+    result.m_strWord = headword;
     result.m_strExplanation = explanation;
     return true;
 }
@@ -512,13 +525,12 @@ bool CUserDictFile::ForEachLiveRecord(Visit visit) {
     m_index.FreeNodeCache();
     for (const FileBTreeKey& key : keys) {
         RecordHead head;
+        CString headword;
         CString explanation;
-        std::string headword(key.length, '\0');
-        if (!ReadRecord(key, head, &explanation) ||
-            !m_dataFile.File().ReadAt(key.offset, headword.data(), headword.size()).IsOk()) {
+        if (!ReadRecord(key, head, &headword, &explanation)) {
             return false;
         }
-        if (head.live && !visit(CString(std::move(headword)), explanation)) {
+        if (head.live && !visit(headword, explanation)) {
             return false;
         }
     }

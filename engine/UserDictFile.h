@@ -137,9 +137,10 @@ private:
     bool IsChineseKeyed() const;
     // Counts one access; at the limit the index's node cache is freed.
     void CountAccess(int limit);
-    // The record that key points at: its fixed part, and its explanation when asked. False when
-    // the record does not lie inside the file.
-    bool ReadRecord(const FileBTreeKey& key, RecordHead& head, CString* explanation);
+    // The record that key points at: its fixed part, and its headword and explanation when asked.
+    // False when the record does not lie inside the file.
+    bool ReadRecord(const FileBTreeKey& key, RecordHead& head, CString* headword,
+                    CString* explanation);
     // Appends a record at the end of the data file and indexes it (replacing the entry of an
     // equal key).
     bool AppendRecord(const CString& word, const CString& explanation);
