@@ -87,6 +87,7 @@ bool CHistoryListFile::Clear() {
     bool ok = Lock();
     if (ok) {
         MarkChanged();
+        m_dataFile.ForgetKeyTexts();
         ok = m_dataFile.File().SetLength(0).IsOk() && m_index.Reset();
     }
     const bool flushed = Unlock();

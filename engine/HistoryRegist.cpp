@@ -99,6 +99,7 @@ bool CHistoryRegist::Clear() {
         return false;
     }
     MarkChanged();
+    m_dataFile.ForgetKeyTexts();
     return m_dataFile.File().SetLength(0).IsOk() && m_index.Reset();
 }
 

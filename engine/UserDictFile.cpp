@@ -308,6 +308,8 @@ bool CUserDictFile::UpdateRecord(const CString& word, const CString& explanation
         record.append(reinterpret_cast<const char*>(fixed), sizeof fixed);
         record += explanation.str();
         MarkChanged();
+        // The headword written over the key's text is equal to it in the index's order, so a
+        // cached copy of the old text still compares the same.
         return m_dataFile.File().WriteAt(key.offset, record.data(), record.size()).IsOk();
     }
     return AppendRecord(word, explanation);
@@ -367,6 +369,8 @@ bool CUserDictFile::Clear() {
         return false;
     }
     MarkChanged();
+    // Offsets are used again from the header on: what was cached for them is gone.
+    m_dataFile.ForgetKeyTexts();
     const unsigned char cleared = 0;
     RandomAccessFile& file = m_dataFile.File();
     return file.SetLength(StoreHeader::kSize).IsOk() && m_index.Reset() &&

@@ -87,6 +87,20 @@ TEST_F(HistoryTest, CountingATextTwiceDoublesTotalsAndCountsTwoFiles) {
               std::string("Apple\x06\0\0\0\x02\0\0\0pear\x02\0\0\0\x02\0\0\0", 25));
 }
 
+TEST_F(HistoryTest, ClearingAHistoryEmptiesBothFiles) {
+    CHistoryRegist* history = manager_->AddHistory("h", "", false, true);
+    ASSERT_NE(history, nullptr);
+    CountText(*history, {{"apple", 2}});
+    ASSERT_TRUE(history->Lock());
+    EXPECT_TRUE(history->Clear());
+    EXPECT_TRUE(history->Unlock());
+    EXPECT_EQ(fs::file_size(HistoryFolder() / "h.dat"), 0U);
+    // A word of the same length takes the first word's place in the file.
+    CountText(*history, {{"pearl", 1}});
+    EXPECT_EQ(CountsOf(*history, "apple"), std::make_pair(0U, 0U));
+    EXPECT_EQ(CountsOf(*history, "pearl"), std::make_pair(1U, 1U));
+}
+
 TEST_F(HistoryTest, GetHistoryCountsSumsEveryHistoryOnlyWhenTheOptionIsOn) {
     CHistoryRegist* first = manager_->AddHistory("first", "", false, true);
     CHistoryRegist* second = manager_->AddHistory("second", "", false, true);
@@ -246,6 +260,10 @@ TEST_F(HistoryTest, CountedFilesAreFoundWhateverTheirCase) {
     EXPECT_TRUE(list.Clear());
     EXPECT_FALSE(list.Contains("/texts/Story.txt"));
     EXPECT_EQ(fs::file_size(HistoryFolder() / "hlist.hldat"), 0U);
+    // A name of the same length takes the first name's place in the file.
+    EXPECT_TRUE(list.Add("/texts/other.txt"));
+    EXPECT_FALSE(list.Contains("/texts/Story.txt"));
+    EXPECT_TRUE(list.Contains("/texts/other.txt"));
     EXPECT_FALSE(list.Add(""));
 }
 

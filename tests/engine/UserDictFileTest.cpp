@@ -327,6 +327,8 @@ TEST_F(UserDictTest, ClearAndTheCompactionMark) {
     EXPECT_EQ(counter.load(), before);
 
     ASSERT_TRUE(dict->Lock());
+    CDictWordEntry read;
+    EXPECT_TRUE(dict->ReadEntry("one", read));
     EXPECT_TRUE(dict->Clear());
     EXPECT_EQ(dict->NeedsCompact(), 0);
     EXPECT_EQ(dict->GetWordRank("one"), -1);
@@ -334,6 +336,13 @@ TEST_F(UserDictTest, ClearAndTheCompactionMark) {
     EXPECT_EQ(counter.load(), before + 1);
     EXPECT_EQ(DataLength("marks"), 288U);
     EXPECT_EQ(dict->GetWordCount(), 0);
+
+    // A word of the same length takes the first word's place in the file.
+    ASSERT_TRUE(dict->Lock());
+    ASSERT_TRUE(dict->AddWord(Entry("two", "2"), existed));
+    EXPECT_FALSE(dict->ReadEntry("one", read));
+    EXPECT_TRUE(dict->ReadEntry("two", read));
+    EXPECT_TRUE(dict->Unlock());
 }
 
 TEST_F(UserDictTest, WithoutTheLockEveryOperationFails) {
