@@ -4,6 +4,7 @@
 #include "engine/DictManager.h"
 #include "engine/StoreHeader.h"
 #include "platform/base/WholeFile.h"
+#include "tools/dictgen/Commands.h"
 #include "tools/dictgen/PhraseStoreBuilder.h"
 
 #include <filesystem>
@@ -141,6 +142,28 @@ TEST_F(PhraseFileTest, KeysAreCutToTheirLookUpLength) {
     Build({longPhrase.c_str()});
     EXPECT_EQ(FlagOf(longPhrase.c_str()), 0x80 | 2);
     EXPECT_EQ(FlagOf((longPhrase + "dddd").c_str()), 0x80 | 2);
+}
+
+TEST_F(PhraseFileTest, DictgenBuildsTheStoreFromASource) {
+    const CString source = (folder_.Prefix() + "phrases.txt").c_str();
+    ASSERT_TRUE(platform::WriteWholeFile(source, "# phrases\n@name\tphrases\n"
+                                                 "look up\nLook  up to\nrun out of\n")
+                    .IsOk());
+    std::string error;
+    ASSERT_TRUE(dictgen::BuildPhraseFile(source, DataPath(), error)) << error;
+    CPhraseFile store(&manager_);
+    ASSERT_TRUE(store.Open(DataPath()));
+    ASSERT_TRUE(store.Unlock());
+    EXPECT_EQ(store.GetName(), "phrases");
+    unsigned char flag = 0;
+    EXPECT_TRUE(store.ContainsPhrase("Run Out", flag));
+    EXPECT_EQ(flag, 3);
+    EXPECT_TRUE(store.ContainsPhrase("look up to", flag));
+    EXPECT_EQ(flag, 0x80);
+
+    ASSERT_TRUE(platform::WriteWholeFile(source, "@name\tp\nlook\tup\n").IsOk());
+    EXPECT_FALSE(dictgen::BuildPhraseFile(source, DataPath(), error));
+    EXPECT_NE(error.find("line 2"), std::string::npos) << error;
 }
 
 TEST(PhraseStoreBuilder, RefusesPhrasesThatCouldNotBeFoundOrToldApart) {

@@ -219,8 +219,14 @@ bool BuildPhraseStore(const StoreHeader& header, const std::vector<PhraseSourceE
             static_cast<unsigned char>((prefix.flag & CPhraseFile::kWholePhrase) | longest);
     }
     const CString indexPath = IndexPathOf(dataPath);
-    return WriteStore(header, keys, dataPath, indexPath, error) &&
-           VerifyStore(keys, dataPath, indexPath, error);
+    if (WriteStore(header, keys, dataPath, indexPath, error) &&
+        VerifyStore(keys, dataPath, indexPath, error)) {
+        return true;
+    }
+    // No half-written store is left for a reader to take as a whole one.
+    std::remove(platform::ToDiskPath(dataPath).c_str());
+    std::remove(platform::ToDiskPath(indexPath).c_str());
+    return false;
 }
 
 } // namespace dictgen

@@ -23,7 +23,7 @@ struct PhraseSourceEntry {
 // starts from two words. Fails, naming the line, for a phrase of fewer than two words, more than
 // 127 words or more than 210 bytes, a control character, a byte that would scramble into a space
 // or NUL, or two keys that the store's comparator cannot tell apart. The result is checked by
-// reading every key back through CPhraseFile's look-up.
+// reading every key back through the index; a store that fails is removed.
 bool BuildPhraseStore(const StoreHeader& header, const std::vector<PhraseSourceEntry>& phrases,
                       const CString& dataPath, std::string& error);
 
