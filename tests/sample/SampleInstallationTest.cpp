@@ -4,6 +4,7 @@
 #include "engine/DictFile.h"
 #include "engine/DictGroup.h"
 #include "engine/DictManager.h"
+#include "engine/PhraseFile.h"
 #include "engine/RemarkSetting.h"
 #include "engine/SpecialBaseWordTable.h"
 #include "engine/WordEntry.h"
@@ -151,6 +152,40 @@ TEST_F(SampleInstallationTest, ChineseWordsAreFoundInTheOrderOfTheSortKeys) {
     // 鹌 (F0C8, read "an") sorts before 北 (B1B1, "bei") although its code is greater.
     EXPECT_LT(dict.FindIndexPosition(Gbk("鹌鹑")), dict.FindIndexPosition(Gbk("北京")));
     dict.Release(true);
+}
+
+TEST_F(SampleInstallationTest, PhrasesOfWordNetAreInThePhraseStore) {
+    CPhraseFile store(&manager);
+    ASSERT_TRUE(store.Open(SamplePath("rgp.sdc")));
+    ASSERT_TRUE(store.Unlock());
+    EXPECT_EQ(store.GetName(), Gbk("英语词组"));
+
+    struct Case {
+        const char* phrase;
+        bool stored;
+        unsigned char flag;
+    };
+    const Case cases[] = {
+        {"look up", true, CPhraseFile::kWholePhrase | 3}, // "look up to" is longer
+        {"look up to", true, CPhraseFile::kWholePhrase},
+        {"Give Up", true, CPhraseFile::kWholePhrase | 2}, // looked up in lower case
+        {"new york", false, 0},                           // a name
+        {"look", false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.phrase);
+        unsigned char flag = 0;
+        EXPECT_EQ(store.ContainsPhrase(c.phrase, flag), c.stored);
+        if (c.stored) {
+            EXPECT_EQ(flag, c.flag);
+        }
+    }
+    CString matched;
+    int count = 0;
+    EXPECT_TRUE(store.MatchLongestPhrase({"Look", "up", "to", "them"}, matched, count,
+                                         CPhraseFile::kWholePhrase | 3));
+    EXPECT_EQ(matched, "Look up to");
+    EXPECT_EQ(count, 3);
 }
 
 // Loads one configuration file of the sample and saves it into the test's folder.
