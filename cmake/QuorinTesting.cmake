@@ -1,11 +1,13 @@
-# quorin_add_test(<name> LABEL <label> SOURCES <files...> LIBRARIES <targets...>)
-# Builds one GoogleTest program and registers each of its tests with CTest under <label>.
+# quorin_add_test(<name> LABEL <label> SOURCES <files...> LIBRARIES <targets...>
+#                 [ENVIRONMENT <VAR=value...>])
+# Builds one GoogleTest program and registers each of its tests with CTest under <label>, run with
+# the given environment.
 function(quorin_add_test name)
-    cmake_parse_arguments(ARG "" "LABEL" "SOURCES;LIBRARIES" ${ARGN})
+    cmake_parse_arguments(ARG "" "LABEL" "SOURCES;LIBRARIES;ENVIRONMENT" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} GTest::gtest GTest::gtest_main)
     include(GoogleTest)
     gtest_discover_tests(${name}
-        PROPERTIES LABELS "${ARG_LABEL}"
+        PROPERTIES LABELS "${ARG_LABEL}" ENVIRONMENT "${ARG_ENVIRONMENT}"
         DISCOVERY_TIMEOUT 60)
 endfunction()

@@ -9,6 +9,7 @@ packages=(
     qt6-base-dev
     libxml2-dev libcurl4-openssl-dev libespeak-ng-dev libasound2-dev libfontconfig-dev libfreetype-dev
     python3-fonttools fonts-dejavu-core
+    wordnet-base
 )
 
 missing=()

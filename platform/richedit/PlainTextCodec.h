@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Lossless conversion between the bytes of a plain-text file and UTF-16 text. Bytes that do not
+// decode, and decoded characters that a rich-text buffer cannot hold as they are (U+2028, U+2029,
+// U+FDD0, U+FDD1, lone surrogates and the private-use characters used here), become one
+// private-use character per byte, U+F700 + byte, which encoding turns back into that byte. So a
+// file decoded and encoded again gives back the same bytes.
+namespace platform {
+
+enum class TextEncoding {
+    Cp936,
+    Utf8,
+    Utf16, // little-endian
+};
+
+// First of the 256 private-use characters that stand for raw bytes.
+inline constexpr char16_t kRawByteBase = 0xF700;
+
+std::u16string DecodeText(std::string_view bytes, TextEncoding encoding);
+
+// Characters that the encoding cannot hold become '?' (code page 936) or U+FFFD (UTF-8 for a lone
+// surrogate).
+std::string EncodeText(std::u16string_view text, TextEncoding encoding);
+
+} // namespace platform

@@ -1,0 +1,789 @@
+#include "platform/richedit/RichTextBuffer.h"
+
+#include "platform/rtf/RtfReader.h"
+#include "platform/rtf/RtfWriter.h"
+
+#include <algorithm>
+
+#include <QColor>
+#include <QFont>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextFragment>
+
+namespace platform {
+
+namespace {
+
+// Properties of our own in Qt's formats.
+constexpr int kLineEndProperty = QTextFormat::UserProperty + 1;    // block: LineEnd, when not usual
+constexpr int kCharSetProperty = QTextFormat::UserProperty + 2;    // character: \fcharset value
+constexpr int kObjectDataProperty = QTextFormat::UserProperty + 3; // object: its RTF group
+// Object type of an embedded object kept as its RTF group.
+constexpr int kRtfObjectType = QTextFormat::UserObject + 1;
+
+constexpr double kTwipsPerPoint = 20.0;
+// Display lengths of paragraph formats: 1440 twips per inch at 96 pixels per inch.
+constexpr double kTwipsPerPixel = 15.0;
+
+// Qt's separators of blocks and of lines inside a block.
+constexpr char16_t kQtParagraphSeparator = 0x2029;
+constexpr char16_t kQtLineSeparator = 0x2028;
+
+constexpr char16_t kParagraphEndReading = u'\r';
+constexpr char16_t kLineBreakReading = u'\v';
+
+QTextCharFormat ToQt(const CharFormat& format) {
+    QTextCharFormat q;
+    if (!format.face.empty()) {
+        q.setFontFamilies(QStringList{QString::fromStdU16String(format.face)});
+    }
+    q.setProperty(kCharSetProperty, format.charSet);
+    q.setFontPointSize(format.height / kTwipsPerPoint);
+    if (!format.autoColor) {
+        q.setForeground(QColor(static_cast<int>(format.color & 0xFF),
+                               static_cast<int>((format.color >> 8) & 0xFF),
+                               static_cast<int>((format.color >> 16) & 0xFF)));
+    }
+    q.setFontWeight(format.bold ? QFont::Bold : QFont::Normal);
+    q.setFontItalic(format.italic);
+    q.setFontUnderline(format.underline);
+    q.setFontStrikeOut(format.strikeOut);
+    switch (format.verticalPosition) {
+    case VerticalPosition::Normal:
+        q.setVerticalAlignment(QTextCharFormat::AlignNormal);
+        break;
+    case VerticalPosition::Subscript:
+        q.setVerticalAlignment(QTextCharFormat::AlignSubScript);
+        break;
+    case VerticalPosition::Superscript:
+        q.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
+        break;
+    }
+    return q;
+}
+
+CharFormat FromQt(const QTextCharFormat& q) {
+    CharFormat format;
+    if (const QStringList families = q.fontFamilies().toStringList(); !families.isEmpty()) {
+        format.face = families.first().toStdU16String();
+    }
+    if (q.hasProperty(kCharSetProperty)) {
+        format.charSet = q.intProperty(kCharSetProperty);
+    }
+    if (q.hasProperty(QTextFormat::FontPointSize)) {
+        format.height = qRound(q.fontPointSize() * kTwipsPerPoint);
+    }
+    if (q.hasProperty(QTextFormat::ForegroundBrush)) {
+        const QColor color = q.foreground().color();
+        format.autoColor = false;
+        format.color = static_cast<std::uint32_t>(color.red()) |
+                       static_cast<std::uint32_t>(color.green()) << 8 |
+                       static_cast<std::uint32_t>(color.blue()) << 16;
+    }
+    format.bold = q.fontWeight() >= QFont::Bold;
+    format.italic = q.fontItalic();
+    format.underline = q.fontUnderline();
+    format.strikeOut = q.fontStrikeOut();
+    switch (q.verticalAlignment()) {
+    case QTextCharFormat::AlignSubScript:
+        format.verticalPosition = VerticalPosition::Subscript;
+        break;
+    case QTextCharFormat::AlignSuperScript:
+        format.verticalPosition = VerticalPosition::Superscript;
+        break;
+    default:
+        break;
+    }
+    return format;
+}
+
+bool IsRtfObject(const QTextCharFormat& q) {
+    return q.objectType() == kRtfObjectType;
+}
+
+QTextCharFormat ObjectFormat(const CharFormat& format, const std::string& object) {
+    QTextCharFormat q = ToQt(format);
+    q.setObjectType(kRtfObjectType);
+    q.setProperty(kObjectDataProperty,
+                  QByteArray(object.data(), static_cast<qsizetype>(object.size())));
+    return q;
+}
+
+// A new format for the characters that now have old: an object stays that object.
+QTextCharFormat Reformatted(const QTextCharFormat& old, const CharFormat& format) {
+    QTextCharFormat q = ToQt(format);
+    if (IsRtfObject(old)) {
+        q.setObjectType(kRtfObjectType);
+        q.setProperty(kObjectDataProperty, old.property(kObjectDataProperty));
+    }
+    return q;
+}
+
+ParagraphFormat FromQt(const QTextBlockFormat& q) {
+    ParagraphFormat format;
+    format.leftIndent = qRound(q.leftMargin() * kTwipsPerPixel);
+    format.rightIndent = qRound(q.rightMargin() * kTwipsPerPixel);
+    format.firstLineIndent = qRound(q.textIndent() * kTwipsPerPixel);
+    format.spaceBefore = qRound(q.topMargin() * kTwipsPerPixel);
+    format.spaceAfter = qRound(q.bottomMargin() * kTwipsPerPixel);
+    const Qt::Alignment alignment = q.alignment();
+    if (alignment & Qt::AlignHCenter) {
+        format.alignment = Alignment::Center;
+    } else if (alignment & Qt::AlignRight) {
+        format.alignment = Alignment::Right;
+    } else if (alignment & Qt::AlignJustify) {
+        format.alignment = Alignment::Justify;
+    }
+    return format;
+}
+
+void SetParagraphFormat(QTextBlockFormat& q, const ParagraphFormat& format) {
+    q.setLeftMargin(format.leftIndent / kTwipsPerPixel);
+    q.setRightMargin(format.rightIndent / kTwipsPerPixel);
+    q.setTextIndent(format.firstLineIndent / kTwipsPerPixel);
+    q.setTopMargin(format.spaceBefore / kTwipsPerPixel);
+    q.setBottomMargin(format.spaceAfter / kTwipsPerPixel);
+    switch (format.alignment) {
+    case Alignment::Left:
+        q.setAlignment(Qt::AlignLeft);
+        break;
+    case Alignment::Center:
+        q.setAlignment(Qt::AlignHCenter);
+        break;
+    case Alignment::Right:
+        q.setAlignment(Qt::AlignRight);
+        break;
+    case Alignment::Justify:
+        q.setAlignment(Qt::AlignJustify);
+        break;
+    }
+}
+
+std::u16string_view LineEndText(LineEnd lineEnd) {
+    switch (lineEnd) {
+    case LineEnd::CrLf:
+        return u"\r\n";
+    case LineEnd::Lf:
+        return u"\n";
+    case LineEnd::Cr:
+        return u"\r";
+    }
+    return u"\r\n";
+}
+
+// A block's text as the readings give it: a line break reads as VT.
+std::u16string ReadingText(const QString& text) {
+    std::u16string reading = text.toStdU16String();
+    std::replace(reading.begin(), reading.end(), kQtLineSeparator, kLineBreakReading);
+    return reading;
+}
+
+// Text to insert into the document: line ends become paragraph ends, and the frame marks that
+// Qt would take as structure become U+FFFD.
+QString DocumentText(std::u16string_view text) {
+    QString out;
+    out.reserve(static_cast<qsizetype>(text.size()));
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char16_t unit = text[i];
+        if (unit == u'\r' || unit == u'\n') {
+            if (unit == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') {
+                ++i;
+            }
+            out += QChar(kQtParagraphSeparator);
+        } else if (unit == 0xFDD0 || unit == 0xFDD1) {
+            out += QChar::ReplacementCharacter;
+        } else {
+            out += QChar(unit);
+        }
+    }
+    return out;
+}
+
+// The number of positions that text takes once inserted.
+long long DocumentLength(std::u16string_view text) {
+    long long length = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') {
+            ++i;
+        }
+        ++length;
+    }
+    return length;
+}
+
+// Character classes whose changes bound a whole word.
+enum class CharacterClass { Word, Separator, Cjk };
+
+CharacterClass ClassOf(char16_t unit) {
+    if (unit < 0x80) {
+        const bool alphanumeric = (unit >= u'0' && unit <= u'9') ||
+                                  (unit >= u'a' && unit <= u'z') || (unit >= u'A' && unit <= u'Z');
+        return alphanumeric ? CharacterClass::Word : CharacterClass::Separator;
+    }
+    if (!QChar(unit).isLetterOrNumber() && !QChar::isSurrogate(unit)) {
+        return CharacterClass::Separator;
+    }
+    const bool cjk = (unit >= 0x2E80 && unit <= 0x2FDF) || // radicals
+                     (unit >= 0x3040 && unit <= 0x31FF) || // kana, bopomofo
+                     (unit >= 0x3400 && unit <= 0x4DBF) || // ideographs, extension A
+                     (unit >= 0x4E00 && unit <= 0x9FFF) || // ideographs
+                     (unit >= 0xAC00 && unit <= 0xD7AF) || // hangul
+                     (unit >= 0xF900 && unit <= 0xFAFF) || // compatibility ideographs
+                     QChar::isSurrogate(unit);             // ideographs beyond U+FFFF
+    return cjk ? CharacterClass::Cjk : CharacterClass::Word;
+}
+
+// A search text as positions read: each line end is one paragraph end.
+std::u16string SearchText(std::u16string_view text) {
+    std::u16string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') {
+            ++i;
+        }
+        out += text[i] == u'\n' ? kParagraphEndReading : text[i];
+    }
+    std::replace(out.begin(), out.end(), kQtLineSeparator, kLineBreakReading);
+    return out;
+}
+
+char16_t Folded(char16_t unit) {
+    return static_cast<char16_t>(QChar::toCaseFolded(unit));
+}
+
+} // namespace
+
+// The code page 936 whole text and where each block starts in it, and the text with one unit
+// per position for find; rebuilt after a change when next asked for.
+struct RichTextBuffer::TextCache {
+    std::shared_ptr<const CString> wholeText;
+    std::vector<int> blockByteStarts;
+    std::optional<std::u16string> positionText;
+};
+
+RichTextBuffer::RichTextBuffer(QObject* parent)
+    : QObject(parent), document_(new QTextDocument(this)), cursor_(document_) {
+    connect(document_, &QTextDocument::contentsChanged, this, &RichTextBuffer::onContentsChange);
+    connect(document_, &QTextDocument::undoCommandAdded, this, &RichTextBuffer::onUndoCommandAdded);
+}
+
+RichTextBuffer::~RichTextBuffer() = default;
+
+void RichTextBuffer::onContentsChange() {
+    textCache_.reset();
+    insertionFormat_.reset();
+    emit changed();
+}
+
+void RichTextBuffer::onUndoCommandAdded() {
+    if (undoLimit_ > 0) {
+        undoDepth_ = std::min(undoDepth_ + 1, undoLimit_);
+    }
+}
+
+int RichTextBuffer::length() const {
+    return document_->characterCount() - 1;
+}
+
+char16_t RichTextBuffer::characterAt(int position) const {
+    if (position < 0 || position >= length()) {
+        return 0;
+    }
+    const QChar c = document_->characterAt(position);
+    if (c == QChar::ParagraphSeparator) {
+        return kParagraphEndReading;
+    }
+    if (c == QChar::LineSeparator) {
+        return kLineBreakReading;
+    }
+    return c.unicode();
+}
+
+CString RichTextBuffer::characterBytesAt(int position) const {
+    if (position < 0 || position >= length()) {
+        return CString();
+    }
+    const char16_t c = characterAt(position);
+    return CString(EncodeText(std::u16string_view(&c, 1), TextEncoding::Cp936));
+}
+
+LineEnd RichTextBuffer::lineEndAfter(const QTextBlock& block) const {
+    const QVariant lineEnd = block.blockFormat().property(kLineEndProperty);
+    return lineEnd.isValid() ? static_cast<LineEnd>(lineEnd.toInt()) : defaultLineEnd_;
+}
+
+std::u16string RichTextBuffer::textUtf16(int from, int to) const {
+    const int end = length();
+    if (to < 0 || to > end) {
+        to = end;
+    }
+    from = std::clamp(from, 0, end);
+    std::u16string out;
+    for (QTextBlock block = document_->findBlock(from); block.isValid() && block.position() < to;
+         block = block.next()) {
+        const int start = block.position();
+        const QString blockText = block.text();
+        const int first = std::max(from, start) - start;
+        const int last = std::min(to, start + static_cast<int>(blockText.size())) - start;
+        if (last > first) {
+            out += ReadingText(blockText.mid(first, last - first));
+        }
+        const int paragraphEnd = start + static_cast<int>(blockText.size());
+        if (paragraphEnd >= from && paragraphEnd < to && block.next().isValid()) {
+            out += LineEndText(lineEndAfter(block));
+        }
+    }
+    return out;
+}
+
+CString RichTextBuffer::text(int from, int to) const {
+    return CString(EncodeText(textUtf16(from, to), TextEncoding::Cp936));
+}
+
+std::u16string RichTextBuffer::wholeTextUtf16() const {
+    return textUtf16(0, -1);
+}
+
+CString RichTextBuffer::wholeText() const {
+    return *textCache().wholeText;
+}
+
+const RichTextBuffer::TextCache& RichTextBuffer::textCache() const {
+    if (!textCache_) {
+        auto cache = std::make_unique<TextCache>();
+        std::string bytes;
+        cache->blockByteStarts.reserve(static_cast<size_t>(document_->blockCount()));
+        for (QTextBlock block = document_->begin(); block.isValid(); block = block.next()) {
+            cache->blockByteStarts.push_back(static_cast<int>(bytes.size()));
+            bytes += EncodeText(ReadingText(block.text()), TextEncoding::Cp936);
+            if (block.next().isValid()) {
+                bytes += EncodeText(LineEndText(lineEndAfter(block)), TextEncoding::Cp936);
+            }
+        }
+        cache->wholeText = std::make_shared<const CString>(std::move(bytes));
+        textCache_ = std::move(cache);
+    }
+    return *textCache_;
+}
+
+int RichTextBuffer::byteOffset(int position) const {
+    position = std::clamp(position, 0, length());
+    const QTextBlock block = document_->findBlock(position);
+    const TextCache& cache = textCache();
+    const QString before = block.text().left(position - block.position());
+    return cache.blockByteStarts[static_cast<size_t>(block.blockNumber())] +
+           static_cast<int>(EncodeText(ReadingText(before), TextEncoding::Cp936).size());
+}
+
+TextSnapshot RichTextBuffer::snapshot() const {
+    const auto [start, end] = selectionByteRange();
+    return TextSnapshot{textCache().wholeText, start, end};
+}
+
+void RichTextBuffer::clearUndoHistory() {
+    document_->clearUndoRedoStacks();
+    undoDepth_ = 0;
+}
+
+void RichTextBuffer::beginLoad(QTextCursor& edit) {
+    document_->setUndoRedoEnabled(false);
+    edit.beginEditBlock();
+    edit.select(QTextCursor::Document);
+    edit.removeSelectedText();
+}
+
+void RichTextBuffer::endLoad(QTextCursor& edit) {
+    edit.endEditBlock();
+    document_->setUndoRedoEnabled(true);
+    clearUndoHistory();
+    textCache_.reset();
+    cursor_ = QTextCursor(document_);
+    insertionFormat_.reset();
+    emit selectionChanged();
+}
+
+LoadResult RichTextBuffer::loadPlainText(std::string_view bytes, TextEncoding encoding) {
+    const std::u16string decoded = DecodeText(bytes, encoding);
+    // Paragraphs end at CR LF, LF and CR; each remembers which.
+    QString text;
+    text.reserve(static_cast<qsizetype>(decoded.size()));
+    std::vector<LineEnd> lineEnds;
+    for (size_t i = 0; i < decoded.size(); ++i) {
+        const char16_t unit = decoded[i];
+        if (unit == u'\r' && i + 1 < decoded.size() && decoded[i + 1] == u'\n') {
+            lineEnds.push_back(LineEnd::CrLf);
+            ++i;
+        } else if (unit == u'\r') {
+            lineEnds.push_back(LineEnd::Cr);
+        } else if (unit == u'\n') {
+            lineEnds.push_back(LineEnd::Lf);
+        } else {
+            text += QChar(unit);
+            continue;
+        }
+        text += QChar(kQtParagraphSeparator);
+    }
+    if (text.size() > kTextLimit) {
+        return LoadResult::TooLong;
+    }
+    // The paragraphs take the format the first paragraph had.
+    QTextBlockFormat paragraphFormat = document_->begin().blockFormat();
+    paragraphFormat.clearProperty(kLineEndProperty);
+    const QTextCharFormat format = ToQt(defaultFormat_);
+
+    QTextCursor edit(document_);
+    beginLoad(edit);
+    edit.setBlockFormat(paragraphFormat);
+    edit.setBlockCharFormat(format);
+    edit.insertText(text, format);
+    // The first line end is the usual one, which also ends paragraphs made later; blocks whose
+    // line end differs carry theirs.
+    defaultLineEnd_ = lineEnds.empty() ? LineEnd::CrLf : lineEnds.front();
+    QTextBlock block = document_->begin();
+    for (const LineEnd lineEnd : lineEnds) {
+        if (lineEnd != defaultLineEnd_) {
+            QTextBlockFormat blockFormat = block.blockFormat();
+            blockFormat.setProperty(kLineEndProperty, static_cast<int>(lineEnd));
+            QTextCursor(block).setBlockFormat(blockFormat);
+        }
+        block = block.next();
+    }
+    endLoad(edit);
+    return LoadResult::Ok;
+}
+
+std::string RichTextBuffer::savePlainText(TextEncoding encoding) const {
+    if (encoding == TextEncoding::Cp936) {
+        return wholeText().str();
+    }
+    return EncodeText(wholeTextUtf16(), encoding);
+}
+
+LoadResult RichTextBuffer::loadRtf(std::string_view bytes) {
+    if (!bytes.starts_with("{\\rtf")) {
+        return loadPlainText(bytes, TextEncoding::Cp936);
+    }
+    const RtfReadResult read = ReadRtf(bytes);
+    long long total = static_cast<long long>(read.document.paragraphs.size()) - 1;
+    for (const RtfParagraph& paragraph : read.document.paragraphs) {
+        for (const RtfRun& run : paragraph.runs) {
+            total += run.isObject() ? 1 : DocumentLength(run.text);
+        }
+    }
+    if (total > kTextLimit) {
+        return LoadResult::TooLong;
+    }
+    QTextCursor edit(document_);
+    beginLoad(edit);
+    for (size_t p = 0; p < read.document.paragraphs.size(); ++p) {
+        const RtfParagraph& paragraph = read.document.paragraphs[p];
+        QTextBlockFormat blockFormat;
+        SetParagraphFormat(blockFormat, paragraph.format);
+        // A paragraph end takes the format of its paragraph's first run (text typed into an
+        // empty paragraph takes it).
+        const QTextCharFormat endFormat =
+            ToQt(paragraph.runs.empty() ? defaultFormat_ : paragraph.runs.front().format);
+        if (p == 0) {
+            edit.setBlockFormat(blockFormat);
+            edit.setBlockCharFormat(endFormat);
+        } else {
+            edit.insertBlock(blockFormat, endFormat);
+        }
+        for (const RtfRun& run : paragraph.runs) {
+            if (run.isObject()) {
+                edit.insertText(QString(QChar::ObjectReplacementCharacter),
+                                ObjectFormat(run.format, run.object));
+            } else {
+                edit.insertText(DocumentText(run.text), ToQt(run.format));
+            }
+        }
+    }
+    defaultLineEnd_ = LineEnd::CrLf;
+    endLoad(edit);
+    return read.status == RtfReadStatus::Ok ? LoadResult::Ok : LoadResult::Malformed;
+}
+
+std::string RichTextBuffer::saveRtf() const {
+    RtfDocument content;
+    for (QTextBlock block = document_->begin(); block.isValid(); block = block.next()) {
+        RtfParagraph paragraph;
+        paragraph.format = FromQt(block.blockFormat());
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const QTextCharFormat q = fragment.charFormat();
+            const CharFormat format = FromQt(q);
+            const std::u16string text = fragment.text().toStdU16String();
+            const QByteArray object = q.property(kObjectDataProperty).toByteArray();
+            if (IsRtfObject(q) && !object.isEmpty()) {
+                for (size_t i = 0; i < text.size(); ++i) {
+                    paragraph.runs.push_back(RtfRun{format, {}, object.toStdString()});
+                }
+            } else if (!paragraph.runs.empty() && !paragraph.runs.back().isObject() &&
+                       paragraph.runs.back().format == format) {
+                paragraph.runs.back().text += text;
+            } else {
+                paragraph.runs.push_back(RtfRun{format, text, {}});
+            }
+        }
+        content.paragraphs.push_back(std::move(paragraph));
+    }
+    return WriteRtf(content);
+}
+
+void RichTextBuffer::setDefaultFormat(const CharFormat& format, std::uint32_t mask) {
+    ApplyCharFormat(defaultFormat_, format, mask);
+}
+
+CharFormat RichTextBuffer::formatAtInsertionPoint(int position) const {
+    if (length() == 0) {
+        return defaultFormat_;
+    }
+    QTextCursor at(document_);
+    at.setPosition(position);
+    // Qt's rule is the original control's: the character before, or after at a paragraph start.
+    return FromQt(at.charFormat());
+}
+
+void RichTextBuffer::setFormat(const CharFormat& format, std::uint32_t mask) {
+    const TextRange range = selection();
+    if (range.start == range.end) {
+        CharFormat insertion = insertionFormat_.value_or(formatAtInsertionPoint(range.start));
+        ApplyCharFormat(insertion, format, mask);
+        insertionFormat_ = insertion;
+        return;
+    }
+    struct Change {
+        int start;
+        int end;
+        QTextCharFormat format;
+    };
+    std::vector<Change> changes;
+    for (QTextBlock block = document_->findBlock(range.start);
+         block.isValid() && block.position() < range.end; block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const int start = std::max(fragment.position(), range.start);
+            const int end = std::min(fragment.position() + fragment.length(), range.end);
+            if (start >= end) {
+                continue;
+            }
+            const CharFormat old = FromQt(fragment.charFormat());
+            CharFormat changed = old;
+            ApplyCharFormat(changed, format, mask);
+            if (changed != old) {
+                changes.push_back({start, end, Reformatted(fragment.charFormat(), changed)});
+            }
+        }
+    }
+    QTextCursor edit(document_);
+    edit.beginEditBlock();
+    for (const Change& change : changes) {
+        edit.setPosition(change.start);
+        edit.setPosition(change.end, QTextCursor::KeepAnchor);
+        edit.setCharFormat(change.format);
+    }
+    edit.endEditBlock();
+}
+
+CharFormat RichTextBuffer::getFormat(std::uint32_t* mask) const {
+    const TextRange range = selection();
+    std::uint32_t same = kCharFormatMaskAll;
+    std::optional<CharFormat> first;
+    if (range.start == range.end && insertionFormat_) {
+        first = insertionFormat_;
+    }
+    for (QTextBlock block = document_->findBlock(range.start);
+         range.start < range.end && block.isValid() && block.position() < range.end;
+         block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (fragment.position() >= range.end ||
+                fragment.position() + fragment.length() <= range.start) {
+                continue;
+            }
+            const CharFormat format = FromQt(fragment.charFormat());
+            if (!first) {
+                first = format;
+            } else {
+                same &= ~CharFormatDifferences(*first, format);
+            }
+        }
+    }
+    if (mask) {
+        *mask = same;
+    }
+    return first ? *first : formatAtInsertionPoint(range.start);
+}
+
+void RichTextBuffer::setParagraphFormat(const ParagraphFormat& format, std::uint32_t mask) {
+    const TextRange range = selection();
+    const int lastBlock = document_->findBlock(range.end).blockNumber();
+    QTextCursor edit(document_);
+    edit.beginEditBlock();
+    for (QTextBlock block = document_->findBlock(range.start);
+         block.isValid() && block.blockNumber() <= lastBlock; block = block.next()) {
+        ParagraphFormat paragraph = FromQt(block.blockFormat());
+        ApplyParagraphFormat(paragraph, format, mask);
+        QTextBlockFormat blockFormat = block.blockFormat();
+        SetParagraphFormat(blockFormat, paragraph);
+        if (blockFormat != block.blockFormat()) {
+            edit.setPosition(block.position());
+            edit.setBlockFormat(blockFormat);
+        }
+    }
+    edit.endEditBlock();
+}
+
+ParagraphFormat RichTextBuffer::paragraphFormat() const {
+    return FromQt(document_->findBlock(selection().start).blockFormat());
+}
+
+TextRange RichTextBuffer::selection() const {
+    return TextRange{cursor_.selectionStart(), cursor_.selectionEnd()};
+}
+
+void RichTextBuffer::setSelection(int anchor, int position) {
+    const int end = length();
+    const auto clamped = [end](int value) { return value < 0 || value > end ? end : value; };
+    cursor_.setPosition(clamped(anchor));
+    cursor_.setPosition(clamped(position), QTextCursor::KeepAnchor);
+    insertionFormat_.reset();
+    emit selectionChanged();
+}
+
+int RichTextBuffer::caret() const {
+    return cursor_.position();
+}
+
+std::pair<int, int> RichTextBuffer::selectionByteRange() const {
+    const TextRange range = selection();
+    return {byteOffset(range.start), byteOffset(range.end)};
+}
+
+bool RichTextBuffer::replaceSelection(std::u16string_view text, bool canUndo) {
+    const TextRange range = selection();
+    if (length() - (range.end - range.start) + DocumentLength(text) > kTextLimit) {
+        return false;
+    }
+    const CharFormat format = range.start == range.end && insertionFormat_
+                                  ? *insertionFormat_
+                                  : formatAtInsertionPoint(range.start);
+    if (!canUndo) {
+        document_->setUndoRedoEnabled(false);
+    }
+    cursor_.beginEditBlock();
+    cursor_.removeSelectedText();
+    cursor_.insertText(DocumentText(text), ToQt(format));
+    cursor_.endEditBlock();
+    if (!canUndo) {
+        document_->setUndoRedoEnabled(true);
+        clearUndoHistory();
+    }
+    insertionFormat_.reset();
+    emit selectionChanged();
+    return true;
+}
+
+bool RichTextBuffer::replaceSelection(const CString& text, bool canUndo) {
+    return replaceSelection(DecodeText(text.view(), TextEncoding::Cp936), canUndo);
+}
+
+TextRange RichTextBuffer::find(std::u16string_view text, bool matchCase, bool wholeWord, int from,
+                               int to) const {
+    const std::u16string pattern = SearchText(text);
+    const TextCache& cache = textCache();
+    if (!cache.positionText) {
+        std::u16string positions = document_->toRawText().toStdU16String();
+        for (char16_t& unit : positions) {
+            if (unit == kQtParagraphSeparator) {
+                unit = kParagraphEndReading;
+            } else if (unit == kQtLineSeparator) {
+                unit = kLineBreakReading;
+            }
+        }
+        textCache_->positionText = std::move(positions);
+    }
+    const std::u16string& haystack = *cache.positionText;
+    const int end = static_cast<int>(haystack.size());
+    const auto clamped = [end](int value) { return value < 0 || value > end ? end : value; };
+    const bool forward = clamped(from) <= clamped(to);
+    const int low = std::min(clamped(from), clamped(to));
+    const int high = std::max(clamped(from), clamped(to));
+    const int size = static_cast<int>(pattern.size());
+    if (size == 0 || high - low < size) {
+        return {};
+    }
+    const auto matchesAt = [&](int at) {
+        for (int k = 0; k < size; ++k) {
+            const char16_t a = haystack[static_cast<size_t>(at + k)];
+            const char16_t b = pattern[static_cast<size_t>(k)];
+            if (a != b && (matchCase || Folded(a) != Folded(b))) {
+                return false;
+            }
+        }
+        if (!wholeWord) {
+            return true;
+        }
+        const auto classAt = [&](int i) { return ClassOf(haystack[static_cast<size_t>(i)]); };
+        return (at == 0 || classAt(at - 1) != classAt(at)) &&
+               (at + size == end || classAt(at + size) != classAt(at + size - 1));
+    };
+    if (forward) {
+        for (int at = low; at <= high - size; ++at) {
+            if (matchesAt(at)) {
+                return {at, at + size};
+            }
+        }
+    } else {
+        for (int at = high - size; at >= low; --at) {
+            if (matchesAt(at)) {
+                return {at, at + size};
+            }
+        }
+    }
+    return {};
+}
+
+TextRange RichTextBuffer::find(const CString& text, bool matchCase, bool wholeWord, int from,
+                               int to) const {
+    return find(DecodeText(text.view(), TextEncoding::Cp936), matchCase, wholeWord, from, to);
+}
+
+bool RichTextBuffer::canUndo() const {
+    return document_->isUndoAvailable() && (undoLimit_ == 0 || undoDepth_ > 0);
+}
+
+bool RichTextBuffer::canRedo() const {
+    return document_->isRedoAvailable();
+}
+
+bool RichTextBuffer::undo() {
+    if (!canUndo()) {
+        return false;
+    }
+    document_->undo(&cursor_);
+    if (undoLimit_ > 0) {
+        --undoDepth_;
+    }
+    emit selectionChanged();
+    return true;
+}
+
+bool RichTextBuffer::redo() {
+    if (!canRedo()) {
+        return false;
+    }
+    document_->redo(&cursor_);
+    if (undoLimit_ > 0) {
+        undoDepth_ = std::min(undoDepth_ + 1, undoLimit_);
+    }
+    emit selectionChanged();
+    return true;
+}
+
+void RichTextBuffer::setUndoLimit(int limit) {
+    undoLimit_ = std::max(limit, 0);
+    undoDepth_ = std::min(document_->availableUndoSteps(), undoLimit_);
+}
+
+} // namespace platform

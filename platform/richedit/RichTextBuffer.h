@@ -1,0 +1,171 @@
+#pragma once
+
+#include "platform/base/CString.h"
+#include "platform/richedit/FormatMasks.h"
+#include "platform/richedit/PlainTextCodec.h"
+#include "platform/rtf/RtfDocument.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include <QObject>
+#include <QTextCursor>
+
+class QTextBlock;
+class QTextDocument;
+
+namespace platform {
+
+// How a paragraph end is written in the whole text and in plain-text files.
+enum class LineEnd { CrLf, Lf, Cr };
+
+enum class LoadResult {
+    Ok,
+    Malformed, // RTF with faults: what could be read was loaded
+    TooLong,   // more than RichTextBuffer::kTextLimit characters: nothing was loaded
+};
+
+// A range of positions, start inclusive, end exclusive; start is -1 when there is none.
+struct TextRange {
+    int start = -1;
+    int end = -1;
+
+    friend bool operator==(const TextRange&, const TextRange&) = default;
+};
+
+// The whole text of a buffer at one moment, with the selection measured in it, for reading on
+// another thread. Cheap to copy.
+struct TextSnapshot {
+    std::shared_ptr<const CString> text; // as RichTextBuffer::wholeText()
+    int selectionStart = 0;              // byte offsets in text
+    int selectionEnd = 0;
+};
+
+// The rich text of a text document over a QTextDocument, with the operations the document's
+// views perform on it: reading by character position, loading and saving plain text and RTF,
+// formats, selection, replacement with the original control's format rule, find and undo.
+//
+// Positions count UTF-16 units: one per character (two for a character beyond U+FFFF), one per
+// paragraph end, one per embedded object; the length leaves out the end of the last paragraph.
+// Readings give a paragraph end as CR character by character, and as its line end (that of the
+// loaded plain-text file, else CR LF) in the whole text and every text range; a line break inside
+// a paragraph reads as VT (U+000B) and an embedded object as U+FFFC ('?' in code page 936). Raw
+// bytes of a plain-text file (see PlainTextCodec.h) read as those bytes in code page 936. Byte
+// offsets are measured on the code page 936 whole text.
+//
+// The QTextDocument belongs to the GUI thread; so does this object.
+class RichTextBuffer : public QObject {
+    Q_OBJECT
+
+public:
+    // The most characters the buffer holds.
+    static constexpr int kTextLimit = 0xFFFFFF;
+
+    explicit RichTextBuffer(QObject* parent = nullptr);
+    ~RichTextBuffer() override;
+
+    // The document, for the view that shows and edits it.
+    QTextDocument* document() const { return document_; }
+
+    int length() const;
+
+    // Character by character; 0 outside 0..length-1.
+    char16_t characterAt(int position) const;
+    CString characterBytesAt(int position) const;
+
+    // Text of the positions from..to-1 (to -1: the end).
+    std::u16string textUtf16(int from, int to) const;
+    CString text(int from, int to) const;
+    std::u16string wholeTextUtf16() const;
+    CString wholeText() const;
+    // Byte length of the code page 936 text before the position.
+    int byteOffset(int position) const;
+    TextSnapshot snapshot() const;
+
+    // Loads replace the whole content, leave the caret at 0 and clear the undo history.
+    LoadResult loadPlainText(std::string_view bytes, TextEncoding encoding = TextEncoding::Cp936);
+    std::string savePlainText(TextEncoding encoding = TextEncoding::Cp936) const;
+    // A text that does not start with "{\rtf" is loaded as code page 936 plain text.
+    LoadResult loadRtf(std::string_view bytes);
+    std::string saveRtf() const;
+
+    // The format of plain-text loads and of text typed into an empty buffer; changing it changes
+    // no text.
+    CharFormat defaultFormat() const { return defaultFormat_; }
+    void setDefaultFormat(const CharFormat& format, std::uint32_t mask);
+    // Changes the masked attributes of every selected character, or of the insertion format when
+    // nothing is selected (until the caret moves or the text changes).
+    void setFormat(const CharFormat& format, std::uint32_t mask);
+    // The format of the first selected character, with the mask bit of every attribute that
+    // varies across the selection cleared; without a selection, the insertion format.
+    CharFormat getFormat(std::uint32_t* mask = nullptr) const;
+    // Changes the masked attributes (PFM_*) of every paragraph the selection touches.
+    void setParagraphFormat(const ParagraphFormat& format, std::uint32_t mask);
+    // The format of the paragraph that holds the selection's start.
+    ParagraphFormat paragraphFormat() const;
+
+    // The selection as start <= end.
+    TextRange selection() const;
+    // Selects anchor..position, each clamped to 0..length; a negative value means the end.
+    void setSelection(int anchor, int position);
+    int caret() const;
+    // Byte offsets of the selection's start and end.
+    std::pair<int, int> selectionByteRange() const;
+
+    // Replaces the selection and leaves the caret behind the new text. The new text takes the
+    // insertion format, else the format of the character before the selection (of the character
+    // after it at the start of a paragraph). CR LF, CR and LF become paragraph ends. A
+    // replacement that cannot be undone is not recorded and clears the undo history. False, and
+    // nothing changed, when the text would grow beyond kTextLimit.
+    bool replaceSelection(std::u16string_view text, bool canUndo);
+    bool replaceSelection(const CString& text, bool canUndo);
+
+    // Finds text in the positions between from and to (to -1: the end): the first match when
+    // from <= to, the last when from > to; no wrapping. A whole word begins and ends where the
+    // character class changes: ASCII letters and digits (and other letters), punctuation and
+    // blanks, CJK characters. A paragraph end in text matches a paragraph end.
+    TextRange find(std::u16string_view text, bool matchCase, bool wholeWord, int from,
+                   int to) const;
+    TextRange find(const CString& text, bool matchCase, bool wholeWord, int from, int to) const;
+
+    bool canUndo() const;
+    bool canRedo() const;
+    bool undo();
+    bool redo();
+    // Undo steps kept; 0 keeps all (see docs/rich-text.md for what the limit does).
+    void setUndoLimit(int limit);
+
+signals:
+    // Every change of the text or of its formats.
+    void changed();
+    void selectionChanged();
+
+private:
+    struct TextCache;
+
+    void onContentsChange();
+    void onUndoCommandAdded();
+    const TextCache& textCache() const;
+    LineEnd lineEndAfter(const QTextBlock& block) const;
+    // A load empties the document with undo off and ends with the caret at 0 and no history.
+    void beginLoad(QTextCursor& edit);
+    void endLoad(QTextCursor& edit);
+    CharFormat formatAtInsertionPoint(int position) const;
+    void clearUndoHistory();
+
+    QTextDocument* document_;
+    QTextCursor cursor_; // the selection; follows edits made by others
+    CharFormat defaultFormat_;
+    std::optional<CharFormat> insertionFormat_;
+    LineEnd defaultLineEnd_ = LineEnd::CrLf;
+    int undoLimit_ = 0;
+    int undoDepth_ = 0; // undo steps within the limit, counted when the limit is set
+    mutable std::unique_ptr<TextCache> textCache_;
+};
+
+} // namespace platform

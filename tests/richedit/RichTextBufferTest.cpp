@@ -1,0 +1,428 @@
+#include "platform/richedit/RichTextBuffer.h"
+
+#include "platform/rtf/RtfReader.h"
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+namespace platform {
+namespace {
+
+// "a中", then an object, "c", a line break and "d", an empty paragraph, and "e".
+constexpr const char* kMixedRtf =
+    "{\\rtf1\\ansi\\ansicpg936 a\\'d6\\'d0\\par {\\pict 01}c\\line d\\par\\par e}";
+
+// "plain red" in Arial with "red" bold and red, then a paragraph "next" in a Chinese font.
+constexpr const char* kFormattedRtf =
+    "{\\rtf1\\ansi\\ansicpg936{\\fonttbl{\\f0\\fcharset0 Arial;}{\\f1\\fcharset134 "
+    "\\'cb\\'ce\\'cc\\'e5;}}{\\colortbl;\\red255\\green0\\blue0;}"
+    "\\f0 plain \\cf1\\b red\\cf0\\b0\\par\\f1 next}";
+
+constexpr std::uint32_t kRed = 0x0000FF;
+
+CString Bytes(std::string_view bytes) {
+    return CString(std::string(bytes));
+}
+
+TEST(RichTextBufferTest, CountsPositionsAndReadsTextOverParagraphsAndAnObject) {
+    RichTextBuffer buffer;
+    ASSERT_EQ(buffer.loadRtf(kMixedRtf), LoadResult::Ok);
+    // Positions: a 中 ¶ object c line-break d ¶ ¶ e
+    EXPECT_EQ(buffer.length(), 10);
+    EXPECT_EQ(buffer.textUtf16(0, -1), u"a中\r\n\uFFFCc\vd\r\n\r\ne");
+    EXPECT_EQ(buffer.wholeText(), Bytes("a\xd6\xd0\r\n?c\vd\r\n\r\ne"));
+
+    struct Position {
+        int position;
+        char16_t character;
+        std::string bytes;
+        int byteOffset;
+    };
+    const Position positions[] = {
+        {0, u'a', "a", 0},    {1, u'中', "\xd6\xd0", 1}, {2, u'\r', "\r", 3}, {3, 0xFFFC, "?", 5},
+        {4, u'c', "c", 6},    {5, u'\v', "\v", 7},       {6, u'd', "d", 8},   {7, u'\r', "\r", 9},
+        {8, u'\r', "\r", 11}, {9, u'e', "e", 13},        {10, 0, "", 14},     {-1, 0, "", 0},
+    };
+    for (const Position& p : positions) {
+        SCOPED_TRACE(p.position);
+        EXPECT_EQ(buffer.characterAt(p.position), p.character);
+        EXPECT_EQ(buffer.characterBytesAt(p.position), Bytes(p.bytes));
+        EXPECT_EQ(buffer.byteOffset(p.position), p.byteOffset);
+    }
+
+    buffer.setSelection(3, 9);
+    const auto [start, end] = buffer.selectionByteRange();
+    EXPECT_EQ(start, 5);
+    EXPECT_EQ(end, 13);
+    EXPECT_EQ(buffer.wholeText().Mid(start, end - start), buffer.text(3, 9));
+    const TextSnapshot snapshot = buffer.snapshot();
+    EXPECT_EQ(*snapshot.text, buffer.wholeText());
+    EXPECT_EQ(snapshot.selectionStart, 5);
+    EXPECT_EQ(snapshot.selectionEnd, 13);
+
+    // A snapshot stays as it was taken.
+    buffer.replaceSelection(u"x", true);
+    EXPECT_EQ(*snapshot.text, Bytes("a\xd6\xd0\r\n?c\vd\r\n\r\ne"));
+    EXPECT_EQ(buffer.wholeText(), Bytes("a\xd6\xd0\r\nxe"));
+}
+
+TEST(RichTextBufferTest, SelectionIsClampedAndNegativeMeansTheEnd) {
+    RichTextBuffer buffer;
+    buffer.loadPlainText("hello");
+    buffer.setSelection(2, -1);
+    EXPECT_EQ(buffer.selection(), (TextRange{2, 5}));
+    EXPECT_EQ(buffer.caret(), 5);
+    buffer.setSelection(99, 1);
+    EXPECT_EQ(buffer.selection(), (TextRange{1, 5}));
+    EXPECT_EQ(buffer.caret(), 1);
+}
+
+TEST(RichTextBufferTest, InsertedTextTakesTheFormatOfTheCharacterBeforeIt) {
+    struct Case {
+        const char* name;
+        int start;
+        int end;
+        std::u16string face;
+        bool bold;
+    };
+    // Positions: "plain " 0-5, "red" 6-8, paragraph end 9, "next" 10-13.
+    const Case cases[] = {
+        {"behind a red bold word", 9, 9, u"Arial", true},
+        {"in front of it", 6, 6, u"Arial", false},
+        {"at the start of the text", 0, 0, u"Arial", false},
+        {"at a paragraph start: the character after", 10, 10, u"宋体", false},
+        {"replacing the red word", 6, 9, u"Arial", false},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        RichTextBuffer buffer;
+        ASSERT_EQ(buffer.loadRtf(kFormattedRtf), LoadResult::Ok);
+        buffer.setSelection(test.start, test.end);
+        ASSERT_TRUE(buffer.replaceSelection(u"[x]", true));
+        EXPECT_EQ(buffer.caret(), test.start + 3);
+        buffer.setSelection(test.start, test.start + 3);
+        std::uint32_t mask = 0;
+        const CharFormat format = buffer.getFormat(&mask);
+        EXPECT_EQ(mask, kCharFormatMaskAll);
+        EXPECT_EQ(format.face, test.face);
+        EXPECT_EQ(format.bold, test.bold);
+        EXPECT_EQ(!format.autoColor, test.bold);
+    }
+}
+
+TEST(RichTextBufferTest, EmptyBufferAndPlainTextTakeTheDefaultFormat) {
+    // The option file's default font: bold with the automatic colour.
+    CharFormat font;
+    font.face = u"宋体";
+    font.charSet = kGb2312CharSet;
+    font.height = 240;
+    SetEffects(font, 0x44000001);
+    EXPECT_EQ(EffectsOf(font), CFE_BOLD | CFE_AUTOCOLOR);
+
+    RichTextBuffer buffer;
+    buffer.setDefaultFormat(font, 0xFF0000FF);
+    buffer.replaceSelection(u"typed", true);
+    buffer.setSelection(0, -1);
+    EXPECT_EQ(buffer.getFormat(), font);
+
+    buffer.loadPlainText("loaded\r\ntext");
+    buffer.setSelection(0, -1);
+    std::uint32_t mask = 0;
+    EXPECT_EQ(buffer.getFormat(&mask), font);
+    EXPECT_EQ(mask, kCharFormatMaskAll);
+}
+
+TEST(RichTextBufferTest, SetFormatChangesOnlyMaskedAttributesAndGetFormatReportsMixedOnes) {
+    RichTextBuffer buffer;
+    ASSERT_EQ(buffer.loadRtf(kFormattedRtf), LoadResult::Ok);
+    buffer.setSelection(0, 9); // "plain red"
+
+    CharFormat italic;
+    italic.face = u"Ignored";
+    italic.italic = true;
+    buffer.setFormat(italic, CFM_ITALIC);
+    std::uint32_t mask = 0;
+    CharFormat format = buffer.getFormat(&mask);
+    EXPECT_EQ(mask, kCharFormatMaskAll & ~(CFM_BOLD | CFM_COLOR));
+    EXPECT_TRUE(format.italic);
+    EXPECT_FALSE(format.bold); // the first character's
+    EXPECT_EQ(format.face, u"Arial");
+
+    buffer.setSelection(6, 9);
+    format = buffer.getFormat(&mask);
+    EXPECT_EQ(mask, kCharFormatMaskAll);
+    EXPECT_TRUE(format.bold && format.italic && !format.autoColor && format.color == kRed);
+
+    // Nothing selected: the insertion format changes, and the next insertion takes it.
+    buffer.setSelection(10, 10);
+    CharFormat green;
+    green.autoColor = false;
+    green.color = 0x008000;
+    buffer.setFormat(green, CFM_COLOR);
+    EXPECT_EQ(buffer.getFormat().color, 0x008000u);
+    buffer.replaceSelection(u"g", true);
+    buffer.setSelection(10, 11);
+    format = buffer.getFormat();
+    EXPECT_EQ(format.color, 0x008000u);
+    EXPECT_EQ(format.face, u"宋体");
+    // Moving the caret drops the insertion format.
+    buffer.setSelection(10, 10);
+    buffer.setFormat(green, CFM_COLOR);
+    buffer.setSelection(12, 12);
+    EXPECT_TRUE(buffer.getFormat().autoColor);
+}
+
+TEST(RichTextBufferTest, FormatChangesKeepEmbeddedObjects) {
+    RichTextBuffer buffer;
+    ASSERT_EQ(buffer.loadRtf(kMixedRtf), LoadResult::Ok);
+    buffer.setSelection(0, -1);
+    CharFormat bold;
+    bold.bold = true;
+    buffer.setFormat(bold, CFM_BOLD);
+    const RtfReadResult saved = ReadRtf(buffer.saveRtf());
+    ASSERT_EQ(saved.document.paragraphs.size(), 4u);
+    const std::vector<RtfRun>& runs = saved.document.paragraphs[1].runs;
+    ASSERT_FALSE(runs.empty());
+    EXPECT_EQ(runs[0].object, "{\\pict 01}");
+    EXPECT_TRUE(runs[0].format.bold);
+}
+
+TEST(RichTextBufferTest, SetsTheParagraphFormatOfEverySelectedParagraph) {
+    RichTextBuffer buffer;
+    ASSERT_EQ(buffer.loadRtf("{\\rtf1\\pard\\li100\\sb50 one\\par two\\par three}"),
+              LoadResult::Ok);
+    buffer.setSelection(1, 5); // "one" into "two"
+    ParagraphFormat format;
+    format.rightIndent = 512;
+    format.leftIndent = 999; // not in the mask
+    buffer.setParagraphFormat(format, PFM_RIGHTINDENT | PFM_SPACEBEFORE | PFM_SPACEAFTER);
+
+    const ParagraphFormat changed{100, 512, 0, 0, 0, Alignment::Left};
+    EXPECT_EQ(buffer.paragraphFormat(), changed);
+    const RtfReadResult saved = ReadRtf(buffer.saveRtf());
+    ASSERT_EQ(saved.document.paragraphs.size(), 3u);
+    EXPECT_EQ(saved.document.paragraphs[0].format, changed);
+    EXPECT_EQ(saved.document.paragraphs[1].format, changed);
+    EXPECT_EQ(saved.document.paragraphs[2].format,
+              (ParagraphFormat{100, 0, 0, 50, 0, Alignment::Left}));
+}
+
+TEST(RichTextBufferTest, FindsWithinASpanForwardAndBackwardWithTheWholeWordRule) {
+    RichTextBuffer buffer;
+    ASSERT_EQ(buffer.loadPlainText("apple\xc6\xbb\xb9\xfb Apple pineapple, apples\r\napple"),
+              LoadResult::Ok);
+    // Positions: apple 0-4, 苹果 5-6, Apple 8-12, pineapple 14-22, apples 25-30, ¶ 31, apple 32-36
+    struct Case {
+        std::u16string text;
+        bool matchCase;
+        bool wholeWord;
+        int from;
+        int to;
+        TextRange found;
+    };
+    const Case cases[] = {
+        {u"apple", true, true, 0, -1, {0, 5}}, // a CJK character ends the word
+        {u"apple", true, true, 1, -1, {32, 37}},
+        {u"apple", false, true, 1, -1, {8, 13}},
+        {u"apple", true, false, 1, -1, {18, 23}},
+        {u"apple", true, true, -1, 0, {32, 37}}, // backward from the end
+        {u"apple", true, true, 30, 0, {0, 5}},
+        {u"apple", true, true, 0, 4, {}}, // the span is too short
+        {u"苹果", true, true, 0, -1, {5, 7}},
+        {u"果", true, true, 0, -1, {}}, // inside a run of CJK characters
+        {u"apples\r\napple", true, false, 0, -1, {25, 37}},
+        {u"apples\napple", true, false, 0, -1, {25, 37}},
+        {u"", true, false, 0, -1, {}},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(testing::PrintToString(test.text) + " from " + std::to_string(test.from));
+        EXPECT_EQ(buffer.find(test.text, test.matchCase, test.wholeWord, test.from, test.to),
+                  test.found);
+    }
+    EXPECT_EQ(buffer.find(Bytes("\xc6\xbb\xb9\xfb"), true, true, 0, -1), (TextRange{5, 7}));
+}
+
+TEST(RichTextBufferTest, UndoesAndRedoesReplacementsAndNonUndoableOnesClearTheHistory) {
+    RichTextBuffer buffer;
+    buffer.loadPlainText("abc");
+    EXPECT_FALSE(buffer.canUndo());
+
+    buffer.setSelection(3, 3);
+    buffer.replaceSelection(u"d", true);
+    buffer.replaceSelection(u"e", true);
+    buffer.setSelection(0, 1);
+    CharFormat bold;
+    bold.bold = true;
+    buffer.setFormat(bold, CFM_BOLD);
+    EXPECT_EQ(buffer.wholeTextUtf16(), u"abcde");
+
+    EXPECT_TRUE(buffer.undo()); // the format
+    EXPECT_FALSE(buffer.getFormat().bold);
+    EXPECT_TRUE(buffer.undo());
+    EXPECT_EQ(buffer.wholeTextUtf16(), u"abcd");
+    EXPECT_TRUE(buffer.redo());
+    EXPECT_EQ(buffer.wholeTextUtf16(), u"abcde");
+
+    buffer.setSelection(0, 0);
+    buffer.replaceSelection(u">", false);
+    EXPECT_EQ(buffer.wholeTextUtf16(), u">abcde");
+    EXPECT_FALSE(buffer.canUndo());
+    EXPECT_FALSE(buffer.canRedo());
+    EXPECT_FALSE(buffer.undo());
+    EXPECT_EQ(buffer.wholeTextUtf16(), u">abcde");
+}
+
+TEST(RichTextBufferTest, KeepsNoMoreUndoStepsThanTheLimit) {
+    RichTextBuffer buffer;
+    buffer.loadPlainText("");
+    buffer.setUndoLimit(2);
+    for (const char16_t* text : {u"a", u"b", u"c"}) {
+        buffer.replaceSelection(text, true);
+    }
+    EXPECT_TRUE(buffer.undo());
+    EXPECT_TRUE(buffer.undo());
+    EXPECT_FALSE(buffer.undo());
+    EXPECT_EQ(buffer.wholeTextUtf16(), u"a");
+    EXPECT_TRUE(buffer.redo());
+    EXPECT_TRUE(buffer.undo());
+    EXPECT_FALSE(buffer.canUndo());
+}
+
+TEST(RichTextBufferTest, NotifiesEveryChangeFormatOnlyChangesIncluded) {
+    RichTextBuffer buffer;
+    buffer.loadPlainText("one\ntwo");
+    int changes = 0;
+    QObject::connect(&buffer, &RichTextBuffer::changed, [&changes] { ++changes; });
+    CharFormat bold;
+    bold.bold = true;
+    ParagraphFormat indented;
+    indented.rightIndent = 512;
+
+    struct Edit {
+        const char* name;
+        std::function<void()> apply;
+    };
+    const Edit edits[] = {
+        {"replacement", [&] { buffer.replaceSelection(u"x", true); }},
+        {"replacement that cannot be undone", [&] { buffer.replaceSelection(u"y", false); }},
+        {"character format",
+         [&] {
+             buffer.setSelection(0, 2);
+             buffer.setFormat(bold, CFM_BOLD);
+         }},
+        {"paragraph format", [&] { buffer.setParagraphFormat(indented, PFM_RIGHTINDENT); }},
+        {"undo", [&] { buffer.undo(); }},
+        {"redo", [&] { buffer.redo(); }},
+        {"plain-text load", [&] { buffer.loadPlainText("z"); }},
+        {"rtf load", [&] { buffer.loadRtf("{\\rtf1 z}"); }},
+    };
+    for (const Edit& edit : edits) {
+        SCOPED_TRACE(edit.name);
+        const int before = changes;
+        edit.apply();
+        EXPECT_GT(changes, before);
+    }
+}
+
+TEST(RichTextBufferTest, SavesAPlainFileBackByteForByte) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        TextEncoding encoding;
+        int paragraphs;
+    };
+    const Case cases[] = {
+        {"code page 936 with every line end and stray bytes",
+         "line one\r\nline two\nthird\rfourth \x80\xff\xb0 end\r\n\xd6\xd0\xce\xc4\r\n\r\nlast",
+         TextEncoding::Cp936, 7},
+        {"utf-8 with a byte order mark, a line separator and a bad byte",
+         "\xef\xbb\xbfone\ntwo \xe2\x80\xa8 \xfe\nthree\n", TextEncoding::Utf8, 4},
+        {"utf-16 with an odd byte", std::string("a\0\r\0\n\0b\0c", 9), TextEncoding::Utf16, 2},
+        {"empty", "", TextEncoding::Cp936, 1},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        RichTextBuffer buffer;
+        ASSERT_EQ(buffer.loadPlainText(test.bytes, test.encoding), LoadResult::Ok);
+        EXPECT_EQ(buffer.document()->blockCount(), test.paragraphs);
+        EXPECT_EQ(buffer.savePlainText(test.encoding), test.bytes);
+    }
+
+    // The whole text is the file, and a paragraph end reads as CR.
+    RichTextBuffer buffer;
+    buffer.loadPlainText("a\r\nb\nc");
+    EXPECT_EQ(buffer.wholeText(), Bytes("a\r\nb\nc"));
+    EXPECT_EQ(buffer.characterAt(1), u'\r');
+    EXPECT_EQ(buffer.characterAt(3), u'\r');
+    EXPECT_EQ(buffer.byteOffset(4), 5);
+
+    // A paragraph split in two: both halves keep its line end.
+    buffer.setSelection(3, 3);
+    buffer.replaceSelection(u"\r\n", true);
+    EXPECT_EQ(buffer.wholeText(), Bytes("a\r\nb\n\nc"));
+}
+
+TEST(RichTextBufferTest, LoadsRtfWithoutItsSignatureAsPlainText) {
+    RichTextBuffer buffer;
+    EXPECT_EQ(buffer.loadRtf("hello\r\n{\\rtf1 world}"), LoadResult::Ok);
+    EXPECT_EQ(buffer.wholeText(), Bytes("hello\r\n{\\rtf1 world}"));
+    EXPECT_EQ(buffer.loadRtf("{\\rtf1 cut {\\b short"), LoadResult::Malformed);
+    EXPECT_EQ(buffer.wholeTextUtf16(), u"cut short");
+}
+
+TEST(RichTextBufferTest, HoldsNoMoreThanTheTextLimit) {
+    RichTextBuffer buffer;
+    buffer.loadPlainText("kept");
+    EXPECT_EQ(
+        buffer.loadPlainText(std::string(RichTextBuffer::kTextLimit + 1, 'x'), TextEncoding::Utf8),
+        LoadResult::TooLong);
+    EXPECT_EQ(buffer.wholeTextUtf16(), u"kept");
+
+    ASSERT_EQ(
+        buffer.loadPlainText(std::string(RichTextBuffer::kTextLimit - 1, 'x'), TextEncoding::Utf8),
+        LoadResult::Ok);
+    EXPECT_TRUE(buffer.replaceSelection(u"y", true));
+    EXPECT_FALSE(buffer.replaceSelection(u"z", true));
+    EXPECT_EQ(buffer.length(), RichTextBuffer::kTextLimit);
+}
+
+TEST(RichTextBufferTest, AnnotatedRtfSavesAndLoadsAgainUnchanged) {
+    RichTextBuffer buffer;
+    ASSERT_EQ(
+        buffer.loadRtf("{\\rtf1\\ansi\\ansicpg936\\deff0{\\fonttbl{\\f0\\fnil\\fcharset134 "
+                       "\\'cb\\'ce\\'cc\\'e5;}}\\pard\\ri512\\f0\\fs24 An apple a day.\\par}"),
+        LoadResult::Ok);
+    // Behind "apple": the remark in another font and colour, with Courier New brackets.
+    buffer.setSelection(8, 8);
+    ASSERT_TRUE(buffer.replaceSelection(Bytes("[n.\xc6\xbb\xb9\xfb]"), true));
+    buffer.setSelection(8, 15);
+    CharFormat remark;
+    remark.face = u"ReZuredoro";
+    remark.autoColor = false;
+    remark.color = 0x808000;
+    remark.italic = true;
+    buffer.setFormat(remark, CFM_FACE | CFM_COLOR | CFM_ITALIC);
+    remark.face = u"Courier New";
+    buffer.setSelection(8, 9);
+    buffer.setFormat(remark, CFM_FACE);
+    buffer.setSelection(14, 15);
+    buffer.setFormat(remark, CFM_FACE);
+    buffer.setSelection(9, 14);
+    const CharFormat inner = buffer.getFormat();
+
+    const std::string saved = buffer.saveRtf();
+    RichTextBuffer reloaded;
+    ASSERT_EQ(reloaded.loadRtf(saved), LoadResult::Ok);
+    EXPECT_EQ(reloaded.wholeText(), buffer.wholeText());
+    EXPECT_EQ(reloaded.wholeText(), Bytes("An apple[n.\xc6\xbb\xb9\xfb] a day.\r\n"));
+    EXPECT_EQ(reloaded.saveRtf(), saved);
+    reloaded.setSelection(9, 14);
+    EXPECT_EQ(reloaded.getFormat(), inner);
+    EXPECT_EQ(inner.face, u"ReZuredoro");
+    EXPECT_EQ(inner.charSet, kGb2312CharSet);
+    EXPECT_EQ(reloaded.paragraphFormat().rightIndent, 512);
+}
+
+} // namespace
+} // namespace platform
