@@ -49,12 +49,8 @@ void CDictManager::ParseGroupListFrom(const CString& names, CDictGroupPtrArray& 
 
 void CDictManager::LoadGroups(const XmlWarningSink& warn) {
     ClearGroups();
-    std::string document;
-    if (!platform::ReadWholeFile(m_strGroupPath, document).IsOk()) {
-        return;
-    }
     CXML root;
-    if (!root.ParseDocument(document, kRootName, warn)) {
+    if (!root.ParseFile(m_strGroupPath, kRootName, warn)) {
         return;
     }
     for (int i = 0; i < root.GetChildCount(); ++i) {

@@ -313,12 +313,8 @@ void CDictOptions::SetAddOns(const CAddOnArray& source) {
 
 void CDictManager::LoadConfig(const XmlWarningSink& warn) {
     ClearGroups();
-    std::string document;
-    if (!platform::ReadWholeFile(m_strConfigPath, document).IsOk()) {
-        return;
-    }
     CXML root;
-    if (root.ParseDocument(document, kRootName, warn)) {
+    if (root.ParseFile(m_strConfigPath, kRootName, warn)) {
         ReadOptions(root);
     }
 }

@@ -68,12 +68,8 @@ int CDictManager::GetRemarkGroupsOf(CDictGroupPtrArray& groups,
 
 void CDictManager::LoadRemarkSettings(const XmlWarningSink& warn) {
     ClearRemarkSettings();
-    std::string document;
-    if (!platform::ReadWholeFile(m_strRemarkPath, document).IsOk()) {
-        return;
-    }
     CXML root;
-    if (!root.ParseDocument(document, kRootName, warn)) {
+    if (!root.ParseFile(m_strRemarkPath, kRootName, warn)) {
         return;
     }
     for (int i = 0; i < root.GetChildCount(); ++i) {

@@ -1,6 +1,7 @@
 #include "engine/XML.h"
 
 #include "platform/base/Archive.h"
+#include "platform/base/WholeFile.h"
 #include "platform/base/c_locale.h"
 #include "platform/base/mbstring.h"
 
@@ -412,6 +413,12 @@ void CXML::Parse(const CString& startTag, Reader& reader, int depth) {
         }
         token = ReadNextToken(reader);
     }
+}
+
+bool CXML::ParseFile(const CString& path, const CString& rootName, const XmlWarningSink& warn) {
+    std::string document;
+    return platform::ReadWholeFile(path, document).IsOk() &&
+           ParseDocument(document, rootName, warn);
 }
 
 bool CXML::ParseDocument(std::string_view document, const CString& rootName,

@@ -110,6 +110,8 @@ public:
     // element rules say (a stray end tag opens an element that takes in the rest of the file).
     bool ParseDocument(std::string_view document, const CString& rootName,
                        const XmlWarningSink& warn = {});
+    // ParseDocument over the whole file at path; false also when the file cannot be read.
+    bool ParseFile(const CString& path, const CString& rootName, const XmlWarningSink& warn = {});
     // Appends the element and everything below it to out. A depth of 1 or more indents each line
     // by two blanks per level; the configuration files are written with -1 (no indentation).
     // Attribute values are trimmed of white space first, in the attributes themselves too.

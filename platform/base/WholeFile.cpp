@@ -1,6 +1,7 @@
 #include "platform/base/WholeFile.h"
 
 #include "platform/base/Path.h"
+#include "platform/base/ScopedFd.h"
 
 #include <atomic>
 #include <cerrno>
@@ -20,29 +21,6 @@ namespace {
 constexpr size_t kTemporaryNameStemBytes = 200;
 // Attempts at finding an unused temporary name before giving up.
 constexpr int kTemporaryNameAttempts = 16;
-
-// Owns a file descriptor and closes it when it goes out of scope.
-class Descriptor {
-public:
-    explicit Descriptor(int descriptor) : descriptor_(descriptor) {}
-    ~Descriptor() {
-        if (descriptor_ >= 0) {
-            close(descriptor_);
-        }
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-
-    int get() const { return descriptor_; }
-    // Closes now, returning close's errno (0 on success).
-    int CloseNow() {
-        const int result = close(std::exchange(descriptor_, -1));
-        return result != 0 && errno != EINTR ? errno : 0;
-    }
-
-private:
-    int descriptor_;
-};
 
 bool UsablePath(const std::string& diskPath) {
     return !diskPath.empty() && diskPath.find('\0') == std::string::npos;
@@ -90,7 +68,7 @@ IoStatus ReadWholeFile(const CString& path, std::string& bytes, WholeFileRead ho
     if (!UsablePath(diskPath)) {
         return IoStatus::Failure(IoError::BadPath, "cannot read", path);
     }
-    Descriptor file(OpenRetrying(diskPath.c_str(), O_RDONLY, 0));
+    ScopedFd file(OpenRetrying(diskPath.c_str(), O_RDONLY, 0));
     if (file.get() < 0) {
         return IoStatus::FromSystem(errno, "open", path);
     }
@@ -135,7 +113,7 @@ IoStatus WriteWholeFile(const CString& path, std::string_view bytes) {
     if (!UsablePath(diskPath)) {
         return IoStatus::Failure(IoError::BadPath, "cannot write", path);
     }
-    Descriptor file(OpenRetrying(diskPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666));
+    ScopedFd file(OpenRetrying(diskPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666));
     if (file.get() < 0) {
         return IoStatus::FromSystem(errno, "create", path);
     }
@@ -174,7 +152,7 @@ IoStatus ReplaceFileAtomically(const CString& path, std::string_view bytes, unsi
     if (descriptor < 0) {
         return IoStatus::FromSystem(errno, "create a temporary file beside", path);
     }
-    Descriptor file(descriptor);
+    ScopedFd file(descriptor);
     auto fail = [&](int code, std::string_view operation) {
         unlink(temporary.c_str());
         return IoStatus::FromSystem(code, operation, path);
@@ -196,7 +174,7 @@ IoStatus ReplaceFileAtomically(const CString& path, std::string_view bytes, unsi
     }
     // Make the rename itself durable. The file has been replaced by now, so a folder that cannot
     // be synced (some file systems refuse) does not turn the replace into a failure.
-    Descriptor folderHandle(OpenRetrying(folder.c_str(), O_RDONLY | O_DIRECTORY, 0));
+    ScopedFd folderHandle(OpenRetrying(folder.c_str(), O_RDONLY | O_DIRECTORY, 0));
     if (folderHandle.get() >= 0) {
         fsync(folderHandle.get());
     }

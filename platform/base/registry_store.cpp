@@ -1,6 +1,7 @@
 #include "platform/base/registry_store.h"
 
 #include "platform/base/CString.h"
+#include "platform/base/ScopedFd.h"
 #include "platform/base/mbstring.h"
 
 #include <algorithm>
@@ -368,24 +369,6 @@ bool Parse(std::string_view text, RegistryTree& tree, std::string& problem) {
 }
 
 // ---- Files ----
-
-// Closes a file descriptor when it goes out of scope.
-class ScopedFd {
-public:
-    explicit ScopedFd(int fd) : fd_(fd) {}
-    ~ScopedFd() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    ScopedFd(const ScopedFd&) = delete;
-    ScopedFd& operator=(const ScopedFd&) = delete;
-
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
 
 std::string SystemError(const std::string& what) {
     return what + ": " + std::strerror(errno);

@@ -1,5 +1,6 @@
 #include "platform/base/shared_segment.h"
 
+#include "platform/base/ScopedFd.h"
 #include "platform/base/runtime_dir.h"
 
 #include <cerrno>
@@ -35,29 +36,6 @@ constexpr std::uint32_t kSegmentMagic = 0x314D5351;
 // every attachment holds a shared lock on the liveness file.
 constexpr const char* kInitLockFile = "/QuorinSharedMem.init";
 constexpr const char* kLivenessFile = "/QuorinSharedMem.live";
-
-// Closes a file descriptor when it goes out of scope.
-class ScopedFd {
-public:
-    explicit ScopedFd(int fd) : fd_(fd) {}
-    ~ScopedFd() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    ScopedFd(const ScopedFd&) = delete;
-    ScopedFd& operator=(const ScopedFd&) = delete;
-
-    int get() const { return fd_; }
-    int release() {
-        const int fd = fd_;
-        fd_ = -1;
-        return fd;
-    }
-
-private:
-    int fd_;
-};
 
 std::string SystemError(const std::string& what) {
     return what + ": " + std::strerror(errno);

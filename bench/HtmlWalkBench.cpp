@@ -1,0 +1,64 @@
+// Cost of the annotation walk on the HTML model: a range moved word by word over a page, reading
+// each word's text and HTML, with a remark pasted behind every fifth word. Every paste makes the
+// page text model be built anew, so the cost grows with pages times remarks.
+#include "platform/base/CString.h"
+#include "platform/html/Document.h"
+#include "platform/html/TextRange.h"
+
+#include <benchmark/benchmark.h>
+
+using namespace platform::html;
+
+namespace {
+
+std::shared_ptr<Document> MakePage(int words) {
+    std::u16string html = u"<html><body>";
+    for (int i = 0; i < words; ++i) {
+        if (i % 40 == 0) {
+            html += u"<p>";
+        }
+        html += i % 7 == 0 ? u"<b>apple</b> " : u"word ";
+    }
+    return Document::parse(html);
+}
+
+void WalkAndAnnotate(benchmark::State& state) {
+    int words = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::shared_ptr<Document> document = MakePage(words);
+        state.ResumeTiming();
+        TextRange walking = *document->createBodyRange();
+        walking.setEndPoint(EndPoint::EndToStart, walking);
+        TextRange paste = walking;
+        int pass = 0;
+        for (int moved = walking.moveEnd(Unit::Word, 1); moved > 0; ++pass) {
+            benchmark::DoNotOptimize(walking.textCp936());
+            benchmark::DoNotOptimize(walking.htmlText());
+            paste.setEndPoint(EndPoint::StartToStart, walking);
+            paste.setEndPoint(EndPoint::EndToEnd, walking);
+            walking.moveStart(Unit::Word, 1);
+            moved = walking.moveEnd(Unit::Word, 1);
+            if (pass % 5 == 0) {
+                paste.moveEnd(Unit::Character, -1);
+                paste.setEndPoint(EndPoint::StartToEnd, paste);
+                paste.pasteHTML(u"<font color=#FF0000>[remark]</font>");
+            }
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * words);
+}
+BENCHMARK(WalkAndAnnotate)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
+
+void ParsePage(benchmark::State& state) {
+    std::u16string html = u"<html><body>";
+    for (int i = 0; i < state.range(0); ++i) {
+        html += i % 40 == 0 ? u"<p>word " : u"<b>apple</b> ";
+    }
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(Document::parse(html)->bodyText());
+    }
+}
+BENCHMARK(ParsePage)->Arg(5000)->Unit(benchmark::kMillisecond);
+
+} // namespace

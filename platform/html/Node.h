@@ -1,0 +1,141 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class CString;
+
+namespace platform::html {
+
+class Document;
+class Element;
+class Text;
+struct NodeAccess;
+
+enum class NodeType { Document, Element, Text, Comment };
+
+// A node of a document tree. A node is owned by its parent (the document node by its Document);
+// the tree changes only through the Document, which keeps every live range in step. A pointer to a
+// node stays valid until a change removes the node.
+class Node {
+public:
+    virtual ~Node();
+    Node(const Node&) = delete;
+    Node& operator=(const Node&) = delete;
+
+    NodeType type() const { return type_; }
+    Node* parent() const { return parent_; }
+    int childCount() const { return static_cast<int>(children_.size()); }
+    // The child at index, or null outside 0..childCount()-1.
+    Node* child(int index) const;
+    // Position among the parent's children; 0 for a node without a parent.
+    int index() const { return index_; }
+    // True when other is this node or one of its descendants.
+    bool contains(const Node* other) const;
+
+    Element* asElement();
+    const Element* asElement() const;
+    Text* asText();
+    const Text* asText() const;
+
+protected:
+    explicit Node(NodeType type) : type_(type) {}
+
+private:
+    friend struct NodeAccess;
+
+    NodeType type_;
+    Node* parent_ = nullptr;
+    int index_ = 0;
+    std::vector<std::unique_ptr<Node>> children_;
+    // Text-model bookkeeping: the version of the model that numbered this node, and the numbers
+    // of the boundary points before the node and at the end of its content (see TextModel).
+    mutable std::uint64_t modelVersion_ = 0;
+    mutable int eventBefore_ = 0;
+    mutable int eventInner_ = 0;
+};
+
+// An element: a lower-case local name and its attributes in the order they were written.
+class Element : public Node {
+public:
+    struct Attribute {
+        std::string name; // lower case
+        std::u16string value;
+        bool hasValue = true; // false for an attribute written without "=value"
+    };
+
+    explicit Element(std::string localName);
+
+    const std::string& localName() const { return localName_; }
+    // The tag name in upper case ("HTML", "BODY", "IMG"), as the original platform reports it.
+    std::string tagName() const;
+    const std::vector<Attribute>& attributes() const { return attributes_; }
+    // The value of the named attribute (name compared ignoring ASCII case), if present.
+    std::optional<std::u16string> attribute(std::string_view name) const;
+
+    // Classes of the HTML vocabulary that the text model and the serialiser need.
+    bool isVoid() const { return (kinds_ & kVoid) != 0; }                 // no content, no end tag
+    bool isRawText() const { return (kinds_ & kRawText) != 0; }           // text kept as written
+    bool isBlock() const { return (kinds_ & kBlock) != 0; }               // laid out as a block
+    bool isPreformatted() const { return (kinds_ & kPreformatted) != 0; } // white space kept
+    // Content never shown as page text: the head, scripts and styles, form lists and text
+    // boxes, and what a frame, an embedded object or a script-less page would show instead.
+    bool isTextless() const { return (kinds_ & kTextless) != 0; }
+
+    // The serialised HTML of the element's children.
+    std::u16string innerHTML() const;
+    // The same in code page 936, with "&#N;" for characters the code page cannot hold.
+    CString innerHTMLCp936() const;
+
+private:
+    friend struct NodeAccess;
+
+    static constexpr unsigned kVoid = 1;
+    static constexpr unsigned kRawText = 2;
+    static constexpr unsigned kBlock = 4;
+    static constexpr unsigned kPreformatted = 8;
+    static constexpr unsigned kTextless = 16;
+
+    std::string localName_;
+    std::vector<Attribute> attributes_;
+    unsigned kinds_; // the k* classes of localName_
+};
+
+// A run of character data, in UTF-16.
+class Text : public Node {
+public:
+    explicit Text(std::u16string data) : Node(NodeType::Text), data_(std::move(data)) {}
+    const std::u16string& data() const { return data_; }
+    int length() const { return static_cast<int>(data_.size()); }
+
+private:
+    friend struct NodeAccess;
+    std::u16string data_;
+};
+
+// A comment; kept for serialisation, contributes no text.
+class Comment : public Node {
+public:
+    explicit Comment(std::u16string data) : Node(NodeType::Comment), data_(std::move(data)) {}
+    const std::u16string& data() const { return data_; }
+
+private:
+    std::u16string data_;
+};
+
+// A boundary point: a node and an offset in it (a child index for an element or the document
+// node, a UTF-16 offset for a text node), as in the DOM Range standard.
+struct Boundary {
+    Node* node = nullptr;
+    int offset = 0;
+
+    friend bool operator==(const Boundary& a, const Boundary& b) {
+        return a.node == b.node && a.offset == b.offset;
+    }
+};
+
+} // namespace platform::html

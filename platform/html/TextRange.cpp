@@ -1,0 +1,278 @@
+#include "platform/html/TextRange.h"
+
+#include "platform/base/CString.h"
+#include "platform/base/code_page.h"
+#include "platform/html/TextModel.h"
+#include "platform/html/editor.h"
+#include "platform/html/html_parser.h"
+#include "platform/html/serializer.h"
+#include "platform/html/tree.h"
+
+#include <algorithm>
+
+namespace platform::html {
+namespace {
+
+char16_t FoldForFind(char16_t c, bool matchCase) {
+    if (c == u'\u00A0') {
+        return u' ';
+    }
+    if (!matchCase && c >= u'A' && c <= u'Z') {
+        return static_cast<char16_t>(c + 32);
+    }
+    return c;
+}
+
+// Moves a text position by count units (negative: backward), stopping at the ends of the text;
+// sets to and returns how many units it moved.
+int MovePosition(const TextModel& model, int from, Unit unit, int count, int& to) {
+    to = from;
+    if (unit == Unit::Character) {
+        to = static_cast<int>(
+            std::clamp<long long>(static_cast<long long>(from) + count, 0, model.length()));
+        return to - from;
+    }
+    int moved = 0;
+    for (; moved != count; moved += count > 0 ? 1 : -1) {
+        int next = count > 0 ? model.nextWordBoundary(to) : model.previousWordBoundary(to);
+        if (next < 0) {
+            break;
+        }
+        to = next;
+    }
+    return moved;
+}
+
+} // namespace
+
+TextRange::TextRange(std::shared_ptr<Document> document, Boundary start, Boundary end)
+    : document_(std::move(document)), live_(std::make_unique<LiveRange>(LiveRange{start, end})) {
+    document_->registerRange(live_.get());
+}
+
+TextRange::TextRange(const TextRange& other)
+    : TextRange(other.document_, other.live_->start, other.live_->end) {}
+
+TextRange& TextRange::operator=(const TextRange& other) {
+    if (this != &other) {
+        TextRange copy(other);
+        *this = std::move(copy);
+    }
+    return *this;
+}
+
+TextRange::TextRange(TextRange&& other) noexcept = default;
+
+TextRange& TextRange::operator=(TextRange&& other) noexcept {
+    if (this != &other) {
+        if (live_ != nullptr) {
+            document_->unregisterRange(live_.get());
+        }
+        document_ = std::move(other.document_);
+        live_ = std::move(other.live_);
+    }
+    return *this;
+}
+
+TextRange::~TextRange() {
+    if (live_ != nullptr) {
+        document_->unregisterRange(live_.get());
+    }
+}
+
+Boundary TextRange::start() const {
+    return live_->start;
+}
+
+Boundary TextRange::end() const {
+    return live_->end;
+}
+
+std::u16string TextRange::text() const {
+    const TextModel& model = document_->model();
+    return model.textBetween(model.positionOf(live_->start), model.positionOf(live_->end));
+}
+
+CString TextRange::textCp936() const {
+    return PlainTextToCp936(text());
+}
+
+void TextRange::setText(std::u16string_view text) {
+    std::vector<std::unique_ptr<Node>> nodes;
+    if (!text.empty()) {
+        nodes.push_back(std::make_unique<Text>(std::u16string(text)));
+    }
+    replaceWith(std::move(nodes), EscapeText(text));
+}
+
+void TextRange::setText(const CString& text) {
+    setText(Cp936ToUtf16(text.view()));
+}
+
+std::u16string TextRange::htmlText() const {
+    // The tags of a block that the range only touches at an edge are not part of its HTML.
+    Boundary start = IntoFollowingBlock(live_->start);
+    Boundary end = IntoPrecedingBlock(live_->end);
+    if (ComparePoints(start, end) > 0) {
+        return SerializeRange(live_->start, live_->end);
+    }
+    return SerializeRange(start, end);
+}
+
+CString TextRange::htmlTextCp936() const {
+    return HtmlToCp936(htmlText());
+}
+
+void TextRange::pasteHTML(std::u16string_view html) {
+    replaceWith(ParseHtmlFragment(html), std::u16string(html));
+}
+
+void TextRange::pasteHTML(const CString& html) {
+    pasteHTML(Cp936ToUtf16(html.view()));
+}
+
+void TextRange::replaceWith(std::vector<std::unique_ptr<Node>> nodes,
+                            const std::u16string& logHtml) {
+    DocumentEditor(*document_).replaceRange(*live_, std::move(nodes), logHtml);
+}
+
+int TextRange::moveStart(Unit unit, int count) {
+    const TextModel& model = document_->model();
+    int to = 0;
+    int moved = MovePosition(model, model.positionOf(live_->start), unit, count, to);
+    if (moved != 0) {
+        live_->start = model.outsideStart(to);
+        keepOrdered(true);
+    }
+    return moved;
+}
+
+int TextRange::moveEnd(Unit unit, int count) {
+    const TextModel& model = document_->model();
+    int to = 0;
+    int moved = MovePosition(model, model.positionOf(live_->end), unit, count, to);
+    if (moved != 0) {
+        live_->end = model.hugEnd(to);
+        keepOrdered(false);
+    }
+    return moved;
+}
+
+void TextRange::keepOrdered(bool startMoved) {
+    if (ComparePoints(live_->start, live_->end) <= 0) {
+        return;
+    }
+    if (startMoved) {
+        live_->end = live_->start;
+    } else {
+        live_->start = live_->end;
+    }
+}
+
+bool TextRange::setEndPoint(EndPoint how, const TextRange& source) {
+    if (source.document_ != document_) {
+        return false;
+    }
+    bool fromStart = how == EndPoint::StartToStart || how == EndPoint::EndToStart;
+    Boundary point = fromStart ? source.live_->start : source.live_->end;
+    bool moveStartEnd = how == EndPoint::StartToStart || how == EndPoint::StartToEnd;
+    if (moveStartEnd) {
+        live_->start = point;
+    } else {
+        live_->end = point;
+    }
+    keepOrdered(moveStartEnd);
+    return true;
+}
+
+bool TextRange::inRange(const TextRange& other) const {
+    if (other.document_ != document_) {
+        return false;
+    }
+    const TextModel& model = document_->model();
+    return model.positionOf(live_->start) <= model.positionOf(other.live_->start) &&
+           model.positionOf(other.live_->end) <= model.positionOf(live_->end);
+}
+
+bool TextRange::findText(std::u16string_view needle, int count, int flags) {
+    if (needle.empty()) {
+        return false;
+    }
+    const TextModel& model = document_->model();
+    const std::u16string& text = model.text();
+    bool matchCase = (flags & kFindMatchCase) != 0;
+    bool wholeWord = (flags & kFindWholeWord) != 0;
+    bool needleStartsWord = ClassOf(needle.front()) == CharClass::Word;
+    bool needleEndsWord = ClassOf(needle.back()) == CharClass::Word;
+
+    // The character index just past a match at character first, or -1 when there is none there.
+    auto matchAt = [&](int first) {
+        size_t offset = static_cast<size_t>(model.at(first).textOffset);
+        if (text.size() - offset < needle.size()) {
+            return -1;
+        }
+        for (size_t i = 0; i < needle.size(); ++i) {
+            if (FoldForFind(text[offset + i], matchCase) != FoldForFind(needle[i], matchCase)) {
+                return -1;
+            }
+        }
+        size_t endOffset = offset + needle.size();
+        int last = endOffset == text.size() ? model.length()
+                                            : model.indexOfTextOffset(static_cast<int>(endOffset));
+        if (last < model.length() && model.at(last).textOffset != static_cast<int>(endOffset)) {
+            return -1; // the match ends inside a character
+        }
+        if (wholeWord) {
+            if (needleStartsWord && first > 0 && model.at(first - 1).charClass == CharClass::Word) {
+                return -1;
+            }
+            if (needleEndsWord && last < model.length() &&
+                model.at(last).charClass == CharClass::Word) {
+                return -1;
+            }
+        }
+        return last;
+    };
+
+    int from = model.positionOf(live_->start);
+    int to = model.positionOf(live_->end);
+    int found = -1;
+    int foundEnd = -1;
+    if (count >= 0) {
+        for (int first = from; first < model.length() && found < 0; ++first) {
+            int last = matchAt(first);
+            if (last >= 0) {
+                found = first;
+                foundEnd = last;
+            }
+        }
+    } else {
+        for (int first = std::min(to, model.length()) - 1; first >= 0 && found < 0; --first) {
+            int last = matchAt(first);
+            if (last >= 0 && last <= to) {
+                found = first;
+                foundEnd = last;
+            }
+        }
+    }
+    if (found < 0) {
+        return false;
+    }
+    live_->start = model.hugStart(found);
+    live_->end = model.hugEnd(foundEnd);
+    return true;
+}
+
+bool TextRange::findText(const CString& text, int count, int flags) {
+    return findText(Cp936ToUtf16(text.view()), count, flags);
+}
+
+void TextRange::select() {
+    document_->setSelection(live_->start, live_->end);
+}
+
+void TextRange::removeUnderlines() {
+    DocumentEditor(*document_).removeUnderlines(*live_);
+}
+
+} // namespace platform::html

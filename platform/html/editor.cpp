@@ -1,0 +1,358 @@
+#include "platform/html/editor.h"
+
+#include "platform/html/TextModel.h"
+#include "platform/html/node_access.h"
+#include "platform/html/serializer.h"
+#include "platform/html/tree.h"
+
+#include <algorithm>
+
+namespace platform::html {
+namespace {
+
+template <typename Function>
+void ForEachBoundary(const std::vector<LiveRange*>& ranges, Function function) {
+    for (LiveRange* range : ranges) {
+        function(range->start);
+        function(range->end);
+    }
+}
+
+bool IsUnderline(const Node& node) {
+    const Element* element = node.asElement();
+    return element != nullptr && element->localName() == "u";
+}
+
+// The outermost u element that holds the node, below the body.
+Element* OutermostUnderline(Node* node, const Element* body) {
+    Element* found = nullptr;
+    for (; node != nullptr && node != body; node = node->parent()) {
+        if (IsUnderline(*node)) {
+            found = node->asElement();
+        }
+    }
+    return found;
+}
+
+} // namespace
+
+void DocumentEditor::replaceData(Text& node, int offset, int count, std::u16string_view data) {
+    offset = std::clamp(offset, 0, node.length());
+    count = std::clamp(count, 0, node.length() - offset);
+    NodeAccess::Data(node).replace(static_cast<size_t>(offset), static_cast<size_t>(count), data);
+    int grown = static_cast<int>(data.size()) - count;
+    ForEachBoundary(document_.liveRanges_, [&](Boundary& point) {
+        if (point.node != &node) {
+            return;
+        }
+        if (point.offset > offset && point.offset <= offset + count) {
+            point.offset = offset;
+        } else if (point.offset > offset + count) {
+            point.offset += grown;
+        }
+    });
+    changed();
+}
+
+void DocumentEditor::insertChild(Node& parent, int index, std::unique_ptr<Node> child) {
+    index = std::clamp(index, 0, parent.childCount());
+    ForEachBoundary(document_.liveRanges_, [&](Boundary& point) {
+        if (point.node == &parent && point.offset > index) {
+            ++point.offset;
+        }
+    });
+    NodeAccess::InsertRaw(parent, index, std::move(child));
+    changed();
+}
+
+std::unique_ptr<Node> DocumentEditor::removeChild(Node& child) {
+    Node& parent = *child.parent();
+    int index = child.index();
+    ForEachBoundary(document_.liveRanges_, [&](Boundary& point) {
+        if (child.contains(point.node)) {
+            point = {&parent, index};
+        } else if (point.node == &parent && point.offset > index) {
+            --point.offset;
+        }
+    });
+    forget(child);
+    std::unique_ptr<Node> removed = NodeAccess::RemoveRaw(parent, index);
+    changed();
+    return removed;
+}
+
+Text* DocumentEditor::splitText(Text& node, int offset) {
+    Node& parent = *node.parent();
+    int index = node.index();
+    insertChild(parent, index + 1,
+                std::make_unique<Text>(node.data().substr(static_cast<size_t>(offset))));
+    Text* created = parent.child(index + 1)->asText();
+    ForEachBoundary(document_.liveRanges_, [&](Boundary& point) {
+        if (point.node == &node && point.offset > offset) {
+            point = {created, point.offset - offset};
+        } else if (point.node == &parent && point.offset == index + 1) {
+            ++point.offset;
+        }
+    });
+    replaceData(node, offset, node.length() - offset, u"");
+    return created;
+}
+
+void DocumentEditor::splitElement(Element& element, int index) {
+    Node& parent = *element.parent();
+    int position = element.index();
+    auto copy = std::make_unique<Element>(element.localName());
+    NodeAccess::Attributes(*copy) = element.attributes();
+    insertChild(parent, position + 1, std::move(copy));
+    Node& created = *parent.child(position + 1);
+    ForEachBoundary(document_.liveRanges_, [&](Boundary& point) {
+        if (point.node == &parent && point.offset == position + 1) {
+            ++point.offset;
+        } else if (point.node == &element && point.offset > index) {
+            point = {&created, point.offset - index};
+        }
+    });
+    while (element.childCount() > index) {
+        NodeAccess::Append(created, NodeAccess::RemoveRaw(element, index));
+    }
+    changed();
+}
+
+void DocumentEditor::splitAt(Element& element, Boundary point) {
+    Node* node = point.node;
+    int offset = point.offset;
+    if (Text* text = node->asText()) {
+        if (offset > 0 && offset < text->length()) {
+            splitText(*text, offset);
+            offset = text->index() + 1;
+        } else {
+            offset = offset <= 0 ? text->index() : text->index() + 1;
+        }
+        node = text->parent();
+    }
+    while (true) {
+        bool inside = offset > 0 && offset < node->childCount();
+        if (node == &element) {
+            if (inside) {
+                splitElement(element, offset);
+            }
+            return;
+        }
+        Node& current = *node;
+        if (inside) {
+            splitElement(*current.asElement(), offset);
+        }
+        offset = offset <= 0 ? current.index() : current.index() + 1;
+        node = current.parent();
+    }
+}
+
+void DocumentEditor::unwrap(Element& element) {
+    Node& parent = *element.parent();
+    int position = element.index();
+    int count = element.childCount();
+    ForEachBoundary(document_.liveRanges_, [&](Boundary& point) {
+        if (point.node == &element) {
+            point = {&parent, position + point.offset};
+        } else if (point.node == &parent && point.offset > position) {
+            point.offset += count - 1;
+        }
+    });
+    for (int i = 0; i < count; ++i) {
+        NodeAccess::InsertRaw(parent, position + 1 + i, NodeAccess::RemoveRaw(element, 0));
+    }
+    forget(element);
+    NodeAccess::RemoveRaw(parent, position);
+    changed();
+}
+
+Boundary DocumentEditor::deleteContents(Boundary start, Boundary end) {
+    if (ComparePoints(start, end) >= 0) {
+        return start;
+    }
+    if (start.node == end.node && start.node->asText() != nullptr) {
+        replaceData(*start.node->asText(), start.offset, end.offset - start.offset, u"");
+        return start;
+    }
+    // The nodes wholly inside the range whose parents are not.
+    std::vector<Node*> contained;
+    std::vector<Node*> partial{CommonAncestor(start.node, end.node)};
+    while (!partial.empty()) {
+        Node* node = partial.back();
+        partial.pop_back();
+        for (int i = node->childCount() - 1; i >= 0; --i) {
+            Node* child = node->child(i);
+            if (IsContained(*child, start, end)) {
+                contained.push_back(child);
+            } else if (child->contains(start.node) || child->contains(end.node)) {
+                partial.push_back(child);
+            }
+        }
+    }
+    Boundary point = start;
+    if (!start.node->contains(end.node)) {
+        Node* reference = start.node;
+        while (!reference->parent()->contains(end.node)) {
+            reference = reference->parent();
+        }
+        point = PointAfter(*reference);
+    }
+    if (Text* text = start.node->asText()) {
+        replaceData(*text, start.offset, text->length() - start.offset, u"");
+    }
+    for (Node* node : contained) {
+        removeChild(*node);
+    }
+    if (Text* text = end.node->asText()) {
+        replaceData(*text, 0, end.offset, u"");
+    }
+    return point;
+}
+
+void DocumentEditor::replaceRange(LiveRange& range, std::vector<std::unique_ptr<Node>> nodes,
+                                  const std::u16string& logHtml) {
+    // Content goes inside the blocks at the range's edges, not between them.
+    Boundary start = IntoFollowingBlock(range.start);
+    Boundary end = IntoPrecedingBlock(range.end);
+    if (ComparePoints(start, end) <= 0) {
+        range.start = start;
+        range.end = end;
+    }
+    logChange(range.start, range.end, logHtml);
+    Boundary point = IntoFollowingBlock(deleteContents(range.start, range.end));
+    range.start = range.end = point;
+    if (nodes.empty()) {
+        return;
+    }
+
+    // Ranges whose start or end sits at the insertion point's text position.
+    struct Touched {
+        LiveRange* range;
+        bool startHere;
+        bool endHere;
+    };
+    std::vector<Touched> touched;
+    const TextModel& model = document_.model();
+    int position = model.positionOf(point);
+    for (LiveRange* other : document_.liveRanges_) {
+        if (other == &range) {
+            continue;
+        }
+        bool startHere = model.positionOf(other->start) == position;
+        bool endHere = model.positionOf(other->end) == position;
+        if (startHere || endHere) {
+            touched.push_back({other, startHere, endHere});
+        }
+    }
+
+    Node* parent = point.node;
+    int index = point.offset;
+    if (Text* text = point.node->asText()) {
+        parent = text->parent();
+        if (point.offset <= 0) {
+            index = text->index();
+        } else if (point.offset >= text->length()) {
+            index = text->index() + 1;
+        } else {
+            splitText(*text, point.offset);
+            index = text->index() + 1;
+        }
+    }
+    index = std::clamp(index, 0, parent->childCount());
+    int first = index;
+    for (std::unique_ptr<Node>& node : nodes) {
+        insertChild(*parent, index++, std::move(node));
+    }
+    Boundary before{parent, first};
+    Boundary after{parent, index};
+    range.start = before;
+    range.end = after;
+
+    for (const Touched& entry : touched) {
+        LiveRange& other = *entry.range;
+        if (entry.startHere && entry.endHere) {
+            if (ComparePoints(other.start, before) <= 0) {
+                other.start = after;
+            }
+            if (ComparePoints(other.end, before) <= 0) {
+                other.end = after;
+            }
+        } else if (entry.startHere) {
+            if (ComparePoints(other.start, before) <= 0) {
+                other.start = after;
+            }
+        } else if (ComparePoints(other.end, after) >= 0) {
+            other.end = before;
+        }
+    }
+}
+
+void DocumentEditor::removeUnderlines(LiveRange& range) {
+    const Element* body = document_.body();
+    {
+        const TextModel& model = document_.model();
+        if (body == nullptr || model.positionOf(range.start) >= model.positionOf(range.end)) {
+            return;
+        }
+    }
+    for (bool atStart : {true, false}) {
+        Boundary point = atStart ? range.start : range.end;
+        Element* underline = OutermostUnderline(point.node, body);
+        if (underline == nullptr) {
+            continue;
+        }
+        Change change{{document_.pathOf(*underline->parent()), underline->index()},
+                      {document_.pathOf(*underline->parent()), underline->index() + 1},
+                      {}};
+        int siblings = underline->parent()->childCount();
+        splitAt(*underline, point);
+        if (underline->parent()->childCount() != siblings) {
+            change.html = SerializeNode(*underline) +
+                          SerializeNode(*underline->parent()->child(underline->index() + 1));
+            document_.changes_.push_back(std::move(change));
+        }
+    }
+
+    std::vector<Element*> inside;
+    {
+        const TextModel& model = document_.model();
+        int from = model.positionOf(range.start);
+        int to = model.positionOf(range.end);
+        std::vector<Node*> pending{const_cast<Element*>(body)};
+        while (!pending.empty()) {
+            Node* node = pending.back();
+            pending.pop_back();
+            for (int i = node->childCount() - 1; i >= 0; --i) {
+                pending.push_back(node->child(i));
+            }
+            if (IsUnderline(*node) && model.positionOf(PointBefore(*node)) >= from &&
+                model.positionOf(PointAfter(*node)) <= to) {
+                inside.push_back(node->asElement());
+            }
+        }
+    }
+    for (Element* underline : inside) {
+        logChange(PointBefore(*underline), PointAfter(*underline), underline->innerHTML());
+        unwrap(*underline);
+    }
+}
+
+void DocumentEditor::logChange(Boundary start, Boundary end, std::u16string html) {
+    document_.changes_.push_back({{document_.pathOf(*start.node), start.offset},
+                                  {document_.pathOf(*end.node), end.offset},
+                                  std::move(html)});
+}
+
+void DocumentEditor::changed() {
+    ++document_.version_;
+}
+
+void DocumentEditor::forget(const Node& removed) {
+    std::erase_if(document_.frameDocuments_,
+                  [&](const Frame& frame) { return removed.contains(frame.element); });
+    if (document_.controlSelection_ != nullptr && removed.contains(document_.controlSelection_)) {
+        document_.clearSelection();
+    }
+}
+
+} // namespace platform::html

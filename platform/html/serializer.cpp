@@ -1,0 +1,211 @@
+#include "platform/html/serializer.h"
+
+#include "platform/base/CString.h"
+#include "platform/base/code_page.h"
+#include "platform/html/tree.h"
+
+#include <algorithm>
+
+namespace platform::html {
+namespace {
+
+constexpr char16_t kNoBreakSpace = 0x00A0;
+
+void AppendAscii(std::u16string& out, std::string_view ascii) {
+    out.append(ascii.begin(), ascii.end());
+}
+
+void AppendEscaped(std::u16string& out, std::u16string_view text, bool attribute) {
+    for (char16_t c : text) {
+        switch (c) {
+        case u'&':
+            out += u"&amp;";
+            break;
+        case u'<':
+            out += attribute ? u"<" : u"&lt;";
+            break;
+        case u'>':
+            out += attribute ? u">" : u"&gt;";
+            break;
+        case u'"':
+            out += attribute ? u"&quot;" : u"\"";
+            break;
+        case kNoBreakSpace:
+            out += u"&nbsp;";
+            break;
+        default:
+            out += c;
+        }
+    }
+}
+
+bool IsRawTextParent(const Node& text) {
+    const Element* parent = text.parent() != nullptr ? text.parent()->asElement() : nullptr;
+    return parent != nullptr && parent->isRawText();
+}
+
+void AppendTextData(std::u16string& out, const Text& text, std::u16string_view data) {
+    if (IsRawTextParent(text)) {
+        out += data;
+    } else {
+        AppendEscaped(out, data, false);
+    }
+}
+
+void AppendStartTag(std::u16string& out, const Element& element) {
+    out += u'<';
+    AppendAscii(out, element.localName());
+    for (const Element::Attribute& attribute : element.attributes()) {
+        out += u' ';
+        AppendAscii(out, attribute.name);
+        if (attribute.hasValue) {
+            out += u"=\"";
+            AppendEscaped(out, attribute.value, true);
+            out += u'"';
+        }
+    }
+    out += u'>';
+}
+
+void AppendEndTag(std::u16string& out, const Element& element) {
+    if (!element.isVoid()) {
+        out += u"</";
+        AppendAscii(out, element.localName());
+        out += u'>';
+    }
+}
+
+// Writes what opens a node: a start tag, text or a comment.
+void AppendOpening(std::u16string& out, const Node& node) {
+    switch (node.type()) {
+    case NodeType::Element:
+        AppendStartTag(out, *node.asElement());
+        break;
+    case NodeType::Text:
+        AppendTextData(out, *node.asText(), node.asText()->data());
+        break;
+    case NodeType::Comment:
+        out += u"<!--";
+        out += static_cast<const Comment&>(node).data();
+        out += u"-->";
+        break;
+    case NodeType::Document:
+        break;
+    }
+}
+
+void AppendClosing(std::u16string& out, const Node& node) {
+    if (const Element* element = node.asElement()) {
+        AppendEndTag(out, *element);
+    }
+}
+
+// Writes the node and its subtree, walking the tree without recursion so that deep trees cannot
+// exhaust the stack.
+void AppendOuter(std::u16string& out, const Node& top) {
+    const Node* node = &top;
+    while (true) {
+        AppendOpening(out, *node);
+        if (node->childCount() > 0 &&
+            !(node->asElement() != nullptr && node->asElement()->isVoid())) {
+            node = node->child(0);
+            continue;
+        }
+        // Close this node and every ancestor whose last child it ends, up to the top.
+        while (true) {
+            AppendClosing(out, *node);
+            if (node == &top) {
+                return;
+            }
+            const Node* next = node->parent()->child(node->index() + 1);
+            if (next != nullptr) {
+                node = next;
+                break;
+            }
+            node = node->parent();
+        }
+    }
+}
+
+void AppendRangeContents(std::u16string& out, const Node& node, Boundary start, Boundary end);
+
+// Writes the part of a partly covered node that lies in the range.
+void AppendPartial(std::u16string& out, const Node& node, Boundary start, Boundary end) {
+    if (const Text* text = node.asText()) {
+        int from = text == start.node ? start.offset : 0;
+        int to = text == end.node ? end.offset : text->length();
+        if (to > from) {
+            AppendTextData(out, *text,
+                           std::u16string_view(text->data())
+                               .substr(static_cast<size_t>(from), static_cast<size_t>(to - from)));
+        }
+        return;
+    }
+    std::u16string inner;
+    AppendRangeContents(inner, node, start, end);
+    if (inner.empty()) {
+        return;
+    }
+    AppendOpening(out, node);
+    out += inner;
+    AppendClosing(out, node);
+}
+
+void AppendRangeContents(std::u16string& out, const Node& node, Boundary start, Boundary end) {
+    for (int i = 0; i < node.childCount(); ++i) {
+        const Node& child = *node.child(i);
+        if (IsContained(child, start, end)) {
+            AppendOuter(out, child);
+        } else if (child.contains(start.node) || child.contains(end.node)) {
+            AppendPartial(out, child, start, end);
+        }
+    }
+}
+
+} // namespace
+
+std::u16string SerializeNode(const Node& node) {
+    std::u16string out;
+    AppendOuter(out, node);
+    return out;
+}
+
+std::u16string SerializeChildren(const Node& node) {
+    std::u16string out;
+    for (int i = 0; i < node.childCount(); ++i) {
+        AppendOuter(out, *node.child(i));
+    }
+    return out;
+}
+
+std::u16string SerializeRange(Boundary start, Boundary end) {
+    std::u16string out;
+    if (ComparePoints(start, end) >= 0) {
+        return out;
+    }
+    Node* common = CommonAncestor(start.node, end.node);
+    if (common->asText() != nullptr) {
+        AppendPartial(out, *common, start, end);
+    } else {
+        AppendRangeContents(out, *common, start, end);
+    }
+    return out;
+}
+
+std::u16string EscapeText(std::u16string_view text) {
+    std::u16string out;
+    AppendEscaped(out, text, false);
+    return out;
+}
+
+CString HtmlToCp936(std::u16string_view html) {
+    return CString(Utf16ToCp936(html, Unmappable::CharRef));
+}
+
+CString PlainTextToCp936(std::u16string_view text) {
+    std::u16string spaced(text);
+    std::replace(spaced.begin(), spaced.end(), kNoBreakSpace, u' ');
+    return CString(Utf16ToCp936(spaced));
+}
+
+} // namespace platform::html

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "platform/html/Node.h"
+
+// Library-internal order and containment of boundary points, after the DOM Range standard.
+namespace platform::html {
+
+// <0, 0 or >0 as point a lies before, at or after point b in document order. Both points must be
+// in the same tree.
+int ComparePoints(Boundary a, Boundary b);
+
+// The deepest node that contains both nodes.
+Node* CommonAncestor(Node* a, Node* b);
+
+// The point just before the node, in its parent.
+inline Boundary PointBefore(const Node& node) {
+    return {node.parent(), node.index()};
+}
+// The point just after the node, in its parent.
+inline Boundary PointAfter(const Node& node) {
+    return {node.parent(), node.index() + 1};
+}
+
+// The largest offset a boundary in the node can take: its text length or its child count.
+int MaxOffset(const Node& node);
+
+// True when the whole node lies between start and end.
+bool IsContained(const Node& node, Boundary start, Boundary end);
+
+// A point just before a block's start tag moved into the block (repeatedly), and a point just
+// after a block's end tag moved into it: the same text position, without the block's tags.
+Boundary IntoFollowingBlock(Boundary point);
+Boundary IntoPrecedingBlock(Boundary point);
+
+// The root of the tree that holds the node.
+const Node* RootOf(const Node* node);
+
+} // namespace platform::html

@@ -1,0 +1,132 @@
+#include "html_test_util.h"
+#include "platform/base/CString.h"
+
+#include <limits>
+
+#include <gtest/gtest.h>
+
+using namespace platform::html;
+using html_test::Parse;
+using html_test::U8;
+
+namespace {
+
+struct TextCase {
+    const char* html;
+    const char* text; // UTF-8, "\r\n" for line breaks
+};
+
+TEST(TextModelTest, BodyText) {
+    const TextCase cases[] = {
+        {"<p>one</p><p>two</p>", "one\r\ntwo"},
+        {"<div><p>a</p></div><div><div>b</div></div>", "a\r\nb"},
+        {"a<br>b", "a\r\nb"},
+        {"a<br><br>b", "a\r\n\r\nb"},
+        {"<p>a<br></p><p>b</p>", "a\r\nb"},
+        {"a<hr>b", "a\r\nb"},
+        {"  many   spaces\n\there  ", "many spaces here"},
+        {"<p>a </p> <p> b</p>", "a\r\nb"},
+        {"a <b> b</b>", "a b"},
+        {"a&nbsp;&nbsp;b", "a\u00A0\u00A0b"},
+        {"中文\u3000字", "中文\u3000字"},
+        {"x<script>var a = 1;</script>y<style>p {}</style>z", "xyz"},
+        {"<head><title>T</title><style>b{}</style></head><body>x</body>", "x"},
+        {"a<!-- c -->b<img src=x.gif>c", "abc"},
+        {"a<textarea>t</textarea>b<iframe>f</iframe>c<select><option>o</select>d", "abcd"},
+        {"<pre>\n  a\n  b</pre>", "  a\r\n  b"},
+        {"<table><tr><td>a</td><td>b</td></tr><tr><td>c</td></tr></table>", "a\r\nb\r\nc"},
+        {"<ul><li>one<li>two</ul>after", "one\r\ntwo\r\nafter"},
+        {"", ""},
+    };
+    for (const TextCase& c : cases) {
+        auto document = Parse(c.html);
+        EXPECT_EQ(U8(document->bodyText()), c.text) << c.html;
+    }
+}
+
+TEST(TextModelTest, CodePage936TextReadsNoBreakSpaceAsSpace) {
+    auto document = Parse("<p>a&nbsp;b\u3000c 中</p><p>😀</p>");
+    EXPECT_EQ(document->bodyTextCp936(), CString("a b\xA1\xA1"
+                                                 "c \xD6\xD0\r\n?"));
+}
+
+// The tokens that a page walk reads: the first pass moves the end one word, every later pass the
+// start and then the end, until the end cannot move.
+std::vector<std::string> WalkTokens(const char* html) {
+    auto document = Parse(html);
+    TextRange range = html_test::StartOfBody(*document);
+    std::vector<std::string> tokens;
+    if (range.moveEnd(Unit::Word, 1) < 1) {
+        return tokens;
+    }
+    do {
+        tokens.push_back(U8(range.text()));
+        range.moveStart(Unit::Word, 1);
+    } while (range.moveEnd(Unit::Word, 1) >= 1);
+    return tokens;
+}
+
+struct WordCase {
+    const char* html;
+    std::vector<std::string> tokens;
+};
+
+TEST(TextModelTest, WordWalk) {
+    const WordCase cases[] = {
+        {"Hello, world.", {"Hello", ", ", "world", "."}},
+        {"a well-known fact", {"a ", "well", "-", "known ", "fact"}},
+        {"don't stop", {"don't ", "stop"}},
+        {"the 3rd of 10,000", {"the ", "3rd ", "of ", "10", ",", "000"}},
+        {"apple苹果 pie", {"apple", "苹", "果 ", "pie"}},
+        {"a&nbsp;b\u3000c", {"a\u00A0", "b\u3000", "c"}},
+        {"one<br>two", {"one", "\r\n", "two"}},
+        {"<p>one </p><p>two</p>", {"one", "\r\n", "two"}},
+        {"wait... ok", {"wait", ".", ".", ". ", "ok"}},
+        {"<pre>a\n  b</pre>", {"a", "\r\n", "  ", "b"}},
+        {"see <a href=x.htm>the</a> <b>link</b>", {"see ", "the ", "link"}},
+        {"", {}},
+    };
+    for (const WordCase& c : cases) {
+        EXPECT_EQ(WalkTokens(c.html), c.tokens) << c.html;
+    }
+}
+
+TEST(TextModelTest, MovesCountUnitsAndStopAtTheEnds) {
+    auto document = Parse("<p>one two three</p>");
+    TextRange range = html_test::StartOfBody(*document);
+    EXPECT_EQ(range.moveStart(Unit::Character, -1), 0);
+    EXPECT_EQ(range.moveStart(Unit::Word, -1), 0);
+    EXPECT_EQ(range.moveEnd(Unit::Word, 5), 3);
+    EXPECT_EQ(range.moveEnd(Unit::Word, 1), 0);
+    EXPECT_EQ(range.moveEnd(Unit::Character, 1), 0);
+    EXPECT_EQ(range.moveStart(Unit::Character, 100), 13); // the whole text, clamped
+    EXPECT_EQ(range.text(), u"");
+    EXPECT_EQ(range.moveStart(Unit::Word, -2), -2);
+    EXPECT_EQ(U8(range.text()), "two three");
+    EXPECT_EQ(range.moveEnd(Unit::Character, -3), -3);
+    EXPECT_EQ(U8(range.text()), "two th");
+
+    EXPECT_EQ(range.moveStart(Unit::Character, std::numeric_limits<int>::min()), -4);
+    EXPECT_EQ(range.moveEnd(Unit::Character, std::numeric_limits<int>::max()), 3);
+
+    auto empty = Parse("");
+    TextRange nothing = *empty->createBodyRange();
+    EXPECT_EQ(nothing.moveEnd(Unit::Word, 1), 0);
+    EXPECT_EQ(nothing.moveStart(Unit::Character, -1), 0);
+}
+
+TEST(TextModelTest, MovingOneEndPastTheOtherDragsItAlong) {
+    auto document = Parse("<p>one two three</p>");
+    TextRange range = html_test::StartOfBody(*document);
+    range.moveEnd(Unit::Word, 1); // "one "
+    EXPECT_EQ(range.moveStart(Unit::Word, 2), 2);
+    EXPECT_EQ(range.text(), u"");
+    EXPECT_EQ(range.moveEnd(Unit::Word, 1), 1);
+    EXPECT_EQ(U8(range.text()), "three");
+    EXPECT_EQ(range.moveEnd(Unit::Word, -3), -3);
+    EXPECT_EQ(range.text(), u"");
+    EXPECT_EQ(range.moveEnd(Unit::Character, 3), 3);
+    EXPECT_EQ(U8(range.text()), "one");
+}
+
+} // namespace
