@@ -26,6 +26,8 @@ class CDictResultEntry;
 class CDictWordEntry;
 class CHistoryListFile;
 class CHistoryRegist;
+class CObArray;
+class CObject;
 class CPhraseFile;
 class CRemarkSetting;
 class CRuntimeClass;
@@ -290,6 +292,58 @@ public:
         m_pHistoryListFile;           // "hlist.hldat" with "hlist.hlinx"; null until loaded
     Owned<CPhraseFile> m_pPhraseFile; // "rgp.sdc"; null until loaded
     Owned<CDictFile> m_pSortKeyDict;  // "scp.sdc"; null until loaded
+
+    // --- Histories (engine/Histories.cpp) and archived object lists (engine/ObjectFile.cpp) ---
+    // The first history whose default flag is set, or null.
+    CHistoryRegist* GetDefaultHistory() const;
+    // The first history whose name equals name ignoring case, or null.
+    CHistoryRegist* FindHistory(const CString& name) const;
+    // Creates a history with its two files in the history folder and appends it to the list; a
+    // default history takes the default flag from every other one. Null, changing nothing, when a
+    // history of that name exists (ignoring case), when the name cannot be a file name (1 to 64
+    // bytes, no separator, no "..", no control character), or when its files cannot be created.
+    // "history.inf" is not written.
+    CHistoryRegist* AddHistory(const CString& name, const CString& description, bool isDefault,
+                               bool used);
+    // Sets the description and flags of the history of that name; a default history takes the
+    // default flag from every other one. False when no history has that name. Touches no file.
+    bool UpdateHistory(const CString& name, const CString& description, bool isDefault, bool used);
+    // Takes the first history of that name out of the list and deletes it with its two files.
+    // False when no history has that name or a file could not be removed.
+    bool DeleteHistory(const CString& name);
+    // Writes the list of histories to "history.inf" (replacing the file atomically).
+    bool SaveHistoryList();
+    // Rebuilds the list of histories: those of "history.inf" (as far as it could be read) and one
+    // for every "<name>.dat" of the history folder that the file does not list. Histories whose
+    // data file exists get their paths; the used ones are opened. Nothing is written.
+    void LoadHistories();
+    // Opens the list of counted files ("hlist.hldat" with "hlist.hlinx") of the history folder
+    // into m_pHistoryListFile.
+    bool OpenHistoryList();
+    // The word's counts summed over every history, each read under its lock. Both counts are set
+    // to 0 first; false when the option "CheckHistory" is off.
+    bool GetHistoryCounts(const CString& word, std::uint32_t& total, std::uint32_t& files);
+    // Counts a text into the history under its lock: for every CWordEntry of words (one per
+    // distinct word) its count and one file, and then records fileName in the list of counted
+    // files. False when the history is null or cannot be locked (nothing is counted), or when a
+    // count could not be stored (the file is then not recorded as counted).
+    bool AddWordsToHistory(CHistoryRegist* history, const CString& fileName, const CObArray& words);
+    // Stores the object (with its Serialize) as an archive file, replacing the file atomically.
+    static bool SaveObjectToFile(CObject* object, const CString& path);
+    // Deletes the array's objects and loads it from an archive file. False when the file cannot
+    // be read or is damaged; the array then holds the objects read completely. The caller owns
+    // the objects.
+    static bool LoadObjectFromFile(CObArray* array, const CString& path);
+
+    // --- Phrase candidates (engine/PhraseForms.cpp) ---
+    // Appends to candidates (not emptied first) the word sequences of the first n words and their
+    // base forms, words joined by single spaces. The first word gives itself and then each of its
+    // base forms; each later word extends every candidate, from the last to the first, in place,
+    // and appends copies extended by each of its base forms. Base-form candidates are appended
+    // only while the list holds at most limit entries (a negative limit: no limit), so the list
+    // can end one above it. Always true.
+    bool ExpandPhraseForms(const std::vector<CString>& words, int n,
+                           std::vector<CString>& candidates, int limit) const;
 
     // --- Speech ---
     // The voices speak on threads of their own. Events reach the sink given to Speak on the English

@@ -699,3 +699,12 @@ void CFileBTree::FreeNodeCache() {
         }
     }
 }
+
+bool CFileBTree::Flush() {
+    return root_ && indexFile_.Flush().IsOk();
+}
+
+int CFileBTree::GetCount() const {
+    // Opening checked that the tree holds at most INT_MAX keys.
+    return root_ ? static_cast<int>(root_->subtreeCount) : 0;
+}

@@ -94,10 +94,14 @@ public:
     // The ordinal of the key, or the one it would get (the number of smaller keys); -1 when the
     // index holds no key, is not open or cannot be read.
     int GetOrdinal(const char* key);
+    // The number of keys; 0 when the index is not open.
+    int GetCount() const;
     // Empties the index: the file becomes the header and one empty root leaf.
     bool Reset();
     // Drops every cached node below the children of the root.
     void FreeNodeCache();
+    // Makes what was written to the index file durable (fsync).
+    bool Flush();
 
 private:
     bool OpenFile(bool writable);

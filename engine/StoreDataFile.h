@@ -4,6 +4,8 @@
 #include "platform/base/RandomAccessFile.h"
 
 #include <cstdint>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 class CDictManager;
@@ -35,6 +37,8 @@ public:
     // Opens the file for reading and writing, creating it when it does not exist. An existing
     // file is never truncated.
     bool Open();
+    // Opens an existing file for reading and writing; never creates one.
+    bool OpenExisting();
     // Opens an existing file for reading only; never creates one.
     bool OpenReadOnly();
     void Close();
@@ -48,13 +52,21 @@ public:
     CDictManager* GetManager() const { return manager_; }
 
     // Reads the text that key points at and returns it NUL-terminated: a text shorter than
-    // kKeyBufferSize bytes in the data file's key buffer (valid until the next call), a longer one
-    // in longText. A read that ends early (or a closed file) leaves the text cut where it ended.
+    // kKeyBufferSize bytes from the key text cache (valid until the next call), a longer one in
+    // longText. A read that ends early (or a closed file) leaves the text cut where it ended.
     const char* ReadKeyText(const FileBTreeKey& key, std::vector<char>& longText);
+    // Drops the cached key texts: the store calls it after writing over bytes that a key points
+    // at (emptying the file, rewriting a headword). Closing drops them too.
+    void ForgetKeyTexts() { keyTexts_.clear(); }
 
 private:
+    // Key texts kept in memory: the texts of the keys near the top of the tree take part in every
+    // search, and each read from the file is a system call. Bounded; emptied when full.
+    static constexpr size_t kMaxCachedKeyTexts = 16384;
+
     CString path_;
     platform::RandomAccessFile file_;
-    char keyBuffer_[kKeyBufferSize] = {};
+    // Texts shorter than kKeyBufferSize by (offset << 32 | length) of their key.
+    std::unordered_map<uint64_t, std::string> keyTexts_;
     CDictManager* manager_ = nullptr; // not owned
 };

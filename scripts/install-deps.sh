@@ -8,6 +8,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     qt6-base-dev
     libxml2-dev libcurl4-openssl-dev libespeak-ng-dev libasound2-dev libfontconfig-dev libfreetype-dev
+    libsqlite3-dev
     python3-fonttools fonts-dejavu-core
     wordnet-base
 )

@@ -9,6 +9,7 @@
 #include "tools/dictgen/DictBuilder.h"
 #include "tools/dictgen/IpaTable.h"
 #include "tools/dictgen/IrregularFormBuilder.h"
+#include "tools/dictgen/PhraseStoreBuilder.h"
 #include "tools/dictgen/SourceText.h"
 
 #include <charconv>
@@ -256,6 +257,36 @@ bool BuildIrregularFormFile(const CString& sourcePath, const CString& output, st
         return false;
     }
     return true;
+}
+
+bool BuildPhraseFile(const CString& sourcePath, const CString& output, std::string& error) {
+    SourceText source;
+    DictHeader header;
+    if (!LoadSource(sourcePath, source, error) ||
+        !WithPath(sourcePath, ReadHeader(source, kEnglishChinese, header, error), error)) {
+        return false;
+    }
+    StoreHeader store;
+    store.name = header.name;
+    store.description = header.description;
+    store.major = static_cast<std::uint16_t>(header.version >> 16);
+    store.minor = static_cast<std::uint16_t>(header.version & 0xFFFF);
+    store.type = header.type;
+    store.value = header.headerValue;
+    std::vector<PhraseSourceEntry> phrases;
+    for (const SourceLine& line : source.lines) {
+        PhraseSourceEntry phrase;
+        phrase.line = line.number;
+        if (line.fields.size() != 1) {
+            error = LinePrefix(line.number) + "a line is one phrase";
+            return WithPath(sourcePath, false, error);
+        }
+        if (!FieldToCp936(line, 0, phrase.phrase, error)) {
+            return WithPath(sourcePath, false, error);
+        }
+        phrases.push_back(std::move(phrase));
+    }
+    return WithPath(sourcePath, BuildPhraseStore(store, phrases, output, error), error);
 }
 
 } // namespace dictgen

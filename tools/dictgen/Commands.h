@@ -7,7 +7,7 @@
 
 class CChineseOrder;
 
-// The three builds of the dictionary builder, each from one text source to one file. Paths are
+// The four builds of the dictionary builder, each from one text source to one file. Paths are
 // code page 936; messages are UTF-8 and name the source line at fault.
 namespace dictgen {
 
@@ -25,6 +25,11 @@ bool BuildSortKeyFile(const CString& source, const CString& output, std::string&
 
 // The irregular-form table "bwr.sdc" from lines "word<TAB>base forms" (";"-separated).
 bool BuildIrregularFormFile(const CString& source, const CString& output, std::string& error);
+
+// The phrase store "rgp.sdc" at output and its index beside it (output with "sdx" for its last
+// three characters) from a source of directives (@name required; @description, @version
+// "major.minor", @value optional) and one English phrase per line.
+bool BuildPhraseFile(const CString& source, const CString& output, std::string& error);
 
 // The sort keys of the sort-key dictionary at path, as the engine builds them. Refuses a
 // Chinese-keyed file, whose own order would need the keys it holds.

@@ -13,6 +13,7 @@ constexpr const char* kUsage =
     "usage: dictgen dic SOURCE OUTPUT.dic [--sort-keys SCP.SDC] [--ipa IPA-CODES.TSV]\n"
     "       dictgen scp SOURCE OUTPUT     (the sort-key dictionary scp.sdc)\n"
     "       dictgen bwr SOURCE OUTPUT     (the irregular-form table bwr.sdc)\n"
+    "       dictgen rgp SOURCE OUTPUT     (the phrase store rgp.sdc, and rgp.sdx beside it)\n"
     "Sources are UTF-8 text; docs/formats/dictionary.md describes them.\n";
 
 int Usage() {
@@ -52,6 +53,8 @@ int main(int argc, char** argv) {
         built = dictgen::BuildSortKeyFile(source, output, error);
     } else if (command == "bwr") {
         built = dictgen::BuildIrregularFormFile(source, output, error);
+    } else if (command == "rgp") {
+        built = dictgen::BuildPhraseFile(source, output, error);
     } else {
         return Usage();
     }

@@ -1,0 +1,269 @@
+// A user dictionary side by side with its peers: SQLite (a table with an index on the word, in a
+// file, one transaction per batch, as a user dictionary is written) and std::map (the in-memory
+// bound). Each inserts a batch of 10,000 or 100,000 words and looks every word up once.
+
+#include "engine/DictManager.h"
+#include "engine/DictWordEntry.h"
+#include "engine/UserDictFile.h"
+#include "platform/base/mbstring.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <random>
+#include <sqlite3.h>
+#include <stdlib.h>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Words of 5 to 12 lower-case letters, distinct, in random order, each with an explanation of
+// the length of a short dictionary entry.
+struct WordList {
+    std::vector<std::string> words;
+    std::vector<std::string> explanations;
+};
+
+const WordList& Words(int count) {
+    static std::map<int, WordList> lists;
+    WordList& list = lists[count];
+    if (list.words.empty()) {
+        std::mt19937 random(static_cast<unsigned>(count));
+        std::uniform_int_distribution<int> length(5, 12);
+        std::uniform_int_distribution<int> letter('a', 'z');
+        std::map<std::string, bool> seen;
+        while (static_cast<int>(list.words.size()) < count) {
+            std::string word(static_cast<size_t>(length(random)), ' ');
+            for (char& c : word) {
+                c = static_cast<char>(letter(random));
+            }
+            if (seen.emplace(word, true).second) {
+                list.words.push_back(word);
+                list.explanations.push_back("n. the explanation of " + word + " in a few words");
+            }
+        }
+    }
+    return list;
+}
+
+// A fresh folder per benchmark, which also holds the runtime folder of the shared block.
+class BenchFolder {
+public:
+    BenchFolder() {
+        std::string pattern = (fs::temp_directory_path() / "userdict-bench-XXXXXX").string();
+        path_ = mkdtemp(pattern.data());
+        ::setenv("QUORIN_RUNTIME_DIR", (path_ / "runtime").c_str(), 1);
+    }
+    ~BenchFolder() { fs::remove_all(path_); }
+    BenchFolder(const BenchFolder&) = delete;
+    BenchFolder& operator=(const BenchFolder&) = delete;
+
+    std::string Prefix() const { return path_.string() + "/"; }
+
+private:
+    fs::path path_;
+};
+
+// Creates a user dictionary named after the batch and fills it in one locked batch.
+std::unique_ptr<CUserDictFile> FillUserDict(CDictManager& manager, const BenchFolder& folder,
+                                            const WordList& list, int round) {
+    auto dict = std::make_unique<CUserDictFile>(&manager);
+    const std::string name = "bench" + std::to_string(round);
+    if (!dict->Create(folder.Prefix().c_str(), name.c_str(), 2, CUserDictFile::kEnglishChinese, 1,
+                      0, 2, "")) {
+        std::abort();
+    }
+    CDictWordEntry entry;
+    bool existed = false;
+    if (!dict->Lock()) {
+        std::abort();
+    }
+    for (size_t i = 0; i < list.words.size(); ++i) {
+        entry.m_strWord = list.words[i];
+        entry.m_strExplanation = list.explanations[i];
+        if (!dict->AddWord(entry, existed)) {
+            std::abort();
+        }
+    }
+    if (!dict->Unlock()) {
+        std::abort();
+    }
+    return dict;
+}
+
+void BM_UserDictInsert(benchmark::State& state) {
+    const WordList& list = Words(static_cast<int>(state.range(0)));
+    BenchFolder folder;
+    CDictManager manager;
+    int round = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(FillUserDict(manager, folder, list, round++));
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void BM_UserDictLookUp(benchmark::State& state) {
+    const WordList& list = Words(static_cast<int>(state.range(0)));
+    BenchFolder folder;
+    CDictManager manager;
+    std::unique_ptr<CUserDictFile> dict = FillUserDict(manager, folder, list, 0);
+    CDictWordEntry result;
+    for (auto _ : state) {
+        if (!dict->Lock()) {
+            std::abort();
+        }
+        for (const std::string& word : list.words) {
+            if (!dict->ReadEntry(word, result)) {
+                std::abort();
+            }
+        }
+        static_cast<void>(dict->Unlock());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// SQLite with the dictionary's shape: the word (ignoring case, as the index of an English user
+// dictionary) and its explanation.
+class SqliteDict {
+public:
+    explicit SqliteDict(const std::string& path) {
+        fs::remove(path);
+        Check(sqlite3_open(path.c_str(), &db_));
+        Exec("CREATE TABLE words (word TEXT NOT NULL, explanation BLOB NOT NULL)");
+        Exec("CREATE UNIQUE INDEX words_by_word ON words (word COLLATE NOCASE)");
+        Check(sqlite3_prepare_v2(db_, "INSERT INTO words VALUES (?, ?)", -1, &insert_, nullptr));
+        Check(sqlite3_prepare_v2(db_, "SELECT explanation FROM words WHERE word = ? COLLATE NOCASE",
+                                 -1, &select_, nullptr));
+    }
+    ~SqliteDict() {
+        sqlite3_finalize(insert_);
+        sqlite3_finalize(select_);
+        sqlite3_close(db_);
+    }
+    SqliteDict(const SqliteDict&) = delete;
+    SqliteDict& operator=(const SqliteDict&) = delete;
+
+    void Exec(const char* sql) { Check(sqlite3_exec(db_, sql, nullptr, nullptr, nullptr)); }
+
+    void Insert(const std::string& word, const std::string& explanation) {
+        sqlite3_bind_text(insert_, 1, word.data(), static_cast<int>(word.size()), SQLITE_STATIC);
+        sqlite3_bind_blob(insert_, 2, explanation.data(), static_cast<int>(explanation.size()),
+                          SQLITE_STATIC);
+        if (sqlite3_step(insert_) != SQLITE_DONE) {
+            std::abort();
+        }
+        sqlite3_reset(insert_);
+    }
+
+    std::string Find(const std::string& word) {
+        sqlite3_bind_text(select_, 1, word.data(), static_cast<int>(word.size()), SQLITE_STATIC);
+        if (sqlite3_step(select_) != SQLITE_ROW) {
+            std::abort();
+        }
+        std::string explanation(static_cast<const char*>(sqlite3_column_blob(select_, 0)),
+                                static_cast<size_t>(sqlite3_column_bytes(select_, 0)));
+        sqlite3_reset(select_);
+        return explanation;
+    }
+
+private:
+    static void Check(int code) {
+        if (code != SQLITE_OK) {
+            std::abort();
+        }
+    }
+
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* insert_ = nullptr;
+    sqlite3_stmt* select_ = nullptr;
+};
+
+void FillSqlite(SqliteDict& db, const WordList& list) {
+    db.Exec("BEGIN");
+    for (size_t i = 0; i < list.words.size(); ++i) {
+        db.Insert(list.words[i], list.explanations[i]);
+    }
+    db.Exec("COMMIT");
+}
+
+void BM_SqliteInsert(benchmark::State& state) {
+    const WordList& list = Words(static_cast<int>(state.range(0)));
+    BenchFolder folder;
+    int round = 0;
+    for (auto _ : state) {
+        SqliteDict db(folder.Prefix() + "bench" + std::to_string(round++) + ".db");
+        FillSqlite(db, list);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void BM_SqliteLookUp(benchmark::State& state) {
+    const WordList& list = Words(static_cast<int>(state.range(0)));
+    BenchFolder folder;
+    SqliteDict db(folder.Prefix() + "bench.db");
+    FillSqlite(db, list);
+    for (auto _ : state) {
+        db.Exec("BEGIN");
+        for (const std::string& word : list.words) {
+            benchmark::DoNotOptimize(db.Find(word));
+        }
+        db.Exec("COMMIT");
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// The in-memory bound: an ordered map in the dictionary's key order.
+struct NoCaseLess {
+    bool operator()(const std::string& a, const std::string& b) const {
+        return _mbsicmp(a.c_str(), b.c_str()) < 0;
+    }
+};
+using WordMap = std::map<std::string, std::string, NoCaseLess>;
+
+WordMap FillMap(const WordList& list) {
+    WordMap map;
+    for (size_t i = 0; i < list.words.size(); ++i) {
+        map.emplace(list.words[i], list.explanations[i]);
+    }
+    return map;
+}
+
+void BM_MapInsert(benchmark::State& state) {
+    const WordList& list = Words(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(FillMap(list));
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void BM_MapLookUp(benchmark::State& state) {
+    const WordList& list = Words(static_cast<int>(state.range(0)));
+    const WordMap map = FillMap(list);
+    for (auto _ : state) {
+        for (const std::string& word : list.words) {
+            benchmark::DoNotOptimize(map.find(word));
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void Sizes(benchmark::internal::Benchmark* benchmark) {
+    benchmark->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK(BM_UserDictInsert)->Apply(Sizes);
+BENCHMARK(BM_SqliteInsert)->Apply(Sizes);
+BENCHMARK(BM_MapInsert)->Apply(Sizes);
+BENCHMARK(BM_UserDictLookUp)->Apply(Sizes);
+BENCHMARK(BM_SqliteLookUp)->Apply(Sizes);
+BENCHMARK(BM_MapLookUp)->Apply(Sizes);
+
+} // namespace

@@ -1,0 +1,401 @@
+#include "TestFolder.h"
+#include "engine/DictManager.h"
+#include "engine/HistoryListFile.h"
+#include "engine/HistoryRegist.h"
+#include "engine/WordEntry.h"
+#include "platform/base/Archive.h"
+#include "platform/base/WholeFile.h"
+
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadFileBytes(const fs::path& path) {
+    std::string bytes;
+    EXPECT_TRUE(platform::ReadWholeFile(path.c_str(), bytes).IsOk()) << path;
+    return bytes;
+}
+
+void WriteFileBytes(const fs::path& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+// A manager over an installation folder of its own with an empty History folder.
+class HistoryTest : public ::testing::Test {
+protected:
+    HistoryTest() {
+        fs::create_directory(folder_.Path() / "History");
+        manager_ = std::make_unique<CDictManager>();
+        manager_->SetInstallFolder(folder_.Prefix().c_str(), "quorin.cfg");
+        manager_->m_options.CheckHistory = 1;
+    }
+
+    fs::path HistoryFolder() const { return folder_.Path() / "History"; }
+
+    // Counts one text (distinct words with their counts) into the history, as the word analyser
+    // does.
+    static void CountText(CHistoryRegist& history,
+                          const std::vector<std::pair<const char*, std::uint32_t>>& words) {
+        ASSERT_TRUE(history.Lock());
+        for (const auto& [word, count] : words) {
+            EXPECT_TRUE(history.AddCounts(word, count, 1)) << word;
+        }
+        EXPECT_TRUE(history.Unlock());
+    }
+
+    static std::pair<std::uint32_t, std::uint32_t> CountsOf(CHistoryRegist& history,
+                                                            const char* word) {
+        std::uint32_t total = 0;
+        std::uint32_t files = 0;
+        EXPECT_TRUE(history.Lock());
+        static_cast<void>(history.GetCounts(word, total, files));
+        EXPECT_TRUE(history.Unlock());
+        return {total, files};
+    }
+
+    TestFolder folder_;
+    std::unique_ptr<CDictManager> manager_;
+};
+
+TEST_F(HistoryTest, CountingATextTwiceDoublesTotalsAndCountsTwoFiles) {
+    CHistoryRegist* history = manager_->AddHistory("reading", "novels", true, true);
+    ASSERT_NE(history, nullptr);
+    CountText(*history, {{"Apple", 3}, {"pear", 1}});
+    CountText(*history, {{"apple", 3}, {"PEAR", 1}});
+
+    EXPECT_EQ(CountsOf(*history, "APPLE"), std::make_pair(6U, 2U));
+    EXPECT_EQ(CountsOf(*history, "pear"), std::make_pair(2U, 2U));
+    ASSERT_TRUE(history->LoadWords());
+    ASSERT_EQ(history->m_words.size(), 2U);
+    // One record per word whatever its case, spelled as first counted.
+    EXPECT_EQ(history->m_words[0]->m_strWord, "Apple");
+    EXPECT_EQ(history->m_words[1]->m_strWord, "pear");
+    EXPECT_EQ(history->m_words[1]->m_nTotal, 2U);
+    // Data file: the words' bytes, each followed by u32 total and u32 files.
+    EXPECT_EQ(ReadFileBytes(HistoryFolder() / "reading.dat"),
+              std::string("Apple\x06\0\0\0\x02\0\0\0pear\x02\0\0\0\x02\0\0\0", 25));
+}
+
+TEST_F(HistoryTest, ClearingAHistoryEmptiesBothFiles) {
+    CHistoryRegist* history = manager_->AddHistory("h", "", false, true);
+    ASSERT_NE(history, nullptr);
+    CountText(*history, {{"apple", 2}});
+    ASSERT_TRUE(history->Lock());
+    EXPECT_TRUE(history->Clear());
+    EXPECT_TRUE(history->Unlock());
+    EXPECT_EQ(fs::file_size(HistoryFolder() / "h.dat"), 0U);
+    // A word of the same length takes the first word's place in the file.
+    CountText(*history, {{"pearl", 1}});
+    EXPECT_EQ(CountsOf(*history, "apple"), std::make_pair(0U, 0U));
+    EXPECT_EQ(CountsOf(*history, "pearl"), std::make_pair(1U, 1U));
+}
+
+TEST_F(HistoryTest, GetHistoryCountsSumsEveryHistoryOnlyWhenTheOptionIsOn) {
+    CHistoryRegist* first = manager_->AddHistory("first", "", false, true);
+    CHistoryRegist* second = manager_->AddHistory("second", "", false, true);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    CountText(*first, {{"word", 4}});
+    CountText(*second, {{"Word", 1}, {"other", 7}});
+
+    std::uint32_t total = 99;
+    std::uint32_t files = 99;
+    EXPECT_TRUE(manager_->GetHistoryCounts("word", total, files));
+    EXPECT_EQ(total, 5U);
+    EXPECT_EQ(files, 2U);
+    EXPECT_TRUE(manager_->GetHistoryCounts("missing", total, files));
+    EXPECT_EQ(total, 0U);
+
+    manager_->m_options.CheckHistory = 0;
+    EXPECT_FALSE(manager_->GetHistoryCounts("word", total, files));
+    EXPECT_EQ(total, 0U);
+    EXPECT_EQ(files, 0U);
+}
+
+TEST_F(HistoryTest, AddHistoryKeepsOneDefaultAndRefusesTakenOrUnsafeNames) {
+    ASSERT_NE(manager_->AddHistory("one", "", true, true), nullptr);
+    ASSERT_NE(manager_->AddHistory("two", "", true, false), nullptr);
+    EXPECT_EQ(manager_->GetDefaultHistory(), manager_->FindHistory("TWO"));
+    EXPECT_FALSE(manager_->FindHistory("one")->m_bDefault);
+    EXPECT_TRUE(fs::exists(HistoryFolder() / "two.dat"));
+    EXPECT_TRUE(fs::exists(HistoryFolder() / "two.lst"));
+
+    for (const char* name : {"ONE", "", "../escape", "a/b", "a\\b", "..", "tab\there",
+                             "12345678901234567890123456789012345678901234567890123456789012345"}) {
+        EXPECT_EQ(manager_->AddHistory(name, "", true, true), nullptr) << name;
+    }
+    EXPECT_EQ(manager_->m_histories.size(), 2U);
+    EXPECT_EQ(manager_->GetDefaultHistory(), manager_->FindHistory("two"));
+
+    EXPECT_TRUE(manager_->UpdateHistory("One", "changed", true, true));
+    EXPECT_EQ(manager_->GetDefaultHistory(), manager_->FindHistory("one"));
+    EXPECT_EQ(manager_->FindHistory("one")->m_strDescription, "changed");
+    EXPECT_FALSE(manager_->UpdateHistory("three", "", false, false));
+
+    EXPECT_TRUE(manager_->DeleteHistory("TWO"));
+    EXPECT_EQ(manager_->FindHistory("two"), nullptr);
+    EXPECT_FALSE(fs::exists(HistoryFolder() / "two.dat"));
+    EXPECT_FALSE(fs::exists(HistoryFolder() / "two.lst"));
+    EXPECT_FALSE(manager_->DeleteHistory("two"));
+}
+
+TEST_F(HistoryTest, HistoryListFileStoresTheClassNameOnceAndReadsBack) {
+    ASSERT_NE(manager_->AddHistory("a", "x", false, true), nullptr);
+    ASSERT_NE(manager_->AddHistory("b", "", true, false), nullptr);
+    ASSERT_NE(manager_->AddHistory("c", "yz", false, false), nullptr);
+    ASSERT_TRUE(manager_->SaveHistoryList());
+
+    const std::string expected = std::string("\x03\x00", 2) +
+                                 std::string("\xFF\xFF\x02\x00\x0E\x00", 6) + "CHistoryRegist" +
+                                 std::string("\x01"
+                                             "a"
+                                             "\x01"
+                                             "x"
+                                             "\x01\x00",
+                                             6) +
+                                 std::string("\x01\x80", 2) +
+                                 std::string("\x01"
+                                             "b"
+                                             "\x00"
+                                             "\x00\x01",
+                                             5) +
+                                 std::string("\x01\x80", 2) +
+                                 std::string("\x01"
+                                             "c"
+                                             "\x02"
+                                             "yz"
+                                             "\x00\x00",
+                                             7);
+    EXPECT_EQ(ReadFileBytes(HistoryFolder() / "history.inf"), expected);
+
+    manager_->LoadHistories();
+    ASSERT_EQ(manager_->m_histories.size(), 3U);
+    EXPECT_EQ(manager_->m_histories[2]->m_strDescription, "yz");
+    EXPECT_EQ(manager_->GetDefaultHistory(), manager_->m_histories[1].get());
+    EXPECT_TRUE(manager_->m_histories[0]->IsOpen()); // used histories are opened
+    EXPECT_FALSE(manager_->m_histories[1]->IsOpen());
+}
+
+TEST_F(HistoryTest, LoadingMatchesTheListWithTheDataFilesOfTheFolder) {
+    ASSERT_NE(manager_->AddHistory("Listed", "kept", false, true), nullptr);
+    ASSERT_NE(manager_->AddHistory("gone", "", false, true), nullptr);
+    ASSERT_TRUE(manager_->SaveHistoryList());
+    manager_->m_histories.clear();
+    fs::remove(HistoryFolder() / "gone.dat");
+    WriteFileBytes(HistoryFolder() / "stray.dat", "");
+    WriteFileBytes(HistoryFolder() / "hlist.hldat", "");
+
+    manager_->LoadHistories();
+    ASSERT_EQ(manager_->m_histories.size(), 3U);
+    CHistoryRegist* listed = manager_->FindHistory("listed");
+    CHistoryRegist* gone = manager_->FindHistory("gone");
+    CHistoryRegist* stray = manager_->FindHistory("stray");
+    ASSERT_TRUE(listed && gone && stray);
+    EXPECT_EQ(listed->m_strDescription, "kept");
+    EXPECT_FALSE(listed->GetDataPath().IsEmpty());
+    // A listed history without its data file stays listed but never opens.
+    EXPECT_TRUE(gone->GetDataPath().IsEmpty());
+    EXPECT_FALSE(gone->CatchUp());
+    // A data file that the list does not name becomes a history without description or flags.
+    EXPECT_EQ(stray->m_strDescription, "");
+    EXPECT_FALSE(stray->m_bUsed);
+    EXPECT_FALSE(stray->m_bDefault);
+    EXPECT_TRUE(stray->CatchUp());
+}
+
+TEST_F(HistoryTest, DamagedHistoryListKeepsTheHistoriesReadCompletely) {
+    ASSERT_NE(manager_->AddHistory("first", "", false, false), nullptr);
+    ASSERT_NE(manager_->AddHistory("second", "", false, false), nullptr);
+    ASSERT_TRUE(manager_->SaveHistoryList());
+    const fs::path list = HistoryFolder() / "history.inf";
+    const std::string good = ReadFileBytes(list);
+    std::string otherClass = good;
+    otherClass.replace(otherClass.find("CHistoryRegist") - 2, 16,
+                       std::string("\x0C\x00", 2) + "CHistoryFile");
+    std::string hugeCount = good;
+    hugeCount[0] = '\xFE';
+
+    struct Case {
+        const char* what;
+        std::string bytes;
+        size_t histories;
+    };
+    const Case cases[] = {
+        {"cut inside the second history", good.substr(0, good.size() - 3), 1},
+        {"another class", otherClass, 0},
+        {"a count the bytes cannot hold", hugeCount, 0},
+        {"empty file", "", 0},
+    };
+    for (const Case& c : cases) {
+        WriteFileBytes(list, c.bytes);
+        manager_->m_histories.clear();
+        fs::remove(HistoryFolder() / "first.dat");
+        fs::remove(HistoryFolder() / "second.dat");
+        manager_->LoadHistories();
+        EXPECT_EQ(manager_->m_histories.size(), c.histories) << c.what;
+    }
+}
+
+TEST_F(HistoryTest, CountedFilesAreFoundWhateverTheirCase) {
+    ASSERT_TRUE(manager_->OpenHistoryList());
+    CHistoryListFile& list = *manager_->m_pHistoryListFile;
+    EXPECT_FALSE(list.Contains("/texts/Story.txt"));
+    EXPECT_TRUE(list.Add("/texts/Story.txt"));
+    EXPECT_TRUE(list.Add("/texts/STORY.TXT")); // held already: nothing written
+    EXPECT_TRUE(list.Add("/texts/other.txt"));
+    EXPECT_TRUE(list.Contains("/TEXTS/story.txt"));
+    EXPECT_EQ(ReadFileBytes(HistoryFolder() / "hlist.hldat"), "/texts/Story.txt/texts/other.txt");
+
+    EXPECT_TRUE(list.Clear());
+    EXPECT_FALSE(list.Contains("/texts/Story.txt"));
+    EXPECT_EQ(fs::file_size(HistoryFolder() / "hlist.hldat"), 0U);
+    // A name of the same length takes the first name's place in the file.
+    EXPECT_TRUE(list.Add("/texts/other.txt"));
+    EXPECT_FALSE(list.Contains("/texts/Story.txt"));
+    EXPECT_TRUE(list.Contains("/texts/other.txt"));
+    EXPECT_FALSE(list.Add(""));
+}
+
+TEST_F(HistoryTest, ChangeCounterRisesOncePerChangingLockAndNeverForReading) {
+    CHistoryRegist* history = manager_->AddHistory("h", "", false, true);
+    ASSERT_NE(history, nullptr);
+    std::atomic<std::uint32_t>& counter = manager_->m_pSharedBlock->HistoryChangeCount;
+    const std::uint32_t before = counter.load();
+
+    CountText(*history, {{"a", 1}, {"b", 1}, {"c", 1}});
+    EXPECT_EQ(counter.load(), before + 1);
+    CountsOf(*history, "a");
+    EXPECT_TRUE(history->LoadWords());
+    EXPECT_EQ(counter.load(), before + 1);
+    // Nested locks announce once, at the outermost Unlock.
+    ASSERT_TRUE(history->Lock());
+    CountText(*history, {{"d", 1}});
+    EXPECT_EQ(counter.load(), before + 1);
+    EXPECT_TRUE(history->Unlock());
+    EXPECT_EQ(counter.load(), before + 2);
+}
+
+TEST_F(HistoryTest, WithoutTheLockNothingIsStoredOrFound) {
+    CHistoryRegist* history = manager_->AddHistory("h", "", false, true);
+    ASSERT_NE(history, nullptr);
+    CountText(*history, {{"kept", 1}});
+    std::uint32_t total = 0;
+    std::uint32_t files = 0;
+    // Not locked by this thread.
+    EXPECT_FALSE(history->AddCounts("lost", 1, 1));
+    EXPECT_FALSE(history->GetCounts("kept", total, files));
+    EXPECT_FALSE(history->Clear());
+
+    // Another thread holds the history mutex: the wait times out, and this thread's operations
+    // fail while the holder's files stay open for it.
+    std::atomic<bool> held = false;
+    std::atomic<bool> done = false;
+    std::thread holder([&] {
+        ASSERT_TRUE(history->Lock());
+        held = true;
+        while (!done) {
+            std::this_thread::yield();
+        }
+        EXPECT_TRUE(history->AddCounts("holder", 1, 1));
+        EXPECT_TRUE(history->Unlock());
+    });
+    while (!held) {
+        std::this_thread::yield();
+    }
+    EXPECT_FALSE(history->Lock());
+    EXPECT_FALSE(history->AddCounts("lost", 1, 1));
+    EXPECT_TRUE(history->Unlock()); // releases nothing
+    done = true;
+    holder.join();
+
+    EXPECT_EQ(CountsOf(*history, "holder"), std::make_pair(1U, 1U));
+    EXPECT_EQ(CountsOf(*history, "lost"), std::make_pair(0U, 0U));
+    EXPECT_EQ(CountsOf(*history, "kept"), std::make_pair(1U, 1U));
+}
+
+TEST_F(HistoryTest, AStoreReopensBothFilesWhenAnotherChangedAStoreOfItsKind) {
+    CHistoryRegist* mine = manager_->AddHistory("shared", "", false, true);
+    ASSERT_NE(mine, nullptr);
+    CountText(*mine, {{"before", 1}});
+
+    // Another manager (as another process would) counts into the same files...
+    CDictManager other;
+    other.SetInstallFolder(folder_.Prefix().c_str(), "quorin.cfg");
+    other.LoadHistories();
+    CHistoryRegist* theirs = other.FindHistory("shared");
+    ASSERT_NE(theirs, nullptr);
+    CountText(*theirs, {{"after", 2}});
+    EXPECT_EQ(CountsOf(*mine, "after"), std::make_pair(2U, 1U));
+
+    // ...and then replaces both files by renaming others over them: an open descriptor would
+    // still read the old files.
+    CHistoryRegist* fresh = other.AddHistory("fresh", "", false, true);
+    ASSERT_NE(fresh, nullptr);
+    CountText(*fresh, {{"renamed", 5}});
+    fs::rename(HistoryFolder() / "fresh.dat", HistoryFolder() / "shared.dat");
+    fs::rename(HistoryFolder() / "fresh.lst", HistoryFolder() / "shared.lst");
+    CountText(*theirs, {{"renamed", 1}});
+    EXPECT_EQ(CountsOf(*mine, "renamed"), std::make_pair(6U, 2U));
+    EXPECT_EQ(CountsOf(*mine, "before"), std::make_pair(0U, 0U));
+}
+
+TEST_F(HistoryTest, AddWordsToHistoryCountsATextAndRecordsItsFile) {
+    ASSERT_TRUE(manager_->OpenHistoryList());
+    CHistoryRegist* history = manager_->AddHistory("h", "", true, true);
+    ASSERT_NE(history, nullptr);
+    CWordEntry go;
+    go.m_strWord = "go";
+    go.m_nCount = 3;
+    CWordEntry stop;
+    stop.m_strWord = "stop";
+    CObArray words;
+    words.Add(&go);
+    words.Add(&stop);
+
+    EXPECT_TRUE(manager_->AddWordsToHistory(history, "/texts/a.txt", words));
+    EXPECT_TRUE(manager_->AddWordsToHistory(history, "/texts/b.txt", words));
+    EXPECT_EQ(CountsOf(*history, "GO"), std::make_pair(6U, 2U));
+    EXPECT_EQ(CountsOf(*history, "stop"), std::make_pair(2U, 2U));
+    EXPECT_TRUE(manager_->m_pHistoryListFile->Contains("/texts/B.txt"));
+
+    EXPECT_FALSE(manager_->AddWordsToHistory(nullptr, "/texts/c.txt", words));
+    // A history that cannot be opened counts nothing, and the file is not recorded as counted.
+    CHistoryRegist closed;
+    closed.Open("", "", manager_.get());
+    EXPECT_FALSE(manager_->AddWordsToHistory(&closed, "/texts/d.txt", words));
+    EXPECT_FALSE(manager_->m_pHistoryListFile->Contains("/texts/c.txt"));
+    EXPECT_FALSE(manager_->m_pHistoryListFile->Contains("/texts/d.txt"));
+}
+
+TEST(HistoryRegistClass, WordEntriesAndHistoriesArchiveTheirFields) {
+    CHistoryWordEntry word;
+    word.m_strWord = "go";
+    word.m_nTotal = 0x01020304;
+    word.m_nFiles = 5;
+    CArchive store;
+    word.Serialize(store);
+    EXPECT_EQ(store.GetStoredBytes(), std::string("\x02go\x04\x03\x02\x01\x05\0\0\0", 11));
+
+    // Any non-zero flag byte reads as set.
+    CArchive load(std::string("\x01n\x00\x07\x00", 5));
+    CHistoryRegist history;
+    history.Serialize(load);
+    EXPECT_TRUE(load.IsOk());
+    EXPECT_EQ(history.m_strName, "n");
+    EXPECT_EQ(history.m_bUsed, 1);
+    EXPECT_EQ(history.m_bDefault, 0);
+    EXPECT_NE(CRuntimeClass::FromName("CHistoryFile"), nullptr);
+}
+
+} // namespace

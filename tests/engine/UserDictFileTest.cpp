@@ -1,0 +1,502 @@
+#include "engine/UserDictFile.h"
+
+#include "TestFolder.h"
+#include "engine/DictManager.h"
+#include "engine/DictWordEntry.h"
+#include "engine/FileBTree.h"
+#include "engine/StoreDataFile.h"
+#include "engine/WordEntry.h"
+#include "platform/base/WholeFile.h"
+#include "platform/base/mbstring.h"
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadFileBytes(const fs::path& path) {
+    std::string bytes;
+    EXPECT_TRUE(platform::ReadWholeFile(path.c_str(), bytes).IsOk()) << path;
+    return bytes;
+}
+
+CDictWordEntry Entry(const CString& word, const CString& explanation) {
+    CDictWordEntry entry;
+    entry.m_strWord = word;
+    entry.m_strExplanation = explanation;
+    return entry;
+}
+
+// A manager over an installation folder of its own with an empty User folder.
+class UserDictTest : public ::testing::Test {
+protected:
+    UserDictTest() {
+        fs::create_directory(folder_.Path() / "User");
+        manager_.SetInstallFolder(folder_.Prefix().c_str(), "quorin.cfg");
+    }
+
+    fs::path UserFolder() const { return folder_.Path() / "User"; }
+
+    // A new dictionary, created as the dictionary list page does (version 1.0, value 2).
+    std::unique_ptr<CUserDictFile> Create(const char* name,
+                                          std::int32_t type = CUserDictFile::kEnglishChinese) {
+        auto dict = std::make_unique<CUserDictFile>(&manager_);
+        EXPECT_TRUE(dict->Create(manager_.m_strUserFolder, name, 2, type, 1, 0, 2, ""));
+        return dict;
+    }
+
+    // The dictionary as the manager's scan finds it.
+    std::unique_ptr<CUserDictFile> Reopen(const char* name) {
+        auto dict = std::make_unique<CUserDictFile>(&manager_);
+        EXPECT_TRUE(dict->Open(manager_.m_strUserFolder + name + ".udic"));
+        return dict;
+    }
+
+    uint64_t DataLength(const char* name) const {
+        return fs::file_size(UserFolder() / (std::string(name) + ".udic"));
+    }
+
+    TestFolder folder_;
+    CDictManager manager_;
+};
+
+// One key of the model: the headword as the index holds it, and its record.
+struct ModelEntry {
+    std::string word;
+    std::string explanation;
+    bool live = true;
+};
+struct NoCaseLess {
+    bool operator()(const std::string& a, const std::string& b) const {
+        return _mbsicmp(a.c_str(), b.c_str()) < 0;
+    }
+};
+using Model = std::map<std::string, ModelEntry, NoCaseLess>;
+
+void ExpectAgreesWithModel(CUserDictFile& dict, const Model& model) {
+    ASSERT_TRUE(dict.Lock());
+    int ordinal = 0;
+    std::vector<CDictWordEntry> live;
+    for (const auto& [key, entry] : model) {
+        // A key reads as the headword of the record it points at: the latest spelling.
+        EXPECT_EQ(dict.GetWordAt(ordinal), entry.word.c_str()) << ordinal;
+        EXPECT_EQ(dict.GetWordRank(key.c_str()), ordinal) << key;
+        CDictWordEntry read;
+        EXPECT_EQ(dict.ReadEntry(key.c_str(), read), entry.live) << key;
+        if (entry.live) {
+            EXPECT_EQ(read.m_strWord, entry.word.c_str());
+            EXPECT_EQ(read.m_strExplanation, entry.explanation.c_str()) << key;
+            live.push_back(Entry(entry.word.c_str(), entry.explanation.c_str()));
+        }
+        ++ordinal;
+    }
+    EXPECT_EQ(dict.GetWordAt(ordinal), "");
+    EXPECT_EQ(dict.GetWordRank("zzzzzzzzzzzz"), ordinal); // after every key: the key count
+    std::vector<CDictWordEntry> enumerated;
+    EXPECT_TRUE(dict.EnumerateEntries(enumerated));
+    ASSERT_EQ(enumerated.size(), live.size());
+    for (size_t i = 0; i < live.size(); ++i) {
+        EXPECT_EQ(enumerated[i].m_strWord, live[i].m_strWord);
+        EXPECT_EQ(enumerated[i].m_strExplanation, live[i].m_strExplanation);
+    }
+    EXPECT_TRUE(dict.Unlock());
+    EXPECT_EQ(dict.GetWordCount(), static_cast<int>(model.size()));
+}
+
+TEST_F(UserDictTest, AgreesWithAModelThroughAddsUpdatesDeletesAndReopening) {
+    auto dict = Create("model");
+    Model model;
+    std::mt19937 random(11);
+    std::uniform_int_distribution<int> pick(0, 299);
+    std::uniform_int_distribution<int> length(0, 40);
+    std::uniform_int_distribution<int> operation(0, 9);
+    ASSERT_TRUE(dict->Lock());
+    for (int step = 0; step < 3000; ++step) {
+        // Words differ by number; every third spelled in capitals, so case variants meet.
+        const int n = pick(random);
+        std::string word = "word" + std::to_string(n);
+        if (step % 3 == 0) {
+            word[0] = 'W';
+        }
+        const std::string explanation(static_cast<size_t>(length(random)), 'a' + n % 26);
+        auto found = model.find(word);
+        const int op = operation(random);
+        if (op < 5) {
+            bool existed = false;
+            const bool added = dict->AddWord(Entry(word.c_str(), explanation.c_str()), existed);
+            const bool wasLive = found != model.end() && found->second.live;
+            EXPECT_EQ(added, !wasLive) << word;
+            EXPECT_EQ(existed, wasLive) << word;
+            if (found == model.end()) {
+                model[word] = {word, explanation, true};
+            } else if (!wasLive) {
+                // Revived: the record, and so the key's spelling, is the new one.
+                found->second = {word, explanation, true};
+            }
+        } else if (op < 8) {
+            const uint64_t before = DataLength("model");
+            EXPECT_TRUE(dict->UpdateWord(Entry(word.c_str(), explanation.c_str())));
+            if (found != model.end() && found->second.explanation.size() >= explanation.size()) {
+                EXPECT_EQ(DataLength("model"), before) << "in place: " << word;
+            } else {
+                EXPECT_EQ(DataLength("model"), before + word.size() + 8 + explanation.size());
+            }
+            if (found != model.end()) {
+                found->second = {word, explanation, true};
+            } else {
+                model[word] = {word, explanation, true};
+            }
+        } else {
+            EXPECT_TRUE(dict->DeleteWord(word.c_str()));
+            if (found != model.end()) {
+                found->second.live = false;
+            }
+        }
+    }
+    EXPECT_TRUE(dict->Unlock());
+
+    ExpectAgreesWithModel(*dict, model);
+    dict.reset();
+    auto reopened = Reopen("model");
+    ExpectAgreesWithModel(*reopened, model);
+}
+
+TEST_F(UserDictTest, AddingAnExistingWordOrACaseVariantWritesNothing) {
+    auto dict = Create("words");
+    ASSERT_TRUE(dict->Lock());
+    bool existed = true;
+    EXPECT_TRUE(dict->AddWord(Entry("Apple", "fruit"), existed));
+    EXPECT_FALSE(existed);
+    const uint64_t length = DataLength("words");
+    EXPECT_FALSE(dict->AddWord(Entry("APPLE", "other"), existed));
+    EXPECT_TRUE(existed);
+    EXPECT_EQ(DataLength("words"), length);
+
+    // A dead record is revived with the new explanation.
+    EXPECT_TRUE(dict->DeleteWord("apple"));
+    CDictWordEntry read;
+    EXPECT_FALSE(dict->ReadEntry("apple", read));
+    EXPECT_EQ(dict->GetWordAt(0), "Apple");
+    EXPECT_TRUE(dict->AddWord(Entry("apple", "tree"), existed));
+    EXPECT_FALSE(existed);
+    EXPECT_TRUE(dict->ReadEntry("APPLE", read));
+    EXPECT_EQ(read.m_strWord, "apple");
+    EXPECT_EQ(read.m_strExplanation, "tree");
+    EXPECT_TRUE(dict->DeleteWord("missing"));
+    EXPECT_TRUE(dict->Unlock());
+}
+
+TEST_F(UserDictTest, RecordBytesFollowTheFormat) {
+    auto dict = Create("bytes");
+    ASSERT_TRUE(dict->Lock());
+    bool existed = false;
+    ASSERT_TRUE(dict->AddWord(Entry("go", "move"), existed));
+    ASSERT_TRUE(dict->UpdateWord(Entry("go", "run")));    // fits: in place
+    ASSERT_TRUE(dict->UpdateWord(Entry("go", "travel"))); // longer: appended
+    ASSERT_TRUE(dict->DeleteWord("go"));
+    EXPECT_TRUE(dict->Unlock());
+    const std::string data = ReadFileBytes(UserFolder() / "bytes.udic");
+    EXPECT_EQ(data.substr(288), std::string("go\x01\0\0\0\x03\0\0\0rune"
+                                            "go\x00\0\0\0\x06\0\0\0travel",
+                                            30));
+}
+
+TEST_F(UserDictTest, CreateWritesTheWholeHeaderAndNeverOverwrites) {
+    auto dict = std::make_unique<CUserDictFile>(&manager_);
+    ASSERT_TRUE(dict->Create(manager_.m_strUserFolder, "Mine", 2, CUserDictFile::kBothDirections, 1,
+                             2, 7, "my words"));
+    std::string expected(288, '\0');
+    expected.replace(0, 4, "\x03\0\0\0", 4);
+    expected.replace(5, 4, "Mine");
+    expected.replace(70, 8, "my words");
+    expected.replace(272, 4, "\x02\0\x01\0", 4);
+    expected.replace(276, 4, "\x02\0\0\0", 4);
+    expected.replace(280, 4, "\x03\0\0\0", 4);
+    expected.replace(284, 2, "\x07\0", 2);
+    EXPECT_EQ(ReadFileBytes(UserFolder() / "Mine.udic"), expected);
+    EXPECT_EQ(fs::file_size(UserFolder() / "Mine.udix"), 16U + 385U);
+
+    auto read = Reopen("Mine");
+    EXPECT_EQ(read->GetName(), "Mine");
+    EXPECT_EQ(read->GetDescription(), "my words");
+    EXPECT_EQ(read->GetType(), CUserDictFile::kBothDirections);
+    EXPECT_EQ(read->GetMajorVersion(), 1);
+    EXPECT_EQ(read->GetMinorVersion(), 2);
+    EXPECT_EQ(read->GetHeaderValue(), 7);
+    EXPECT_EQ(read->GetTypeName(), "\xD3\xA2\xBA\xBA\xBA\xBA\xD3\xA2\xB4\xCA\xB5\xE4("
+                                   "\xD3\xC3\xBB\xA7)"); // 英汉汉英词典(用户)
+
+    // An existing dictionary (or a stray index) of the name is never overwritten.
+    CUserDictFile again(&manager_);
+    EXPECT_FALSE(again.Create(manager_.m_strUserFolder, "Mine", 2, 1, 1, 0, 2, ""));
+    EXPECT_EQ(ReadFileBytes(UserFolder() / "Mine.udic"), expected);
+    ASSERT_TRUE(platform::WriteWholeFile((UserFolder() / "stray.udix").c_str(), "x").IsOk());
+    EXPECT_FALSE(again.Create(manager_.m_strUserFolder, "stray", 2, 1, 1, 0, 2, ""));
+    EXPECT_FALSE(fs::exists(UserFolder() / "stray.udic"));
+    for (const char* name : {"", "a/b", "..", "../up", "bad\x01name"}) {
+        EXPECT_FALSE(again.Create(manager_.m_strUserFolder, name, 2, 1, 1, 0, 2, "")) << name;
+    }
+}
+
+TEST_F(UserDictTest, OpenRefusesWhatIsNotAWholeHeaderOfAKnownFormat) {
+    Create("good");
+    const std::string header = ReadFileBytes(UserFolder() / "good.udic");
+    std::string format4 = header;
+    format4[0] = 4;
+    struct Case {
+        const char* what;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"short header", header.substr(0, 287)},
+        {"format 4", format4},
+        {"empty file", ""},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(platform::WriteWholeFile((UserFolder() / "bad.udic").c_str(), c.bytes).IsOk());
+        CUserDictFile dict(&manager_);
+        EXPECT_FALSE(dict.Open(manager_.m_strUserFolder + "bad.udic")) << c.what;
+    }
+    CUserDictFile missing(&manager_);
+    EXPECT_FALSE(missing.Open(manager_.m_strUserFolder + "none.udic"));
+    EXPECT_FALSE(fs::exists(UserFolder() / "none.udic"));
+}
+
+TEST_F(UserDictTest, TheIndexIsFoundWhateverTheCaseOfItsExtension) {
+    {
+        auto dict = Create("Upper");
+        ASSERT_TRUE(dict->Lock());
+        bool existed = false;
+        ASSERT_TRUE(dict->AddWord(Entry("kept", "yes"), existed));
+        EXPECT_TRUE(dict->Unlock());
+    }
+    fs::rename(UserFolder() / "Upper.udic", UserFolder() / "Upper.UDIC");
+    fs::rename(UserFolder() / "Upper.udix", UserFolder() / "Upper.UDIX");
+    CUserDictFile dict(&manager_);
+    ASSERT_TRUE(dict.Open(manager_.m_strUserFolder + "Upper.UDIC"));
+    EXPECT_EQ(dict.GetIndexPath(), manager_.m_strUserFolder + "Upper.UDIX");
+    ASSERT_TRUE(dict.Lock());
+    CDictWordEntry read;
+    EXPECT_TRUE(dict.ReadEntry("kept", read));
+    EXPECT_TRUE(dict.Unlock());
+}
+
+TEST_F(UserDictTest, DamagedRecordsAreNotReadPastTheFile) {
+    auto dict = Create("damaged");
+    ASSERT_TRUE(dict->Lock());
+    bool existed = false;
+    ASSERT_TRUE(dict->AddWord(Entry("word", "text"), existed));
+    EXPECT_TRUE(dict->Unlock());
+    // The explanation length now claims more bytes than the file holds.
+    std::string data = ReadFileBytes(UserFolder() / "damaged.udic");
+    data[288 + 4 + 4] = '\x7F';
+    ASSERT_TRUE(platform::WriteWholeFile((UserFolder() / "damaged.udic").c_str(), data).IsOk());
+    ASSERT_TRUE(dict->Lock());
+    CDictWordEntry read;
+    EXPECT_FALSE(dict->ReadEntry("word", read));
+    std::vector<CDictWordEntry> entries;
+    EXPECT_FALSE(dict->EnumerateEntries(entries));
+    EXPECT_EQ(dict->GetWordAt(0), "word");
+    EXPECT_TRUE(dict->Unlock());
+}
+
+TEST_F(UserDictTest, ClearAndTheCompactionMark) {
+    auto dict = Create("marks");
+    ASSERT_TRUE(dict->Lock());
+    bool existed = false;
+    ASSERT_TRUE(dict->AddWord(Entry("one", "1"), existed));
+    EXPECT_EQ(dict->NeedsCompact(), 0);
+    EXPECT_TRUE(dict->SetCompactFlag(1));
+    EXPECT_EQ(dict->NeedsCompact(), 1);
+    EXPECT_TRUE(dict->Unlock());
+
+    // Setting the value already stored writes nothing: no change is announced.
+    std::atomic<std::uint32_t>& counter = manager_.m_pSharedBlock->DictChangeCount;
+    const std::uint32_t before = counter.load();
+    ASSERT_TRUE(dict->Lock());
+    EXPECT_TRUE(dict->SetCompactFlag(1));
+    EXPECT_TRUE(dict->Unlock());
+    EXPECT_EQ(counter.load(), before);
+
+    ASSERT_TRUE(dict->Lock());
+    CDictWordEntry read;
+    EXPECT_TRUE(dict->ReadEntry("one", read));
+    EXPECT_TRUE(dict->Clear());
+    EXPECT_EQ(dict->NeedsCompact(), 0);
+    EXPECT_EQ(dict->GetWordRank("one"), -1);
+    EXPECT_TRUE(dict->Unlock());
+    EXPECT_EQ(counter.load(), before + 1);
+    EXPECT_EQ(DataLength("marks"), 288U);
+    EXPECT_EQ(dict->GetWordCount(), 0);
+
+    // A word of the same length takes the first word's place in the file.
+    ASSERT_TRUE(dict->Lock());
+    ASSERT_TRUE(dict->AddWord(Entry("two", "2"), existed));
+    EXPECT_FALSE(dict->ReadEntry("one", read));
+    EXPECT_TRUE(dict->ReadEntry("two", read));
+    EXPECT_TRUE(dict->Unlock());
+}
+
+TEST_F(UserDictTest, WithoutTheLockEveryOperationFails) {
+    auto dict = Create("locked");
+    bool existed = false;
+    CDictWordEntry read;
+    EXPECT_FALSE(dict->AddWord(Entry("a", "b"), existed));
+    EXPECT_FALSE(dict->UpdateWord(Entry("a", "b")));
+    EXPECT_FALSE(dict->DeleteWord("a"));
+    EXPECT_FALSE(dict->ReadEntry("a", read));
+    EXPECT_FALSE(dict->Clear());
+    EXPECT_EQ(dict->GetWordAt(0), "");
+    EXPECT_EQ(dict->GetWordRank("a"), -1);
+    EXPECT_EQ(dict->NeedsCompact(), 0);
+}
+
+TEST_F(UserDictTest, CatchingUpFindsAnotherManagersWords) {
+    auto mine = Create("shared");
+    EXPECT_EQ(mine->GetWordCount(), 0);
+    // Another process's manager adds a word...
+    CDictManager other;
+    other.SetInstallFolder(folder_.Prefix().c_str(), "quorin.cfg");
+    CUserDictFile theirs(&other);
+    ASSERT_TRUE(theirs.Open(other.m_strUserFolder + "shared.udic"));
+    ASSERT_TRUE(theirs.Lock());
+    bool existed = false;
+    ASSERT_TRUE(theirs.AddWord(Entry("new", "word"), existed));
+    EXPECT_TRUE(theirs.Unlock());
+    // ...which the next lock here sees.
+    EXPECT_TRUE(mine->CatchUp());
+    EXPECT_EQ(mine->GetWordCount(), 1);
+    ASSERT_TRUE(mine->Lock());
+    EXPECT_EQ(mine->GetWordAt(0), "new");
+    EXPECT_TRUE(mine->Unlock());
+}
+
+TEST_F(UserDictTest, CompactionCopiesTheLiveRecords) {
+    auto dict = Create("full");
+    auto fresh = Create("fresh");
+    ASSERT_TRUE(dict->Lock());
+    bool existed = false;
+    for (const char* word : {"alpha", "beta", "gamma"}) {
+        ASSERT_TRUE(dict->AddWord(Entry(word, word), existed));
+    }
+    ASSERT_TRUE(dict->DeleteWord("beta"));
+    ASSERT_TRUE(dict->SetCompactFlag(1));
+    ASSERT_TRUE(fresh->Lock());
+    EXPECT_TRUE(dict->CopyAllTo(*fresh));
+    EXPECT_EQ(dict->NeedsCompact(), 0);
+    EXPECT_EQ(fresh->GetWordAt(0), "alpha");
+    EXPECT_EQ(fresh->GetWordAt(1), "gamma");
+    EXPECT_EQ(fresh->GetWordAt(2), "");
+    EXPECT_TRUE(fresh->Unlock());
+    EXPECT_TRUE(dict->Unlock());
+}
+
+TEST_F(UserDictTest, LookUpsFallBackToBaseFormsForEnglishKeyedTypes) {
+    for (std::int32_t type : {CUserDictFile::kEnglishFilter, CUserDictFile::kEnglishChinese}) {
+        auto dict = Create(type == 0 ? "filter" : "english", type);
+        ASSERT_TRUE(dict->Lock());
+        bool existed = false;
+        ASSERT_TRUE(dict->AddWord(Entry("Run", "move fast"), existed));
+        ASSERT_TRUE(dict->AddWord(Entry("runner", "one who runs"), existed));
+        CWordEntry entry;
+        entry.m_strWord = "running";
+        entry.m_baseForms = {"run", "runne"};
+        EXPECT_EQ(dict->LookupWithBase(entry, true), type == CUserDictFile::kEnglishChinese);
+        if (type == CUserDictFile::kEnglishChinese) {
+            EXPECT_EQ(entry.m_strMatchedWord, "Run");
+            EXPECT_EQ(entry.m_strExplanation, "move fast");
+        }
+        EXPECT_FALSE(dict->LookupWithBase(entry, false));
+
+        // A phrase is looked up by its matched form.
+        CWordEntry phrase;
+        phrase.m_strWord = "RUNNER";
+        phrase.m_bPhrase = 1;
+        phrase.m_strMatchedWord = "run";
+        EXPECT_TRUE(dict->LookupWithBase(phrase, false));
+        EXPECT_EQ(phrase.m_strExplanation, "move fast");
+
+        CDictResultArray results;
+        entry.m_strWord = "runner";
+        entry.m_baseForms = {"run"};
+        EXPECT_TRUE(dict->CollectMatches(entry, results, kRenderPlainText, true, true));
+        EXPECT_EQ(results.size(), type == CUserDictFile::kEnglishChinese ? 2U : 1U);
+        results.clear();
+        EXPECT_TRUE(dict->CollectMatches(entry, results, kRenderPlainText, false, true));
+        EXPECT_EQ(results.size(), 1U);
+        EXPECT_TRUE(dict->Unlock());
+    }
+}
+
+TEST_F(UserDictTest, ExportModesAsText) {
+    auto dict = Create("export");
+    ASSERT_TRUE(dict->Lock());
+    bool existed = false;
+    CDictResultEntry editable;
+    editable.m_strExplanation = "first|line#\nsecond line";
+    editable.m_strPhonetic = "BA'x";
+    ASSERT_TRUE(dict->AddWord(Entry("word", CDictManager::EncodeExplanation(editable)), existed));
+    ASSERT_TRUE(dict->AddWord(Entry("alone", "plain"), existed));
+    ASSERT_TRUE(dict->AddWord(Entry("dead", "gone"), existed));
+    ASSERT_TRUE(dict->DeleteWord("dead"));
+    CString text;
+    EXPECT_TRUE(dict->ExportText(1, text));
+    EXPECT_EQ(text, "#alone\r\n|plain\r\n|\r\n"
+                    "#word\r\n|firstline\nsecond line\r\n|BA'x\r\n");
+    EXPECT_TRUE(dict->ExportText(2, text));
+    EXPECT_EQ(text, "+alone\r\n\\plain\r\n&\r\n"
+                    "+word\r\n\\first|line#\r\n\\second line\r\n&145x\r\n");
+    EXPECT_TRUE(dict->ExportText(3, text));
+    EXPECT_EQ(text, "alone\r\nword\r\n");
+    EXPECT_TRUE(dict->ExportText(4, text));
+    EXPECT_EQ(text, "");
+    EXPECT_TRUE(dict->Unlock());
+}
+
+TEST(UserDictPhonetic, ConvertPhoneticMapsEachCodeByItsFirstOccurrence) {
+    EXPECT_EQ(CUserDictFile::ConvertPhonetic("BA'!<?>RTUDKFWHVYLMNOPZSQuJXCE\\=g~"),
+              "1456789ABCDEFGHJKLMNOPQSTUVXYZ\\]^_");
+    // "U" stands twice; its first position decides. Other bytes stay.
+    EXPECT_EQ(CUserDictFile::ConvertPhonetic("Uab\xB0\xA1"), "Cab\xB0\xA1");
+}
+
+TEST_F(UserDictTest, AChineseKeyedIndexOutOfOrderIsPutBackInOrder) {
+    // An index written in the order that ignores case ("a" before "B"), which the Chinese order
+    // (plain byte order here, without sort keys) reverses.
+    auto dict = Create("chinese", CUserDictFile::kChineseEnglish);
+    dict.reset();
+    {
+        CStoreDataFile data;
+        data.SetPath(manager_.m_strUserFolder + "chinese.udic");
+        ASSERT_TRUE(data.Open());
+        const std::string records = std::string("a\x01\0\0\0\x01\0\0\0x", 10) +
+                                    std::string("B\x01\0\0\0\x01\0\0\0y", 10) +
+                                    std::string("c\x01\0\0\0\x01\0\0\0z", 10);
+        ASSERT_TRUE(data.File().WriteAt(288, records.data(), records.size()).IsOk());
+        CFileBTree index(manager_.m_strUserFolder + "chinese.udix", 8, 8, 16, &data);
+        ASSERT_TRUE(index.Open());
+        ASSERT_TRUE(index.Insert({288, 1}, "a"));
+        ASSERT_TRUE(index.Insert({298, 1}, "B"));
+        ASSERT_TRUE(index.Insert({308, 1}, "c"));
+    }
+    auto reopened = Reopen("chinese");
+    ASSERT_TRUE(reopened->Lock());
+    EXPECT_EQ(reopened->GetWordAt(0), "B");
+    EXPECT_EQ(reopened->GetWordAt(1), "a");
+    EXPECT_EQ(reopened->GetWordAt(2), "c");
+    CDictWordEntry read;
+    EXPECT_TRUE(reopened->ReadEntry("B", read));
+    EXPECT_EQ(read.m_strExplanation, "y");
+    EXPECT_FALSE(reopened->ReadEntry("b", read)); // the Chinese order keeps case
+    EXPECT_TRUE(reopened->Unlock());
+}
+
+} // namespace
