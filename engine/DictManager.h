@@ -207,8 +207,9 @@ public:
                                   std::int32_t major, std::int32_t minor, std::int32_t value,
                                   const CString& description);
     // Deletes one dictionary with its files and takes it out of its list: the one given, or the
-    // first of the kind whose name equals name exactly. False when there is none, or when its
-    // file could not be removed (the dictionary then stays listed).
+    // first of the kind whose name equals name exactly. False when there is none, or when a file
+    // could not be removed; the dictionary stays listed while the file the scans find (".dic",
+    // ".udic") is still there. A file that is gone already counts as removed.
     bool DeleteDict(const CString& name, DictKind kind);
     bool DeleteDict(CDictFile* dict);
     bool DeleteDict(CUserDictFile* dict);

@@ -7,7 +7,10 @@
 #include "engine/DictManager.h"
 #include "engine/DictWordEntry.h"
 #include "engine/DiskObject.h"
+#include "engine/HistoryRegist.h"
+#include "engine/PhraseFile.h"
 #include "engine/SpecialBaseWordTable.h"
+#include "engine/UserDictFile.h"
 #include "engine/WordEntry.h"
 #include "engine/XML.h"
 #include "platform/base/FolderListing.h"
@@ -26,7 +29,9 @@ constexpr std::uint32_t kScanMutexWaitMs = 10000;
 constexpr const char* kScanLockFailed = "Load dict regist fail!";
 // File masks of the two kinds of dictionary (extensions match without regard to case).
 constexpr const char* kSystemDictMask = "*.dic";
-// The sort-key dictionary in the installation folder.
+constexpr const char* kUserDictMask = "*.udic";
+// The phrase store and the sort-key dictionary in the installation folder.
+constexpr const char* kPhraseFile = "rgp.sdc";
 constexpr const char* kSortKeyFile = "scp.sdc";
 
 // Whether a dictionary of type passes the direction filter; unknownPasses lets a dictionary whose
@@ -131,6 +136,22 @@ bool DeleteSystemDict(std::vector<Owned<CDictFile>>& list, Matches matches) {
     return true;
 }
 
+// Removes the first user dictionary of list that matches: its data file, then the object and
+// its index. False when none matches or a file cannot be removed; the dictionary stays listed
+// only while its data file, which the scans look for, is still there. The caller holds the list
+// lock exclusively.
+template <class Matches>
+bool DeleteUserDict(std::vector<Owned<CUserDictFile>>& list, Matches matches) {
+    auto found = std::find_if(list.begin(), list.end(),
+                              [&](const Owned<CUserDictFile>& dict) { return matches(*dict); });
+    if (found == list.end() || !RemoveDictionaryFile((*found)->GetDataPath())) {
+        return false;
+    }
+    const CString indexPath = (*found)->GetIndexPath();
+    list.erase(found); // the destructor closes both files
+    return RemoveDictionaryFile(indexPath);
+}
+
 } // namespace
 
 bool CDictManager::LoadEnvironment(const CString& folder, const CString& configFileName,
@@ -155,6 +176,11 @@ bool CDictManager::LoadEnvironment(const CString& folder, const CString& configF
     m_pSpecialBaseWords->SetFolder(folder);
     static_cast<void>(m_pSpecialBaseWords->Load());
     LoadVoices();
+    static_cast<void>(OpenHistoryList());
+    m_pPhraseFile = MakeOwned<CPhraseFile>(this);
+    if (m_pPhraseFile->Open(m_strInstallFolder + kPhraseFile)) {
+        static_cast<void>(m_pPhraseFile->Unlock());
+    }
     static_cast<void>(LoadSortKeyDict(m_strInstallFolder + kSortKeyFile));
     return true;
 }
@@ -165,6 +191,8 @@ void CDictManager::LoadDicts(std::vector<Owned<CDictFile>>& systemDicts,
     ScanSystemDicts(scannedSystem, m_strDictFolder);
     ScanSystemDicts(scannedSystem, m_strUserFolder);
     std::vector<Owned<CUserDictFile>> scannedUser;
+    ScanUserDicts(scannedUser, m_strDictFolder);
+    ScanUserDicts(scannedUser, m_strUserFolder);
     {
         std::unique_lock<std::shared_mutex> lock(m_dictListsLock);
         std::swap(systemDicts, scannedSystem);
@@ -190,6 +218,19 @@ void CDictManager::ScanSystemDicts(std::vector<Owned<CDictFile>>& list, const CS
     }
 }
 
+void CDictManager::ScanUserDicts(std::vector<Owned<CUserDictFile>>& list, const CString& folder) {
+    if (folder.IsEmpty()) {
+        return;
+    }
+    ScanLock lock(m_hDictMutex, m_pLog);
+    for (const CString& path : ListDictionaryFiles(folder, kUserDictMask)) {
+        Owned<CUserDictFile> dict = MakeOwned<CUserDictFile>(this);
+        if (dict->Open(path)) {
+            list.push_back(std::move(dict));
+        }
+    }
+}
+
 CDictFile* CDictManager::FindDictFile(const CString& name, std::int32_t direction) const {
     return FindByName(m_dictFiles, name, direction, false);
 }
@@ -198,13 +239,44 @@ CDictFile* CDictManager::FindDictFileEx(const CString& name, std::int32_t direct
     return FindByName(m_dictFiles, name, direction, true);
 }
 
+CUserDictFile* CDictManager::FindUserDict(const CString& name, std::int32_t direction) const {
+    return FindByName(m_userDicts, name, direction, false);
+}
+
+CUserDictFile* CDictManager::FindUserDictEx(const CString& name, std::int32_t direction) const {
+    return FindByName(m_userDicts, name, direction, true);
+}
+
+CUserDictFile* CDictManager::CreateUserDict(const CString& name, std::int32_t unused,
+                                            std::int32_t type, std::int32_t major,
+                                            std::int32_t minor, std::int32_t value,
+                                            const CString& description) {
+    std::unique_lock<std::shared_mutex> lock(m_dictListsLock);
+    if (m_strUserFolder.IsEmpty() || HasNameIgnoringCase(m_dictFiles, name) ||
+        HasNameIgnoringCase(m_userDicts, name)) {
+        return nullptr;
+    }
+    CDiskObject disk;
+    if (!disk.DirectoryExists(m_strUserFolder) && !disk.CreateDirectoryTree(m_strUserFolder)) {
+        return nullptr;
+    }
+    Owned<CUserDictFile> dict = MakeOwned<CUserDictFile>(this);
+    if (!dict->Create(m_strUserFolder, name, unused, type, major, minor,
+                      static_cast<std::uint16_t>(value), description)) {
+        return nullptr;
+    }
+    m_userDicts.push_back(std::move(dict));
+    return m_userDicts.back().get();
+}
+
 bool CDictManager::DeleteDict(const CString& name, DictKind kind) {
     std::unique_lock<std::shared_mutex> lock(m_dictListsLock);
     if (kind == DictKind::System) {
         return DeleteSystemDict(m_dictFiles,
                                 [&](const CDictFile& dict) { return dict.GetName() == name; });
     }
-    return false;
+    return DeleteUserDict(m_userDicts,
+                          [&](const CUserDictFile& dict) { return dict.GetName() == name; });
 }
 
 bool CDictManager::DeleteDict(CDictFile* dict) {
@@ -213,12 +285,25 @@ bool CDictManager::DeleteDict(CDictFile* dict) {
                             [dict](const CDictFile& listed) { return &listed == dict; });
 }
 
+bool CDictManager::DeleteDict(CUserDictFile* dict) {
+    std::unique_lock<std::shared_mutex> lock(m_dictListsLock);
+    return DeleteUserDict(m_userDicts,
+                          [dict](const CUserDictFile& listed) { return &listed == dict; });
+}
+
 const std::vector<const CRuntimeClass*>& CDictManager::EngineRuntimeClasses() {
     static const std::vector<const CRuntimeClass*> classes = {
-        &CDictResultEntry::runtimeClass, &CDictWordEntry::runtimeClass,
-        &CDictWordIndex::runtimeClass,   &CSpecialBaseWordEntry::runtimeClass,
-        &CWordEntry::runtimeClass,       &CWordEntryEx::runtimeClass,
-        &CAttribute::runtimeClass,       &CXML::runtimeClass,
+        &CDictResultEntry::runtimeClass,
+        &CDictWordEntry::runtimeClass,
+        &CDictWordIndex::runtimeClass,
+        &CHistoryFile::runtimeClass,
+        &CHistoryRegist::runtimeClass,
+        &CHistoryWordEntry::runtimeClass,
+        &CSpecialBaseWordEntry::runtimeClass,
+        &CWordEntry::runtimeClass,
+        &CWordEntryEx::runtimeClass,
+        &CAttribute::runtimeClass,
+        &CXML::runtimeClass,
     };
     return classes;
 }

@@ -6,6 +6,7 @@
 #include "engine/DictGroup.h"
 #include "engine/DictManager.h"
 #include "engine/DictWordEntry.h"
+#include "engine/UserDictFile.h"
 #include "engine/WordEntry.h"
 
 #include <utility>
@@ -34,6 +35,15 @@ void CollectFromDictionary(CDictManager& manager, const CWordEntry& entry, const
             dict->CollectMatches(entry, hits, mode, true, true);
         }
         dict->Release(false); // gives back only what Open took
+        return;
+    }
+    CUserDictFile* user = acceptUnknownType ? manager.FindUserDictEx(name, direction)
+                                            : manager.FindUserDict(name, direction);
+    if (user != nullptr) {
+        if (user->Lock()) {
+            user->CollectMatches(entry, hits, mode, true, true);
+        }
+        static_cast<void>(user->Unlock()); // gives back only what Lock took
     }
 }
 
@@ -166,6 +176,11 @@ void CDictManager::MoveFoundWords(const CString& dictName, std::vector<CWordEntr
             MoveFound(*dict, source, target, cancel);
         }
         dict->Release(false);
+    } else if (CUserDictFile* user = FindUserDict(dictName, kDirectionEnglish)) {
+        if (user->Lock()) {
+            MoveFound(*user, source, target, cancel);
+        }
+        static_cast<void>(user->Unlock());
     }
 }
 
@@ -176,6 +191,9 @@ void CDictManager::PreloadGroupDicts(const CDictGroupPtrArray& groups) {
             if (CDictFile* dict = FindDictFile(name, kDirectionAny)) {
                 static_cast<void>(dict->Open(IndexUserClassDicts(*this)));
                 dict->Release(false);
+            } else if (CUserDictFile* user = FindUserDict(name, kDirectionAny)) {
+                static_cast<void>(user->Lock());
+                static_cast<void>(user->Unlock());
             }
         }
     }

@@ -4,6 +4,8 @@
 #include "engine/DictFile.h"
 #include "engine/DictGroup.h"
 #include "engine/DictManager.h"
+#include "engine/DictWordEntry.h"
+#include "engine/UserDictFile.h"
 #include "platform/speech/Voices.h"
 #include "tests/engine/TestFolder.h"
 #include "tools/dictgen/DictBuilder.h"
@@ -52,6 +54,23 @@ protected:
         return path;
     }
 
+    // Creates a user dictionary called name in subfolder and stores the entries in it.
+    void AddUserDict(const std::string& subfolder, const CString& name, std::int32_t type,
+                     const std::vector<std::pair<CString, CString>>& entries) {
+        CUserDictFile dict(&manager);
+        ASSERT_TRUE(
+            dict.Create(CString(folder.Prefix() + subfolder + "/"), name, 2, type, 1, 0, 2, ""));
+        ASSERT_TRUE(dict.Lock());
+        for (const auto& [word, explanation] : entries) {
+            CDictWordEntry entry;
+            entry.m_strWord = word;
+            entry.m_strExplanation = explanation;
+            bool existed = false;
+            EXPECT_TRUE(dict.AddWord(entry, existed));
+        }
+        EXPECT_TRUE(dict.Unlock(true));
+    }
+
     // Appends a group of the named dictionaries to the manager's groups.
     CDictGroup* AddGroup(const CString& name, std::initializer_list<const char*> dictNames) {
         auto group = std::make_unique<CDictGroup>();
@@ -69,6 +88,15 @@ protected:
     std::vector<CString> SystemNames() const {
         std::vector<CString> names;
         for (const auto& dict : manager.m_dictFiles) {
+            names.push_back(dict->GetName());
+        }
+        return names;
+    }
+
+    // The names of the manager's user dictionaries, in list order.
+    std::vector<CString> UserNames() const {
+        std::vector<CString> names;
+        for (const auto& dict : manager.m_userDicts) {
             names.push_back(dict->GetName());
         }
         return names;

@@ -1,13 +1,16 @@
 #include "engine/DictFile.h"
 #include "engine/DictManager.h"
 #include "engine/SpecialBaseWordTable.h"
+#include "engine/UserDictFile.h"
 #include "engine/WordEntry.h"
 #include "tests/engine/InstallationFixture.h"
 #include "tools/dictgen/IrregularFormBuilder.h"
 
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -19,7 +22,7 @@ using namespace DictCodec;
 
 constexpr std::int32_t kEnglish = CDictManager::kDirectionEnglish;
 
-// Three English-Chinese dictionaries and a Chinese-English one, loaded.
+// Four system dictionaries and two user dictionaries, one of them named like a system one.
 class LookUpTest : public InstallationFixture {
 protected:
     void SetUp() override {
@@ -28,6 +31,8 @@ protected:
                 {{"book", "two-book"}, {"books", "two-books"}, {"go", "two-go"}});
         AddDict("Dict", "three.dic", "Three", kEnglishFilter, {{"rare", "three-rare"}});
         AddDict("Dict", "chinese.dic", "Chinese", kChineseEnglish, {{"book", "chinese-book"}});
+        AddUserDict("User", "One", kEnglishChinese, {{"book", "user-book"}, {"pen", "user-pen"}});
+        AddUserDict("User", "Mine", kEnglishChinese, {{"pen", "mine-pen"}});
         std::string table;
         std::string error;
         ASSERT_TRUE(dictgen::BuildIrregularFormTable({{"went", "go", 1}}, table, error)) << error;
@@ -74,6 +79,44 @@ TEST_F(LookUpTest, BaseFormHitSetsTheMatchedWordAndKeepsTheWord) {
         manager.LookUpWordEx(irregular, true, nullptr, groups, kEnglish, kRenderPlainTextMain));
     EXPECT_EQ(irregular.m_strMatchedWord, "go");
     EXPECT_EQ(irregular.m_bIrregular, 1);
+}
+
+TEST_F(LookUpTest, ASystemDictionaryOfANameHidesTheUserDictionaryOfThatName) {
+    const CDictGroupPtrArray groups = {AddGroup("G", {"One", "Mine"})};
+    CWordEntryExArray results;
+    ASSERT_TRUE(manager.LookUpInGroupsEx(Entry("book"), results, true, nullptr, groups, kEnglish,
+                                         true, kRenderPlainTextMain));
+    ASSERT_EQ(results.size(), 1U);
+    EXPECT_EQ(results[0]->m_strExplanation, "one-book");
+
+    results.clear();
+    ASSERT_TRUE(manager.LookUpInGroupsEx(Entry("pens"), results, true, nullptr, groups, kEnglish,
+                                         true, kRenderPlainTextMain));
+    EXPECT_EQ(Describe(results), (std::vector<std::string>{"G/Mine:pen"}));
+    EXPECT_EQ(results[0]->m_strExplanation, "mine-pen");
+}
+
+TEST_F(LookUpTest, AUserDictionaryThatCannotBeLockedIsPassedOverAndLeftAlone) {
+    const CDictGroupPtrArray groups = {AddGroup("G", {"Mine", "Two"})};
+    std::promise<void> held;
+    std::promise<void> done;
+    std::thread holder([&] {
+        const bool took = manager.m_hDictMutex.Wait(0) == platform::WaitResult::Signaled;
+        EXPECT_TRUE(took);
+        held.set_value();
+        done.get_future().wait();
+        EXPECT_EQ(manager.m_hDictMutex.Release(), took);
+    });
+    held.get_future().wait();
+    CWordEntryEx entry;
+    entry.m_strWord = "go";
+    EXPECT_TRUE(
+        manager.LookUpWordEx(entry, false, nullptr, groups, kEnglish, kRenderPlainTextMain));
+    EXPECT_EQ(entry.m_strDictName, "Two");
+    // The holder still holds the mutex: the failed lock released nothing.
+    EXPECT_EQ(manager.m_hDictMutex.Wait(0), platform::WaitResult::Timeout);
+    done.set_value();
+    holder.join();
 }
 
 TEST_F(LookUpTest, WithoutBaseFormsOnlyTheWordItselfIsFound) {
@@ -222,6 +265,8 @@ TEST_F(LookUpTest, MoveFoundWordsMovesHitsToTheFrontInTheirOrder) {
         {"Two", {"a", "c"}, {"a", "c"}, {"old"}},
         {"Two", {"book", "goes"}, {}, {"book", "goes", "old"}},
         {"Two", {}, {}, {"old"}},
+        {"Mine", {"a", "pens", "pen"}, {"a"}, {"pens", "pen", "old"}},
+        {"One", {"pen"}, {"pen"}, {"old"}}, // the system dictionary of the name decides
         {"Missing", {"book"}, {"book"}, {"old"}},
         {"Chinese", {"book"}, {"book"}, {"old"}}, // not English-keyed
     };
@@ -261,12 +306,14 @@ TEST_F(LookUpTest, MoveFoundWordsMovesHitsToTheFrontInTheirOrder) {
 
 TEST_F(LookUpTest, PreloadOpensEveryDictionaryTheGroupsName) {
     const CDictGroupPtrArray groups = {AddGroup("G", {"One", "Missing"}),
-                                       AddGroup("H", {"Chinese"})};
+                                       AddGroup("H", {"Chinese", "Mine"})};
     manager.PreloadGroupDicts(groups);
     for (const char* name : {"One", "Chinese"}) {
         EXPECT_TRUE(manager.FindDictFile(name, CDictManager::kDirectionAny)->IsOpen()) << name;
     }
+    EXPECT_TRUE(manager.FindUserDict("Mine", CDictManager::kDirectionAny)->IsOpen());
     EXPECT_FALSE(manager.FindDictFile("Two", CDictManager::kDirectionAny)->IsOpen());
+    EXPECT_FALSE(manager.FindUserDict("One", CDictManager::kDirectionAny)->IsOpen());
 }
 
 } // namespace

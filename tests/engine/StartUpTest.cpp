@@ -1,13 +1,17 @@
 #include "engine/ChineseOrder.h"
 #include "engine/DictFile.h"
 #include "engine/DictManager.h"
+#include "engine/HistoryListFile.h"
+#include "engine/PhraseFile.h"
 #include "engine/RemarkSetting.h"
 #include "engine/SpecialBaseWordTable.h"
+#include "engine/UserDictFile.h"
 #include "engine/WordEntry.h"
 #include "platform/base/Object.h"
 #include "platform/base/WholeFile.h"
 #include "tests/engine/InstallationFixture.h"
 #include "tools/dictgen/IrregularFormBuilder.h"
+#include "tools/dictgen/PhraseStoreBuilder.h"
 
 #include <atomic>
 #include <filesystem>
@@ -77,8 +81,12 @@ TEST_F(StartUpTest, ScansDictThenUserSortedByNameKeepingOnlyValidDictionaries) {
     WriteText(folder.Path() / "Dict" / "notes.txt", "not a dictionary");
     AddDict("Dict", "other.dicx", "Other", kEnglishChinese, {{"o", "o"}});
     fs::create_directory(folder.Path() / "Dict" / "folder.dic");
+    AddUserDict("User", "UserU", kEnglishChinese, {});
+    AddUserDict("Dict", "DictU", kEnglishChinese, {});
+    WriteText(folder.Path() / "User" / "broken.udic", "short");
     Load();
     EXPECT_EQ(SystemNames(), (std::vector<CString>{"DictA", "DictB", "UserA"}));
+    EXPECT_EQ(UserNames(), (std::vector<CString>{"DictU", "UserU"}));
 }
 
 TEST_F(StartUpTest, FolderIsTheSameWithOrWithoutATrailingSeparator) {
@@ -117,6 +125,12 @@ TEST_F(StartUpTest, LoadsEveryPieceOfTheInstallation) {
         entries.emplace_back(CString("w" + std::to_string(10000 + i)), "x");
     }
     AddDict("Dict", "e.dic", "English", kEnglishChinese, entries);
+    StoreHeader phrases;
+    phrases.name = "phrases";
+    ASSERT_TRUE(dictgen::BuildPhraseStore(phrases, {{"look up", 1}},
+                                          CString(folder.Prefix() + "rgp.sdc"), error))
+        << error;
+    fs::create_directory(folder.Path() / "History");
     Load();
 
     ASSERT_EQ(manager.m_groups.size(), 1U);
@@ -127,6 +141,12 @@ TEST_F(StartUpTest, LoadsEveryPieceOfTheInstallation) {
     EXPECT_TRUE(manager.m_pSpecialBaseWords->Lookup("went", &forms));
     ASSERT_TRUE(manager.m_pSortKeyDict);
     EXPECT_TRUE(manager.m_pChineseOrder);
+    unsigned char flag = 0;
+    ASSERT_TRUE(manager.m_pPhraseFile);
+    EXPECT_TRUE(manager.m_pPhraseFile->ContainsPhrase("look up", flag));
+    ASSERT_TRUE(manager.m_pHistoryListFile);
+    EXPECT_TRUE(manager.m_pHistoryListFile->IsOpen());
+    EXPECT_TRUE(manager.m_histories.empty()); // read only when the program asks
     // The options were read before the dictionary built its index.
     ASSERT_EQ(manager.m_dictFiles.size(), 1U);
     CDictFile& dict = *manager.m_dictFiles[0];
@@ -224,6 +244,48 @@ TEST_F(StartUpTest, ADictionaryWhoseFileCannotBeRemovedStaysListed) {
     EXPECT_TRUE(manager.m_dictFiles.empty());
 }
 
+TEST_F(StartUpTest, CreatesAUserDictionaryOnlyUnderAFreeSafeName) {
+    AddDict("Dict", "s.dic", "ABC", kEnglishChinese, {{"a", "a"}});
+    AddUserDict("User", "Mine", kEnglishChinese, {});
+    WriteText(folder.Path() / "User" / "Stray.udic", "not ours"); // not listed, not overwritten
+    Load();
+    const std::set<std::string> before = FilesBelow(folder.Path());
+    for (const char* name : {"ABC", "abc", "MINE", "Stray", "../up", "a/b", ""}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(manager.CreateUserDict(name, 2, kEnglishChinese, 1, 0, 2, ""), nullptr);
+    }
+    EXPECT_EQ(FilesBelow(folder.Path()), before);
+    EXPECT_FALSE(fs::exists(folder.Path() / "up.udic"));
+    EXPECT_EQ(UserNames(), (std::vector<CString>{"Mine"}));
+
+    CUserDictFile* created =
+        manager.CreateUserDict("New", 2, kChineseEnglish, 1, 0, 2, "description");
+    ASSERT_NE(created, nullptr);
+    EXPECT_EQ(manager.FindUserDict("New", CDictManager::kDirectionChinese), created);
+    EXPECT_EQ(created->GetType(), kChineseEnglish);
+    EXPECT_TRUE(fs::exists(folder.Path() / "User" / "New.udic"));
+    EXPECT_TRUE(fs::exists(folder.Path() / "User" / "New.udix"));
+    manager.ReloadDicts();
+    EXPECT_EQ(UserNames(), (std::vector<CString>{"Mine", "New"}));
+}
+
+TEST_F(StartUpTest, DeletesOnlyTheUserDictionaryChosen) {
+    AddDict("Dict", "s.dic", "ABC", kEnglishChinese, {{"a", "a"}});
+    AddUserDict("User", "abc", kEnglishChinese, {});
+    AddUserDict("User", "Other", kEnglishChinese, {});
+    Load();
+    EXPECT_FALSE(manager.DeleteDict("ABC", CDictManager::DictKind::User));
+    EXPECT_TRUE(manager.DeleteDict("abc", CDictManager::DictKind::User));
+    EXPECT_EQ(SystemNames(), (std::vector<CString>{"ABC"}));
+    EXPECT_EQ(UserNames(), (std::vector<CString>{"Other"}));
+    EXPECT_FALSE(fs::exists(folder.Path() / "User" / "abc.udic"));
+    EXPECT_FALSE(fs::exists(folder.Path() / "User" / "abc.udix"));
+
+    EXPECT_TRUE(manager.DeleteDict(manager.FindUserDict("Other", CDictManager::kDirectionAny)));
+    EXPECT_TRUE(manager.m_userDicts.empty());
+    EXPECT_EQ(FilesBelow(folder.Path() / "User"), std::set<std::string>{});
+}
+
 TEST_F(StartUpTest, ReloadFindsNewFilesAndDropsRemovedOnes) {
     const CString first = AddDict("Dict", "a.dic", "A", kEnglishChinese, {{"a", "a"}});
     Load();
@@ -263,10 +325,10 @@ TEST(EngineRuntimeClasses, AreRegisteredByName) {
         names.emplace_back(runtimeClass->GetName());
         EXPECT_EQ(CRuntimeClass::FromName(runtimeClass->GetName()), runtimeClass);
     }
-    EXPECT_EQ(names,
-              (std::vector<std::string>{"CDictResultEntry", "CDictWordEntry", "CDictWordIndex",
-                                        "CSpecialBaseWordEntry", "CWordEntry", "CWordEntryEx",
-                                        "CAttribute", "CXML"}));
+    EXPECT_EQ(names, (std::vector<std::string>{
+                         "CDictResultEntry", "CDictWordEntry", "CDictWordIndex", "CHistoryFile",
+                         "CHistoryRegist", "CHistoryWordEntry", "CSpecialBaseWordEntry",
+                         "CWordEntry", "CWordEntryEx", "CAttribute", "CXML"}));
 }
 
 } // namespace
