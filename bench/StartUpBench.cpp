@@ -1,6 +1,8 @@
 // Loading an installation, and looking the words of a text up across groups.
 #include "engine/DictGroup.h"
 #include "engine/DictManager.h"
+#include "engine/DictWordEntry.h"
+#include "engine/UserDictFile.h"
 #include "engine/WordEntry.h"
 #include "platform/base/code_page.h"
 #include "platform/speech/Voices.h"
@@ -73,8 +75,8 @@ std::string GeneratedWord(size_t i) {
 }
 
 // An installation built in a temporary folder from the sample sources of data/ (the
-// English-Chinese dictionary, the sort keys and the irregular forms) and a generated
-// English-Chinese dictionary of 50,000 entries, with three groups.
+// English-Chinese dictionary, the sort keys and the irregular forms), a generated
+// English-Chinese dictionary of 50,000 entries and a user dictionary, with three groups.
 class BenchInstallation {
 public:
     BenchInstallation() {
@@ -100,12 +102,14 @@ public:
                                0});
         }
         WriteDictionary("User/large.dic", "Large", std::move(entries));
+        WriteUserDictionary();
         WriteText(root_ / "quorin.cfg", "<QUORIN><Option/></QUORIN>");
         WriteText(root_ / "group.cfg",
                   "<GroupList>"
                   "<Group Name=\"Large\" Index=\"0\"><Dict Name=\"Large\"/></Group>"
                   "<Group Name=\"Basic\" Index=\"1\"><Dict Name=\"Basic\"/></Group>"
-                  "<Group Name=\"Both\" Index=\"2\"><Dict Name=\"Large\"/><Dict Name=\"Basic\"/>"
+                  "<Group Name=\"Mixed\" Index=\"2\"><Dict Name=\"Large\"/><Dict Name=\"Mine\"/>"
+                  "<Dict Name=\"Basic\"/>"
                   "</Group></GroupList>");
     }
     ~BenchInstallation() { fs::remove_all(root_); }
@@ -135,6 +139,27 @@ private:
                                       nullptr, error)) {
             Fail(error);
         }
+    }
+
+    // A user dictionary "Mine" of 2,000 words in User/, created through a manager of its own.
+    void WriteUserDictionary() const {
+        CDictManager manager;
+        CUserDictFile dict(&manager);
+        if (!dict.Create(CString(root_.string() + "/User/"), "Mine", 2, DictCodec::kEnglishChinese,
+                         1, 0, 2, "") ||
+            !dict.Lock()) {
+            Fail("cannot create the user dictionary");
+        }
+        for (size_t i = 0; i < 2000; ++i) {
+            CDictWordEntry entry;
+            entry.m_strWord = CString("mine" + GeneratedWord(i));
+            entry.m_strExplanation = "\x02mine\x06";
+            bool existed = false;
+            if (!dict.AddWord(entry, existed)) {
+                Fail("cannot fill the user dictionary");
+            }
+        }
+        static_cast<void>(dict.Unlock(true));
     }
 
     fs::path root_;
