@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/CancelFlag.h"
 #include "engine/DictOptions.h"
 #include "engine/Explanation.h"
 #include "engine/Owned.h"
@@ -12,6 +13,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
+#include <shared_mutex>
 #include <type_traits>
 #include <vector>
 
@@ -27,9 +30,11 @@ class CObArray;
 class CObject;
 class CPhraseFile;
 class CRemarkSetting;
+class CRuntimeClass;
 class CSpecialBaseWordTable;
 class CUserDictFile;
 class CWordEntry;
+class CWordEntryEx;
 namespace platform {
 class SharedSegment;
 class SpeechVoice;
@@ -40,6 +45,8 @@ using CDictGroupArray = std::vector<std::unique_ptr<CDictGroup>>;
 using CRemarkSettingArray = std::vector<std::unique_ptr<CRemarkSetting>>;
 // Groups picked out of an owning list; the pointers own nothing.
 using CDictGroupPtrArray = std::vector<CDictGroup*>;
+// Look-up hits handed to a caller, who owns them.
+using CWordEntryExArray = std::vector<std::unique_ptr<CWordEntryEx>>;
 
 // The dictionary engine as one object: each process that uses the engine holds exactly one for
 // its whole life. It owns every dictionary, group, annotation setting, history and store of the
@@ -50,8 +57,8 @@ using CDictGroupPtrArray = std::vector<CDictGroup*>;
 // Construction touches no file: it attaches to the shared block and opens the two mutexes. The
 // environment is loaded later (LoadEnvironment). Other modules read the members below directly
 // and never replace them; they change the lists through the manager's operations. Callers keep
-// no pointers into the lists across a reload. Inside a process the manager has no lock of its
-// own: each dictionary and store locks itself.
+// no pointers into the lists across a reload. Inside a process each dictionary and store locks
+// itself; the manager's one lock guards its dictionary lists (m_dictListsLock).
 //
 // Operations of the modules that add dictionaries, stores, histories, look-ups and speech are
 // declared below and defined in those modules' own source files.
@@ -152,6 +159,108 @@ public:
     int CompareChinese(const CString& a, const CString& b) const;
     // Built by LoadSortKeyDict and only read afterwards; null without sort keys.
     Owned<CChineseOrder> m_pChineseOrder;
+
+    // --- Start-up and dictionary lists (engine/DictManagerStartUp.cpp) ---
+    // The direction filter of the finders and look-ups: English-keyed passes types 0, 1 and 3,
+    // Chinese-keyed types 2 and 3, any other value (the callers use kDirectionAny) every type.
+    static constexpr std::int32_t kDirectionEnglish = 0;
+    static constexpr std::int32_t kDirectionChinese = 1;
+    static constexpr std::int32_t kDirectionAny = 2;
+    // Which list a dictionary named for deletion is in.
+    enum class DictKind { System, User };
+
+    // Loads the whole environment of the installation in folder: the layout, the options of the
+    // configuration file, the system and user dictionaries of "Dict/" and "User/", the groups,
+    // the annotation settings, the irregular forms, the voices, the list of counted files, the
+    // phrase store and the sort keys. The options come before the dictionaries so that their
+    // index settings apply. A missing piece leaves its list or store empty and loading goes on.
+    // An empty folder loads nothing and touches no file. Always true. The histories themselves
+    // are read by LoadHistories, which the program calls when it needs them.
+    bool LoadEnvironment(const CString& folder, const CString& configFileName, CAppLog* log);
+    // The same, keeping flag (the look-up program passes 1) in m_bEnvironmentFlag.
+    bool LoadEnvironment(const CString& folder, const CString& configFileName, unsigned char flag,
+                         CAppLog* log);
+    // Empties both lists and fills them anew: the ".dic" files of the dictionary folder and then
+    // of the user folder into systemDicts, the ".udic" files of both, in the same order, into
+    // userDicts. On the manager's own lists the swap happens under the exclusive list lock.
+    void LoadDicts(std::vector<Owned<CDictFile>>& systemDicts,
+                   std::vector<Owned<CUserDictFile>>& userDicts);
+    // LoadDicts on the manager's lists. Dictionary pointers taken before are invalid afterwards.
+    void ReloadDicts();
+    // Appends the valid ".dic" files of folder (sorted by name, extension without regard to
+    // case) to list, holding the dictionary mutex for the scan (waiting up to 10 s; after a
+    // timeout "Load dict regist fail!" is logged and the scan goes on without it).
+    void ScanSystemDicts(std::vector<Owned<CDictFile>>& list, const CString& folder);
+    // The same for the ".udic" files that open as user dictionaries.
+    void ScanUserDicts(std::vector<Owned<CUserDictFile>>& list, const CString& folder);
+    // The first dictionary of the list whose name equals name exactly, when it passes the
+    // direction filter; null otherwise (a later one of the same name is not tried). A dictionary
+    // whose type is not known (-1) passes only kDirectionAny; in the Ex forms it always passes.
+    CDictFile* FindDictFile(const CString& name, std::int32_t direction) const;
+    CUserDictFile* FindUserDict(const CString& name, std::int32_t direction) const;
+    CDictFile* FindDictFileEx(const CString& name, std::int32_t direction) const;
+    CUserDictFile* FindUserDictEx(const CString& name, std::int32_t direction) const;
+    // Creates a user dictionary's two files in the user folder and appends it to the list. Null
+    // when a system or user dictionary already has the name (without regard to case), when the
+    // name cannot be a file name, or when the files could not be created. unused is passed on.
+    CUserDictFile* CreateUserDict(const CString& name, std::int32_t unused, std::int32_t type,
+                                  std::int32_t major, std::int32_t minor, std::int32_t value,
+                                  const CString& description);
+    // Deletes one dictionary with its files and takes it out of its list: the one given, or the
+    // first of the kind whose name equals name exactly. False when there is none, or when a file
+    // could not be removed; the dictionary stays listed while the file the scans find (".dic",
+    // ".udic") is still there. A file that is gone already counts as removed.
+    bool DeleteDict(const CString& name, DictKind kind);
+    bool DeleteDict(CDictFile* dict);
+    bool DeleteDict(CUserDictFile* dict);
+    // The run-time classes of the engine that archives create by name; naming them here links
+    // them into every program that loads an environment, so their registrations run before main.
+    static const std::vector<const CRuntimeClass*>& EngineRuntimeClasses();
+
+    // Worker threads read the dictionary lists while the user-interface thread may rebuild them.
+    // Every change of m_dictFiles and m_userDicts (LoadDicts, CreateUserDict, DeleteDict) holds
+    // this lock exclusively; the look-ups hold it shared for their whole walk. A thread other than
+    // the one that changes the lists holds ReadDictLists() while it uses a finder or a dictionary
+    // pointer, and calls no look-up or list change meanwhile (the lock is not recursive).
+    [[nodiscard]] std::shared_lock<std::shared_mutex> ReadDictLists() const {
+        return std::shared_lock<std::shared_mutex>(m_dictListsLock);
+    }
+    mutable std::shared_mutex m_dictListsLock;
+    unsigned char m_bEnvironmentFlag = 0; // as given to LoadEnvironment; not read by the engine
+
+    // --- Look-up across dictionary groups (engine/LookUp.cpp) ---
+    // Walks groups in order and, in each, the dictionaries it names in its order; a name finds
+    // the system dictionary of that name (direction filtered) and only without one the user
+    // dictionary. Each hit of the entry's word or of the base forms it carries appends a record
+    // with the group and the name the group lists; the caller owns the records. With collectAll
+    // clear the walk ends after the first dictionary that left the results non-empty. cancel
+    // (may be null) is polled before every group and every dictionary. A dictionary that cannot
+    // be opened or locked gives no hits. True when results holds any record afterwards (records
+    // already there count). useBaseForms is passed along; the base forms are the entry's own.
+    //
+    // The manager's groups whose usage flag number usage is set (usage outside 1..4: every group).
+    bool LookUpInGroups(const CWordEntry& entry, CWordEntryExArray& results, bool useBaseForms,
+                        const CancelFlag* cancel, std::int32_t direction, bool collectAll,
+                        std::int32_t usage, ExplanationRenderMode mode);
+    // The given groups, with the Ex finders (a dictionary of unknown type passes).
+    bool LookUpInGroupsEx(const CWordEntry& entry, CWordEntryExArray& results, bool useBaseForms,
+                          const CancelFlag* cancel, const CDictGroupPtrArray& groups,
+                          std::int32_t direction, bool collectAll, ExplanationRenderMode mode);
+    // Looks one word up (first hit only): clears the irregular flag, fills the base forms when
+    // asked, and on a hit copies explanation, matched word, phonetic, group name and dictionary
+    // name of the first record into entry. Returns whether anything was found.
+    bool LookUpWord(CWordEntryEx& entry, bool useBaseForms, const CancelFlag* cancel,
+                    std::int32_t direction, std::int32_t usage, ExplanationRenderMode mode);
+    bool LookUpWordEx(CWordEntryEx& entry, bool useBaseForms, const CancelFlag* cancel,
+                      const CDictGroupPtrArray& groups, std::int32_t direction,
+                      ExplanationRenderMode mode);
+    // Looks every entry of source up (with base forms) in the English-keyed dictionary of that
+    // name and moves the found ones, in their order, to the front of target. The walk runs from
+    // the last entry to the first and stops when cancel is set.
+    void MoveFoundWords(const CString& dictName, std::vector<CWordEntry*>& source,
+                        std::vector<CWordEntry*>& target, const CancelFlag* cancel);
+    // Opens and releases every dictionary the groups name, so their indexes are built now.
+    void PreloadGroupDicts(const CDictGroupPtrArray& groups);
 
     // --- Installation layout (the folders end with a separator) ---
     CString m_strInstallFolder;   // as given to LoadEnvironment, with a separator appended

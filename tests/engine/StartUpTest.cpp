@@ -1,0 +1,334 @@
+#include "engine/ChineseOrder.h"
+#include "engine/DictFile.h"
+#include "engine/DictManager.h"
+#include "engine/HistoryListFile.h"
+#include "engine/PhraseFile.h"
+#include "engine/RemarkSetting.h"
+#include "engine/SpecialBaseWordTable.h"
+#include "engine/UserDictFile.h"
+#include "engine/WordEntry.h"
+#include "platform/base/Object.h"
+#include "platform/base/WholeFile.h"
+#include "tests/engine/InstallationFixture.h"
+#include "tools/dictgen/IrregularFormBuilder.h"
+#include "tools/dictgen/PhraseStoreBuilder.h"
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace DictCodec;
+
+using StartUpTest = InstallationFixture;
+
+// Every file below root, relative to it (the shared block's runtime folder left out).
+std::set<std::string> FilesBelow(const fs::path& root) {
+    std::set<std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        const std::string relative = fs::relative(entry.path(), root).string();
+        if (relative.rfind("runtime", 0) != 0) {
+            files.insert(relative);
+        }
+    }
+    return files;
+}
+
+void WriteText(const fs::path& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+TEST_F(StartUpTest, EmptyFolderNameLoadsNothingAndTouchesNoPath) {
+    EXPECT_TRUE(manager.LoadEnvironment("", "quorin.cfg", 1, nullptr));
+    EXPECT_EQ(manager.m_bEnvironmentFlag, 1);
+    EXPECT_TRUE(manager.m_strInstallFolder.IsEmpty());
+    EXPECT_TRUE(manager.m_strConfigPath.IsEmpty());
+    EXPECT_TRUE(manager.m_dictFiles.empty());
+    EXPECT_FALSE(manager.m_pSpecialBaseWords);
+    EXPECT_FALSE(manager.m_pSortKeyDict);
+}
+
+TEST_F(StartUpTest, EmptyInstallationLoadsEmptyListsAndWritesNothing) {
+    const std::set<std::string> before = FilesBelow(folder.Path());
+    Load();
+    EXPECT_TRUE(manager.m_dictFiles.empty());
+    EXPECT_TRUE(manager.m_userDicts.empty());
+    EXPECT_TRUE(manager.m_groups.empty());
+    EXPECT_FALSE(manager.m_pSortKeyDict);
+    ASSERT_TRUE(manager.m_pSpecialBaseWords);
+    EXPECT_TRUE(manager.m_pSpecialBaseWords->GetEntries().empty());
+
+    CWordEntryEx entry;
+    entry.m_strWord = "word";
+    EXPECT_FALSE(manager.LookUpWord(entry, true, nullptr, CDictManager::kDirectionEnglish, 1,
+                                    kRenderPlainTextMain));
+    EXPECT_EQ(FilesBelow(folder.Path()), before);
+}
+
+TEST_F(StartUpTest, ScansDictThenUserSortedByNameKeepingOnlyValidDictionaries) {
+    AddDict("Dict", "b.dic", "DictB", kEnglishChinese, {{"b", "b"}});
+    AddDict("Dict", "A.DIC", "DictA", kEnglishChinese, {{"a", "a"}});
+    AddDict("User", "a.dic", "UserA", kEnglishChinese, {{"a", "a"}});
+    WriteText(folder.Path() / "Dict" / "bad.dic", std::string(400, 'x'));
+    WriteText(folder.Path() / "Dict" / "notes.txt", "not a dictionary");
+    AddDict("Dict", "other.dicx", "Other", kEnglishChinese, {{"o", "o"}});
+    fs::create_directory(folder.Path() / "Dict" / "folder.dic");
+    AddUserDict("User", "UserU", kEnglishChinese, {});
+    AddUserDict("Dict", "DictU", kEnglishChinese, {});
+    WriteText(folder.Path() / "User" / "broken.udic", "short");
+    Load();
+    EXPECT_EQ(SystemNames(), (std::vector<CString>{"DictA", "DictB", "UserA"}));
+    EXPECT_EQ(UserNames(), (std::vector<CString>{"DictU", "UserU"}));
+}
+
+TEST_F(StartUpTest, FolderIsTheSameWithOrWithoutATrailingSeparator) {
+    AddDict("Dict", "e.dic", "English", kEnglishChinese, {{"a", "a"}});
+    const std::string bare = folder.Path().string();
+    for (const std::string& given : {bare, bare + "/", bare + "\\"}) {
+        SCOPED_TRACE(given);
+        CDictManager other;
+        other.m_pEnglishVoice = SilentVoice();
+        other.m_pChineseVoice = SilentVoice();
+        ASSERT_TRUE(other.LoadEnvironment(CString(given), "tambel.cfg", nullptr));
+        const CString root = given == bare ? CString(bare + "/") : CString(given);
+        EXPECT_EQ(other.m_strInstallFolder, root);
+        EXPECT_EQ(other.m_strDictFolder, root + "Dict/");
+        EXPECT_EQ(other.m_strUserFolder, root + "User/");
+        EXPECT_EQ(other.m_strConfigPath, root + "tambel.cfg");
+        ASSERT_EQ(other.m_dictFiles.size(), 1U);
+        EXPECT_EQ(other.m_dictFiles[0]->GetName(), "English");
+    }
+}
+
+TEST_F(StartUpTest, LoadsEveryPieceOfTheInstallation) {
+    WriteText(folder.Path() / "quorin.cfg", R"(<QUORIN><Option DictLevel1="3"/></QUORIN>)");
+    WriteText(folder.Path() / "group.cfg",
+              R"(<GroupList><Group Name="Basic" Index="0" Type="0" Describe="">)"
+              R"(<Dict Name="English"/></Group></GroupList>)");
+    WriteText(folder.Path() / "remark.cfg", R"(<RemarkList><Remark Name="Basic"/></RemarkList>)");
+    std::string table;
+    std::string error;
+    ASSERT_TRUE(dictgen::BuildIrregularFormTable({{"went", "go", 1}}, table, error)) << error;
+    WriteText(folder.Path() / "bwr.sdc", table);
+    AddDict("", "scp.sdc", "keys", kEnglishFilter, {{"\xB0\xA1", "1"}, {"\xB0\xA2", "2"}});
+    // More entries than a dictionary reads whole, so that it builds a tree of the option's depth.
+    std::vector<std::pair<CString, CString>> entries;
+    for (int i = 0; i < 2000; ++i) {
+        entries.emplace_back(CString("w" + std::to_string(10000 + i)), "x");
+    }
+    AddDict("Dict", "e.dic", "English", kEnglishChinese, entries);
+    StoreHeader phrases;
+    phrases.name = "phrases";
+    ASSERT_TRUE(dictgen::BuildPhraseStore(phrases, {{"look up", 1}},
+                                          CString(folder.Prefix() + "rgp.sdc"), error))
+        << error;
+    fs::create_directory(folder.Path() / "History");
+    Load();
+
+    ASSERT_EQ(manager.m_groups.size(), 1U);
+    EXPECT_EQ(manager.m_groups[0]->m_dictNames, (std::vector<CString>{"English"}));
+    ASSERT_EQ(manager.m_remarkSettings.size(), 1U);
+    EXPECT_EQ(manager.m_remarkSettings[0]->m_strName, "Basic");
+    std::vector<CString> forms;
+    EXPECT_TRUE(manager.m_pSpecialBaseWords->Lookup("went", &forms));
+    ASSERT_TRUE(manager.m_pSortKeyDict);
+    EXPECT_TRUE(manager.m_pChineseOrder);
+    unsigned char flag = 0;
+    ASSERT_TRUE(manager.m_pPhraseFile);
+    EXPECT_TRUE(manager.m_pPhraseFile->ContainsPhrase("look up", flag));
+    ASSERT_TRUE(manager.m_pHistoryListFile);
+    EXPECT_TRUE(manager.m_pHistoryListFile->IsOpen());
+    EXPECT_TRUE(manager.m_histories.empty()); // read only when the program asks
+    // The options were read before the dictionary built its index.
+    ASSERT_EQ(manager.m_dictFiles.size(), 1U);
+    CDictFile& dict = *manager.m_dictFiles[0];
+    ASSERT_TRUE(dict.Open(true));
+    dict.Release(false);
+    EXPECT_EQ(dict.GetDepthLimit(), 3);
+}
+
+// Rewrites the type field of a dictionary's header.
+void SetStoredType(const CString& path, std::int32_t type) {
+    std::fstream file(path.GetString(), std::ios::in | std::ios::out | std::ios::binary);
+    HeaderBytes bytes;
+    file.read(reinterpret_cast<char*>(bytes.data()), bytes.size());
+    DescrambleHeader(bytes);
+    for (size_t i = 0; i < 4; ++i) {
+        bytes[kTypeOffset + i] =
+            static_cast<std::uint8_t>(static_cast<std::uint32_t>(type) >> (8 * i));
+    }
+    ScrambleHeader(bytes);
+    file.seekp(0);
+    file.write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+}
+
+TEST_F(StartUpTest, FindersFilterByDirection) {
+    AddDict("Dict", "1.dic", "Filter", kEnglishFilter, {{"a", "a"}});
+    AddDict("Dict", "2.dic", "EnCh", kEnglishChinese, {{"a", "a"}});
+    AddDict("Dict", "3.dic", "ChEn", kChineseEnglish, {{"a", "a"}});
+    AddDict("Dict", "4.dic", "Both", kBothDirections, {{"a", "a"}});
+    // Type -1: a dictionary whose type is not known.
+    SetStoredType(AddDict("Dict", "5.dic", "Unknown", kEnglishChinese, {{"a", "a"}}), -1);
+    Load();
+    struct Case {
+        const char* name;
+        std::int32_t direction;
+        bool found;
+        bool foundEx;
+    };
+    const Case cases[] = {
+        {"Filter", 0, true, true},   {"Filter", 1, false, false},  {"Filter", 2, true, true},
+        {"EnCh", 0, true, true},     {"EnCh", 1, false, false},    {"EnCh", 7, true, true},
+        {"ChEn", 0, false, false},   {"ChEn", 1, true, true},      {"ChEn", 2, true, true},
+        {"Both", 0, true, true},     {"Both", 1, true, true},      {"Both", -1, true, true},
+        {"Unknown", 0, false, true}, {"Unknown", 1, false, true},  {"Unknown", 2, true, true},
+        {"both", 2, false, false},   {"Missing", 2, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " direction " + std::to_string(c.direction));
+        EXPECT_EQ(manager.FindDictFile(c.name, c.direction) != nullptr, c.found);
+        EXPECT_EQ(manager.FindDictFileEx(c.name, c.direction) != nullptr, c.foundEx);
+    }
+}
+
+TEST_F(StartUpTest, TheFirstDictionaryOfANameDecidesEvenWhenItFailsTheFilter) {
+    AddDict("Dict", "x.dic", "X", kChineseEnglish, {{"a", "a"}});
+    AddDict("User", "x.dic", "X", kEnglishChinese, {{"a", "a"}});
+    Load();
+    ASSERT_EQ(manager.m_dictFiles.size(), 2U);
+    EXPECT_EQ(manager.FindDictFile("X", CDictManager::kDirectionEnglish), nullptr);
+    EXPECT_EQ(manager.FindDictFile("X", CDictManager::kDirectionChinese),
+              manager.m_dictFiles[0].get());
+    EXPECT_EQ(manager.FindDictFile("X", CDictManager::kDirectionAny), manager.m_dictFiles[0].get());
+}
+
+TEST_F(StartUpTest, DeletesOnlyTheSystemDictionaryChosen) {
+    const CString upper = AddDict("Dict", "upper.dic", "ABC", kEnglishChinese, {{"a", "a"}});
+    const CString lower = AddDict("User", "lower.dic", "abc", kEnglishChinese, {{"a", "a"}});
+    Load();
+    EXPECT_FALSE(manager.DeleteDict("Abc", CDictManager::DictKind::System));
+    EXPECT_EQ(manager.m_dictFiles.size(), 2U);
+
+    EXPECT_TRUE(manager.DeleteDict("abc", CDictManager::DictKind::System));
+    EXPECT_EQ(SystemNames(), (std::vector<CString>{"ABC"}));
+    EXPECT_FALSE(fs::exists(lower.GetString()));
+    EXPECT_TRUE(fs::exists(upper.GetString()));
+
+    CDictFile* dict = manager.m_dictFiles[0].get();
+    EXPECT_TRUE(manager.DeleteDict(dict));
+    EXPECT_TRUE(manager.m_dictFiles.empty());
+    EXPECT_FALSE(fs::exists(upper.GetString()));
+    EXPECT_FALSE(manager.DeleteDict(dict)); // no longer listed
+}
+
+TEST_F(StartUpTest, ADictionaryWhoseFileCannotBeRemovedStaysListed) {
+    const CString path = AddDict("Dict", "a.dic", "A", kEnglishChinese, {{"a", "a"}});
+    Load();
+    // A folder with something in it where the file was: removing the file fails.
+    fs::remove(path.GetString());
+    fs::create_directories(fs::path(path.GetString()) / "inside");
+    EXPECT_FALSE(manager.DeleteDict("A", CDictManager::DictKind::System));
+    EXPECT_EQ(SystemNames(), (std::vector<CString>{"A"}));
+
+    // A file that is gone already counts as deleted.
+    fs::remove_all(path.GetString());
+    EXPECT_TRUE(manager.DeleteDict("A", CDictManager::DictKind::System));
+    EXPECT_TRUE(manager.m_dictFiles.empty());
+}
+
+TEST_F(StartUpTest, CreatesAUserDictionaryOnlyUnderAFreeSafeName) {
+    AddDict("Dict", "s.dic", "ABC", kEnglishChinese, {{"a", "a"}});
+    AddUserDict("User", "Mine", kEnglishChinese, {});
+    WriteText(folder.Path() / "User" / "Stray.udic", "not ours"); // not listed, not overwritten
+    Load();
+    const std::set<std::string> before = FilesBelow(folder.Path());
+    for (const char* name : {"ABC", "abc", "MINE", "Stray", "../up", "a/b", ""}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(manager.CreateUserDict(name, 2, kEnglishChinese, 1, 0, 2, ""), nullptr);
+    }
+    EXPECT_EQ(FilesBelow(folder.Path()), before);
+    EXPECT_FALSE(fs::exists(folder.Path() / "up.udic"));
+    EXPECT_EQ(UserNames(), (std::vector<CString>{"Mine"}));
+
+    CUserDictFile* created =
+        manager.CreateUserDict("New", 2, kChineseEnglish, 1, 0, 2, "description");
+    ASSERT_NE(created, nullptr);
+    EXPECT_EQ(manager.FindUserDict("New", CDictManager::kDirectionChinese), created);
+    EXPECT_EQ(created->GetType(), kChineseEnglish);
+    EXPECT_TRUE(fs::exists(folder.Path() / "User" / "New.udic"));
+    EXPECT_TRUE(fs::exists(folder.Path() / "User" / "New.udix"));
+    manager.ReloadDicts();
+    EXPECT_EQ(UserNames(), (std::vector<CString>{"Mine", "New"}));
+}
+
+TEST_F(StartUpTest, DeletesOnlyTheUserDictionaryChosen) {
+    AddDict("Dict", "s.dic", "ABC", kEnglishChinese, {{"a", "a"}});
+    AddUserDict("User", "abc", kEnglishChinese, {});
+    AddUserDict("User", "Other", kEnglishChinese, {});
+    Load();
+    EXPECT_FALSE(manager.DeleteDict("ABC", CDictManager::DictKind::User));
+    EXPECT_TRUE(manager.DeleteDict("abc", CDictManager::DictKind::User));
+    EXPECT_EQ(SystemNames(), (std::vector<CString>{"ABC"}));
+    EXPECT_EQ(UserNames(), (std::vector<CString>{"Other"}));
+    EXPECT_FALSE(fs::exists(folder.Path() / "User" / "abc.udic"));
+    EXPECT_FALSE(fs::exists(folder.Path() / "User" / "abc.udix"));
+
+    EXPECT_TRUE(manager.DeleteDict(manager.FindUserDict("Other", CDictManager::kDirectionAny)));
+    EXPECT_TRUE(manager.m_userDicts.empty());
+    EXPECT_EQ(FilesBelow(folder.Path() / "User"), std::set<std::string>{});
+}
+
+TEST_F(StartUpTest, ReloadFindsNewFilesAndDropsRemovedOnes) {
+    const CString first = AddDict("Dict", "a.dic", "A", kEnglishChinese, {{"a", "a"}});
+    Load();
+    AddDict("User", "b.dic", "B", kEnglishChinese, {{"b", "b"}});
+    fs::remove(first.GetString());
+    manager.ReloadDicts();
+    EXPECT_EQ(SystemNames(), (std::vector<CString>{"B"}));
+}
+
+TEST_F(StartUpTest, LookUpsOnAWorkerSeeWholeListsWhileTheListsAreReloaded) {
+    AddDict("Dict", "a.dic", "A", kEnglishChinese, {{"book", "a book"}});
+    Load();
+    AddGroup("G", {"A"});
+    std::atomic<bool> stop{false};
+    std::atomic<int> misses{0};
+    std::thread worker([&] {
+        while (!stop) {
+            CWordEntryEx entry;
+            entry.m_strWord = "books";
+            if (!manager.LookUpWord(entry, true, nullptr, CDictManager::kDirectionEnglish, 1,
+                                    kRenderPlainTextMain)) {
+                ++misses;
+            }
+        }
+    });
+    for (int i = 0; i < 200; ++i) {
+        manager.ReloadDicts();
+    }
+    stop = true;
+    worker.join();
+    EXPECT_EQ(misses, 0);
+}
+
+TEST(EngineRuntimeClasses, AreRegisteredByName) {
+    std::vector<std::string> names;
+    for (const CRuntimeClass* runtimeClass : CDictManager::EngineRuntimeClasses()) {
+        names.emplace_back(runtimeClass->GetName());
+        EXPECT_EQ(CRuntimeClass::FromName(runtimeClass->GetName()), runtimeClass);
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{
+                         "CDictResultEntry", "CDictWordEntry", "CDictWordIndex", "CHistoryFile",
+                         "CHistoryRegist", "CHistoryWordEntry", "CSpecialBaseWordEntry",
+                         "CWordEntry", "CWordEntryEx", "CAttribute", "CXML"}));
+}
+
+} // namespace
