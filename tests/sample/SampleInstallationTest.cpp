@@ -9,9 +9,11 @@
 #include "engine/SpecialBaseWordTable.h"
 #include "engine/WordEntry.h"
 #include "platform/base/WholeFile.h"
+#include "platform/speech/Voices.h"
 #include "tests/engine/TestFolder.h"
 #include "tests/engine/TextHelpers.h"
 
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -274,6 +276,70 @@ TEST_F(SampleInstallationTest, ConfigurationNamesItsGroupsAndDictionaries) {
         EXPECT_EQ(typeOf(options.GDEnIndex), kEnglishChinese);
         EXPECT_EQ(typeOf(options.GDChIndex), kChineseEnglish);
     }
+}
+
+TEST_F(SampleInstallationTest, LoadsAndLooksWordsUpAcrossItsGroups) {
+    // A copy, since loading opens the list of counted files in History/.
+    const std::filesystem::path root = folder.Path() / "installation";
+    std::filesystem::copy(QUORIN_SAMPLE_INSTALLATION, root,
+                          std::filesystem::copy_options::recursive);
+    // Silent voices, so that loading needs no sound device.
+    for (Owned<platform::SpeechVoice>* voice :
+         {&manager.m_pEnglishVoice, &manager.m_pChineseVoice}) {
+        *voice = Owned<platform::SpeechVoice>::Adopt(
+            platform::CreateSilentVoice(platform::CreateImmediateOutput()).release());
+    }
+    ASSERT_TRUE(manager.LoadEnvironment(CString(root.string()), "quorin.cfg", nullptr));
+    EXPECT_EQ(manager.m_dictFiles.size(), 2U);
+    EXPECT_TRUE(manager.m_userDicts.empty());
+    EXPECT_EQ(manager.m_groups.size(), 2U);
+    EXPECT_EQ(manager.m_remarkSettings.size(), 2U);
+    EXPECT_NE(manager.m_pChineseOrder.get(), nullptr);
+    unsigned char flag = 0;
+    EXPECT_TRUE(manager.m_pPhraseFile->ContainsPhrase("look up", flag));
+
+    struct Case {
+        const char* word; // UTF-8, as the rest
+        std::int32_t direction;
+        const char* matched; // empty: not found
+        const char* group;
+        const char* dict;
+        const char* explanation;
+    };
+    const std::int32_t english = CDictManager::kDirectionEnglish;
+    const std::int32_t chinese = CDictManager::kDirectionChinese;
+    const Case cases[] = {
+        {"apple", english, "apple", "英汉基础", "英汉基础词典", "苹果"},
+        {"apples", english, "apple", "英汉基础", "英汉基础词典", "苹果"},
+        {"went", english, "go", "英汉基础", "英汉基础词典", "去"},
+        {"苹果", chinese, "苹果", "汉英基础", "汉英基础词典", "apple"},
+        {"鹦鹉", chinese, "鹦鹉", "汉英基础", "汉英基础词典", "parrot"},
+        {"苹果", english, "", "", "", ""}, // the Chinese-English dictionary is filtered out
+        {"qwertyuiop", english, "", "", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.word);
+        CWordEntryEx entry;
+        entry.m_strWord = Gbk(c.word);
+        const bool found =
+            manager.LookUpWord(entry, true, nullptr, c.direction, 0, kRenderPlainText);
+        EXPECT_EQ(found, *c.matched != '\0');
+        if (found) {
+            EXPECT_EQ(entry.m_strMatchedWord, Gbk(c.matched));
+            EXPECT_EQ(entry.m_strGroupName, Gbk(c.group));
+            EXPECT_EQ(entry.m_strDictName, Gbk(c.dict));
+            EXPECT_GE(entry.m_strExplanation.Find(Gbk(c.explanation)), 0);
+        }
+    }
+
+    // Across every group and dictionary, "apple" is one English headword.
+    CWordEntry apple;
+    apple.m_strWord = "apple";
+    CWordEntryExArray results;
+    ASSERT_TRUE(manager.LookUpInGroups(apple, results, true, nullptr, CDictManager::kDirectionAny,
+                                       true, 0, kRenderPlainText));
+    ASSERT_EQ(results.size(), 1U);
+    EXPECT_EQ(results[0]->m_strGroupName, Gbk("英汉基础"));
 }
 
 } // namespace
