@@ -4,7 +4,7 @@
 #include "engine/DictWordEntry.h"
 #include "engine/UserDictFile.h"
 #include "engine/WordEntry.h"
-#include "platform/base/code_page.h"
+#include "platform/base/CodePage.h"
 #include "platform/speech/Voices.h"
 #include "tools/dictgen/Commands.h"
 #include "tools/dictgen/DictBuilder.h"

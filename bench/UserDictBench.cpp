@@ -5,7 +5,7 @@
 #include "engine/DictManager.h"
 #include "engine/DictWordEntry.h"
 #include "engine/UserDictFile.h"
-#include "platform/base/mbstring.h"
+#include "platform/base/MultibyteString.h"
 
 #include <algorithm>
 #include <cstdio>

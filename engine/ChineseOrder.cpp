@@ -4,7 +4,7 @@
 #include "engine/DictFile.h"
 #include "engine/DictManager.h"
 #include "engine/DictWordEntry.h"
-#include "platform/base/mbstring.h"
+#include "platform/base/MultibyteString.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "engine/DictWordEntry.h"
 #include "engine/Explanation.h"
 #include "platform/base/CString.h"
-#include "platform/base/named_mutex.h"
+#include "platform/base/NamedMutex.h"
 
 #include <atomic>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "engine/DictFileReader.h"
 
 #include "engine/ChineseOrder.h"
-#include "platform/base/mbstring.h"
+#include "platform/base/MultibyteString.h"
 
 #include <algorithm>
 #include <string>

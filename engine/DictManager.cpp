@@ -2,7 +2,7 @@
 
 #include "engine/DictGroup.h"
 #include "engine/RemarkSetting.h"
-#include "platform/base/shared_segment.h"
+#include "platform/base/SharedSegment.h"
 
 #include <string>
 

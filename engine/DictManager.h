@@ -8,7 +8,7 @@
 #include "platform/base/CString.h"
 #include "platform/base/DictSharedBlock.h"
 #include "platform/base/IoStatus.h"
-#include "platform/base/named_mutex.h"
+#include "platform/base/NamedMutex.h"
 #include "platform/speech/SpeechEvent.h"
 
 #include <cstdint>

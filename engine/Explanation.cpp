@@ -4,7 +4,7 @@
 
 #include "engine/DictManager.h"
 #include "engine/DictWordEntry.h"
-#include "platform/base/code_page.h"
+#include "platform/base/CodePage.h"
 
 #include <array>
 #include <string>

@@ -1,6 +1,6 @@
 #include "engine/FileBTree.h"
 
-#include "platform/base/mbstring.h"
+#include "platform/base/MultibyteString.h"
 
 #include <array>
 #include <climits>

@@ -1,8 +1,8 @@
 #include "engine/FontInstaller.h"
 
+#include "platform/base/CodePage.h"
 #include "platform/base/Path.h"
 #include "platform/base/WholeFile.h"
-#include "platform/base/code_page.h"
 #include "resources/fonts/PhoneticFontData.h"
 
 #include <algorithm>

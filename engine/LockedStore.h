@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/base/named_mutex.h"
+#include "platform/base/NamedMutex.h"
 
 #include <atomic>
 #include <cstdint>

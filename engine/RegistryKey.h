@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/base/CString.h"
-#include "platform/base/registry_store.h"
+#include "platform/base/RegistryStore.h"
 
 #include <cstdint>
 

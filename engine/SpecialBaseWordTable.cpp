@@ -1,8 +1,8 @@
 #include "engine/SpecialBaseWordTable.h"
 
 #include "platform/base/Archive.h"
+#include "platform/base/MultibyteString.h"
 #include "platform/base/WholeFile.h"
-#include "platform/base/mbstring.h"
 
 #include <algorithm>
 #include <string>

@@ -5,8 +5,8 @@
 #include "engine/StoreHeader.h"
 #include "engine/WordEntry.h"
 #include "platform/base/FolderListing.h"
+#include "platform/base/MultibyteString.h"
 #include "platform/base/Path.h"
-#include "platform/base/mbstring.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,9 +1,9 @@
 #include "engine/XML.h"
 
 #include "platform/base/Archive.h"
+#include "platform/base/CLocale.h"
+#include "platform/base/MultibyteString.h"
 #include "platform/base/WholeFile.h"
-#include "platform/base/c_locale.h"
-#include "platform/base/mbstring.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "platform/base/Archive.h"
 
-#include "platform/base/code_page.h"
+#include "platform/base/CodePage.h"
 
 #include <cstring>
 #include <string>

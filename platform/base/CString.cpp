@@ -1,7 +1,7 @@
 #include "platform/base/CString.h"
 
-#include "platform/base/c_locale.h"
-#include "platform/base/mbstring.h"
+#include "platform/base/CLocale.h"
+#include "platform/base/MultibyteString.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,15 +1,15 @@
 #include "platform/html/Document.h"
 
 #include "platform/base/CString.h"
-#include "platform/base/code_page.h"
+#include "platform/base/CodePage.h"
+#include "platform/html/Charset.h"
+#include "platform/html/HtmlParser.h"
+#include "platform/html/LiveRange.h"
+#include "platform/html/NodeAccess.h"
+#include "platform/html/Serializer.h"
 #include "platform/html/TextModel.h"
 #include "platform/html/TextRange.h"
-#include "platform/html/charset.h"
-#include "platform/html/html_parser.h"
-#include "platform/html/live_range.h"
-#include "platform/html/node_access.h"
-#include "platform/html/serializer.h"
-#include "platform/html/tree.h"
+#include "platform/html/Tree.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "platform/html/MhtArchive.h"
 
-#include "platform/html/url.h"
+#include "platform/html/Url.h"
 
 #include <utility>
 

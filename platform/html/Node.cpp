@@ -1,7 +1,7 @@
 #include "platform/html/Node.h"
 
 #include "platform/base/CString.h"
-#include "platform/html/serializer.h"
+#include "platform/html/Serializer.h"
 
 #include <algorithm>
 #include <array>

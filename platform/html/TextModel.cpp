@@ -1,7 +1,7 @@
 #include "platform/html/TextModel.h"
 
-#include "platform/html/node_access.h"
-#include "platform/html/tree.h"
+#include "platform/html/NodeAccess.h"
+#include "platform/html/Tree.h"
 
 #include <algorithm>
 

@@ -1,12 +1,12 @@
 #include "platform/html/TextRange.h"
 
 #include "platform/base/CString.h"
-#include "platform/base/code_page.h"
+#include "platform/base/CodePage.h"
+#include "platform/html/DocumentEditor.h"
+#include "platform/html/HtmlParser.h"
+#include "platform/html/Serializer.h"
 #include "platform/html/TextModel.h"
-#include "platform/html/editor.h"
-#include "platform/html/html_parser.h"
-#include "platform/html/serializer.h"
-#include "platform/html/tree.h"
+#include "platform/html/Tree.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "platform/richedit/PlainTextCodec.h"
 
-#include "platform/base/code_page.h"
+#include "platform/base/CodePage.h"
 
 namespace platform {
 

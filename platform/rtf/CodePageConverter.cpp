@@ -1,6 +1,6 @@
 #include "platform/rtf/CodePageConverter.h"
 
-#include "platform/base/code_page.h"
+#include "platform/base/CodePage.h"
 
 #include <cerrno>
 #include <iconv.h>

@@ -1,6 +1,6 @@
 #include "platform/speech/EspeakSynthesizer.h"
 
-#include "platform/base/code_page.h"
+#include "platform/base/CodePage.h"
 
 #include <espeak-ng/speak_lib.h>
 #include <mutex>

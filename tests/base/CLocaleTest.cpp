@@ -1,5 +1,6 @@
+#include "platform/base/CLocale.h"
+
 #include "platform/base/CString.h"
-#include "platform/base/c_locale.h"
 
 #include <clocale>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "platform/base/mbstring.h"
+#include "platform/base/MultibyteString.h"
 
 #include <string>
 #include <vector>

@@ -1,5 +1,6 @@
-#include "platform/base/registry_store.h"
-#include "tests/base/process_helpers.h"
+#include "platform/base/RegistryStore.h"
+
+#include "tests/base/ProcessHelpers.h"
 
 #include <cstdint>
 #include <cstdlib>

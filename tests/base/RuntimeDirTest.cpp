@@ -1,5 +1,6 @@
-#include "platform/base/runtime_dir.h"
-#include "tests/base/process_helpers.h"
+#include "platform/base/RuntimeDir.h"
+
+#include "tests/base/ProcessHelpers.h"
 
 #include <cstdlib>
 #include <optional>

@@ -1,5 +1,6 @@
-#include "platform/base/shared_segment.h"
-#include "tests/base/process_helpers.h"
+#include "platform/base/SharedSegment.h"
+
+#include "tests/base/ProcessHelpers.h"
 
 #include <chrono>
 #include <fcntl.h>

@@ -6,7 +6,7 @@
 #include "engine/DictWordEntry.h"
 #include "engine/WordEntry.h"
 #include "platform/base/WholeFile.h"
-#include "tests/base/process_helpers.h"
+#include "tests/base/ProcessHelpers.h"
 #include "tests/engine/DictionaryFixtures.h"
 #include "tests/engine/TestFolder.h"
 #include "tests/engine/TextHelpers.h"

@@ -1,7 +1,7 @@
 #include "engine/FileBTree.h"
 
 #include "engine/StoreDataFile.h"
-#include "platform/base/mbstring.h"
+#include "platform/base/MultibyteString.h"
 
 #include <algorithm>
 #include <cctype>

@@ -4,8 +4,8 @@
 #include "engine/HistoryListFile.h"
 #include "engine/HistoryRegist.h"
 #include "engine/UserDictFile.h"
-#include "platform/base/mbstring.h"
-#include "tests/base/process_helpers.h"
+#include "platform/base/MultibyteString.h"
+#include "tests/base/ProcessHelpers.h"
 
 #include <chrono>
 #include <filesystem>

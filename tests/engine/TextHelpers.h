@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/base/CString.h"
-#include "platform/base/code_page.h"
+#include "platform/base/CodePage.h"
 
 #include <string>
 #include <string_view>

@@ -6,8 +6,8 @@
 #include "engine/FileBTree.h"
 #include "engine/StoreDataFile.h"
 #include "engine/WordEntry.h"
+#include "platform/base/MultibyteString.h"
 #include "platform/base/WholeFile.h"
-#include "platform/base/mbstring.h"
 
 #include <filesystem>
 #include <map>

@@ -1,7 +1,7 @@
-#include "html_test_util.h"
+#include "HtmlTestUtil.h"
 #include "platform/base/CString.h"
 #include "platform/html/MhtArchive.h"
-#include "platform/html/page_loader.h"
+#include "platform/html/PageLoader.h"
 
 #include <filesystem>
 #include <fstream>

@@ -1,4 +1,4 @@
-#include "html_test_util.h"
+#include "HtmlTestUtil.h"
 #include "platform/base/CString.h"
 
 #include <functional>

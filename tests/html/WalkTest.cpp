@@ -1,7 +1,7 @@
 // The annotation walk that later code runs on this model, reduced to its range operations: the
 // pending, hyphen and phrase flags, the spacing count, and the markup's paste behind a word. A
 // fixed word list stands in for the dictionaries.
-#include "html_test_util.h"
+#include "HtmlTestUtil.h"
 #include "platform/base/CString.h"
 
 #include <optional>

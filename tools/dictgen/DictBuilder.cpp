@@ -1,9 +1,9 @@
 #include "tools/dictgen/DictBuilder.h"
 
 #include "engine/DictFileReader.h"
+#include "platform/base/CodePage.h"
 #include "platform/base/Path.h"
 #include "platform/base/WholeFile.h"
-#include "platform/base/code_page.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,8 +1,8 @@
 #include "tools/dictgen/IrregularFormBuilder.h"
 
 #include "engine/SpecialBaseWordTable.h"
-#include "platform/base/code_page.h"
-#include "platform/base/mbstring.h"
+#include "platform/base/CodePage.h"
+#include "platform/base/MultibyteString.h"
 
 #include <algorithm>
 

@@ -3,9 +3,9 @@
 #include "engine/FileBTree.h"
 #include "engine/PhraseFile.h"
 #include "engine/StoreDataFile.h"
+#include "platform/base/CodePage.h"
+#include "platform/base/MultibyteString.h"
 #include "platform/base/Path.h"
-#include "platform/base/code_page.h"
-#include "platform/base/mbstring.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,7 +1,7 @@
 #include "tools/dictgen/SourceText.h"
 
+#include "platform/base/CodePage.h"
 #include "platform/base/WholeFile.h"
-#include "platform/base/code_page.h"
 
 #include <cstdio>
 

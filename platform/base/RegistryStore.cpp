@@ -1,8 +1,8 @@
-#include "platform/base/registry_store.h"
+#include "platform/base/RegistryStore.h"
 
 #include "platform/base/CString.h"
+#include "platform/base/MultibyteString.h"
 #include "platform/base/ScopedFd.h"
-#include "platform/base/mbstring.h"
 
 #include <algorithm>
 #include <array>

@@ -1,11 +1,11 @@
-#include "platform/html/page_loader.h"
+#include "platform/html/PageLoader.h"
 
 #include "platform/base/CString.h"
+#include "platform/base/CodePage.h"
 #include "platform/base/Path.h"
 #include "platform/base/WholeFile.h"
-#include "platform/base/code_page.h"
 #include "platform/html/MhtArchive.h"
-#include "platform/html/url.h"
+#include "platform/html/Url.h"
 
 #include <algorithm>
 #include <filesystem>

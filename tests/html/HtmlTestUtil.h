@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/base/code_page.h"
+#include "platform/base/CodePage.h"
 #include "platform/html/Document.h"
 #include "platform/html/TextRange.h"
 

@@ -1,7 +1,7 @@
-#include "platform/html/html_parser.h"
+#include "platform/html/HtmlParser.h"
 
-#include "platform/base/code_page.h"
-#include "platform/html/node_access.h"
+#include "platform/base/CodePage.h"
+#include "platform/html/NodeAccess.h"
 
 #include <deque>
 #include <libxml/HTMLparser.h>

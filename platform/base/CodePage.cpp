@@ -1,4 +1,4 @@
-#include "platform/base/code_page.h"
+#include "platform/base/CodePage.h"
 
 #include <algorithm>
 #include <array>

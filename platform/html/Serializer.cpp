@@ -1,8 +1,8 @@
-#include "platform/html/serializer.h"
+#include "platform/html/Serializer.h"
 
 #include "platform/base/CString.h"
-#include "platform/base/code_page.h"
-#include "platform/html/tree.h"
+#include "platform/base/CodePage.h"
+#include "platform/html/Tree.h"
 
 #include <algorithm>
 

@@ -1,9 +1,9 @@
-#include "platform/html/editor.h"
+#include "platform/html/DocumentEditor.h"
 
+#include "platform/html/NodeAccess.h"
+#include "platform/html/Serializer.h"
 #include "platform/html/TextModel.h"
-#include "platform/html/node_access.h"
-#include "platform/html/serializer.h"
-#include "platform/html/tree.h"
+#include "platform/html/Tree.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "platform/html/url.h"
+#include "platform/html/Url.h"
 
 #include "platform/base/CString.h"
 #include "platform/base/Path.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/base/DictSharedBlock.h"
-#include "platform/base/named_mutex.h"
+#include "platform/base/NamedMutex.h"
 
 #include <memory>
 #include <string>

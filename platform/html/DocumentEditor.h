@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/html/Document.h"
-#include "platform/html/live_range.h"
+#include "platform/html/LiveRange.h"
 
 #include <memory>
 #include <string>

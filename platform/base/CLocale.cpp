@@ -1,4 +1,4 @@
-#include "platform/base/c_locale.h"
+#include "platform/base/CLocale.h"
 
 #include <charconv>
 #include <cmath>

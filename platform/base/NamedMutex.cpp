@@ -1,4 +1,4 @@
-#include "platform/base/named_mutex.h"
+#include "platform/base/NamedMutex.h"
 
 #include <cerrno>
 #include <ctime>

@@ -1,4 +1,4 @@
-#include "platform/html/tree.h"
+#include "platform/html/Tree.h"
 
 namespace platform::html {
 namespace {

@@ -1,7 +1,7 @@
-#include "platform/base/shared_segment.h"
+#include "platform/base/SharedSegment.h"
 
+#include "platform/base/RuntimeDir.h"
 #include "platform/base/ScopedFd.h"
-#include "platform/base/runtime_dir.h"
 
 #include <cerrno>
 #include <cstdint>

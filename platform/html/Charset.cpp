@@ -1,7 +1,7 @@
-#include "platform/html/charset.h"
+#include "platform/html/Charset.h"
 
-#include "platform/base/code_page.h"
-#include "platform/html/html_parser.h"
+#include "platform/base/CodePage.h"
+#include "platform/html/HtmlParser.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "platform/base/runtime_dir.h"
+#include "platform/base/RuntimeDir.h"
 
 #include <cerrno>
 #include <cstdlib>
