@@ -12,17 +12,17 @@ namespace {
 using Error = CArchive::Error;
 
 // Bytes from hex pairs ("02 00 ff ff") and quoted text ("'CCollect'"), for golden files.
-std::string Bytes(const std::string& spec) {
+std::string Bytes(const std::string& notation) {
     std::string bytes;
-    for (size_t i = 0; i < spec.size();) {
-        if (spec[i] == ' ') {
+    for (size_t i = 0; i < notation.size();) {
+        if (notation[i] == ' ') {
             ++i;
-        } else if (spec[i] == '\'') {
-            const size_t end = spec.find('\'', i + 1);
-            bytes += spec.substr(i + 1, end - i - 1);
+        } else if (notation[i] == '\'') {
+            const size_t end = notation.find('\'', i + 1);
+            bytes += notation.substr(i + 1, end - i - 1);
             i = end + 1;
         } else {
-            bytes += static_cast<char>(std::stoi(spec.substr(i, 2), nullptr, 16));
+            bytes += static_cast<char>(std::stoi(notation.substr(i, 2), nullptr, 16));
             i += 2;
         }
     }
