@@ -194,4 +194,19 @@ void TransformText(std::uint8_t* bytes, size_t length, std::uint32_t recordOffse
     }
 }
 
+CString TypeName(std::int32_t type) {
+    switch (type) {
+    case kEnglishFilter:
+        return "\xD3\xA2\xD3\xEF\xB9\xFD\xC2\xCB"; // 英语过滤
+    case kEnglishChinese:
+        return "\xD3\xA2\xBA\xBA\xB4\xCA\xB5\xE4"; // 英汉词典
+    case kChineseEnglish:
+        return "\xBA\xBA\xD3\xA2\xB4\xCA\xB5\xE4"; // 汉英词典
+    case kBothDirections:
+        return "\xD3\xA2\xBA\xBA\xBA\xBA\xD3\xA2\xB4\xCA\xB5\xE4"; // 英汉汉英词典
+    default:
+        return CString();
+    }
+}
+
 } // namespace DictCodec

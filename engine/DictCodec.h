@@ -58,6 +58,8 @@ enum DictClass : std::int32_t {
 constexpr bool IsChineseKeyed(std::int32_t type) {
     return type == kChineseEnglish || type == kBothDirections;
 }
+// The display name of a type ("英汉词典" ...), without the class suffix; empty for an unknown type.
+CString TypeName(std::int32_t type);
 
 // The fields of a header.
 struct DictHeader {

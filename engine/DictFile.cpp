@@ -470,23 +470,7 @@ bool CDictFile::ReadAllEntries(std::vector<CDictWordEntry>& entries) {
 }
 
 CString CDictFile::GetTypeName() const {
-    CString name;
-    switch (m_nType) {
-    case kEnglishFilter:
-        name = "\xD3\xA2\xD3\xEF\xB9\xFD\xC2\xCB"; // 英语过滤
-        break;
-    case kEnglishChinese:
-        name = "\xD3\xA2\xBA\xBA\xB4\xCA\xB5\xE4"; // 英汉词典
-        break;
-    case kChineseEnglish:
-        name = "\xBA\xBA\xD3\xA2\xB4\xCA\xB5\xE4"; // 汉英词典
-        break;
-    case kBothDirections:
-        name = "\xD3\xA2\xBA\xBA\xBA\xBA\xD3\xA2\xB4\xCA\xB5\xE4"; // 英汉汉英词典
-        break;
-    default:
-        break;
-    }
+    CString name = DictCodec::TypeName(m_nType);
     switch (m_nClass) {
     case kNormalClass:
         name += "(\xC6\xD5\xCD\xA8)"; // (普通)

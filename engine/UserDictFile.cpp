@@ -1,5 +1,6 @@
 #include "engine/UserDictFile.h"
 
+#include "engine/DictCodec.h"
 #include "engine/DictManager.h"
 #include "engine/LittleEndian.h"
 #include "engine/StoreHeader.h"
@@ -403,24 +404,7 @@ unsigned char CUserDictFile::NeedsCompact() {
 }
 
 CString CUserDictFile::GetTypeName() const {
-    CString name;
-    switch (m_nType) {
-    case kEnglishFilter:
-        name = "\xD3\xA2\xD3\xEF\xB9\xFD\xC2\xCB"; // 英语过滤
-        break;
-    case kEnglishChinese:
-        name = "\xD3\xA2\xBA\xBA\xB4\xCA\xB5\xE4"; // 英汉词典
-        break;
-    case kChineseEnglish:
-        name = "\xBA\xBA\xD3\xA2\xB4\xCA\xB5\xE4"; // 汉英词典
-        break;
-    case kBothDirections:
-        name = "\xD3\xA2\xBA\xBA\xBA\xBA\xD3\xA2\xB4\xCA\xB5\xE4"; // 英汉汉英词典
-        break;
-    default:
-        break;
-    }
-    return name + "(\xD3\xC3\xBB\xA7)"; // (用户)
+    return DictCodec::TypeName(m_nType) + "(\xD3\xC3\xBB\xA7)"; // (用户)
 }
 
 CString CUserDictFile::ConvertPhonetic(const CString& phonetic) {
