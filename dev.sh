@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # One entry point for a fresh machine:
-#   ./dev.sh run    install what is missing, build, seed the per-user installation folder from the
-#                   sample installation, and start the main program on it
+#   ./dev.sh run    install what is missing, build, and seed the per-user installation folder from
+#                   the sample installation (the programs that start on it come with later work)
 #   ./dev.sh test   install what is missing, build everything, and run every test
 set -euo pipefail
 cd "$(dirname "$0")"
