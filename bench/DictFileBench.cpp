@@ -3,6 +3,7 @@
 #include "engine/DictManager.h"
 #include "engine/DictWordEntry.h"
 #include "engine/WordEntry.h"
+#include "tests/support/TemporaryFolder.h"
 #include "tools/dictgen/DictBuilder.h"
 
 #include <cstdlib>
@@ -24,9 +25,7 @@ constexpr size_t kEntryCount = 50000;
 class BenchDictionary {
 public:
     BenchDictionary() {
-        std::string pattern = (fs::temp_directory_path() / "dict-bench-XXXXXX").string();
-        folder_ = mkdtemp(pattern.data());
-        setenv("QUORIN_RUNTIME_DIR", (folder_ / "runtime").c_str(), 1);
+        temporary_.UseAsRuntimeFolder();
         manager_ = std::make_unique<CDictManager>();
         std::vector<dictgen::DictSourceEntry> entries;
         for (size_t i = 0; i < kEntryCount; ++i) {
@@ -44,10 +43,7 @@ public:
             std::abort();
         }
     }
-    ~BenchDictionary() {
-        manager_.reset();
-        fs::remove_all(folder_);
-    }
+    ~BenchDictionary() { manager_.reset(); }
 
     // The i-th headword: letters only, so that the word plus "s" reduces to it.
     static std::string Word(size_t i) {
@@ -63,7 +59,8 @@ public:
     const CString& Path() const { return path_; }
 
 private:
-    fs::path folder_;
+    TemporaryFolder temporary_;
+    fs::path folder_{temporary_.path()};
     std::unique_ptr<CDictManager> manager_;
     CString path_;
 };

@@ -1,5 +1,6 @@
 #include "engine/FileBTree.h"
 #include "engine/StoreDataFile.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -23,8 +24,6 @@ constexpr int kAccessesPerCacheFree = 10;
 class BenchStore {
 public:
     BenchStore() {
-        std::string pattern = (fs::temp_directory_path() / "btree-bench-XXXXXX").string();
-        folder_ = mkdtemp(pattern.data());
         std::mt19937 random(7);
         for (int i = 0; i < kKeyCount; ++i) {
             char word[16];
@@ -43,10 +42,7 @@ public:
             std::abort();
         }
     }
-    ~BenchStore() {
-        data_.Close();
-        fs::remove_all(folder_);
-    }
+    ~BenchStore() { data_.Close(); }
 
     // A new index with every word inserted.
     std::unique_ptr<CFileBTree> Build(const char* name) {
@@ -76,7 +72,8 @@ public:
     }
 
 private:
-    fs::path folder_;
+    TemporaryFolder temporary_;
+    fs::path folder_{temporary_.path()};
     CStoreDataFile data_;
     std::vector<std::string> words_;
     std::vector<FileBTreeKey> keys_;

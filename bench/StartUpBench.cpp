@@ -6,6 +6,7 @@
 #include "engine/WordEntry.h"
 #include "platform/base/CodePage.h"
 #include "platform/speech/Voices.h"
+#include "tests/support/TemporaryFolder.h"
 #include "tools/dictgen/Commands.h"
 #include "tools/dictgen/DictBuilder.h"
 
@@ -80,9 +81,7 @@ std::string GeneratedWord(size_t i) {
 class BenchInstallation {
 public:
     BenchInstallation() {
-        std::string pattern = (fs::temp_directory_path() / "startup-bench-XXXXXX").string();
-        root_ = mkdtemp(pattern.data());
-        setenv("QUORIN_RUNTIME_DIR", (root_ / "runtime").c_str(), 1);
+        temporary_.UseAsRuntimeFolder();
         fs::create_directories(root_ / "Dict");
         fs::create_directories(root_ / "User");
         const fs::path data = kSourceDir / "data";
@@ -112,7 +111,6 @@ public:
                   "<Dict Name=\"Basic\"/>"
                   "</Group></GroupList>");
     }
-    ~BenchInstallation() { fs::remove_all(root_); }
 
     CString Root() const { return CString(root_.string() + "/"); }
     const fs::path& Path() const { return root_; }
@@ -162,7 +160,8 @@ private:
         static_cast<void>(dict.Unlock(true));
     }
 
-    fs::path root_;
+    TemporaryFolder temporary_;
+    fs::path root_{temporary_.path()};
 };
 
 BenchInstallation& Installation() {

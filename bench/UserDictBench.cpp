@@ -6,6 +6,7 @@
 #include "engine/DictWordEntry.h"
 #include "engine/UserDictFile.h"
 #include "platform/base/MultibyteString.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -55,21 +56,9 @@ const WordList& Words(int count) {
 }
 
 // A fresh folder per benchmark, which also holds the runtime folder of the shared block.
-class BenchFolder {
+class BenchFolder : public TemporaryFolder {
 public:
-    BenchFolder() {
-        std::string pattern = (fs::temp_directory_path() / "userdict-bench-XXXXXX").string();
-        path_ = mkdtemp(pattern.data());
-        ::setenv("QUORIN_RUNTIME_DIR", (path_ / "runtime").c_str(), 1);
-    }
-    ~BenchFolder() { fs::remove_all(path_); }
-    BenchFolder(const BenchFolder&) = delete;
-    BenchFolder& operator=(const BenchFolder&) = delete;
-
-    std::string Prefix() const { return path_.string() + "/"; }
-
-private:
-    fs::path path_;
+    BenchFolder() { UseAsRuntimeFolder(); }
 };
 
 // Creates a user dictionary named after the batch and fills it in one locked batch.

@@ -1,6 +1,6 @@
 #include "platform/base/RandomAccessFile.h"
 #include "platform/base/WholeFile.h"
-#include "tests/base/TempFolder.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -67,7 +67,7 @@ class OpenModeTest : public testing::TestWithParam<OpenCase> {};
 
 TEST_P(OpenModeTest, OpensCreatesOrRefusesAsTheModeSays) {
     const OpenCase& c = GetParam();
-    TempFolder folder;
+    TemporaryFolder folder;
     const std::string path = folder / "data.bin";
     if (c.fileExists) {
         WriteDiskFile(path, "old");
@@ -103,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(Modes, OpenModeTest,
                          OpenCaseName);
 
 TEST(RandomAccessFileTest, ReadsAndWritesAtOffsetsAndAtThePosition) {
-    TempFolder folder;
+    TemporaryFolder folder;
     RandomAccessFile file;
     ASSERT_TRUE(file.Open((folder / "f").c_str(), Mode::Create).IsOk());
     ASSERT_TRUE(file.Write("abcdef", 6).IsOk());
@@ -127,7 +127,7 @@ TEST(RandomAccessFileTest, ReadsAndWritesAtOffsetsAndAtThePosition) {
 }
 
 TEST(RandomAccessFileTest, ReportsAShortReadInsteadOfAShorterResult) {
-    TempFolder folder;
+    TemporaryFolder folder;
     WriteDiskFile(folder / "f", "12345");
     RandomAccessFile file;
     ASSERT_TRUE(file.Open((folder / "f").c_str(), Mode::Read).IsOk());
@@ -145,7 +145,7 @@ TEST(RandomAccessFileTest, ReportsAShortReadInsteadOfAShorterResult) {
 }
 
 TEST(RandomAccessFileTest, TruncatesAndExtends) {
-    TempFolder folder;
+    TemporaryFolder folder;
     WriteDiskFile(folder / "f", "0123456789");
     RandomAccessFile file;
     ASSERT_TRUE(file.Open((folder / "f").c_str(), Mode::ReadWrite).IsOk());
@@ -156,7 +156,7 @@ TEST(RandomAccessFileTest, TruncatesAndExtends) {
 }
 
 TEST(RandomAccessFileTest, WritesOfOneHandleAreSeenAtOnceByAnother) {
-    TempFolder folder;
+    TemporaryFolder folder;
     RandomAccessFile writer;
     RandomAccessFile reader;
     ASSERT_TRUE(writer.Open((folder / "shared").c_str(), Mode::Create).IsOk());
@@ -171,7 +171,7 @@ TEST(RandomAccessFileTest, WritesOfOneHandleAreSeenAtOnceByAnother) {
 }
 
 TEST(RandomAccessFileTest, EveryFailureIsReported) {
-    TempFolder folder;
+    TemporaryFolder folder;
     WriteDiskFile(folder / "f", "abc");
     RandomAccessFile readOnly;
     ASSERT_TRUE(readOnly.Open((folder / "f").c_str(), Mode::Read).IsOk());
@@ -193,7 +193,7 @@ TEST(RandomAccessFileTest, EveryFailureIsReported) {
 }
 
 TEST(RandomAccessFileTest, ChineseNamesAreUtf8OnDisk) {
-    TempFolder folder;
+    TemporaryFolder folder;
     // "词典.txt" in code page 936, and "乗" (81 5C), whose trail byte is '\' and no separator.
     const CString name = CString(folder.path().c_str()) + "/\xB4\xCA\xB5\xE4\x81\x5C.txt";
     RandomAccessFile file;
@@ -204,7 +204,7 @@ TEST(RandomAccessFileTest, ChineseNamesAreUtf8OnDisk) {
 }
 
 TEST(WholeFileTest, ReadsEveryByteOrCutsAtTheFirstNul) {
-    TempFolder folder;
+    TemporaryFolder folder;
     WriteDiskFile(folder / "f", std::string("text\0rest", 9));
     std::string bytes;
     ASSERT_TRUE(platform::ReadWholeFile((folder / "f").c_str(), bytes).IsOk());
@@ -222,7 +222,7 @@ TEST(WholeFileTest, ReadsEveryByteOrCutsAtTheFirstNul) {
 }
 
 TEST(WholeFileTest, WritesAndReplacesWholeFiles) {
-    TempFolder folder;
+    TemporaryFolder folder;
     const std::string path = folder / "list.txt";
     ASSERT_TRUE(platform::WriteWholeFile(path.c_str(), "a long first text").IsOk());
     ASSERT_TRUE(platform::WriteWholeFile(path.c_str(), "short").IsOk());
@@ -236,7 +236,7 @@ TEST(WholeFileTest, WritesAndReplacesWholeFiles) {
 }
 
 TEST(AtomicReplaceTest, CreatesNewFilesWithTheGivenModeAndKeepsTheModeOfOldOnes) {
-    TempFolder folder;
+    TemporaryFolder folder;
     const std::string fresh = folder / "fresh.cfg";
     ASSERT_TRUE(platform::ReplaceFileAtomically(fresh.c_str(), "x", 0600).IsOk());
     struct stat info {};
@@ -276,7 +276,7 @@ private:
 };
 
 TEST(AtomicReplaceTest, AFailedWriteKeepsTheOldFileAndLeavesNoTemporaryFile) {
-    TempFolder folder;
+    TemporaryFolder folder;
     const std::string path = folder / "collect.dat";
     WriteDiskFile(path, "old content");
     platform::IoStatus status;
@@ -290,7 +290,7 @@ TEST(AtomicReplaceTest, AFailedWriteKeepsTheOldFileAndLeavesNoTemporaryFile) {
 }
 
 TEST(AtomicReplaceTest, AFailedRenameLeavesNoTemporaryFile) {
-    TempFolder folder;
+    TemporaryFolder folder;
     std::filesystem::create_directories(folder / "target/inside");
     const platform::IoStatus status =
         platform::ReplaceFileAtomically((folder / "target").c_str(), "bytes");

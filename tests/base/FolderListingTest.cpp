@@ -1,6 +1,6 @@
 #include "platform/base/FolderListing.h"
 
-#include "tests/base/TempFolder.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <cerrno>
 #include <filesystem>
@@ -89,7 +89,7 @@ protected:
         return listed;
     }
 
-    TempFolder folder_;
+    TemporaryFolder folder_;
 };
 
 TEST_F(FolderListingTest, ListsMatchingFilesSortedByTheirCodePageBytes) {

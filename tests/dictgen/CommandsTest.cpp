@@ -4,7 +4,7 @@
 #include "engine/DictFileReader.h"
 #include "engine/SpecialBaseWordTable.h"
 #include "platform/base/WholeFile.h"
-#include "tests/base/TempFolder.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -40,7 +40,7 @@ protected:
         return path;
     }
 
-    TempFolder folder;
+    TemporaryFolder folder;
     std::string error;
 };
 

@@ -2,6 +2,7 @@
 
 #include "engine/StoreDataFile.h"
 #include "platform/base/MultibyteString.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <algorithm>
 #include <cctype>
@@ -67,8 +68,6 @@ Bytes FromHex(const std::string& hex) {
 class BTreeFiles {
 public:
     explicit BTreeFiles(int order) : order_(order) {
-        std::string pattern = (fs::temp_directory_path() / "btree-XXXXXX").string();
-        folder_ = mkdtemp(pattern.data());
         dataPath_ = folder_ / "store.dat";
         indexPath_ = folder_ / "store.idx";
         data_.SetPath(dataPath_.c_str());
@@ -76,7 +75,6 @@ public:
     ~BTreeFiles() {
         tree_.reset();
         data_.Close();
-        fs::remove_all(folder_);
     }
 
     CFileBTree& Tree() { return *tree_; }
@@ -113,8 +111,9 @@ public:
     }
 
 private:
+    TemporaryFolder temporary_;
+    fs::path folder_{temporary_.path()};
     int order_;
-    fs::path folder_;
     fs::path dataPath_;
     fs::path indexPath_;
     CStoreDataFile data_;

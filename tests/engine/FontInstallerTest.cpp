@@ -2,7 +2,7 @@
 
 #include "platform/base/WholeFile.h"
 #include "resources/fonts/PhoneticFontData.h"
-#include "tests/base/TempFolder.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
@@ -58,7 +58,7 @@ protected:
 
     std::string FontsFolder() const { return folder_ / "data/fonts/"; }
 
-    TempFolder folder_;
+    TemporaryFolder folder_;
     ScopedEnvironment dataHome_{"XDG_DATA_HOME", folder_ / "data"};
     ScopedEnvironment cacheHome_{"XDG_CACHE_HOME", folder_ / "cache"};
 };

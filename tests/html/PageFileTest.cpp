@@ -2,6 +2,7 @@
 #include "platform/base/CString.h"
 #include "platform/html/MhtArchive.h"
 #include "platform/html/PageLoader.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <filesystem>
 #include <fstream>
@@ -19,12 +20,7 @@ namespace fs = std::filesystem;
 // A folder of its own for each test, removed afterwards.
 class PageFileTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "quorin-html-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder_ = pattern;
-    }
-    void TearDown() override { fs::remove_all(folder_); }
+    void SetUp() override { ASSERT_FALSE(temporary_.path().empty()); }
 
     // Writes a file under the folder (name in UTF-8) and returns its path in code page 936.
     CString Write(const std::string& name, const std::string& bytes) {
@@ -34,7 +30,8 @@ protected:
         return CString(platform::Utf8ToCp936(path.string()));
     }
 
-    fs::path folder_;
+    TemporaryFolder temporary_;
+    fs::path folder_{temporary_.path()};
 };
 
 TEST(MhtArchiveTest, TransferDecodings) {
