@@ -26,4 +26,18 @@ bool ParseDouble(std::string_view text, double& value);
 std::int32_t LeadingLong(std::string_view text);
 double LeadingDouble(std::string_view text);
 
+// The value of a hexadecimal digit in either case, or -1 for any other character.
+constexpr int HexDigitValue(char c) {
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    return -1;
+}
+
 } // namespace platform

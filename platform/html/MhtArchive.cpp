@@ -1,5 +1,6 @@
 #include "platform/html/MhtArchive.h"
 
+#include "platform/base/CLocale.h"
 #include "platform/html/Url.h"
 
 #include <utility>
@@ -30,14 +31,6 @@ std::string_view Trim(std::string_view text) {
         text.remove_suffix(1);
     }
     return text;
-}
-
-int HexValue(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    c = ToLower(c);
-    return c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
 }
 
 struct Headers {
@@ -290,9 +283,10 @@ std::string DecodeQuotedPrintable(std::string_view text) {
             i += 2;
         } else if (text.substr(i + 1, 1) == "\n") {
             i += 1;
-        } else if (i + 2 < text.size() && HexValue(text[i + 1]) >= 0 &&
-                   HexValue(text[i + 2]) >= 0) {
-            decoded += static_cast<char>(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2]));
+        } else if (i + 2 < text.size() && HexDigitValue(text[i + 1]) >= 0 &&
+                   HexDigitValue(text[i + 2]) >= 0) {
+            decoded +=
+                static_cast<char>(HexDigitValue(text[i + 1]) * 16 + HexDigitValue(text[i + 2]));
             i += 2;
         } else {
             decoded += '=';

@@ -1,5 +1,6 @@
 #include "platform/rtf/RtfReader.h"
 
+#include "platform/base/CLocale.h"
 #include "platform/rtf/CodePageConverter.h"
 
 #include <algorithm>
@@ -40,19 +41,6 @@ bool IsLetter(char c) {
 }
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
-}
-
-int HexValue(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
 }
 
 // Destinations whose text is not part of the document: metadata, tables of styles and lists,
@@ -478,8 +466,8 @@ void Reader::bodyWord(std::string_view name, bool hasParameter, int parameter) {
 
 void Reader::controlSymbol(char symbol) {
     if (symbol == '\'') {
-        const int high = pos_ < in_.size() ? HexValue(in_[pos_]) : -1;
-        const int low = pos_ + 1 < in_.size() ? HexValue(in_[pos_ + 1]) : -1;
+        const int high = pos_ < in_.size() ? HexDigitValue(in_[pos_]) : -1;
+        const int low = pos_ + 1 < in_.size() ? HexDigitValue(in_[pos_ + 1]) : -1;
         if (high < 0 || low < 0) {
             fault("a \\' escape is not followed by two hexadecimal digits");
             return;
