@@ -1,6 +1,7 @@
 #include "engine/DictFile.h"
 
 #include "engine/DictManager.h"
+#include "engine/Explanation.h"
 #include "engine/WordEntry.h"
 
 #include <utility>
@@ -360,11 +361,7 @@ bool CDictFile::LookUpInto(const CString& key, CWordEntry& entry) {
     if (!LookUpExact(key, hit)) {
         return false;
     }
-    CDictResultEntry rendered;
-    CDictManager::ParseExplanation(hit, rendered, kRenderPlainText);
-    entry.m_strMatchedWord = hit.m_strWord;
-    entry.m_strExplanation = rendered.m_strExplanation;
-    entry.m_strPhonetic = rendered.m_strPhonetic;
+    SetFoundEntry(hit, entry);
     return true;
 }
 

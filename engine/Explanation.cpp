@@ -4,6 +4,7 @@
 
 #include "engine/DictManager.h"
 #include "engine/DictWordEntry.h"
+#include "engine/WordEntry.h"
 #include "platform/base/CodePage.h"
 
 #include <array>
@@ -346,4 +347,12 @@ void CDictManager::StoreHeaderField(unsigned char fieldType, CDictResultEntry& r
     if (fieldType == kPhonetic) {
         result.m_strPhonetic = text;
     }
+}
+
+void SetFoundEntry(const CDictWordEntry& hit, CWordEntry& entry) {
+    CDictResultEntry rendered;
+    CDictManager::ParseExplanation(hit, rendered, kRenderPlainText);
+    entry.m_strMatchedWord = hit.m_strWord;
+    entry.m_strExplanation = rendered.m_strExplanation;
+    entry.m_strPhonetic = rendered.m_strPhonetic;
 }

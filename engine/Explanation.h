@@ -47,3 +47,10 @@ constexpr ExplanationRenderMode kRenderVerbatim = 1;
 constexpr ExplanationRenderMode kRenderPlainText = 3;
 constexpr ExplanationRenderMode kRenderPlainTextMain = 4; // the main program's look-ups
 constexpr ExplanationRenderMode kRenderTags = 5;
+
+class CDictWordEntry;
+class CWordEntry;
+
+// Puts a dictionary's hit into a look-up's word entry: the headword as the matched word, and the
+// explanation (as plain text) and phonetic of the stored entry.
+void SetFoundEntry(const CDictWordEntry& hit, CWordEntry& entry);

@@ -2,6 +2,7 @@
 
 #include "engine/DictCodec.h"
 #include "engine/DictManager.h"
+#include "engine/Explanation.h"
 #include "engine/LittleEndian.h"
 #include "engine/StoreHeader.h"
 #include "engine/WordEntry.h"
@@ -460,11 +461,7 @@ bool CUserDictFile::LookupWithBase(CWordEntry& entry, bool useBaseForms) {
         if (!ReadEntry(key, hit)) {
             return false;
         }
-        CDictResultEntry rendered;
-        CDictManager::ParseExplanation(hit, rendered, kRenderPlainText);
-        entry.m_strMatchedWord = hit.m_strWord;
-        entry.m_strExplanation = rendered.m_strExplanation;
-        entry.m_strPhonetic = rendered.m_strPhonetic;
+        SetFoundEntry(hit, entry);
         return true;
     };
     if (lookUp(entry.m_bPhrase ? entry.m_strMatchedWord : entry.m_strWord)) {
