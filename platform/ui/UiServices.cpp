@@ -221,6 +221,8 @@ private:
 
 } // namespace
 
+void UiServices::DialogRunning(QDialog&) {}
+
 UiServices& UiServices::Current() {
     UiServices* services = installed.load();
     return services != nullptr ? *services : DesktopUiServices();

@@ -7,6 +7,7 @@
 #include <functional>
 #include <vector>
 
+class QDialog;
 class QPrinter;
 class QWidget;
 
@@ -68,6 +69,9 @@ public:
     // Starts a program by argument vector (arguments[0] is the program), never through a shell;
     // false when it could not start.
     virtual bool StartProgram(const std::vector<CString>& arguments) = 0;
+    // Told when a modal dialog's loop has started and it waits for the user. The desktop does
+    // nothing; tests answer the dialog here.
+    virtual void DialogRunning(QDialog& dialog);
 
     // The services in use: the desktop's unless a test installed its own.
     static UiServices& Current();

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include <QDialog>
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -39,6 +40,7 @@ ScriptedUiServices::~ScriptedUiServices() {
     EXPECT_TRUE(colorAnswers_.empty()) << "colour answers left unused";
     EXPECT_TRUE(fontAnswers_.empty()) << "font answers left unused";
     EXPECT_TRUE(printAnswers_.empty()) << "print answers left unused";
+    EXPECT_TRUE(dialogActions_.empty()) << "dialog actions left unused";
 }
 
 int ScriptedUiServices::MessageBox(QWidget*, const CString& text, const CString& caption,
@@ -146,4 +148,16 @@ bool ScriptedUiServices::OpenExternal(const CString& target) {
 bool ScriptedUiServices::StartProgram(const std::vector<CString>& arguments) {
     startedPrograms.push_back(arguments);
     return programsStart && !arguments.empty();
+}
+
+void ScriptedUiServices::DialogRunning(QDialog& dialog) {
+    if (dialogActions_.empty()) {
+        ADD_FAILURE() << "unexpected dialog \"" << dialog.windowTitle().toStdString() << "\" ("
+                      << dialog.metaObject()->className() << ")";
+        dialog.reject();
+        return;
+    }
+    const std::function<void(QDialog&)> action = std::move(dialogActions_.front());
+    dialogActions_.pop_front();
+    action(dialog);
 }

@@ -31,6 +31,10 @@ public:
     void AnswerColor(std::optional<COLORREF> color) { colorAnswers_.push_back(color); }
     void AnswerFont(std::optional<FontChoice> font) { fontAnswers_.push_back(std::move(font)); }
     void AnswerPrint(bool print) { printAnswers_.push_back(print); }
+    // What to do to the next modal dialog once it waits for the user (click, type, end it...).
+    void HandleDialog(std::function<void(QDialog&)> action) {
+        dialogActions_.push_back(std::move(action));
+    }
 
     // What was asked and done, in order.
     struct MessageBoxShown {
@@ -58,6 +62,7 @@ public:
     void PrintPreview(QWidget* owner, const PrintJob& job) override;
     bool OpenExternal(const CString& target) override;
     bool StartProgram(const std::vector<CString>& arguments) override;
+    void DialogRunning(QDialog& dialog) override;
 
 private:
     // Renders a job into a PDF file of the services' own temporary folder.
@@ -70,6 +75,7 @@ private:
     std::deque<std::optional<COLORREF>> colorAnswers_;
     std::deque<std::optional<FontChoice>> fontAnswers_;
     std::deque<bool> printAnswers_;
+    std::deque<std::function<void(QDialog&)>> dialogActions_;
     std::unique_ptr<QTemporaryDir> printFolder_;
 };
 
