@@ -1,6 +1,7 @@
 #include "platform/ui/DataExchange.h"
 
 #include "platform/base/CLocale.h"
+#include "platform/ui/CComboBox.h"
 #include "platform/ui/CDialog.h"
 #include "platform/ui/DlgItem.h"
 #include "platform/ui/FrameworkText.h"
@@ -140,14 +141,7 @@ void DDX_CBString(CDataExchange* exchange, int id, CString& value) {
         DDX_Text(exchange, id, value);
         return;
     }
-    const QString text = ToQString(value);
-    int found = -1;
-    for (int i = 0; i < combo->count() && found < 0; ++i) {
-        if (combo->itemText(i).startsWith(text, Qt::CaseInsensitive)) {
-            found = i;
-        }
-    }
-    combo->setCurrentIndex(found);
+    combo->setCurrentIndex(ComboFindString(combo, -1, value));
 }
 
 void DDV_MinMaxInt(CDataExchange* exchange, int value, int minimum, int maximum) {
