@@ -1,8 +1,8 @@
 // Cutting English text into words and counting those that the dictionaries explain.
 #include "tools/coverage/WordCoverage.h"
 
-#include "engine/DictManager.h"
-#include "engine/WordEntry.h"
+#include "engine/manager/DictManager.h"
+#include "engine/words/WordEntry.h"
 
 #include <algorithm>
 #include <array>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/DictManager.h"
+#include "engine/manager/DictManager.h"
 
 #include <cstddef>
 #include <map>

@@ -1,6 +1,6 @@
 // word_coverage INSTALLATION FILE...: the share of the words of each English text that the
 // installation's analysis groups explain, and the words most often missed.
-#include "engine/DictManager.h"
+#include "engine/manager/DictManager.h"
 #include "platform/speech/Voices.h"
 #include "tools/coverage/WordCoverage.h"
 
