@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 using namespace DictCodec;
 
@@ -59,75 +60,76 @@ bool DictFileReader::ReadHeader(const CString& path, DictHeader& header, CString
 
 bool DictFileReader::Open(const CString& path, CString& error) {
     Close();
-    const platform::IoStatus status = platform::ReadWholeFile(path, m_bytes);
+    std::string bytes;
+    const platform::IoStatus status = platform::ReadWholeFile(path, bytes);
     if (!status.IsOk()) {
         error = CString(status.Message());
-        Close();
         return false;
     }
-    if (m_bytes.size() < kHeaderSize) {
+    if (bytes.size() < kHeaderSize) {
         error = "not a dictionary (shorter than its header): " + path;
-        Close();
         return false;
     }
     HeaderBytes headerBytes{};
-    std::memcpy(headerBytes.data(), m_bytes.data(), headerBytes.size());
-    if (!CheckHeader(headerBytes, m_bytes.size(), path, m_header, error)) {
-        Close();
+    std::memcpy(headerBytes.data(), bytes.data(), headerBytes.size());
+    if (!CheckHeader(headerBytes, bytes.size(), path, m_header, error)) {
         return false;
     }
 
-    // Every record inside the file, and the headwords together no longer than the file: records
-    // do not overlap, and a damaged index cannot make the headwords fill the memory.
     const auto count = static_cast<size_t>(m_header.entryCount);
-    m_entries.resize(count);
-    std::uint64_t wordLengths = 0;
+    m_index.resize(count);
+    std::uint64_t recordLengths = 0;
     for (size_t i = 0; i < count; ++i) {
         const std::uint64_t offset = std::uint64_t{m_header.indexOffset} + kIndexEntrySize * i;
-        IndexEntryBytes bytes{};
-        std::memcpy(bytes.data(), m_bytes.data() + offset, bytes.size());
-        const IndexEntry entry = DescrambleIndexEntry(bytes, offset, static_cast<std::uint32_t>(i));
-        wordLengths += entry.wordLength;
-        if (std::uint64_t{entry.recordOffset} + entry.wordLength + entry.explanationLength >
-                m_bytes.size() ||
-            wordLengths > m_bytes.size()) {
+        IndexEntryBytes stored{};
+        std::memcpy(stored.data(), bytes.data() + offset, stored.size());
+        const IndexEntry entry =
+            DescrambleIndexEntry(stored, offset, static_cast<std::uint32_t>(i));
+        const std::uint64_t recordLength =
+            std::uint64_t{entry.wordLength} + entry.explanationLength;
+        recordLengths += recordLength;
+        if (entry.recordOffset + recordLength > bytes.size() || recordLengths > bytes.size() ||
+            recordLengths + 2 * (i + 1) > std::numeric_limits<std::uint32_t>::max()) {
             error = "a dictionary record lies outside the file: " + path;
             Close();
             return false;
         }
-        m_entries[i].index = entry;
+        m_index[i] = entry;
     }
 
-    m_words.reserve(static_cast<size_t>(wordLengths) + count);
-    for (Entry& entry : m_entries) {
-        const size_t start = m_words.size();
-        m_words.append(m_bytes, entry.index.recordOffset, entry.index.wordLength);
-        auto* word = reinterpret_cast<std::uint8_t*>(m_words.data() + start);
-        TransformText(word, entry.index.wordLength, entry.index.recordOffset);
-        entry.wordStart = static_cast<std::uint32_t>(start);
-        entry.wordSize =
-            static_cast<std::uint32_t>(TextLength(m_words.data() + start, entry.index.wordLength));
-        m_words.resize(start + entry.wordSize);
-        m_words.push_back('\0');
+    m_texts.reserve(static_cast<size_t>(recordLengths) + 2 * count);
+    m_textStarts.reserve(count + 1);
+    auto append = [&](std::uint64_t offset, std::uint16_t length, std::uint32_t recordOffset) {
+        const size_t start = m_texts.size();
+        m_texts.append(bytes, offset, length);
+        TransformText(reinterpret_cast<std::uint8_t*>(m_texts.data() + start), length,
+                      recordOffset);
+        m_texts.resize(start + TextLength(m_texts.data() + start, length));
+        m_texts.push_back('\0');
+    };
+    for (const IndexEntry& entry : m_index) {
+        m_textStarts.push_back(static_cast<std::uint32_t>(m_texts.size()));
+        append(entry.recordOffset, entry.wordLength, entry.recordOffset);
+        append(std::uint64_t{entry.recordOffset} + entry.wordLength, entry.explanationLength,
+               entry.recordOffset);
     }
+    m_textStarts.push_back(static_cast<std::uint32_t>(m_texts.size()));
     m_bOpen = true;
     return true;
 }
 
 void DictFileReader::Close() {
     m_bOpen = false;
-    m_bytes = std::string();
-    m_entries = std::vector<Entry>();
-    m_words = std::string();
+    m_index = std::vector<IndexEntry>();
+    m_texts = std::string();
+    m_textStarts = std::vector<std::uint32_t>();
 }
 
 CString DictFileReader::GetExplanation(std::int32_t ordinal) const {
-    const IndexEntry& entry = GetIndexEntry(ordinal);
-    std::string text(m_bytes, std::uint64_t{entry.recordOffset} + entry.wordLength,
-                     entry.explanationLength);
-    TransformText(reinterpret_cast<std::uint8_t*>(text.data()), text.size(), entry.recordOffset);
-    text.resize(TextLength(text.data(), text.size()));
-    return CString(std::move(text));
+    const std::string_view word = GetWord(ordinal);
+    const char* start = word.data() + word.size() + 1;
+    const char* end = m_texts.data() + m_textStarts[static_cast<size_t>(ordinal) + 1] - 1;
+    return CString(std::string_view(start, static_cast<size_t>(end - start)));
 }
 
 void DictFileReader::ReadAllEntries(std::vector<CDictWordEntry>& entries) const {

@@ -11,14 +11,17 @@
 class CChineseOrder;
 class CDictWordEntry;
 
-// A system dictionary file read into memory: its header, its index entries and its headwords,
-// descrambled once when the file is opened, and its explanations, descrambled when asked for.
+// A system dictionary file read into memory: its header, its index entries and its texts, all
+// descrambled once when the file is opened.
 //
 // Open reads the whole file at once and checks it before anything is searched: the header is
 // refused when its signature or zero word is wrong or when its index does not lie inside the
-// file, and the file is refused when the record of any index entry reaches past its end. After
-// that every read is inside the bytes held, and nothing changes until Close or the next Open, so
-// any number of threads may read at the same time. Knows nothing of locks, trees or managers.
+// file, and the file is refused when the record of any index entry reaches past its end or the
+// records together are longer than the file (records do not overlap; a damaged index must not
+// make the texts fill the memory). The file's bytes are not kept: each entry's headword and
+// explanation lie side by side in one buffer, so that the last comparison of a search has
+// already brought the explanation of a hit near. Nothing changes until Close or the next Open,
+// so any number of threads may read at the same time. Knows nothing of locks, trees or managers.
 class DictFileReader {
 public:
     // Reads and checks only the header of the file at path (and that its index lies inside the
@@ -32,18 +35,17 @@ public:
 
     const DictCodec::DictHeader& GetHeader() const { return m_header; }
     // 0 while closed.
-    std::int32_t GetEntryCount() const { return static_cast<std::int32_t>(m_entries.size()); }
+    std::int32_t GetEntryCount() const { return static_cast<std::int32_t>(m_index.size()); }
 
     // The following take an ordinal 0 <= ordinal < GetEntryCount().
     // The index entry as stored.
     const DictCodec::IndexEntry& GetIndexEntry(std::int32_t ordinal) const {
-        return m_entries[static_cast<size_t>(ordinal)].index;
+        return m_index[static_cast<size_t>(ordinal)];
     }
     // The headword, cut at its first zero byte as text is; a zero byte follows the view in
     // memory.
     std::string_view GetWord(std::int32_t ordinal) const {
-        const Entry& entry = m_entries[static_cast<size_t>(ordinal)];
-        return std::string_view(m_words).substr(entry.wordStart, entry.wordSize);
+        return std::string_view(m_texts.data() + m_textStarts[static_cast<size_t>(ordinal)]);
     }
     // The explanation, cut at its first zero byte.
     CString GetExplanation(std::int32_t ordinal) const;
@@ -51,24 +53,21 @@ public:
     void ReadAllEntries(std::vector<CDictWordEntry>& entries) const;
 
 private:
-    struct Entry {
-        DictCodec::IndexEntry index;
-        std::uint32_t wordStart = 0; // in m_words
-        std::uint32_t wordSize = 0;  // up to the first zero byte
-    };
-
     // Decodes and checks the header at the start of bytes (at least kHeaderSize of them) of a
     // file of fileLength bytes.
     static bool CheckHeader(DictCodec::HeaderBytes bytes, std::uint64_t fileLength,
                             const CString& path, DictCodec::DictHeader& header, CString& error);
 
     bool m_bOpen = false;
-    std::string m_bytes; // the whole file, as stored
     DictCodec::DictHeader m_header;
-    std::vector<Entry> m_entries;
-    std::string m_words; // every headword, descrambled, each followed by a zero byte
+    std::vector<DictCodec::IndexEntry> m_index;
+    // For each entry in index order its headword, a zero byte, its explanation and a zero byte,
+    // both descrambled and cut at their first zero byte; entry i starts at m_textStarts[i], and
+    // m_textStarts ends with the buffer's size. Kept apart from the index entries, so that a
+    // search touches four bytes of each entry it passes.
+    std::string m_texts;
+    std::vector<std::uint32_t> m_textStarts;
 };
-
 // The key order of a dictionary of the given type: the Chinese order (with the sort keys of
 // chineseOrder, which may be null) for Chinese-keyed types, the case-insensitive multibyte order
 // for the others. A zero byte must follow each text in memory (the multibyte order ends a text
