@@ -20,6 +20,21 @@ constexpr int kHeaderBytes = 4;
 // A connection that has not delivered its whole request by then is dropped.
 constexpr int kReceiveTimeoutMs = 10000;
 
+// Where a connection stands, kept as the socket's property "state".
+enum ConnectionState {
+    Receiving = 0, // the request is still coming
+    Taken,         // the request is queued or answered
+    Discarding,    // refused by its announced length; what still comes is thrown away
+};
+
+ConnectionState StateOf(const QLocalSocket* socket) {
+    return static_cast<ConnectionState>(socket->property("state").toInt());
+}
+
+void SetState(QLocalSocket* socket, ConnectionState state) {
+    socket->setProperty("state", static_cast<int>(state));
+}
+
 } // namespace
 
 struct SingleInstance::Pending {
@@ -137,7 +152,7 @@ void SingleInstance::OnNewConnection() {
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] { OnReadyRead(socket); });
         QTimer::singleShot(kReceiveTimeoutMs, socket, [socket] {
-            if (!socket->property("received").toBool()) {
+            if (StateOf(socket) != Taken) {
                 socket->abort();
             }
         });
@@ -145,21 +160,29 @@ void SingleInstance::OnNewConnection() {
 }
 
 void SingleInstance::OnReadyRead(QLocalSocket* socket) {
-    if (socket->property("received").toBool() || socket->bytesAvailable() < kHeaderBytes) {
+    if (StateOf(socket) == Discarding) {
+        socket->readAll();
+        return;
+    }
+    if (StateOf(socket) != Receiving || socket->bytesAvailable() < kHeaderBytes) {
         return;
     }
     char header[kHeaderBytes];
     socket->peek(header, kHeaderBytes);
     const quint32 length = qFromBigEndian<quint32>(header);
     if (length > static_cast<quint32>(kMaxRequestBytes)) {
-        socket->setProperty("received", true);
-        SendAnswer(socket, kRefused);
+        // Refused at once; the sender may still be writing, so its bytes are read and dropped
+        // until it hangs up (or the receive time is over) and the answer reaches it.
+        SetState(socket, Discarding);
+        socket->readAll();
+        socket->putChar(kRefused);
+        socket->flush();
         return;
     }
     if (socket->bytesAvailable() < kHeaderBytes + static_cast<qint64>(length)) {
         return;
     }
-    socket->setProperty("received", true);
+    SetState(socket, Taken);
     socket->skip(kHeaderBytes);
     const QByteArray utf8 = socket->read(length);
     if (!IsAcceptableRequest(utf8)) {
