@@ -8,6 +8,7 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QStringDecoder>
+#include <QThread>
 #include <QTimer>
 #include <QWidget>
 #include <QtEndian>
@@ -19,6 +20,8 @@ constexpr char kRefused = 'R';
 constexpr int kHeaderBytes = 4;
 // A connection that has not delivered its whole request by then is dropped.
 constexpr int kReceiveTimeoutMs = 10000;
+// Pause between attempts to reach a first instance that does not listen yet.
+constexpr unsigned long kConnectRetryMs = 50;
 
 // Where a connection stands, kept as the socket's property "state".
 enum ConnectionState {
@@ -103,9 +106,16 @@ SingleInstance::Answer SingleInstance::SendRequest(const CString& request, int t
 SingleInstance::Answer SingleInstance::SendRawRequest(const QByteArray& utf8, int timeoutMs) {
     QDeadlineTimer deadline(timeoutMs);
     QLocalSocket socket;
-    socket.connectToServer(socketPath_);
-    if (!socket.waitForConnected(static_cast<int>(deadline.remainingTime()))) {
-        return Answer::NoAnswer;
+    // The first instance may hold the lock but not listen yet: try again until the deadline.
+    for (;;) {
+        socket.connectToServer(socketPath_);
+        if (socket.waitForConnected(static_cast<int>(deadline.remainingTime()))) {
+            break;
+        }
+        if (deadline.hasExpired()) {
+            return Answer::NoAnswer;
+        }
+        QThread::msleep(kConnectRetryMs);
     }
     char header[kHeaderBytes];
     qToBigEndian(static_cast<quint32>(utf8.size()), header);

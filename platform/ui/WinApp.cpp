@@ -61,7 +61,9 @@ CWinApp::CWinApp(const CString& title)
 }
 
 CWinApp::~CWinApp() {
-    qApp->removeEventFilter(this);
+    if (qApp != nullptr) {
+        qApp->removeEventFilter(this);
+    }
     // Documents close before the templates they belong to.
     if (m_pDocManager != nullptr) {
         m_pDocManager->CloseAllDocuments(true);

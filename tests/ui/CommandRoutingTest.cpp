@@ -276,8 +276,13 @@ TEST_F(CommandRoutingTest, IdleRunsOnlyAfterSomethingHappened) {
     app_->Handle(32894);
     app_->HandleUpdate(32894,
                        [&](CCmdUI* cmdUI) { cmdUI->SetText(++flips % 2 == 0 ? "even" : "odd"); });
-    Spin(50);
-    const int settled = app_->idlePasses;
+    // Showing the window brings focus, activation and a few queued calls, each followed by a
+    // pass; then the loop settles.
+    int settled = -1;
+    for (int round = 0; round < 20 && settled != app_->idlePasses; ++round) {
+        settled = app_->idlePasses;
+        Spin(100);
+    }
     EXPECT_GE(settled, 1);
 
     Spin(200);
