@@ -184,5 +184,43 @@ TEST_F(DocumentTest, ADocumentGoesWithItsLastView) {
     EXPECT_TRUE(textTemplate_->GetDocuments().empty());
 }
 
+TEST_F(DocumentTest, OpenAsksForAFileAmongTheTemplatesFilters) {
+    services_.AnswerFile(CString("/tmp/chosen.txt"));
+    frame_->GetCommandBars().Action(ID_FILE_OPEN)->trigger();
+    ASSERT_EQ(services_.fileDialogs.size(), 1u);
+    const FileDialogRequest& request = services_.fileDialogs.front();
+    EXPECT_TRUE(request.open);
+    EXPECT_TRUE(request.fileMustExist);
+    EXPECT_EQ(request.filter, "\xCE\xC4\xB1\xBE\xCE\xC4\xBC\xFE(*.txt)|*.txt|" +
+                                  LoadFrameworkText(FrameworkText::AllFilesFilter) + "|*.*||");
+    ASSERT_EQ(textTemplate_->GetDocuments().size(), 1u);
+    EXPECT_EQ(textTemplate_->GetDocuments().front()->GetPathName(), "/tmp/chosen.txt");
+}
+
+TEST_F(DocumentTest, ClosingTheMainFrameAsksForEveryModifiedDocument) {
+    frame_->show();
+    for (const char* path : {"/tmp/a.txt", "/tmp/b.txt", "/tmp/c.txt"}) {
+        ASSERT_NE(app_->OpenDocumentFile(path), nullptr);
+    }
+    std::vector<CDocument*> documents = textTemplate_->GetDocuments();
+    documents[0]->SetModifiedFlag();
+    documents[2]->SetModifiedFlag();
+
+    // Cancel at the second question: the program goes on with every document.
+    services_.AnswerMessageBox(IDNO);
+    services_.AnswerMessageBox(IDCANCEL);
+    EXPECT_FALSE(frame_->close());
+    EXPECT_EQ(services_.messageBoxes.size(), 2u);
+    EXPECT_EQ(textTemplate_->GetDocuments().size(), 3u);
+    services_.messageBoxes.clear();
+
+    services_.AnswerMessageBox(IDYES);
+    services_.AnswerMessageBox(IDYES);
+    EXPECT_TRUE(frame_->close());
+    EXPECT_EQ(services_.messageBoxes.size(), 2u);
+    EXPECT_TRUE(textTemplate_->GetDocuments().empty());
+    EXPECT_EQ(TestDocument::destroyed, 3);
+}
+
 } // namespace
 } // namespace docview_test
