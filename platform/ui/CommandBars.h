@@ -39,7 +39,6 @@ public:
     QMenu* Menu(UINT menuId);
     // Shows the popups of table menuId in the window's menu bar; false when there is no table.
     bool SetMenuBar(UINT menuId);
-    UINT GetMenuBarId() const { return menuBarId_; }
     // A toolbar built from table toolBarId (its objectName is the id); null when there is none.
     QToolBar* AddToolBar(UINT toolBarId, const CString& caption,
                          Qt::ToolBarArea area = Qt::TopToolBarArea);

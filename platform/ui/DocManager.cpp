@@ -45,14 +45,6 @@ void CDocManager::AddDocTemplate(CDocTemplate* docTemplate) {
     m_templates.push_back(docTemplate);
 }
 
-int CDocManager::GetOpenDocumentCount() const {
-    int count = 0;
-    for (const CDocTemplate* docTemplate : m_templates) {
-        count += static_cast<int>(docTemplate->GetDocuments().size());
-    }
-    return count;
-}
-
 CDocument* CDocManager::OpenDocumentFile(const CString& path) {
     CDocTemplate* best = nullptr;
     CDocTemplate::Confidence bestMatch = CDocTemplate::noAttempt;

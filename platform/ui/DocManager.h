@@ -19,7 +19,6 @@ public:
 
     virtual void AddDocTemplate(CDocTemplate* docTemplate);
     const std::vector<CDocTemplate*>& GetTemplates() const { return m_templates; }
-    int GetOpenDocumentCount() const;
 
     // The template with the best match opens the file; a file already open is not opened again:
     // the first frame of its document is activated and that document returned. Null when no

@@ -31,8 +31,6 @@ public:
     virtual void SetActiveView(CView* view, bool notify = true);
     virtual CDocument* GetActiveDocument();
 
-    // The frame's window.
-    virtual QWidget* GetFrameWidget() = 0;
     // Called by a view that is being destroyed inside the frame.
     void OnViewDestroyed(CView* view);
 
@@ -77,7 +75,6 @@ public:
     CDocTemplate* GetDocTemplate() const { return m_pDocTemplate; }
     UINT GetResourceId() const { return m_nResourceId; }
     CMDIFrameWnd* GetMDIFrame() const { return m_pMainFrame; }
-    QWidget* GetFrameWidget() override { return this; }
 
     // 0 when the document has one frame, else this frame's number.
     int m_nWindow = 0;
@@ -107,7 +104,6 @@ public:
     CMDIChildWnd* MDIGetActive() const;
     void MDIActivate(CMDIChildWnd* frame);
     CommandBars& GetCommandBars() { return *m_pCommandBars; }
-    QWidget* GetFrameWidget() override { return this; }
     CDocument* GetActiveDocument() override;
 
     // A dock pane (objectName: the id) whose content fill makes on its first show.

@@ -77,8 +77,6 @@ public:
     // Idle work; count numbers the calls of one idle time from 0. The base updates the main
     // frame's commands and title at 0; returns whether more idle work waits.
     virtual bool OnIdle(long count);
-    // Marks that something happened, so that idle work runs before the loop waits.
-    void NoteActivity() { m_bIdleDue = true; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
