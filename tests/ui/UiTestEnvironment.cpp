@@ -5,12 +5,12 @@
 
 namespace {
 
-// The application object of the widget tests, for the whole test program.
-class WidgetTestEnvironment : public ::testing::Environment {
+// The application object that widgets need, for the whole test program.
+class UiTestEnvironment : public ::testing::Environment {
 public:
     void SetUp() override {
         static int argc = 1;
-        static char name[] = "ui_app_tests";
+        static char name[] = "ui_tests";
         static char* argv[] = {name, nullptr};
         application_ = std::make_unique<QApplication>(argc, argv);
     }
@@ -20,6 +20,6 @@ private:
     std::unique_ptr<QApplication> application_;
 };
 
-const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new WidgetTestEnvironment);
+const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new UiTestEnvironment);
 
 } // namespace
