@@ -250,7 +250,7 @@ void BM_LookUpInGroupsEx(benchmark::State& state) {
 }
 BENCHMARK(BM_LookUpInGroupsEx)->Unit(benchmark::kMillisecond);
 
-// A copy of the sample installation that the build makes (five dictionaries, 240,000 headwords),
+// A copy of the sample installation that the build makes (five dictionaries, 229,000 headwords),
 // since loading opens the list of counted files in History/.
 class SampleCopy {
 public:
