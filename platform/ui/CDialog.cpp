@@ -59,6 +59,11 @@ void CDialog::LoopStarted() {
     }
 }
 
+void CDialog::InitialiseWindow() {
+    PrepareWindow();
+    OnInitDialog();
+}
+
 bool CDialog::Create(QWidget* parent) {
     if (parent != nullptr) {
         setParent(parent, windowFlags());

@@ -27,6 +27,9 @@ public:
     ~CDialog() override;
 
     int DoModal();
+    // OK and Cancel as the dialog's buttons give them (QDialog's accept and reject).
+    void accept() override;
+    void reject() override;
     // Makes the dialog modeless with the given parent (null keeps the current one) and runs
     // OnInitDialog on the first call; the caller shows it.
     bool Create(QWidget* parent = nullptr);
@@ -57,9 +60,10 @@ protected:
     // Called when the dialog is shown or hidden (before Qt paints it).
     virtual void OnShowWindow(bool show);
     virtual void OnTimer(unsigned id);
+    // Connects the OK and Cancel buttons and runs OnInitDialog, for a window that a container
+    // (a property sheet) creates.
+    void InitialiseWindow();
 
-    void accept() override;
-    void reject() override;
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
