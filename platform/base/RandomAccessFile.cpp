@@ -173,15 +173,40 @@ IoStatus RandomAccessFile::Write(const void* buffer, size_t size) {
     return status;
 }
 
-IoStatus RandomAccessFile::GetLength(uint64_t& length) const {
+IoStatus RandomAccessFile::Stat(struct ::stat& info, std::string_view what) const {
     if (descriptor_ < 0) {
-        return IoStatus::Failure(IoError::NotOpen, "length of a closed file", path_);
+        return IoStatus::Failure(IoError::NotOpen, what, path_);
     }
-    struct stat info {};
     if (fstat(descriptor_, &info) != 0) {
         return IoStatus::FromSystem(errno, "stat", path_);
     }
-    length = static_cast<uint64_t>(info.st_size);
+    return IoStatus::Ok();
+}
+
+IoStatus RandomAccessFile::GetLength(uint64_t& length) const {
+    struct stat info {};
+    IoStatus status = Stat(info, "length of a closed file");
+    if (status.IsOk()) {
+        length = static_cast<uint64_t>(info.st_size);
+    }
+    return status;
+}
+
+IoStatus RandomAccessFile::GetIdentity(FileIdentity& identity) const {
+    struct stat info {};
+    IoStatus status = Stat(info, "identity of a closed file");
+    if (status.IsOk()) {
+        identity = {static_cast<uint64_t>(info.st_dev), static_cast<uint64_t>(info.st_ino)};
+    }
+    return status;
+}
+
+IoStatus GetFileIdentity(const CString& path, FileIdentity& identity) {
+    struct stat info {};
+    if (stat(ToDiskPath(path).c_str(), &info) != 0) {
+        return IoStatus::FromSystem(errno, "stat", path);
+    }
+    identity = {static_cast<uint64_t>(info.st_dev), static_cast<uint64_t>(info.st_ino)};
     return IoStatus::Ok();
 }
 

@@ -5,6 +5,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
+
+struct stat;
 
 // A binary file read and written at byte offsets with pread/pwrite and no buffering of its own,
 // so that writes of other processes are seen at once and ours reach them at once. Every call
@@ -12,6 +15,18 @@
 // ShortRead failure, never a silently shorter result. The file is closed by Close or by the
 // destructor. A file object is used by one thread at a time.
 namespace platform {
+
+// Which file a path names or a descriptor holds: its device and inode. A file renamed over a path
+// gives the path another identity, while a descriptor keeps the one it was opened with.
+struct FileIdentity {
+    uint64_t device = 0;
+    uint64_t inode = 0;
+
+    friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
+
+// The identity of the file that path (code page 936) names now.
+IoStatus GetFileIdentity(const CString& path, FileIdentity& identity);
 
 class RandomAccessFile {
 public:
@@ -51,12 +66,17 @@ public:
     uint64_t GetPosition() const { return position_; }
 
     IoStatus GetLength(uint64_t& length) const;
+    // The identity of the open file.
+    IoStatus GetIdentity(FileIdentity& identity) const;
     // Truncates or extends (with zero bytes) the file to length bytes.
     IoStatus SetLength(uint64_t length);
     // Makes what was written durable (fsync).
     IoStatus Flush();
 
 private:
+    // fstat of the open file; what names the operation when the file is closed.
+    IoStatus Stat(struct ::stat& info, std::string_view what) const;
+
     int descriptor_ = -1;
     CString path_;
     uint64_t position_ = 0;
