@@ -44,12 +44,14 @@ bool CIndexedStore::OpenIndexedFiles(DataAccess access, std::uint64_t minDataLen
     }
     std::uint64_t length = 0;
     opened = opened && m_dataFile.File().GetLength(length).IsOk() && length >= minDataLength &&
-             (access == DataAccess::ReadOnly ? m_index.OpenReadOnly() : m_index.Open()) &&
-             Note(m_dataFile.File(), m_dataMark) && Note(m_index.File(), m_indexMark);
+             (access == DataAccess::ReadOnly ? m_index.OpenReadOnly() : m_index.Open());
     if (!opened) {
         CloseBoth();
+        return false;
     }
-    return opened;
+    Note(m_dataFile.File(), m_dataMark);
+    Note(m_index.File(), m_indexMark);
+    return true;
 }
 
 void CIndexedStore::CloseFiles() {
@@ -67,27 +69,20 @@ bool CIndexedStore::FlushFiles() {
     return data && index;
 }
 
-bool CIndexedStore::Note(const RandomAccessFile& file, FileMark& mark) const {
+void CIndexedStore::Note(const RandomAccessFile& file, FileMark& mark) const {
     std::atomic<std::uint32_t>* generations = StoreGenerations();
-    if (!file.GetIdentity(mark.identity).IsOk()) {
-        return false;
-    }
-    mark.slot = SlotOf(mark.identity);
+    mark.slot = SlotOf(file.GetIdentity());
     mark.generation = generations ? generations[mark.slot].load() : 0;
-    return true;
 }
 
-bool CIndexedStore::Changed(const CString& path, const FileMark& mark) const {
+bool CIndexedStore::Changed(const RandomAccessFile& file, const FileMark& mark) const {
     std::atomic<std::uint32_t>* generations = StoreGenerations();
-    if (!generations || generations[mark.slot].load() != mark.generation) {
-        return true;
-    }
-    platform::FileIdentity named;
-    return !platform::GetFileIdentity(path, named).IsOk() || !(named == mark.identity);
+    return !generations || generations[mark.slot].load() != mark.generation ||
+           !file.IsStillAtPath();
 }
 
 bool CIndexedStore::FilesChanged() {
-    return Changed(m_dataFile.GetPath(), m_dataMark) || Changed(m_index.GetPath(), m_indexMark);
+    return Changed(m_dataFile.File(), m_dataMark) || Changed(m_index.File(), m_indexMark);
 }
 
 void CIndexedStore::AnnounceChange() {

@@ -40,17 +40,15 @@ protected:
     CFileBTree m_index; // over m_dataFile
 
 private:
-    // What the store last knew of one of its open files.
+    // The change generation of one of the open files, as the store last knew it.
     struct FileMark {
-        platform::FileIdentity identity;
-        std::uint32_t slot = 0;       // of its generation
-        std::uint32_t generation = 0; // as last seen
+        std::uint32_t slot = 0; // of the file's identity
+        std::uint32_t generation = 0;
     };
 
     void CloseBoth();
-    // Notes identity and generation of the open file; false when its identity cannot be had.
-    bool Note(const platform::RandomAccessFile& file, FileMark& mark) const;
-    bool Changed(const CString& path, const FileMark& mark) const;
+    void Note(const platform::RandomAccessFile& file, FileMark& mark) const;
+    bool Changed(const platform::RandomAccessFile& file, const FileMark& mark) const;
 
     FileMark m_dataMark;
     FileMark m_indexMark;

@@ -45,6 +45,7 @@ RandomAccessFile::~RandomAccessFile() {
 
 RandomAccessFile::RandomAccessFile(RandomAccessFile&& other) noexcept
     : descriptor_(std::exchange(other.descriptor_, -1)), path_(std::move(other.path_)),
+      diskPath_(std::move(other.diskPath_)), identity_(other.identity_),
       position_(std::exchange(other.position_, 0)) {}
 
 RandomAccessFile& RandomAccessFile::operator=(RandomAccessFile&& other) noexcept {
@@ -54,6 +55,8 @@ RandomAccessFile& RandomAccessFile::operator=(RandomAccessFile&& other) noexcept
         }
         descriptor_ = std::exchange(other.descriptor_, -1);
         path_ = std::move(other.path_);
+        diskPath_ = std::move(other.diskPath_);
+        identity_ = other.identity_;
         position_ = std::exchange(other.position_, 0);
     }
     return *this;
@@ -84,7 +87,16 @@ IoStatus RandomAccessFile::Open(const CString& path, Mode mode) {
         return IoStatus::FromSystem(code, "open", path);
     }
     descriptor_ = descriptor;
+    diskPath_ = diskPath;
+    identity_ = {static_cast<uint64_t>(info.st_dev), static_cast<uint64_t>(info.st_ino)};
     return IoStatus::Ok();
+}
+
+bool RandomAccessFile::IsStillAtPath() const {
+    struct stat info {};
+    return descriptor_ >= 0 && stat(diskPath_.c_str(), &info) == 0 &&
+           FileIdentity{static_cast<uint64_t>(info.st_dev), static_cast<uint64_t>(info.st_ino)} ==
+               identity_;
 }
 
 IoStatus RandomAccessFile::Close() {
@@ -173,40 +185,15 @@ IoStatus RandomAccessFile::Write(const void* buffer, size_t size) {
     return status;
 }
 
-IoStatus RandomAccessFile::Stat(struct ::stat& info, std::string_view what) const {
+IoStatus RandomAccessFile::GetLength(uint64_t& length) const {
     if (descriptor_ < 0) {
-        return IoStatus::Failure(IoError::NotOpen, what, path_);
+        return IoStatus::Failure(IoError::NotOpen, "length of a closed file", path_);
     }
+    struct stat info {};
     if (fstat(descriptor_, &info) != 0) {
         return IoStatus::FromSystem(errno, "stat", path_);
     }
-    return IoStatus::Ok();
-}
-
-IoStatus RandomAccessFile::GetLength(uint64_t& length) const {
-    struct stat info {};
-    IoStatus status = Stat(info, "length of a closed file");
-    if (status.IsOk()) {
-        length = static_cast<uint64_t>(info.st_size);
-    }
-    return status;
-}
-
-IoStatus RandomAccessFile::GetIdentity(FileIdentity& identity) const {
-    struct stat info {};
-    IoStatus status = Stat(info, "identity of a closed file");
-    if (status.IsOk()) {
-        identity = {static_cast<uint64_t>(info.st_dev), static_cast<uint64_t>(info.st_ino)};
-    }
-    return status;
-}
-
-IoStatus GetFileIdentity(const CString& path, FileIdentity& identity) {
-    struct stat info {};
-    if (stat(ToDiskPath(path).c_str(), &info) != 0) {
-        return IoStatus::FromSystem(errno, "stat", path);
-    }
-    identity = {static_cast<uint64_t>(info.st_dev), static_cast<uint64_t>(info.st_ino)};
+    length = static_cast<uint64_t>(info.st_size);
     return IoStatus::Ok();
 }
 

@@ -5,9 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string_view>
-
-struct stat;
+#include <string>
 
 // A binary file read and written at byte offsets with pread/pwrite and no buffering of its own,
 // so that writes of other processes are seen at once and ours reach them at once. Every call
@@ -24,9 +22,6 @@ struct FileIdentity {
 
     friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
 };
-
-// The identity of the file that path (code page 936) names now.
-IoStatus GetFileIdentity(const CString& path, FileIdentity& identity);
 
 class RandomAccessFile {
 public:
@@ -66,19 +61,21 @@ public:
     uint64_t GetPosition() const { return position_; }
 
     IoStatus GetLength(uint64_t& length) const;
-    // The identity of the open file.
-    IoStatus GetIdentity(FileIdentity& identity) const;
+    // The identity of the open file, as it was opened.
+    const FileIdentity& GetIdentity() const { return identity_; }
+    // Whether the path the file was opened by names the open file still: false when the file is
+    // closed, or when the path names another file (one renamed over it) or nothing. One stat.
+    bool IsStillAtPath() const;
     // Truncates or extends (with zero bytes) the file to length bytes.
     IoStatus SetLength(uint64_t length);
     // Makes what was written durable (fsync).
     IoStatus Flush();
 
 private:
-    // fstat of the open file; what names the operation when the file is closed.
-    IoStatus Stat(struct ::stat& info, std::string_view what) const;
-
     int descriptor_ = -1;
     CString path_;
+    std::string diskPath_; // path_ as the system calls take it
+    FileIdentity identity_;
     uint64_t position_ = 0;
 };
 
