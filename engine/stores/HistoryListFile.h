@@ -19,6 +19,7 @@ public:
     explicit CHistoryListFile(CDictManager* manager);
 
     void SetPaths(const CString& indexPath, const CString& dataPath);
+    const CString& GetDataPath() const { return m_dataFile.GetPath(); }
     // Opens (or creates) both files. False when they cannot be opened or the lock cannot be had.
     bool Open();
 
