@@ -1,6 +1,6 @@
 #include "dictui/core/RemarkText.h"
 
-#include "engine/RemarkSetting.h"
+#include "engine/config/RemarkSetting.h"
 #include "platform/base/CLocale.h"
 #include "platform/base/CodePage.h"
 

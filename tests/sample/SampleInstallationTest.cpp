@@ -1,17 +1,17 @@
 // The sample installation that the build makes from data/: its dictionaries answer look-ups as the
 // programs will ask them, and its configuration files are what the engine itself writes.
-#include "engine/DictCodec.h"
-#include "engine/DictFile.h"
-#include "engine/DictGroup.h"
-#include "engine/DictManager.h"
-#include "engine/PhraseFile.h"
-#include "engine/RemarkSetting.h"
-#include "engine/SpecialBaseWordTable.h"
-#include "engine/WordEntry.h"
+#include "engine/config/DictGroup.h"
+#include "engine/config/RemarkSetting.h"
+#include "engine/dictionaries/DictCodec.h"
+#include "engine/dictionaries/DictFile.h"
+#include "engine/manager/DictManager.h"
+#include "engine/stores/PhraseFile.h"
+#include "engine/words/SpecialBaseWordTable.h"
+#include "engine/words/WordEntry.h"
 #include "platform/base/WholeFile.h"
 #include "platform/speech/Voices.h"
-#include "tests/engine/TestFolder.h"
-#include "tests/engine/TextHelpers.h"
+#include "tests/support/TestFolder.h"
+#include "tests/support/TextHelpers.h"
 
 #include <filesystem>
 #include <fstream>

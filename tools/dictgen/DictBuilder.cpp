@@ -1,6 +1,6 @@
 #include "tools/dictgen/DictBuilder.h"
 
-#include "engine/DictFileReader.h"
+#include "engine/dictionaries/DictFileReader.h"
 #include "platform/base/CodePage.h"
 #include "platform/base/Path.h"
 #include "platform/base/WholeFile.h"

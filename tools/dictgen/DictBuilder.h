@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/DictCodec.h"
+#include "engine/dictionaries/DictCodec.h"
 #include "platform/base/CString.h"
 
 #include <string>
