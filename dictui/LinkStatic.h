@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/ColorRef.h"
+#include "engine/config/ColorRef.h"
 #include "platform/base/CString.h"
 
 #include <QLabel>
