@@ -4,6 +4,7 @@
 #include "engine/manager/DictManager.h"
 #include "engine/words/WordEntry.h"
 
+#include <algorithm>
 #include <utility>
 
 using namespace DictCodec;
@@ -289,46 +290,40 @@ bool CDictFile::SearchFileRange(const CString& word, std::int32_t low, std::int3
 bool CDictFile::LoadFullList() {
     m_nodes.clear();
     m_pRoot = nullptr;
-    m_fullList.clear();
     m_bFullyLoaded = false;
-    std::vector<IndexEntry> entries;
-    if (!m_reader.ReadAllIndexEntries(entries)) {
+    if (!ReadEntries(m_fullList)) {
         return false;
-    }
-    m_fullList.reserve(entries.size());
-    for (const IndexEntry& entry : entries) {
-        CDictWordEntry loaded;
-        if (!m_reader.ReadWord(entry, loaded.m_strWord) ||
-            !m_reader.ReadExplanation(entry, loaded.m_strExplanation)) {
-            m_fullList.clear();
-            return false;
-        }
-        m_fullList.push_back(std::move(loaded));
     }
     m_bFullyLoaded = true;
     return true;
 }
 
-bool CDictFile::SearchList(const CString& word, std::int32_t& position) const {
-    position = 0;
-    std::int32_t low = 0;
-    std::int32_t high = static_cast<std::int32_t>(m_fullList.size()) - 1;
-    while (low <= high) {
-        const std::int32_t mid = (low + high) / 2;
-        int order = Compare(m_fullList[static_cast<size_t>(mid)].m_strWord, word);
-        if (order == 0) {
-            position = mid;
-            return true;
-        }
-        if (order > 0) {
-            position = mid;
-            high = mid - 1;
-        } else {
-            position = mid + 1;
-            low = mid + 1;
-        }
+bool CDictFile::ReadEntries(std::vector<CDictWordEntry>& entries) {
+    entries.clear();
+    std::vector<IndexEntry> index;
+    if (!m_reader.ReadAllIndexEntries(index)) {
+        return false;
     }
-    return false;
+    entries.reserve(index.size());
+    for (const IndexEntry& entry : index) {
+        CDictWordEntry loaded;
+        if (!m_reader.ReadWord(entry, loaded.m_strWord) ||
+            !m_reader.ReadExplanation(entry, loaded.m_strExplanation)) {
+            entries.clear();
+            return false;
+        }
+        entries.push_back(std::move(loaded));
+    }
+    return true;
+}
+
+bool CDictFile::SearchList(const CString& word, std::int32_t& position) const {
+    auto found = std::lower_bound(m_fullList.begin(), m_fullList.end(), word,
+                                  [this](const CDictWordEntry& entry, const CString& key) {
+                                      return Compare(entry.m_strWord, key) < 0;
+                                  });
+    position = static_cast<std::int32_t>(found - m_fullList.begin());
+    return found != m_fullList.end() && Compare(found->m_strWord, word) == 0;
 }
 
 bool CDictFile::LookUpExact(const CString& word, CDictWordEntry& result) {
@@ -444,26 +439,15 @@ std::int32_t CDictFile::FindIndexPosition(const CString& word) {
 
 bool CDictFile::ReadAllEntries(std::vector<CDictWordEntry>& entries) {
     std::lock_guard<std::recursive_mutex> guard(m_section);
-    entries.clear();
     if (m_bFullyLoaded) {
         entries = m_fullList;
         return true;
     }
-    std::vector<IndexEntry> index;
-    if (!m_bOpen || !m_reader.ReadAllIndexEntries(index)) {
+    if (!m_bOpen) {
+        entries.clear();
         return false;
     }
-    entries.reserve(index.size());
-    for (const IndexEntry& entry : index) {
-        CDictWordEntry loaded;
-        if (!m_reader.ReadWord(entry, loaded.m_strWord) ||
-            !m_reader.ReadExplanation(entry, loaded.m_strExplanation)) {
-            entries.clear();
-            return false;
-        }
-        entries.push_back(std::move(loaded));
-    }
-    return true;
+    return ReadEntries(entries);
 }
 
 CString CDictFile::GetTypeName() const {

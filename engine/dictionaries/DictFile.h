@@ -112,6 +112,8 @@ private:
     bool SearchFileRange(const CString& word, std::int32_t low, std::int32_t high,
                          std::int32_t& position, CDictWordIndex& found);
     bool LoadFullList();
+    // Every entry of the file in index order; false (and none) when one cannot be read.
+    bool ReadEntries(std::vector<CDictWordEntry>& entries);
     bool SearchList(const CString& word, std::int32_t& position) const;
     // Fills entry from a hit of key: matched word, explanation (plain text) and phonetic.
     bool LookUpInto(const CString& key, CWordEntry& entry);

@@ -106,25 +106,12 @@ bool CSpecialBaseWordTable::LoadFromBytes(const std::string& bytes) {
 }
 
 bool CSpecialBaseWordTable::FindIndex(const CString& word, int& index) const {
-    int low = 0;
-    int high = static_cast<int>(m_entries.size()) - 1;
-    index = 0;
-    while (low <= high) {
-        int mid = (low + high) / 2;
-        int order = CompareWords(m_entries[static_cast<size_t>(mid)].m_strWord, word);
-        if (order == 0) {
-            index = mid;
-            return true;
-        }
-        if (order > 0) {
-            index = mid;
-            high = mid - 1;
-        } else {
-            index = mid + 1;
-            low = mid + 1;
-        }
-    }
-    return false;
+    auto found = std::lower_bound(m_entries.begin(), m_entries.end(), word,
+                                  [](const CSpecialBaseWordEntry& entry, const CString& key) {
+                                      return CompareWords(entry.m_strWord, key) < 0;
+                                  });
+    index = static_cast<int>(found - m_entries.begin());
+    return found != m_entries.end() && CompareWords(found->m_strWord, word) == 0;
 }
 
 bool CSpecialBaseWordTable::Lookup(const CString& word, std::vector<CString>* forms) const {

@@ -1,4 +1,4 @@
-#include "platform/richedit/PlainTextCodec.h"
+#include "platform/base/PlainTextCodec.h"
 
 #include "platform/base/CodePage.h"
 
@@ -227,6 +227,23 @@ void EncodeSegment(std::u16string_view text, TextEncoding encoding, std::string&
     }
 }
 
+// Encodes a text without raw bytes character by character, noting what does not map.
+void EncodeCp936Slowly(std::u16string_view text, std::string& out, std::u32string& unmappable) {
+    for (size_t i = 0; i < text.size(); ++i) {
+        char32_t c = text[i];
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+            text[i + 1] <= 0xDFFF) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
+        } else if (IsSurrogate(c)) {
+            c = 0xFFFD;
+        }
+        if (!CodePointToCp936(c, out)) {
+            out += '?';
+            unmappable += c;
+        }
+    }
+}
+
 } // namespace
 
 std::u16string DecodeText(std::string_view bytes, TextEncoding encoding) {
@@ -252,6 +269,37 @@ std::string EncodeText(std::u16string_view text, TextEncoding encoding) {
         }
     }
     EncodeSegment(text.substr(segmentStart), encoding, out);
+    return out;
+}
+
+std::string EncodeCp936Checked(std::u16string_view text, std::u32string& unmappable) {
+    std::string out;
+    // A segment whose fast encoding holds no more '?' than the text has is clean; any other is
+    // encoded again character by character.
+    const auto encodeSegment = [&](std::u16string_view segment) {
+        const std::string bytes = Utf16ToCp936(segment);
+        const auto marks = [](auto range, auto mark) {
+            size_t count = 0;
+            for (const auto unit : range) {
+                count += unit == mark ? 1 : 0;
+            }
+            return count;
+        };
+        if (marks(bytes, '?') == marks(segment, u'?')) {
+            out += bytes;
+        } else {
+            EncodeCp936Slowly(segment, out, unmappable);
+        }
+    };
+    size_t segmentStart = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (IsRawByte(text[i])) {
+            encodeSegment(text.substr(segmentStart, i - segmentStart));
+            out += static_cast<char>(text[i] - kRawByteBase);
+            segmentStart = i + 1;
+        }
+    }
+    encodeSegment(text.substr(segmentStart));
     return out;
 }
 

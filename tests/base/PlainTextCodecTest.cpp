@@ -1,4 +1,4 @@
-#include "platform/richedit/PlainTextCodec.h"
+#include "platform/base/PlainTextCodec.h"
 
 #include <string>
 
