@@ -10,7 +10,7 @@ packages=(
     libxml2-dev libcurl4-openssl-dev libespeak-ng-dev libasound2-dev libfontconfig-dev libfreetype-dev
     libsqlite3-dev
     python3-fonttools fonts-dejavu-core fonts-wqy-microhei
-    wordnet-base
+    wordnet-base festlex-cmu
 )
 
 missing=()
