@@ -111,8 +111,12 @@ bool CDictManager::SaveHistoryList() {
     return SaveObjectToFile(&list, m_strHistoryListPath);
 }
 
-void CDictManager::LoadHistories() {
+void CDictManager::ClearHistories() {
     m_histories.clear();
+}
+
+void CDictManager::LoadHistories() {
+    ClearHistories();
     CObArray loaded(&CHistoryRegist::runtimeClass);
     // A damaged file still gives the histories read completely before the damage.
     static_cast<void>(LoadObjectFromFile(&loaded, m_strHistoryListPath));

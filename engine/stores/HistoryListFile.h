@@ -23,6 +23,7 @@ public:
     ~CHistoryListFile() override;
 
     void SetPaths(const CString& indexPath, const CString& dataPath);
+    const CString& GetDataPath() const { return m_dataFile.GetPath(); }
     // Opens (or creates) both files. False when they cannot be opened or the lock cannot be had.
     bool Open();
 
