@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/config/ColorRef.h"
+#include "platform/base/ColorRef.h"
 #include "platform/base/CString.h"
 
 #include <QLabel>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/config/CharFormat.h"
-#include "engine/config/ColorRef.h"
+#include "platform/base/ColorRef.h"
 #include "engine/config/XML.h"
 #include "platform/base/CString.h"
 #include "platform/base/IoStatus.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/config/ColorRef.h"
+#include "platform/base/ColorRef.h"
 #include "engine/config/XML.h"
 #include "platform/base/CString.h"
 #include "platform/base/IoStatus.h"

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/base/CString.h"
+#include "platform/base/ColorRef.h"
 #include "platform/ui/MessageBoxStyle.h"
 
 #include <cstdint>
@@ -12,9 +13,6 @@
 class QDialog;
 class QPrinter;
 class QWidget;
-
-// A colour with red in the low byte, then green, then blue (as the engine's ColorRef.h).
-using COLORREF = std::uint32_t;
 
 // What a file dialog asks for. Texts are code page 936.
 struct FileDialogRequest {

@@ -2,7 +2,8 @@
 
 #include <cstdint>
 
-// A colour as the configuration files store it: red in the low byte, then green, then blue.
+// A colour as the configuration files and the colour dialogs hold it: red in the low byte, then
+// green, then blue.
 using COLORREF = std::uint32_t;
 
 constexpr COLORREF RGB(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
