@@ -8,6 +8,7 @@
 #include "engine/RemarkSetting.h"
 #include "engine/SpecialBaseWordTable.h"
 #include "engine/WordEntry.h"
+#include "platform/base/Path.h"
 #include "platform/base/WholeFile.h"
 #include "platform/speech/Voices.h"
 #include "tests/engine/TestFolder.h"
@@ -340,6 +341,31 @@ TEST_F(SampleInstallationTest, LoadsAndLooksWordsUpAcrossItsGroups) {
                                        true, 0, kRenderPlainText));
     ASSERT_EQ(results.size(), 1U);
     EXPECT_EQ(results[0]->m_strGroupName, Gbk("英汉基础"));
+}
+
+// A home folder named in Hangul, with a Latin-1 byte and an emoji: the installation under it
+// loads, answers look-ups and takes a new user dictionary.
+TEST_F(SampleInstallationTest, LoadsFromAFolderWhoseNameIsOutsideTheCodePage) {
+    const std::filesystem::path root =
+        folder.Path() / "\xED\x95\x9C caf\xE9 \xF0\x9F\x98\x80" / "quorin";
+    std::filesystem::create_directories(root.parent_path());
+    std::filesystem::copy(QUORIN_SAMPLE_INSTALLATION, root,
+                          std::filesystem::copy_options::recursive);
+    for (Owned<platform::SpeechVoice>* voice :
+         {&manager.m_pEnglishVoice, &manager.m_pChineseVoice}) {
+        *voice = Owned<platform::SpeechVoice>::Adopt(
+            platform::CreateSilentVoice(platform::CreateImmediateOutput()).release());
+    }
+    ASSERT_TRUE(
+        manager.LoadEnvironment(platform::FromDiskPath(root.string()), "quorin.cfg", nullptr));
+    EXPECT_EQ(manager.m_dictFiles.size(), 2U);
+    CWordEntryEx entry;
+    entry.m_strWord = "apples";
+    EXPECT_TRUE(manager.LookUpWord(entry, true, nullptr, CDictManager::kDirectionEnglish, 0,
+                                   kRenderPlainText));
+    EXPECT_EQ(entry.m_strMatchedWord, "apple");
+    ASSERT_NE(manager.CreateUserDict("Mine", 0, kEnglishChinese, 1, 0, 0, ""), nullptr);
+    EXPECT_TRUE(std::filesystem::is_regular_file(root / "User" / "Mine.udic"));
 }
 
 } // namespace
