@@ -1,8 +1,8 @@
-#include "engine/DictCodec.h"
-#include "engine/DictFile.h"
-#include "engine/DictManager.h"
-#include "engine/DictWordEntry.h"
-#include "engine/WordEntry.h"
+#include "engine/dictionaries/DictCodec.h"
+#include "engine/dictionaries/DictFile.h"
+#include "engine/dictionaries/DictWordEntry.h"
+#include "engine/manager/DictManager.h"
+#include "engine/words/WordEntry.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tools/dictgen/DictBuilder.h"
 

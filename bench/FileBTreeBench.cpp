@@ -1,5 +1,5 @@
-#include "engine/FileBTree.h"
-#include "engine/StoreDataFile.h"
+#include "engine/stores/FileBTree.h"
+#include "engine/stores/StoreDataFile.h"
 #include "tests/support/TemporaryFolder.h"
 
 #include <algorithm>

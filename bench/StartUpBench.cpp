@@ -1,12 +1,13 @@
 // Loading an installation, and looking the words of a text up across groups.
-#include "engine/DictGroup.h"
-#include "engine/DictManager.h"
-#include "engine/DictWordEntry.h"
-#include "engine/UserDictFile.h"
-#include "engine/WordEntry.h"
+#include "engine/config/DictGroup.h"
+#include "engine/dictionaries/DictWordEntry.h"
+#include "engine/manager/DictManager.h"
+#include "engine/stores/UserDictFile.h"
+#include "engine/words/WordEntry.h"
 #include "platform/base/CodePage.h"
 #include "platform/speech/Voices.h"
 #include "tests/support/TemporaryFolder.h"
+#include "tools/coverage/WordCoverage.h"
 #include "tools/dictgen/Commands.h"
 #include "tools/dictgen/DictBuilder.h"
 
@@ -248,5 +249,76 @@ void BM_LookUpInGroupsEx(benchmark::State& state) {
         static_cast<double>(found) / static_cast<double>(state.iterations() * entries.size());
 }
 BENCHMARK(BM_LookUpInGroupsEx)->Unit(benchmark::kMillisecond);
+
+// A copy of the sample installation that the build makes (five dictionaries, 240,000 headwords),
+// since loading opens the list of counted files in History/.
+class SampleCopy {
+public:
+    SampleCopy() {
+        temporary_.UseAsRuntimeFolder();
+        fs::copy(QUORIN_SAMPLE_INSTALLATION, root_, fs::copy_options::recursive);
+    }
+
+    std::unique_ptr<CDictManager> Load() const {
+        auto manager = std::make_unique<CDictManager>();
+        manager->m_pEnglishVoice = Owned<platform::SpeechVoice>::Adopt(
+            platform::CreateSilentVoice(platform::CreateImmediateOutput()).release());
+        manager->m_pChineseVoice = Owned<platform::SpeechVoice>::Adopt(
+            platform::CreateSilentVoice(platform::CreateImmediateOutput()).release());
+        manager->LoadEnvironment(CString(root_.string() + "/"), "quorin.cfg", nullptr);
+        return manager;
+    }
+
+private:
+    TemporaryFolder temporary_;
+    fs::path root_{temporary_ / "sample"};
+};
+
+SampleCopy& Sample() {
+    static SampleCopy sample;
+    return sample;
+}
+
+void BM_LoadSampleInstallation(benchmark::State& state) {
+    const SampleCopy& sample = Sample();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(sample.Load());
+    }
+}
+BENCHMARK(BM_LoadSampleInstallation)->Unit(benchmark::kMillisecond);
+
+// Every word of a licence text (GPL 3, 5,600 words), with its base forms, through the analysis
+// groups of the sample installation; first hit only.
+void BM_LookUpSampleText(benchmark::State& state) {
+    std::unique_ptr<CDictManager> manager = Sample().Load();
+    CDictGroupPtrArray groups;
+    manager->ParseGroupList(manager->m_options.AnalyseGroup, groups);
+    const std::string text = ReadText("/usr/share/common-licenses/GPL-3");
+    if (groups.empty() || text.empty()) {
+        state.SkipWithError("the installation or the text did not load");
+        return;
+    }
+    manager->PreloadGroupDicts(groups);
+    std::vector<CWordEntry> entries;
+    for (const std::string& word : coverage::EnglishWords(text)) {
+        CWordEntry entry;
+        entry.m_strWord = CString(word);
+        manager->FindBaseForms(&entry);
+        entries.push_back(std::move(entry));
+    }
+    size_t found = 0;
+    for (auto _ : state) {
+        for (const CWordEntry& entry : entries) {
+            CWordEntryExArray results;
+            found += manager->LookUpInGroupsEx(entry, results, true, nullptr, groups,
+                                               CDictManager::kDirectionEnglish, false,
+                                               kRenderPlainTextMain);
+        }
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * entries.size()));
+    state.counters["found"] =
+        static_cast<double>(found) / static_cast<double>(state.iterations() * entries.size());
+}
+BENCHMARK(BM_LookUpSampleText)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -2,9 +2,9 @@
 // file, one transaction per batch, as a user dictionary is written) and std::map (the in-memory
 // bound). Each inserts a batch of 10,000 or 100,000 words and looks every word up once.
 
-#include "engine/DictManager.h"
-#include "engine/DictWordEntry.h"
-#include "engine/UserDictFile.h"
+#include "engine/dictionaries/DictWordEntry.h"
+#include "engine/manager/DictManager.h"
+#include "engine/stores/UserDictFile.h"
 #include "platform/base/MultibyteString.h"
 #include "tests/support/TemporaryFolder.h"
 

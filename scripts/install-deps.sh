@@ -9,8 +9,8 @@ packages=(
     qt6-base-dev
     libxml2-dev libcurl4-openssl-dev libespeak-ng-dev libasound2-dev libfontconfig-dev libfreetype-dev
     libsqlite3-dev
-    python3-fonttools fonts-dejavu-core
-    wordnet-base
+    python3-fonttools fonts-dejavu-core fonts-wqy-microhei
+    wordnet-base festlex-cmu
 )
 
 missing=()

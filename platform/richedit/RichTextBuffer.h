@@ -2,7 +2,7 @@
 
 #include "platform/base/CString.h"
 #include "platform/richedit/FormatMasks.h"
-#include "platform/richedit/PlainTextCodec.h"
+#include "platform/base/PlainTextCodec.h"
 #include "platform/rtf/RtfDocument.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "platform/base/RegistryStore.h"
 
-#include "tests/base/ProcessHelpers.h"
+#include "tests/support/ProcessHelpers.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 #include "platform/base/RuntimeDir.h"
 
-#include "tests/base/ProcessHelpers.h"
+#include "tests/support/ProcessHelpers.h"
 
 #include <cstdlib>
 #include <optional>

@@ -1,6 +1,6 @@
 #include "platform/base/SharedSegment.h"
 
-#include "tests/base/ProcessHelpers.h"
+#include "tests/support/ProcessHelpers.h"
 
 #include <chrono>
 #include <fcntl.h>

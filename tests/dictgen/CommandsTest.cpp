@@ -1,8 +1,8 @@
 #include "tools/dictgen/Commands.h"
 
-#include "engine/DictCodec.h"
-#include "engine/DictFileReader.h"
-#include "engine/SpecialBaseWordTable.h"
+#include "engine/dictionaries/DictCodec.h"
+#include "engine/dictionaries/DictFileReader.h"
+#include "engine/words/SpecialBaseWordTable.h"
 #include "platform/base/WholeFile.h"
 #include "tests/support/TemporaryFolder.h"
 

@@ -1,8 +1,8 @@
-#include "engine/AppLog.h"
+#include "engine/support/AppLog.h"
 
-#include "TestFolder.h"
 #include "platform/base/Path.h"
 #include "platform/base/WholeFile.h"
+#include "tests/support/TestFolder.h"
 
 #include <fstream>
 #include <set>

@@ -1,8 +1,8 @@
-#include "engine/DictManager.h"
-#include "engine/SpecialBaseWordTable.h"
-#include "engine/WordEntry.h"
+#include "engine/manager/DictManager.h"
+#include "engine/words/SpecialBaseWordTable.h"
+#include "engine/words/WordEntry.h"
 #include "platform/base/WholeFile.h"
-#include "tests/engine/TestFolder.h"
+#include "tests/support/TestFolder.h"
 #include "tools/dictgen/IrregularFormBuilder.h"
 
 #include <string>

@@ -1,6 +1,6 @@
-#include "engine/ChineseOrder.h"
+#include "engine/dictionaries/ChineseOrder.h"
 
-#include "engine/DictWordEntry.h"
+#include "engine/dictionaries/DictWordEntry.h"
 
 #include <string>
 #include <vector>

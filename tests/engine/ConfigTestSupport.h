@@ -1,8 +1,8 @@
 #pragma once
 
-#include "TestFolder.h"
-#include "engine/DictManager.h"
+#include "engine/manager/DictManager.h"
 #include "platform/base/WholeFile.h"
+#include "tests/support/TestFolder.h"
 
 #include <fstream>
 #include <string>

@@ -1,4 +1,4 @@
-#include "engine/DictCodec.h"
+#include "engine/dictionaries/DictCodec.h"
 
 #include <algorithm>
 #include <array>

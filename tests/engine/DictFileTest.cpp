@@ -1,15 +1,15 @@
-#include "engine/DictFile.h"
+#include "engine/dictionaries/DictFile.h"
 
-#include "engine/ChineseOrder.h"
-#include "engine/DictCodec.h"
-#include "engine/DictManager.h"
-#include "engine/DictWordEntry.h"
-#include "engine/WordEntry.h"
+#include "engine/dictionaries/ChineseOrder.h"
+#include "engine/dictionaries/DictCodec.h"
+#include "engine/dictionaries/DictWordEntry.h"
+#include "engine/manager/DictManager.h"
+#include "engine/words/WordEntry.h"
 #include "platform/base/WholeFile.h"
-#include "tests/base/ProcessHelpers.h"
 #include "tests/engine/DictionaryFixtures.h"
-#include "tests/engine/TestFolder.h"
-#include "tests/engine/TextHelpers.h"
+#include "tests/support/ProcessHelpers.h"
+#include "tests/support/TestFolder.h"
+#include "tests/support/TextHelpers.h"
 
 #include <algorithm>
 #include <atomic>

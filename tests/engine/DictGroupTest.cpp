@@ -1,4 +1,4 @@
-#include "engine/DictGroup.h"
+#include "engine/config/DictGroup.h"
 
 #include "ConfigTestSupport.h"
 

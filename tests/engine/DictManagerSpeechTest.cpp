@@ -1,7 +1,7 @@
-#include "TestFolder.h"
-#include "engine/DictManager.h"
+#include "engine/manager/DictManager.h"
 #include "platform/speech/Voices.h"
-#include "tests/speech/SpeechTestSupport.h"
+#include "tests/support/SpeechTestSupport.h"
+#include "tests/support/TestFolder.h"
 
 #include <chrono>
 #include <thread>

@@ -1,6 +1,6 @@
-#include "engine/DictManager.h"
+#include "engine/manager/DictManager.h"
 
-#include "TestFolder.h"
+#include "tests/support/TestFolder.h"
 
 #include <memory>
 #include <sys/wait.h>

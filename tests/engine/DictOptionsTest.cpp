@@ -1,4 +1,4 @@
-#include "engine/DictOptions.h"
+#include "engine/config/DictOptions.h"
 
 #include "ConfigTestSupport.h"
 

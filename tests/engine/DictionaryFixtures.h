@@ -1,9 +1,9 @@
 #pragma once
 
-#include "engine/ChineseOrder.h"
-#include "engine/DictCodec.h"
+#include "engine/dictionaries/ChineseOrder.h"
+#include "engine/dictionaries/DictCodec.h"
 #include "platform/base/CString.h"
-#include "tests/engine/TestFolder.h"
+#include "tests/support/TestFolder.h"
 #include "tools/dictgen/DictBuilder.h"
 
 #include <string>

@@ -1,10 +1,10 @@
-#include "engine/DiskObject.h"
+#include "engine/support/DiskObject.h"
 
-#include "TestFolder.h"
-#include "engine/NavHistory.h"
-#include "engine/TextFileIO.h"
+#include "engine/support/NavHistory.h"
+#include "engine/support/TextFileIO.h"
 #include "platform/base/Path.h"
 #include "platform/base/WholeFile.h"
+#include "tests/support/TestFolder.h"
 
 #include <fstream>
 

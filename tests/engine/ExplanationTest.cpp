@@ -1,6 +1,6 @@
-#include "engine/DictManager.h"
-#include "engine/DictWordEntry.h"
-#include "tests/engine/TextHelpers.h"
+#include "engine/dictionaries/DictWordEntry.h"
+#include "engine/manager/DictManager.h"
+#include "tests/support/TextHelpers.h"
 
 #include <string>
 #include <vector>

@@ -1,6 +1,6 @@
-#include "engine/FileBTree.h"
+#include "engine/stores/FileBTree.h"
 
-#include "engine/StoreDataFile.h"
+#include "engine/stores/StoreDataFile.h"
 #include "platform/base/MultibyteString.h"
 #include "tests/support/TemporaryFolder.h"
 

@@ -1,4 +1,4 @@
-#include "engine/FontInstaller.h"
+#include "engine/support/FontInstaller.h"
 
 #include "platform/base/WholeFile.h"
 #include "resources/fonts/PhoneticFontData.h"

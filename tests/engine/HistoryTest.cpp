@@ -1,10 +1,10 @@
-#include "TestFolder.h"
-#include "engine/DictManager.h"
-#include "engine/HistoryListFile.h"
-#include "engine/HistoryRegist.h"
-#include "engine/WordEntry.h"
+#include "engine/manager/DictManager.h"
+#include "engine/stores/HistoryListFile.h"
+#include "engine/stores/HistoryRegist.h"
+#include "engine/words/WordEntry.h"
 #include "platform/base/Archive.h"
 #include "platform/base/WholeFile.h"
+#include "tests/support/TestFolder.h"
 
 #include <atomic>
 #include <cstdint>

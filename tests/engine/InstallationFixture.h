@@ -1,13 +1,13 @@
 #pragma once
 
-#include "engine/DictCodec.h"
-#include "engine/DictFile.h"
-#include "engine/DictGroup.h"
-#include "engine/DictManager.h"
-#include "engine/DictWordEntry.h"
-#include "engine/UserDictFile.h"
+#include "engine/config/DictGroup.h"
+#include "engine/dictionaries/DictCodec.h"
+#include "engine/dictionaries/DictFile.h"
+#include "engine/dictionaries/DictWordEntry.h"
+#include "engine/manager/DictManager.h"
+#include "engine/stores/UserDictFile.h"
 #include "platform/speech/Voices.h"
-#include "tests/engine/TestFolder.h"
+#include "tests/support/TestFolder.h"
 #include "tools/dictgen/DictBuilder.h"
 
 #include <filesystem>

@@ -1,8 +1,8 @@
-#include "engine/DictFile.h"
-#include "engine/DictManager.h"
-#include "engine/SpecialBaseWordTable.h"
-#include "engine/UserDictFile.h"
-#include "engine/WordEntry.h"
+#include "engine/dictionaries/DictFile.h"
+#include "engine/manager/DictManager.h"
+#include "engine/stores/UserDictFile.h"
+#include "engine/words/SpecialBaseWordTable.h"
+#include "engine/words/WordEntry.h"
 #include "tests/engine/InstallationFixture.h"
 #include "tools/dictgen/IrregularFormBuilder.h"
 

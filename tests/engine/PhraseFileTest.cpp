@@ -1,9 +1,9 @@
-#include "engine/PhraseFile.h"
+#include "engine/stores/PhraseFile.h"
 
-#include "TestFolder.h"
-#include "engine/DictManager.h"
-#include "engine/StoreHeader.h"
+#include "engine/manager/DictManager.h"
+#include "engine/stores/StoreHeader.h"
 #include "platform/base/WholeFile.h"
+#include "tests/support/TestFolder.h"
 #include "tools/dictgen/Commands.h"
 #include "tools/dictgen/PhraseStoreBuilder.h"
 

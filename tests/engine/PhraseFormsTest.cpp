@@ -1,5 +1,5 @@
-#include "TestFolder.h"
-#include "engine/DictManager.h"
+#include "engine/manager/DictManager.h"
+#include "tests/support/TestFolder.h"
 
 #include <string>
 #include <vector>

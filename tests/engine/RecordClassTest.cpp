@@ -1,6 +1,6 @@
-#include "engine/DictWordEntry.h"
-#include "engine/SpecialBaseWordTable.h"
-#include "engine/WordEntry.h"
+#include "engine/dictionaries/DictWordEntry.h"
+#include "engine/words/SpecialBaseWordTable.h"
+#include "engine/words/WordEntry.h"
 #include "platform/base/Archive.h"
 
 #include <string>

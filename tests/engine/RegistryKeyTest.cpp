@@ -1,6 +1,6 @@
-#include "engine/RegistryKey.h"
+#include "engine/support/RegistryKey.h"
 
-#include "TestFolder.h"
+#include "tests/support/TestFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "engine/RemarkSetting.h"
+#include "engine/config/RemarkSetting.h"
 
 #include "ConfigTestSupport.h"
-#include "engine/DictGroup.h"
+#include "engine/config/DictGroup.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/SpecialBaseWordTable.h"
+#include "engine/words/SpecialBaseWordTable.h"
 
 #include <string>
 #include <vector>

@@ -1,11 +1,11 @@
-#include "TestFolder.h"
-#include "engine/DictManager.h"
-#include "engine/DictWordEntry.h"
-#include "engine/HistoryListFile.h"
-#include "engine/HistoryRegist.h"
-#include "engine/UserDictFile.h"
+#include "engine/dictionaries/DictWordEntry.h"
+#include "engine/manager/DictManager.h"
+#include "engine/stores/HistoryListFile.h"
+#include "engine/stores/HistoryRegist.h"
+#include "engine/stores/UserDictFile.h"
 #include "platform/base/MultibyteString.h"
-#include "tests/base/ProcessHelpers.h"
+#include "tests/support/ProcessHelpers.h"
+#include "tests/support/TestFolder.h"
 
 #include <chrono>
 #include <filesystem>

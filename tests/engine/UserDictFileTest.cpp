@@ -1,13 +1,13 @@
-#include "engine/UserDictFile.h"
+#include "engine/stores/UserDictFile.h"
 
-#include "TestFolder.h"
-#include "engine/DictManager.h"
-#include "engine/DictWordEntry.h"
-#include "engine/FileBTree.h"
-#include "engine/StoreDataFile.h"
-#include "engine/WordEntry.h"
+#include "engine/dictionaries/DictWordEntry.h"
+#include "engine/manager/DictManager.h"
+#include "engine/stores/FileBTree.h"
+#include "engine/stores/StoreDataFile.h"
+#include "engine/words/WordEntry.h"
 #include "platform/base/MultibyteString.h"
 #include "platform/base/WholeFile.h"
+#include "tests/support/TestFolder.h"
 
 #include <filesystem>
 #include <map>

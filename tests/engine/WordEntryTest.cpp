@@ -1,4 +1,4 @@
-#include "engine/WordEntry.h"
+#include "engine/words/WordEntry.h"
 
 #include <string>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "engine/XML.h"
+#include "engine/config/XML.h"
 
 #include "platform/base/Archive.h"
 

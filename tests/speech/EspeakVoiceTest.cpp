@@ -1,6 +1,6 @@
 #include "platform/speech/EspeakSynthesizer.h"
 #include "platform/speech/Voices.h"
-#include "tests/speech/SpeechTestSupport.h"
+#include "tests/support/SpeechTestSupport.h"
 
 #include <algorithm>
 #include <vector>

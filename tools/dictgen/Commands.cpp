@@ -1,9 +1,9 @@
 #include "tools/dictgen/Commands.h"
 
-#include "engine/ChineseOrder.h"
-#include "engine/DictFileReader.h"
-#include "engine/DictManager.h"
-#include "engine/DictWordEntry.h"
+#include "engine/dictionaries/ChineseOrder.h"
+#include "engine/dictionaries/DictFileReader.h"
+#include "engine/dictionaries/DictWordEntry.h"
+#include "engine/manager/DictManager.h"
 #include "platform/base/CodePage.h"
 #include "platform/base/WholeFile.h"
 #include "tools/dictgen/DictBuilder.h"

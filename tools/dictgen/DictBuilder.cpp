@@ -1,10 +1,11 @@
 #include "tools/dictgen/DictBuilder.h"
 
-#include "engine/DictFileReader.h"
+#include "engine/dictionaries/DictFileReader.h"
 #include "platform/base/CodePage.h"
 #include "platform/base/Path.h"
 #include "platform/base/WholeFile.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -208,7 +209,13 @@ bool VerifyDictionary(const CString& path, const DictHeader& header,
         CString explanation;
         const std::int32_t position =
             BinarySearch(reader, read.type, sorted[i].word, chineseOrder, found);
-        if (position != static_cast<std::int32_t>(i) ||
+        // A dictionary read whole into a list is searched for the first entry not below the word.
+        const auto lowerBound = std::lower_bound(
+            sorted.begin(), sorted.end(), sorted[i].word,
+            [&](const DictSourceEntry& entry, const CString& word) {
+                return CompareDictKeys(read.type, entry.word, word, chineseOrder) < 0;
+            });
+        if (position != static_cast<std::int32_t>(i) || lowerBound != sorted.begin() + i ||
             !reader.ReadExplanation(found, explanation) || explanation != sorted[i].explanation) {
             error = Where(sorted[i]) + ": the headword " + Quoted(sorted[i].word) +
                     " would not be found in the written index; its key order is not one a "

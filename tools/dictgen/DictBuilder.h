@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/DictCodec.h"
+#include "engine/dictionaries/DictCodec.h"
 #include "platform/base/CString.h"
 
 #include <string>
@@ -32,9 +32,10 @@ bool SortEntries(std::vector<DictSourceEntry>& entries, std::int32_t type,
 bool LayOutDictionary(DictCodec::DictHeader& header, const std::vector<DictSourceEntry>& sorted,
                       std::string& bytes, std::string& error);
 
-// Reads the file at path back and checks that its header says what header says and that a
-// binary search in the key order finds every entry, with its explanation, at its place: exactly
-// what the reader's look-ups do.
+// Reads the file at path back and checks that its header says what header says and that both
+// searches of the reader find every entry at its place: the binary search with the midpoint
+// (low + high) / 2 (with the explanation read back), and the search for the first entry not
+// below the word that a dictionary read whole into a list uses.
 bool VerifyDictionary(const CString& path, const DictCodec::DictHeader& header,
                       const std::vector<DictSourceEntry>& sorted, const CChineseOrder* chineseOrder,
                       std::string& error);

@@ -1,6 +1,6 @@
 #include "tools/dictgen/IrregularFormBuilder.h"
 
-#include "engine/SpecialBaseWordTable.h"
+#include "engine/words/SpecialBaseWordTable.h"
 #include "platform/base/CodePage.h"
 #include "platform/base/MultibyteString.h"
 

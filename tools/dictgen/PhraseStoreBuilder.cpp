@@ -1,8 +1,8 @@
 #include "tools/dictgen/PhraseStoreBuilder.h"
 
-#include "engine/FileBTree.h"
-#include "engine/PhraseFile.h"
-#include "engine/StoreDataFile.h"
+#include "engine/stores/FileBTree.h"
+#include "engine/stores/PhraseFile.h"
+#include "engine/stores/StoreDataFile.h"
 #include "platform/base/CodePage.h"
 #include "platform/base/MultibyteString.h"
 #include "platform/base/Path.h"

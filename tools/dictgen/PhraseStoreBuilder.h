@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/StoreHeader.h"
+#include "engine/stores/StoreHeader.h"
 #include "platform/base/CString.h"
 
 #include <string>

@@ -1,0 +1,58 @@
+#include "dictui/core/RemarkText.h"
+
+#include "engine/config/RemarkSetting.h"
+#include "platform/base/CLocale.h"
+#include "platform/base/CodePage.h"
+
+namespace dictui {
+
+namespace {
+
+const CString& NormalSizeText() {
+    static const CString text(platform::Utf8ToCp936("普通"));
+    return text;
+}
+
+} // namespace
+
+CString DescribeRemarkSetting(const CRemarkSetting& setting) {
+    if (setting.m_bRemark == 0) {
+        return {};
+    }
+    static const CString remark(platform::Utf8ToCp936("标注"));
+    static const CString group(platform::Utf8ToCp936("组,"));
+    static const CString explanation(platform::Utf8ToCp936("解释,"));
+    static const CString phonetic(platform::Utf8ToCp936("音标,"));
+    CString parts;
+    if (setting.m_bIncludeGroup != 0) {
+        parts += group;
+    }
+    if (setting.m_bIncludeExplain != 0) {
+        parts += explanation;
+    }
+    if (setting.m_bIncludePhone != 0) {
+        parts += phonetic;
+    }
+    if (!parts.IsEmpty()) {
+        parts.Delete(parts.GetLength() - 1);
+    }
+    return remark + "(" + parts + ")";
+}
+
+CString FontSizeToText(std::int32_t size) {
+    if (size > 0) {
+        CString text;
+        text.Format("%d", static_cast<int>(size));
+        return text;
+    }
+    return NormalSizeText();
+}
+
+std::int32_t FontSizeFromText(const CString& text) {
+    if (text.CompareNoCase(NormalSizeText()) == 0) {
+        return 0;
+    }
+    return platform::LeadingLong(text.view());
+}
+
+} // namespace dictui

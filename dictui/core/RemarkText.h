@@ -1,0 +1,24 @@
+#pragma once
+
+#include "platform/base/CString.h"
+
+#include <cstdint>
+
+class CRemarkSetting;
+
+// The texts that the annotation dialogs show for an annotation style.
+namespace dictui {
+
+// The description of a setting in the annotation source list: empty when the setting does not
+// annotate, else "标注" and, in parentheses, what an annotation includes ("标注(组,解释,音标)";
+// "标注()" when it includes none of the three).
+CString DescribeRemarkSetting(const CRemarkSetting& setting);
+
+// The font size of an annotation as its size box shows it: the decimal number when above 0, else
+// "普通" (the text's normal size).
+CString FontSizeToText(std::int32_t size);
+// The size a typed or chosen text stands for: 0 for "普通" (ASCII letters without regard to case),
+// else the text's leading decimal number, 0 when it has none ("12pt" is 12, "abc" 0).
+std::int32_t FontSizeFromText(const CString& text);
+
+} // namespace dictui

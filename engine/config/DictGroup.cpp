@@ -1,0 +1,62 @@
+#include "engine/config/DictGroup.h"
+
+#include "engine/config/XML.h"
+#include "platform/base/WholeFile.h"
+
+namespace {
+
+constexpr const char* kRootName = "GroupList";
+
+bool IsNamed(const CXML& element, const char* name) {
+    return element.GetName().CompareNoCase(name) == 0;
+}
+
+} // namespace
+
+void ReadGroupFile(const CString& path, CDictGroupArray& groups, const XmlWarningSink& warn) {
+    groups.clear();
+    CXML root;
+    if (!root.ParseFile(path, kRootName, warn)) {
+        return;
+    }
+    for (int i = 0; i < root.GetChildCount(); ++i) {
+        const CXML& element = *root.GetChild(i);
+        if (!IsNamed(element, "Group")) {
+            continue;
+        }
+        auto group = std::make_unique<CDictGroup>();
+        group->m_strName = element.GetAttribute("Name");
+        group->m_nIndex = element.GetAttributeInt("Index");
+        group->m_nType = element.GetAttributeInt("Type");
+        group->m_strDescription = element.GetAttribute("Describe");
+        for (int j = 0; j < element.GetChildCount(); ++j) {
+            const CXML& dict = *element.GetChild(j);
+            if (IsNamed(dict, "Dict")) {
+                group->m_dictNames.push_back(dict.GetAttribute("Name"));
+            }
+        }
+        groups.push_back(std::move(group));
+    }
+}
+
+platform::IoStatus WriteGroupFile(const CString& path, CDictGroupArray& groups) {
+    CXML root(kRootName);
+    for (std::size_t i = 0; i < groups.size(); ++i) {
+        CDictGroup& group = *groups[i];
+        group.m_nIndex = static_cast<std::int32_t>(i);
+        auto element = std::make_unique<CXML>("Group");
+        element->SetAttribute("Name", group.m_strName);
+        element->SetAttributeInt("Index", group.m_nIndex);
+        element->SetAttributeInt("Type", group.m_nType);
+        element->SetAttribute("Describe", group.m_strDescription);
+        for (const CString& dictName : group.m_dictNames) {
+            auto dict = std::make_unique<CXML>("Dict");
+            dict->SetAttribute("Name", dictName);
+            element->AddChildSorted(std::move(dict));
+        }
+        root.AddChildSorted(std::move(element));
+    }
+    CString document;
+    root.Write(document, -1);
+    return platform::ReplaceFileAtomically(path, document.view());
+}

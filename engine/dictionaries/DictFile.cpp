@@ -1,0 +1,469 @@
+#include "engine/dictionaries/DictFile.h"
+
+#include "engine/dictionaries/Explanation.h"
+#include "engine/manager/DictManager.h"
+#include "engine/words/WordEntry.h"
+
+#include <algorithm>
+#include <utility>
+
+using namespace DictCodec;
+
+namespace {
+
+// How long an open waits for the dictionary mutex.
+constexpr std::uint32_t kDictMutexWaitMs = 10000;
+// Dictionaries of up to this many entries are read whole into memory.
+constexpr std::int32_t kFullListLimit = 1024;
+// Above this many entries the tree depth limit is DictLevel2, up to it DictLevel1.
+constexpr std::int32_t kLevel2Threshold = 2048;
+// Depth limits: the option counts when it lies in 1..max, the default stands otherwise.
+constexpr std::int32_t kMaxLevel1 = 10;
+constexpr std::int32_t kDefaultLevel1 = 8;
+constexpr std::int32_t kMaxLevel2 = 12;
+constexpr std::int32_t kDefaultLevel2 = 10;
+
+std::int32_t DepthOption(std::int32_t value, std::int32_t max, std::int32_t fallback) {
+    return value >= 1 && value <= max ? value : fallback;
+}
+
+void FillIndexRecord(CDictWordIndex& record, const IndexEntry& entry, CString word) {
+    record.m_strWord = std::move(word);
+    record.m_nRecordOffset = entry.recordOffset;
+    record.m_nExplanationLength = entry.explanationLength;
+    record.m_nWordLength = entry.wordLength;
+}
+
+IndexEntry EntryOf(const CDictWordIndex& record) {
+    IndexEntry entry;
+    entry.recordOffset = record.m_nRecordOffset;
+    entry.explanationLength = record.m_nExplanationLength;
+    entry.wordLength = record.m_nWordLength;
+    return entry;
+}
+
+} // namespace
+
+CDictFile::CDictFile(CDictManager* manager)
+    : m_pManager(manager),
+      m_dictMutex(manager != nullptr ? manager->m_hDictMutex : platform::NamedMutex()) {}
+
+CDictFile::~CDictFile() {
+    Hold hold;
+    while (PopHold(hold)) {
+        GiveBack(hold);
+    }
+    CloseFile();
+}
+
+void CDictFile::PushHold(const Hold& hold) {
+    std::lock_guard<std::mutex> guard(m_holdsGuard);
+    m_holds[std::this_thread::get_id()].push_back(hold);
+}
+
+bool CDictFile::PopHold(Hold& hold) {
+    std::lock_guard<std::mutex> guard(m_holdsGuard);
+    auto found = m_holds.find(std::this_thread::get_id());
+    if (found == m_holds.end() || found->second.empty()) {
+        return false;
+    }
+    hold = found->second.back();
+    found->second.pop_back();
+    if (found->second.empty()) {
+        m_holds.erase(found);
+    }
+    return true;
+}
+
+void CDictFile::GiveBack(const Hold& hold) {
+    if (hold.section) {
+        m_section.unlock();
+    }
+    if (hold.dictMutex) {
+        m_dictMutex.Release();
+    }
+}
+
+void CDictFile::ApplyHeader(const DictHeader& header) {
+    m_strName = header.name;
+    m_strDescription = header.description;
+    m_nClass = header.dictClass;
+    m_nType = header.type;
+    m_nVersionMajor = static_cast<std::uint16_t>(header.version / 65536);
+    m_nVersionMinor = static_cast<std::uint16_t>(header.version % 65536);
+    m_nHeaderValue = header.headerValue;
+    m_nEntryCount = header.entryCount;
+}
+
+void CDictFile::CloseFile() {
+    m_reader.Close();
+    m_bOpen = false;
+    if (m_bFullyLoaded) {
+        m_fullList.clear();
+        m_bFullyLoaded = false;
+    }
+}
+
+int CDictFile::Compare(const CString& a, const CString& b) const {
+    if (IsChineseKeyed(m_nType) && m_pManager != nullptr) {
+        return m_pManager->CompareChinese(a, b);
+    }
+    return CompareDictKeys(m_nType, a, b, nullptr);
+}
+
+bool CDictFile::Attach(const CString& path) {
+    std::lock_guard<std::recursive_mutex> guard(m_section);
+    m_strPath = path;
+    DictFileReader reader;
+    CString error;
+    if (!reader.Open(path, error)) {
+        return false;
+    }
+    ApplyHeader(reader.GetHeader());
+    return true;
+}
+
+bool CDictFile::Open(bool indexUserClass) {
+    Hold hold;
+    const std::int32_t dictClass = m_nClass;
+    if (dictClass == -1 || dictClass == kUserClass) {
+        platform::WaitResult waited = m_dictMutex.Wait(kDictMutexWaitMs);
+        // A mutex whose last owner died is ours all the same; the file is never written, so
+        // there is nothing half-changed to recover.
+        if (waited != platform::WaitResult::Signaled && waited != platform::WaitResult::Abandoned) {
+            PushHold(hold);
+            return false;
+        }
+        hold.dictMutex = true;
+    }
+    m_section.lock();
+    hold.section = true;
+    PushHold(hold);
+
+    if (m_bOpen) {
+        if (m_nClass != kUserClass || indexUserClass == m_bIndexUserClass) {
+            return true;
+        }
+        CloseFile();
+        m_nodes.clear();
+        m_pRoot = nullptr;
+    }
+    CString error;
+    if (!m_reader.Open(m_strPath, error)) {
+        return false;
+    }
+    ApplyHeader(m_reader.GetHeader());
+    if (m_nClass != kUserClass || indexUserClass) {
+        bool built = m_nEntryCount > kFullListLimit ? BuildIndexTree() : LoadFullList();
+        if (!built) {
+            CloseFile(); // a damaged index: the dictionary finds nothing rather than wrong things
+            return false;
+        }
+    }
+    m_bIndexUserClass = indexUserClass;
+    m_bOpen = true;
+    return true;
+}
+
+void CDictFile::Release(bool close) {
+    if (close) {
+        std::lock_guard<std::recursive_mutex> guard(m_section);
+        if (m_bOpen) {
+            CloseFile();
+        }
+    }
+    Hold hold;
+    if (PopHold(hold)) {
+        GiveBack(hold);
+    }
+}
+
+void CDictFile::Preload() {
+    Open(true);
+    Release(false);
+}
+
+bool CDictFile::BuildIndexTree() {
+    m_nodes.clear();
+    m_pRoot = nullptr;
+    m_bFullyLoaded = false;
+    m_fullList.clear();
+    // Read here rather than at construction, so that the options loaded after the dictionary
+    // scan apply.
+    std::int32_t level1 = 0;
+    std::int32_t level2 = 0;
+    if (m_pManager != nullptr) {
+        level1 = m_pManager->m_options.DictLevel1;
+        level2 = m_pManager->m_options.DictLevel2;
+    }
+    m_nDepthLimit = m_nEntryCount > kLevel2Threshold
+                        ? DepthOption(level2, kMaxLevel2, kDefaultLevel2)
+                        : DepthOption(level1, kMaxLevel1, kDefaultLevel1);
+    bool ok = true;
+    m_pRoot = BuildSubtree(0, m_nEntryCount - 1, 0, ok);
+    if (!ok) {
+        m_nodes.clear();
+        m_pRoot = nullptr;
+    }
+    return ok;
+}
+
+CDictWordIndex* CDictFile::BuildSubtree(std::int32_t low, std::int32_t high, std::int32_t depth,
+                                        bool& ok) {
+    if (!ok || depth >= m_nDepthLimit || high < low) {
+        return nullptr;
+    }
+    m_nodes.push_back(std::make_unique<CDictWordIndex>());
+    CDictWordIndex* node = m_nodes.back().get();
+    const std::int32_t mid = (low + high) / 2;
+    IndexEntry entry;
+    CString word;
+    if (!m_reader.ReadIndexEntry(mid, entry) || !m_reader.ReadWord(entry, word)) {
+        ok = false;
+        return nullptr;
+    }
+    FillIndexRecord(*node, entry, std::move(word));
+    node->m_nPosition = mid;
+    node->m_nRangeHigh = high;
+    node->m_nRangeLow = low;
+    node->m_pLeft = BuildSubtree(low, mid - 1, depth + 1, ok);
+    node->m_pRight = BuildSubtree(mid + 1, high, depth + 1, ok);
+    return node;
+}
+
+bool CDictFile::FindInTree(const CString& word, std::int32_t& position, CDictWordIndex& found) {
+    position = 0;
+    std::int32_t low = 0;
+    std::int32_t high = m_nEntryCount - 1;
+    const CDictWordIndex* node = m_pRoot;
+    while (node != nullptr) {
+        int order = Compare(node->m_strWord, word);
+        if (order == 0) {
+            found.m_strWord = node->m_strWord;
+            found.m_nRecordOffset = node->m_nRecordOffset;
+            found.m_nExplanationLength = node->m_nExplanationLength;
+            found.m_nWordLength = node->m_nWordLength;
+            position = node->m_nPosition;
+            return true;
+        }
+        if (order > 0) {
+            if (node->m_pLeft == nullptr) {
+                high = node->m_nPosition - 1;
+                low = node->m_nRangeLow;
+            }
+            node = node->m_pLeft;
+        } else {
+            if (node->m_pRight == nullptr) {
+                high = node->m_nRangeHigh;
+                low = node->m_nPosition + 1;
+            }
+            node = node->m_pRight;
+        }
+    }
+    return SearchFileRange(word, low, high, position, found);
+}
+
+bool CDictFile::SearchFileRange(const CString& word, std::int32_t low, std::int32_t high,
+                                std::int32_t& position, CDictWordIndex& found) {
+    while (low <= high) {
+        const std::int32_t mid = (low + high) / 2;
+        position = mid;
+        IndexEntry entry;
+        CString headword;
+        if (!m_reader.ReadIndexEntry(mid, entry) || !m_reader.ReadWord(entry, headword)) {
+            return false;
+        }
+        int order = Compare(word, headword);
+        if (order == 0) {
+            FillIndexRecord(found, entry, std::move(headword));
+            return true;
+        }
+        if (order < 0) {
+            high = mid - 1;
+        } else {
+            low = mid + 1;
+        }
+    }
+    return false;
+}
+
+bool CDictFile::LoadFullList() {
+    m_nodes.clear();
+    m_pRoot = nullptr;
+    m_bFullyLoaded = false;
+    if (!ReadEntries(m_fullList)) {
+        return false;
+    }
+    m_bFullyLoaded = true;
+    return true;
+}
+
+bool CDictFile::ReadEntries(std::vector<CDictWordEntry>& entries) {
+    entries.clear();
+    std::vector<IndexEntry> index;
+    if (!m_reader.ReadAllIndexEntries(index)) {
+        return false;
+    }
+    entries.reserve(index.size());
+    for (const IndexEntry& entry : index) {
+        CDictWordEntry loaded;
+        if (!m_reader.ReadWord(entry, loaded.m_strWord) ||
+            !m_reader.ReadExplanation(entry, loaded.m_strExplanation)) {
+            entries.clear();
+            return false;
+        }
+        entries.push_back(std::move(loaded));
+    }
+    return true;
+}
+
+bool CDictFile::SearchList(const CString& word, std::int32_t& position) const {
+    auto found = std::lower_bound(m_fullList.begin(), m_fullList.end(), word,
+                                  [this](const CDictWordEntry& entry, const CString& key) {
+                                      return Compare(entry.m_strWord, key) < 0;
+                                  });
+    position = static_cast<std::int32_t>(found - m_fullList.begin());
+    return found != m_fullList.end() && Compare(found->m_strWord, word) == 0;
+}
+
+bool CDictFile::LookUpExact(const CString& word, CDictWordEntry& result) {
+    std::lock_guard<std::recursive_mutex> guard(m_section);
+    std::int32_t position = 0;
+    if (m_bFullyLoaded) {
+        if (!SearchList(word, position)) {
+            return false;
+        }
+        result.CopyFrom(m_fullList[static_cast<size_t>(position)]);
+        return true;
+    }
+    CDictWordIndex found;
+    CString explanation;
+    if (!FindInTree(word, position, found) ||
+        !m_reader.ReadExplanation(EntryOf(found), explanation)) {
+        return false;
+    }
+    result.m_strWord = found.m_strWord;
+    result.m_strExplanation = std::move(explanation);
+    return true;
+}
+
+bool CDictFile::AllowsBaseForms() const {
+    return m_nType == kEnglishChinese || m_nType == kBothDirections;
+}
+
+bool CDictFile::LookUpInto(const CString& key, CWordEntry& entry) {
+    CDictWordEntry hit;
+    if (!LookUpExact(key, hit)) {
+        return false;
+    }
+    SetFoundEntry(hit, entry);
+    return true;
+}
+
+bool CDictFile::LookupWithBase(CWordEntry& entry, bool useBaseForms) {
+    const CString key = entry.m_bPhrase ? entry.m_strMatchedWord : entry.m_strWord;
+    if (LookUpInto(key, entry)) {
+        return true;
+    }
+    if (!useBaseForms || !AllowsBaseForms()) {
+        return false;
+    }
+    const std::vector<CString> forms = entry.m_baseForms;
+    for (const CString& form : forms) {
+        if (LookUpInto(form, entry)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void CDictFile::AppendResult(const CDictWordEntry& hit, CDictResultArray& results,
+                             ExplanationRenderMode mode) const {
+    auto result = std::make_unique<CDictResultEntry>();
+    ExplanationCode::ParseExplanation(hit, *result, mode);
+    results.push_back(std::move(result));
+}
+
+bool CDictFile::CollectMatches(const CWordEntry& entry, CDictResultArray& results,
+                               ExplanationRenderMode mode, bool collectAll, bool useBaseForms) {
+    bool appended = false;
+    CDictWordEntry hit;
+    if (LookUpExact(entry.m_strWord, hit)) {
+        AppendResult(hit, results, mode);
+        appended = true;
+        if (!collectAll) {
+            return true;
+        }
+    }
+    if (useBaseForms && AllowsBaseForms()) {
+        for (const CString& form : entry.m_baseForms) {
+            if (LookUpExact(form, hit)) {
+                AppendResult(hit, results, mode);
+                appended = true;
+                if (!collectAll) {
+                    break;
+                }
+            }
+        }
+    }
+    return appended;
+}
+
+CString CDictFile::GetIndexWord(std::int32_t position) {
+    std::lock_guard<std::recursive_mutex> guard(m_section);
+    if (position < 0 || position >= m_nEntryCount) {
+        return CString();
+    }
+    if (m_bFullyLoaded) {
+        return m_fullList[static_cast<size_t>(position)].m_strWord;
+    }
+    IndexEntry entry;
+    CString word;
+    if (!m_reader.ReadIndexEntry(position, entry) || !m_reader.ReadWord(entry, word)) {
+        return CString();
+    }
+    return word;
+}
+
+std::int32_t CDictFile::FindIndexPosition(const CString& word) {
+    std::lock_guard<std::recursive_mutex> guard(m_section);
+    std::int32_t position = 0;
+    if (m_bFullyLoaded) {
+        SearchList(word, position);
+    } else if (m_bOpen) {
+        CDictWordIndex found;
+        FindInTree(word, position, found);
+    }
+    return position;
+}
+
+bool CDictFile::ReadAllEntries(std::vector<CDictWordEntry>& entries) {
+    std::lock_guard<std::recursive_mutex> guard(m_section);
+    if (m_bFullyLoaded) {
+        entries = m_fullList;
+        return true;
+    }
+    if (!m_bOpen) {
+        entries.clear();
+        return false;
+    }
+    return ReadEntries(entries);
+}
+
+CString CDictFile::GetTypeName() const {
+    CString name = DictCodec::TypeName(m_nType);
+    switch (m_nClass) {
+    case kNormalClass:
+        name += "(\xC6\xD5\xCD\xA8)"; // (普通)
+        break;
+    case kSystemClass:
+        name += "(\xCF\xB5\xCD\xB3)"; // (系统)
+        break;
+    case kUserClass:
+        name += "(\xD3\xC3\xBB\xA7)"; // (用户)
+        break;
+    default:
+        break;
+    }
+    return name;
+}

@@ -1,0 +1,147 @@
+#pragma once
+
+#include "engine/dictionaries/DictCodec.h"
+#include "engine/dictionaries/DictFileReader.h"
+#include "engine/dictionaries/DictWordEntry.h"
+#include "engine/dictionaries/Explanation.h"
+#include "platform/base/CString.h"
+#include "platform/base/NamedMutex.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+class CDictManager;
+class CWordEntry;
+
+// A read-only system dictionary file (".dic", and the sort-key dictionary "scp.sdc"): answers
+// exact look-ups of a headword, falling back to a word's base forms.
+//
+// Every use is bracketed by Open, which takes the dictionary's lock and, on the first open, builds
+// the in-memory index, and Release, which gives the lock back. A dictionary of up to 1024 entries
+// is read whole into a list; a larger one keeps only the top levels of its sorted index in memory
+// as a search tree and reads the few index entries near its target from the file.
+//
+// Locks: a dictionary of the user class (or of a class not yet known) takes the cross-process
+// dictionary mutex (waiting up to 10 s); every dictionary also takes its own recursive in-process
+// lock, which guards its file and index. What each Open took is recorded for the calling thread,
+// and Release gives back only what the calling thread's last Open took, so that two threads using
+// one dictionary never release each other's holds.
+class CDictFile {
+public:
+    // The manager gives the dictionary mutex, the tree depth options and the Chinese order; it
+    // must outlive the dictionary.
+    explicit CDictFile(CDictManager* manager);
+    ~CDictFile();
+    CDictFile(const CDictFile&) = delete;
+    CDictFile& operator=(const CDictFile&) = delete;
+
+    // Reads and checks the header of the file at path, then closes the file again. False when the
+    // file cannot be read or is not a valid dictionary.
+    bool Attach(const CString& path);
+    // Takes the lock and makes the dictionary ready for look-ups. indexUserClass (the shared
+    // block's IndexUserClassDicts) says whether a user-class dictionary builds its index; a change
+    // of it rebuilds the index. Every Open must be followed by one Release, whatever it returned.
+    bool Open(bool indexUserClass);
+    // Gives back what the calling thread's last Open took; with close, also closes the file and
+    // frees the full list (under the dictionary's lock).
+    void Release(bool close);
+    // Open(true) and Release(false): builds the index and leaves the file open.
+    void Preload();
+
+    // The following look-ups run between Open and Release.
+    // Exact look-up; on a hit result holds the dictionary's headword and stored explanation.
+    bool LookUpExact(const CString& word, CDictWordEntry& result);
+    // Look-up of one word of a text (its matched word when it is a phrase), falling back to its
+    // base forms in types 1 and 3; on a hit fills its matched word, explanation (plain text) and
+    // phonetic.
+    bool LookupWithBase(CWordEntry& entry, bool useBaseForms);
+    // Appends the rendered hits for the entry's word and, in types 1 and 3, its base forms; with
+    // collectAll clear, at most one.
+    bool CollectMatches(const CWordEntry& entry, CDictResultArray& results,
+                        ExplanationRenderMode mode, bool collectAll, bool useBaseForms);
+
+    // Index browsing, under the dictionary's own lock; the dictionary must have been opened (for
+    // instance by Preload). The headword at a position of the sorted index (empty outside it),
+    // and the position where a word is or would be.
+    CString GetIndexWord(std::int32_t position);
+    std::int32_t FindIndexPosition(const CString& word);
+    // Every entry in index order (the dictionary must have been opened).
+    bool ReadAllEntries(std::vector<CDictWordEntry>& entries);
+
+    // "英汉词典(系统)" and the like: the type's name and the class's suffix.
+    CString GetTypeName() const;
+
+    const CString& GetName() const { return m_strName; }
+    const CString& GetDescription() const { return m_strDescription; }
+    const CString& GetPath() const { return m_strPath; }
+    std::int32_t GetType() const { return m_nType; }   // -1 until a header was read
+    std::int32_t GetClass() const { return m_nClass; } // -1 until a header was read
+    std::uint16_t GetVersionMajor() const { return m_nVersionMajor; }
+    std::uint16_t GetVersionMinor() const { return m_nVersionMinor; }
+    std::uint16_t GetHeaderValue() const { return m_nHeaderValue; }
+    std::int32_t GetEntryCount() const { return m_nEntryCount; }
+    bool IsOpen() const { return m_bOpen; }
+    // How the index is held: the whole list, or a tree of this depth limit and node count.
+    bool IsFullyLoaded() const { return m_bFullyLoaded; }
+    std::int32_t GetDepthLimit() const { return m_nDepthLimit; }
+    size_t GetNodeCount() const { return m_nodes.size(); }
+
+private:
+    // What one Open took, recorded per thread.
+    struct Hold {
+        bool dictMutex = false;
+        bool section = false;
+    };
+
+    void PushHold(const Hold& hold);
+    bool PopHold(Hold& hold);
+    void GiveBack(const Hold& hold);
+
+    void ApplyHeader(const DictCodec::DictHeader& header);
+    void CloseFile();
+    int Compare(const CString& a, const CString& b) const;
+
+    bool BuildIndexTree();
+    CDictWordIndex* BuildSubtree(std::int32_t low, std::int32_t high, std::int32_t depth, bool& ok);
+    bool FindInTree(const CString& word, std::int32_t& position, CDictWordIndex& found);
+    bool SearchFileRange(const CString& word, std::int32_t low, std::int32_t high,
+                         std::int32_t& position, CDictWordIndex& found);
+    bool LoadFullList();
+    // Every entry of the file in index order; false (and none) when one cannot be read.
+    bool ReadEntries(std::vector<CDictWordEntry>& entries);
+    bool SearchList(const CString& word, std::int32_t& position) const;
+    // Fills entry from a hit of key: matched word, explanation (plain text) and phonetic.
+    bool LookUpInto(const CString& key, CWordEntry& entry);
+    void AppendResult(const CDictWordEntry& hit, CDictResultArray& results,
+                      ExplanationRenderMode mode) const;
+    bool AllowsBaseForms() const;
+
+    CString m_strName;
+    CString m_strDescription;
+    bool m_bOpen = false; // the file is open and the index is built
+    CDictManager* m_pManager;
+    std::recursive_mutex m_section; // the object's own lock
+    std::int32_t m_nType = -1;
+    std::atomic<std::int32_t> m_nClass{-1}; // read by Open before it takes any lock
+    std::uint16_t m_nVersionMajor = 0;
+    std::uint16_t m_nVersionMinor = 0;
+    std::uint16_t m_nHeaderValue = 1; // stored with the dictionary, not interpreted
+    CString m_strPath;
+    CDictWordIndex* m_pRoot = nullptr;                    // the search tree, or none
+    std::vector<std::unique_ptr<CDictWordIndex>> m_nodes; // every tree node, in pre-order
+    DictFileReader m_reader;
+    std::int32_t m_nEntryCount = 0;
+    std::int32_t m_nDepthLimit = 10; // of the tree last built
+    bool m_bFullyLoaded = false;     // searches use m_fullList
+    bool m_bIndexUserClass = false;  // the flag of the current open
+    std::vector<CDictWordEntry> m_fullList;
+    platform::NamedMutex m_dictMutex; // the manager's "Quorin_DictMutex"
+
+    std::mutex m_holdsGuard; // guards m_holds
+    std::unordered_map<std::thread::id, std::vector<Hold>> m_holds;
+};

@@ -1,0 +1,67 @@
+#include "engine/manager/DictManager.h"
+
+#include "engine/config/DictGroup.h"
+#include "engine/config/RemarkSetting.h"
+#include "platform/base/SharedSegment.h"
+
+#include <string>
+
+namespace {
+
+// The folders and files of an installation, relative to the installation folder (the history
+// list relative to the history folder).
+constexpr const char* kDictFolder = "Dict/";
+constexpr const char* kUserFolder = "User/";
+constexpr const char* kHistoryFolder = "History/";
+constexpr const char* kHistoryListFile = "history.inf";
+constexpr const char* kGroupFile = "group.cfg";
+constexpr const char* kRemarkFile = "remark.cfg";
+
+} // namespace
+
+CDictManager::CDictManager() {
+    AttachSharedBlock();
+}
+
+CDictManager::~CDictManager() {
+    ClearGroups();
+    m_dictFiles.clear();
+    m_userDicts.clear();
+    m_histories.clear();
+    ClearRemarkSettings();
+    m_pPhraseFile.reset();
+    m_pSortKeyDict.reset();
+    m_pHistoryListFile.reset();
+    m_pSpecialBaseWords.reset();
+    m_pSharedBlock = nullptr;
+    m_hDictMutex = {};
+    m_hHistoryMutex = {};
+    m_pSharedSegment.reset();
+}
+
+void CDictManager::AttachSharedBlock() {
+    std::string error;
+    m_pSharedSegment = platform::SharedSegment::Attach(error);
+    if (!m_pSharedSegment) {
+        m_strAttachError = CString(error);
+        return;
+    }
+    m_pSharedBlock = m_pSharedSegment->Block();
+    m_hDictMutex = m_pSharedSegment->DictMutex();
+    m_hHistoryMutex = m_pSharedSegment->HistoryMutex();
+}
+
+void CDictManager::SetInstallFolder(const CString& folder, const CString& configFileName) {
+    m_strInstallFolder = folder;
+    const char last = folder.GetAt(folder.GetLength() - 1);
+    if (last != '\\' && last != '/') {
+        m_strInstallFolder += "/";
+    }
+    m_strDictFolder = m_strInstallFolder + kDictFolder;
+    m_strUserFolder = m_strInstallFolder + kUserFolder;
+    m_strHistoryFolder = m_strInstallFolder + kHistoryFolder;
+    m_strHistoryListPath = m_strHistoryFolder + kHistoryListFile;
+    m_strConfigPath = m_strInstallFolder + configFileName;
+    m_strGroupPath = m_strInstallFolder + kGroupFile;
+    m_strRemarkPath = m_strInstallFolder + kRemarkFile;
+}

@@ -1,0 +1,394 @@
+#pragma once
+
+#include "engine/config/DictGroup.h"
+#include "engine/config/DictOptions.h"
+#include "engine/config/RemarkSetting.h"
+#include "engine/config/XML.h"
+#include "engine/dictionaries/Explanation.h"
+#include "engine/support/CancelFlag.h"
+#include "engine/support/Owned.h"
+#include "platform/base/CString.h"
+#include "platform/base/DictSharedBlock.h"
+#include "platform/base/IoStatus.h"
+#include "platform/base/NamedMutex.h"
+#include "platform/speech/SpeechEvent.h"
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <shared_mutex>
+#include <type_traits>
+#include <vector>
+
+class CAppLog;
+class CChineseOrder;
+class CDictFile;
+class CDictResultEntry;
+class CDictWordEntry;
+class CHistoryListFile;
+class CHistoryRegist;
+class CObArray;
+class CObject;
+class CPhraseFile;
+class CRuntimeClass;
+class CSpecialBaseWordTable;
+class CUserDictFile;
+class CWordEntry;
+class CWordEntryEx;
+namespace platform {
+class SharedSegment;
+class SpeechVoice;
+} // namespace platform
+
+// Groups picked out of an owning list; the pointers own nothing.
+using CDictGroupPtrArray = std::vector<CDictGroup*>;
+// Look-up hits handed to a caller, who owns them.
+using CWordEntryExArray = std::vector<std::unique_ptr<CWordEntryEx>>;
+
+// The dictionary engine as one object: each process that uses the engine holds exactly one for
+// its whole life. It owns every dictionary, group, annotation setting, history and store of the
+// process, the option block read from the program's configuration file and the speech voices,
+// and it holds the handles through which the processes of the suite coordinate: the shared block
+// "QuorinSharedMem" and the named mutexes "Quorin_DictMutex" and "Quorin_HistoryMutex".
+//
+// Construction touches no file: it attaches to the shared block and opens the two mutexes. The
+// environment is loaded later (LoadEnvironment). Other modules read the members below directly
+// and never replace them; they change the lists through the manager's operations. Callers keep
+// no pointers into the lists across a reload. Inside a process each dictionary and store locks
+// itself; the manager's one lock guards its dictionary lists (m_dictListsLock).
+//
+// Operations of the modules that add dictionaries, stores, histories, look-ups and speech are
+// declared below and defined in those modules' own source files.
+class CDictManager {
+public:
+    CDictManager();
+    CDictManager(const CDictManager&) = delete;
+    CDictManager& operator=(const CDictManager&) = delete;
+    // Empties the groups, the dictionaries, the histories and the annotation settings (in this
+    // order), deletes the stores, and detaches from the shared block. Every object that could
+    // reach the mutexes is gone before the handles become invalid; the trace log is the owner's.
+    // A system dictionary's own destructor releases it with its file closed.
+    virtual ~CDictManager();
+
+    // True when the shared block and both mutexes could be opened; otherwise the program must not
+    // start, and AttachError says why.
+    bool IsAttached() const { return m_pSharedBlock != nullptr; }
+    const CString& AttachError() const { return m_strAttachError; }
+
+    // Lays out the installation: the installation folder (a separator appended when it ends with
+    // neither '\' nor '/') and the folders and files below it. Touches no file.
+    void SetInstallFolder(const CString& folder, const CString& configFileName);
+
+    // Main configuration file ("quorin.cfg" / "tambel.cfg"). A missing or unreadable file leaves
+    // the options as they were; warn receives the reader's warnings about malformed tags.
+    void LoadConfig(const XmlWarningSink& warn = {});
+    void ReadOptions(const CXML& root);
+    // Rewrites the whole file (atomically: the old file stays when writing fails).
+    platform::IoStatus SaveOptions();
+
+    // Dictionary groups ("group.cfg").
+    void LoadGroups(const XmlWarningSink& warn = {});
+    platform::IoStatus SaveGroups();
+    void ClearGroups();
+    // The first group whose name equals name ignoring case, or null.
+    CDictGroup* FindGroup(const CString& name) const;
+    // The groups named in a "|"-joined list, in its order; names without a group are skipped.
+    void ParseGroupList(const CString& names, CDictGroupPtrArray& groups) const;
+    static void ParseGroupListFrom(const CString& names, CDictGroupPtrArray& groups,
+                                   const CDictGroupArray& from);
+    // Each record's name followed by "|" ("A|B|"); empty for no records.
+    template <class Array>
+    static CString JoinNames(const Array& records);
+
+    // Annotation settings ("remark.cfg").
+    void LoadRemarkSettings(const XmlWarningSink& warn = {});
+    platform::IoStatus SaveRemarkSettings();
+    void ClearRemarkSettings();
+    // Replaces the destination's settings by copies of the source's.
+    static void CopyRemarkSettings(const CRemarkSettingArray& source,
+                                   CRemarkSettingArray& destination);
+    // The groups of the manager's settings, in the settings' order; settings without a group are
+    // skipped.
+    void GetRemarkGroups(CDictGroupPtrArray& groups) const;
+    // The same for the given settings; returns the number of settings.
+    int GetRemarkGroupsOf(CDictGroupPtrArray& groups, const CRemarkSettingArray& settings) const;
+
+    // --- Explanations (manager/DictManagerExplanations.cpp): the stored coding and its renderings,
+    // as the functions of the same names in ExplanationCode (dictionaries/Explanation.h) ---
+    static void ParseExplanation(const CDictWordEntry& source, CDictResultEntry& result,
+                                 ExplanationRenderMode mode);
+    static CString ExplanationToHtml(const CString& text, ExplanationRenderMode mode);
+    static void CodesToTags(CString& text);
+    static void TagsToCodes(CString& text);
+    static CString EncodeExplanation(CDictResultEntry& entry);
+    static CString BuildExplanationHeader(const CDictResultEntry& entry);
+    static CString BuildWordLinks(const CString& list);
+    static CString ReadFieldText(const CString& text, int start, int& position, int length,
+                                 char terminator);
+    static void StoreHeaderField(unsigned char fieldType, CDictResultEntry& result,
+                                 const CString& text);
+
+    // --- Word forms (manager/DictManagerWordForms.cpp) ---
+    // Fills the entry's candidate base forms: the irregular-form table's forms (irregular flag
+    // set) when it lists the word, the suffix rules' candidates otherwise.
+    void FindBaseForms(CWordEntry* entry) const;
+
+    // --- Sort-key dictionary and Chinese order (manager/DictManagerSortKeys.cpp) ---
+    // Attaches and preloads the sort-key dictionary "scp.sdc" at path into m_pSortKeyDict and
+    // builds the sort-key map that CompareChinese reads. A missing or unreadable file, or one of
+    // a Chinese-keyed type, leaves no sort keys (characters then compare by code); false then.
+    bool LoadSortKeyDict(const CString& path);
+    // The key order of Chinese-keyed dictionaries: <0, 0 or >0 as a sorts before, equal to or
+    // after b. Reads only the immutable sort-key map, so any thread may compare at any time.
+    int CompareChinese(const CString& a, const CString& b) const;
+    // Built by LoadSortKeyDict and only read afterwards; null without sort keys.
+    Owned<CChineseOrder> m_pChineseOrder;
+
+    // --- Start-up and dictionary lists (manager/DictManagerStartUp.cpp) ---
+    // The direction filter of the finders and look-ups: English-keyed passes types 0, 1 and 3,
+    // Chinese-keyed types 2 and 3, any other value (the callers use kDirectionAny) every type.
+    static constexpr std::int32_t kDirectionEnglish = 0;
+    static constexpr std::int32_t kDirectionChinese = 1;
+    static constexpr std::int32_t kDirectionAny = 2;
+    // Which list a dictionary named for deletion is in.
+    enum class DictKind { System, User };
+
+    // Loads the whole environment of the installation in folder: the layout, the options of the
+    // configuration file, the system and user dictionaries of "Dict/" and "User/", the groups,
+    // the annotation settings, the irregular forms, the voices, the list of counted files, the
+    // phrase store and the sort keys. The options come before the dictionaries so that their
+    // index settings apply. A missing piece leaves its list or store empty and loading goes on.
+    // An empty folder loads nothing and touches no file. Always true. The histories themselves
+    // are read by LoadHistories, which the program calls when it needs them.
+    bool LoadEnvironment(const CString& folder, const CString& configFileName, CAppLog* log);
+    // The same, keeping flag (the look-up program passes 1) in m_bEnvironmentFlag.
+    bool LoadEnvironment(const CString& folder, const CString& configFileName, unsigned char flag,
+                         CAppLog* log);
+    // Empties both lists and fills them anew: the ".dic" files of the dictionary folder and then
+    // of the user folder into systemDicts, the ".udic" files of both, in the same order, into
+    // userDicts. On the manager's own lists the swap happens under the exclusive list lock.
+    void LoadDicts(std::vector<Owned<CDictFile>>& systemDicts,
+                   std::vector<Owned<CUserDictFile>>& userDicts);
+    // LoadDicts on the manager's lists. Dictionary pointers taken before are invalid afterwards.
+    void ReloadDicts();
+    // Appends the valid ".dic" files of folder (sorted by name, extension without regard to
+    // case) to list, holding the dictionary mutex for the scan (waiting up to 10 s; after a
+    // timeout "Load dict regist fail!" is logged and the scan goes on without it).
+    void ScanSystemDicts(std::vector<Owned<CDictFile>>& list, const CString& folder);
+    // The same for the ".udic" files that open as user dictionaries.
+    void ScanUserDicts(std::vector<Owned<CUserDictFile>>& list, const CString& folder);
+    // The first dictionary of the list whose name equals name exactly, when it passes the
+    // direction filter; null otherwise (a later one of the same name is not tried). A dictionary
+    // whose type is not known (-1) passes only kDirectionAny; in the Ex forms it always passes.
+    CDictFile* FindDictFile(const CString& name, std::int32_t direction) const;
+    CUserDictFile* FindUserDict(const CString& name, std::int32_t direction) const;
+    CDictFile* FindDictFileEx(const CString& name, std::int32_t direction) const;
+    CUserDictFile* FindUserDictEx(const CString& name, std::int32_t direction) const;
+    // Creates a user dictionary's two files in the user folder and appends it to the list. Null
+    // when a system or user dictionary already has the name (without regard to case), when the
+    // name cannot be a file name, or when the files could not be created. unused is passed on.
+    CUserDictFile* CreateUserDict(const CString& name, std::int32_t unused, std::int32_t type,
+                                  std::int32_t major, std::int32_t minor, std::int32_t value,
+                                  const CString& description);
+    // Deletes one dictionary with its files and takes it out of its list: the one given, or the
+    // first of the kind whose name equals name exactly. False when there is none, or when a file
+    // could not be removed; the dictionary stays listed while the file the scans find (".dic",
+    // ".udic") is still there. A file that is gone already counts as removed.
+    bool DeleteDict(const CString& name, DictKind kind);
+    bool DeleteDict(CDictFile* dict);
+    bool DeleteDict(CUserDictFile* dict);
+    // The run-time classes of the engine that archives create by name; naming them here links
+    // them into every program that loads an environment, so their registrations run before main.
+    static const std::vector<const CRuntimeClass*>& EngineRuntimeClasses();
+
+    // Worker threads read the dictionary lists while the user-interface thread may rebuild them.
+    // Every change of m_dictFiles and m_userDicts (LoadDicts, CreateUserDict, DeleteDict) holds
+    // this lock exclusively; the look-ups hold it shared for their whole walk. A thread other than
+    // the one that changes the lists holds ReadDictLists() while it uses a finder or a dictionary
+    // pointer, and calls no look-up or list change meanwhile (the lock is not recursive).
+    [[nodiscard]] std::shared_lock<std::shared_mutex> ReadDictLists() const {
+        return std::shared_lock<std::shared_mutex>(m_dictListsLock);
+    }
+    mutable std::shared_mutex m_dictListsLock;
+    unsigned char m_bEnvironmentFlag = 0; // as given to LoadEnvironment; not read by the engine
+
+    // --- Look-up across dictionary groups (engine/LookUp.cpp) ---
+    // Walks groups in order and, in each, the dictionaries it names in its order; a name finds
+    // the system dictionary of that name (direction filtered) and only without one the user
+    // dictionary. Each hit of the entry's word or of the base forms it carries appends a record
+    // with the group and the name the group lists; the caller owns the records. With collectAll
+    // clear the walk ends after the first dictionary that left the results non-empty. cancel
+    // (may be null) is polled before every group and every dictionary. A dictionary that cannot
+    // be opened or locked gives no hits. True when results holds any record afterwards (records
+    // already there count). useBaseForms is passed along; the base forms are the entry's own.
+    //
+    // The manager's groups whose usage flag number usage is set (usage outside 1..4: every group).
+    bool LookUpInGroups(const CWordEntry& entry, CWordEntryExArray& results, bool useBaseForms,
+                        const CancelFlag* cancel, std::int32_t direction, bool collectAll,
+                        std::int32_t usage, ExplanationRenderMode mode);
+    // The given groups, with the Ex finders (a dictionary of unknown type passes).
+    bool LookUpInGroupsEx(const CWordEntry& entry, CWordEntryExArray& results, bool useBaseForms,
+                          const CancelFlag* cancel, const CDictGroupPtrArray& groups,
+                          std::int32_t direction, bool collectAll, ExplanationRenderMode mode);
+    // Looks one word up (first hit only): clears the irregular flag, fills the base forms when
+    // asked, and on a hit copies explanation, matched word, phonetic, group name and dictionary
+    // name of the first record into entry. Returns whether anything was found.
+    bool LookUpWord(CWordEntryEx& entry, bool useBaseForms, const CancelFlag* cancel,
+                    std::int32_t direction, std::int32_t usage, ExplanationRenderMode mode);
+    bool LookUpWordEx(CWordEntryEx& entry, bool useBaseForms, const CancelFlag* cancel,
+                      const CDictGroupPtrArray& groups, std::int32_t direction,
+                      ExplanationRenderMode mode);
+    // Looks every entry of source up (with base forms) in the English-keyed dictionary of that
+    // name and moves the found ones, in their order, to the front of target. The walk runs from
+    // the last entry to the first and stops when cancel is set.
+    void MoveFoundWords(const CString& dictName, std::vector<CWordEntry*>& source,
+                        std::vector<CWordEntry*>& target, const CancelFlag* cancel);
+    // Opens and releases every dictionary the groups name, so their indexes are built now.
+    void PreloadGroupDicts(const CDictGroupPtrArray& groups);
+
+    // --- Installation layout (the folders end with a separator) ---
+    CString m_strInstallFolder;   // as given to LoadEnvironment, with a separator appended
+    CString m_strDictFolder;      // installation folder + "Dict\"
+    CString m_strUserFolder;      // installation folder + "User\"
+    CString m_strHistoryFolder;   // installation folder + "History\"
+    CString m_strHistoryListPath; // history folder + "history.inf"
+    CString m_strConfigPath;      // installation folder + "quorin.cfg" or "tambel.cfg"
+    CString m_strGroupPath;       // installation folder + "group.cfg"
+    CString m_strRemarkPath;      // installation folder + "remark.cfg"
+
+    // --- Dictionaries, groups, annotation settings ---
+    Owned<CSpecialBaseWordTable> m_pSpecialBaseWords; // irregular forms; null until loaded
+    std::vector<Owned<CDictFile>> m_dictFiles;        // system dictionaries, in scan order
+    std::vector<Owned<CUserDictFile>> m_userDicts;    // user dictionaries, in scan order
+    CDictGroupArray m_groups;                         // in file order
+    CRemarkSettingArray m_remarkSettings;             // in the order groups are tried
+
+    // --- Options ---
+    CDictOptions m_options;
+    // The four texts of the "Others" element.
+    CString m_strDocLibPath;
+    CString m_strDefaultFile;
+    CString m_strResultTemplate;
+    CString m_strDefaultURL;
+
+    // --- Histories and stores ---
+    std::vector<Owned<CHistoryRegist>> m_histories;
+    Owned<CHistoryListFile>
+        m_pHistoryListFile;           // "hlist.hldat" with "hlist.hlinx"; null until loaded
+    Owned<CPhraseFile> m_pPhraseFile; // "rgp.sdc"; null until loaded
+    Owned<CDictFile> m_pSortKeyDict;  // "scp.sdc"; null until loaded
+
+    // --- Histories (engine/Histories.cpp) and archived object lists (engine/ObjectFile.cpp) ---
+    // The first history whose default flag is set, or null.
+    CHistoryRegist* GetDefaultHistory() const;
+    // The first history whose name equals name ignoring case, or null.
+    CHistoryRegist* FindHistory(const CString& name) const;
+    // Creates a history with its two files in the history folder and appends it to the list; a
+    // default history takes the default flag from every other one. Null, changing nothing, when a
+    // history of that name exists (ignoring case), when the name cannot be a file name (1 to 64
+    // bytes, no separator, no "..", no control character), or when its files cannot be created.
+    // "history.inf" is not written.
+    CHistoryRegist* AddHistory(const CString& name, const CString& description, bool isDefault,
+                               bool used);
+    // Sets the description and flags of the history of that name; a default history takes the
+    // default flag from every other one. False when no history has that name. Touches no file.
+    bool UpdateHistory(const CString& name, const CString& description, bool isDefault, bool used);
+    // Takes the first history of that name out of the list and deletes it with its two files.
+    // False when no history has that name or a file could not be removed.
+    bool DeleteHistory(const CString& name);
+    // Writes the list of histories to "history.inf" (replacing the file atomically).
+    bool SaveHistoryList();
+    // Rebuilds the list of histories: those of "history.inf" (as far as it could be read) and one
+    // for every "<name>.dat" of the history folder that the file does not list. Histories whose
+    // data file exists get their paths; the used ones are opened. Nothing is written.
+    void LoadHistories();
+    // Opens the list of counted files ("hlist.hldat" with "hlist.hlinx") of the history folder
+    // into m_pHistoryListFile.
+    bool OpenHistoryList();
+    // The word's counts summed over every history, each read under its lock. Both counts are set
+    // to 0 first; false when the option "CheckHistory" is off.
+    bool GetHistoryCounts(const CString& word, std::uint32_t& total, std::uint32_t& files);
+    // Counts a text into the history under its lock: for every CWordEntry of words (one per
+    // distinct word) its count and one file, and then records fileName in the list of counted
+    // files. False when the history is null or cannot be locked (nothing is counted), or when a
+    // count could not be stored (the file is then not recorded as counted).
+    bool AddWordsToHistory(CHistoryRegist* history, const CString& fileName, const CObArray& words);
+    // Stores the object (with its Serialize) as an archive file, replacing the file atomically.
+    static bool SaveObjectToFile(CObject* object, const CString& path);
+    // Deletes the array's objects and loads it from an archive file. False when the file cannot
+    // be read or is damaged; the array then holds the objects read completely. The caller owns
+    // the objects.
+    static bool LoadObjectFromFile(CObArray* array, const CString& path);
+
+    // --- Phrase candidates (engine/PhraseForms.cpp) ---
+    // Appends to candidates (not emptied first) the word sequences of the first n words and their
+    // base forms, words joined by single spaces. The first word gives itself and then each of its
+    // base forms; each later word extends every candidate, from the last to the first, in place,
+    // and appends copies extended by each of its base forms. Base-form candidates are appended
+    // only while the list holds at most limit entries (a negative limit: no limit), so the list
+    // can end one above it. Always true.
+    bool ExpandPhraseForms(const std::vector<CString>& words, int n,
+                           std::vector<CString>& candidates, int limit) const;
+
+    // --- Speech ---
+    // The voices speak on threads of their own. Events reach the sink given to Speak on the English
+    // voice's thread; a caller with windows posts them to its own thread. The voices themselves
+    // are reachable for status, and the Chinese voice for the look-up program's own speaking.
+    //
+    // Creates the English and then the Chinese voice (a step of LoadEnvironment); a voice that
+    // exists is kept.
+    void LoadVoices();
+    // Speaks the text with the English voice, after ending an utterance still being spoken; its
+    // events go to the sink. Sets the speaking flag and resumes a paused voice. Nothing happens
+    // without an English voice or with an empty text.
+    void Speak(const CString& text, platform::SpeechEventSink sink);
+    // Ends the English voice's utterance, stops its events and clears the speaking flag.
+    void StopSpeaking();
+    // Pause and resume the English voice and set or clear the paused flag.
+    void PauseSpeaking();
+    void ResumeSpeaking();
+    Owned<platform::SpeechVoice> m_pEnglishVoice; // null until loaded or without speech
+    Owned<platform::SpeechVoice> m_pChineseVoice;
+    unsigned char m_bSpeaking = 0; // set by Speak, cleared only by StopSpeaking
+    unsigned char m_bPaused = 0;   // the English voice was paused by its user
+
+    // --- Trace log (the owner's; null before LoadEnvironment) ---
+    CAppLog* m_pLog = nullptr;
+
+    // --- Between processes ---
+    std::unique_ptr<platform::SharedSegment> m_pSharedSegment; // keeps the block attached
+    DictSharedBlock* m_pSharedBlock = nullptr;                 // the mapped 16 bytes
+    // Stores copy the handle of their kind at construction; the handles are valid while the
+    // manager lives.
+    platform::NamedMutex m_hDictMutex;    // "Quorin_DictMutex"
+    platform::NamedMutex m_hHistoryMutex; // "Quorin_HistoryMutex"
+
+private:
+    void AttachSharedBlock();
+    // Where the texts of the configuration file's "Others" element live in this manager.
+    ConfigOthersTexts OthersTexts();
+
+    CString m_strAttachError; // why attaching failed; empty when it succeeded
+};
+
+// The first record (a group or an annotation setting) whose name equals name ignoring case, or
+// null. Works on owning and non-owning arrays alike.
+template <class Array>
+auto FindNamedRecord(const CString& name, const Array& records)
+    -> std::remove_reference_t<decltype(*records[0])>* {
+    for (const auto& record : records) {
+        if (record->m_strName.CompareNoCase(name) == 0) {
+            return &*record;
+        }
+    }
+    return nullptr;
+}
+
+template <class Array>
+CString CDictManager::JoinNames(const Array& records) {
+    CString joined;
+    for (const auto& record : records) {
+        joined += record->m_strName + "|";
+    }
+    return joined;
+}

@@ -1,0 +1,193 @@
+#include "engine/manager/DictManager.h"
+#include "engine/stores/HistoryListFile.h"
+#include "engine/stores/HistoryRegist.h"
+#include "engine/support/DiskObject.h"
+#include "engine/words/WordEntry.h"
+#include "platform/base/Object.h"
+#include "platform/base/Path.h"
+
+#include <algorithm>
+
+namespace {
+
+// Files of a history in the history folder: "<name>.dat" and its index "<name>.lst".
+constexpr const char* kHistoryDataExtension = ".dat";
+constexpr const char* kHistoryIndexExtension = ".lst";
+constexpr int kHistoryDataExtensionLength = 4;
+constexpr const char* kHistoryDataMask = "*.dat";
+// The list of counted files in the history folder.
+constexpr const char* kCountedListData = "hlist.hldat";
+constexpr const char* kCountedListIndex = "hlist.hlinx";
+
+void OpenHistoryFiles(CHistoryRegist& history, const CString& folder, CDictManager* manager) {
+    history.Open(folder + history.m_strName + kHistoryIndexExtension,
+                 folder + history.m_strName + kHistoryDataExtension, manager);
+}
+
+} // namespace
+
+CHistoryRegist* CDictManager::GetDefaultHistory() const {
+    for (const Owned<CHistoryRegist>& history : m_histories) {
+        if (history->m_bDefault) {
+            return history.get();
+        }
+    }
+    return nullptr;
+}
+
+CHistoryRegist* CDictManager::FindHistory(const CString& name) const {
+    for (const Owned<CHistoryRegist>& history : m_histories) {
+        if (history->m_strName.CompareNoCase(name) == 0) {
+            return history.get();
+        }
+    }
+    return nullptr;
+}
+
+CHistoryRegist* CDictManager::AddHistory(const CString& name, const CString& description,
+                                         bool isDefault, bool used) {
+    if (FindHistory(name) || !platform::IsSafeFileName(name)) {
+        return nullptr;
+    }
+    Owned<CHistoryRegist> history = MakeOwned<CHistoryRegist>();
+    history->m_strName = name;
+    history->m_strDescription = description;
+    history->m_bDefault = isDefault ? 1 : 0;
+    history->m_bUsed = used ? 1 : 0;
+    OpenHistoryFiles(*history, m_strHistoryFolder, this);
+    // Opening creates both files; a history whose files cannot be made is not added.
+    if (!history->CatchUp()) {
+        return nullptr;
+    }
+    if (isDefault) {
+        for (Owned<CHistoryRegist>& other : m_histories) {
+            other->m_bDefault = 0;
+        }
+    }
+    m_histories.push_back(std::move(history));
+    return m_histories.back().get();
+}
+
+bool CDictManager::UpdateHistory(const CString& name, const CString& description, bool isDefault,
+                                 bool used) {
+    CHistoryRegist* history = FindHistory(name);
+    if (!history) {
+        return false;
+    }
+    if (isDefault) {
+        for (Owned<CHistoryRegist>& other : m_histories) {
+            other->m_bDefault = 0;
+        }
+    }
+    history->m_strDescription = description;
+    history->m_bDefault = isDefault ? 1 : 0;
+    history->m_bUsed = used ? 1 : 0;
+    return true;
+}
+
+bool CDictManager::DeleteHistory(const CString& name) {
+    auto found = std::find_if(m_histories.begin(), m_histories.end(),
+                              [&](const Owned<CHistoryRegist>& history) {
+                                  return history->m_strName.CompareNoCase(name) == 0;
+                              });
+    if (found == m_histories.end()) {
+        return false;
+    }
+    const CString dataPath = (*found)->GetDataPath();
+    const CString indexPath = (*found)->GetIndexPath();
+    m_histories.erase(found);
+    // A history that never had paths has no files.
+    CDiskObject disk;
+    const bool dataRemoved = dataPath.IsEmpty() || disk.RemoveFile(dataPath);
+    const bool indexRemoved = indexPath.IsEmpty() || disk.RemoveFile(indexPath);
+    return dataRemoved && indexRemoved;
+}
+
+bool CDictManager::SaveHistoryList() {
+    CObArray list(&CHistoryRegist::runtimeClass);
+    for (const Owned<CHistoryRegist>& history : m_histories) {
+        list.Add(history.get());
+    }
+    return SaveObjectToFile(&list, m_strHistoryListPath);
+}
+
+void CDictManager::LoadHistories() {
+    m_histories.clear();
+    CObArray loaded(&CHistoryRegist::runtimeClass);
+    // A damaged file still gives the histories read completely before the damage.
+    static_cast<void>(LoadObjectFromFile(&loaded, m_strHistoryListPath));
+    for (int i = 0; i < loaded.GetSize(); ++i) {
+        m_histories.push_back(
+            Owned<CHistoryRegist>::Adopt(static_cast<CHistoryRegist*>(loaded.GetAt(i))));
+    }
+    loaded.RemoveAll();
+
+    std::vector<CString> dataFiles;
+    CDiskObject disk;
+    static_cast<void>(disk.EnumFiles(kHistoryDataMask, m_strHistoryFolder, dataFiles, false));
+    for (const CString& fileName : dataFiles) {
+        const CString name = fileName.Left(fileName.GetLength() - kHistoryDataExtensionLength);
+        // Only names that AddHistory could have made become histories.
+        if (!platform::IsSafeFileName(name)) {
+            continue;
+        }
+        CHistoryRegist* history = FindHistory(name);
+        if (history) {
+            OpenHistoryFiles(*history, m_strHistoryFolder, this);
+            if (history->m_bUsed) {
+                static_cast<void>(history->CatchUp());
+            }
+        } else {
+            Owned<CHistoryRegist> added = MakeOwned<CHistoryRegist>();
+            added->m_strName = name;
+            OpenHistoryFiles(*added, m_strHistoryFolder, this);
+            m_histories.push_back(std::move(added));
+        }
+    }
+}
+
+bool CDictManager::OpenHistoryList() {
+    m_pHistoryListFile = MakeOwned<CHistoryListFile>(this);
+    m_pHistoryListFile->SetPaths(m_strHistoryFolder + kCountedListIndex,
+                                 m_strHistoryFolder + kCountedListData);
+    return m_pHistoryListFile->Open();
+}
+
+bool CDictManager::GetHistoryCounts(const CString& word, std::uint32_t& total,
+                                    std::uint32_t& files) {
+    total = 0;
+    files = 0;
+    if (!m_options.CheckHistory) {
+        return false;
+    }
+    // A history that cannot be locked adds nothing; the others still count.
+    for (Owned<CHistoryRegist>& history : m_histories) {
+        static_cast<void>(history->Lock());
+        static_cast<void>(history->GetCounts(word, total, files));
+        static_cast<void>(history->Unlock());
+    }
+    return true;
+}
+
+bool CDictManager::AddWordsToHistory(CHistoryRegist* history, const CString& fileName,
+                                     const CObArray& words) {
+    if (!history) {
+        return false;
+    }
+    bool counted = history->Lock();
+    for (int i = 0; counted && i < words.GetSize(); ++i) {
+        const CObject* object = words.GetAt(i);
+        if (!object || !object->IsKindOf(&CWordEntry::runtimeClass)) {
+            continue;
+        }
+        const auto* entry = static_cast<const CWordEntry*>(object);
+        const auto count = static_cast<std::uint32_t>(std::max(entry->m_nCount, 0));
+        counted = history->AddCounts(entry->m_strWord, count, 1);
+    }
+    // A file is recorded as counted only once its counts are stored.
+    if (counted && m_pHistoryListFile && !fileName.IsEmpty()) {
+        counted = m_pHistoryListFile->Add(fileName);
+    }
+    const bool flushed = history->Unlock();
+    return counted && flushed;
+}

@@ -1,0 +1,200 @@
+// Look-ups across dictionary groups: the walk over groups and their dictionaries that every word
+// look-up of the system goes through, and the batch operations of the word analyser and the
+// start-up.
+
+#include "engine/config/DictGroup.h"
+#include "engine/dictionaries/DictFile.h"
+#include "engine/dictionaries/DictWordEntry.h"
+#include "engine/manager/DictManager.h"
+#include "engine/stores/UserDictFile.h"
+#include "engine/words/WordEntry.h"
+
+#include <utility>
+
+namespace {
+
+bool IsCancelled(const CancelFlag* cancel) {
+    // Only the flag itself is read; nothing else is published through it.
+    return cancel != nullptr && cancel->load(std::memory_order_relaxed) != 0;
+}
+
+// The shared block's IndexUserClassDicts, which every open of a system dictionary passes on.
+bool IndexUserClassDicts(const CDictManager& manager) {
+    return manager.m_pSharedBlock == nullptr || manager.m_pSharedBlock->IndexUserClassDicts != 0;
+}
+
+// Every hit of the entry's word and its base forms in the system dictionary or, without one, the
+// user dictionary of name. A dictionary that cannot be opened gives none.
+void CollectFromDictionary(CDictManager& manager, const CWordEntry& entry, const CString& name,
+                           std::int32_t direction, bool acceptUnknownType,
+                           ExplanationRenderMode mode, CDictResultArray& hits) {
+    CDictFile* dict = acceptUnknownType ? manager.FindDictFileEx(name, direction)
+                                        : manager.FindDictFile(name, direction);
+    if (dict != nullptr) {
+        if (dict->Open(IndexUserClassDicts(manager))) {
+            dict->CollectMatches(entry, hits, mode, true, true);
+        }
+        dict->Release(false); // gives back only what Open took
+        return;
+    }
+    CUserDictFile* user = acceptUnknownType ? manager.FindUserDictEx(name, direction)
+                                            : manager.FindUserDict(name, direction);
+    if (user != nullptr) {
+        if (user->Lock()) {
+            user->CollectMatches(entry, hits, mode, true, true);
+        }
+        static_cast<void>(user->Unlock()); // gives back only what Lock took
+    }
+}
+
+// The walk of LookUpInGroups and LookUpInGroupsEx over groups that were already selected. The
+// caller holds the list lock shared.
+bool WalkGroups(CDictManager& manager, const CWordEntry& entry, CWordEntryExArray& results,
+                const CancelFlag* cancel, const CDictGroupPtrArray& groups, std::int32_t direction,
+                bool collectAll, ExplanationRenderMode mode, bool acceptUnknownType) {
+    for (CDictGroup* group : groups) {
+        if (IsCancelled(cancel)) {
+            break;
+        }
+        for (const CString& name : group->m_dictNames) {
+            if (IsCancelled(cancel)) {
+                break;
+            }
+            CDictResultArray hits;
+            CollectFromDictionary(manager, entry, name, direction, acceptUnknownType, mode, hits);
+            for (const std::unique_ptr<CDictResultEntry>& hit : hits) {
+                auto record = std::make_unique<CWordEntryEx>();
+                record->m_strWord = entry.m_strWord;
+                record->m_strExplanation = hit->m_strExplanation;
+                record->m_strMatchedWord = hit->m_strWord;
+                record->m_strPhonetic = hit->m_strPhonetic;
+                record->m_strGroupName = group->m_strName;
+                record->m_strDictName = name;
+                record->m_pGroup = group;
+                results.push_back(std::move(record));
+            }
+            if (!collectAll && !results.empty()) {
+                return true;
+            }
+        }
+    }
+    return !results.empty();
+}
+
+// Copies what the first hit found into the entry looked up.
+void TakeFirstHit(const CWordEntryEx& hit, CWordEntryEx& entry) {
+    entry.m_strExplanation = hit.m_strExplanation;
+    entry.m_strMatchedWord = hit.m_strMatchedWord;
+    entry.m_strPhonetic = hit.m_strPhonetic;
+    entry.m_strGroupName = hit.m_strGroupName;
+    entry.m_strDictName = hit.m_strDictName;
+}
+
+// Looks source up from the last entry to the first in one opened dictionary and moves each found
+// entry to target's front, so that moved entries keep their order ahead of target's old ones.
+template <class Dict>
+void MoveFound(Dict& dict, std::vector<CWordEntry*>& source, std::vector<CWordEntry*>& target,
+               const CancelFlag* cancel) {
+    std::vector<CWordEntry*> moved; // last first
+    std::vector<bool> taken(source.size(), false);
+    for (size_t i = source.size(); i-- > 0 && !IsCancelled(cancel);) {
+        if (source[i] != nullptr && dict.LookupWithBase(*source[i], true)) {
+            moved.push_back(source[i]);
+            taken[i] = true;
+        }
+    }
+    std::vector<CWordEntry*> kept;
+    kept.reserve(source.size() - moved.size());
+    for (size_t i = 0; i < source.size(); ++i) {
+        if (!taken[i]) {
+            kept.push_back(source[i]);
+        }
+    }
+    source = std::move(kept);
+    target.insert(target.begin(), moved.rbegin(), moved.rend());
+}
+
+} // namespace
+
+bool CDictManager::LookUpInGroups(const CWordEntry& entry, CWordEntryExArray& results,
+                                  bool /*useBaseForms*/, const CancelFlag* cancel,
+                                  std::int32_t direction, bool collectAll, std::int32_t usage,
+                                  ExplanationRenderMode mode) {
+    CDictGroupPtrArray selected;
+    for (const std::unique_ptr<CDictGroup>& group : m_groups) {
+        if (usage < 1 || usage > 4 || group->m_bUsage[usage - 1] != 0) {
+            selected.push_back(group.get());
+        }
+    }
+    std::shared_lock<std::shared_mutex> lock(m_dictListsLock);
+    return WalkGroups(*this, entry, results, cancel, selected, direction, collectAll, mode, false);
+}
+
+bool CDictManager::LookUpInGroupsEx(const CWordEntry& entry, CWordEntryExArray& results,
+                                    bool /*useBaseForms*/, const CancelFlag* cancel,
+                                    const CDictGroupPtrArray& groups, std::int32_t direction,
+                                    bool collectAll, ExplanationRenderMode mode) {
+    std::shared_lock<std::shared_mutex> lock(m_dictListsLock);
+    return WalkGroups(*this, entry, results, cancel, groups, direction, collectAll, mode, true);
+}
+
+bool CDictManager::LookUpWord(CWordEntryEx& entry, bool useBaseForms, const CancelFlag* cancel,
+                              std::int32_t direction, std::int32_t usage,
+                              ExplanationRenderMode mode) {
+    entry.m_bIrregular = 0;
+    if (useBaseForms) {
+        FindBaseForms(&entry);
+    }
+    CWordEntryExArray hits;
+    if (!LookUpInGroups(entry, hits, useBaseForms, cancel, direction, false, usage, mode)) {
+        return false;
+    }
+    TakeFirstHit(*hits.front(), entry);
+    return true;
+}
+
+bool CDictManager::LookUpWordEx(CWordEntryEx& entry, bool useBaseForms, const CancelFlag* cancel,
+                                const CDictGroupPtrArray& groups, std::int32_t direction,
+                                ExplanationRenderMode mode) {
+    entry.m_bIrregular = 0;
+    if (useBaseForms) {
+        FindBaseForms(&entry);
+    }
+    CWordEntryExArray hits;
+    if (!LookUpInGroupsEx(entry, hits, useBaseForms, cancel, groups, direction, false, mode)) {
+        return false;
+    }
+    TakeFirstHit(*hits.front(), entry);
+    return true;
+}
+
+void CDictManager::MoveFoundWords(const CString& dictName, std::vector<CWordEntry*>& source,
+                                  std::vector<CWordEntry*>& target, const CancelFlag* cancel) {
+    std::shared_lock<std::shared_mutex> lock(m_dictListsLock);
+    if (CDictFile* dict = FindDictFile(dictName, kDirectionEnglish)) {
+        if (dict->Open(IndexUserClassDicts(*this))) {
+            MoveFound(*dict, source, target, cancel);
+        }
+        dict->Release(false);
+    } else if (CUserDictFile* user = FindUserDict(dictName, kDirectionEnglish)) {
+        if (user->Lock()) {
+            MoveFound(*user, source, target, cancel);
+        }
+        static_cast<void>(user->Unlock());
+    }
+}
+
+void CDictManager::PreloadGroupDicts(const CDictGroupPtrArray& groups) {
+    std::shared_lock<std::shared_mutex> lock(m_dictListsLock);
+    for (const CDictGroup* group : groups) {
+        for (const CString& name : group->m_dictNames) {
+            if (CDictFile* dict = FindDictFile(name, kDirectionAny)) {
+                static_cast<void>(dict->Open(IndexUserClassDicts(*this)));
+                dict->Release(false);
+            } else if (CUserDictFile* user = FindUserDict(name, kDirectionAny)) {
+                static_cast<void>(user->Lock());
+                static_cast<void>(user->Unlock());
+            }
+        }
+    }
+}

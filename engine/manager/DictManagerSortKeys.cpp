@@ -1,0 +1,29 @@
+// The Chinese key order of CDictManager, from the sort-key dictionary "scp.sdc".
+#include "engine/dictionaries/ChineseOrder.h"
+#include "engine/dictionaries/DictCodec.h"
+#include "engine/dictionaries/DictFile.h"
+#include "engine/dictionaries/DictWordEntry.h"
+#include "engine/manager/DictManager.h"
+
+#include <vector>
+
+bool CDictManager::LoadSortKeyDict(const CString& path) {
+    m_pChineseOrder.reset();
+    m_pSortKeyDict = MakeOwned<CDictFile>(this);
+    if (!m_pSortKeyDict->Attach(path) || DictCodec::IsChineseKeyed(m_pSortKeyDict->GetType())) {
+        // A Chinese-keyed file is refused: its own order would need the keys it holds.
+        m_pSortKeyDict.reset();
+        return false;
+    }
+    m_pSortKeyDict->Preload();
+    std::vector<CDictWordEntry> entries;
+    if (!m_pSortKeyDict->ReadAllEntries(entries)) {
+        return false;
+    }
+    m_pChineseOrder = MakeOwned<CChineseOrder>(entries);
+    return true;
+}
+
+int CDictManager::CompareChinese(const CString& a, const CString& b) const {
+    return CChineseOrder::Compare(a, b, m_pChineseOrder.get());
+}

@@ -1,0 +1,309 @@
+// The dictionary manager's start-up and its dictionary lists: loading an installation, scanning
+// the dictionary folders, finding, creating and deleting dictionaries by name.
+
+#include "engine/config/XML.h"
+#include "engine/dictionaries/DictCodec.h"
+#include "engine/dictionaries/DictFile.h"
+#include "engine/dictionaries/DictWordEntry.h"
+#include "engine/manager/DictManager.h"
+#include "engine/stores/HistoryRegist.h"
+#include "engine/stores/PhraseFile.h"
+#include "engine/stores/UserDictFile.h"
+#include "engine/support/AppLog.h"
+#include "engine/support/DiskObject.h"
+#include "engine/words/SpecialBaseWordTable.h"
+#include "engine/words/WordEntry.h"
+#include "platform/base/FolderListing.h"
+#include "platform/base/Path.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+#include <utility>
+
+namespace {
+
+// How long a scan waits for the dictionary mutex.
+constexpr std::uint32_t kScanMutexWaitMs = 10000;
+// Written to the trace log when a scan goes on without the dictionary mutex.
+constexpr const char* kScanLockFailed = "Load dict regist fail!";
+// File masks of the two kinds of dictionary (extensions match without regard to case).
+constexpr const char* kSystemDictMask = "*.dic";
+constexpr const char* kUserDictMask = "*.udic";
+// The phrase store and the sort-key dictionary in the installation folder.
+constexpr const char* kPhraseFile = "rgp.sdc";
+constexpr const char* kSortKeyFile = "scp.sdc";
+
+// Whether a dictionary of type passes the direction filter; unknownPasses lets a dictionary whose
+// type is not known yet (-1) through whatever the direction.
+bool PassesDirection(std::int32_t type, std::int32_t direction, bool unknownPasses) {
+    if (type == -1 && unknownPasses) {
+        return true;
+    }
+    switch (direction) {
+    case CDictManager::kDirectionEnglish:
+        return type == DictCodec::kEnglishFilter || type == DictCodec::kEnglishChinese ||
+               type == DictCodec::kBothDirections;
+    case CDictManager::kDirectionChinese:
+        return type == DictCodec::kChineseEnglish || type == DictCodec::kBothDirections;
+    default:
+        return true;
+    }
+}
+
+// The first dictionary of list named name (exactly), if it passes the filter.
+template <class Dict>
+Dict* FindByName(const std::vector<Owned<Dict>>& list, const CString& name, std::int32_t direction,
+                 bool unknownPasses) {
+    for (const Owned<Dict>& dict : list) {
+        if (dict->GetName() == name) {
+            return PassesDirection(dict->GetType(), direction, unknownPasses) ? dict.get()
+                                                                              : nullptr;
+        }
+    }
+    return nullptr;
+}
+
+template <class Dict>
+bool HasNameIgnoringCase(const std::vector<Owned<Dict>>& list, const CString& name) {
+    return std::any_of(list.begin(), list.end(), [&](const Owned<Dict>& dict) {
+        return dict->GetName().CompareNoCase(name) == 0;
+    });
+}
+
+// The matches of mask among the files of folder, sorted by name; none when it cannot be read.
+std::vector<CString> ListDictionaryFiles(const CString& folder, const char* mask) {
+    platform::FolderListingOptions options;
+    options.masks = mask;
+    std::vector<platform::FolderEntry> entries;
+    static_cast<void>(platform::ListFolder(folder, options, entries).IsOk());
+    std::vector<CString> paths;
+    paths.reserve(entries.size());
+    for (platform::FolderEntry& entry : entries) {
+        paths.push_back(std::move(entry.path));
+    }
+    return paths;
+}
+
+// Holds the dictionary mutex for a scan when it can be had; logs when it cannot.
+class ScanLock {
+public:
+    ScanLock(const platform::NamedMutex& mutex, CAppLog* log) : mutex_(mutex) {
+        const platform::WaitResult waited = mutex_.Wait(kScanMutexWaitMs);
+        held_ =
+            waited == platform::WaitResult::Signaled || waited == platform::WaitResult::Abandoned;
+        if (!held_ && log != nullptr) {
+            log->Write(kScanLockFailed);
+        }
+    }
+    ~ScanLock() {
+        if (held_) {
+            mutex_.Release();
+        }
+    }
+    ScanLock(const ScanLock&) = delete;
+    ScanLock& operator=(const ScanLock&) = delete;
+
+private:
+    const platform::NamedMutex& mutex_;
+    bool held_ = false;
+};
+
+// Removes a dictionary's file; a file that is gone already counts as removed.
+bool RemoveDictionaryFile(const CString& path) {
+    CDiskObject disk;
+    if (disk.RemoveFile(path)) {
+        return true;
+    }
+    std::error_code error;
+    return !std::filesystem::exists(platform::ToDiskPath(path), error) && !error;
+}
+
+// Removes the first system dictionary of list that matches: its file, then the object. False,
+// changing nothing, when none matches or the file cannot be removed. The caller holds the list
+// lock exclusively.
+template <class Matches>
+bool DeleteSystemDict(std::vector<Owned<CDictFile>>& list, Matches matches) {
+    auto found = std::find_if(list.begin(), list.end(),
+                              [&](const Owned<CDictFile>& dict) { return matches(*dict); });
+    if (found == list.end()) {
+        return false;
+    }
+    if (!RemoveDictionaryFile((*found)->GetPath())) {
+        return false;
+    }
+    list.erase(found); // the destructor closes the file
+    return true;
+}
+
+// Removes the first user dictionary of list that matches: its data file, then the object and
+// its index. False when none matches or a file cannot be removed; the dictionary stays listed
+// only while its data file, which the scans look for, is still there. The caller holds the list
+// lock exclusively.
+template <class Matches>
+bool DeleteUserDict(std::vector<Owned<CUserDictFile>>& list, Matches matches) {
+    auto found = std::find_if(list.begin(), list.end(),
+                              [&](const Owned<CUserDictFile>& dict) { return matches(*dict); });
+    if (found == list.end() || !RemoveDictionaryFile((*found)->GetDataPath())) {
+        return false;
+    }
+    const CString indexPath = (*found)->GetIndexPath();
+    list.erase(found); // the destructor closes both files
+    return RemoveDictionaryFile(indexPath);
+}
+
+} // namespace
+
+bool CDictManager::LoadEnvironment(const CString& folder, const CString& configFileName,
+                                   CAppLog* log) {
+    return LoadEnvironment(folder, configFileName, 0, log);
+}
+
+bool CDictManager::LoadEnvironment(const CString& folder, const CString& configFileName,
+                                   unsigned char flag, CAppLog* log) {
+    m_bEnvironmentFlag = flag;
+    m_pLog = log;
+    // Without a folder every path would hang off the file system's root.
+    if (folder.IsEmpty()) {
+        return true;
+    }
+    SetInstallFolder(folder, configFileName);
+    LoadConfig();
+    LoadDicts(m_dictFiles, m_userDicts);
+    LoadGroups();
+    LoadRemarkSettings();
+    m_pSpecialBaseWords = MakeOwned<CSpecialBaseWordTable>();
+    m_pSpecialBaseWords->SetFolder(folder);
+    static_cast<void>(m_pSpecialBaseWords->Load());
+    LoadVoices();
+    static_cast<void>(OpenHistoryList());
+    m_pPhraseFile = MakeOwned<CPhraseFile>(this);
+    if (m_pPhraseFile->Open(m_strInstallFolder + kPhraseFile)) {
+        static_cast<void>(m_pPhraseFile->Unlock());
+    }
+    static_cast<void>(LoadSortKeyDict(m_strInstallFolder + kSortKeyFile));
+    return true;
+}
+
+void CDictManager::LoadDicts(std::vector<Owned<CDictFile>>& systemDicts,
+                             std::vector<Owned<CUserDictFile>>& userDicts) {
+    std::vector<Owned<CDictFile>> scannedSystem;
+    ScanSystemDicts(scannedSystem, m_strDictFolder);
+    ScanSystemDicts(scannedSystem, m_strUserFolder);
+    std::vector<Owned<CUserDictFile>> scannedUser;
+    ScanUserDicts(scannedUser, m_strDictFolder);
+    ScanUserDicts(scannedUser, m_strUserFolder);
+    {
+        std::unique_lock<std::shared_mutex> lock(m_dictListsLock);
+        std::swap(systemDicts, scannedSystem);
+        std::swap(userDicts, scannedUser);
+    }
+    // The old dictionaries are out of every list; nobody can reach them any more.
+}
+
+void CDictManager::ReloadDicts() {
+    LoadDicts(m_dictFiles, m_userDicts);
+}
+
+void CDictManager::ScanSystemDicts(std::vector<Owned<CDictFile>>& list, const CString& folder) {
+    if (folder.IsEmpty()) {
+        return;
+    }
+    ScanLock lock(m_hDictMutex, m_pLog);
+    for (const CString& path : ListDictionaryFiles(folder, kSystemDictMask)) {
+        Owned<CDictFile> dict = MakeOwned<CDictFile>(this);
+        if (dict->Attach(path)) {
+            list.push_back(std::move(dict));
+        }
+    }
+}
+
+void CDictManager::ScanUserDicts(std::vector<Owned<CUserDictFile>>& list, const CString& folder) {
+    if (folder.IsEmpty()) {
+        return;
+    }
+    ScanLock lock(m_hDictMutex, m_pLog);
+    for (const CString& path : ListDictionaryFiles(folder, kUserDictMask)) {
+        Owned<CUserDictFile> dict = MakeOwned<CUserDictFile>(this);
+        if (dict->Open(path)) {
+            list.push_back(std::move(dict));
+        }
+    }
+}
+
+CDictFile* CDictManager::FindDictFile(const CString& name, std::int32_t direction) const {
+    return FindByName(m_dictFiles, name, direction, false);
+}
+
+CDictFile* CDictManager::FindDictFileEx(const CString& name, std::int32_t direction) const {
+    return FindByName(m_dictFiles, name, direction, true);
+}
+
+CUserDictFile* CDictManager::FindUserDict(const CString& name, std::int32_t direction) const {
+    return FindByName(m_userDicts, name, direction, false);
+}
+
+CUserDictFile* CDictManager::FindUserDictEx(const CString& name, std::int32_t direction) const {
+    return FindByName(m_userDicts, name, direction, true);
+}
+
+CUserDictFile* CDictManager::CreateUserDict(const CString& name, std::int32_t unused,
+                                            std::int32_t type, std::int32_t major,
+                                            std::int32_t minor, std::int32_t value,
+                                            const CString& description) {
+    std::unique_lock<std::shared_mutex> lock(m_dictListsLock);
+    if (m_strUserFolder.IsEmpty() || HasNameIgnoringCase(m_dictFiles, name) ||
+        HasNameIgnoringCase(m_userDicts, name)) {
+        return nullptr;
+    }
+    CDiskObject disk;
+    if (!disk.DirectoryExists(m_strUserFolder) && !disk.CreateDirectoryTree(m_strUserFolder)) {
+        return nullptr;
+    }
+    Owned<CUserDictFile> dict = MakeOwned<CUserDictFile>(this);
+    if (!dict->Create(m_strUserFolder, name, unused, type, major, minor,
+                      static_cast<std::uint16_t>(value), description)) {
+        return nullptr;
+    }
+    m_userDicts.push_back(std::move(dict));
+    return m_userDicts.back().get();
+}
+
+bool CDictManager::DeleteDict(const CString& name, DictKind kind) {
+    std::unique_lock<std::shared_mutex> lock(m_dictListsLock);
+    if (kind == DictKind::System) {
+        return DeleteSystemDict(m_dictFiles,
+                                [&](const CDictFile& dict) { return dict.GetName() == name; });
+    }
+    return DeleteUserDict(m_userDicts,
+                          [&](const CUserDictFile& dict) { return dict.GetName() == name; });
+}
+
+bool CDictManager::DeleteDict(CDictFile* dict) {
+    std::unique_lock<std::shared_mutex> lock(m_dictListsLock);
+    return DeleteSystemDict(m_dictFiles,
+                            [dict](const CDictFile& listed) { return &listed == dict; });
+}
+
+bool CDictManager::DeleteDict(CUserDictFile* dict) {
+    std::unique_lock<std::shared_mutex> lock(m_dictListsLock);
+    return DeleteUserDict(m_userDicts,
+                          [dict](const CUserDictFile& listed) { return &listed == dict; });
+}
+
+const std::vector<const CRuntimeClass*>& CDictManager::EngineRuntimeClasses() {
+    static const std::vector<const CRuntimeClass*> classes = {
+        &CDictResultEntry::runtimeClass,
+        &CDictWordEntry::runtimeClass,
+        &CDictWordIndex::runtimeClass,
+        &CHistoryFile::runtimeClass,
+        &CHistoryRegist::runtimeClass,
+        &CHistoryWordEntry::runtimeClass,
+        &CSpecialBaseWordEntry::runtimeClass,
+        &CWordEntry::runtimeClass,
+        &CWordEntryEx::runtimeClass,
+        &CAttribute::runtimeClass,
+        &CXML::runtimeClass,
+    };
+    return classes;
+}

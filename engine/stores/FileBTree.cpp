@@ -1,0 +1,710 @@
+#include "engine/stores/FileBTree.h"
+
+#include "platform/base/MultibyteString.h"
+
+#include <array>
+#include <climits>
+
+using platform::RandomAccessFile;
+
+namespace {
+
+// Header fields, u32 each.
+constexpr int kRootOffsetField = 0;
+constexpr int kKeySizeField = 4;
+constexpr int kValueSizeField = 8;
+constexpr int kOrderField = 12;
+// The root of a new or emptied index occupies the first slot, right after the header.
+constexpr uint32_t kFirstSlot = CFileBTree::kHeaderSize;
+
+// Node slot fields.
+constexpr int kLeafFlagField = 0;     // u8: 1 leaf, 0 inner node
+constexpr int kSubtreeCountField = 1; // u32: keys in the node and all nodes below it
+constexpr int kKeyCountField = 5;     // u32: n
+constexpr int kKeysField = 9;         // n key entries, then n + 1 child offsets (inner nodes)
+constexpr unsigned char kLeafFlag = 1;
+constexpr unsigned char kInnerFlag = 0;
+
+// Slot offsets are u32 in the file, so no slot may end beyond 4 GiB.
+constexpr uint64_t kMaxIndexLength = uint64_t{1} << 32;
+
+uint32_t GetU32(const unsigned char* bytes) {
+    return uint32_t{bytes[0]} | uint32_t{bytes[1]} << 8 | uint32_t{bytes[2]} << 16 |
+           uint32_t{bytes[3]} << 24;
+}
+
+void PutU32(unsigned char* bytes, uint32_t value) {
+    bytes[0] = static_cast<unsigned char>(value);
+    bytes[1] = static_cast<unsigned char>(value >> 8);
+    bytes[2] = static_cast<unsigned char>(value >> 16);
+    bytes[3] = static_cast<unsigned char>(value >> 24);
+}
+
+} // namespace
+
+// One node of a CFileBTree in memory: the decoded content of its slot and the children read so
+// far. A node object exists only once its slot has been read (or it was made for a new slot), so
+// every node in memory may be written back.
+class CFileBTreeNode {
+public:
+    static constexpr int kMaxKeys = 2 * CFileBTree::kMaxOrder - 1;
+    static constexpr int kMaxChildren = 2 * CFileBTree::kMaxOrder;
+
+    uint32_t slot = 0; // file offset of the node's slot
+    bool leaf = true;
+    int keyCount = 0;
+    uint32_t subtreeCount = 0; // keys in this node and all nodes below it
+    std::array<FileBTreeKey, kMaxKeys> keys{};
+    // Inner nodes: slots of the keyCount + 1 children, and the child objects read so far.
+    std::array<uint32_t, kMaxChildren> childSlots{};
+    std::array<std::unique_ptr<CFileBTreeNode>, kMaxChildren> children;
+    CFileBTreeNode* parent = nullptr; // null for the root
+};
+
+int CompareKeyNoCase(const char* keyText, const FileBTreeKey& entry, CStoreDataFile* dataFile) {
+    std::vector<char> longText;
+    return _mbsicmp(keyText, dataFile->ReadKeyText(entry, longText));
+}
+
+int CompareKeyCase(const char* keyText, const FileBTreeKey& entry, CStoreDataFile* dataFile) {
+    std::vector<char> longText;
+    return _mbscmp(keyText, dataFile->ReadKeyText(entry, longText));
+}
+
+CFileBTree::CFileBTree(const CString& indexPath, int keySize, int valueSize, int order,
+                       CStoreDataFile* dataFile, FileBTreeComparator comparator)
+    : m_dataFile(dataFile), m_keySize(keySize), m_valueSize(valueSize), m_indexPath(indexPath),
+      m_comparator(comparator ? comparator : CompareKeyNoCase), m_order(order) {}
+
+CFileBTree::~CFileBTree() = default;
+
+void CFileBTree::SetComparator(FileBTreeComparator comparator) {
+    if (comparator) {
+        m_comparator = comparator;
+    }
+}
+
+void CFileBTree::SetCompareMode(int mode) {
+    if (mode == kCompareCase) {
+        m_comparator = CompareKeyCase;
+    } else if (mode == kCompareNoCase) {
+        m_comparator = CompareKeyNoCase;
+    }
+}
+
+bool CFileBTree::Open() {
+    return OpenFile(true);
+}
+
+bool CFileBTree::OpenReadOnly() {
+    return OpenFile(false);
+}
+
+bool CFileBTree::OpenFile(bool writable) {
+    Close();
+    if (!m_dataFile || !m_dataFile->IsOpen()) {
+        return false;
+    }
+    const bool opened = m_indexFile
+                            .Open(m_indexPath, writable ? RandomAccessFile::Mode::OpenOrCreate
+                                                        : RandomAccessFile::Mode::Read)
+                            .IsOk();
+    uint64_t length = 0;
+    bool ok = opened && m_indexFile.GetLength(length).IsOk();
+    if (ok) {
+        // An empty file is a new index, or one whose creation was cut short before its first
+        // write: either way nothing is lost by initialising it.
+        if (length == 0 && writable) {
+            ok = InitialiseNewFile();
+        } else {
+            ok = ReadHeader(length) && ValidateTree(writable) && LoadRoot();
+        }
+    }
+    if (!ok) {
+        Close();
+    }
+    return ok;
+}
+
+void CFileBTree::Close() {
+    m_root.reset();
+    // Every write went out through pwrite; closing has nothing left to lose.
+    static_cast<void>(m_indexFile.Close());
+}
+
+bool CFileBTree::InitialiseNewFile() {
+    if (m_keySize != kKeySize || m_valueSize < 0 || m_order < kMinOrder || m_order > kMaxOrder) {
+        return false;
+    }
+    m_nodeSize = NodeSize(m_keySize, m_order);
+    // Header and empty root leaf go out in one write, so that no reader sees one without the
+    // other.
+    std::vector<unsigned char> image(kHeaderSize + m_nodeSize, 0);
+    PutU32(&image[kRootOffsetField], kFirstSlot);
+    PutU32(&image[kKeySizeField], static_cast<uint32_t>(m_keySize));
+    PutU32(&image[kValueSizeField], static_cast<uint32_t>(m_valueSize));
+    PutU32(&image[kOrderField], static_cast<uint32_t>(m_order));
+    image[kFirstSlot + kLeafFlagField] = kLeafFlag;
+    if (!m_indexFile.WriteAt(0, image.data(), image.size()).IsOk() || !m_indexFile.Flush().IsOk()) {
+        return false;
+    }
+    m_slotBuffer.assign(m_nodeSize, 0);
+    m_headerRootOffset = kFirstSlot;
+    m_indexLength = image.size();
+    if (!m_dataFile->File().GetLength(m_dataLength).IsOk()) {
+        return false;
+    }
+    m_root = std::make_unique<CFileBTreeNode>();
+    m_root->slot = kFirstSlot;
+    return true;
+}
+
+bool CFileBTree::ReadHeader(uint64_t fileLength) {
+    unsigned char header[kHeaderSize];
+    if (fileLength < kHeaderSize || !m_indexFile.ReadAt(0, header, kHeaderSize).IsOk()) {
+        return false;
+    }
+    const uint32_t rootOffset = GetU32(&header[kRootOffsetField]);
+    const uint32_t keySize = GetU32(&header[kKeySizeField]);
+    const uint32_t order = GetU32(&header[kOrderField]);
+    if (keySize != kKeySize || order < kMinOrder || order > kMaxOrder) {
+        return false;
+    }
+    m_keySize = kKeySize;
+    m_valueSize = static_cast<int>(GetU32(&header[kValueSizeField]));
+    m_order = static_cast<int>(order);
+    m_nodeSize = NodeSize(m_keySize, m_order);
+    m_slotBuffer.assign(m_nodeSize, 0);
+    m_indexLength = fileLength;
+    if (rootOffset < kFirstSlot || (rootOffset - kFirstSlot) % m_nodeSize != 0 ||
+        uint64_t{rootOffset} + m_nodeSize > m_indexLength) {
+        return false;
+    }
+    m_headerRootOffset = rootOffset;
+    return m_dataFile->File().GetLength(m_dataLength).IsOk();
+}
+
+bool CFileBTree::ValidateTree(bool repairCounts) {
+    std::vector<bool> visited((m_indexLength - kFirstSlot) / m_nodeSize, false);
+    uint64_t count = 0;
+    return CheckSubtree(m_headerRootOffset, 0, visited, repairCounts, count) && count <= INT_MAX;
+}
+
+// Reads and checks the subtree at slot, giving the number of its keys. The slot itself was
+// checked against the grid by whoever named it (the header or the parent's decoding).
+bool CFileBTree::CheckSubtree(uint32_t slot, int depth, std::vector<bool>& visited,
+                              bool repairCounts, uint64_t& count) {
+    const size_t index = (slot - kFirstSlot) / m_nodeSize;
+    if (index >= visited.size()) {
+        visited.resize(index + 1, false); // the file grew since the walk began
+    }
+    if (depth > kMaxDepth || visited[index]) {
+        return false;
+    }
+    visited[index] = true;
+    CFileBTreeNode node;
+    node.slot = slot;
+    if (!ReadNode(node)) {
+        return false;
+    }
+    count = static_cast<uint64_t>(node.keyCount);
+    if (!node.leaf) {
+        for (int i = 0; i <= node.keyCount; ++i) {
+            uint64_t childCount = 0;
+            if (!CheckSubtree(node.childSlots[i], depth + 1, visited, repairCounts, childCount)) {
+                return false;
+            }
+            count += childCount;
+        }
+    }
+    if (count > UINT32_MAX) {
+        return false;
+    }
+    if (count != node.subtreeCount && repairCounts) {
+        unsigned char bytes[4];
+        PutU32(bytes, static_cast<uint32_t>(count));
+        return m_indexFile.WriteAt(uint64_t{slot} + kSubtreeCountField, bytes, sizeof bytes).IsOk();
+    }
+    return true;
+}
+
+bool CFileBTree::LoadRoot() {
+    auto root = std::make_unique<CFileBTreeNode>();
+    root->slot = m_headerRootOffset;
+    if (!ReadNode(*root)) {
+        return false;
+    }
+    m_root = std::move(root);
+    return true;
+}
+
+// After a failed change the nodes in memory may hold what the file does not: read the tree
+// again from the file, or close it when that fails.
+void CFileBTree::DropCachedNodes() {
+    m_root.reset();
+    uint64_t length = 0;
+    if (!m_indexFile.GetLength(length).IsOk() || !ReadHeader(length) || !LoadRoot()) {
+        Close();
+    }
+}
+
+bool CFileBTree::ReadNode(CFileBTreeNode& node) {
+    if (!m_indexFile.ReadAt(node.slot, m_slotBuffer.data(), m_slotBuffer.size()).IsOk()) {
+        return false;
+    }
+    // Another process may have grown either file since the lengths were last taken.
+    return DecodeSlot(node) || (RefreshLengths() && DecodeSlot(node));
+}
+
+bool CFileBTree::RefreshLengths() {
+    return m_indexFile.GetLength(m_indexLength).IsOk() &&
+           m_dataFile->File().GetLength(m_dataLength).IsOk();
+}
+
+bool CFileBTree::DecodeSlot(CFileBTreeNode& node) const {
+    const unsigned char* bytes = m_slotBuffer.data();
+    const unsigned char flag = bytes[kLeafFlagField];
+    const uint32_t keyCount = GetU32(&bytes[kKeyCountField]);
+    if ((flag != kLeafFlag && flag != kInnerFlag) || keyCount > static_cast<uint32_t>(MaxKeys()) ||
+        (flag == kInnerFlag && keyCount == 0)) {
+        return false;
+    }
+    node.leaf = flag == kLeafFlag;
+    node.keyCount = static_cast<int>(keyCount);
+    node.subtreeCount = GetU32(&bytes[kSubtreeCountField]);
+    const unsigned char* field = &bytes[kKeysField];
+    for (int i = 0; i < node.keyCount; ++i, field += kKeySize) {
+        FileBTreeKey& key = node.keys[i];
+        key.offset = GetU32(field);
+        key.length = GetU32(field + 4);
+        if (uint64_t{key.offset} + key.length > m_dataLength) {
+            return false;
+        }
+    }
+    if (!node.leaf) {
+        for (int i = 0; i <= node.keyCount; ++i, field += 4) {
+            const uint32_t child = GetU32(field);
+            if (child < kFirstSlot || (child - kFirstSlot) % m_nodeSize != 0 ||
+                uint64_t{child} + m_nodeSize > m_indexLength) {
+                return false;
+            }
+            node.childSlots[i] = child;
+        }
+    }
+    return true;
+}
+
+bool CFileBTree::WriteNode(const CFileBTreeNode& node) {
+    std::fill(m_slotBuffer.begin(), m_slotBuffer.end(), 0);
+    unsigned char* bytes = m_slotBuffer.data();
+    bytes[kLeafFlagField] = node.leaf ? kLeafFlag : kInnerFlag;
+    PutU32(&bytes[kSubtreeCountField], node.subtreeCount);
+    PutU32(&bytes[kKeyCountField], static_cast<uint32_t>(node.keyCount));
+    unsigned char* field = &bytes[kKeysField];
+    for (int i = 0; i < node.keyCount; ++i, field += kKeySize) {
+        PutU32(field, node.keys[i].offset);
+        PutU32(field + 4, node.keys[i].length);
+    }
+    if (!node.leaf) {
+        for (int i = 0; i <= node.keyCount; ++i, field += 4) {
+            PutU32(field, node.childSlots[i]);
+        }
+    }
+    return m_indexFile.WriteAt(node.slot, m_slotBuffer.data(), m_slotBuffer.size()).IsOk();
+}
+
+bool CFileBTree::WriteRootOffset(uint32_t slot) {
+    unsigned char bytes[4];
+    PutU32(bytes, slot);
+    if (!m_indexFile.WriteAt(kRootOffsetField, bytes, sizeof bytes).IsOk()) {
+        return false;
+    }
+    m_headerRootOffset = slot;
+    return true;
+}
+
+// Appends a zeroed slot. A file whose length is off the slot grid (a crash while it grew) gets
+// the next slot on the grid.
+bool CFileBTree::AllocateSlot(uint32_t& slot) {
+    uint64_t length = 0;
+    if (!m_indexFile.GetLength(length).IsOk() || length < kHeaderSize) {
+        return false;
+    }
+    const uint64_t slots = (length - kFirstSlot + m_nodeSize - 1) / m_nodeSize;
+    const uint64_t offset = kFirstSlot + slots * m_nodeSize;
+    const uint64_t end = offset + m_nodeSize;
+    if (end > kMaxIndexLength || !m_indexFile.SetLength(end).IsOk()) {
+        return false;
+    }
+    m_indexLength = end;
+    slot = static_cast<uint32_t>(offset);
+    return true;
+}
+
+CFileBTreeNode* CFileBTree::GetChild(CFileBTreeNode& node, int index) {
+    if (node.leaf || index < 0 || index > node.keyCount) {
+        return nullptr;
+    }
+    std::unique_ptr<CFileBTreeNode>& child = node.children[index];
+    if (!child) {
+        int depth = 0;
+        for (const CFileBTreeNode* up = &node; up->parent; up = up->parent) {
+            ++depth;
+        }
+        if (depth >= kMaxDepth) {
+            return nullptr;
+        }
+        auto loaded = std::make_unique<CFileBTreeNode>();
+        loaded->slot = node.childSlots[index];
+        loaded->parent = &node;
+        if (!ReadNode(*loaded)) {
+            return nullptr;
+        }
+        child = std::move(loaded);
+    }
+    return child.get();
+}
+
+// The position of the first key of the node that does not sort before key; found tells whether
+// that key equals it.
+int CFileBTree::Search(const CFileBTreeNode& node, const char* key, bool& found) {
+    found = false;
+    int low = 0;
+    int high = node.keyCount;
+    while (low < high) {
+        const int mid = (low + high) / 2;
+        const int order = m_comparator(key, node.keys[mid], m_dataFile);
+        if (order == 0) {
+            found = true;
+            return mid;
+        }
+        if (order < 0) {
+            high = mid;
+        } else {
+            low = mid + 1;
+        }
+    }
+    return low;
+}
+
+bool CFileBTree::Find(const char* key, FileBTreeKey& entry) {
+    CFileBTreeNode* node = m_root.get();
+    while (node) {
+        bool found = false;
+        const int position = Search(*node, key, found);
+        if (found) {
+            entry = node->keys[position];
+            return true;
+        }
+        if (node->leaf) {
+            return false;
+        }
+        node = GetChild(*node, position);
+    }
+    return false;
+}
+
+bool CFileBTree::Insert(const FileBTreeKey& entry, const char* key) {
+    if (!m_root) {
+        return false;
+    }
+    // The search down the tree gives the key's position in every node of its path; the
+    // insertion then follows the same path without comparing again.
+    std::array<int, kMaxDepth + 1> positions{};
+    bool ok = false;
+    CFileBTreeNode* node = m_root.get();
+    for (int depth = 0;; ++depth) {
+        bool found = false;
+        positions[depth] = Search(*node, key, found);
+        if (found) {
+            node->keys[positions[depth]] = entry;
+            ok = WriteNode(*node);
+            break;
+        }
+        if (node->leaf) {
+            ok = InsertNew(entry, positions.data());
+            break;
+        }
+        node = GetChild(*node, positions[depth]);
+        if (!node) {
+            break;
+        }
+    }
+    if (!ok) {
+        DropCachedNodes();
+    }
+    return ok;
+}
+
+// Inserts a key that the tree does not hold, given its positions along the path from the root,
+// splitting every full node on the way down so that the leaf has room. Each key added below a
+// node adds one to its subtree count.
+bool CFileBTree::InsertNew(const FileBTreeKey& entry, const int* positions) {
+    CFileBTreeNode* node = m_root.get();
+    CFileBTreeNode* half = nullptr; // the half split off node on the way down
+    if (node->keyCount == MaxKeys()) {
+        if (!SplitRoot()) {
+            return false;
+        }
+        half = m_root->children[1].get();
+    }
+    for (int depth = 0;; ++depth) {
+        // A split node keeps the keys before the median; the key goes into the half when it
+        // sorts after the median, that is when its position in the full node was t or more.
+        int position = positions[depth];
+        if (half && position >= m_order) {
+            node = half;
+            position -= m_order;
+        }
+        if (node->leaf) {
+            for (int i = node->keyCount; i > position; --i) {
+                node->keys[i] = node->keys[i - 1];
+            }
+            node->keys[position] = entry;
+            ++node->keyCount;
+            node->subtreeCount = static_cast<uint32_t>(node->keyCount);
+            if (!WriteNode(*node)) {
+                return false;
+            }
+            for (CFileBTreeNode* up = node->parent; up; up = up->parent) {
+                ++up->subtreeCount;
+                if (!WriteNode(*up)) {
+                    return false;
+                }
+            }
+            return true;
+        }
+        CFileBTreeNode* child = GetChild(*node, position);
+        if (!child) {
+            return false;
+        }
+        half = nullptr;
+        if (child->keyCount == MaxKeys()) {
+            uint32_t slot = 0;
+            if (!AllocateSlot(slot) || !SplitChild(*node, position, *child, slot)) {
+                return false;
+            }
+            half = node->children[position + 1].get();
+        }
+        node = child;
+    }
+}
+
+// A full root moves down under a new root, which the split then gives its first key. The new
+// root takes the first new slot and the split-off half the second.
+bool CFileBTree::SplitRoot() {
+    uint32_t halfSlot = 0;
+    uint32_t rootSlot = 0;
+    if (!AllocateSlot(rootSlot) || !AllocateSlot(halfSlot)) {
+        return false;
+    }
+    auto root = std::make_unique<CFileBTreeNode>();
+    root->slot = rootSlot;
+    root->leaf = false;
+    root->subtreeCount = m_root->subtreeCount;
+    root->childSlots[0] = m_root->slot;
+    CFileBTreeNode& oldRoot = *m_root;
+    oldRoot.parent = root.get();
+    root->children[0] = std::move(m_root);
+    m_root = std::move(root);
+    return SplitChild(*m_root, 0, oldRoot, halfSlot);
+}
+
+// Splits the full child at index of parent: the child keeps its first t - 1 keys, a new node at
+// newSlot takes the last t - 1, and the median moves up into parent. The new node is written
+// first and the shortened child last, so that a write cut short leaves a key in two places
+// rather than in none.
+bool CFileBTree::SplitChild(CFileBTreeNode& parent, int index, CFileBTreeNode& child,
+                            uint32_t newSlot) {
+    const int t = m_order;
+    // The children that move must be in memory: their counts make the new node's count.
+    if (!child.leaf) {
+        for (int i = t; i < 2 * t; ++i) {
+            if (!GetChild(child, i)) {
+                return false;
+            }
+        }
+    }
+    auto half = std::make_unique<CFileBTreeNode>();
+    half->slot = newSlot;
+    half->leaf = child.leaf;
+    half->parent = &parent;
+    half->keyCount = t - 1;
+    uint32_t halfCount = static_cast<uint32_t>(t - 1);
+    for (int i = 0; i < t - 1; ++i) {
+        half->keys[i] = child.keys[t + i];
+    }
+    if (!child.leaf) {
+        for (int i = 0; i < t; ++i) {
+            half->childSlots[i] = child.childSlots[t + i];
+            half->children[i] = std::move(child.children[t + i]);
+            half->children[i]->parent = half.get();
+            halfCount += half->children[i]->subtreeCount;
+        }
+    }
+    half->subtreeCount = halfCount;
+    const FileBTreeKey median = child.keys[t - 1];
+    child.keyCount = t - 1;
+    child.subtreeCount = child.leaf || child.subtreeCount < halfCount + 1
+                             ? static_cast<uint32_t>(t - 1)
+                             : child.subtreeCount - halfCount - 1;
+
+    for (int i = parent.keyCount; i > index; --i) {
+        parent.keys[i] = parent.keys[i - 1];
+    }
+    for (int i = parent.keyCount + 1; i > index + 1; --i) {
+        parent.childSlots[i] = parent.childSlots[i - 1];
+        parent.children[i] = std::move(parent.children[i - 1]);
+    }
+    parent.keys[index] = median;
+    parent.childSlots[index + 1] = newSlot;
+    parent.children[index + 1] = std::move(half);
+    ++parent.keyCount;
+
+    if (!WriteNode(*parent.children[index + 1]) || !WriteNode(parent)) {
+        return false;
+    }
+    if (&parent == m_root.get() && parent.slot != m_headerRootOffset &&
+        !WriteRootOffset(parent.slot)) {
+        return false;
+    }
+    return WriteNode(child);
+}
+
+bool CFileBTree::Enumerate(EnumerateCallback callback, void* context) {
+    return m_root && EnumerateFrom(*m_root, 0, callback, context);
+}
+
+bool CFileBTree::EnumerateFrom(CFileBTreeNode& node, int depth, EnumerateCallback callback,
+                               void* context) {
+    for (int i = 0; i <= node.keyCount; ++i) {
+        if (!node.leaf) {
+            CFileBTreeNode* child = GetChild(node, i);
+            if (!child || !EnumerateFrom(*child, depth + 1, callback, context)) {
+                return false;
+            }
+        }
+        if (i < node.keyCount && !callback(node.keys[i], depth, context)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool CFileBTree::GetAt(int ordinal, FileBTreeKey& entry) {
+    if (!m_root || ordinal < 0) {
+        return false;
+    }
+    const uint64_t target = static_cast<uint64_t>(ordinal);
+    uint64_t base = 0; // keys of the tree that sort before node's subtree
+    CFileBTreeNode* node = m_root.get();
+    while (node) {
+        if (target >= base + node->subtreeCount) {
+            return false;
+        }
+        if (node->leaf) {
+            if (target - base >= static_cast<uint64_t>(node->keyCount)) {
+                return false;
+            }
+            entry = node->keys[target - base];
+            return true;
+        }
+        CFileBTreeNode* next = nullptr;
+        for (int i = 0; i <= node->keyCount && !next; ++i) {
+            CFileBTreeNode* child = GetChild(*node, i);
+            if (!child) {
+                return false;
+            }
+            if (target < base + child->subtreeCount) {
+                next = child;
+            } else if (target == base + child->subtreeCount) {
+                if (i == node->keyCount) {
+                    return false;
+                }
+                entry = node->keys[i];
+                return true;
+            } else {
+                base += uint64_t{child->subtreeCount} + 1;
+            }
+        }
+        node = next;
+    }
+    return false;
+}
+
+int CFileBTree::GetOrdinal(const char* key) {
+    if (!m_root || m_root->keyCount == 0) {
+        return -1;
+    }
+    uint64_t ordinal = 0;
+    CFileBTreeNode* node = m_root.get();
+    for (;;) {
+        bool found = false;
+        const int position = Search(*node, key, found);
+        ordinal += static_cast<uint64_t>(position);
+        if (node->leaf) {
+            break;
+        }
+        // Every child before the position holds smaller keys; so does the one at the position
+        // when the key is this node's key there.
+        const int smallerChildren = found ? position + 1 : position;
+        for (int i = 0; i < smallerChildren; ++i) {
+            CFileBTreeNode* child = GetChild(*node, i);
+            if (!child) {
+                return -1;
+            }
+            ordinal += child->subtreeCount;
+        }
+        if (found) {
+            break;
+        }
+        node = GetChild(*node, position);
+        if (!node) {
+            return -1;
+        }
+    }
+    return ordinal > INT_MAX ? -1 : static_cast<int>(ordinal);
+}
+
+bool CFileBTree::Reset() {
+    if (!m_root) {
+        return false;
+    }
+    m_root.reset();
+    auto root = std::make_unique<CFileBTreeNode>();
+    root->slot = kFirstSlot;
+    // The empty root goes into the first slot before the header points there, and the file is
+    // cut last: a reset cut short leaves an index that still opens.
+    const uint64_t length = kHeaderSize + static_cast<uint64_t>(m_nodeSize);
+    const bool ok = WriteNode(*root) && WriteRootOffset(kFirstSlot) &&
+                    m_indexFile.SetLength(length).IsOk() && m_indexFile.Flush().IsOk();
+    if (!ok) {
+        DropCachedNodes();
+        return false;
+    }
+    m_indexLength = length;
+    m_root = std::move(root);
+    return true;
+}
+
+void CFileBTree::FreeNodeCache() {
+    if (!m_root) {
+        return;
+    }
+    for (std::unique_ptr<CFileBTreeNode>& child : m_root->children) {
+        if (child) {
+            for (std::unique_ptr<CFileBTreeNode>& grandchild : child->children) {
+                grandchild.reset();
+            }
+        }
+    }
+}
+
+bool CFileBTree::Flush() {
+    return m_root && m_indexFile.Flush().IsOk();
+}
+
+int CFileBTree::GetCount() const {
+    // Opening checked that the tree holds at most INT_MAX keys.
+    return m_root ? static_cast<int>(m_root->subtreeCount) : 0;
+}

@@ -1,0 +1,145 @@
+#pragma once
+
+#include "engine/stores/StoreDataFile.h"
+#include "platform/base/CString.h"
+#include "platform/base/RandomAccessFile.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class CFileBTreeNode;
+
+// Compares a key text with the text that an index key points at in the data file: negative, zero
+// or positive as keyText sorts before, equal to or after it.
+using FileBTreeComparator = int (*)(const char* keyText, const FileBTreeKey& entry,
+                                    CStoreDataFile* dataFile);
+
+// Case-insensitive multibyte order of code page 936 (_mbsicmp): the default.
+int CompareKeyNoCase(const char* keyText, const FileBTreeKey& entry, CStoreDataFile* dataFile);
+// Case-sensitive multibyte order of code page 936 (_mbscmp).
+int CompareKeyCase(const char* keyText, const FileBTreeKey& entry, CStoreDataFile* dataFile);
+
+// The on-disk index of a store that changes: a B-tree of order t in its own file, whose keys are
+// (offset, length) references to key texts in the store's data file. It inserts (replacing the
+// entry of an equal key), finds, enumerates in order, and maps between keys and ordinals; it never
+// deletes. Nodes are read on demand and cached; the byte layout is in docs/formats/btree.md.
+//
+// Opening validates the whole file, so that a damaged index fails to open instead of misleading
+// the walks: key size, order, key counts, child offsets on the slot grid and inside the file, no
+// node reached twice, a depth bound, and key texts inside the data file. Subtree counts that do
+// not add up (an insertion cut short) are rewritten when the file is writable.
+//
+// Not thread-safe: the owning store serialises every call with its cross-process mutex and
+// reopens the tree when another process changed the store.
+class CFileBTree {
+public:
+    // Called for every key in ascending order with its depth (the root is 0); returns false to
+    // stop. It must not change the tree.
+    using EnumerateCallback = bool (*)(const FileBTreeKey& entry, int depth, void* context);
+
+    // The format's constants.
+    static constexpr int kHeaderSize = 16; // root offset, key size, value size, order: u32 each
+    static constexpr int kKeySize = 8;     // u32 text offset + u32 text length
+    static constexpr int kMinOrder = 2;    // the smallest order whose splits leave both halves
+                                           // non-empty
+    static constexpr int kMaxOrder = 16;   // a node in memory holds at most 31 keys, 32 children
+    // The deepest node of any real tree: with t >= 2, a tree whose leaves lie at depth h holds at
+    // least 2^(h+1) - 1 keys, and the u32 subtree count of the root stays below 2^32.
+    static constexpr int kMaxDepth = 31;
+
+    // Compare modes of SetCompareMode.
+    static constexpr int kCompareCase = 1;
+    static constexpr int kCompareNoCase = 2;
+
+    // Bytes of one node slot: a flag byte, two counts, 2t - 1 key entries, 2t child offsets.
+    static constexpr int NodeSize(int keySize, int order) {
+        return keySize * (2 * order - 1) + 8 * order + 9;
+    }
+
+    // No file is touched. keySize, valueSize and order describe a file that Open creates; an
+    // existing file's header decides. Without a comparator, CompareKeyNoCase.
+    CFileBTree(const CString& indexPath, int keySize, int valueSize, int order,
+               CStoreDataFile* dataFile, FileBTreeComparator comparator = nullptr);
+    ~CFileBTree();
+    CFileBTree(const CFileBTree&) = delete;
+    CFileBTree& operator=(const CFileBTree&) = delete;
+
+    void SetPath(const CString& indexPath) { m_indexPath = indexPath; }
+    const CString& GetPath() const { return m_indexPath; }
+    void SetComparator(FileBTreeComparator comparator);
+    // kCompareCase or kCompareNoCase; other values change nothing.
+    void SetCompareMode(int mode);
+
+    // Opens the index for reading and writing, creating it (or initialising an empty file) when
+    // needed. Fails when the data file is not open, the file cannot be opened or created, or it
+    // does not pass validation.
+    bool Open();
+    // Opens an existing index for reading only; never creates or repairs it.
+    bool OpenReadOnly();
+    void Close();
+    bool IsOpen() const { return m_root != nullptr; }
+
+    // Exact search; on success copies the key's entry.
+    bool Find(const char* key, FileBTreeKey& entry);
+    // Inserts the key, or replaces the entry of an equal key. False when the index is not open, a
+    // node cannot be read or a write fails; the cached nodes are then dropped, so that the tree
+    // reads what the file holds.
+    bool Insert(const FileBTreeKey& entry, const char* key);
+    // Calls back for every key in ascending order. False when a node cannot be read or the
+    // callback stopped the walk.
+    bool Enumerate(EnumerateCallback callback, void* context);
+    // The key with the given 0-based ordinal in key order.
+    bool GetAt(int ordinal, FileBTreeKey& entry);
+    // The ordinal of the key, or the one it would get (the number of smaller keys); -1 when the
+    // index holds no key, is not open or cannot be read.
+    int GetOrdinal(const char* key);
+    // The number of keys; 0 when the index is not open.
+    int GetCount() const;
+    // Empties the index: the file becomes the header and one empty root leaf.
+    bool Reset();
+    // Drops every cached node below the children of the root.
+    void FreeNodeCache();
+    // Makes what was written to the index file durable (fsync).
+    bool Flush();
+
+private:
+    bool OpenFile(bool writable);
+    bool InitialiseNewFile();
+    bool ReadHeader(uint64_t fileLength);
+    bool ValidateTree(bool repairCounts);
+    bool CheckSubtree(uint32_t slot, int depth, std::vector<bool>& visited, bool repairCounts,
+                      uint64_t& count);
+    bool LoadRoot();
+    void DropCachedNodes();
+
+    bool ReadNode(CFileBTreeNode& node);
+    bool ReadSlot(uint32_t slot, CFileBTreeNode& node);
+    bool DecodeSlot(CFileBTreeNode& node) const;
+    bool WriteNode(const CFileBTreeNode& node);
+    bool WriteRootOffset(uint32_t slot);
+    bool AllocateSlot(uint32_t& slot);
+    CFileBTreeNode* GetChild(CFileBTreeNode& node, int index);
+    bool RefreshLengths();
+
+    int Search(const CFileBTreeNode& node, const char* key, bool& found);
+    bool InsertNew(const FileBTreeKey& entry, const int* positions);
+    bool SplitRoot();
+    bool SplitChild(CFileBTreeNode& parent, int index, CFileBTreeNode& child, uint32_t newSlot);
+    bool EnumerateFrom(CFileBTreeNode& node, int depth, EnumerateCallback callback, void* context);
+    int MaxKeys() const { return 2 * m_order - 1; }
+
+    CStoreDataFile* m_dataFile; // not owned: the comparator's context
+    int m_keySize;
+    int m_valueSize;
+    CString m_indexPath;
+    FileBTreeComparator m_comparator;
+    int m_order;
+    std::unique_ptr<CFileBTreeNode> m_root; // null while closed
+    platform::RandomAccessFile m_indexFile;
+    int m_nodeSize = -1;
+    uint32_t m_headerRootOffset = 0; // root offset as the header holds it
+    uint64_t m_indexLength = 0;      // lengths known to hold every offset checked so far
+    uint64_t m_dataLength = 0;
+    std::vector<unsigned char> m_slotBuffer; // one node slot, for reading and writing
+};

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "engine/stores/FileBTree.h"
+#include "engine/stores/LockedStore.h"
+#include "engine/stores/StoreDataFile.h"
+#include "platform/base/CString.h"
+
+class CDictManager;
+
+// The list of files already counted into the histories, so that a file is not counted twice:
+// "hlist.hldat" holds the names' bytes one after the other, without separators, and
+// "hlist.hlinx" indexes them (a CFileBTree, names ignoring case). Byte layout:
+// docs/formats/history.md.
+//
+// Several processes count files at once, so the list is kept like the histories: every
+// operation takes the history mutex itself (CLockedStore; the mutex is recursive, so a caller
+// that holds it already may call in) and announces its changes through the history change
+// counter.
+class CHistoryListFile : public CLockedStore {
+public:
+    explicit CHistoryListFile(CDictManager* manager);
+    // Closes both files.
+    ~CHistoryListFile() override;
+
+    void SetPaths(const CString& indexPath, const CString& dataPath);
+    // Opens (or creates) both files. False when they cannot be opened or the lock cannot be had.
+    bool Open();
+
+    // Whether the list holds the file name, ignoring case.
+    bool Contains(const CString& fileName);
+    // Adds the file name unless the list holds it already. True when the list holds the name
+    // afterwards; false when the list cannot be locked and opened, for an empty name, or when
+    // writing failed.
+    bool Add(const CString& fileName);
+    // Empties the list. False when the list cannot be locked and opened or writing failed.
+    bool Clear();
+
+    // Implementation details follow.
+private:
+    bool OpenFiles() override;
+    void CloseFiles() override;
+    bool FlushFiles() override;
+
+    CStoreDataFile m_dataFile; // "hlist.hldat"
+    CFileBTree m_index;        // "hlist.hlinx", over m_dataFile
+};

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "engine/stores/FileBTree.h"
+#include "engine/stores/LockedStore.h"
+#include "engine/stores/StoreDataFile.h"
+#include "platform/base/CString.h"
+#include "platform/base/Object.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class CDictManager;
+
+// One word of a history with its counts, as CHistoryRegist::LoadWords lists them.
+class CHistoryWordEntry : public CObject {
+public:
+    static const CRuntimeClass runtimeClass;
+    const CRuntimeClass* GetRuntimeClass() const override { return &runtimeClass; }
+    // The word as an archive string, then the two counts.
+    void Serialize(CArchive& archive) override;
+
+    CString m_strWord;
+    std::uint32_t m_nTotal = 0; // occurrences over all counted texts
+    std::uint32_t m_nFiles = 0; // counted texts that contained the word
+};
+
+// A registered class that no file holds and nothing creates: a number and a text, archived in
+// that order.
+class CHistoryFile : public CObject {
+public:
+    static const CRuntimeClass runtimeClass;
+    const CRuntimeClass* GetRuntimeClass() const override { return &runtimeClass; }
+    void Serialize(CArchive& archive) override;
+
+    std::uint32_t m_nValue = 0;
+    CString m_strText;
+};
+
+// A word-frequency history: for every word counted into it, how often it occurred in the counted
+// texts and in how many texts. It lives in two files of the History folder named after it: the
+// data file ("<name>.dat": records of the word's bytes, u32 total and u32 files, one after the
+// other, no header) and its index ("<name>.lst"), a CFileBTree of the words ignoring case. Byte
+// layout: docs/formats/history.md.
+//
+// The registry list "history.inf" archives the name, description and flags (Serialize). Every
+// access to the files runs between Lock and Unlock (CLockedStore, history mutex). Words that
+// differ only in case share one record, which keeps the spelling of its first count.
+class CHistoryRegist : public CObject, public CLockedStore {
+public:
+    static const CRuntimeClass runtimeClass;
+
+    CHistoryRegist();
+    // Closes both files.
+    ~CHistoryRegist() override;
+
+    const CRuntimeClass* GetRuntimeClass() const override { return &runtimeClass; }
+    // Name and description as archive strings, then the used and default flags one byte each
+    // (any non-zero byte reads as set).
+    void Serialize(CArchive& archive) override;
+
+    // Takes the manager (for the history mutex and the shared block) and the paths of the two
+    // files. Opens nothing: the first Lock does.
+    void Open(const CString& indexPath, const CString& dataPath, CDictManager* manager);
+
+    // Empties both files. False when the calling thread does not hold the lock on open files, or
+    // when writing failed.
+    bool Clear();
+    // Adds the two deltas to the word's counts; a word not counted before gets a record of its
+    // own with the deltas as its counts. False when the calling thread does not hold the lock on
+    // open files, for an empty word, or when writing failed.
+    bool AddCounts(const CString& word, std::uint32_t totalDelta, std::uint32_t filesDelta);
+    // Adds the word's counts to total and files (which are not reset first). False when the word
+    // is not in the history or the calling thread does not hold the lock on open files.
+    bool GetCounts(const CString& word, std::uint32_t& total, std::uint32_t& files);
+    // Replaces m_words by every word of the history with its counts, in key order, under a lock of
+    // its own. False when the history cannot be locked and opened or a record cannot be read
+    // (m_words then holds what was read before).
+    bool LoadWords();
+
+    const CString& GetDataPath() const { return m_strDataPath; }
+    const CString& GetIndexPath() const { return m_strIndexPath; }
+
+    CString m_strName; // also the base name of the two files; compared ignoring case
+    CString m_strDescription;
+    unsigned char m_bUsed = 0;    // in use: its files are opened when the histories are loaded
+    unsigned char m_bDefault = 0; // texts are counted into it without asking; one history at most
+    std::vector<std::unique_ptr<CHistoryWordEntry>> m_words; // filled by LoadWords
+
+    // Implementation details follow.
+private:
+    bool OpenFiles() override;
+    void CloseFiles() override;
+    bool FlushFiles() override;
+
+    static bool CollectWord(const FileBTreeKey& entry, int depth, void* context);
+
+    CStoreDataFile m_dataFile; // "<name>.dat"
+    CFileBTree m_index;        // "<name>.lst", over m_dataFile
+    CString m_strDataPath;
+    CString m_strIndexPath;
+};

@@ -1,0 +1,91 @@
+#include "engine/stores/LockedStore.h"
+
+#include "engine/manager/DictManager.h"
+
+namespace {
+
+// Longest waits for the mutexes, in milliseconds.
+constexpr std::uint32_t kDictionaryWaitMs = 3000;
+constexpr std::uint32_t kHistoryWaitMs = 1000;
+
+} // namespace
+
+CLockedStore::CLockedStore(Kind kind) : m_kind(kind) {}
+
+void CLockedStore::SetManager(CDictManager* manager) {
+    m_manager = manager;
+    m_mutex = {};
+    if (m_manager) {
+        m_mutex = m_kind == Kind::Dictionary ? m_manager->m_hDictMutex : m_manager->m_hHistoryMutex;
+    }
+}
+
+std::atomic<std::uint32_t>* CLockedStore::SharedCounter() const {
+    DictSharedBlock* block = m_manager ? m_manager->m_pSharedBlock : nullptr;
+    if (!block) {
+        return nullptr;
+    }
+    return m_kind == Kind::Dictionary ? &block->DictChangeCount : &block->HistoryChangeCount;
+}
+
+bool CLockedStore::Lock() {
+    std::atomic<std::uint32_t>* counter = SharedCounter();
+    if (!counter) {
+        return false;
+    }
+    const platform::WaitResult result =
+        m_mutex.Wait(m_kind == Kind::Dictionary ? kDictionaryWaitMs : kHistoryWaitMs);
+    if (result != platform::WaitResult::Signaled && result != platform::WaitResult::Abandoned) {
+        return false;
+    }
+    m_owner = std::this_thread::get_id();
+    ++m_depth;
+    const bool abandoned = result == platform::WaitResult::Abandoned;
+    if (abandoned) {
+        m_changed = true;
+    }
+    // The counters wrap after 2^32 changes: any difference means a change.
+    const std::uint32_t shared = counter->load();
+    if (abandoned || shared != m_lastSeen) {
+        if (m_open) {
+            CloseFiles();
+        }
+        m_open = OpenFiles();
+        m_lastSeen = shared;
+    } else if (!m_open) {
+        m_open = OpenFiles();
+    }
+    return m_open;
+}
+
+bool CLockedStore::Unlock(bool close) {
+    // The owner is cleared before the mutex is released, so only a holder finds itself here.
+    if (m_owner.load() != std::this_thread::get_id()) {
+        return true;
+    }
+    bool flushed = true;
+    if (m_depth == 1 && m_changed) {
+        flushed = !m_open || FlushFiles();
+        m_lastSeen = SharedCounter()->fetch_add(1) + 1;
+        m_changed = false;
+    }
+    if (close && m_open) {
+        CloseFiles();
+        m_open = false;
+    }
+    if (--m_depth == 0) {
+        m_owner = std::thread::id();
+    }
+    static_cast<void>(m_mutex.Release());
+    return flushed;
+}
+
+bool CLockedStore::CatchUp() {
+    const bool locked = Lock();
+    static_cast<void>(Unlock());
+    return locked;
+}
+
+bool CLockedStore::HoldsLock() const {
+    return m_open && m_owner.load() == std::this_thread::get_id();
+}

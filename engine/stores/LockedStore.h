@@ -1,0 +1,88 @@
+#pragma once
+
+#include "platform/base/NamedMutex.h"
+
+#include <atomic>
+#include <cstdint>
+#include <thread>
+
+class CDictManager;
+
+// The common part of every store whose files other processes change (user dictionaries, the
+// phrase store, histories, the list of counted files): the lock around each use, and catching up
+// with the changes of other processes.
+//
+// Lock waits for the cross-process mutex of the store's kind. Having it, the store compares the
+// shared change counter of its kind with the value it saw last; when another process changed a
+// store of that kind since, it closes and reopens its files (the data file too: a file that
+// another process replaced stays open under its old contents). Unlock announces a change by
+// raising that counter, after the store's files are flushed, and gives the mutex back.
+//
+// The lock belongs to a thread, and a store serves only the thread that holds it: a thread whose
+// Lock failed finds every operation failing and its Unlock doing nothing, while the thread that
+// holds the lock goes on undisturbed. Locks nest within one thread; the outermost Unlock
+// announces the changes. A mutex whose previous owner died while holding it counts as acquired;
+// the store then reopens its files and announces a change, so that every other process reopens
+// its files too (the dead owner may have changed them).
+class CLockedStore {
+public:
+    // The mutex and change counter a store goes by, with the longest wait for its mutex.
+    enum class Kind {
+        Dictionary, // "Quorin_DictMutex" and DictChangeCount; 3000 ms
+        History,    // "Quorin_HistoryMutex" and HistoryChangeCount; 1000 ms
+    };
+
+    CLockedStore(const CLockedStore&) = delete;
+    CLockedStore& operator=(const CLockedStore&) = delete;
+
+    // Takes the lock for the calling thread and makes sure the store's files are open and up to
+    // date. False when the wait timed out or failed (the caller holds nothing then), or when the
+    // files could not be opened (the caller holds the lock then and must still Unlock). Every
+    // Lock is followed by an Unlock, whatever it returned.
+    bool Lock();
+    // Gives back one Lock of the calling thread; with close, the store's files are closed too.
+    // False when the store's changes could not be flushed to disk (they are announced anyway,
+    // since the files did change). A thread that does not hold the lock changes nothing.
+    bool Unlock(bool close = false);
+    // Takes the lock and gives it back: the store catches up with the changes of other processes.
+    // Returns what Lock returned.
+    bool CatchUp();
+
+    // The store's files are open (whichever thread holds the lock).
+    bool IsOpen() const { return m_open; }
+
+protected:
+    explicit CLockedStore(Kind kind);
+    // Derived classes close their files in their own destructors.
+    virtual ~CLockedStore() = default;
+
+    // Takes the mutex handle of the store's kind and the shared block from the manager; until
+    // then every Lock fails.
+    void SetManager(CDictManager* manager);
+    CDictManager* GetManager() const { return m_manager; }
+
+    // True when the calling thread holds the lock and the files are open: every operation on the
+    // store's files asks this first.
+    bool HoldsLock() const;
+    // Records that the store wrote something during the current lock.
+    void MarkChanged() { m_changed = true; }
+
+    // Opens the store's files; false leaves them closed.
+    virtual bool OpenFiles() = 0;
+    virtual void CloseFiles() = 0;
+    // Makes what was written durable; false when that failed.
+    virtual bool FlushFiles() = 0;
+
+private:
+    std::atomic<std::uint32_t>* SharedCounter() const;
+
+    Kind m_kind;
+    CDictManager* m_manager = nullptr; // not owned
+    platform::NamedMutex m_mutex;      // the manager's mutex of the store's kind
+    std::uint32_t m_lastSeen = 0;      // the shared change counter as the store last knew it
+    bool m_changed = false;            // written something during the current lock
+    std::atomic<bool> m_open = false;  // the files are open
+    // The thread holding the lock and how often it took it; both change only under the mutex.
+    std::atomic<std::thread::id> m_owner;
+    int m_depth = 0;
+};

@@ -1,0 +1,190 @@
+#include "engine/stores/PhraseFile.h"
+
+#include "engine/stores/StoreHeader.h"
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+// Index files of every store: 8-byte key entries, value size 8, order 16.
+constexpr int kIndexKeySize = 8;
+constexpr int kIndexValueSize = 8;
+constexpr int kIndexOrder = 16;
+// The index is named like the data file with this in place of its last three characters.
+constexpr const char* kIndexExtension = "sdx";
+constexpr int kReplacedCharacters = 3;
+// Look-ups between two frees of the index's node cache.
+constexpr int kLookupsPerCacheFree = 5;
+// Bytes of one piece of a Chinese phrase.
+constexpr int kChineseCharacterBytes = 2;
+
+} // namespace
+
+CPhraseFile::CPhraseFile(CDictManager* manager)
+    : CLockedStore(Kind::Dictionary),
+      m_index(CString(), kIndexKeySize, kIndexValueSize, kIndexOrder, &m_dataFile) {
+    m_index.SetCompareMode(CFileBTree::kCompareCase);
+    SetManager(manager);
+}
+
+CPhraseFile::~CPhraseFile() {
+    CloseFiles();
+}
+
+bool CPhraseFile::Open(const CString& path) {
+    std::lock_guard<std::mutex> guard(m_lookupMutex);
+    m_dataFile.SetPath(path);
+    unsigned char bytes[StoreHeader::kSize];
+    StoreHeader header;
+    const bool read = m_dataFile.OpenReadOnly() &&
+                      m_dataFile.File().ReadAt(0, bytes, sizeof bytes).IsOk() &&
+                      header.Decode(bytes);
+    m_dataFile.Close();
+    if (!read) {
+        return false;
+    }
+    m_strName = header.name;
+    m_strDescription = header.description;
+    m_nType = header.type;
+    m_nMajor = header.major;
+    m_nMinor = header.minor;
+    m_nValue = header.value;
+    const CString indexPath =
+        path.Left(path.GetLength() - kReplacedCharacters) + CString(kIndexExtension);
+    m_strIndexPath = indexPath;
+    m_strDataPath = path;
+    m_index.SetPath(indexPath);
+    return true;
+}
+
+void CPhraseFile::SetPaths(const CString& indexPath, const CString& dataPath) {
+    std::lock_guard<std::mutex> guard(m_lookupMutex);
+    m_dataFile.SetPath(dataPath);
+    m_index.SetPath(indexPath);
+    m_strDataPath = dataPath;
+    m_strIndexPath = indexPath;
+}
+
+bool CPhraseFile::OpenFiles() {
+    std::lock_guard<std::mutex> guard(m_lookupMutex);
+    if (m_strIndexPath.IsEmpty()) {
+        return false;
+    }
+    if (m_dataFile.OpenReadOnly() && m_index.OpenReadOnly()) {
+        return true;
+    }
+    m_index.Close();
+    m_dataFile.Close();
+    return false;
+}
+
+void CPhraseFile::CloseFiles() {
+    std::lock_guard<std::mutex> guard(m_lookupMutex);
+    m_index.Close();
+    m_dataFile.Close();
+}
+
+bool CPhraseFile::FindRecord(const CString& key, CString& text, unsigned char& flag) {
+    std::lock_guard<std::mutex> guard(m_lookupMutex);
+    if (!IsOpen()) {
+        return false;
+    }
+    FileBTreeKey entry;
+    std::string record;
+    bool found = m_index.Find(key.GetString(), entry);
+    if (found) {
+        // The key bytes and the flag byte after them.
+        record.resize(static_cast<size_t>(entry.length) + 1);
+        found = m_dataFile.File().ReadAt(entry.offset, record.data(), record.size()).IsOk();
+    }
+    if (++m_nLookups >= kLookupsPerCacheFree) {
+        m_index.FreeNodeCache();
+        m_nLookups = 0;
+    }
+    if (!found) {
+        return false;
+    }
+    flag = static_cast<unsigned char>(record.back());
+    record.pop_back();
+    text = CString(record.c_str()); // cut at a zero byte
+    return true;
+}
+
+void CPhraseFile::ScrambleKey(unsigned char keyByte, const CString& text, CString& out) {
+    std::string bytes = text.str();
+    for (char& byte : bytes) {
+        if (byte != ' ') {
+            byte = static_cast<char>(static_cast<unsigned char>(byte) ^ keyByte);
+        }
+    }
+    out = CString(bytes.c_str());
+}
+
+void CPhraseFile::SplitPhrase(const CString& phrase, std::vector<CString>& words) const {
+    words.clear();
+    if (m_nType == kChineseType) {
+        for (int at = 0; at < phrase.GetLength(); at += kChineseCharacterBytes) {
+            words.emplace_back(phrase.GetString() + at,
+                               std::min(kChineseCharacterBytes, phrase.GetLength() - at));
+        }
+        return;
+    }
+    CString word;
+    for (int at = 0; at < phrase.GetLength(); ++at) {
+        const char byte = phrase.GetAt(at);
+        if (byte == ' ') {
+            words.push_back(word);
+            word.Empty();
+        } else {
+            word += byte;
+        }
+    }
+    if (!word.IsEmpty()) {
+        words.push_back(word);
+    }
+}
+
+CString CPhraseFile::MakeKey(const CString& phrase) const {
+    CString lower = phrase;
+    lower.MakeLower();
+    CString key;
+    ScrambleKey(kKeyByte, lower.Left(kMaxKeyBytes), key);
+    return key;
+}
+
+bool CPhraseFile::ContainsPhrase(const CString& phrase, unsigned char& flag) {
+    CString text;
+    return FindRecord(MakeKey(phrase), text, flag);
+}
+
+CString CPhraseFile::JoinWords(const std::vector<CString>& words, size_t count) const {
+    CString phrase;
+    for (size_t i = 0; i < count && i < words.size(); ++i) {
+        phrase += words[i];
+        if (m_nType != kChineseType) {
+            phrase += ' ';
+        }
+    }
+    phrase.Trim();
+    return phrase;
+}
+
+bool CPhraseFile::MatchLongestPhrase(const std::vector<CString>& words, CString& matched,
+                                     int& count, unsigned char firstFlag) {
+    count = static_cast<int>(words.size());
+    for (; count > 2; --count) {
+        const CString phrase = JoinWords(words, static_cast<size_t>(count));
+        CString text;
+        unsigned char flag = 0;
+        if (FindRecord(MakeKey(phrase), text, flag) && (flag & kWholePhrase)) {
+            matched = phrase;
+            return true;
+        }
+    }
+    if ((firstFlag & kWholePhrase) && words.size() >= 2) {
+        matched = m_nType == kChineseType ? words[0] + words[1] : words[0] + " " + words[1];
+        return true;
+    }
+    return false;
+}

@@ -1,0 +1,621 @@
+#include "engine/stores/UserDictFile.h"
+
+#include "engine/dictionaries/DictCodec.h"
+#include "engine/dictionaries/Explanation.h"
+#include "engine/manager/DictManager.h"
+#include "engine/stores/LittleEndian.h"
+#include "engine/stores/StoreHeader.h"
+#include "engine/words/WordEntry.h"
+#include "platform/base/FolderListing.h"
+#include "platform/base/MultibyteString.h"
+#include "platform/base/Path.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
+
+using platform::RandomAccessFile;
+
+namespace {
+
+// Index files of every store: 8-byte key entries, value size 8, order 16.
+constexpr int kIndexKeySize = 8;
+constexpr int kIndexValueSize = 8;
+constexpr int kIndexOrder = 16;
+// The fixed part of a record after its headword: the live mark (4 bytes, only the first counts)
+// and the explanation length (u32).
+constexpr int kRecordHeadSize = 8;
+constexpr unsigned char kLive = 1;
+// Explanation lengths up to this are read without first asking for the file's length: a short
+// read reports a length that the file does not hold. Longer ones are checked before anything is
+// allocated for them.
+constexpr std::uint32_t kUncheckedExplanationLength = 0x10000;
+constexpr unsigned char kDead = 0;
+// File names: "<name>.udic" and its index "<name>.udix"; the index path replaces the data
+// path's last four characters.
+constexpr const char* kDataExtension = ".udic";
+constexpr const char* kIndexExtension = ".udix";
+constexpr int kReplacedCharacters = 4;
+
+// The index beside a data file: "udix" in place of the data path's last four characters, or an
+// existing file whose extension differs from that only in letter case.
+CString FindIndexPath(const CString& dataPath) {
+    const CString stem = dataPath.Left(dataPath.GetLength() - kReplacedCharacters);
+    const CString preferred = stem + "udix";
+    const int slash = stem.ReverseFind('/');
+    const CString folder = slash >= 0 ? stem.Left(slash + 1) : CString("./");
+    const CString namePart = stem.Mid(slash + 1);
+    std::vector<platform::FolderEntry> entries;
+    platform::FolderListingOptions options;
+    options.masks = "*.udix";
+    static_cast<void>(platform::ListFolder(folder, options, entries));
+    for (const platform::FolderEntry& entry : entries) {
+        if (entry.name.Left(namePart.GetLength()) == namePart &&
+            entry.name.GetLength() == namePart.GetLength() + kReplacedCharacters) {
+            if (entry.name.Mid(namePart.GetLength()) == "udix") {
+                return preferred;
+            }
+            return stem + entry.name.Mid(namePart.GetLength());
+        }
+    }
+    return preferred;
+}
+
+bool CollectKey(const FileBTreeKey& entry, int /*depth*/, void* context) {
+    static_cast<std::vector<FileBTreeKey>*>(context)->push_back(entry);
+    return true;
+}
+
+// Export mode 1 (the system's import format) and mode 2 (the word-book format).
+constexpr int kExportSystemFormat = 1;
+constexpr int kExportWordBook = 2;
+constexpr int kExportHeadwords = 3;
+
+} // namespace
+
+int CompareKeyChinese(const char* keyText, const FileBTreeKey& entry, CStoreDataFile* dataFile) {
+    std::vector<char> longText;
+    const char* stored = dataFile->ReadKeyText(entry, longText);
+    const CDictManager* manager = dataFile->GetManager();
+    return manager ? manager->CompareChinese(keyText, stored) : _mbscmp(keyText, stored);
+}
+
+CUserDictFile::CUserDictFile(CDictManager* manager)
+    : CLockedStore(Kind::Dictionary),
+      m_index(CString(), kIndexKeySize, kIndexValueSize, kIndexOrder, &m_dataFile) {
+    SetManager(manager);
+}
+
+CUserDictFile::~CUserDictFile() {
+    CloseFiles();
+}
+
+void CUserDictFile::SetPaths(const CString& indexPath, const CString& dataPath, std::int32_t type) {
+    m_strIndexPath = indexPath;
+    m_strDataPath = dataPath;
+    m_dataFile.SetPath(dataPath);
+    m_index.SetPath(indexPath);
+    m_nType = type;
+    if (IsChineseKeyed()) {
+        m_dataFile.SetManager(GetManager());
+        m_index.SetComparator(CompareKeyChinese);
+    } else {
+        m_dataFile.SetManager(nullptr);
+        m_index.SetCompareMode(CFileBTree::kCompareNoCase);
+    }
+}
+
+bool CUserDictFile::IsChineseKeyed() const {
+    return m_nType == kChineseEnglish || m_nType == kBothDirections;
+}
+
+bool CUserDictFile::Open(const CString& dataPath) {
+    CStoreDataFile data;
+    data.SetPath(dataPath);
+    unsigned char bytes[StoreHeader::kSize];
+    StoreHeader header;
+    if (!data.OpenReadOnly() || !data.File().ReadAt(0, bytes, sizeof bytes).IsOk() ||
+        !header.Decode(bytes)) {
+        return false;
+    }
+    m_strName = header.name;
+    m_strDescription = header.description;
+    m_nMajor = header.major;
+    m_nMinor = header.minor;
+    m_nValue = header.value;
+    SetPaths(FindIndexPath(dataPath), dataPath, header.type);
+    return true;
+}
+
+bool CUserDictFile::Create(const CString& folder, const CString& name, std::int32_t /*unused*/,
+                           std::int32_t type, int major, int minor, std::uint16_t value,
+                           const CString& description) {
+    if (!platform::IsSafeFileName(name)) {
+        return false;
+    }
+    m_strName = name;
+    m_strDescription = description;
+    m_nMajor = static_cast<std::uint16_t>(major);
+    m_nMinor = static_cast<std::uint16_t>(minor);
+    m_nValue = value;
+    SetPaths(folder + name + kIndexExtension, folder + name + kDataExtension, type);
+
+    StoreHeader header;
+    header.name = name;
+    header.description = description;
+    header.major = m_nMajor;
+    header.minor = m_nMinor;
+    header.type = type;
+    header.value = value;
+    unsigned char bytes[StoreHeader::kSize];
+    header.Encode(bytes);
+    // Both files are new: an existing dictionary of that name is never overwritten. The header
+    // is complete before the index exists, so a scan meanwhile sees a whole header or no file.
+    RandomAccessFile data;
+    if (!data.Open(m_strDataPath, RandomAccessFile::Mode::CreateExclusive).IsOk()) {
+        return false;
+    }
+    const bool written = data.WriteAt(0, bytes, sizeof bytes).IsOk() && data.Flush().IsOk();
+    static_cast<void>(data.Close());
+    RandomAccessFile index;
+    if (!written || !index.Open(m_strIndexPath, RandomAccessFile::Mode::CreateExclusive).IsOk()) {
+        std::remove(platform::ToDiskPath(m_strDataPath).c_str());
+        return false;
+    }
+    static_cast<void>(index.Close());
+    // Opening under the lock writes the empty index; the new dictionary is announced.
+    const bool opened = Lock();
+    if (opened) {
+        MarkChanged();
+    }
+    const bool flushed = Unlock();
+    return opened && flushed;
+}
+
+bool CUserDictFile::OpenFiles() {
+    uint64_t length = 0;
+    // A data file that another process deleted is not made again; one without its whole header
+    // is not a dictionary.
+    if (m_strDataPath.IsEmpty() || !m_dataFile.OpenExisting() ||
+        !m_dataFile.File().GetLength(length).IsOk() || length < StoreHeader::kSize ||
+        !m_index.Open()) {
+        CloseFiles();
+        return false;
+    }
+    if (IsChineseKeyed() && !m_bOrderChecked) {
+        if (!RestoreKeyOrder()) {
+            CloseFiles();
+            return false;
+        }
+        m_bOrderChecked = true;
+    }
+    return true;
+}
+
+void CUserDictFile::CloseFiles() {
+    m_index.Close();
+    m_dataFile.Close();
+}
+
+bool CUserDictFile::FlushFiles() {
+    const bool data = m_dataFile.File().Flush().IsOk();
+    const bool index = m_index.Flush();
+    return data && index;
+}
+
+void CUserDictFile::CountAccess(int limit) {
+    if (++m_nAccessCount >= limit) {
+        m_index.FreeNodeCache();
+        m_nAccessCount = 0;
+    }
+}
+
+bool CUserDictFile::ReadRecord(const FileBTreeKey& key, RecordHead& head, CString* headword,
+                               CString* explanation) {
+    RandomAccessFile& file = m_dataFile.File();
+    // The headword and the fixed part come in one read.
+    std::string bytes(static_cast<size_t>(key.length) + kRecordHeadSize, '\0');
+    if (!file.ReadAt(key.offset, bytes.data(), bytes.size()).IsOk()) {
+        return false;
+    }
+    const auto* fixed = reinterpret_cast<const unsigned char*>(bytes.data()) + key.length;
+    head.live = fixed[0] == kLive;
+    head.explanationLength = LittleEndian::GetU32(fixed + 4);
+    const uint64_t explanationAt = uint64_t{key.offset} + bytes.size();
+    // A length is distrusted until the file is known to hold that many bytes; below the
+    // threshold the read itself finds out.
+    uint64_t length = 0;
+    if (head.explanationLength > kUncheckedExplanationLength &&
+        (!file.GetLength(length).IsOk() || head.explanationLength > length - explanationAt)) {
+        return false;
+    }
+    if (explanation) {
+        std::string text(head.explanationLength, '\0');
+        if (!file.ReadAt(explanationAt, text.data(), text.size()).IsOk()) {
+            return false;
+        }
+        *explanation = CString(std::move(text));
+    }
+    if (headword) {
+        bytes.resize(key.length);
+        *headword = CString(std::move(bytes));
+    }
+    return true;
+}
+
+bool CUserDictFile::AppendRecord(const CString& word, const CString& explanation) {
+    RandomAccessFile& file = m_dataFile.File();
+    uint64_t end = 0;
+    const uint64_t size =
+        static_cast<uint64_t>(word.GetLength()) + kRecordHeadSize + explanation.GetLength();
+    // Index keys hold u32 offsets: every record starts inside 4 GiB.
+    if (!file.GetLength(end).IsOk() || end > UINT32_MAX) {
+        return false;
+    }
+    std::string record = word.str();
+    unsigned char head[kRecordHeadSize] = {kLive, 0, 0, 0};
+    LittleEndian::PutU32(head + 4, static_cast<std::uint32_t>(explanation.GetLength()));
+    record.append(reinterpret_cast<const char*>(head), sizeof head);
+    record += explanation.str();
+    MarkChanged();
+    // The whole record is in the file (which grows by its size in one write) before the index
+    // points at it.
+    return record.size() == size && file.WriteAt(end, record.data(), record.size()).IsOk() &&
+           m_index.Insert(
+               FileBTreeKey{static_cast<uint32_t>(end), static_cast<uint32_t>(word.GetLength())},
+               word.GetString());
+}
+
+bool CUserDictFile::AddRecord(const CString& word, const CString& explanation, bool& existed) {
+    existed = false;
+    if (!HoldsLock() || word.IsEmpty()) {
+        return false;
+    }
+    FileBTreeKey key;
+    if (!m_index.Find(word.GetString(), key)) {
+        CountAccess(kWordAccessLimit);
+        return AppendRecord(word, explanation);
+    }
+    RecordHead head;
+    if (!ReadRecord(key, head, nullptr, nullptr)) {
+        CountAccess(kWordAccessLimit);
+        return false;
+    }
+    if (!head.live) {
+        return UpdateRecord(word, explanation);
+    }
+    existed = true;
+    CountAccess(kWordAccessLimit);
+    return false;
+}
+
+bool CUserDictFile::UpdateRecord(const CString& word, const CString& explanation) {
+    if (!HoldsLock() || word.IsEmpty()) {
+        return false;
+    }
+    CountAccess(kWordAccessLimit);
+    FileBTreeKey key;
+    RecordHead head;
+    // In place only when the headword keeps its length and the explanation fits; the bytes of a
+    // longer old explanation stay behind the new one.
+    if (m_index.Find(word.GetString(), key) &&
+        key.length == static_cast<uint32_t>(word.GetLength()) &&
+        ReadRecord(key, head, nullptr, nullptr) &&
+        head.explanationLength >= static_cast<std::uint32_t>(explanation.GetLength())) {
+        std::string record = word.str();
+        unsigned char fixed[kRecordHeadSize] = {kLive, 0, 0, 0};
+        LittleEndian::PutU32(fixed + 4, static_cast<std::uint32_t>(explanation.GetLength()));
+        record.append(reinterpret_cast<const char*>(fixed), sizeof fixed);
+        record += explanation.str();
+        MarkChanged();
+        // The headword written over the key's text is equal to it in the index's order, so a
+        // cached copy of the old text still compares the same.
+        return m_dataFile.File().WriteAt(key.offset, record.data(), record.size()).IsOk();
+    }
+    return AppendRecord(word, explanation);
+}
+
+bool CUserDictFile::DeleteWord(const CString& word) {
+    if (!HoldsLock()) {
+        return false;
+    }
+    CountAccess(kWordAccessLimit);
+    FileBTreeKey key;
+    if (!m_index.Find(word.GetString(), key)) {
+        return true;
+    }
+    MarkChanged();
+    const unsigned char dead = kDead;
+    return m_dataFile.File().WriteAt(uint64_t{key.offset} + key.length, &dead, 1).IsOk();
+}
+
+CString CUserDictFile::GetWordAt(int ordinal) {
+    if (!HoldsLock()) {
+        return CString();
+    }
+    CountAccess(kOrdinalAccessLimit);
+    FileBTreeKey key;
+    std::string word;
+    if (!m_index.GetAt(ordinal, key)) {
+        return CString();
+    }
+    word.resize(key.length);
+    if (!m_dataFile.File().ReadAt(key.offset, word.data(), word.size()).IsOk()) {
+        return CString();
+    }
+    return CString(std::move(word));
+}
+
+int CUserDictFile::GetWordRank(const CString& word) {
+    if (!HoldsLock()) {
+        return -1;
+    }
+    CountAccess(kOrdinalAccessLimit);
+    return m_index.GetOrdinal(word.GetString());
+}
+
+int CUserDictFile::GetWordCount() {
+    int count = 0;
+    if (Lock()) {
+        count = m_index.GetCount();
+        CountAccess(kWordAccessLimit);
+    }
+    static_cast<void>(Unlock());
+    return count;
+}
+
+bool CUserDictFile::Clear() {
+    if (!HoldsLock()) {
+        return false;
+    }
+    MarkChanged();
+    // Offsets are used again from the header on: what was cached for them is gone.
+    m_dataFile.ForgetKeyTexts();
+    const unsigned char cleared = 0;
+    RandomAccessFile& file = m_dataFile.File();
+    return file.SetLength(StoreHeader::kSize).IsOk() && m_index.Reset() &&
+           file.WriteAt(StoreHeader::kCompactMarkOffset, &cleared, 1).IsOk();
+}
+
+bool CUserDictFile::SetCompactFlag(unsigned char mark) {
+    if (!HoldsLock()) {
+        return false;
+    }
+    unsigned char stored = 0;
+    RandomAccessFile& file = m_dataFile.File();
+    if (!file.ReadAt(StoreHeader::kCompactMarkOffset, &stored, 1).IsOk()) {
+        return false;
+    }
+    if (stored == mark) {
+        return true;
+    }
+    MarkChanged();
+    return file.WriteAt(StoreHeader::kCompactMarkOffset, &mark, 1).IsOk();
+}
+
+unsigned char CUserDictFile::NeedsCompact() {
+    unsigned char mark = 0;
+    if (!HoldsLock() ||
+        !m_dataFile.File().ReadAt(StoreHeader::kCompactMarkOffset, &mark, 1).IsOk()) {
+        return 0;
+    }
+    return mark;
+}
+
+CString CUserDictFile::GetTypeName() const {
+    return DictCodec::TypeName(m_nType) + "(\xD3\xC3\xBB\xA7)"; // (用户)
+}
+
+CString CUserDictFile::ConvertPhonetic(const CString& phonetic) {
+    // The phonetic codes of the editable form and, at the same position, the code that the
+    // word-book format uses for the same sound. Some codes occur twice; the first one counts.
+    static constexpr char kFrom[] = "BA'!<?>RTUDKFWHVYLMNOPZUSQuJPXCEK\\=g~";
+    static constexpr char kTo[] = "1456789ABCDEFGHJKLMNOPQRSTUVWXYZ[\\]^_";
+    static_assert(sizeof kFrom == sizeof kTo);
+    std::string converted = phonetic.str();
+    for (char& byte : converted) {
+        for (size_t i = 0; i + 1 < sizeof kFrom; ++i) {
+            if (kFrom[i] == byte) {
+                byte = kTo[i];
+                break;
+            }
+        }
+    }
+    return CString(std::move(converted));
+}
+
+bool CUserDictFile::AddWord(const CDictWordEntry& entry, bool& existed) {
+    return AddRecord(entry.m_strWord, entry.m_strExplanation, existed);
+}
+
+bool CUserDictFile::UpdateWord(const CDictWordEntry& entry) {
+    return UpdateRecord(entry.m_strWord, entry.m_strExplanation);
+}
+
+bool CUserDictFile::ReadEntry(const CString& word, CDictWordEntry& result) {
+    if (!HoldsLock()) {
+        return false;
+    }
+    FileBTreeKey key;
+    RecordHead head;
+    CString explanation;
+    if (!m_index.Find(word.GetString(), key)) {
+        CountAccess(kWordAccessLimit);
+        return false;
+    }
+    CString headword;
+    if (!ReadRecord(key, head, &headword, &explanation) || !head.live) {
+        return false;
+    }
+    CountAccess(kWordAccessLimit);
+    result.m_strWord = headword;
+    result.m_strExplanation = explanation;
+    return true;
+}
+
+bool CUserDictFile::LookupWithBase(CWordEntry& entry, bool useBaseForms) {
+    auto lookUp = [&](const CString& key) {
+        CDictWordEntry hit;
+        if (!ReadEntry(key, hit)) {
+            return false;
+        }
+        SetFoundEntry(hit, entry);
+        return true;
+    };
+    if (lookUp(entry.m_bPhrase ? entry.m_strMatchedWord : entry.m_strWord)) {
+        return true;
+    }
+    if (!useBaseForms || (m_nType != kEnglishChinese && m_nType != kBothDirections)) {
+        return false;
+    }
+    const std::vector<CString> forms = entry.m_baseForms;
+    return std::any_of(forms.begin(), forms.end(), lookUp);
+}
+
+bool CUserDictFile::CollectMatches(const CWordEntry& entry, CDictResultArray& results,
+                                   ExplanationRenderMode mode, bool collectAll, bool useBaseForms) {
+    bool appended = false;
+    auto collect = [&](const CString& word) {
+        CDictWordEntry hit;
+        if (!ReadEntry(word, hit)) {
+            return false;
+        }
+        auto result = std::make_unique<CDictResultEntry>();
+        ExplanationCode::ParseExplanation(hit, *result, mode);
+        results.push_back(std::move(result));
+        appended = true;
+        return true;
+    };
+    if (collect(entry.m_strWord) && !collectAll) {
+        return true;
+    }
+    if (useBaseForms && (m_nType == kEnglishChinese || m_nType == kBothDirections)) {
+        for (const CString& form : entry.m_baseForms) {
+            if (collect(form) && !collectAll) {
+                break;
+            }
+        }
+    }
+    return appended;
+}
+
+template <class Visit>
+bool CUserDictFile::ForEachLiveRecord(Visit visit) {
+    std::vector<FileBTreeKey> keys;
+    if (!HoldsLock() || !m_index.Enumerate(CollectKey, &keys)) {
+        return false;
+    }
+    m_index.FreeNodeCache();
+    for (const FileBTreeKey& key : keys) {
+        RecordHead head;
+        CString headword;
+        CString explanation;
+        if (!ReadRecord(key, head, &headword, &explanation)) {
+            return false;
+        }
+        if (head.live && !visit(headword, explanation)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool CUserDictFile::EnumerateEntries(std::vector<CDictWordEntry>& entries) {
+    entries.clear();
+    const bool read = ForEachLiveRecord([&](const CString& word, const CString& explanation) {
+        CDictWordEntry entry;
+        entry.m_strWord = word;
+        entry.m_strExplanation = explanation;
+        entries.push_back(std::move(entry));
+        return true;
+    });
+    if (!read) {
+        entries.clear();
+    }
+    return read;
+}
+
+bool CUserDictFile::ExportText(int mode, CString& text) {
+    text.Empty();
+    return ForEachLiveRecord([&](const CString& word, const CString& explanation) {
+        CDictWordEntry stored;
+        stored.m_strWord = word;
+        stored.m_strExplanation = explanation;
+        CDictResultEntry editable;
+        ExplanationCode::ParseExplanation(stored, editable, kRenderTags);
+        switch (mode) {
+        case kExportSystemFormat: {
+            CString body = editable.m_strExplanation;
+            body.Remove('|');
+            body.Remove('#');
+            text += "#" + word + "\r\n|" + body + "\r\n|" + editable.m_strPhonetic + "\r\n";
+            break;
+        }
+        case kExportWordBook: {
+            // Every line of the explanation starts with a backslash.
+            CString body = editable.m_strExplanation;
+            body.Remove('\r');
+            body.Replace("\n", "\r\n\\");
+            text += "+" + word + "\r\n\\" + body + "\r\n&" +
+                    ConvertPhonetic(editable.m_strPhonetic) + "\r\n";
+            break;
+        }
+        case kExportHeadwords:
+            text += word + "\r\n";
+            break;
+        default:
+            break;
+        }
+        return true;
+    });
+}
+
+bool CUserDictFile::CopyAllTo(CUserDictFile& target) {
+    const bool copied = ForEachLiveRecord([&](const CString& word, const CString& explanation) {
+        return target.UpdateRecord(word, explanation);
+    });
+    return copied && SetCompactFlag(0);
+}
+
+bool CUserDictFile::RestoreKeyOrder() {
+    std::vector<FileBTreeKey> keys;
+    if (!m_index.Enumerate(CollectKey, &keys)) {
+        return false;
+    }
+    m_index.FreeNodeCache();
+    std::vector<std::pair<CString, FileBTreeKey>> texts;
+    texts.reserve(keys.size());
+    std::vector<char> longText;
+    for (const FileBTreeKey& key : keys) {
+        texts.emplace_back(m_dataFile.ReadKeyText(key, longText), key);
+    }
+    const CDictManager* manager = GetManager();
+    auto compare = [manager](const CString& a, const CString& b) {
+        return manager ? manager->CompareChinese(a, b) : _mbscmp(a.GetString(), b.GetString());
+    };
+    bool ordered = true;
+    for (size_t i = 1; i < texts.size() && ordered; ++i) {
+        ordered = compare(texts[i - 1].first, texts[i].first) < 0;
+    }
+    if (ordered) {
+        return true;
+    }
+    // Keys the order holds equal end up as one key: inserted by record offset, the later
+    // record's entry replaces the earlier one's.
+    std::stable_sort(texts.begin(), texts.end(), [&](const auto& a, const auto& b) {
+        const int order = compare(a.first, b.first);
+        return order != 0 ? order < 0 : a.second.offset < b.second.offset;
+    });
+    MarkChanged();
+    if (!m_index.Reset()) {
+        return false;
+    }
+    for (const auto& [text, key] : texts) {
+        if (!m_index.Insert(key, text.GetString())) {
+            return false;
+        }
+    }
+    return true;
+}

@@ -1,0 +1,94 @@
+#include "platform/ui/CWaitDialog.h"
+
+#include "platform/ui/GuiThread.h"
+
+#include <QCoreApplication>
+#include <QProgressBar>
+
+CWaitDialog::CWaitDialog(QWidget* parent, int progressId)
+    : CDialog(parent), progressId_(progressId) {}
+
+bool CWaitDialog::OnInitDialog() {
+    progress_ = qobject_cast<QProgressBar*>(GetDlgItem(progressId_));
+    return CDialog::OnInitDialog();
+}
+
+int CWaitDialog::RunWithWorker(const std::function<void()>& work) {
+    state_.Reset();
+    WorkerThread worker(work);
+    const int result = DoModal();
+    JoinWorker(worker);
+    return result;
+}
+
+void CWaitDialog::Begin() {
+    state_.Reset();
+    InitialiseWindow();
+    setWindowModality(Qt::ApplicationModal);
+    show();
+}
+
+bool CWaitDialog::Pump() {
+    QCoreApplication::processEvents();
+    return !state_.IsStopped();
+}
+
+void CWaitDialog::End() {
+    state_.Finish();
+    hide();
+}
+
+void CWaitDialog::SetProgress(double fraction) {
+    const int position = static_cast<int>(fraction * 100);
+    if (!IsGuiThread()) {
+        PostCall(this, [this, position] {
+            if (!state_.IsFinished() && progress_ != nullptr) {
+                ShowProgress(position);
+            }
+        });
+        return;
+    }
+    if (!state_.IsFinished() && progress_ != nullptr) {
+        ShowProgress(position);
+    }
+}
+
+void CWaitDialog::FinishWork(int result) {
+    state_.Finish();
+    EndDialog(result);
+}
+
+int CWaitDialog::ProgressPosition() const {
+    return progress_ != nullptr ? progress_->value() : -1;
+}
+
+void CWaitDialog::OnShowWindow(bool show) {
+    if (!show) {
+        return;
+    }
+    if (state_.IsFinished()) {
+        EndDialog(IDOK);
+        return;
+    }
+    if (progress_ != nullptr) {
+        progress_->setRange(0, 100);
+        progress_->setValue(0);
+    }
+}
+
+void CWaitDialog::OnOK() {
+    StopByUser(IDOK);
+}
+
+void CWaitDialog::OnCancel() {
+    StopByUser(IDCANCEL);
+}
+
+void CWaitDialog::ShowProgress(int position) {
+    progress_->setValue(position);
+}
+
+void CWaitDialog::StopByUser(int result) {
+    state_.Stop();
+    EndDialog(result);
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "platform/base/CString.h"
+
+#include <QString>
+
+class QWidget;
+
+// Controls by their numeric id. A control's id is its objectName in decimal ("1008"), so that
+// code, tests and the dialog descriptions name the same control.
+
+QString ControlName(int id);
+void SetControlId(QWidget* control, int id);
+
+// The control of dialog with that id, or null. The search covers the dialog's descendants (group
+// boxes and layouts' containers included) but stops at nested dialogs such as property pages,
+// which answer for their own controls.
+QWidget* GetDlgItem(const QWidget* dialog, int id);
+
+// The text of a control: a line or text edit's text, a button's or label's text, a group box's
+// title, a combo box's current (or edited) text. Other widgets have no text; a missing control
+// reads as empty and takes nothing.
+CString GetDlgItemText(const QWidget* dialog, int id);
+void SetDlgItemText(QWidget* dialog, int id, const CString& text);
+QString ControlText(const QWidget* control);
+void SetControlText(QWidget* control, const QString& text);

@@ -1,0 +1,38 @@
+#include "platform/ui/WidgetText.h"
+
+#include "platform/base/PlainTextCodec.h"
+
+#include <string>
+
+namespace {
+
+std::u16string_view Utf16View(const QString& text) {
+    return {reinterpret_cast<const char16_t*>(text.utf16()), static_cast<size_t>(text.size())};
+}
+
+} // namespace
+
+QString ToQString(const CString& text) {
+    const std::u16string utf16 = platform::DecodeText(text.view(), platform::TextEncoding::Cp936);
+    return QString(reinterpret_cast<const QChar*>(utf16.data()),
+                   static_cast<qsizetype>(utf16.size()));
+}
+
+CString FromQString(const QString& text) {
+    return CString(platform::EncodeText(Utf16View(text), platform::TextEncoding::Cp936));
+}
+
+bool FromQStringChecked(const QString& text, CString& out, QString* unmappable) {
+    std::u32string missing;
+    out = CString(platform::EncodeCp936Checked(Utf16View(text), missing));
+    if (unmappable != nullptr) {
+        unmappable->clear();
+        for (const char32_t c : missing) {
+            const QString character = QString::fromUcs4(&c, 1);
+            if (!unmappable->contains(character)) {
+                unmappable->append(character);
+            }
+        }
+    }
+    return missing.empty();
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "platform/base/CString.h"
+
+#include <QString>
+
+// The widget edge: code page 936 text in memory, UTF-16 in Qt widgets. Bytes that do not decode
+// travel as private-use characters (see platform/base/PlainTextCodec.h), so any bytes shown in a
+// widget and read back are the same bytes.
+
+QString ToQString(const CString& text);
+CString FromQString(const QString& text);
+
+// The checked form for text that will be stored: returns false when code page 936 cannot hold
+// some characters of text. They are then listed, each once in order of appearance, in unmappable;
+// out holds '?' in their place and must not be stored.
+bool FromQStringChecked(const QString& text, CString& out, QString* unmappable = nullptr);

@@ -1,0 +1,54 @@
+#include "platform/ui/FrameworkText.h"
+
+#include "platform/base/CodePage.h"
+#include "platform/ui/FileFilter.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+CString Cp936(const char* utf8) {
+    return CString(platform::Utf8ToCp936(utf8));
+}
+
+TEST(FrameworkTextTest, TextsComeInTheCodePageWithTheirArguments) {
+    EXPECT_EQ(LoadFrameworkText(FrameworkText::ProgramTitle), "Quorin");
+    EXPECT_EQ(LoadFrameworkText(FrameworkText::IdleMessage), Cp936("就绪"));
+    EXPECT_EQ(FormatFrameworkText(FrameworkText::IntegerOutOfRange, "-1", "%1"),
+              Cp936("请输入一个介于 -1 和 %1 之间的整数。"));
+    EXPECT_EQ(FormatFrameworkText(FrameworkText::AskToSave, Cp936("文本1")),
+              Cp936("是否保存对 文本1 的更改?"));
+}
+
+TEST(FrameworkTextTest, ProgramTitleIsTheProgramsOwn) {
+    SetProgramTitle("Tambel");
+    EXPECT_EQ(LoadFrameworkText(FrameworkText::ProgramTitle), "Tambel");
+    SetProgramTitle("Quorin");
+}
+
+TEST(FileFilterTest, FilterStringsSplitIntoDescriptionsAndPatterns) {
+    const struct {
+        CString filter;
+        std::vector<std::pair<CString, std::vector<CString>>> entries;
+    } cases[] = {
+        {"Text (*.txt)|*.txt|All Files (*.*)|*.*||",
+         {{"Text (*.txt)", {"*.txt"}}, {"All Files (*.*)", {"*.*"}}}},
+        {Cp936("网页文件 (*.htm;*.html)|*.htm; *.html|All Files (*.*)|*.*||"),
+         {{Cp936("网页文件 (*.htm;*.html)"), {"*.htm", "*.html"}}, {"All Files (*.*)", {"*.*"}}}},
+        // A description whose trail byte is '|' (0x81 0x7C) stays whole.
+        {CString("\x81\x7C|*.a||", 8), {{CString("\x81\x7C", 2), {"*.a"}}}},
+        {"No patterns||ignored|*.x||", {}},
+        {"Unfinished|*.u", {{"Unfinished", {"*.u"}}}},
+        {"", {}},
+    };
+    for (const auto& c : cases) {
+        const std::vector<FileFilterEntry> entries = ParseFileFilter(c.filter);
+        ASSERT_EQ(entries.size(), c.entries.size()) << c.filter.GetString();
+        for (size_t i = 0; i < entries.size(); ++i) {
+            EXPECT_EQ(entries[i].description, c.entries[i].first);
+            EXPECT_EQ(entries[i].patterns, c.entries[i].second);
+        }
+    }
+}
+
+} // namespace

@@ -1,0 +1,165 @@
+#include "platform/ui/UiServices.h"
+
+#include "platform/ui/GuiThread.h"
+#include "tests/support/ui/ScriptedUiServices.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <gtest/gtest-spi.h>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(MessageBoxStyleTest, FlagsGiveButtonsDefaultsAndEscapeAnswers) {
+    const struct {
+        unsigned flags;
+        std::vector<int> buttons;
+        int defaultAnswer;
+        int escapeAnswer;
+        MessageBoxIcon icon;
+    } cases[] = {
+        {MB_OK, {IDOK}, IDOK, IDOK, MessageBoxIcon::None},
+        {MB_OKCANCEL | MB_ICONQUESTION, {IDOK, IDCANCEL}, IDOK, IDCANCEL, MessageBoxIcon::Question},
+        {MB_YESNO | MB_ICONWARNING, {IDYES, IDNO}, IDYES, 0, MessageBoxIcon::Warning},
+        {MB_YESNO | MB_DEFBUTTON2, {IDYES, IDNO}, IDNO, 0, MessageBoxIcon::None},
+        {MB_YESNOCANCEL | MB_DEFBUTTON3 | MB_ICONERROR,
+         {IDYES, IDNO, IDCANCEL},
+         IDCANCEL,
+         IDCANCEL,
+         MessageBoxIcon::Error},
+        {MB_RETRYCANCEL | MB_ICONINFORMATION,
+         {IDRETRY, IDCANCEL},
+         IDRETRY,
+         IDCANCEL,
+         MessageBoxIcon::Information},
+        {MB_ABORTRETRYIGNORE, {IDABORT, IDRETRY, IDIGNORE}, IDABORT, 0, MessageBoxIcon::None},
+        {MB_OKCANCEL | MB_DEFBUTTON3, {IDOK, IDCANCEL}, IDOK, IDCANCEL, MessageBoxIcon::None},
+        {0xE, {IDOK}, IDOK, IDOK, MessageBoxIcon::None},
+    };
+    for (const auto& c : cases) {
+        const MessageBoxStyle style = StyleOfMessageBox(c.flags);
+        EXPECT_EQ(style.buttons, c.buttons) << std::hex << c.flags;
+        EXPECT_EQ(style.defaultAnswer, c.defaultAnswer) << std::hex << c.flags;
+        EXPECT_EQ(style.escapeAnswer, c.escapeAnswer) << std::hex << c.flags;
+        EXPECT_EQ(style.icon, c.icon) << std::hex << c.flags;
+    }
+}
+
+// Runs the desktop's message box and, once it shows, does what act says to it.
+int RunDesktopBox(unsigned flags, const std::function<void(QMessageBox&)>& act) {
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        act(*box);
+        // A box that ignored what was done is left with its default button.
+        if (box->isVisible()) {
+            box->defaultButton()->click();
+        }
+    });
+    return DesktopUiServices().MessageBox(nullptr, "text", "", flags);
+}
+
+void PressEscape(QMessageBox& box) {
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(&box, &escape);
+}
+
+TEST(DesktopMessageBoxTest, EscapeAndCloseAnswerCancelWhereOfferedAndNothingForYesNo) {
+    const struct {
+        unsigned flags;
+        int escaped;
+    } cases[] = {
+        {MB_OK, IDOK},
+        {MB_OKCANCEL, IDCANCEL},
+        {MB_YESNOCANCEL, IDCANCEL},
+        {MB_YESNO, IDYES}, // Escape did nothing: the default button ends it
+        {MB_YESNO | MB_DEFBUTTON2, IDNO},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(RunDesktopBox(c.flags, PressEscape), c.escaped) << c.flags;
+        EXPECT_EQ(RunDesktopBox(c.flags, [](QMessageBox& box) { box.close(); }), c.escaped)
+            << c.flags;
+    }
+}
+
+TEST(DesktopMessageBoxTest, ShowsChineseButtonsAndTheProgramTitle) {
+    QStringList texts;
+    QString title;
+    const int answer = RunDesktopBox(MB_YESNOCANCEL, [&](QMessageBox& box) {
+        title = box.windowTitle();
+        for (QAbstractButton* button : box.buttons()) {
+            texts << button->text();
+        }
+        texts.sort();
+        box.buttons().constLast()->click();
+    });
+    EXPECT_EQ(title, QStringLiteral("Quorin"));
+    EXPECT_EQ(texts.size(), 3);
+    EXPECT_TRUE(texts.contains(QString::fromUtf8("取消")));
+    EXPECT_TRUE(texts.contains(QString::fromUtf8("是(&Y)")));
+    EXPECT_NE(answer, 0);
+}
+
+TEST(ScriptedUiServicesTest, AnswersInOrderAndRecordsTheBoxes) {
+    ScriptedUiServices services;
+    services.AnswerMessageBox(IDNO);
+    services.AnswerMessageBox(IDOK);
+    EXPECT_EQ(MessageBox(nullptr, "first", "", MB_YESNO), IDNO);
+    EXPECT_EQ(MessageBox(nullptr, "second", "Caption"), IDOK);
+    ASSERT_EQ(services.messageBoxes.size(), 2u);
+    EXPECT_EQ(services.messageBoxes[0].caption, "Quorin");
+    EXPECT_EQ(services.messageBoxes[1].text, "second");
+    EXPECT_EQ(services.messageBoxes[1].caption, "Caption");
+}
+
+TEST(ScriptedUiServicesTest, AnUnscriptedBoxFailsTheTestAndAnswersCancel) {
+    int answer = 0;
+    EXPECT_NONFATAL_FAILURE(
+        {
+            ScriptedUiServices services;
+            answer = MessageBox(nullptr, "Delete everything?", "", MB_YESNOCANCEL);
+        },
+        "unexpected message box \"Delete everything?\"");
+    EXPECT_EQ(answer, IDCANCEL);
+    EXPECT_NONFATAL_FAILURE(
+        {
+            ScriptedUiServices services;
+            CString path;
+            EXPECT_FALSE(services.ChooseFile(nullptr, {}, path));
+        },
+        "unexpected file dialog");
+}
+
+TEST(ScriptedUiServicesTest, AWorkersQuestionIsAnsweredOnTheGuiThread) {
+    ScriptedUiServices services;
+    services.AnswerMessageBox(IDYES);
+    int answer = 0;
+    WorkerThread worker([&] { answer = MessageBox(nullptr, "Overwrite?", "", MB_YESNO); });
+    JoinWorker(worker);
+    EXPECT_EQ(answer, IDYES);
+    EXPECT_EQ(services.messageBoxes.size(), 1u);
+}
+
+TEST(UiServicesTest, OnlyWebAndMailAddressesGoOutside) {
+    const struct {
+        CString target;
+        bool accepted;
+    } cases[] = {
+        {"http://example.org/", true},  {"HTTPS://example.org/a?b", true},
+        {"mailto:a@example.org", true}, {"http:", false},
+        {"file:///etc/passwd", false},  {"/usr/bin/xterm", false},
+        {"javascript:alert(1)", false}, {"", false},
+    };
+    ScriptedUiServices services;
+    for (const auto& c : cases) {
+        EXPECT_EQ(IsExternalTarget(c.target), c.accepted) << c.target.GetString();
+        EXPECT_EQ(UiServices::Current().OpenExternal(c.target), c.accepted) << c.target.GetString();
+    }
+    EXPECT_EQ(services.openedTargets.size(), 3u);
+}
+
+} // namespace

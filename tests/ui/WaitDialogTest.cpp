@@ -1,0 +1,117 @@
+#include "platform/ui/CWaitDialog.h"
+#include "platform/ui/DlgItem.h"
+#include "platform/ui/GuiThread.h"
+#include "tests/support/ui/ScriptedUiServices.h"
+
+#include <chrono>
+#include <thread>
+
+#include <QCoreApplication>
+#include <QProgressBar>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A wait dialog with its progress bar and a stop button.
+class ProbeWaitDialog : public CWaitDialog {
+public:
+    ProbeWaitDialog() {
+        SetControlId(new QProgressBar(this), 1010);
+        SetControlId(new QPushButton(QStringLiteral("Stop"), this), IDOK);
+    }
+    int shown = 0;
+    std::function<void()> onInit;
+
+protected:
+    bool OnInitDialog() override {
+        if (onInit) {
+            onInit();
+        }
+        return CWaitDialog::OnInitDialog();
+    }
+    void OnShowWindow(bool show) override {
+        shown += show ? 1 : 0;
+        CWaitDialog::OnShowWindow(show);
+    }
+};
+
+TEST(WaitDialogTest, WorkFinishedBeforeTheDialogShowsEndsItAsItShows) {
+    ProbeWaitDialog dialog;
+    // The dialog waits in OnInitDialog until the worker has finished, so the end comes first.
+    dialog.onInit = [&] {
+        while (!dialog.State().IsFinished()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    };
+    EXPECT_EQ(dialog.RunWithWorker([&] { dialog.FinishWork(); }), IDOK);
+    EXPECT_EQ(dialog.shown, 1);
+    EXPECT_FALSE(dialog.State().IsStopped());
+}
+
+TEST(WaitDialogTest, ProgressShowsTruncatedPercentsUntilFinished) {
+    ProbeWaitDialog dialog;
+    dialog.Begin();
+    const struct {
+        double fraction;
+        int position;
+    } cases[] = {{0.5, 50}, {0.999, 99}, {0.0, 0}, {1.0, 100}, {0.123, 12}};
+    for (const auto& c : cases) {
+        dialog.SetProgress(c.fraction);
+        EXPECT_TRUE(dialog.Pump());
+        EXPECT_EQ(dialog.ProgressPosition(), c.position) << c.fraction;
+    }
+    dialog.FinishWork();
+    dialog.SetProgress(0.7);
+    EXPECT_EQ(dialog.ProgressPosition(), 12);
+    dialog.End();
+    EXPECT_FALSE(dialog.isVisible());
+}
+
+TEST(WaitDialogTest, AWorkersProgressArrivesQueuedAndIsDroppedAfterTheEnd) {
+    ScriptedUiServices services;
+    ProbeWaitDialog dialog;
+    int seen = -1;
+    services.HandleDialog([&](QDialog&) {});
+    const int result = dialog.RunWithWorker([&] {
+        dialog.SetProgress(0.5);
+        // Delivered after the progress posted before it.
+        CallOnGuiThread([&] { seen = dialog.ProgressPosition(); });
+        dialog.FinishWork();
+        dialog.SetProgress(0.9);
+    });
+    QCoreApplication::processEvents();
+    EXPECT_EQ(result, IDOK);
+    EXPECT_EQ(seen, 50);
+    EXPECT_EQ(dialog.ProgressPosition(), 50);
+}
+
+TEST(WaitDialogTest, TheStopButtonStopsTheWorkAndTheCallerReturnsAfterTheJoin) {
+    ScriptedUiServices services;
+    ProbeWaitDialog dialog;
+    std::atomic<bool> workerSawStop = false;
+    services.HandleDialog(
+        [](QDialog& d) { qobject_cast<QPushButton*>(GetDlgItem(&d, IDOK))->click(); });
+    const int result = dialog.RunWithWorker([&] {
+        while (!dialog.State().IsStopped()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        workerSawStop = true;
+    });
+    EXPECT_EQ(result, IDOK);
+    EXPECT_TRUE(workerSawStop);
+    EXPECT_TRUE(dialog.State().IsStopped());
+    EXPECT_TRUE(dialog.State().IsFinished());
+}
+
+TEST(WaitDialogTest, AStopDuringPumpingTellsTheEngineToStop) {
+    ProbeWaitDialog dialog;
+    dialog.Begin();
+    EXPECT_TRUE(dialog.Pump());
+    qobject_cast<QPushButton*>(GetDlgItem(&dialog, IDOK))->click();
+    EXPECT_FALSE(dialog.Pump());
+    EXPECT_FALSE(dialog.isVisible());
+    dialog.End();
+}
+
+} // namespace

@@ -1,0 +1,81 @@
+#include "platform/ui/WidgetText.h"
+
+#include "platform/base/CodePage.h"
+#include "platform/ui/DlgItem.h"
+
+#include <QComboBox>
+#include <QDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <gtest/gtest.h>
+
+namespace {
+
+CString Cp936(const char* utf8) {
+    return CString(platform::Utf8ToCp936(utf8));
+}
+
+TEST(WidgetTextTest, BytesComeBackUnchangedThroughALineEdit) {
+    const struct {
+        const char* name;
+        CString bytes;
+    } cases[] = {
+        {"plain", Cp936("词典 dictionary")},
+        {"bad trail byte", CString("a\x81\x20z", 4)},
+        {"0x80", CString("\x80", 1)},
+        {"trail byte 0x5C", CString("\x81\x5C\\", 3)},
+        {"lead byte at the end", CString("ab\xB0", 3)},
+        {"0xFF", CString("\xFF\xFE", 2)},
+    };
+    QLineEdit edit;
+    for (const auto& c : cases) {
+        edit.setText(ToQString(c.bytes));
+        EXPECT_EQ(FromQString(edit.text()), c.bytes) << c.name;
+        CString checked;
+        EXPECT_TRUE(FromQStringChecked(edit.text(), checked)) << c.name;
+        EXPECT_EQ(checked, c.bytes) << c.name;
+    }
+}
+
+TEST(WidgetTextTest, CheckedFormFlagsCharactersOutsideTheCodePage) {
+    CString out;
+    QString unmappable;
+    EXPECT_FALSE(FromQStringChecked(QString::fromUtf8("가a가😀?"), out, &unmappable));
+    EXPECT_EQ(unmappable, QString::fromUtf8("가😀"));
+    EXPECT_EQ(out, "?a???");
+
+    EXPECT_TRUE(FromQStringChecked(QString::fromUtf8("汉字 é ?"), out, &unmappable));
+    EXPECT_TRUE(unmappable.isEmpty());
+    EXPECT_EQ(out, Cp936("汉字 é ?"));
+}
+
+TEST(WidgetTextTest, ControlsAreFoundByIdButNotInsideNestedDialogs) {
+    QDialog dialog;
+    auto* group = new QGroupBox(&dialog);
+    SetControlId(group, 1001);
+    auto* edit = new QLineEdit(group);
+    SetControlId(edit, 1008);
+    auto* page = new QDialog(&dialog);
+    auto* pageLabel = new QLabel(page);
+    SetControlId(pageLabel, 1009);
+    auto* combo = new QComboBox(&dialog);
+    combo->addItems({QStringLiteral("Alpha"), QStringLiteral("Beta")});
+    SetControlId(combo, 1010);
+
+    EXPECT_EQ(GetDlgItem(&dialog, 1008), edit);
+    EXPECT_EQ(GetDlgItem(&dialog, 1009), nullptr);
+    EXPECT_EQ(GetDlgItem(page, 1009), pageLabel);
+
+    SetDlgItemText(&dialog, 1008, Cp936("单词"));
+    EXPECT_EQ(edit->text(), QString::fromUtf8("单词"));
+    EXPECT_EQ(GetDlgItemText(&dialog, 1008), Cp936("单词"));
+    SetDlgItemText(&dialog, 1001, "Group");
+    EXPECT_EQ(GetDlgItemText(&dialog, 1001), "Group");
+    SetDlgItemText(&dialog, 1010, "beta");
+    EXPECT_EQ(combo->currentIndex(), 1);
+    EXPECT_EQ(GetDlgItemText(&dialog, 4242), "");
+    SetDlgItemText(&dialog, 4242, "nothing happens");
+}
+
+} // namespace
