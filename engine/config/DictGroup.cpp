@@ -13,6 +13,10 @@ bool IsNamed(const CXML& element, const char* name) {
 
 } // namespace
 
+const CRuntimeClass CGroupRegistEx::runtimeClass("CGroupRegistEx", VERSIONABLE_SCHEMA | 2,
+                                                 CRuntimeClass::Create<CGroupRegistEx>,
+                                                 &CObject::runtimeClass);
+
 void ReadGroupFile(const CString& path, CDictGroupArray& groups, const XmlWarningSink& warn) {
     groups.clear();
     CXML root;

@@ -3,6 +3,7 @@
 #include "engine/config/XML.h"
 #include "platform/base/CString.h"
 #include "platform/base/IoStatus.h"
+#include "platform/base/Object.h"
 
 #include <cstdint>
 #include <memory>
@@ -11,12 +12,12 @@
 // A named, ordered set of dictionaries: what the user looks words up in, analyses texts against
 // and annotates with. Groups are known by name everywhere else; names are unique in a list
 // without regard to case.
-class CDictGroup {
+class CDictGroup : public CObject {
 public:
     CDictGroup() = default;
     CDictGroup(const CDictGroup& other) = default;
     CDictGroup& operator=(const CDictGroup& other) = default;
-    virtual ~CDictGroup() = default;
+    ~CDictGroup() override = default;
 
     void CopyConstruct(const CDictGroup& other) { *this = other; }
 
@@ -31,9 +32,13 @@ public:
 };
 
 // A group with two values that the word analyser keeps beside it (a pointer and an index, so
-// both are pointer-sized).
+// both are pointer-sized). A registered run-time class (schema 2, versionable) that archives can
+// create by name; it stores and loads nothing (the base's Serialize).
 class CGroupRegistEx : public CDictGroup {
 public:
+    static const CRuntimeClass runtimeClass;
+    const CRuntimeClass* GetRuntimeClass() const override { return &runtimeClass; }
+
     CGroupRegistEx() = default;
     explicit CGroupRegistEx(const CDictGroup& group) : CDictGroup(group) {}
 

@@ -6,6 +6,7 @@
 #include "platform/base/WholeFile.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -49,6 +50,22 @@ CString TagName(const CString& tag, bool& closed) {
         --end;
     }
     return tag.Mid(1, std::max(0, end - 1));
+}
+
+// Whether the reader reads name back as it stands when it is written as an element's or an
+// attribute's name: not empty; no white space or other control character, none of < > " ' / =
+// (which end or quote a tag, or separate a name from its value or its slash), and not beginning
+// with '!' or '?' (which mark tags the reader passes over). Trail bytes of two-byte characters
+// lie above all of these, so a byte-wise test is exact.
+bool IsWritableName(const CString& name) {
+    const std::string_view bytes = name.view();
+    if (bytes.empty() || bytes.front() == '!' || bytes.front() == '?') {
+        return false;
+    }
+    return std::none_of(bytes.begin(), bytes.end(), [](char ch) {
+        return static_cast<unsigned char>(ch) < 0x20 || ch == 0x7F ||
+               std::string_view("<>\"'/= ").find(ch) != std::string_view::npos;
+    });
 }
 
 // Adds a run of character data to an element's text: white space at its ends is dropped, and the
@@ -166,8 +183,8 @@ void CXML::Serialize(CArchive& archive) {
     if (archive.IsStoring()) {
         archive << m_strName << m_strText;
         archive.WriteCount(static_cast<uint32_t>(m_attributes.size()));
-        for (CAttribute& attribute : m_attributes) {
-            archive.WriteObject(&attribute);
+        for (const std::unique_ptr<CAttribute>& attribute : m_attributes) {
+            archive.WriteObject(attribute.get());
         }
         archive.WriteCount(static_cast<uint32_t>(m_children.size()));
         for (const std::unique_ptr<CXML>& child : m_children) {
@@ -177,6 +194,10 @@ void CXML::Serialize(CArchive& archive) {
     }
     Clear();
     archive >> m_strName >> m_strText;
+    // The archive keeps a pointer to every object it created, for later back-references, until
+    // the load ends: each attribute and child is kept by this element, never deleted meanwhile.
+    // Only new objects are taken; a back-reference, which would give the element one object
+    // twice, is damage, as is a second attribute of a name.
     // Each object takes at least its two-byte tag.
     for (uint32_t count = archive.ReadCount(2); count > 0 && archive.IsOk(); --count) {
         CArchive::LoadedObject loaded = archive.ReadObject(&CAttribute::runtimeClass);
@@ -184,8 +205,12 @@ void CXML::Serialize(CArchive& archive) {
             archive.SetError(CArchive::Error::BadObject);
             break;
         }
-        const auto& attribute = static_cast<const CAttribute&>(*loaded.created);
-        SetAttribute(attribute.m_strName, attribute.m_strValue);
+        std::unique_ptr<CAttribute> attribute(static_cast<CAttribute*>(loaded.created.release()));
+        if (FindAttribute(attribute->m_strName) >= 0) {
+            archive.SetError(CArchive::Error::BadValue);
+            break;
+        }
+        InsertAttribute(std::move(attribute));
     }
     for (uint32_t count = archive.ReadCount(2); count > 0 && archive.IsOk(); --count) {
         CArchive::LoadedObject loaded = archive.ReadObject(&CXML::runtimeClass);
@@ -208,29 +233,34 @@ void CXML::Clear() {
 
 int CXML::FindAttribute(const CString& name) const {
     for (std::size_t i = 0; i < m_attributes.size(); ++i) {
-        if (m_attributes[i].m_strName == name) {
+        if (m_attributes[i]->m_strName == name) {
             return static_cast<int>(i);
         }
     }
     return -1;
 }
 
+void CXML::InsertAttribute(std::unique_ptr<CAttribute> attribute) {
+    const auto greater = std::find_if(m_attributes.begin(), m_attributes.end(),
+                                      [&attribute](const std::unique_ptr<CAttribute>& other) {
+                                          return _mbscmp(other->m_strName.GetString(),
+                                                         attribute->m_strName.GetString()) > 0;
+                                      });
+    m_attributes.insert(greater, std::move(attribute));
+}
+
 void CXML::SetAttribute(const CString& name, const CString& value) {
     const int existing = FindAttribute(name);
     if (existing >= 0) {
-        m_attributes[static_cast<std::size_t>(existing)].m_strValue = value;
+        m_attributes[static_cast<std::size_t>(existing)]->m_strValue = value;
         return;
     }
-    const auto greater = std::find_if(
-        m_attributes.begin(), m_attributes.end(), [&name](const CAttribute& attribute) {
-            return _mbscmp(attribute.m_strName.GetString(), name.GetString()) > 0;
-        });
-    m_attributes.insert(greater, CAttribute(name, value));
+    InsertAttribute(std::make_unique<CAttribute>(name, value));
 }
 
 CString CXML::GetAttribute(const CString& name) const {
     const int index = FindAttribute(name);
-    return index < 0 ? CString() : m_attributes[static_cast<std::size_t>(index)].m_strValue;
+    return index < 0 ? CString() : m_attributes[static_cast<std::size_t>(index)]->m_strValue;
 }
 
 void CXML::SetAttributeBool(const CString& name, bool value) {
@@ -417,8 +447,15 @@ void CXML::Parse(const CString& startTag, Reader& reader, int depth) {
 
 bool CXML::ParseFile(const CString& path, const CString& rootName, const XmlWarningSink& warn) {
     std::string document;
-    return platform::ReadWholeFile(path, document).IsOk() &&
-           ParseDocument(document, rootName, warn);
+    const platform::IoStatus read = platform::ReadWholeFile(path, document);
+    if (!read.IsOk()) {
+        // A missing file is no fault: its reader keeps its defaults.
+        if (read.SystemCode() != ENOENT && warn) {
+            warn(CString(read.Message()));
+        }
+        return false;
+    }
+    return ParseDocument(document, rootName, warn);
 }
 
 bool CXML::ParseDocument(std::string_view document, const CString& rootName,
@@ -438,6 +475,9 @@ bool CXML::ParseDocument(std::string_view document, const CString& rootName,
     }
     m_strText.Empty();
     if (reader.atEnd) {
+        if (!reader.overLimit) {
+            reader.Warn("No element " + rootName);
+        }
         return false;
     }
     Parse(token, reader, 0);
@@ -445,11 +485,17 @@ bool CXML::ParseDocument(std::string_view document, const CString& rootName,
 }
 
 void CXML::Write(CString& out, int depth) {
+    if (!IsWritableName(m_strName)) {
+        return;
+    }
     const CString indent(' ', depth > 0 ? depth * 2 : 0);
     CString line = indent + "<" + m_strName;
-    for (CAttribute& attribute : m_attributes) {
-        attribute.m_strValue.Trim();
-        line += " " + attribute.m_strName + "=\"" + EscapeXmlText(attribute.m_strValue) + "\"";
+    for (const std::unique_ptr<CAttribute>& attribute : m_attributes) {
+        if (!IsWritableName(attribute->m_strName)) {
+            continue;
+        }
+        attribute->m_strValue.Trim();
+        line += " " + attribute->m_strName + "=\"" + EscapeXmlText(attribute->m_strValue) + "\"";
     }
     if (m_children.empty() && m_strText.IsEmpty()) {
         out += line + "/>\n";

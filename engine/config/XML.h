@@ -9,7 +9,8 @@
 #include <string_view>
 #include <vector>
 
-// Receives the warnings of the XML reader (malformed tags); the caller decides whether they reach
+// Receives the warnings of the XML reader (malformed tags, a missing root, a document beyond the
+// reader's bounds, a file that exists but cannot be read); the caller decides whether they reach
 // the user, a log, or nobody.
 using XmlWarningSink = std::function<void(const CString& message)>;
 
@@ -54,7 +55,10 @@ public:
 
     const CRuntimeClass* GetRuntimeClass() const override { return &runtimeClass; }
     // Name, text, the attributes and then the children, each list as a count followed by its
-    // objects with their class information. Loading replaces the element's content.
+    // objects with their class information. Loading replaces the element's content; the element
+    // keeps every object it loads, so that the archive's back-references stay valid while it
+    // loads. A back-reference or null where an attribute or child belongs, and a second attribute
+    // of one name, are damage.
     void Serialize(CArchive& archive) override;
 
     const CString& GetName() const { return m_strName; }
@@ -106,15 +110,21 @@ public:
     // tag of rootName (matched exactly) is skipped, and the root is read with its content. Returns
     // true when the root was found and read; false when it is missing or the document is beyond
     // the reader's bounds (nesting depth, tag length), in which case the caller must not use the
-    // element. Malformed tags do not stop reading: they are reported to warn and read as the
-    // element rules say (a stray end tag opens an element that takes in the rest of the file).
+    // element; each of these is reported to warn. Malformed tags do not stop reading: they are
+    // reported to warn and read as the element rules say (a stray end tag opens an element that
+    // takes in the rest of the file).
     bool ParseDocument(std::string_view document, const CString& rootName,
                        const XmlWarningSink& warn = {});
-    // ParseDocument over the whole file at path; false also when the file cannot be read.
+    // ParseDocument over the whole file at path; false also when the file cannot be read, which
+    // is a warning unless the file does not exist.
     bool ParseFile(const CString& path, const CString& rootName, const XmlWarningSink& warn = {});
     // Appends the element and everything below it to out. A depth of 1 or more indents each line
     // by two blanks per level; the configuration files are written with -1 (no indentation).
     // Attribute values are trimmed of white space first, in the attributes themselves too.
+    // Elements and attributes whose names the reader would not read back as they stand (empty,
+    // holding white space or another control character, '<', '>', a quote, '/' or '=', or
+    // beginning with '!' or '?') are left out, an element with everything below it, so that
+    // what is written always reads back as the tree it shows.
     void Write(CString& out, int depth);
 
     // 1 when token is a start tag of name (matched exactly; any tag when name is empty).
@@ -128,6 +138,8 @@ private:
     struct Reader;
 
     int FindAttribute(const CString& name) const;
+    // Inserts an attribute whose name is not taken at its place in the order of names.
+    void InsertAttribute(std::unique_ptr<CAttribute> attribute);
     // Fills this element from its start tag and the content that follows it.
     void Parse(const CString& tag, Reader& reader, int depth);
     // The next tag of the document; character data on the way is added to this element's text.
@@ -135,10 +147,10 @@ private:
 
     std::vector<std::unique_ptr<CXML>> m_children;
     CString m_strName;
-    CXML* m_pParent = nullptr;            // the element whose child list holds this one
-    CString m_strText;                    // character data; the configuration files have none
-    std::vector<CAttribute> m_attributes; // sorted by name, one per name
-    std::size_t m_childCursor = 0;        // next child of GetNextChild
+    CXML* m_pParent = nullptr; // the element whose child list holds this one
+    CString m_strText;         // character data; the configuration files have none
+    std::vector<std::unique_ptr<CAttribute>> m_attributes; // sorted by name, one per name
+    std::size_t m_childCursor = 0;                         // next child of GetNextChild
 };
 
 // '&', '<', '>', apostrophe and double quote as entities ('&' first).

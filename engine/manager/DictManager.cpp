@@ -25,9 +25,8 @@ CDictManager::CDictManager() {
 
 CDictManager::~CDictManager() {
     ClearGroups();
-    m_dictFiles.clear();
-    m_userDicts.clear();
-    m_histories.clear();
+    ClearDictionaries();
+    ClearHistories();
     ClearRemarkSettings();
     m_pPhraseFile.reset();
     m_pSortKeyDict.reset();
@@ -51,7 +50,10 @@ void CDictManager::AttachSharedBlock() {
     m_hHistoryMutex = m_pSharedSegment->HistoryMutex();
 }
 
-void CDictManager::SetInstallFolder(const CString& folder, const CString& configFileName) {
+bool CDictManager::SetInstallFolder(const CString& folder, const CString& configFileName) {
+    if (folder.IsEmpty()) {
+        return false;
+    }
     m_strInstallFolder = folder;
     const char last = folder.GetAt(folder.GetLength() - 1);
     if (last != '\\' && last != '/') {
@@ -64,4 +66,5 @@ void CDictManager::SetInstallFolder(const CString& folder, const CString& config
     m_strConfigPath = m_strInstallFolder + configFileName;
     m_strGroupPath = m_strInstallFolder + kGroupFile;
     m_strRemarkPath = m_strInstallFolder + kRemarkFile;
+    return true;
 }

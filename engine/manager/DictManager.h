@@ -40,6 +40,13 @@ class SharedSegment;
 class SpeechVoice;
 } // namespace platform
 
+// One piece of an installation that failed to load or was read with faults at start-up: the file
+// (empty when there is no installation folder) and why, in English, for the user to see.
+struct StartUpProblem {
+    CString path;
+    CString reason;
+};
+
 // Groups picked out of an owning list; the pointers own nothing.
 using CDictGroupPtrArray = std::vector<CDictGroup*>;
 // Look-up hits handed to a caller, who owns them.
@@ -76,8 +83,9 @@ public:
     const CString& AttachError() const { return m_strAttachError; }
 
     // Lays out the installation: the installation folder (a separator appended when it ends with
-    // neither '\' nor '/') and the folders and files below it. Touches no file.
-    void SetInstallFolder(const CString& folder, const CString& configFileName);
+    // neither '\' nor '/') and the folders and files below it. Touches no file. An empty folder is
+    // refused (false, nothing changed): every path would hang off the file system's root.
+    bool SetInstallFolder(const CString& folder, const CString& configFileName);
 
     // Main configuration file ("quorin.cfg" / "tambel.cfg"). A missing or unreadable file leaves
     // the options as they were; warn receives the reader's warnings about malformed tags.
@@ -160,10 +168,20 @@ public:
     // index settings apply. A missing piece leaves its list or store empty and loading goes on.
     // An empty folder loads nothing and touches no file. Always true. The histories themselves
     // are read by LoadHistories, which the program calls when it needs them.
+    //
+    // Whatever was missing, the phrase store, the irregular-form table and the list of counted
+    // files exist afterwards: a piece that did not load stays empty and closed, answers "not
+    // found" and writes nothing. What failed is in GetStartUpReport().
     bool LoadEnvironment(const CString& folder, const CString& configFileName, CAppLog* log);
     // The same, keeping flag (the look-up program passes 1) in m_bEnvironmentFlag.
     bool LoadEnvironment(const CString& folder, const CString& configFileName, unsigned char flag,
                          CAppLog* log);
+    // What the last LoadEnvironment could not load or read, in the order it was found: a missing
+    // folder; configuration files that exist but cannot be read, lack their root or hold
+    // malformed tags (each warning of the reader; a missing configuration file only leaves the
+    // defaults and is not listed); a missing, unreadable or damaged "bwr.sdc", "rgp.sdc" (or its
+    // index) or "scp.sdc"; a list of counted files that cannot be opened.
+    const std::vector<StartUpProblem>& GetStartUpReport() const { return m_startUpReport; }
     // Empties both lists and fills them anew: the ".dic" files of the dictionary folder and then
     // of the user folder into systemDicts, the ".udic" files of both, in the same order, into
     // userDicts. On the manager's own lists the swap happens under the exclusive list lock.
@@ -171,6 +189,9 @@ public:
                    std::vector<Owned<CUserDictFile>>& userDicts);
     // LoadDicts on the manager's lists. Dictionary pointers taken before are invalid afterwards.
     void ReloadDicts();
+    // Empties both dictionary lists under the exclusive list lock: each system dictionary is
+    // released with its file closed and deleted, then each user dictionary is deleted.
+    void ClearDictionaries();
     // Appends the valid ".dic" files of folder (sorted by name, extension without regard to
     // case) to list, holding the dictionary mutex for the scan (waiting up to 10 s; after a
     // timeout "Load dict regist fail!" is logged and the scan goes on without it).
@@ -191,8 +212,8 @@ public:
                                   std::int32_t major, std::int32_t minor, std::int32_t value,
                                   const CString& description);
     // Deletes one dictionary with its files and takes it out of its list: the one given, or the
-    // first of the kind whose name equals name exactly. False when there is none, or when a file
-    // could not be removed; the dictionary stays listed while the file the scans find (".dic",
+    // first of the kind whose name equals name ignoring case. False when there is none, or when a
+    // file could not be removed; the dictionary stays listed while the file the scans find (".dic",
     // ".udic") is still there. A file that is gone already counts as removed.
     bool DeleteDict(const CString& name, DictKind kind);
     bool DeleteDict(CDictFile* dict);
@@ -298,6 +319,8 @@ public:
     bool DeleteHistory(const CString& name);
     // Writes the list of histories to "history.inf" (replacing the file atomically).
     bool SaveHistoryList();
+    // Deletes every history (each closes its files) and empties the list.
+    void ClearHistories();
     // Rebuilds the list of histories: those of "history.inf" (as far as it could be read) and one
     // for every "<name>.dat" of the history folder that the file does not list. Histories whose
     // data file exists get their paths; the used ones are opened. Nothing is written.
@@ -365,10 +388,15 @@ public:
 
 private:
     void AttachSharedBlock();
+    // Adds a problem to the start-up report.
+    void ReportStartUpProblem(const CString& path, const CString& reason);
+    // Reports a data file that failed to load: why it cannot be read, or that it is damaged.
+    void ReportUnloadedFile(const CString& path);
     // Where the texts of the configuration file's "Others" element live in this manager.
     ConfigOthersTexts OthersTexts();
 
-    CString m_strAttachError; // why attaching failed; empty when it succeeded
+    CString m_strAttachError;                    // why attaching failed; empty when it succeeded
+    std::vector<StartUpProblem> m_startUpReport; // of the last LoadEnvironment
 };
 
 // The first record (a group or an annotation setting) whose name equals name ignoring case, or

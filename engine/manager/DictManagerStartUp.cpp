@@ -6,6 +6,7 @@
 #include "engine/dictionaries/DictFile.h"
 #include "engine/dictionaries/DictWordEntry.h"
 #include "engine/manager/DictManager.h"
+#include "engine/stores/HistoryListFile.h"
 #include "engine/stores/HistoryRegist.h"
 #include "engine/stores/PhraseFile.h"
 #include "engine/stores/UserDictFile.h"
@@ -15,6 +16,7 @@
 #include "engine/words/WordEntry.h"
 #include "platform/base/FolderListing.h"
 #include "platform/base/Path.h"
+#include "platform/base/RandomAccessFile.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -33,6 +35,14 @@ constexpr const char* kUserDictMask = "*.udic";
 // The phrase store and the sort-key dictionary in the installation folder.
 constexpr const char* kPhraseFile = "rgp.sdc";
 constexpr const char* kSortKeyFile = "scp.sdc";
+// Reasons of the start-up report.
+constexpr const char* kNoFolder = "No installation folder";
+constexpr const char* kDamaged = "The file is damaged or not of its kind";
+
+// A warning sink that adds the reader's warnings about path to report.
+XmlWarningSink WarningsOf(const CString& path, std::vector<StartUpProblem>& report) {
+    return [path, &report](const CString& message) { report.push_back({path, message}); };
+}
 
 // Whether a dictionary of type passes the direction filter; unknownPasses lets a dictionary whose
 // type is not known yet (-1) through whatever the direction.
@@ -163,26 +173,50 @@ bool CDictManager::LoadEnvironment(const CString& folder, const CString& configF
                                    unsigned char flag, CAppLog* log) {
     m_bEnvironmentFlag = flag;
     m_pLog = log;
+    m_startUpReport.clear();
+    // The stores that the analysis, the annotation, the capture and the statistics use without
+    // asking: empty and closed until they load.
+    m_pSpecialBaseWords = MakeOwned<CSpecialBaseWordTable>();
+    m_pPhraseFile = MakeOwned<CPhraseFile>(this);
+    m_pHistoryListFile = MakeOwned<CHistoryListFile>(this);
     // Without a folder every path would hang off the file system's root.
-    if (folder.IsEmpty()) {
+    if (!SetInstallFolder(folder, configFileName)) {
+        ReportStartUpProblem(CString(), kNoFolder);
         return true;
     }
-    SetInstallFolder(folder, configFileName);
-    LoadConfig();
+    LoadConfig(WarningsOf(m_strConfigPath, m_startUpReport));
     LoadDicts(m_dictFiles, m_userDicts);
-    LoadGroups();
-    LoadRemarkSettings();
-    m_pSpecialBaseWords = MakeOwned<CSpecialBaseWordTable>();
+    LoadGroups(WarningsOf(m_strGroupPath, m_startUpReport));
+    LoadRemarkSettings(WarningsOf(m_strRemarkPath, m_startUpReport));
     m_pSpecialBaseWords->SetFolder(folder);
-    static_cast<void>(m_pSpecialBaseWords->Load());
-    LoadVoices();
-    static_cast<void>(OpenHistoryList());
-    m_pPhraseFile = MakeOwned<CPhraseFile>(this);
-    if (m_pPhraseFile->Open(m_strInstallFolder + kPhraseFile)) {
-        static_cast<void>(m_pPhraseFile->Unlock());
+    if (!m_pSpecialBaseWords->Load()) {
+        ReportUnloadedFile(m_pSpecialBaseWords->GetPath());
     }
-    static_cast<void>(LoadSortKeyDict(m_strInstallFolder + kSortKeyFile));
+    LoadVoices();
+    if (!OpenHistoryList()) {
+        ReportUnloadedFile(m_pHistoryListFile->GetDataPath());
+    }
+    const CString phrasePath = m_strInstallFolder + kPhraseFile;
+    if (!m_pPhraseFile->Open(phrasePath)) {
+        ReportUnloadedFile(phrasePath);
+    } else if (!m_pPhraseFile->Unlock()) {
+        ReportUnloadedFile(m_pPhraseFile->GetIndexPath());
+    }
+    const CString sortKeyPath = m_strInstallFolder + kSortKeyFile;
+    if (!LoadSortKeyDict(sortKeyPath)) {
+        ReportUnloadedFile(sortKeyPath);
+    }
     return true;
+}
+
+void CDictManager::ReportStartUpProblem(const CString& path, const CString& reason) {
+    m_startUpReport.push_back({path, reason});
+}
+
+void CDictManager::ReportUnloadedFile(const CString& path) {
+    platform::RandomAccessFile file;
+    const platform::IoStatus opened = file.Open(path, platform::RandomAccessFile::Mode::Read);
+    ReportStartUpProblem(path, opened.IsOk() ? CString(kDamaged) : CString(opened.Message()));
 }
 
 void CDictManager::LoadDicts(std::vector<Owned<CDictFile>>& systemDicts,
@@ -203,6 +237,19 @@ void CDictManager::LoadDicts(std::vector<Owned<CDictFile>>& systemDicts,
 
 void CDictManager::ReloadDicts() {
     LoadDicts(m_dictFiles, m_userDicts);
+}
+
+void CDictManager::ClearDictionaries() {
+    std::vector<Owned<CDictFile>> systemDicts;
+    std::vector<Owned<CUserDictFile>> userDicts;
+    {
+        std::unique_lock<std::shared_mutex> lock(m_dictListsLock);
+        std::swap(systemDicts, m_dictFiles);
+        std::swap(userDicts, m_userDicts);
+    }
+    // Out of every list now; the destructors close the files.
+    systemDicts.clear();
+    userDicts.clear();
 }
 
 void CDictManager::ScanSystemDicts(std::vector<Owned<CDictFile>>& list, const CString& folder) {
@@ -272,11 +319,13 @@ CUserDictFile* CDictManager::CreateUserDict(const CString& name, std::int32_t un
 bool CDictManager::DeleteDict(const CString& name, DictKind kind) {
     std::unique_lock<std::shared_mutex> lock(m_dictListsLock);
     if (kind == DictKind::System) {
-        return DeleteSystemDict(m_dictFiles,
-                                [&](const CDictFile& dict) { return dict.GetName() == name; });
+        return DeleteSystemDict(m_dictFiles, [&](const CDictFile& dict) {
+            return dict.GetName().CompareNoCase(name) == 0;
+        });
     }
-    return DeleteUserDict(m_userDicts,
-                          [&](const CUserDictFile& dict) { return dict.GetName() == name; });
+    return DeleteUserDict(m_userDicts, [&](const CUserDictFile& dict) {
+        return dict.GetName().CompareNoCase(name) == 0;
+    });
 }
 
 bool CDictManager::DeleteDict(CDictFile* dict) {

@@ -1,6 +1,7 @@
 #include "engine/words/WordEntry.h"
 
 #include <algorithm>
+#include <string>
 #include <string_view>
 
 namespace {
@@ -47,6 +48,49 @@ bool HasDoubledLetter(std::string_view word, size_t first) {
 
 bool IsLowerVowel(char ch) {
     return std::string_view("aeiou").find(ch) != std::string_view::npos;
+}
+
+// The suffixes after which a stem may have lost its final "e", doubled its last consonant or
+// turned its "y" into "i": "-ed", "-er" and "-est". A word ending in the suffix, longer than it by
+// two letters or more and ending in no excluded ending, gives in this order: "-i" + suffix as
+// "-y"; "-ck" + suffix as "-ck" (ckStem); a doubled letter after a vowel as the single one; the
+// stem with the suffix's "e" kept; the bare stem unless it is a consonant-vowel-consonant stem.
+struct StemRule {
+    std::string_view suffix;
+    std::string_view excluded[2];
+    bool ckStem;
+};
+
+constexpr StemRule kStemRules[] = {
+    {"ed", {}, true},
+    {"er", {"eer", "yer"}, false},
+    {"est", {"eest"}, false},
+};
+
+// Proposes the stems of word, which ends in rule.suffix, by that rule.
+void ApplyStemRule(CWordEntry& entry, std::string_view word, const StemRule& rule) {
+    const size_t length = rule.suffix.size();
+    if (word.size() <= length + 1) {
+        return;
+    }
+    for (std::string_view excluded : rule.excluded) {
+        if (!excluded.empty() && EndsWith(word, excluded)) {
+            return;
+        }
+    }
+    if (EndsWith(word, "i" + std::string(rule.suffix))) {
+        entry.AddBaseForm(Drop(word, length + 1, "y"));
+    }
+    if (rule.ckStem && EndsWith(word, "ck" + std::string(rule.suffix))) {
+        entry.AddBaseForm(Drop(word, length + 1));
+    }
+    if (HasDoubledLetter(word, length + 2)) {
+        entry.AddBaseForm(Drop(word, length + 1));
+    }
+    entry.AddBaseForm(Drop(word, length - 1));
+    if (!CWordEntry::IsCvcStem(Drop(word, length))) {
+        entry.AddBaseForm(Drop(word, length));
+    }
 }
 
 } // namespace
@@ -138,56 +182,11 @@ void CWordEntry::ReduceInflection(const CString& word) {
         AddBaseForm(Drop(w, 1));
         return;
     }
-    if (EndsWith(w, "ed")) {
-        if (n <= 3) {
+    for (const StemRule& rule : kStemRules) {
+        if (EndsWith(w, rule.suffix)) {
+            ApplyStemRule(*this, w, rule);
             return;
         }
-        if (EndsWith(w, "ied")) {
-            AddBaseForm(Drop(w, 3, "y"));
-        }
-        if (EndsWith(w, "cked")) {
-            AddBaseForm(Drop(w, 3));
-        }
-        if (HasDoubledLetter(w, 4)) {
-            AddBaseForm(Drop(w, 3));
-        }
-        AddBaseForm(Drop(w, 1));
-        if (!IsCvcStem(Drop(w, 2))) {
-            AddBaseForm(Drop(w, 2));
-        }
-        return;
-    }
-    if (EndsWith(w, "er")) {
-        if (n <= 3 || EndsWith(w, "eer") || EndsWith(w, "yer")) {
-            return;
-        }
-        if (EndsWith(w, "ier")) {
-            AddBaseForm(Drop(w, 3, "y"));
-        }
-        if (HasDoubledLetter(w, 4)) {
-            AddBaseForm(Drop(w, 3));
-        }
-        AddBaseForm(Drop(w, 1));
-        if (!IsCvcStem(Drop(w, 2))) {
-            AddBaseForm(Drop(w, 2));
-        }
-        return;
-    }
-    if (EndsWith(w, "est")) {
-        if (n <= 4 || EndsWith(w, "eest")) {
-            return;
-        }
-        if (EndsWith(w, "iest")) {
-            AddBaseForm(Drop(w, 4, "y"));
-        }
-        if (HasDoubledLetter(w, 5)) {
-            AddBaseForm(Drop(w, 4));
-        }
-        AddBaseForm(Drop(w, 2));
-        if (!IsCvcStem(Drop(w, 3))) {
-            AddBaseForm(Drop(w, 3));
-        }
-        return;
     }
     if (EndsWith(w, "ly")) {
         if (n <= 3) {

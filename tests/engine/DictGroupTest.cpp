@@ -1,6 +1,9 @@
 #include "engine/config/DictGroup.h"
 
 #include "ConfigTestSupport.h"
+#include "platform/base/Archive.h"
+
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -168,6 +171,31 @@ TEST(DictGroupRecords, CopiesAndTheExtendedForm) {
     const CGroupRegistEx extended(group);
     EXPECT_EQ(extended.m_strName, "G");
     EXPECT_EQ(extended.m_dictNames, group.m_dictNames);
+}
+
+TEST(DictGroupRecords, TheExtendedFormIsCreatedByNameAndArchivesNothing) {
+    CGroupRegistEx group;
+    group.m_strName = "G";
+    group.m_nExtra1 = 5;
+    CArchive store;
+    store.WriteObject(&group);
+    const std::string className = "CGroupRegistEx";
+    EXPECT_EQ(store.GetStoredBytes(),
+              std::string("\xFF\xFF\x02\x00\x0E\x00", 6) + className); // schema 2, no fields
+
+    CArchive load(store.GetStoredBytes());
+    CArchive::LoadedObject loaded = load.ReadObject(&CGroupRegistEx::runtimeClass);
+    ASSERT_TRUE(load.IsOk());
+    const auto& copy = dynamic_cast<const CGroupRegistEx&>(*loaded.created);
+    EXPECT_TRUE(copy.m_strName.IsEmpty());
+    EXPECT_EQ(copy.m_nExtra1, 0);
+    EXPECT_EQ(copy.m_nExtra2, -1);
+    // Any schema number is read.
+    std::string otherSchema = store.GetStoredBytes();
+    otherSchema[2] = 7;
+    CArchive other(otherSchema);
+    EXPECT_NE(other.ReadObject(&CGroupRegistEx::runtimeClass).created, nullptr);
+    EXPECT_TRUE(other.IsOk());
 }
 
 } // namespace

@@ -156,10 +156,11 @@ TEST(DictManager, InstallationLayout) {
         EXPECT_EQ(manager.m_strGroupPath, "/opt/q/group.cfg");
         EXPECT_EQ(manager.m_strRemarkPath, "/opt/q/remark.cfg");
     }
-    manager.SetInstallFolder("C:\\Q\\", "quorin.cfg");
+    EXPECT_TRUE(manager.SetInstallFolder("C:\\Q\\", "quorin.cfg"));
     EXPECT_EQ(manager.m_strDictFolder, "C:\\Q\\Dict/");
-    manager.SetInstallFolder("", "quorin.cfg"); // the plug-in may pass an empty folder
-    EXPECT_EQ(manager.m_strConfigPath, "/quorin.cfg");
+    // The plug-in may pass an empty folder: refused, the layout stays.
+    EXPECT_FALSE(manager.SetInstallFolder("", "tambel.cfg"));
+    EXPECT_EQ(manager.m_strConfigPath, "C:\\Q\\quorin.cfg");
 }
 
 TEST(DictManager, MutexesAreOpenAndRecursive) {

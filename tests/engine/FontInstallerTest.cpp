@@ -113,6 +113,33 @@ TEST_F(FontInstallerTest, InstallsNothingItNeedNotOrCannot) {
     EXPECT_FALSE(FindFontRegistryEntry("Not A Font Family", valueName, file));
 }
 
+// A font whose family carries a style word after the face name is still found by the face name
+// alone. fontconfig renames the phonetic font's family to "ReZuredoro Bold" while it scans the
+// file, which it then lists for this process only.
+TEST_F(FontInstallerTest, AFamilyThatBeginsWithTheFaceNameMatchesIt) {
+    static constexpr const char* kRenameOnScan = R"(<?xml version="1.0"?>
+<fontconfig>
+  <match target="scan">
+    <test name="family"><string>ReZuredoro</string></test>
+    <edit name="family" mode="assign" binding="same"><string>ReZuredoro Bold</string></edit>
+  </match>
+</fontconfig>)";
+    ASSERT_TRUE(FcConfigParseAndLoadFromMemory(
+        FcConfigGetCurrent(), reinterpret_cast<const FcChar8*>(kRenameOnScan), FcTrue));
+    const std::string file = folder_ / "ReZuredoro Bold.ttf";
+    ASSERT_TRUE(
+        CFontInstaller::ExtractFont(file.c_str(), kPhoneticFontResourceId, kFontResourceType));
+    ASSERT_TRUE(FcConfigAppFontAddFile(nullptr, reinterpret_cast<const FcChar8*>(file.c_str())));
+    ASSERT_TRUE(CFontInstaller::IsFontPresent("ReZuredoro Bold"));
+
+    CString valueName;
+    CString fontFile;
+    ASSERT_TRUE(FindFontRegistryEntry(kPhoneticFontFace, valueName, fontFile));
+    EXPECT_EQ(valueName, "ReZuredoro Bold");
+    EXPECT_EQ(fontFile, file.c_str());
+    EXPECT_FALSE(FindFontRegistryEntry("ReZuredoro Bold Italic", valueName, fontFile));
+}
+
 // Decodes the first UTF-8 sequence of text (the table's symbols lie below U+0800).
 char32_t FirstCodePoint(const std::string& text) {
     const auto lead = static_cast<unsigned char>(text[0]);

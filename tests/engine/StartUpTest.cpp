@@ -19,6 +19,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -46,14 +47,39 @@ void WriteText(const fs::path& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
 }
 
+// The stores that callers use without asking answer "not found" and write nothing.
+void ExpectEmptyClosedStores(CDictManager& manager) {
+    ASSERT_TRUE(manager.m_pPhraseFile);
+    ASSERT_TRUE(manager.m_pSpecialBaseWords);
+    ASSERT_TRUE(manager.m_pHistoryListFile);
+    unsigned char flag = 0;
+    EXPECT_FALSE(manager.m_pPhraseFile->ContainsPhrase("look up", flag));
+    CString matched;
+    int count = 0;
+    EXPECT_FALSE(
+        manager.m_pPhraseFile->MatchLongestPhrase({"look", "up", "to"}, matched, count, 0));
+    EXPECT_FALSE(manager.m_pSpecialBaseWords->Lookup("went", nullptr));
+    EXPECT_FALSE(manager.m_pHistoryListFile->Contains("a.txt"));
+    EXPECT_FALSE(manager.m_pHistoryListFile->Add("a.txt"));
+    CWordEntry entry;
+    entry.m_strWord = "books";
+    manager.FindBaseForms(&entry);
+    EXPECT_EQ(entry.m_baseForms, std::vector<CString>{"book"});
+}
+
 TEST_F(StartUpTest, EmptyFolderNameLoadsNothingAndTouchesNoPath) {
+    const std::set<std::string> before = FilesBelow(folder.Path());
     EXPECT_TRUE(manager.LoadEnvironment("", "quorin.cfg", 1, nullptr));
     EXPECT_EQ(manager.m_bEnvironmentFlag, 1);
     EXPECT_TRUE(manager.m_strInstallFolder.IsEmpty());
     EXPECT_TRUE(manager.m_strConfigPath.IsEmpty());
     EXPECT_TRUE(manager.m_dictFiles.empty());
-    EXPECT_FALSE(manager.m_pSpecialBaseWords);
     EXPECT_FALSE(manager.m_pSortKeyDict);
+    ExpectEmptyClosedStores(manager);
+    ASSERT_EQ(manager.GetStartUpReport().size(), 1U);
+    EXPECT_EQ(manager.GetStartUpReport()[0].path, "");
+    EXPECT_EQ(manager.GetStartUpReport()[0].reason, "No installation folder");
+    EXPECT_EQ(FilesBelow(folder.Path()), before);
 }
 
 TEST_F(StartUpTest, EmptyInstallationLoadsEmptyListsAndWritesNothing) {
@@ -63,14 +89,56 @@ TEST_F(StartUpTest, EmptyInstallationLoadsEmptyListsAndWritesNothing) {
     EXPECT_TRUE(manager.m_userDicts.empty());
     EXPECT_TRUE(manager.m_groups.empty());
     EXPECT_FALSE(manager.m_pSortKeyDict);
-    ASSERT_TRUE(manager.m_pSpecialBaseWords);
     EXPECT_TRUE(manager.m_pSpecialBaseWords->GetEntries().empty());
+    ExpectEmptyClosedStores(manager);
 
     CWordEntryEx entry;
     entry.m_strWord = "word";
     EXPECT_FALSE(manager.LookUpWord(entry, true, nullptr, CDictManager::kDirectionEnglish, 1,
                                     kRenderPlainTextMain));
     EXPECT_EQ(FilesBelow(folder.Path()), before);
+
+    // The missing configuration files only leave the defaults; the data files are missing.
+    std::vector<CString> missing;
+    for (const StartUpProblem& problem : manager.GetStartUpReport()) {
+        missing.push_back(problem.path);
+        EXPECT_NE(problem.reason.Find("No such file"), -1) << problem.reason.GetString();
+    }
+    EXPECT_EQ(missing, (std::vector<CString>{Root() + "bwr.sdc", Root() + "History/hlist.hldat",
+                                             Root() + "rgp.sdc", Root() + "scp.sdc"}));
+}
+
+TEST_F(StartUpTest, ReportsWhatFailedToLoadOrParseWithItsFile) {
+    WriteText(folder.Path() / "quorin.cfg", "<QUORIN></Stray>");
+    fs::create_directory(folder.Path() / "group.cfg"); // exists, cannot be read
+    WriteText(folder.Path() / "remark.cfg", "<Other/>");
+    WriteText(folder.Path() / "bwr.sdc", "\x9E"); // base forms without their word
+    WriteText(folder.Path() / "scp.sdc", std::string(400, 'x'));
+    std::string error;
+    StoreHeader phrases;
+    ASSERT_TRUE(dictgen::BuildPhraseStore(phrases, {{"look up", 1}},
+                                          CString(folder.Prefix() + "rgp.sdc"), error))
+        << error;
+    fs::remove(folder.Path() / "rgp.sdx");
+    fs::create_directory(folder.Path() / "History");
+    Load();
+
+    std::vector<std::pair<CString, CString>> report;
+    for (const StartUpProblem& problem : manager.GetStartUpReport()) {
+        report.emplace_back(problem.path.Mid(Root().GetLength()), problem.reason);
+    }
+    const CString damaged = "The file is damaged or not of its kind";
+    ASSERT_EQ(report.size(), 6U);
+    EXPECT_EQ(report[0], std::make_pair(CString("quorin.cfg"),
+                                        CString("Warning Element Terminator exists without "
+                                                "matching initial Block /Stray")));
+    EXPECT_EQ(report[1].first, "group.cfg");
+    EXPECT_NE(report[1].second.Find("Is a directory"), -1) << report[1].second.GetString();
+    EXPECT_EQ(report[2], std::make_pair(CString("remark.cfg"), CString("No element RemarkList")));
+    EXPECT_EQ(report[3], std::make_pair(CString("bwr.sdc"), damaged));
+    EXPECT_EQ(report[4].first, "rgp.sdx");
+    EXPECT_NE(report[4].second.Find("No such file"), -1) << report[4].second.GetString();
+    EXPECT_EQ(report[5], std::make_pair(CString("scp.sdc"), damaged));
 }
 
 TEST_F(StartUpTest, ScansDictThenUserSortedByNameKeepingOnlyValidDictionaries) {
@@ -214,18 +282,19 @@ TEST_F(StartUpTest, DeletesOnlyTheSystemDictionaryChosen) {
     const CString upper = AddDict("Dict", "upper.dic", "ABC", kEnglishChinese, {{"a", "a"}});
     const CString lower = AddDict("User", "lower.dic", "abc", kEnglishChinese, {{"a", "a"}});
     Load();
-    EXPECT_FALSE(manager.DeleteDict("Abc", CDictManager::DictKind::System));
+    EXPECT_FALSE(manager.DeleteDict("ab", CDictManager::DictKind::System));
     EXPECT_EQ(manager.m_dictFiles.size(), 2U);
 
-    EXPECT_TRUE(manager.DeleteDict("abc", CDictManager::DictKind::System));
-    EXPECT_EQ(SystemNames(), (std::vector<CString>{"ABC"}));
-    EXPECT_FALSE(fs::exists(lower.GetString()));
-    EXPECT_TRUE(fs::exists(upper.GetString()));
+    // Names compare ignoring case: the first one listed goes, and only it.
+    EXPECT_TRUE(manager.DeleteDict("aBc", CDictManager::DictKind::System));
+    EXPECT_EQ(SystemNames(), (std::vector<CString>{"abc"}));
+    EXPECT_FALSE(fs::exists(upper.GetString()));
+    EXPECT_TRUE(fs::exists(lower.GetString()));
 
     CDictFile* dict = manager.m_dictFiles[0].get();
     EXPECT_TRUE(manager.DeleteDict(dict));
     EXPECT_TRUE(manager.m_dictFiles.empty());
-    EXPECT_FALSE(fs::exists(upper.GetString()));
+    EXPECT_FALSE(fs::exists(lower.GetString()));
     EXPECT_FALSE(manager.DeleteDict(dict)); // no longer listed
 }
 
@@ -274,8 +343,8 @@ TEST_F(StartUpTest, DeletesOnlyTheUserDictionaryChosen) {
     AddUserDict("User", "abc", kEnglishChinese, {});
     AddUserDict("User", "Other", kEnglishChinese, {});
     Load();
-    EXPECT_FALSE(manager.DeleteDict("ABC", CDictManager::DictKind::User));
-    EXPECT_TRUE(manager.DeleteDict("abc", CDictManager::DictKind::User));
+    EXPECT_FALSE(manager.DeleteDict("ab", CDictManager::DictKind::User));
+    EXPECT_TRUE(manager.DeleteDict("ABC", CDictManager::DictKind::User));
     EXPECT_EQ(SystemNames(), (std::vector<CString>{"ABC"}));
     EXPECT_EQ(UserNames(), (std::vector<CString>{"Other"}));
     EXPECT_FALSE(fs::exists(folder.Path() / "User" / "abc.udic"));
@@ -284,6 +353,26 @@ TEST_F(StartUpTest, DeletesOnlyTheUserDictionaryChosen) {
     EXPECT_TRUE(manager.DeleteDict(manager.FindUserDict("Other", CDictManager::kDirectionAny)));
     EXPECT_TRUE(manager.m_userDicts.empty());
     EXPECT_EQ(FilesBelow(folder.Path() / "User"), std::set<std::string>{});
+}
+
+TEST_F(StartUpTest, ClearingEmptiesTheListsAndKeepsTheFiles) {
+    AddDict("Dict", "s.dic", "S", kEnglishChinese, {{"a", "a"}});
+    AddUserDict("User", "U", kEnglishChinese, {});
+    fs::create_directory(folder.Path() / "History");
+    Load();
+    ASSERT_NE(manager.AddHistory("H", "", true, true), nullptr);
+    const std::set<std::string> files = FilesBelow(folder.Path());
+
+    manager.ClearDictionaries();
+    manager.ClearHistories();
+    EXPECT_TRUE(manager.m_dictFiles.empty());
+    EXPECT_TRUE(manager.m_userDicts.empty());
+    EXPECT_TRUE(manager.m_histories.empty());
+    EXPECT_EQ(manager.FindDictFile("S", CDictManager::kDirectionAny), nullptr);
+    EXPECT_EQ(FilesBelow(folder.Path()), files);
+    manager.ReloadDicts();
+    EXPECT_EQ(SystemNames(), std::vector<CString>{"S"});
+    EXPECT_EQ(UserNames(), std::vector<CString>{"U"});
 }
 
 TEST_F(StartUpTest, ReloadFindsNewFilesAndDropsRemovedOnes) {

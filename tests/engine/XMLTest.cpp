@@ -423,3 +423,75 @@ TEST(XMLArchive, AnElementWhereAnAttributeBelongsIsDamage) {
     load.ReadObject(&CXML::runtimeClass);
     EXPECT_FALSE(load.IsOk());
 }
+
+// Crafted archives whose objects refer back to objects read before. The element keeps what it
+// loaded, so the archive's pointers stay valid and every such reference is found as damage
+// (under AddressSanitizer nothing reaches freed memory).
+TEST(XMLArchive, BackReferencesInsideAnElementAreDamage) {
+    const std::string root = Bytes({0xFF, 0xFF, 0x00, 0x00, 0x04, 0x00}) + "CXML" + // 1, 2
+                             Bytes({0x01, 'R', 0x00});
+    const std::string attributeA = Bytes({0xFF, 0xFF, 0x00, 0x00, 0x0A, 0x00}) + "CAttribute" +
+                                   Bytes({0x01, 'A', 0x01, '1'}); // class 3, object 4
+    const std::string one = Bytes({0x01, 0x00});
+    const std::string none = Bytes({0x00, 0x00});
+    const std::string toRoot = Bytes({0x02, 0x00});
+    const std::string toAttributeA = Bytes({0x04, 0x00});
+    const std::string child = Bytes({0x01, 0x80, 0x01, 'C', 0x00}); // object 5
+    const struct {
+        const char* what;
+        std::string bytes;
+        CArchive::Error error;
+    } cases[] = {
+        {"an attribute twice", root + Bytes({0x02, 0x00}) + attributeA + toAttributeA + none,
+         CArchive::Error::BadObject},
+        {"an attribute as a child", root + one + attributeA + one + toAttributeA,
+         CArchive::Error::BadClass},
+        {"the parent's attribute in a child",
+         root + one + attributeA + one + child + one + toAttributeA + none,
+         CArchive::Error::BadObject},
+        {"the root as its own child", root + none + one + toRoot, CArchive::Error::BadObject},
+        {"two attributes of one name",
+         root + Bytes({0x02, 0x00}) + attributeA + Bytes({0x03, 0x80, 0x01, 'A', 0x01, '2'}) + none,
+         CArchive::Error::BadValue},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CArchive load(c.bytes);
+        EXPECT_EQ(load.ReadObject(&CXML::runtimeClass).object, nullptr);
+        EXPECT_EQ(load.GetError(), c.error);
+    }
+}
+
+// Names that the reader would read as something else are never written, so that what is written
+// reads back as the tree it shows. The six bytes below come out as a root named '"'.
+TEST(XMLWrite, NamesTheReaderWouldNotReadBackAreLeftOut) {
+    CXML damaged;
+    ASSERT_TRUE(damaged.ParseDocument("<\"\n\">\n", ""));
+    EXPECT_EQ(damaged.GetName(), "\"");
+    EXPECT_EQ(Written(damaged), "");
+
+    for (const char* name : {"\"", "'", "a b", "a\nb", "a\tb", "a>b", "a<b", "a/", "/a", "a=b",
+                             "!a", "?a", "", "a\x01"}) {
+        SCOPED_TRACE(name);
+        CXML root("R");
+        root.SetAttribute("good", "1");
+        root.SetAttribute(name, "2");
+        root.AddChild(Element("Good"));
+        CXML* bad = root.AddChild(Element("Bad"));
+        bad->SetName(name);
+        bad->AddChild(Element("Inner"));
+        const CString written = Written(root);
+        EXPECT_EQ(written, "<R good=\"1\">\n<Good/>\n</R>\n");
+        CXML read;
+        ASSERT_TRUE(read.ParseDocument(written.view(), "R"));
+        EXPECT_EQ(Written(read), written);
+    }
+    // Two-byte characters and the other punctuation are written as they stand.
+    CXML root("\xB4\xCA-_.:1");
+    root.SetAttribute("\xB4\xCA&a!?", "x");
+    const CString written = Written(root);
+    EXPECT_EQ(written, "<\xB4\xCA-_.:1 \xB4\xCA&a!?=\"x\"/>\n");
+    CXML read;
+    ASSERT_TRUE(read.ParseDocument(written.view(), root.GetName()));
+    EXPECT_EQ(read.GetAttribute("\xB4\xCA&a!?"), "x");
+}
