@@ -1,6 +1,7 @@
 #include "engine/dictionaries/DictCodec.h"
 #include "engine/dictionaries/DictFile.h"
 #include "engine/dictionaries/DictWordEntry.h"
+#include "engine/dictionaries/Explanation.h"
 #include "engine/manager/DictManager.h"
 #include "engine/words/WordEntry.h"
 #include "tests/support/TemporaryFolder.h"
@@ -10,6 +11,7 @@
 #include <filesystem>
 #include <random>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -29,9 +31,10 @@ public:
         manager_ = std::make_unique<CDictManager>();
         std::vector<dictgen::DictSourceEntry> entries;
         for (size_t i = 0; i < kEntryCount; ++i) {
-            entries.push_back({CString(Word(i)),
-                               CString("\x13\x89ph\x14\x02meaning " + std::to_string(i) + "\x06"),
-                               0});
+            entries.push_back({CString(Word(i)), Explanation(i), 0});
+            CDictWordEntry& entry = map_[Word(i)];
+            entry.m_strWord = CString(Word(i));
+            entry.m_strExplanation = Explanation(i);
         }
         DictCodec::DictHeader header;
         header.name = "bench";
@@ -55,14 +58,21 @@ public:
         return word;
     }
 
+    static CString Explanation(size_t i) {
+        return CString("\x13\x89ph\x14\x02meaning " + std::to_string(i) + "\x06");
+    }
+
     CDictManager& Manager() { return *manager_; }
     const CString& Path() const { return path_; }
+    // The same entries in a bare std::unordered_map by headword: the in-memory bound.
+    const std::unordered_map<std::string, CDictWordEntry>& Map() const { return map_; }
 
 private:
     TemporaryFolder temporary_;
     fs::path folder_{temporary_.path()};
     std::unique_ptr<CDictManager> manager_;
     CString path_;
+    std::unordered_map<std::string, CDictWordEntry> map_;
 };
 
 BenchDictionary& Dictionary() {
@@ -113,6 +123,27 @@ void BM_ExactLookUp(benchmark::State& state) {
 }
 BENCHMARK(BM_ExactLookUp);
 
+// The bound of BM_ExactLookUp: the same look-ups and copies of the hit in a std::unordered_map.
+void BM_ExactLookUpMapBound(benchmark::State& state) {
+    const auto& map = Dictionary().Map();
+    std::vector<CString> words;
+    for (size_t i : Shuffled()) {
+        words.emplace_back(BenchDictionary::Word(i));
+    }
+    size_t next = 0;
+    CDictWordEntry found;
+    for (auto _ : state) {
+        auto hit = map.find(words[next].str());
+        if (hit != map.end()) {
+            found.CopyFrom(hit->second);
+        }
+        benchmark::DoNotOptimize(found);
+        next = (next + 1) % words.size();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_ExactLookUpMapBound);
+
 // A word of a text that only its base form finds: the base forms are found and tried, and the
 // hit's explanation is rendered as plain text.
 void BM_BaseFormLookUp(benchmark::State& state) {
@@ -138,5 +169,38 @@ void BM_BaseFormLookUp(benchmark::State& state) {
     dict.Release(false);
 }
 BENCHMARK(BM_BaseFormLookUp);
+
+// The bound of BM_BaseFormLookUp: the same base forms tried in a std::unordered_map, and the hit
+// put into the entry the same way.
+void BM_BaseFormLookUpMapBound(benchmark::State& state) {
+    CDictManager& manager = Dictionary().Manager();
+    const auto& map = Dictionary().Map();
+    std::vector<CString> words;
+    for (size_t i : Shuffled()) {
+        words.emplace_back(BenchDictionary::Word(i) + "s");
+    }
+    auto lookUp = [&](const CString& key, CWordEntry& entry) {
+        auto hit = map.find(key.str());
+        if (hit == map.end()) {
+            return false;
+        }
+        SetFoundEntry(hit->second, entry);
+        return true;
+    };
+    size_t next = 0;
+    for (auto _ : state) {
+        CWordEntry entry;
+        entry.m_strWord = words[next];
+        manager.FindBaseForms(&entry);
+        bool found = lookUp(entry.m_strWord, entry);
+        for (size_t form = 0; !found && form < entry.m_baseForms.size(); ++form) {
+            found = lookUp(entry.m_baseForms[form], entry);
+        }
+        benchmark::DoNotOptimize(found);
+        next = (next + 1) % words.size();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_BaseFormLookUpMapBound);
 
 } // namespace

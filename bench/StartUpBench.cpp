@@ -14,9 +14,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <malloc.h>
 #include <random>
 #include <sstream>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -64,6 +67,17 @@ std::vector<dictgen::DictSourceEntry> SampleEntries() {
         entries.push_back({CString(line.substr(0, wordEnd)), explanation, 0});
     }
     return entries;
+}
+
+// A manager with silent voices (no sound device) that loaded the installation at root.
+std::unique_ptr<CDictManager> LoadInstallation(const CString& root) {
+    auto manager = std::make_unique<CDictManager>();
+    manager->m_pEnglishVoice = Owned<platform::SpeechVoice>::Adopt(
+        platform::CreateSilentVoice(platform::CreateImmediateOutput()).release());
+    manager->m_pChineseVoice = Owned<platform::SpeechVoice>::Adopt(
+        platform::CreateSilentVoice(platform::CreateImmediateOutput()).release());
+    manager->LoadEnvironment(root, "quorin.cfg", nullptr);
+    return manager;
 }
 
 // The i-th headword of the generated dictionary.
@@ -116,16 +130,7 @@ public:
     CString Root() const { return CString(root_.string() + "/"); }
     const fs::path& Path() const { return root_; }
 
-    // A manager with silent voices (no sound device) that loaded the installation.
-    std::unique_ptr<CDictManager> Load() const {
-        auto manager = std::make_unique<CDictManager>();
-        manager->m_pEnglishVoice = Owned<platform::SpeechVoice>::Adopt(
-            platform::CreateSilentVoice(platform::CreateImmediateOutput()).release());
-        manager->m_pChineseVoice = Owned<platform::SpeechVoice>::Adopt(
-            platform::CreateSilentVoice(platform::CreateImmediateOutput()).release());
-        manager->LoadEnvironment(Root(), "quorin.cfg", nullptr);
-        return manager;
-    }
+    std::unique_ptr<CDictManager> Load() const { return LoadInstallation(Root()); }
 
 private:
     void WriteDictionary(const char* file, const char* name,
@@ -164,6 +169,40 @@ private:
     TemporaryFolder temporary_;
     fs::path root_{temporary_.path()};
 };
+
+// The sample installation that the build makes from data/ (five dictionaries, 240,000
+// headwords), copied into a temporary folder, since a load opens the list of counted files in
+// History/.
+class SampleInstallation {
+public:
+    SampleInstallation() {
+        temporary_.UseAsRuntimeFolder();
+        std::error_code error;
+        fs::copy(QUORIN_SAMPLE_INSTALLATION, root_, fs::copy_options::recursive, error);
+        if (error) {
+            Fail("cannot copy the sample installation: " + error.message());
+        }
+        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root_)) {
+            if (entry.is_regular_file()) {
+                fileBytes_ += entry.file_size();
+            }
+        }
+    }
+
+    CString Root() const { return CString(root_.string() + "/"); }
+    // The size of every file of the installation as copied.
+    std::uintmax_t FileBytes() const { return fileBytes_; }
+
+private:
+    TemporaryFolder temporary_;
+    fs::path root_{temporary_ / "sample"};
+    std::uintmax_t fileBytes_ = 0;
+};
+
+const SampleInstallation& Sample() {
+    static SampleInstallation installation;
+    return installation;
+}
 
 BenchInstallation& Installation() {
     static BenchInstallation installation;
@@ -215,6 +254,71 @@ void BM_LoadEnvironment(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadEnvironment)->Unit(benchmark::kMillisecond);
 
+void BM_LoadSampleInstallation(benchmark::State& state) {
+    const SampleInstallation& sample = Sample(); // copied before the timing starts
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(LoadInstallation(sample.Root()));
+    }
+}
+BENCHMARK(BM_LoadSampleInstallation)->Unit(benchmark::kMillisecond);
+
+// The resident size of the process (VmRSS), in bytes.
+std::int64_t ResidentBytes() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmRSS:", 0) == 0) {
+            return std::stoll(line.substr(6)) * 1024;
+        }
+    }
+    return -1;
+}
+
+// What loading the sample installation, with every dictionary of its groups opened, adds to the
+// resident size: measured in a child process, whose heap starts with its free memory given back,
+// so that nothing the benchmarks before it freed is reused unseen. Counters: "resident" (bytes
+// added), "files" (bytes of the installation's files), "ratio" (resident / files).
+void BM_SampleResidentSize(benchmark::State& state) {
+    const SampleInstallation& sample = Sample();
+    int channel[2];
+    if (::pipe(channel) != 0) {
+        state.SkipWithError("pipe failed");
+        return;
+    }
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(channel[0]);
+        ::malloc_trim(0);
+        const std::int64_t before = ResidentBytes();
+        std::unique_ptr<CDictManager> manager = LoadInstallation(sample.Root());
+        CDictGroupPtrArray groups;
+        for (const auto& group : manager->m_groups) {
+            groups.push_back(group.get());
+        }
+        manager->PreloadGroupDicts(groups);
+        const std::int64_t added = ResidentBytes() - before;
+        const bool written = ::write(channel[1], &added, sizeof added) == sizeof added;
+        ::_exit(written ? 0 : 1);
+    }
+    ::close(channel[1]);
+    std::int64_t added = -1;
+    const bool read = child > 0 && ::read(channel[0], &added, sizeof added) == sizeof added;
+    ::close(channel[0]);
+    if (child > 0) {
+        ::waitpid(child, nullptr, 0);
+    }
+    if (!read) {
+        state.SkipWithError("the measuring process failed");
+        return;
+    }
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(added);
+    }
+    state.counters["resident"] = static_cast<double>(added);
+    state.counters["files"] = static_cast<double>(sample.FileBytes());
+    state.counters["ratio"] = static_cast<double>(added) / static_cast<double>(sample.FileBytes());
+}
+BENCHMARK(BM_SampleResidentSize)->Iterations(1);
+
 // Every word of the text, with its base forms, through the three groups; first hit only, as the
 // annotation engines look up.
 void BM_LookUpInGroupsEx(benchmark::State& state) {
@@ -250,47 +354,10 @@ void BM_LookUpInGroupsEx(benchmark::State& state) {
 }
 BENCHMARK(BM_LookUpInGroupsEx)->Unit(benchmark::kMillisecond);
 
-// A copy of the sample installation that the build makes (five dictionaries, 240,000 headwords),
-// since loading opens the list of counted files in History/.
-class SampleCopy {
-public:
-    SampleCopy() {
-        temporary_.UseAsRuntimeFolder();
-        fs::copy(QUORIN_SAMPLE_INSTALLATION, root_, fs::copy_options::recursive);
-    }
-
-    std::unique_ptr<CDictManager> Load() const {
-        auto manager = std::make_unique<CDictManager>();
-        manager->m_pEnglishVoice = Owned<platform::SpeechVoice>::Adopt(
-            platform::CreateSilentVoice(platform::CreateImmediateOutput()).release());
-        manager->m_pChineseVoice = Owned<platform::SpeechVoice>::Adopt(
-            platform::CreateSilentVoice(platform::CreateImmediateOutput()).release());
-        manager->LoadEnvironment(CString(root_.string() + "/"), "quorin.cfg", nullptr);
-        return manager;
-    }
-
-private:
-    TemporaryFolder temporary_;
-    fs::path root_{temporary_ / "sample"};
-};
-
-SampleCopy& Sample() {
-    static SampleCopy sample;
-    return sample;
-}
-
-void BM_LoadSampleInstallation(benchmark::State& state) {
-    const SampleCopy& sample = Sample();
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(sample.Load());
-    }
-}
-BENCHMARK(BM_LoadSampleInstallation)->Unit(benchmark::kMillisecond);
-
 // Every word of a licence text (GPL 3, 5,600 words), with its base forms, through the analysis
 // groups of the sample installation; first hit only.
 void BM_LookUpSampleText(benchmark::State& state) {
-    std::unique_ptr<CDictManager> manager = Sample().Load();
+    std::unique_ptr<CDictManager> manager = LoadInstallation(Sample().Root());
     CDictGroupPtrArray groups;
     manager->ParseGroupList(manager->m_options.AnalyseGroup, groups);
     const std::string text = ReadText("/usr/share/common-licenses/GPL-3");

@@ -37,13 +37,13 @@ const CString* CChineseOrder::FindSortKey(unsigned char lead, unsigned char trai
     return slot < 0 ? nullptr : &m_keys[static_cast<size_t>(slot)];
 }
 
-int CChineseOrder::Compare(const CString& a, const CString& b, const CChineseOrder* order) {
-    const int la = a.GetLength();
-    const int lb = b.GetLength();
-    auto at = [](const CString& text, int index) {
+int CChineseOrder::Compare(std::string_view a, std::string_view b, const CChineseOrder* order) {
+    const size_t la = a.size();
+    const size_t lb = b.size();
+    auto at = [](std::string_view text, size_t index) {
         return static_cast<unsigned>(static_cast<unsigned char>(text[index]));
     };
-    int i = 0;
+    size_t i = 0;
     while (i < la) {
         if (i >= lb) {
             return 1;
@@ -90,5 +90,5 @@ int CChineseOrder::Compare(const CString& a, const CString& b, const CChineseOrd
         }
         return CompareCodes(ca, a2, cb, b2);
     }
-    return i <= lb - 1 ? -1 : 0;
+    return i < lb ? -1 : 0;
 }

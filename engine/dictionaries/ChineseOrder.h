@@ -3,6 +3,7 @@
 #include "platform/base/CString.h"
 
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 class CDictWordEntry;
@@ -28,7 +29,7 @@ public:
     // characters the comparison moves on by one byte only, taking the trail byte as if it
     // started a character: stored dictionaries are sorted in exactly this order. Without sort
     // keys (order null) every character compares by code.
-    static int Compare(const CString& a, const CString& b, const CChineseOrder* order);
+    static int Compare(std::string_view a, std::string_view b, const CChineseOrder* order);
 
 private:
     std::vector<CString> m_keys;         // the sort keys, in the order their characters came

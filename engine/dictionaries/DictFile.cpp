@@ -27,21 +27,6 @@ std::int32_t DepthOption(std::int32_t value, std::int32_t max, std::int32_t fall
     return value >= 1 && value <= max ? value : fallback;
 }
 
-void FillIndexRecord(CDictWordIndex& record, const IndexEntry& entry, CString word) {
-    record.m_strWord = std::move(word);
-    record.m_nRecordOffset = entry.recordOffset;
-    record.m_nExplanationLength = entry.explanationLength;
-    record.m_nWordLength = entry.wordLength;
-}
-
-IndexEntry EntryOf(const CDictWordIndex& record) {
-    IndexEntry entry;
-    entry.recordOffset = record.m_nRecordOffset;
-    entry.explanationLength = record.m_nExplanationLength;
-    entry.wordLength = record.m_nWordLength;
-    return entry;
-}
-
 } // namespace
 
 CDictFile::CDictFile(CDictManager* manager)
@@ -58,20 +43,19 @@ CDictFile::~CDictFile() {
 
 void CDictFile::PushHold(const Hold& hold) {
     std::lock_guard<std::mutex> guard(m_holdsGuard);
-    m_holds[std::this_thread::get_id()].push_back(hold);
+    m_holds.emplace_back(std::this_thread::get_id(), hold);
 }
 
 bool CDictFile::PopHold(Hold& hold) {
     std::lock_guard<std::mutex> guard(m_holdsGuard);
-    auto found = m_holds.find(std::this_thread::get_id());
-    if (found == m_holds.end() || found->second.empty()) {
+    const std::thread::id self = std::this_thread::get_id();
+    auto last = std::find_if(m_holds.rbegin(), m_holds.rend(),
+                             [self](const auto& held) { return held.first == self; });
+    if (last == m_holds.rend()) {
         return false;
     }
-    hold = found->second.back();
-    found->second.pop_back();
-    if (found->second.empty()) {
-        m_holds.erase(found);
-    }
+    hold = last->second;
+    m_holds.erase(std::next(last).base());
     return true;
 }
 
@@ -95,6 +79,14 @@ void CDictFile::ApplyHeader(const DictHeader& header) {
     m_nEntryCount = header.entryCount;
 }
 
+bool CDictFile::HasHeader(const DictHeader& header) const {
+    return header.name == m_strName && header.description == m_strDescription &&
+           header.dictClass == m_nClass && header.type == m_nType &&
+           static_cast<std::uint16_t>(header.version / 65536) == m_nVersionMajor &&
+           static_cast<std::uint16_t>(header.version % 65536) == m_nVersionMinor &&
+           header.headerValue == m_nHeaderValue && header.entryCount == m_nEntryCount;
+}
+
 void CDictFile::CloseFile() {
     m_reader.Close();
     m_bOpen = false;
@@ -104,22 +96,20 @@ void CDictFile::CloseFile() {
     }
 }
 
-int CDictFile::Compare(const CString& a, const CString& b) const {
-    if (IsChineseKeyed(m_nType) && m_pManager != nullptr) {
-        return m_pManager->CompareChinese(a, b);
-    }
-    return CompareDictKeys(m_nType, a, b, nullptr);
+int CDictFile::Compare(std::string_view a, std::string_view b) const {
+    return CompareDictKeys(m_nType, a, b,
+                           m_pManager != nullptr ? m_pManager->m_pChineseOrder.get() : nullptr);
 }
 
 bool CDictFile::Attach(const CString& path) {
     std::lock_guard<std::recursive_mutex> guard(m_section);
     m_strPath = path;
-    DictFileReader reader;
+    DictHeader header;
     CString error;
-    if (!reader.Open(path, error)) {
+    if (!DictFileReader::ReadHeader(path, header, error)) {
         return false;
     }
-    ApplyHeader(reader.GetHeader());
+    ApplyHeader(header);
     return true;
 }
 
@@ -149,15 +139,15 @@ bool CDictFile::Open(bool indexUserClass) {
         m_pRoot = nullptr;
     }
     CString error;
-    if (!m_reader.Open(m_strPath, error)) {
+    if (!m_reader.Open(m_strPath, error) || !HasHeader(m_reader.GetHeader())) {
+        CloseFile();
         return false;
     }
-    ApplyHeader(m_reader.GetHeader());
     if (m_nClass != kUserClass || indexUserClass) {
-        bool built = m_nEntryCount > kFullListLimit ? BuildIndexTree() : LoadFullList();
-        if (!built) {
-            CloseFile(); // a damaged index: the dictionary finds nothing rather than wrong things
-            return false;
+        if (m_nEntryCount > kFullListLimit) {
+            BuildIndexTree();
+        } else {
+            LoadFullList();
         }
     }
     m_bIndexUserClass = indexUserClass;
@@ -183,7 +173,7 @@ void CDictFile::Preload() {
     Release(false);
 }
 
-bool CDictFile::BuildIndexTree() {
+void CDictFile::BuildIndexTree() {
     m_nodes.clear();
     m_pRoot = nullptr;
     m_bFullyLoaded = false;
@@ -199,50 +189,37 @@ bool CDictFile::BuildIndexTree() {
     m_nDepthLimit = m_nEntryCount > kLevel2Threshold
                         ? DepthOption(level2, kMaxLevel2, kDefaultLevel2)
                         : DepthOption(level1, kMaxLevel1, kDefaultLevel1);
-    bool ok = true;
-    m_pRoot = BuildSubtree(0, m_nEntryCount - 1, 0, ok);
-    if (!ok) {
-        m_nodes.clear();
-        m_pRoot = nullptr;
-    }
-    return ok;
+    m_pRoot = BuildSubtree(0, m_reader.GetEntryCount() - 1, 0);
 }
 
-CDictWordIndex* CDictFile::BuildSubtree(std::int32_t low, std::int32_t high, std::int32_t depth,
-                                        bool& ok) {
-    if (!ok || depth >= m_nDepthLimit || high < low) {
+CDictWordIndex* CDictFile::BuildSubtree(std::int32_t low, std::int32_t high, std::int32_t depth) {
+    if (depth >= m_nDepthLimit || high < low) {
         return nullptr;
     }
     m_nodes.push_back(std::make_unique<CDictWordIndex>());
     CDictWordIndex* node = m_nodes.back().get();
     const std::int32_t mid = (low + high) / 2;
-    IndexEntry entry;
-    CString word;
-    if (!m_reader.ReadIndexEntry(mid, entry) || !m_reader.ReadWord(entry, word)) {
-        ok = false;
-        return nullptr;
-    }
-    FillIndexRecord(*node, entry, std::move(word));
+    const IndexEntry& entry = m_reader.GetIndexEntry(mid);
+    node->m_strWord = CString(m_reader.GetWord(mid));
+    node->m_nRecordOffset = entry.recordOffset;
+    node->m_nExplanationLength = entry.explanationLength;
+    node->m_nWordLength = entry.wordLength;
     node->m_nPosition = mid;
     node->m_nRangeHigh = high;
     node->m_nRangeLow = low;
-    node->m_pLeft = BuildSubtree(low, mid - 1, depth + 1, ok);
-    node->m_pRight = BuildSubtree(mid + 1, high, depth + 1, ok);
+    node->m_pLeft = BuildSubtree(low, mid - 1, depth + 1);
+    node->m_pRight = BuildSubtree(mid + 1, high, depth + 1);
     return node;
 }
 
-bool CDictFile::FindInTree(const CString& word, std::int32_t& position, CDictWordIndex& found) {
+bool CDictFile::FindInTree(const CString& word, std::int32_t& position) const {
     position = 0;
     std::int32_t low = 0;
-    std::int32_t high = m_nEntryCount - 1;
-    const CDictWordIndex* node = m_pRoot;
+    std::int32_t high = m_reader.GetEntryCount() - 1;
+    const CDictWordIndex* node = m_reader.IsOpen() ? m_pRoot : nullptr;
     while (node != nullptr) {
-        int order = Compare(node->m_strWord, word);
+        const int order = Compare(node->m_strWord.view(), word.view());
         if (order == 0) {
-            found.m_strWord = node->m_strWord;
-            found.m_nRecordOffset = node->m_nRecordOffset;
-            found.m_nExplanationLength = node->m_nExplanationLength;
-            found.m_nWordLength = node->m_nWordLength;
             position = node->m_nPosition;
             return true;
         }
@@ -260,22 +237,16 @@ bool CDictFile::FindInTree(const CString& word, std::int32_t& position, CDictWor
             node = node->m_pRight;
         }
     }
-    return SearchFileRange(word, low, high, position, found);
+    return SearchFileRange(word, low, high, position);
 }
 
 bool CDictFile::SearchFileRange(const CString& word, std::int32_t low, std::int32_t high,
-                                std::int32_t& position, CDictWordIndex& found) {
+                                std::int32_t& position) const {
     while (low <= high) {
         const std::int32_t mid = (low + high) / 2;
         position = mid;
-        IndexEntry entry;
-        CString headword;
-        if (!m_reader.ReadIndexEntry(mid, entry) || !m_reader.ReadWord(entry, headword)) {
-            return false;
-        }
-        int order = Compare(word, headword);
+        const int order = Compare(word.view(), m_reader.GetWord(mid));
         if (order == 0) {
-            FillIndexRecord(found, entry, std::move(headword));
             return true;
         }
         if (order < 0) {
@@ -287,43 +258,20 @@ bool CDictFile::SearchFileRange(const CString& word, std::int32_t low, std::int3
     return false;
 }
 
-bool CDictFile::LoadFullList() {
+void CDictFile::LoadFullList() {
     m_nodes.clear();
     m_pRoot = nullptr;
-    m_bFullyLoaded = false;
-    if (!ReadEntries(m_fullList)) {
-        return false;
-    }
+    m_reader.ReadAllEntries(m_fullList);
     m_bFullyLoaded = true;
-    return true;
-}
-
-bool CDictFile::ReadEntries(std::vector<CDictWordEntry>& entries) {
-    entries.clear();
-    std::vector<IndexEntry> index;
-    if (!m_reader.ReadAllIndexEntries(index)) {
-        return false;
-    }
-    entries.reserve(index.size());
-    for (const IndexEntry& entry : index) {
-        CDictWordEntry loaded;
-        if (!m_reader.ReadWord(entry, loaded.m_strWord) ||
-            !m_reader.ReadExplanation(entry, loaded.m_strExplanation)) {
-            entries.clear();
-            return false;
-        }
-        entries.push_back(std::move(loaded));
-    }
-    return true;
 }
 
 bool CDictFile::SearchList(const CString& word, std::int32_t& position) const {
     auto found = std::lower_bound(m_fullList.begin(), m_fullList.end(), word,
                                   [this](const CDictWordEntry& entry, const CString& key) {
-                                      return Compare(entry.m_strWord, key) < 0;
+                                      return Compare(entry.m_strWord.view(), key.view()) < 0;
                                   });
     position = static_cast<std::int32_t>(found - m_fullList.begin());
-    return found != m_fullList.end() && Compare(found->m_strWord, word) == 0;
+    return found != m_fullList.end() && Compare(found->m_strWord.view(), word.view()) == 0;
 }
 
 bool CDictFile::LookUpExact(const CString& word, CDictWordEntry& result) {
@@ -336,14 +284,11 @@ bool CDictFile::LookUpExact(const CString& word, CDictWordEntry& result) {
         result.CopyFrom(m_fullList[static_cast<size_t>(position)]);
         return true;
     }
-    CDictWordIndex found;
-    CString explanation;
-    if (!FindInTree(word, position, found) ||
-        !m_reader.ReadExplanation(EntryOf(found), explanation)) {
+    if (!FindInTree(word, position)) {
         return false;
     }
-    result.m_strWord = found.m_strWord;
-    result.m_strExplanation = std::move(explanation);
+    result.m_strWord = CString(m_reader.GetWord(position));
+    result.m_strExplanation = m_reader.GetExplanation(position);
     return true;
 }
 
@@ -411,18 +356,10 @@ bool CDictFile::CollectMatches(const CWordEntry& entry, CDictResultArray& result
 
 CString CDictFile::GetIndexWord(std::int32_t position) {
     std::lock_guard<std::recursive_mutex> guard(m_section);
-    if (position < 0 || position >= m_nEntryCount) {
+    if (position < 0 || position >= m_reader.GetEntryCount()) {
         return CString();
     }
-    if (m_bFullyLoaded) {
-        return m_fullList[static_cast<size_t>(position)].m_strWord;
-    }
-    IndexEntry entry;
-    CString word;
-    if (!m_reader.ReadIndexEntry(position, entry) || !m_reader.ReadWord(entry, word)) {
-        return CString();
-    }
-    return word;
+    return CString(m_reader.GetWord(position));
 }
 
 std::int32_t CDictFile::FindIndexPosition(const CString& word) {
@@ -431,23 +368,15 @@ std::int32_t CDictFile::FindIndexPosition(const CString& word) {
     if (m_bFullyLoaded) {
         SearchList(word, position);
     } else if (m_bOpen) {
-        CDictWordIndex found;
-        FindInTree(word, position, found);
+        FindInTree(word, position);
     }
     return position;
 }
 
 bool CDictFile::ReadAllEntries(std::vector<CDictWordEntry>& entries) {
     std::lock_guard<std::recursive_mutex> guard(m_section);
-    if (m_bFullyLoaded) {
-        entries = m_fullList;
-        return true;
-    }
-    if (!m_bOpen) {
-        entries.clear();
-        return false;
-    }
-    return ReadEntries(entries);
+    m_reader.ReadAllEntries(entries);
+    return m_bOpen;
 }
 
 CString CDictFile::GetTypeName() const {

@@ -11,8 +11,9 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <string_view>
 #include <thread>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 class CDictManager;
@@ -21,10 +22,13 @@ class CWordEntry;
 // A read-only system dictionary file (".dic", and the sort-key dictionary "scp.sdc"): answers
 // exact look-ups of a headword, falling back to a word's base forms.
 //
-// Every use is bracketed by Open, which takes the dictionary's lock and, on the first open, builds
-// the in-memory index, and Release, which gives the lock back. A dictionary of up to 1024 entries
-// is read whole into a list; a larger one keeps only the top levels of its sorted index in memory
-// as a search tree and reads the few index entries near its target from the file.
+// Every use is bracketed by Open, which takes the dictionary's lock and, on the first open, reads
+// the file into memory (DictFileReader, which checks every bound once there) and builds the
+// in-memory index, and Release, which gives the lock back. A dictionary of up to 1024 entries is
+// held as a list of its entries; a larger one keeps the top levels of its sorted index as a search
+// tree and finishes each search in the index read from the file. Nothing is read from the file
+// again until the file is closed. The header fields (name, type, class, counts) are those Attach
+// read and never change afterwards, so that finders may read them without the lock.
 //
 // Locks: a dictionary of the user class (or of a class not yet known) takes the cross-process
 // dictionary mutex (waiting up to 10 s); every dictionary also takes its own recursive in-process
@@ -41,11 +45,14 @@ public:
     CDictFile& operator=(const CDictFile&) = delete;
 
     // Reads and checks the header of the file at path, then closes the file again. False when the
-    // file cannot be read or is not a valid dictionary.
+    // file cannot be read or is not a valid dictionary. Called once, before the dictionary is
+    // handed to other threads.
     bool Attach(const CString& path);
     // Takes the lock and makes the dictionary ready for look-ups. indexUserClass (the shared
     // block's IndexUserClassDicts) says whether a user-class dictionary builds its index; a change
-    // of it rebuilds the index. Every Open must be followed by one Release, whatever it returned.
+    // of it rebuilds the index. False when the file cannot be read, is damaged anywhere, or no
+    // longer has the header that Attach read (the lists are then rescanned). Every Open must be
+    // followed by one Release, whatever it returned.
     bool Open(bool indexUserClass);
     // Gives back what the calling thread's last Open took; with close, also closes the file and
     // frees the full list (under the dictionary's lock).
@@ -103,17 +110,20 @@ private:
     void GiveBack(const Hold& hold);
 
     void ApplyHeader(const DictCodec::DictHeader& header);
+    bool HasHeader(const DictCodec::DictHeader& header) const;
     void CloseFile();
-    int Compare(const CString& a, const CString& b) const;
+    // The key order of the dictionary; a zero byte follows each text in memory (see
+    // CompareDictKeys).
+    int Compare(std::string_view a, std::string_view b) const;
 
-    bool BuildIndexTree();
-    CDictWordIndex* BuildSubtree(std::int32_t low, std::int32_t high, std::int32_t depth, bool& ok);
-    bool FindInTree(const CString& word, std::int32_t& position, CDictWordIndex& found);
+    void BuildIndexTree();
+    CDictWordIndex* BuildSubtree(std::int32_t low, std::int32_t high, std::int32_t depth);
+    // The search of the tree, finished in the index read from the file: true with the word's
+    // ordinal; false with the last ordinal probed (0 when none was).
+    bool FindInTree(const CString& word, std::int32_t& position) const;
     bool SearchFileRange(const CString& word, std::int32_t low, std::int32_t high,
-                         std::int32_t& position, CDictWordIndex& found);
-    bool LoadFullList();
-    // Every entry of the file in index order; false (and none) when one cannot be read.
-    bool ReadEntries(std::vector<CDictWordEntry>& entries);
+                         std::int32_t& position) const;
+    void LoadFullList();
     bool SearchList(const CString& word, std::int32_t& position) const;
     // Fills entry from a hit of key: matched word, explanation (plain text) and phonetic.
     bool LookUpInto(const CString& key, CWordEntry& entry);
@@ -143,5 +153,6 @@ private:
     platform::NamedMutex m_dictMutex; // the manager's "Quorin_DictMutex"
 
     std::mutex m_holdsGuard; // guards m_holds
-    std::unordered_map<std::thread::id, std::vector<Hold>> m_holds;
+    // What every Open not yet released took, oldest first, with the thread that took it.
+    std::vector<std::pair<std::thread::id, Hold>> m_holds;
 };

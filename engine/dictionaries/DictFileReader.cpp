@@ -1,123 +1,152 @@
 #include "engine/dictionaries/DictFileReader.h"
 
 #include "engine/dictionaries/ChineseOrder.h"
+#include "engine/dictionaries/DictWordEntry.h"
 #include "platform/base/MultibyteString.h"
+#include "platform/base/RandomAccessFile.h"
+#include "platform/base/WholeFile.h"
 
 #include <algorithm>
-#include <string>
+#include <cstring>
+#include <limits>
 
 using namespace DictCodec;
 
-bool DictFileReader::Open(const CString& path, CString& error) {
-    Close();
-    HeaderBytes bytes{};
-    platform::IoStatus status = m_file.Open(path, platform::RandomAccessFile::Mode::Read);
-    if (status.IsOk()) {
-        status = m_file.GetLength(m_nFileLength);
-    }
-    if (status.IsOk()) {
-        status = m_file.ReadAt(0, bytes.data(), bytes.size());
-    }
-    if (!status.IsOk()) {
-        error = CString(status.Message());
-        Close();
-        return false;
-    }
+namespace {
+
+// Length of a text up to its first zero byte.
+size_t TextLength(const char* text, size_t length) {
+    const void* nul = std::memchr(text, '\0', length);
+    return nul == nullptr ? length : static_cast<size_t>(static_cast<const char*>(nul) - text);
+}
+
+} // namespace
+
+bool DictFileReader::CheckHeader(HeaderBytes bytes, std::uint64_t fileLength, const CString& path,
+                                 DictHeader& header, CString& error) {
     DescrambleHeader(bytes);
-    if (!DecodeHeader(bytes, m_header)) {
+    if (!DecodeHeader(bytes, header)) {
         error = "not a dictionary (wrong signature or zero word): " + path;
-        Close();
         return false;
     }
     const std::uint64_t indexEnd =
-        std::uint64_t{m_header.indexOffset} +
-        kIndexEntrySize * static_cast<std::uint64_t>(std::max(m_header.entryCount, 0));
-    if (m_header.entryCount < 0 || indexEnd > m_nFileLength) {
+        std::uint64_t{header.indexOffset} +
+        kIndexEntrySize * static_cast<std::uint64_t>(std::max(header.entryCount, 0));
+    if (header.entryCount < 0 || indexEnd > fileLength) {
         error = "dictionary index lies outside the file: " + path;
-        Close();
         return false;
     }
+    return true;
+}
+
+bool DictFileReader::ReadHeader(const CString& path, DictHeader& header, CString& error) {
+    platform::RandomAccessFile file;
+    std::uint64_t fileLength = 0;
+    HeaderBytes bytes{};
+    platform::IoStatus status = file.Open(path, platform::RandomAccessFile::Mode::Read);
+    if (status.IsOk()) {
+        status = file.GetLength(fileLength);
+    }
+    if (status.IsOk()) {
+        status = file.ReadAt(0, bytes.data(), bytes.size());
+    }
+    (void)file.Close(); // read-only: nothing to lose
+    if (!status.IsOk()) {
+        error = CString(status.Message());
+        return false;
+    }
+    return CheckHeader(bytes, fileLength, path, header, error);
+}
+
+bool DictFileReader::Open(const CString& path, CString& error) {
+    Close();
+    std::string bytes;
+    const platform::IoStatus status = platform::ReadWholeFile(path, bytes);
+    if (!status.IsOk()) {
+        error = CString(status.Message());
+        return false;
+    }
+    if (bytes.size() < kHeaderSize) {
+        error = "not a dictionary (shorter than its header): " + path;
+        return false;
+    }
+    HeaderBytes headerBytes{};
+    std::memcpy(headerBytes.data(), bytes.data(), headerBytes.size());
+    if (!CheckHeader(headerBytes, bytes.size(), path, m_header, error)) {
+        return false;
+    }
+
+    const auto count = static_cast<size_t>(m_header.entryCount);
+    m_index.resize(count);
+    std::uint64_t recordLengths = 0;
+    for (size_t i = 0; i < count; ++i) {
+        const std::uint64_t offset = std::uint64_t{m_header.indexOffset} + kIndexEntrySize * i;
+        IndexEntryBytes stored{};
+        std::memcpy(stored.data(), bytes.data() + offset, stored.size());
+        const IndexEntry entry =
+            DescrambleIndexEntry(stored, offset, static_cast<std::uint32_t>(i));
+        const std::uint64_t recordLength =
+            std::uint64_t{entry.wordLength} + entry.explanationLength;
+        recordLengths += recordLength;
+        if (entry.recordOffset + recordLength > bytes.size() || recordLengths > bytes.size() ||
+            recordLengths + 2 * (i + 1) > std::numeric_limits<std::uint32_t>::max()) {
+            error = "a dictionary record lies outside the file: " + path;
+            Close();
+            return false;
+        }
+        m_index[i] = entry;
+    }
+
+    m_texts.reserve(static_cast<size_t>(recordLengths) + 2 * count);
+    m_textStarts.reserve(count + 1);
+    auto append = [&](std::uint64_t offset, std::uint16_t length, std::uint32_t recordOffset) {
+        const size_t start = m_texts.size();
+        m_texts.append(bytes, offset, length);
+        TransformText(reinterpret_cast<std::uint8_t*>(m_texts.data() + start), length,
+                      recordOffset);
+        m_texts.resize(start + TextLength(m_texts.data() + start, length));
+        m_texts.push_back('\0');
+    };
+    for (const IndexEntry& entry : m_index) {
+        m_textStarts.push_back(static_cast<std::uint32_t>(m_texts.size()));
+        append(entry.recordOffset, entry.wordLength, entry.recordOffset);
+        append(std::uint64_t{entry.recordOffset} + entry.wordLength, entry.explanationLength,
+               entry.recordOffset);
+    }
+    m_textStarts.push_back(static_cast<std::uint32_t>(m_texts.size()));
+    m_bOpen = true;
     return true;
 }
 
 void DictFileReader::Close() {
-    (void)m_file.Close(); // read-only: nothing to lose
-    m_nFileLength = 0;
+    m_bOpen = false;
+    m_index = std::vector<IndexEntry>();
+    m_texts = std::string();
+    m_textStarts = std::vector<std::uint32_t>();
 }
 
-bool DictFileReader::RecordFits(const IndexEntry& entry) const {
-    return std::uint64_t{entry.recordOffset} + entry.wordLength + entry.explanationLength <=
-           m_nFileLength;
+CString DictFileReader::GetExplanation(std::int32_t ordinal) const {
+    const std::string_view word = GetWord(ordinal);
+    const char* start = word.data() + word.size() + 1;
+    const char* end = m_texts.data() + m_textStarts[static_cast<size_t>(ordinal) + 1] - 1;
+    return CString(std::string_view(start, static_cast<size_t>(end - start)));
 }
 
-bool DictFileReader::ReadIndexEntry(std::int32_t ordinal, IndexEntry& entry) {
-    if (!IsOpen() || ordinal < 0 || ordinal >= m_header.entryCount) {
-        return false;
-    }
-    const std::uint64_t offset =
-        std::uint64_t{m_header.indexOffset} + kIndexEntrySize * static_cast<std::uint64_t>(ordinal);
-    IndexEntryBytes bytes{};
-    if (!m_file.ReadAt(offset, bytes.data(), bytes.size()).IsOk()) {
-        return false;
-    }
-    entry = DescrambleIndexEntry(bytes, offset, static_cast<std::uint32_t>(ordinal));
-    return RecordFits(entry);
-}
-
-bool DictFileReader::ReadAllIndexEntries(std::vector<IndexEntry>& entries) {
+void DictFileReader::ReadAllEntries(std::vector<CDictWordEntry>& entries) const {
+    const std::int32_t count = GetEntryCount();
     entries.clear();
-    if (!IsOpen()) {
-        return false;
+    entries.resize(static_cast<size_t>(count));
+    for (std::int32_t i = 0; i < count; ++i) {
+        CDictWordEntry& entry = entries[static_cast<size_t>(i)];
+        entry.m_strWord = CString(GetWord(i));
+        entry.m_strExplanation = GetExplanation(i);
     }
-    const auto count = static_cast<size_t>(m_header.entryCount);
-    std::vector<std::uint8_t> bytes(count * kIndexEntrySize);
-    if (!bytes.empty() && !m_file.ReadAt(m_header.indexOffset, bytes.data(), bytes.size()).IsOk()) {
-        return false;
-    }
-    entries.reserve(count);
-    for (size_t i = 0; i < count; ++i) {
-        IndexEntryBytes entryBytes{};
-        std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(i * kIndexEntrySize),
-                    kIndexEntrySize, entryBytes.begin());
-        const std::uint64_t offset = std::uint64_t{m_header.indexOffset} + kIndexEntrySize * i;
-        entries.push_back(DescrambleIndexEntry(entryBytes, offset, static_cast<std::uint32_t>(i)));
-        if (!RecordFits(entries.back())) {
-            entries.clear();
-            return false;
-        }
-    }
-    return true;
 }
 
-bool DictFileReader::ReadWord(const IndexEntry& entry, CString& word) {
-    return ReadText(entry.recordOffset, entry.wordLength, entry.recordOffset, word);
-}
-
-bool DictFileReader::ReadExplanation(const IndexEntry& entry, CString& explanation) {
-    return ReadText(std::uint64_t{entry.recordOffset} + entry.wordLength, entry.explanationLength,
-                    entry.recordOffset, explanation);
-}
-
-bool DictFileReader::ReadText(std::uint64_t offset, std::uint16_t length,
-                              std::uint32_t recordOffset, CString& text) {
-    text.Empty();
-    if (!IsOpen() || offset + length > m_nFileLength) {
-        return false;
-    }
-    std::string bytes(length, '\0');
-    if (length > 0 && !m_file.ReadAt(offset, bytes.data(), length).IsOk()) {
-        return false;
-    }
-    TransformText(reinterpret_cast<std::uint8_t*>(bytes.data()), length, recordOffset);
-    bytes.resize(std::min(bytes.find('\0'), bytes.size()));
-    text = CString(std::move(bytes));
-    return true;
-}
-
-int CompareDictKeys(std::int32_t type, const CString& a, const CString& b,
+int CompareDictKeys(std::int32_t type, std::string_view a, std::string_view b,
                     const CChineseOrder* chineseOrder) {
     if (IsChineseKeyed(type)) {
         return CChineseOrder::Compare(a, b, chineseOrder);
     }
-    return _mbsicmp(a.GetString(), b.GetString());
+    return _mbsicmp(a.data(), b.data());
 }

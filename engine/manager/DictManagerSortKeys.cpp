@@ -25,5 +25,5 @@ bool CDictManager::LoadSortKeyDict(const CString& path) {
 }
 
 int CDictManager::CompareChinese(const CString& a, const CString& b) const {
-    return CChineseOrder::Compare(a, b, m_pChineseOrder.get());
+    return CChineseOrder::Compare(a.view(), b.view(), m_pChineseOrder.get());
 }

@@ -67,13 +67,9 @@ TEST_F(CommandsTest, BuildsADictionaryWithItsHeaderPhoneticsAndCodes) {
     EXPECT_EQ(header.headerValue, 2);
     ASSERT_EQ(header.entryCount, 2);
 
-    IndexEntry first;
-    CString word;
-    CString explanation;
-    ASSERT_TRUE(reader.ReadIndexEntry(0, first));
-    ASSERT_TRUE(reader.ReadWord(first, word) && reader.ReadExplanation(first, explanation));
-    EXPECT_EQ(word, "apple"); // sorted
-    EXPECT_EQ(explanation, CString("\x13\x89'Apl\x14\x01n.\x05\x02\xC6\xBB\xB9\xFB\x06"));
+    EXPECT_EQ(CString(reader.GetWord(0)), "apple"); // sorted
+    EXPECT_EQ(reader.GetExplanation(0),
+              CString("\x13\x89'Apl\x14\x01n.\x05\x02\xC6\xBB\xB9\xFB\x06"));
     EXPECT_FALSE(Exists(Output("out.dic.part")));
 }
 
@@ -147,13 +143,8 @@ TEST_F(CommandsTest, KeepsThePinyinOfAChineseKeyedDictionaryAsWritten) {
     };
     ASSERT_EQ(reader.GetHeader().entryCount, 2);
     for (std::int32_t i = 0; i < 2; ++i) {
-        IndexEntry entry;
-        CString word;
-        CString explanation;
-        ASSERT_TRUE(reader.ReadIndexEntry(i, entry));
-        ASSERT_TRUE(reader.ReadWord(entry, word) && reader.ReadExplanation(entry, explanation));
-        EXPECT_EQ(word, expected[i].first);
-        EXPECT_EQ(explanation, expected[i].second);
+        EXPECT_EQ(CString(reader.GetWord(i)), expected[i].first);
+        EXPECT_EQ(reader.GetExplanation(i), expected[i].second);
     }
 
     // A control character would end the phonetic header early.

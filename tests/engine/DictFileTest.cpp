@@ -247,44 +247,78 @@ TEST_F(DictFileTest, ReadsANameOfSixtyFourBytesWhole) {
     EXPECT_EQ(dict.GetHeaderValue(), 7);
 }
 
-TEST_F(DictFileTest, ARecordOutsideTheFileFindsNothing) {
-    std::vector<DictSourceEntry> entries;
-    for (size_t count : {size_t{10}, size_t{1500}}) {
-        SCOPED_TRACE(count);
-        entries.clear();
-        for (size_t i = 0; i < count; ++i) {
-            entries.push_back({EnglishWord(i), "x", 0});
-        }
-        const CString path =
-            WriteDictionary(folder, "records.dic", kEnglishChinese, kSystemClass, entries);
-        CString lastWord; // the headword of the last index entry, which is damaged below
-        {
-            CDictFile intact(&manager);
-            ASSERT_TRUE(intact.Attach(path) && intact.Open(true));
-            lastWord = intact.GetIndexWord(static_cast<std::int32_t>(count) - 1);
-            intact.Release(true);
-        }
-        // Point the last index entry past the end of the file.
-        std::string bytes;
-        ASSERT_TRUE(platform::ReadWholeFile(path, bytes).IsOk());
-        const std::uint64_t offset = bytes.size() - kIndexEntrySize;
-        const auto ordinal = static_cast<std::uint32_t>(count - 1);
-        const IndexEntry damaged{1, 4, static_cast<std::uint32_t>(bytes.size())};
-        const IndexEntryBytes scrambled = ScrambleIndexEntry(damaged, offset, ordinal);
-        std::memcpy(bytes.data() + offset, scrambled.data(), scrambled.size());
-        ASSERT_TRUE(platform::WriteWholeFile(path, bytes).IsOk());
-
-        CDictFile dict(&manager);
-        ASSERT_TRUE(dict.Attach(path));
-        const bool opened = dict.Open(true);
-        CDictWordEntry found;
-        EXPECT_FALSE(dict.LookUpExact(lastWord, found));
-        // A small dictionary is read whole, so the damage refuses it; a large one finds the
-        // rest.
-        EXPECT_EQ(opened, count > 1024);
-        EXPECT_EQ(dict.LookUpExact(dict.GetIndexWord(0), found), count > 1024);
-        dict.Release(true);
+// Rewrites index entries of the dictionary at path: change gives the new plain entry of each
+// ordinal of a file of fileSize bytes, or leaves it alone.
+void PatchIndex(const CString& path,
+                const std::function<void(std::uint32_t ordinal, std::uint64_t fileSize,
+                                         IndexEntry& entry)>& change) {
+    std::string bytes;
+    ASSERT_TRUE(platform::ReadWholeFile(path, bytes).IsOk());
+    HeaderBytes header{};
+    std::memcpy(header.data(), bytes.data(), header.size());
+    DescrambleHeader(header);
+    DictHeader fields;
+    ASSERT_TRUE(DecodeHeader(header, fields));
+    for (std::uint32_t ordinal = 0; ordinal < static_cast<std::uint32_t>(fields.entryCount);
+         ++ordinal) {
+        const std::uint64_t offset = fields.indexOffset + kIndexEntrySize * ordinal;
+        IndexEntryBytes stored{};
+        std::memcpy(stored.data(), bytes.data() + offset, stored.size());
+        IndexEntry entry = DescrambleIndexEntry(stored, offset, ordinal);
+        change(ordinal, bytes.size(), entry);
+        stored = ScrambleIndexEntry(entry, offset, ordinal);
+        std::memcpy(bytes.data() + offset, stored.data(), stored.size());
     }
+    ASSERT_TRUE(platform::WriteWholeFile(path, bytes).IsOk());
+}
+
+TEST_F(DictFileTest, ADamagedIndexFailsAtOpen) {
+    struct Case {
+        const char* what;
+        std::function<void(std::uint32_t, std::uint64_t, IndexEntry&)> change;
+    };
+    const std::vector<Case> cases = {
+        {"a record past the end of the file",
+         [](std::uint32_t ordinal, std::uint64_t fileSize, IndexEntry& entry) {
+             if (ordinal == 0) {
+                 entry = IndexEntry{1, 4, static_cast<std::uint32_t>(fileSize)};
+             }
+         }},
+        {"every headword over one long stretch of the file, together longer than the file",
+         [](std::uint32_t, std::uint64_t fileSize, IndexEntry& entry) {
+             entry = IndexEntry{0, static_cast<std::uint16_t>(fileSize / 2), 0};
+         }},
+    };
+    for (size_t count : {size_t{10}, size_t{1500}}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::to_string(count) + " entries, " + c.what);
+            std::vector<DictSourceEntry> entries;
+            for (size_t i = 0; i < count; ++i) {
+                entries.push_back({EnglishWord(i), "x", 0});
+            }
+            const CString path =
+                WriteDictionary(folder, "records.dic", kEnglishChinese, kSystemClass, entries);
+            PatchIndex(path, c.change);
+            CDictFile dict(&manager);
+            ASSERT_TRUE(dict.Attach(path)); // the header alone is sound
+            EXPECT_FALSE(dict.Open(true));
+            CDictWordEntry found;
+            EXPECT_FALSE(dict.LookUpExact(EnglishWord(count / 2), found));
+            EXPECT_TRUE(dict.GetIndexWord(0).IsEmpty());
+            dict.Release(true);
+        }
+    }
+}
+
+TEST_F(DictFileTest, AFileWhoseHeaderChangedSinceTheScanDoesNotOpen) {
+    const CString path =
+        WriteDictionary(folder, "moved.dic", kEnglishChinese, kSystemClass, {{"word", "x", 0}});
+    CDictFile dict(&manager);
+    ASSERT_TRUE(dict.Attach(path));
+    WriteDictionary(folder, "moved.dic", kChineseEnglish, kSystemClass, {{"word", "x", 0}});
+    EXPECT_FALSE(dict.Open(true));
+    dict.Release(true);
+    EXPECT_EQ(dict.GetType(), kEnglishChinese); // what the scan listed stays as it was
 }
 
 TEST_F(DictFileTest, TypeNamesCarryTheClassSuffix) {

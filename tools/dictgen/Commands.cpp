@@ -136,19 +136,8 @@ bool LoadSortKeys(const CString& path, std::unique_ptr<CChineseOrder>& order, st
                 ": a sort-key dictionary must be English-keyed (type 0 or 1)";
         return false;
     }
-    std::vector<IndexEntry> index;
     std::vector<CDictWordEntry> entries;
-    bool ok = reader.ReadAllIndexEntries(index);
-    for (size_t i = 0; ok && i < index.size(); ++i) {
-        CDictWordEntry entry;
-        ok = reader.ReadWord(index[i], entry.m_strWord) &&
-             reader.ReadExplanation(index[i], entry.m_strExplanation);
-        entries.push_back(std::move(entry));
-    }
-    if (!ok) {
-        error = platform::Cp936ToUtf8(path.view()) + ": the sort-key dictionary is damaged";
-        return false;
-    }
+    reader.ReadAllEntries(entries);
     order = std::make_unique<CChineseOrder>(entries);
     return true;
 }

@@ -76,17 +76,13 @@ bool CheckHeader(const DictHeader& header, std::string& error) {
 }
 
 // The position a binary search in the reader's way finds word at, or -1.
-std::int32_t BinarySearch(DictFileReader& reader, std::int32_t type, const CString& word,
-                          const CChineseOrder* chineseOrder, IndexEntry& found) {
+std::int32_t BinarySearch(const DictFileReader& reader, std::int32_t type, const CString& word,
+                          const CChineseOrder* chineseOrder) {
     std::int32_t low = 0;
     std::int32_t high = reader.GetEntryCount() - 1;
     while (low <= high) {
         const std::int32_t mid = (low + high) / 2;
-        CString headword;
-        if (!reader.ReadIndexEntry(mid, found) || !reader.ReadWord(found, headword)) {
-            return -1;
-        }
-        const int order = CompareDictKeys(type, word, headword, chineseOrder);
+        const int order = CompareDictKeys(type, word.view(), reader.GetWord(mid), chineseOrder);
         if (order == 0) {
             return mid;
         }
@@ -205,10 +201,7 @@ bool VerifyDictionary(const CString& path, const DictHeader& header,
         return false;
     }
     for (size_t i = 0; i < sorted.size(); ++i) {
-        IndexEntry found;
-        CString explanation;
-        const std::int32_t position =
-            BinarySearch(reader, read.type, sorted[i].word, chineseOrder, found);
+        const std::int32_t position = BinarySearch(reader, read.type, sorted[i].word, chineseOrder);
         // A dictionary read whole into a list is searched for the first entry not below the word.
         const auto lowerBound = std::lower_bound(
             sorted.begin(), sorted.end(), sorted[i].word,
@@ -216,7 +209,7 @@ bool VerifyDictionary(const CString& path, const DictHeader& header,
                 return CompareDictKeys(read.type, entry.word, word, chineseOrder) < 0;
             });
         if (position != static_cast<std::int32_t>(i) || lowerBound != sorted.begin() + i ||
-            !reader.ReadExplanation(found, explanation) || explanation != sorted[i].explanation) {
+            reader.GetExplanation(position) != sorted[i].explanation) {
             error = Where(sorted[i]) + ": the headword " + Quoted(sorted[i].word) +
                     " would not be found in the written index; its key order is not one a "
                     "binary search can use";
