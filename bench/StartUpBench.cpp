@@ -170,7 +170,7 @@ private:
     fs::path root_{temporary_.path()};
 };
 
-// The sample installation that the build makes from data/ (five dictionaries, 240,000
+// The sample installation that the build makes from data/ (five dictionaries, 229,000
 // headwords), copied into a temporary folder, since a load opens the list of counted files in
 // History/.
 class SampleInstallation {

@@ -8,24 +8,32 @@ entries as [traditional, simplified, pinyin, sense or senses, variants, classifi
 "classifierLookup" lists the classifiers as [traditional, simplified, pinyin].
 
 Chinese-English: one entry per simplified headword that code page 936 can hold. Its readings are
-the CC-CEDICT entries of that headword, those of ordinary words before those of names (pinyin with
-a capital), and those of more senses first; each reading gives its senses and its classifiers ("CL:"). The phonetic is the pinyin
-of the first reading with tone marks; an entry of several readings puts each reading's pinyin in
-brackets before its senses. References inside senses ("傳統|传统[chuan2 tong3]") keep the
-simplified form and get tone marks. A sense that code page 936 cannot hold is left out, and an
-entry left with none is dropped.
+the CC-CEDICT entries of that headword: those of ordinary words before those of names (pinyin with
+a capital), and those of more senses first. Each reading gives its senses and its classifiers
+("CL:"). The phonetic is the pinyin of the first reading with tone marks; an entry of several
+readings puts each reading's pinyin in brackets before its senses. References inside senses
+("傳統|传统[chuan2 tong3]") keep the simplified form and get tone marks. A sense that code page 936
+cannot hold is left out, and an entry left with none is dropped.
 
-English-Chinese: every English word that is a whole sense of some entry, once the sense is freed
-of parenthesised remarks and of a leading "to", "a", "an" or "the" (a sense is also split at
-"; "). Its explanation lists at most MAX_CHINESE headwords that give it, ranked:
+English-Chinese: every English word that is a whole sense of some entry whose headword holds a
+Chinese character, once the sense is freed of parenthesised remarks and of a leading "to", "a",
+"an" or "the" (a sense is also split at "; "). Senses that merely contain the word are not used:
+of those judged by hand, most gave no translation of the word (喉结 "Adam's apple" for apple).
+The explanation lists at most MAX_CHINESE headwords that give the word, ranked:
 
-1. a sense that is exactly the word before one that merely contains it (a short sense of at most
-   CONTAINING_WORDS words);
-2. a plain sense before one marked with a register (literary, dialect, slang, bound form, ...)
+1. a plain sense before one marked with a register (literary, dialect, slang, bound form, ...),
    and ordinary words before names;
-3. the first sense of a reading before later ones;
-4. more common headwords before rarer ones (the word frequencies of jieba's dictionary, Debian's
-   python3-jieba, in steps of a power of two), then shorter before longer.
+2. a word of two or more characters, or a single character at least COMMON_CHARACTER times in
+   jieba's dictionary (Debian's python3-jieba), before a weak single character;
+3. the first sense of a headword before later ones, and more common headwords before rarer ones,
+   weighed together: jieba's frequency in steps of a power of two, less SENSE_STEP steps for each
+   sense of the headword (its readings in order) before the one that gives the word (死亡, whose
+   second sense is death, before the rarer 圆寂, whose first is; 愉快 before the far more common
+   受, whose eighth is pleasant);
+4. shorter before longer, then by code.
+
+Marked and weak headwords are listed only while fewer than two plain ones are; a word whose best
+sense is marked is left out (its only translations are literary, dialect or slang).
 
 Usage: make_cedict.py ALL_JS OUTPUT_FOLDER [JIEBA_DICT]
 Prints the counts, the dropped entries among them.
@@ -45,7 +53,6 @@ from check_generated import chinese_sort_key, english_sort_key  # noqa: E402
 
 JIEBA_DICT = "/usr/lib/python3/dist-packages/jieba/dict.txt"
 MAX_CHINESE = 5
-CONTAINING_WORDS = 3
 
 # Combining tone marks of tones 1 to 4.
 TONE_MARKS = "\u0304\u0301\u030c\u0300"
@@ -53,16 +60,14 @@ SYLLABLE = re.compile(r"^([A-Za-z][A-Za-z:]*)([1-5])$")
 REFERENCE = re.compile(r"([^\s\[\]|/;,()]+?)(?:\|([^\s\[\]|/;,()]+))?\[([^\]]*)\]")
 WORD = re.compile(r"^[A-Za-z]+(?:['-][A-Za-z]+)*$")
 PARENTHESES = re.compile(r"\([^()]*\)")
-HAN = re.compile(r"[\u3400-\u9fff]")
-# Words that a containing sense does not give.
-FUNCTION_WORDS = {
-    "a", "an", "the", "to", "of", "in", "on", "at", "by", "for", "with", "from", "into", "as",
-    "and", "or", "not", "no", "be", "is", "are", "was", "sb", "sth", "sb's", "one", "one's",
-    "oneself", "it", "its", "up", "out", "off", "down", "over", "etc",
-}
-# The frequency (in jieba's dictionary) below which a headword counts as rare.
-COMMON = 32
 LEADING = re.compile(r"^(?:to|a|an|the)\s+", re.IGNORECASE)
+HAN = re.compile(r"[\u3400-\u9fff]")
+# A one-character headword less frequent than this (in jieba's dictionary) is weak: most such
+# characters give a word only in literary or bound use.
+COMMON_CHARACTER = 1024
+# Each sense before the one that gives a word counts as dividing the headword's frequency by 2 to
+# this power.
+SENSE_STEP = 1
 # Remarks that mark a sense as outside plain present-day usage.
 REGISTERS = {
     "tw", "hk", "literary", "classical", "old", "archaic", "arch.", "in former times", "dialect",
@@ -221,9 +226,9 @@ def zh_en_lines(readings):
 
 
 def sense_words(sense):
-    """The English words that a sense gives: (word, exact, marked) for each part of the sense
-    (split at "; ") that is one word once freed of remarks and of a leading article or "to", and
-    (word, False, marked) for each word of a short part that is no function word."""
+    """The English words that a sense gives, each with whether the sense is marked: every part of
+    the sense (split at "; ") that is one word once freed of parenthesised remarks and of a
+    leading article or "to"."""
     if sense.startswith(("CL:", "lit.", "fig.", "see ")):
         return []
     marked = any(
@@ -237,43 +242,34 @@ def sense_words(sense):
             plain = PARENTHESES.sub(" ", plain)
         if HAN.search(plain):
             continue
-        plain = " ".join(plain.split())
-        plain = LEADING.sub("", plain).strip(" .,!?")
+        plain = LEADING.sub("", " ".join(plain.split())).strip(" .,!?")
         if WORD.match(plain):
-            found.append((plain, True, marked))
-            continue
-        words = plain.split(" ")
-        if 1 < len(words) <= CONTAINING_WORDS:
-            for word in words:
-                if WORD.match(word) and word.lower() not in FUNCTION_WORDS:
-                    found.append((word, False, marked))
+            found.append((plain, marked))
     return found
 
 
-def rank(exact, marked, first, frequency, headword):
-    """The order of the headwords that give a word: smaller first."""
+def rank(marked, sense, frequency, headword):
+    """The order of the headwords that give a word: smaller first. sense counts the senses of
+    the headword before the one that gives the word."""
     return (
-        0 if exact else 1,
         1 if marked else 0,
-        1 if frequency < COMMON else 0,
-        0 if first else 1,
-        -int(math.log2(frequency)) if frequency else 1,
+        1 if len(headword) == 1 and frequency < COMMON_CHARACTER else 0,
+        SENSE_STEP * sense - (int(math.log2(frequency)) if frequency else 0),
         len(headword),
     )
 
 
 def chosen(ranked):
-    """The headwords listed for a word: the best one, then the next ones up to MAX_CHINESE,
-    leaving out merely containing ones once a plain one (exact, unmarked, common) is listed, and
-    marked or rare ones once two are."""
+    """The headwords listed for a word, best first: at most MAX_CHINESE, and marked or weak ones
+    only while fewer than two plain ones are listed."""
     listed, plain = [], 0
-    for headword, (inexact, marked, rare, *_) in ranked:
+    for headword, (marked, weak, *_) in ranked:
         if len(listed) == MAX_CHINESE:
             break
-        if listed and ((inexact and plain) or (plain >= 2 and (marked or rare))):
+        if plain >= 2 and (marked or weak):
             continue
         listed.append(headword)
-        plain += not (inexact or marked or rare)
+        plain += not (marked or weak)
     return listed
 
 
@@ -281,23 +277,27 @@ def en_zh_lines(readings, frequencies):
     candidates = defaultdict(dict)  # lower-case word -> {headword: rank}
     spellings = defaultdict(set)
     for headword, entry in readings.items():
+        if not HAN.search(headword):
+            continue
         frequency = frequencies.get(headword, 0)
-        for number, (pinyin, senses) in enumerate(ordered_readings(entry)):
-            for position, sense in enumerate(senses):
-                for word, exact, marked in sense_words(sense):
+        before = 0  # the senses of the headword before this one
+        for pinyin, senses in ordered_readings(entry):
+            for sense in senses:
+                for word, marked in sense_words(sense):
                     key = word.lower()
-                    first = number == 0 and position == 0
-                    order = rank(exact, marked or is_name(pinyin), first, frequency, headword)
-                    if exact:
-                        spellings[key].add(word)
+                    order = rank(marked or is_name(pinyin), before, frequency, headword)
+                    spellings[key].add(word)
                     previous = candidates[key].get(headword)
                     if previous is None or order < previous:
                         candidates[key][headword] = order
+                before += 1
     lines = []
     for key, forms in spellings.items():
+        ranked = sorted(candidates[key].items(), key=lambda item: (item[1], item[0]))
+        if ranked[0][1][0]:
+            continue  # only marked senses: no usual translation
         # The headword is written in lower case when some sense writes it so (china, China).
         word = key if key in forms else sorted(forms)[0]
-        ranked = sorted(candidates[key].items(), key=lambda item: (item[1], item[0]))
         lines.append((word, f"{word}\t\t<解释>{'；'.join(chosen(ranked))}</解释>"))
     return lines
 

@@ -18,6 +18,8 @@ const char* Utf8Text(FrameworkText text) {
         return "创建空文档失败。";
     case FrameworkText::CommandFailed:
         return "执行命令失败。";
+    case FrameworkText::AllFilesFilter:
+        return "所有文件(*.*)";
     case FrameworkText::NotAnInteger:
         return "请输入一个整数。";
     case FrameworkText::IntegerOutOfRange:

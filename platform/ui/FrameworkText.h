@@ -11,6 +11,7 @@ enum class FrameworkText : unsigned {
     AskToSave = 0xF103,              // %1: the document's title
     FailedToCreateDocument = 0xF104, // a new document could not be made
     CommandFailed = 0xF109,          // a command could not be carried out
+    AllFilesFilter = 0xF020,         // the file dialogs' filter name for every file
     NotAnInteger = 0xF110,           // an integer field holds something else
     IntegerOutOfRange = 0xF112,      // %1, %2: the lowest and highest value allowed
     TextNotStorable = 0xF1A0,        // %1: the characters code page 936 cannot hold
