@@ -2,12 +2,27 @@
 
 #include "platform/base/CodePage.h"
 
+#include <cstdint>
+#include <type_traits>
+
 namespace platform {
 
 namespace {
 
 bool IsRawByte(char16_t unit) {
     return unit >= kRawByteBase && unit <= kRawByteBase + 0xFF;
+}
+
+// ASCII text is the same in code page 936 and needs no conversion.
+template <typename Text>
+bool IsAscii(Text text) {
+    for (const auto unit : text) {
+        if (static_cast<std::uint32_t>(static_cast<std::make_unsigned_t<decltype(unit)>>(unit)) >=
+            0x80) {
+            return false;
+        }
+    }
+    return true;
 }
 
 bool IsSurrogate(char32_t c) {
@@ -72,6 +87,11 @@ std::u16string DecodeGbk(std::string_view bytes) {
         const size_t newline = bytes.find('\n', start);
         const size_t end = newline == std::string_view::npos ? bytes.size() : newline + 1;
         const std::string_view line = bytes.substr(start, end - start);
+        if (IsAscii(line)) {
+            out.append(line.begin(), line.end());
+            start = end;
+            continue;
+        }
         const std::u16string decoded = Cp936ToUtf16(line);
         bool clean = true;
         for (const char16_t unit : decoded) {
@@ -190,7 +210,11 @@ std::u16string DecodeUtf16(std::string_view bytes) {
 void EncodeSegment(std::u16string_view text, TextEncoding encoding, std::string& out) {
     switch (encoding) {
     case TextEncoding::Cp936:
-        out += Utf16ToCp936(text);
+        if (IsAscii(text)) {
+            out.append(text.begin(), text.end());
+        } else {
+            out += Utf16ToCp936(text);
+        }
         break;
     case TextEncoding::Utf8:
         for (size_t i = 0; i < text.size(); ++i) {
@@ -277,6 +301,10 @@ std::string EncodeCp936Checked(std::u16string_view text, std::u32string& unmappa
     // A segment whose fast encoding holds no more '?' than the text has is clean; any other is
     // encoded again character by character.
     const auto encodeSegment = [&](std::u16string_view segment) {
+        if (IsAscii(segment)) {
+            out.append(segment.begin(), segment.end());
+            return;
+        }
         const std::string bytes = Utf16ToCp936(segment);
         const auto marks = [](auto range, auto mark) {
             size_t count = 0;

@@ -212,9 +212,13 @@ int CListCtrl::InsertItem(int row, const CString& text) {
             item->setTextAlignment(static_cast<int>(column), AlignmentOf(alignments_[column]));
         }
     }
+    const bool checkBoxes = (styles_ & LVS_EX_CHECKBOXES) != 0;
+    if (checkBoxes) {
+        item->setCheckState(0, Qt::Unchecked);
+    }
     insertTopLevelItem(row, item);
-    if ((styles_ & LVS_EX_CHECKBOXES) != 0) {
-        item->setCheckState(0, Qt::Unchecked); // reported: state image none -> 1
+    if (checkBoxes) {
+        Notify(item); // state image none -> 1
     }
     return row;
 }
