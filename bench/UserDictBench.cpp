@@ -9,6 +9,7 @@
 #include "tests/support/TemporaryFolder.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -117,6 +118,35 @@ void BM_UserDictLookUp(benchmark::State& state) {
         static_cast<void>(dict->Unlock());
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// A lock and its unlock on a 100,000-word dictionary: plainly, and after another dictionary
+// changed (its compaction mark), which moves the shared change counter before every lock.
+void BM_UserDictLock(benchmark::State& state) {
+    const bool afterOtherChange = state.range(0) != 0;
+    const WordList& list = Words(100000);
+    BenchFolder folder;
+    CDictManager manager;
+    std::unique_ptr<CUserDictFile> dict = FillUserDict(manager, folder, list, 0);
+    std::unique_ptr<CUserDictFile> other = FillUserDict(manager, folder, Words(10), 1);
+    unsigned char mark = 0;
+    for (auto _ : state) {
+        if (afterOtherChange) {
+            mark ^= 1;
+            if (!other->Lock() || !other->SetCompactFlag(mark) || !other->Unlock()) {
+                std::abort();
+            }
+        }
+        // Only the lock is timed.
+        const auto start = std::chrono::steady_clock::now();
+        if (!dict->Lock()) {
+            std::abort();
+        }
+        static_cast<void>(dict->Unlock());
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    state.SetLabel(afterOtherChange ? "after another dictionary changed" : "plain");
 }
 
 // SQLite with the dictionary's shape: the word (ignoring case, as the index of an English user
@@ -254,5 +284,6 @@ BENCHMARK(BM_MapInsert)->Apply(Sizes);
 BENCHMARK(BM_UserDictLookUp)->Apply(Sizes);
 BENCHMARK(BM_SqliteLookUp)->Apply(Sizes);
 BENCHMARK(BM_MapLookUp)->Apply(Sizes);
+BENCHMARK(BM_UserDictLock)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -55,4 +55,30 @@ std::int32_t FontSizeFromText(const CString& text) {
     return platform::LeadingLong(text.view());
 }
 
+void RemarkStyle::SetFromSetting(const CRemarkSetting& setting) {
+    color = setting.m_crRemarkColor;
+    remark = setting.m_bRemark != 0;
+    includeGroup = setting.m_bIncludeGroup != 0;
+    includeExplain = setting.m_bIncludeExplain != 0;
+    includePhone = setting.m_bIncludePhone != 0;
+    remarkFirst = setting.m_bRemarkFirst != 0;
+    italic = setting.m_bItalic != 0;
+    subScript = setting.m_bSubScript != 0;
+    optimizeHtml = setting.m_bOptimizeHtml != 0;
+    fontSizeText = FontSizeToText(setting.m_nFontSize);
+}
+
+void RemarkStyle::CopyToSetting(CRemarkSetting& setting) const {
+    setting.m_crRemarkColor = color;
+    setting.m_bRemark = remark ? 1 : 0;
+    setting.m_bIncludeGroup = includeGroup ? 1 : 0;
+    setting.m_bIncludeExplain = includeExplain ? 1 : 0;
+    setting.m_bIncludePhone = includePhone ? 1 : 0;
+    setting.m_bRemarkFirst = remarkFirst ? 1 : 0;
+    setting.m_bItalic = italic ? 1 : 0;
+    setting.m_bSubScript = subScript ? 1 : 0;
+    setting.m_bOptimizeHtml = optimizeHtml ? 1 : 0;
+    setting.m_nFontSize = FontSizeFromText(fontSizeText);
+}
+
 } // namespace dictui

@@ -166,9 +166,8 @@ bool CDictManager::GetHistoryCounts(const CString& word, std::uint32_t& total,
     }
     // A history that cannot be locked adds nothing; the others still count.
     for (Owned<CHistoryRegist>& history : m_histories) {
-        static_cast<void>(history->Lock());
+        ScopedStoreLock lock(*history);
         static_cast<void>(history->GetCounts(word, total, files));
-        static_cast<void>(history->Unlock());
     }
     return true;
 }
@@ -178,20 +177,28 @@ bool CDictManager::AddWordsToHistory(CHistoryRegist* history, const CString& fil
     if (!history) {
         return false;
     }
-    bool counted = history->Lock();
+    ScopedStoreLock lock(*history);
+    bool counted = lock.IsLocked();
     for (int i = 0; counted && i < words.GetSize(); ++i) {
         const CObject* object = words.GetAt(i);
         if (!object || !object->IsKindOf(&CWordEntry::runtimeClass)) {
             continue;
         }
         const auto* entry = static_cast<const CWordEntry*>(object);
+        // An empty word is no word of the text; the history could not hold it anyway.
+        if (entry->m_strWord.IsEmpty()) {
+            continue;
+        }
         const auto count = static_cast<std::uint32_t>(std::max(entry->m_nCount, 0));
+        // A failed write stops the count. The words before it are counted and stay counted (the
+        // files are written in place and nothing takes them back): the file is not recorded, so
+        // counting it again counts those words a second time.
         counted = history->AddCounts(entry->m_strWord, count, 1);
     }
     // A file is recorded as counted only once its counts are stored.
     if (counted && m_pHistoryListFile && !fileName.IsEmpty()) {
         counted = m_pHistoryListFile->Add(fileName);
     }
-    const bool flushed = history->Unlock();
+    const bool flushed = lock.Release();
     return counted && flushed;
 }

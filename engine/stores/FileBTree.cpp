@@ -1,5 +1,6 @@
 #include "engine/stores/FileBTree.h"
 
+#include "engine/stores/LittleEndian.h"
 #include "platform/base/MultibyteString.h"
 
 #include <array>
@@ -28,17 +29,8 @@ constexpr unsigned char kInnerFlag = 0;
 // Slot offsets are u32 in the file, so no slot may end beyond 4 GiB.
 constexpr uint64_t kMaxIndexLength = uint64_t{1} << 32;
 
-uint32_t GetU32(const unsigned char* bytes) {
-    return uint32_t{bytes[0]} | uint32_t{bytes[1]} << 8 | uint32_t{bytes[2]} << 16 |
-           uint32_t{bytes[3]} << 24;
-}
-
-void PutU32(unsigned char* bytes, uint32_t value) {
-    bytes[0] = static_cast<unsigned char>(value);
-    bytes[1] = static_cast<unsigned char>(value >> 8);
-    bytes[2] = static_cast<unsigned char>(value >> 16);
-    bytes[3] = static_cast<unsigned char>(value >> 24);
-}
+using LittleEndian::GetU32;
+using LittleEndian::PutU32;
 
 } // namespace
 

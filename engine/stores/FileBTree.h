@@ -41,9 +41,12 @@ public:
     // The format's constants.
     static constexpr int kHeaderSize = 16; // root offset, key size, value size, order: u32 each
     static constexpr int kKeySize = 8;     // u32 text offset + u32 text length
-    static constexpr int kMinOrder = 2;    // the smallest order whose splits leave both halves
-                                           // non-empty
-    static constexpr int kMaxOrder = 16;   // a node in memory holds at most 31 keys, 32 children
+    // The shape of every store's index: kKeySize, value size 8, order 16.
+    static constexpr int kStoreValueSize = 8;
+    static constexpr int kStoreOrder = 16;
+    static constexpr int kMinOrder = 2;  // the smallest order whose splits leave both halves
+                                         // non-empty
+    static constexpr int kMaxOrder = 16; // a node in memory holds at most 31 keys, 32 children
     // The deepest node of any real tree: with t >= 2, a tree whose leaves lie at depth h holds at
     // least 2^(h+1) - 1 keys, and the u32 subtree count of the root stays below 2^32.
     static constexpr int kMaxDepth = 31;
@@ -67,6 +70,8 @@ public:
 
     void SetPath(const CString& indexPath) { m_indexPath = indexPath; }
     const CString& GetPath() const { return m_indexPath; }
+    // The open index file.
+    const platform::RandomAccessFile& File() const { return m_indexFile; }
     void SetComparator(FileBTreeComparator comparator);
     // kCompareCase or kCompareNoCase; other values change nothing.
     void SetCompareMode(int mode);

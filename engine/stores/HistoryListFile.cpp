@@ -2,23 +2,8 @@
 
 #include <cstdint>
 
-namespace {
-
-// Index files of every store: 8-byte key entries, value size 8, order 16.
-constexpr int kIndexKeySize = 8;
-constexpr int kIndexValueSize = 8;
-constexpr int kIndexOrder = 16;
-
-} // namespace
-
-CHistoryListFile::CHistoryListFile(CDictManager* manager)
-    : CLockedStore(Kind::History),
-      m_index(CString(), kIndexKeySize, kIndexValueSize, kIndexOrder, &m_dataFile) {
+CHistoryListFile::CHistoryListFile(CDictManager* manager) : CIndexedStore(Kind::History) {
     SetManager(manager);
-}
-
-CHistoryListFile::~CHistoryListFile() {
-    CloseFiles();
 }
 
 void CHistoryListFile::SetPaths(const CString& indexPath, const CString& dataPath) {
@@ -27,25 +12,7 @@ void CHistoryListFile::SetPaths(const CString& indexPath, const CString& dataPat
 }
 
 bool CHistoryListFile::OpenFiles() {
-    if (m_dataFile.GetPath().IsEmpty() || m_index.GetPath().IsEmpty()) {
-        return false;
-    }
-    if (m_dataFile.Open() && m_index.Open()) {
-        return true;
-    }
-    CloseFiles();
-    return false;
-}
-
-void CHistoryListFile::CloseFiles() {
-    m_index.Close();
-    m_dataFile.Close();
-}
-
-bool CHistoryListFile::FlushFiles() {
-    const bool data = m_dataFile.File().Flush().IsOk();
-    const bool index = m_index.Flush();
-    return data && index;
+    return OpenIndexedFiles(DataAccess::OpenOrCreate);
 }
 
 bool CHistoryListFile::Open() {

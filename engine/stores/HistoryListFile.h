@@ -1,8 +1,6 @@
 #pragma once
 
-#include "engine/stores/FileBTree.h"
-#include "engine/stores/LockedStore.h"
-#include "engine/stores/StoreDataFile.h"
+#include "engine/stores/IndexedStore.h"
 #include "platform/base/CString.h"
 
 class CDictManager;
@@ -16,11 +14,9 @@ class CDictManager;
 // operation takes the history mutex itself (CLockedStore; the mutex is recursive, so a caller
 // that holds it already may call in) and announces its changes through the history change
 // counter.
-class CHistoryListFile : public CLockedStore {
+class CHistoryListFile : public CIndexedStore {
 public:
     explicit CHistoryListFile(CDictManager* manager);
-    // Closes both files.
-    ~CHistoryListFile() override;
 
     void SetPaths(const CString& indexPath, const CString& dataPath);
     const CString& GetDataPath() const { return m_dataFile.GetPath(); }
@@ -39,9 +35,4 @@ public:
     // Implementation details follow.
 private:
     bool OpenFiles() override;
-    void CloseFiles() override;
-    bool FlushFiles() override;
-
-    CStoreDataFile m_dataFile; // "hlist.hldat"
-    CFileBTree m_index;        // "hlist.hlinx", over m_dataFile
 };

@@ -9,10 +9,6 @@ namespace {
 
 // The two counts that follow a word's bytes in the data file: u32 total, u32 files.
 constexpr int kCountsSize = 8;
-// Index files of every store: 8-byte key entries, value size 8, order 16.
-constexpr int kIndexKeySize = 8;
-constexpr int kIndexValueSize = 8;
-constexpr int kIndexOrder = 16;
 
 } // namespace
 
@@ -42,13 +38,7 @@ void CHistoryFile::Serialize(CArchive& archive) {
     }
 }
 
-CHistoryRegist::CHistoryRegist()
-    : CLockedStore(Kind::History),
-      m_index(CString(), kIndexKeySize, kIndexValueSize, kIndexOrder, &m_dataFile) {}
-
-CHistoryRegist::~CHistoryRegist() {
-    CloseFiles();
-}
+CHistoryRegist::CHistoryRegist() : CIndexedStore(Kind::History) {}
 
 void CHistoryRegist::Serialize(CArchive& archive) {
     if (archive.IsStoring()) {
@@ -73,25 +63,7 @@ void CHistoryRegist::Open(const CString& indexPath, const CString& dataPath,
 }
 
 bool CHistoryRegist::OpenFiles() {
-    if (m_strDataPath.IsEmpty() || m_strIndexPath.IsEmpty()) {
-        return false;
-    }
-    if (m_dataFile.Open() && m_index.Open()) {
-        return true;
-    }
-    CloseFiles();
-    return false;
-}
-
-void CHistoryRegist::CloseFiles() {
-    m_index.Close();
-    m_dataFile.Close();
-}
-
-bool CHistoryRegist::FlushFiles() {
-    const bool data = m_dataFile.File().Flush().IsOk();
-    const bool index = m_index.Flush();
-    return data && index;
+    return OpenIndexedFiles(DataAccess::OpenOrCreate);
 }
 
 bool CHistoryRegist::Clear() {

@@ -1,8 +1,6 @@
 #pragma once
 
-#include "engine/stores/FileBTree.h"
-#include "engine/stores/LockedStore.h"
-#include "engine/stores/StoreDataFile.h"
+#include "engine/stores/IndexedStore.h"
 #include "platform/base/CString.h"
 #include "platform/base/Object.h"
 
@@ -46,13 +44,11 @@ public:
 // The registry list "history.inf" archives the name, description and flags (Serialize). Every
 // access to the files runs between Lock and Unlock (CLockedStore, history mutex). Words that
 // differ only in case share one record, which keeps the spelling of its first count.
-class CHistoryRegist : public CObject, public CLockedStore {
+class CHistoryRegist : public CObject, public CIndexedStore {
 public:
     static const CRuntimeClass runtimeClass;
 
     CHistoryRegist();
-    // Closes both files.
-    ~CHistoryRegist() override;
 
     const CRuntimeClass* GetRuntimeClass() const override { return &runtimeClass; }
     // Name and description as archive strings, then the used and default flags one byte each
@@ -90,13 +86,9 @@ public:
     // Implementation details follow.
 private:
     bool OpenFiles() override;
-    void CloseFiles() override;
-    bool FlushFiles() override;
 
     static bool CollectWord(const FileBTreeKey& entry, int depth, void* context);
 
-    CStoreDataFile m_dataFile; // "<name>.dat"
-    CFileBTree m_index;        // "<name>.lst", over m_dataFile
     CString m_strDataPath;
     CString m_strIndexPath;
 };

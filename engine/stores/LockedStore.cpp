@@ -1,6 +1,7 @@
 #include "engine/stores/LockedStore.h"
 
 #include "engine/manager/DictManager.h"
+#include "platform/base/SharedSegment.h"
 
 namespace {
 
@@ -28,6 +29,12 @@ std::atomic<std::uint32_t>* CLockedStore::SharedCounter() const {
     return m_kind == Kind::Dictionary ? &block->DictChangeCount : &block->HistoryChangeCount;
 }
 
+std::atomic<std::uint32_t>* CLockedStore::StoreGenerations() const {
+    return m_manager && m_manager->m_pSharedSegment
+               ? m_manager->m_pSharedSegment->StoreGenerations()
+               : nullptr;
+}
+
 bool CLockedStore::Lock() {
     std::atomic<std::uint32_t>* counter = SharedCounter();
     if (!counter) {
@@ -38,23 +45,40 @@ bool CLockedStore::Lock() {
     if (result != platform::WaitResult::Signaled && result != platform::WaitResult::Abandoned) {
         return false;
     }
+    // A nested lock finds the store as the outer one left it: the files are never reopened
+    // under an operation of the same thread.
+    if (m_depth > 0 && m_owner.load() == std::this_thread::get_id()) {
+        ++m_depth;
+        return m_open;
+    }
     m_owner = std::this_thread::get_id();
     ++m_depth;
     const bool abandoned = result == platform::WaitResult::Abandoned;
     if (abandoned) {
         m_changed = true;
+        // The dead owner may have written to any store's files.
+        if (std::atomic<std::uint32_t>* generations = StoreGenerations()) {
+            for (size_t i = 0; i < platform::SharedSegment::kStoreGenerationSlots; ++i) {
+                generations[i].fetch_add(1);
+            }
+        }
     }
     // The counters wrap after 2^32 changes: any difference means a change.
     const std::uint32_t shared = counter->load();
-    if (abandoned || shared != m_lastSeen) {
-        if (m_open) {
-            CloseFiles();
-        }
-        m_open = OpenFiles();
-        m_lastSeen = shared;
+    if (abandoned || (m_open && shared != m_lastSeen && FilesChanged())) {
+        static_cast<void>(ReopenFiles());
     } else if (!m_open) {
         m_open = OpenFiles();
     }
+    m_lastSeen = shared;
+    return m_open;
+}
+
+bool CLockedStore::ReopenFiles() {
+    if (m_open) {
+        CloseFiles();
+    }
+    m_open = OpenFiles();
     return m_open;
 }
 
@@ -66,6 +90,9 @@ bool CLockedStore::Unlock(bool close) {
     bool flushed = true;
     if (m_depth == 1 && m_changed) {
         flushed = !m_open || FlushFiles();
+        if (m_open) {
+            AnnounceChange();
+        }
         m_lastSeen = SharedCounter()->fetch_add(1) + 1;
         m_changed = false;
     }
@@ -87,5 +114,9 @@ bool CLockedStore::CatchUp() {
 }
 
 bool CLockedStore::HoldsLock() const {
-    return m_open && m_owner.load() == std::this_thread::get_id();
+    return m_open && IsLockedByCallingThread();
+}
+
+bool CLockedStore::IsLockedByCallingThread() const {
+    return m_owner.load() == std::this_thread::get_id();
 }

@@ -13,17 +13,19 @@ class CDictManager;
 // with the changes of other processes.
 //
 // Lock waits for the cross-process mutex of the store's kind. Having it, the store compares the
-// shared change counter of its kind with the value it saw last; when another process changed a
-// store of that kind since, it closes and reopens its files (the data file too: a file that
-// another process replaced stays open under its old contents). Unlock announces a change by
-// raising that counter, after the store's files are flushed, and gives the mutex back.
+// shared change counter of its kind with the value it saw last; when a store of that kind changed
+// since, it asks whether its own files changed (FilesChanged) and only then closes and reopens
+// them (the data file too: a file that another process replaced stays open under its old
+// contents). Unlock flushes the store's files, tells the other stores which files changed
+// (AnnounceChange) and raises the change counter, and gives the mutex back.
 //
 // The lock belongs to a thread, and a store serves only the thread that holds it: a thread whose
 // Lock failed finds every operation failing and its Unlock doing nothing, while the thread that
-// holds the lock goes on undisturbed. Locks nest within one thread; the outermost Unlock
-// announces the changes. A mutex whose previous owner died while holding it counts as acquired;
-// the store then reopens its files and announces a change, so that every other process reopens
-// its files too (the dead owner may have changed them).
+// holds the lock goes on undisturbed. Locks nest within one thread: only the outermost Lock looks
+// for changes, and the outermost Unlock announces them. A mutex whose previous owner died while
+// holding it counts as acquired; the store then raises every store generation, reopens its files
+// and announces a change, so that every store of every process reopens its files too (the dead
+// owner may have changed any of them).
 class CLockedStore {
 public:
     // The mutex and change counter a store goes by, with the longest wait for its mutex.
@@ -50,6 +52,8 @@ public:
 
     // The store's files are open (whichever thread holds the lock).
     bool IsOpen() const { return m_open; }
+    // The calling thread holds the lock (whether or not the files are open).
+    bool IsLockedByCallingThread() const;
 
 protected:
     explicit CLockedStore(Kind kind);
@@ -66,12 +70,25 @@ protected:
     bool HoldsLock() const;
     // Records that the store wrote something during the current lock.
     void MarkChanged() { m_changed = true; }
+    // Under the calling thread's lock: closes the files when open and opens them again. Returns
+    // whether they are open.
+    bool ReopenFiles();
+    // The change generations of the stores' files in the shared segment
+    // (platform::SharedSegment::kStoreGenerationSlots counters); null without a manager attached.
+    std::atomic<std::uint32_t>* StoreGenerations() const;
 
     // Opens the store's files; false leaves them closed.
     virtual bool OpenFiles() = 0;
     virtual void CloseFiles() = 0;
     // Makes what was written durable; false when that failed.
     virtual bool FlushFiles() = 0;
+    // Whether the open files were changed by anyone else since this store opened them or last
+    // announced its own change: asked under the lock when the change counter of the store's kind
+    // moved. True also when a path no longer names the file held open.
+    virtual bool FilesChanged() = 0;
+    // Tells the other stores that this store changed its open files (raises their generations);
+    // called at the outermost Unlock of a lock that wrote.
+    virtual void AnnounceChange() = 0;
 
 private:
     std::atomic<std::uint32_t>* SharedCounter() const;
@@ -85,4 +102,32 @@ private:
     // The thread holding the lock and how often it took it; both change only under the mutex.
     std::atomic<std::thread::id> m_owner;
     int m_depth = 0;
+};
+
+// Holds a store's lock for a scope: Lock when made, Unlock when it goes (whatever Lock returned,
+// as every Lock wants).
+class ScopedStoreLock {
+public:
+    explicit ScopedStoreLock(CLockedStore& store) : store_(store), locked_(store.Lock()) {}
+    ~ScopedStoreLock() {
+        if (!released_) {
+            static_cast<void>(store_.Unlock());
+        }
+    }
+    ScopedStoreLock(const ScopedStoreLock&) = delete;
+    ScopedStoreLock& operator=(const ScopedStoreLock&) = delete;
+
+    // What Lock returned: the lock is held and the store's files are open.
+    bool IsLocked() const { return locked_; }
+    // Gives the lock back now and returns what Unlock returned (false: the changes could not be
+    // flushed).
+    bool Release() {
+        released_ = true;
+        return store_.Unlock();
+    }
+
+private:
+    CLockedStore& store_;
+    bool locked_;
+    bool released_ = false;
 };

@@ -1,16 +1,10 @@
 #include "engine/stores/PhraseFile.h"
 
-#include "engine/stores/StoreHeader.h"
-
 #include <cstring>
 #include <string>
 
 namespace {
 
-// Index files of every store: 8-byte key entries, value size 8, order 16.
-constexpr int kIndexKeySize = 8;
-constexpr int kIndexValueSize = 8;
-constexpr int kIndexOrder = 16;
 // The index is named like the data file with this in place of its last three characters.
 constexpr const char* kIndexExtension = "sdx";
 constexpr int kReplacedCharacters = 3;
@@ -21,35 +15,20 @@ constexpr int kChineseCharacterBytes = 2;
 
 } // namespace
 
-CPhraseFile::CPhraseFile(CDictManager* manager)
-    : CLockedStore(Kind::Dictionary),
-      m_index(CString(), kIndexKeySize, kIndexValueSize, kIndexOrder, &m_dataFile) {
+CPhraseFile::CPhraseFile(CDictManager* manager) : CIndexedStore(Kind::Dictionary) {
+    m_header.type = 1;
     m_index.SetCompareMode(CFileBTree::kCompareCase);
     SetManager(manager);
-}
-
-CPhraseFile::~CPhraseFile() {
-    CloseFiles();
 }
 
 bool CPhraseFile::Open(const CString& path) {
     std::lock_guard<std::mutex> guard(m_lookupMutex);
     m_dataFile.SetPath(path);
-    unsigned char bytes[StoreHeader::kSize];
     StoreHeader header;
-    const bool read = m_dataFile.OpenReadOnly() &&
-                      m_dataFile.File().ReadAt(0, bytes, sizeof bytes).IsOk() &&
-                      header.Decode(bytes);
-    m_dataFile.Close();
-    if (!read) {
+    if (!header.ReadFrom(path)) {
         return false;
     }
-    m_strName = header.name;
-    m_strDescription = header.description;
-    m_nType = header.type;
-    m_nMajor = header.major;
-    m_nMinor = header.minor;
-    m_nValue = header.value;
+    m_header = header;
     const CString indexPath =
         path.Left(path.GetLength() - kReplacedCharacters) + CString(kIndexExtension);
     m_strIndexPath = indexPath;
@@ -68,21 +47,12 @@ void CPhraseFile::SetPaths(const CString& indexPath, const CString& dataPath) {
 
 bool CPhraseFile::OpenFiles() {
     std::lock_guard<std::mutex> guard(m_lookupMutex);
-    if (m_strIndexPath.IsEmpty()) {
-        return false;
-    }
-    if (m_dataFile.OpenReadOnly() && m_index.OpenReadOnly()) {
-        return true;
-    }
-    m_index.Close();
-    m_dataFile.Close();
-    return false;
+    return OpenIndexedFiles(DataAccess::ReadOnly);
 }
 
 void CPhraseFile::CloseFiles() {
     std::lock_guard<std::mutex> guard(m_lookupMutex);
-    m_index.Close();
-    m_dataFile.Close();
+    CIndexedStore::CloseFiles();
 }
 
 bool CPhraseFile::FindRecord(const CString& key, CString& text, unsigned char& flag) {
@@ -123,7 +93,7 @@ void CPhraseFile::ScrambleKey(unsigned char keyByte, const CString& text, CStrin
 
 void CPhraseFile::SplitPhrase(const CString& phrase, std::vector<CString>& words) const {
     words.clear();
-    if (m_nType == kChineseType) {
+    if (m_header.type == kChineseType) {
         for (int at = 0; at < phrase.GetLength(); at += kChineseCharacterBytes) {
             words.emplace_back(phrase.GetString() + at,
                                std::min(kChineseCharacterBytes, phrase.GetLength() - at));
@@ -162,7 +132,7 @@ CString CPhraseFile::JoinWords(const std::vector<CString>& words, size_t count) 
     CString phrase;
     for (size_t i = 0; i < count && i < words.size(); ++i) {
         phrase += words[i];
-        if (m_nType != kChineseType) {
+        if (m_header.type != kChineseType) {
             phrase += ' ';
         }
     }
@@ -183,7 +153,7 @@ bool CPhraseFile::MatchLongestPhrase(const std::vector<CString>& words, CString&
         }
     }
     if ((firstFlag & kWholePhrase) && words.size() >= 2) {
-        matched = m_nType == kChineseType ? words[0] + words[1] : words[0] + " " + words[1];
+        matched = m_header.type == kChineseType ? words[0] + words[1] : words[0] + " " + words[1];
         return true;
     }
     return false;

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "engine/stores/FileBTree.h"
-#include "engine/stores/LockedStore.h"
-#include "engine/stores/StoreDataFile.h"
+#include "engine/stores/IndexedStore.h"
+#include "engine/stores/StoreHeader.h"
 #include "platform/base/CString.h"
 #include "platform/base/Object.h"
 
@@ -22,7 +21,7 @@ class CDictManager;
 // mutex once and opens both files read-only); afterwards the user-interface thread and the word
 // analyser's threads read it at once, so every look-up takes a lock of this object. Nothing is
 // ever written.
-class CPhraseFile : public CObject, public CLockedStore {
+class CPhraseFile : public CObject, public CIndexedStore {
 public:
     // The byte every key byte but the space is XORed with. Below 0x20 and not 0, so that
     // scrambled ASCII stays single-byte characters for the multibyte comparator and no text
@@ -38,8 +37,6 @@ public:
     static constexpr std::int32_t kChineseType = 2;
 
     explicit CPhraseFile(CDictManager* manager);
-    // Closes both files.
-    ~CPhraseFile() override;
 
     // Reads the header of the data file at path (which must exist; nothing is created) and sets
     // the index path: the data path less its last three characters, plus "sdx". False for a
@@ -67,9 +64,9 @@ public:
     bool MatchLongestPhrase(const std::vector<CString>& words, CString& matched, int& count,
                             unsigned char firstFlag);
 
-    const CString& GetName() const { return m_strName; }
-    const CString& GetDescription() const { return m_strDescription; }
-    std::int32_t GetType() const { return m_nType; }
+    const CString& GetName() const { return m_header.name; }
+    const CString& GetDescription() const { return m_header.description; }
+    std::int32_t GetType() const { return m_header.type; }
     const CString& GetDataPath() const { return m_strDataPath; }
     const CString& GetIndexPath() const { return m_strIndexPath; }
 
@@ -77,22 +74,14 @@ public:
 private:
     bool OpenFiles() override;
     void CloseFiles() override;
-    bool FlushFiles() override { return true; } // nothing is written
     // The phrase of the words, trimmed: each word followed by a space, or joined without one in a
     // Chinese store.
     CString JoinWords(const std::vector<CString>& words, size_t count) const;
     CString MakeKey(const CString& phrase) const;
 
-    CString m_strName;
-    CString m_strDescription;
-    CStoreDataFile m_dataFile;
-    CFileBTree m_index; // case-sensitive, over m_dataFile
+    StoreHeader m_header; // of "rgp.sdc"; type 1 until a header is read
     CString m_strDataPath;
     CString m_strIndexPath;
-    std::int32_t m_nType = 1;
-    std::uint16_t m_nMajor = 0;
-    std::uint16_t m_nMinor = 0;
-    std::uint16_t m_nValue = 0;
     int m_nLookups = 0;       // look-ups since the index's node cache was last freed
     std::mutex m_lookupMutex; // one look-up at a time: the index caches nodes as it reads
 };

@@ -1,6 +1,7 @@
 #include "engine/stores/StoreHeader.h"
 
 #include "engine/stores/LittleEndian.h"
+#include "platform/base/RandomAccessFile.h"
 
 #include <cstring>
 
@@ -36,6 +37,13 @@ bool StoreHeader::Decode(const unsigned char* bytes) {
     type = static_cast<std::int32_t>(LittleEndian::GetU32(bytes + kTypeOffset));
     value = LittleEndian::GetU16(bytes + kValueOffset);
     return true;
+}
+
+bool StoreHeader::ReadFrom(const CString& path) {
+    platform::RandomAccessFile file;
+    unsigned char bytes[kSize];
+    return file.Open(path, platform::RandomAccessFile::Mode::Read).IsOk() &&
+           file.ReadAt(0, bytes, sizeof bytes).IsOk() && Decode(bytes);
 }
 
 void StoreHeader::Encode(unsigned char* bytes) const {

@@ -37,6 +37,9 @@ struct StoreHeader {
 
     // Reads the fields from kSize bytes. False for a format above kFormat.
     bool Decode(const unsigned char* bytes);
+    // Reads the fields from the start of an existing file (opened read-only and closed again).
+    // False for a missing file, one shorter than kSize bytes or a format above kFormat.
+    bool ReadFrom(const CString& path);
     // Writes the fields into kSize bytes, zero where no field is: class 2, the version as
     // major << 16 | minor, texts cut to their longest length at a character boundary.
     void Encode(unsigned char* bytes) const;

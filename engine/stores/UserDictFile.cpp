@@ -20,10 +20,6 @@ using platform::RandomAccessFile;
 
 namespace {
 
-// Index files of every store: 8-byte key entries, value size 8, order 16.
-constexpr int kIndexKeySize = 8;
-constexpr int kIndexValueSize = 8;
-constexpr int kIndexOrder = 16;
 // The fixed part of a record after its headword: the live mark (4 bytes, only the first counts)
 // and the explanation length (u32).
 constexpr int kRecordHeadSize = 8;
@@ -73,6 +69,16 @@ constexpr int kExportSystemFormat = 1;
 constexpr int kExportWordBook = 2;
 constexpr int kExportHeadwords = 3;
 
+// A record: the headword, the live mark, the explanation length and the explanation.
+std::string EncodeRecord(const CString& word, const CString& explanation) {
+    std::string record = word.str();
+    unsigned char head[kRecordHeadSize] = {kLive, 0, 0, 0};
+    LittleEndian::PutU32(head + 4, static_cast<std::uint32_t>(explanation.GetLength()));
+    record.append(reinterpret_cast<const char*>(head), sizeof head);
+    record += explanation.str();
+    return record;
+}
+
 } // namespace
 
 int CompareKeyChinese(const char* keyText, const FileBTreeKey& entry, CStoreDataFile* dataFile) {
@@ -82,14 +88,9 @@ int CompareKeyChinese(const char* keyText, const FileBTreeKey& entry, CStoreData
     return manager ? manager->CompareChinese(keyText, stored) : _mbscmp(keyText, stored);
 }
 
-CUserDictFile::CUserDictFile(CDictManager* manager)
-    : CLockedStore(Kind::Dictionary),
-      m_index(CString(), kIndexKeySize, kIndexValueSize, kIndexOrder, &m_dataFile) {
+CUserDictFile::CUserDictFile(CDictManager* manager) : CIndexedStore(Kind::Dictionary) {
+    m_header.type = kEnglishChinese;
     SetManager(manager);
-}
-
-CUserDictFile::~CUserDictFile() {
-    CloseFiles();
 }
 
 void CUserDictFile::SetPaths(const CString& indexPath, const CString& dataPath, std::int32_t type) {
@@ -97,7 +98,7 @@ void CUserDictFile::SetPaths(const CString& indexPath, const CString& dataPath, 
     m_strDataPath = dataPath;
     m_dataFile.SetPath(dataPath);
     m_index.SetPath(indexPath);
-    m_nType = type;
+    m_header.type = type;
     if (IsChineseKeyed()) {
         m_dataFile.SetManager(GetManager());
         m_index.SetComparator(CompareKeyChinese);
@@ -108,23 +109,15 @@ void CUserDictFile::SetPaths(const CString& indexPath, const CString& dataPath, 
 }
 
 bool CUserDictFile::IsChineseKeyed() const {
-    return m_nType == kChineseEnglish || m_nType == kBothDirections;
+    return m_header.type == kChineseEnglish || m_header.type == kBothDirections;
 }
 
 bool CUserDictFile::Open(const CString& dataPath) {
-    CStoreDataFile data;
-    data.SetPath(dataPath);
-    unsigned char bytes[StoreHeader::kSize];
     StoreHeader header;
-    if (!data.OpenReadOnly() || !data.File().ReadAt(0, bytes, sizeof bytes).IsOk() ||
-        !header.Decode(bytes)) {
+    if (!header.ReadFrom(dataPath)) {
         return false;
     }
-    m_strName = header.name;
-    m_strDescription = header.description;
-    m_nMajor = header.major;
-    m_nMinor = header.minor;
-    m_nValue = header.value;
+    m_header = header;
     SetPaths(FindIndexPath(dataPath), dataPath, header.type);
     return true;
 }
@@ -135,22 +128,35 @@ bool CUserDictFile::Create(const CString& folder, const CString& name, std::int3
     if (!platform::IsSafeFileName(name)) {
         return false;
     }
-    m_strName = name;
-    m_strDescription = description;
-    m_nMajor = static_cast<std::uint16_t>(major);
-    m_nMinor = static_cast<std::uint16_t>(minor);
-    m_nValue = value;
+    m_header = StoreHeader();
+    m_header.name = name;
+    m_header.description = description;
+    m_header.major = static_cast<std::uint16_t>(major);
+    m_header.minor = static_cast<std::uint16_t>(minor);
+    m_header.value = value;
     SetPaths(folder + name + kIndexExtension, folder + name + kDataExtension, type);
 
-    StoreHeader header;
-    header.name = name;
-    header.description = description;
-    header.major = m_nMajor;
-    header.minor = m_nMinor;
-    header.type = type;
-    header.value = value;
+    // The files are made under the mutex, so that no other process meets them half made; the
+    // lock cannot open them yet (they do not exist).
+    ScopedStoreLock lock(*this);
+    if (!IsLockedByCallingThread() || !CreateFiles()) {
+        return false;
+    }
+    // Opening writes the empty index; the new dictionary is announced when the lock goes. What
+    // cannot be opened or made durable is removed again.
+    MarkChanged();
+    if (!ReopenFiles() || !FlushFiles()) {
+        CloseFiles();
+        std::remove(platform::ToDiskPath(m_strIndexPath).c_str());
+        std::remove(platform::ToDiskPath(m_strDataPath).c_str());
+        return false;
+    }
+    return lock.Release();
+}
+
+bool CUserDictFile::CreateFiles() {
     unsigned char bytes[StoreHeader::kSize];
-    header.Encode(bytes);
+    m_header.Encode(bytes);
     // Both files are new: an existing dictionary of that name is never overwritten. The header
     // is complete before the index exists, so a scan meanwhile sees a whole header or no file.
     RandomAccessFile data;
@@ -165,23 +171,13 @@ bool CUserDictFile::Create(const CString& folder, const CString& name, std::int3
         return false;
     }
     static_cast<void>(index.Close());
-    // Opening under the lock writes the empty index; the new dictionary is announced.
-    const bool opened = Lock();
-    if (opened) {
-        MarkChanged();
-    }
-    const bool flushed = Unlock();
-    return opened && flushed;
+    return true;
 }
 
 bool CUserDictFile::OpenFiles() {
-    uint64_t length = 0;
     // A data file that another process deleted is not made again; one without its whole header
     // is not a dictionary.
-    if (m_strDataPath.IsEmpty() || !m_dataFile.OpenExisting() ||
-        !m_dataFile.File().GetLength(length).IsOk() || length < StoreHeader::kSize ||
-        !m_index.Open()) {
-        CloseFiles();
+    if (!OpenIndexedFiles(DataAccess::Existing, StoreHeader::kSize)) {
         return false;
     }
     if (IsChineseKeyed() && !m_bOrderChecked) {
@@ -192,17 +188,6 @@ bool CUserDictFile::OpenFiles() {
         m_bOrderChecked = true;
     }
     return true;
-}
-
-void CUserDictFile::CloseFiles() {
-    m_index.Close();
-    m_dataFile.Close();
-}
-
-bool CUserDictFile::FlushFiles() {
-    const bool data = m_dataFile.File().Flush().IsOk();
-    const bool index = m_index.Flush();
-    return data && index;
 }
 
 void CUserDictFile::CountAccess(int limit) {
@@ -254,11 +239,7 @@ bool CUserDictFile::AppendRecord(const CString& word, const CString& explanation
     if (!file.GetLength(end).IsOk() || end > UINT32_MAX) {
         return false;
     }
-    std::string record = word.str();
-    unsigned char head[kRecordHeadSize] = {kLive, 0, 0, 0};
-    LittleEndian::PutU32(head + 4, static_cast<std::uint32_t>(explanation.GetLength()));
-    record.append(reinterpret_cast<const char*>(head), sizeof head);
-    record += explanation.str();
+    const std::string record = EncodeRecord(word, explanation);
     MarkChanged();
     // The whole record is in the file (which grows by its size in one write) before the index
     // points at it.
@@ -304,11 +285,7 @@ bool CUserDictFile::UpdateRecord(const CString& word, const CString& explanation
         key.length == static_cast<uint32_t>(word.GetLength()) &&
         ReadRecord(key, head, nullptr, nullptr) &&
         head.explanationLength >= static_cast<std::uint32_t>(explanation.GetLength())) {
-        std::string record = word.str();
-        unsigned char fixed[kRecordHeadSize] = {kLive, 0, 0, 0};
-        LittleEndian::PutU32(fixed + 4, static_cast<std::uint32_t>(explanation.GetLength()));
-        record.append(reinterpret_cast<const char*>(fixed), sizeof fixed);
-        record += explanation.str();
+        const std::string record = EncodeRecord(word, explanation);
         MarkChanged();
         // The headword written over the key's text is equal to it in the index's order, so a
         // cached copy of the old text still compares the same.
@@ -332,7 +309,8 @@ bool CUserDictFile::DeleteWord(const CString& word) {
 }
 
 CString CUserDictFile::GetWordAt(int ordinal) {
-    if (!HoldsLock()) {
+    ScopedStoreLock lock(*this);
+    if (!lock.IsLocked()) {
         return CString();
     }
     CountAccess(kOrdinalAccessLimit);
@@ -349,7 +327,8 @@ CString CUserDictFile::GetWordAt(int ordinal) {
 }
 
 int CUserDictFile::GetWordRank(const CString& word) {
-    if (!HoldsLock()) {
+    ScopedStoreLock lock(*this);
+    if (!lock.IsLocked()) {
         return -1;
     }
     CountAccess(kOrdinalAccessLimit);
@@ -357,13 +336,12 @@ int CUserDictFile::GetWordRank(const CString& word) {
 }
 
 int CUserDictFile::GetWordCount() {
-    int count = 0;
-    if (Lock()) {
-        count = m_index.GetCount();
-        CountAccess(kWordAccessLimit);
+    ScopedStoreLock lock(*this);
+    if (!lock.IsLocked()) {
+        return 0;
     }
-    static_cast<void>(Unlock());
-    return count;
+    CountAccess(kWordAccessLimit);
+    return m_index.GetCount();
 }
 
 bool CUserDictFile::Clear() {
@@ -405,7 +383,7 @@ unsigned char CUserDictFile::NeedsCompact() {
 }
 
 CString CUserDictFile::GetTypeName() const {
-    return DictCodec::TypeName(m_nType) + "(\xD3\xC3\xBB\xA7)"; // (用户)
+    return DictCodec::TypeName(m_header.type) + "(\xD3\xC3\xBB\xA7)"; // (用户)
 }
 
 CString CUserDictFile::ConvertPhonetic(const CString& phonetic) {
@@ -467,7 +445,7 @@ bool CUserDictFile::LookupWithBase(CWordEntry& entry, bool useBaseForms) {
     if (lookUp(entry.m_bPhrase ? entry.m_strMatchedWord : entry.m_strWord)) {
         return true;
     }
-    if (!useBaseForms || (m_nType != kEnglishChinese && m_nType != kBothDirections)) {
+    if (!useBaseForms || (m_header.type != kEnglishChinese && m_header.type != kBothDirections)) {
         return false;
     }
     const std::vector<CString> forms = entry.m_baseForms;
@@ -491,7 +469,7 @@ bool CUserDictFile::CollectMatches(const CWordEntry& entry, CDictResultArray& re
     if (collect(entry.m_strWord) && !collectAll) {
         return true;
     }
-    if (useBaseForms && (m_nType == kEnglishChinese || m_nType == kBothDirections)) {
+    if (useBaseForms && (m_header.type == kEnglishChinese || m_header.type == kBothDirections)) {
         for (const CString& form : entry.m_baseForms) {
             if (collect(form) && !collectAll) {
                 break;

@@ -2,9 +2,8 @@
 
 #include "engine/dictionaries/DictWordEntry.h"
 #include "engine/dictionaries/Explanation.h"
-#include "engine/stores/FileBTree.h"
-#include "engine/stores/LockedStore.h"
-#include "engine/stores/StoreDataFile.h"
+#include "engine/stores/IndexedStore.h"
+#include "engine/stores/StoreHeader.h"
 #include "platform/base/CString.h"
 #include "platform/base/Object.h"
 
@@ -28,8 +27,10 @@ int CompareKeyChinese(const char* keyText, const FileBTreeKey& entry, CStoreData
 // and 3. Byte layout: docs/formats/user-dictionary.md.
 //
 // Several processes use the same dictionaries: every operation runs between Lock and Unlock
-// (CLockedStore, dictionary mutex), and fails for a thread that does not hold the lock.
-class CUserDictFile : public CObject, public CLockedStore {
+// (CLockedStore, dictionary mutex). A change fails for a thread that does not hold the lock; the
+// reads by ordinal (GetWordAt, GetWordRank), which the look-up program's word list makes without
+// holding it, take the lock for the read (the mutex is recursive), the other reads fail.
+class CUserDictFile : public CObject, public CIndexedStore {
 public:
     // Dictionary types, as for system dictionaries.
     static constexpr std::int32_t kEnglishFilter = 0;
@@ -42,8 +43,6 @@ public:
     static constexpr int kOrdinalAccessLimit = 200;
 
     explicit CUserDictFile(CDictManager* manager);
-    // Closes both files; the lock is the caller's business.
-    ~CUserDictFile() override;
 
     // Sets both paths and the type; types 2 and 3 order their keys in the Chinese order.
     void SetPaths(const CString& indexPath, const CString& dataPath, std::int32_t type);
@@ -53,10 +52,11 @@ public:
     // above 3. Leaves the files closed.
     bool Open(const CString& dataPath);
     // Creates the two files "<name>.udic" and "<name>.udix" in folder (which ends with a
-    // separator) and announces the new dictionary. False when the name cannot be a file name
-    // (1 to 64 bytes, no separator, no "..", no control character), when either file exists
-    // already (nothing is overwritten), or when the files cannot be written. The unused number is
-    // kept for the callers' sake.
+    // separator) under the dictionary mutex and announces the new dictionary. False when the name
+    // cannot be a file name (1 to 64 bytes, no separator, no "..", no control character), when
+    // the mutex cannot be had, when either file exists already (nothing is overwritten), or when
+    // the files cannot be written; a failed call leaves no file that it made. The unused number
+    // is kept for the callers' sake.
     bool Create(const CString& folder, const CString& name, std::int32_t unused, std::int32_t type,
                 int major, int minor, std::uint16_t value, const CString& description);
 
@@ -85,10 +85,12 @@ public:
     // thread does not hold the lock or a record cannot be read.
     bool EnumerateEntries(std::vector<CDictWordEntry>& entries);
     // The headword with the ordinal in key order (dead records included); empty when there is
-    // none or the calling thread does not hold the lock.
+    // none or the dictionary cannot be locked and opened. A thread that does not hold the lock
+    // takes it for the read.
     CString GetWordAt(int ordinal);
-    // The ordinal of the word, or the one it would get; -1 for an empty index or when the calling
-    // thread does not hold the lock.
+    // The ordinal of the word, or the one it would get; -1 for an empty index or when the
+    // dictionary cannot be locked and opened. A thread that does not hold the lock takes it for
+    // the read.
     int GetWordRank(const CString& word);
     // The number of keys (dead records included), read under a lock of its own; 0 when the
     // dictionary cannot be locked and opened.
@@ -112,13 +114,13 @@ public:
     // Maps the phonetic alphabet of the editable form to the one of the word-book export.
     static CString ConvertPhonetic(const CString& phonetic);
 
-    const CString& GetName() const { return m_strName; }
-    const CString& GetDescription() const { return m_strDescription; }
-    std::int32_t GetType() const { return m_nType; }
-    std::int32_t GetClass() const { return m_nClass; }
-    std::uint16_t GetMajorVersion() const { return m_nMajor; }
-    std::uint16_t GetMinorVersion() const { return m_nMinor; }
-    std::uint16_t GetHeaderValue() const { return m_nValue; }
+    const CString& GetName() const { return m_header.name; }
+    const CString& GetDescription() const { return m_header.description; }
+    std::int32_t GetType() const { return m_header.type; }
+    std::int32_t GetClass() const { return StoreHeader::kUserClass; }
+    std::uint16_t GetMajorVersion() const { return m_header.major; }
+    std::uint16_t GetMinorVersion() const { return m_header.minor; }
+    std::uint16_t GetHeaderValue() const { return m_header.value; }
     const CString& GetDataPath() const { return m_strDataPath; }
     const CString& GetIndexPath() const { return m_strIndexPath; }
 
@@ -131,10 +133,11 @@ private:
     };
 
     bool OpenFiles() override;
-    void CloseFiles() override;
-    bool FlushFiles() override;
 
     bool IsChineseKeyed() const;
+    // Creates both files, each exclusively, the data file with the header; false when either
+    // could not be made (what this call made is removed again).
+    bool CreateFiles();
     // Counts one access; at the limit the index's node cache is freed.
     void CountAccess(int limit);
     // The record that key points at: its fixed part, and its headword and explanation when asked.
@@ -156,17 +159,11 @@ private:
     // entries; of keys that the order holds equal, the later record's wins.
     bool RestoreKeyOrder();
 
-    CString m_strName;
-    CString m_strDescription;
-    CStoreDataFile m_dataFile; // "<name>.udic"; its manager is set for the Chinese order
-    CFileBTree m_index;        // "<name>.udix", over m_dataFile
+    // Name, description, type, version and value; the data file ("<name>.udic") has its manager
+    // set for the Chinese order, the index is "<name>.udix".
+    StoreHeader m_header;
     CString m_strDataPath;
     CString m_strIndexPath;
-    std::int32_t m_nType = kEnglishChinese;
-    std::int32_t m_nClass = 2; // always the user class
-    std::uint16_t m_nMajor = 0;
-    std::uint16_t m_nMinor = 0;
-    std::uint16_t m_nValue = 0;
     int m_nAccessCount = 0;       // accesses since the index's node cache was last freed
     bool m_bOrderChecked = false; // the index's key order was checked since this object opened it
 };

@@ -45,6 +45,7 @@ RandomAccessFile::~RandomAccessFile() {
 
 RandomAccessFile::RandomAccessFile(RandomAccessFile&& other) noexcept
     : descriptor_(std::exchange(other.descriptor_, -1)), path_(std::move(other.path_)),
+      diskPath_(std::move(other.diskPath_)), identity_(other.identity_),
       position_(std::exchange(other.position_, 0)) {}
 
 RandomAccessFile& RandomAccessFile::operator=(RandomAccessFile&& other) noexcept {
@@ -54,6 +55,8 @@ RandomAccessFile& RandomAccessFile::operator=(RandomAccessFile&& other) noexcept
         }
         descriptor_ = std::exchange(other.descriptor_, -1);
         path_ = std::move(other.path_);
+        diskPath_ = std::move(other.diskPath_);
+        identity_ = other.identity_;
         position_ = std::exchange(other.position_, 0);
     }
     return *this;
@@ -84,7 +87,16 @@ IoStatus RandomAccessFile::Open(const CString& path, Mode mode) {
         return IoStatus::FromSystem(code, "open", path);
     }
     descriptor_ = descriptor;
+    diskPath_ = diskPath;
+    identity_ = {static_cast<uint64_t>(info.st_dev), static_cast<uint64_t>(info.st_ino)};
     return IoStatus::Ok();
+}
+
+bool RandomAccessFile::IsStillAtPath() const {
+    struct stat info {};
+    return descriptor_ >= 0 && stat(diskPath_.c_str(), &info) == 0 &&
+           FileIdentity{static_cast<uint64_t>(info.st_dev), static_cast<uint64_t>(info.st_ino)} ==
+               identity_;
 }
 
 IoStatus RandomAccessFile::Close() {

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 // A binary file read and written at byte offsets with pread/pwrite and no buffering of its own,
 // so that writes of other processes are seen at once and ours reach them at once. Every call
@@ -12,6 +13,15 @@
 // ShortRead failure, never a silently shorter result. The file is closed by Close or by the
 // destructor. A file object is used by one thread at a time.
 namespace platform {
+
+// Which file a path names or a descriptor holds: its device and inode. A file renamed over a path
+// gives the path another identity, while a descriptor keeps the one it was opened with.
+struct FileIdentity {
+    uint64_t device = 0;
+    uint64_t inode = 0;
+
+    friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
 
 class RandomAccessFile {
 public:
@@ -51,6 +61,11 @@ public:
     uint64_t GetPosition() const { return position_; }
 
     IoStatus GetLength(uint64_t& length) const;
+    // The identity of the open file, as it was opened.
+    const FileIdentity& GetIdentity() const { return identity_; }
+    // Whether the path the file was opened by names the open file still: false when the file is
+    // closed, or when the path names another file (one renamed over it) or nothing. One stat.
+    bool IsStillAtPath() const;
     // Truncates or extends (with zero bytes) the file to length bytes.
     IoStatus SetLength(uint64_t length);
     // Makes what was written durable (fsync).
@@ -59,6 +74,8 @@ public:
 private:
     int descriptor_ = -1;
     CString path_;
+    std::string diskPath_; // path_ as the system calls take it
+    FileIdentity identity_;
     uint64_t position_ = 0;
 };
 

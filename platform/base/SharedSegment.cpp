@@ -25,12 +25,13 @@ struct SharedSegment::Layout {
     DictSharedBlock block;
     pthread_mutex_t dictMutex;    // "Quorin_DictMutex"
     pthread_mutex_t historyMutex; // "Quorin_HistoryMutex"
+    std::atomic<std::uint32_t> storeGenerations[kStoreGenerationSlots];
 };
 
 namespace {
 
-// "QSM1" read as a little-endian u32; the digit is the layout version.
-constexpr std::uint32_t kSegmentMagic = 0x314D5351;
+// "QSM2" read as a little-endian u32; the digit is the layout version.
+constexpr std::uint32_t kSegmentMagic = 0x324D5351;
 
 // Lock files in the runtime folder: the initialisation lock serialises attaching and detaching;
 // every attachment holds a shared lock on the liveness file.
@@ -224,6 +225,10 @@ NamedMutex SharedSegment::DictMutex() const {
 
 NamedMutex SharedSegment::HistoryMutex() const {
     return NamedMutex(&layout_->historyMutex);
+}
+
+std::atomic<std::uint32_t>* SharedSegment::StoreGenerations() const {
+    return layout_->storeGenerations;
 }
 
 } // namespace platform

@@ -3,6 +3,9 @@
 #include "platform/base/DictSharedBlock.h"
 #include "platform/base/NamedMutex.h"
 
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -40,6 +43,13 @@ public:
     DictSharedBlock* Block() const;
     NamedMutex DictMutex() const;
     NamedMutex HistoryMutex() const;
+
+    // Change generations of the stores' files: kStoreGenerationSlots counters, all 0 in a new
+    // segment. A store that changed a file raises the counter that the file's identity hashes to,
+    // so that other processes learn which files changed, not only that some store of a kind did.
+    // Files that share a slot only make each other's readers look again.
+    static constexpr std::size_t kStoreGenerationSlots = 1024;
+    std::atomic<std::uint32_t>* StoreGenerations() const;
 
 private:
     struct Layout;

@@ -51,4 +51,29 @@ TEST(RemarkText, SizeGivesItsText) {
     EXPECT_EQ(dictui::FontSizeToText(11), CString("11"));
 }
 
+TEST(RemarkText, StyleLeavesNameWordColourAndLengthAlone) {
+    CRemarkSetting setting;
+    setting.m_strName = "group";
+    setting.m_bRemarkWordColor = 1;
+    setting.m_nMaxExplainLen = 40;
+    setting.m_nFontSize = 0;
+    dictui::RemarkStyle style;
+    style.SetFromSetting(setting);
+    EXPECT_EQ(style.fontSizeText, Cp936("普通"));
+    style.remark = true;
+    style.includePhone = true;
+    style.italic = false;
+    style.color = RGB(1, 2, 3);
+    style.fontSizeText = "11";
+    style.CopyToSetting(setting);
+    EXPECT_EQ(setting.m_strName, CString("group"));
+    EXPECT_EQ(setting.m_bRemarkWordColor, 1);
+    EXPECT_EQ(setting.m_nMaxExplainLen, 40);
+    EXPECT_EQ(setting.m_bRemark, 1);
+    EXPECT_EQ(setting.m_bIncludePhone, 1);
+    EXPECT_EQ(setting.m_bItalic, 0);
+    EXPECT_EQ(setting.m_crRemarkColor, RGB(1, 2, 3));
+    EXPECT_EQ(setting.m_nFontSize, 11);
+}
+
 } // namespace

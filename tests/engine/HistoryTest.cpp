@@ -378,6 +378,28 @@ TEST_F(HistoryTest, AddWordsToHistoryCountsATextAndRecordsItsFile) {
     EXPECT_FALSE(manager_->m_pHistoryListFile->Contains("/texts/d.txt"));
 }
 
+// An empty word among a text's words is passed over: the text is counted once, whole, and
+// recorded, so that it is not counted again.
+TEST_F(HistoryTest, AddWordsToHistoryPassesOverAnEmptyWord) {
+    ASSERT_TRUE(manager_->OpenHistoryList());
+    CHistoryRegist* history = manager_->AddHistory("h", "", true, true);
+    ASSERT_NE(history, nullptr);
+    CWordEntry before;
+    before.m_strWord = "before";
+    CWordEntry empty;
+    CWordEntry after;
+    after.m_strWord = "after";
+    CObArray words;
+    words.Add(&before);
+    words.Add(&empty);
+    words.Add(&after);
+
+    EXPECT_TRUE(manager_->AddWordsToHistory(history, "/texts/a.txt", words));
+    EXPECT_EQ(CountsOf(*history, "before"), std::make_pair(1U, 1U));
+    EXPECT_EQ(CountsOf(*history, "after"), std::make_pair(1U, 1U));
+    EXPECT_TRUE(manager_->m_pHistoryListFile->Contains("/texts/a.txt"));
+}
+
 TEST(HistoryRegistClass, WordEntriesAndHistoriesArchiveTheirFields) {
     CHistoryWordEntry word;
     word.m_strWord = "go";

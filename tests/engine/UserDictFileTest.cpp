@@ -6,14 +6,17 @@
 #include "engine/stores/StoreDataFile.h"
 #include "engine/words/WordEntry.h"
 #include "platform/base/MultibyteString.h"
+#include "platform/base/RandomAccessFile.h"
 #include "platform/base/WholeFile.h"
 #include "tests/support/TestFolder.h"
 
+#include <atomic>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -345,18 +348,76 @@ TEST_F(UserDictTest, ClearAndTheCompactionMark) {
     EXPECT_TRUE(dict->Unlock());
 }
 
-TEST_F(UserDictTest, WithoutTheLockEveryOperationFails) {
+TEST_F(UserDictTest, WithoutTheLockEveryOperationButTheReadsByOrdinalFails) {
     auto dict = Create("locked");
+    ASSERT_TRUE(dict->Lock());
     bool existed = false;
+    ASSERT_TRUE(dict->AddWord(Entry("kept", "1"), existed));
+    EXPECT_TRUE(dict->Unlock());
     CDictWordEntry read;
     EXPECT_FALSE(dict->AddWord(Entry("a", "b"), existed));
     EXPECT_FALSE(dict->UpdateWord(Entry("a", "b")));
-    EXPECT_FALSE(dict->DeleteWord("a"));
-    EXPECT_FALSE(dict->ReadEntry("a", read));
+    EXPECT_FALSE(dict->DeleteWord("kept"));
+    EXPECT_FALSE(dict->ReadEntry("kept", read));
     EXPECT_FALSE(dict->Clear());
-    EXPECT_EQ(dict->GetWordAt(0), "");
-    EXPECT_EQ(dict->GetWordRank("a"), -1);
     EXPECT_EQ(dict->NeedsCompact(), 0);
+    EXPECT_EQ(dict->GetWordCount(), 1);
+}
+
+// The look-up program's word list: another thread catches up, counts and reads rows by ordinal
+// without holding the lock.
+TEST_F(UserDictTest, ReadsByOrdinalTakeTheLockForAThreadThatDoesNotHoldIt) {
+    auto dict = Create("rows");
+    ASSERT_TRUE(dict->Lock());
+    bool existed = false;
+    for (const char* word : {"beta", "alpha", "gamma"}) {
+        ASSERT_TRUE(dict->AddWord(Entry(word, word), existed));
+    }
+    EXPECT_TRUE(dict->Unlock());
+    std::vector<CString> rows;
+    int rank = -2;
+    std::thread reader([&] {
+        EXPECT_TRUE(dict->CatchUp());
+        const int count = dict->GetWordCount();
+        for (int i = 0; i < count; ++i) {
+            rows.push_back(dict->GetWordAt(i));
+        }
+        rank = dict->GetWordRank("beta");
+    });
+    reader.join();
+    EXPECT_EQ(rows, (std::vector<CString>{"alpha", "beta", "gamma"}));
+    EXPECT_EQ(rank, 1);
+    // The holder's own reads nest in its lock and leave it held.
+    ASSERT_TRUE(dict->Lock());
+    EXPECT_EQ(dict->GetWordAt(2), "gamma");
+    EXPECT_TRUE(dict->AddWord(Entry("delta", "d"), existed));
+    EXPECT_TRUE(dict->Unlock());
+}
+
+// The dictionary mutex is held elsewhere for longer than Create waits: nothing is made, and a
+// later try is not blocked by files of the first.
+TEST_F(UserDictTest, ACreateWhoseLockTimesOutLeavesNoFiles) {
+    auto holder = Create("holder");
+    std::atomic<bool> held = false;
+    std::atomic<bool> done = false;
+    std::thread thread([&] {
+        ASSERT_TRUE(holder->Lock());
+        held = true;
+        while (!done) {
+            std::this_thread::yield();
+        }
+        EXPECT_TRUE(holder->Unlock());
+    });
+    while (!held) {
+        std::this_thread::yield();
+    }
+    CUserDictFile dict(&manager_);
+    EXPECT_FALSE(dict.Create(manager_.m_strUserFolder, "late", 2, 1, 1, 0, 2, ""));
+    done = true;
+    thread.join();
+    EXPECT_FALSE(fs::exists(UserFolder() / "late.udic"));
+    EXPECT_FALSE(fs::exists(UserFolder() / "late.udix"));
+    EXPECT_TRUE(dict.Create(manager_.m_strUserFolder, "late", 2, 1, 1, 0, 2, ""));
 }
 
 TEST_F(UserDictTest, CatchingUpFindsAnotherManagersWords) {
@@ -376,6 +437,53 @@ TEST_F(UserDictTest, CatchingUpFindsAnotherManagersWords) {
     EXPECT_EQ(mine->GetWordCount(), 1);
     ASSERT_TRUE(mine->Lock());
     EXPECT_EQ(mine->GetWordAt(0), "new");
+    EXPECT_TRUE(mine->Unlock());
+}
+
+// Only a store whose own files changed reads them again. The index of "mine" is damaged behind
+// the stores' backs (in place, as no store writes): a store that reopened it would refuse it.
+TEST_F(UserDictTest, AStoreReopensOnlyWhenItsOwnFilesChanged) {
+    auto mine = Create("mine");
+    ASSERT_TRUE(mine->Lock());
+    bool existed = false;
+    ASSERT_TRUE(mine->AddWord(Entry("kept", "1"), existed));
+    EXPECT_TRUE(mine->Unlock());
+    Create("other");
+    CDictManager other;
+    other.SetInstallFolder(folder_.Prefix().c_str(), "quorin.cfg");
+    CUserDictFile theirs(&other);
+    ASSERT_TRUE(theirs.Open(other.m_strUserFolder + "other.udic"));
+    CUserDictFile theirMine(&other);
+    ASSERT_TRUE(theirMine.Open(other.m_strUserFolder + "mine.udic"));
+    ASSERT_TRUE(theirMine.CatchUp());
+    {
+        platform::RandomAccessFile index;
+        ASSERT_TRUE(index
+                        .Open(manager_.m_strUserFolder + "mine.udix",
+                              platform::RandomAccessFile::Mode::ReadWrite)
+                        .IsOk());
+        const unsigned char badFlag = 7; // the root's leaf flag
+        ASSERT_TRUE(index.WriteAt(16, &badFlag, 1).IsOk());
+    }
+
+    // Another dictionary changes, also by its compaction mark alone: "mine" keeps what it holds.
+    ASSERT_TRUE(theirs.Lock());
+    ASSERT_TRUE(theirs.AddWord(Entry("word", "2"), existed));
+    EXPECT_TRUE(theirs.Unlock());
+    ASSERT_TRUE(theirs.Lock());
+    ASSERT_TRUE(theirs.SetCompactFlag(1));
+    EXPECT_TRUE(theirs.Unlock());
+    ASSERT_TRUE(mine->Lock());
+    CDictWordEntry read;
+    EXPECT_TRUE(mine->ReadEntry("kept", read));
+    EXPECT_TRUE(mine->Unlock());
+
+    // Another store object writes to the files of "mine" (its compaction mark, in place): "mine"
+    // reads them again and finds the damage.
+    ASSERT_TRUE(theirMine.Lock());
+    ASSERT_TRUE(theirMine.SetCompactFlag(1));
+    EXPECT_TRUE(theirMine.Unlock());
+    EXPECT_FALSE(mine->Lock());
     EXPECT_TRUE(mine->Unlock());
 }
 

@@ -16,10 +16,6 @@ namespace dictgen {
 
 namespace {
 
-// Index files of every store: 8-byte key entries, value size 8, order 16.
-constexpr int kIndexKeySize = 8;
-constexpr int kIndexValueSize = 8;
-constexpr int kIndexOrder = 16;
 // The longest phrase whose word count the flag byte can hold.
 constexpr int kMaxWords = CPhraseFile::kWordCountMask;
 constexpr int kChineseCharacterBytes = 2;
@@ -124,7 +120,8 @@ bool WriteStore(const StoreHeader& header, const std::map<CString, KeyRecord>& k
         return false;
     }
     std::remove(platform::ToDiskPath(indexPath).c_str());
-    CFileBTree index(indexPath, kIndexKeySize, kIndexValueSize, kIndexOrder, &data);
+    CFileBTree index(indexPath, CFileBTree::kKeySize, CFileBTree::kStoreValueSize,
+                     CFileBTree::kStoreOrder, &data);
     index.SetCompareMode(CFileBTree::kCompareCase);
     if (!index.Open()) {
         error = "cannot create " + platform::Cp936ToUtf8(indexPath.view());
@@ -174,7 +171,8 @@ bool VerifyStore(const std::map<CString, KeyRecord>& keys, const CString& dataPa
                  const CString& indexPath, std::string& error) {
     CStoreDataFile data;
     data.SetPath(dataPath);
-    CFileBTree index(indexPath, kIndexKeySize, kIndexValueSize, kIndexOrder, &data);
+    CFileBTree index(indexPath, CFileBTree::kKeySize, CFileBTree::kStoreValueSize,
+                     CFileBTree::kStoreOrder, &data);
     index.SetCompareMode(CFileBTree::kCompareCase);
     if (!data.OpenReadOnly() || !index.OpenReadOnly()) {
         error = "the phrase store just written does not open";

@@ -1,0 +1,107 @@
+#include "dictui/LinkStatic.h"
+
+#include "platform/ui/UiServices.h"
+#include "platform/ui/WidgetText.h"
+
+#include <QHelpEvent>
+#include <QMouseEvent>
+#include <QToolTip>
+
+namespace {
+
+// The id of the tooltip's one tool, kept as the tooltip window's object name.
+constexpr const char* kToolTipName = "1001";
+
+QColor ToQColor(COLORREF color) {
+    return QColor(static_cast<int>(color & 0xFF), static_cast<int>(color >> 8 & 0xFF),
+                  static_cast<int>(color >> 16 & 0xFF));
+}
+
+} // namespace
+
+CLinkStatic::CLinkStatic(QWidget* parent)
+    : QLabel(parent), m_pToolTip(new QLabel(this, Qt::ToolTip)) {
+    QFont underlined = font();
+    underlined.setUnderline(true);
+    setFont(underlined);
+    setCursor(Qt::PointingHandCursor);
+    m_pToolTip->setObjectName(kToolTipName);
+    m_pToolTip->setAutoFillBackground(true);
+    m_pToolTip->setMargin(2);
+    m_pToolTip->setPalette(QToolTip::palette());
+    m_pToolTip->hide();
+    UpdateTextColor();
+}
+
+void CLinkStatic::SetToolTipText(const CString& text) {
+    if (m_bToolTip) {
+        m_pToolTip->setText(ToQString(text));
+        m_pToolTip->adjustSize();
+    }
+}
+
+void CLinkStatic::SetToolTipTextColor(COLORREF color) {
+    QPalette palette = m_pToolTip->palette();
+    palette.setColor(QPalette::WindowText, ToQColor(color));
+    m_pToolTip->setPalette(palette);
+}
+
+void CLinkStatic::SetToolTipBkColor(COLORREF color) {
+    QPalette palette = m_pToolTip->palette();
+    palette.setColor(QPalette::Window, ToQColor(color));
+    m_pToolTip->setPalette(palette);
+}
+
+bool CLinkStatic::OpenURL(const CString& target) {
+    if (!IsExternalTarget(target)) {
+        return false;
+    }
+    return UiServices::Current().OpenExternal(target);
+}
+
+void CLinkStatic::UpdateTextColor() {
+    QPalette palette = this->palette();
+    const COLORREF color = m_bVisited ? m_crVisited : m_bHover ? m_crHover : m_crLink;
+    palette.setColor(QPalette::WindowText, ToQColor(color));
+    setPalette(palette);
+}
+
+void CLinkStatic::enterEvent(QEnterEvent* event) {
+    m_bHover = true;
+    UpdateTextColor();
+    QLabel::enterEvent(event);
+}
+
+void CLinkStatic::leaveEvent(QEvent* event) {
+    m_bHover = false;
+    m_pToolTip->hide();
+    UpdateTextColor();
+    QLabel::leaveEvent(event);
+}
+
+void CLinkStatic::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || !rect().contains(event->position().toPoint())) {
+        QLabel::mouseReleaseEvent(event);
+        return;
+    }
+    m_pToolTip->hide();
+    if (m_bNotifyParent) {
+        emit linkClicked(objectName().toInt());
+    } else {
+        OpenURL(m_strURL);
+    }
+    m_bVisited = true;
+    UpdateTextColor();
+}
+
+bool CLinkStatic::event(QEvent* event) {
+    if (event->type() == QEvent::ToolTip) {
+        if (!m_pToolTip->text().isEmpty()) {
+            const auto* help = static_cast<QHelpEvent*>(event);
+            m_pToolTip->move(help->globalPos() + QPoint(2, 16));
+            m_pToolTip->show();
+        }
+        return true;
+    }
+    return QLabel::event(event);
+}

@@ -1,0 +1,98 @@
+#include "engine/stores/IndexedStore.h"
+
+#include "platform/base/SharedSegment.h"
+
+using platform::RandomAccessFile;
+
+namespace {
+
+// The generation slot of a file: its identity mixed (splitmix64's finaliser) and reduced to the
+// table.
+std::uint32_t SlotOf(const platform::FileIdentity& identity) {
+    std::uint64_t x = identity.device * 0x9E3779B97F4A7C15ULL ^ identity.inode;
+    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ULL;
+    x = (x ^ (x >> 27)) * 0x94D049BB133111EBULL;
+    x ^= x >> 31;
+    return static_cast<std::uint32_t>(x % platform::SharedSegment::kStoreGenerationSlots);
+}
+
+} // namespace
+
+CIndexedStore::CIndexedStore(Kind kind)
+    : CLockedStore(kind), m_index(CString(), CFileBTree::kKeySize, CFileBTree::kStoreValueSize,
+                                  CFileBTree::kStoreOrder, &m_dataFile) {}
+
+CIndexedStore::~CIndexedStore() {
+    CloseBoth();
+}
+
+bool CIndexedStore::OpenIndexedFiles(DataAccess access, std::uint64_t minDataLength) {
+    if (m_dataFile.GetPath().IsEmpty() || m_index.GetPath().IsEmpty()) {
+        return false;
+    }
+    bool opened = false;
+    switch (access) {
+    case DataAccess::OpenOrCreate:
+        opened = m_dataFile.Open();
+        break;
+    case DataAccess::Existing:
+        opened = m_dataFile.OpenExisting();
+        break;
+    case DataAccess::ReadOnly:
+        opened = m_dataFile.OpenReadOnly();
+        break;
+    }
+    std::uint64_t length = 0;
+    opened = opened && m_dataFile.File().GetLength(length).IsOk() && length >= minDataLength &&
+             (access == DataAccess::ReadOnly ? m_index.OpenReadOnly() : m_index.Open());
+    if (!opened) {
+        CloseBoth();
+        return false;
+    }
+    Note(m_dataFile.File(), m_dataMark);
+    Note(m_index.File(), m_indexMark);
+    return true;
+}
+
+void CIndexedStore::CloseFiles() {
+    CloseBoth();
+}
+
+void CIndexedStore::CloseBoth() {
+    m_index.Close();
+    m_dataFile.Close();
+}
+
+bool CIndexedStore::FlushFiles() {
+    const bool data = m_dataFile.File().Flush().IsOk();
+    const bool index = m_index.Flush();
+    return data && index;
+}
+
+void CIndexedStore::Note(const RandomAccessFile& file, FileMark& mark) const {
+    std::atomic<std::uint32_t>* generations = StoreGenerations();
+    mark.slot = SlotOf(file.GetIdentity());
+    mark.generation = generations ? generations[mark.slot].load() : 0;
+}
+
+bool CIndexedStore::Changed(const RandomAccessFile& file, const FileMark& mark) const {
+    std::atomic<std::uint32_t>* generations = StoreGenerations();
+    return !generations || generations[mark.slot].load() != mark.generation ||
+           !file.IsStillAtPath();
+}
+
+bool CIndexedStore::FilesChanged() {
+    return Changed(m_dataFile.File(), m_dataMark) || Changed(m_index.File(), m_indexMark);
+}
+
+void CIndexedStore::AnnounceChange() {
+    std::atomic<std::uint32_t>* generations = StoreGenerations();
+    if (!generations) {
+        return;
+    }
+    // Both first, then both seen: the two files may share a slot.
+    generations[m_dataMark.slot].fetch_add(1);
+    generations[m_indexMark.slot].fetch_add(1);
+    m_dataMark.generation = generations[m_dataMark.slot].load();
+    m_indexMark.generation = generations[m_indexMark.slot].load();
+}

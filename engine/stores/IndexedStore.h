@@ -1,0 +1,55 @@
+#pragma once
+
+#include "engine/stores/FileBTree.h"
+#include "engine/stores/LockedStore.h"
+#include "engine/stores/StoreDataFile.h"
+#include "platform/base/RandomAccessFile.h"
+
+#include <cstdint>
+
+// The common shape of the stores that change: a data file and its CFileBTree index (key size 8,
+// value size 8, order 16), opened, closed and flushed together under the store's lock.
+//
+// Which files changed: at every opening and every announcement of its own changes the store
+// notes, for each of its two files, the identity of the file it holds open and the file's change
+// generation in the shared segment. When the change counter of its kind moved, the store reopens
+// only when a generation moved (another store wrote to the file, or a mutex was abandoned) or a
+// path names another file than the one held open (a file renamed over it).
+class CIndexedStore : public CLockedStore {
+protected:
+    // How the data file is opened.
+    enum class DataAccess {
+        OpenOrCreate, // read-write, created when missing
+        Existing,     // read-write, never created
+        ReadOnly,     // read only, never created; the index is opened read-only too
+    };
+
+    explicit CIndexedStore(Kind kind);
+    // Closes both files.
+    ~CIndexedStore() override;
+
+    // Opens the data file as asked, then (when the data file holds at least minDataLength bytes)
+    // the index. False leaves both closed.
+    bool OpenIndexedFiles(DataAccess access, std::uint64_t minDataLength = 0);
+    void CloseFiles() override;
+    bool FlushFiles() override;
+    bool FilesChanged() override;
+    void AnnounceChange() override;
+
+    CStoreDataFile m_dataFile;
+    CFileBTree m_index; // over m_dataFile
+
+private:
+    // The change generation of one of the open files, as the store last knew it.
+    struct FileMark {
+        std::uint32_t slot = 0; // of the file's identity
+        std::uint32_t generation = 0;
+    };
+
+    void CloseBoth();
+    void Note(const platform::RandomAccessFile& file, FileMark& mark) const;
+    bool Changed(const platform::RandomAccessFile& file, const FileMark& mark) const;
+
+    FileMark m_dataMark;
+    FileMark m_indexMark;
+};
