@@ -1,6 +1,5 @@
 #include "engine/dictionaries/ChineseOrder.h"
 
-#include "engine/dictionaries/DictWordEntry.h"
 #include "platform/base/MultibyteString.h"
 
 namespace {
@@ -17,17 +16,19 @@ int CompareCodes(unsigned ca, unsigned a2, unsigned cb, unsigned b2) {
 
 } // namespace
 
-CChineseOrder::CChineseOrder(const std::vector<CDictWordEntry>& entries) : m_keySlot(0x10000, -1) {
-    for (const CDictWordEntry& entry : entries) {
-        if (entry.m_strWord.GetLength() != 2) {
+CChineseOrder::CChineseOrder(
+    const std::vector<std::pair<std::string_view, std::string_view>>& entries)
+    : m_keySlot(0x10000, -1) {
+    for (const auto& [word, key] : entries) {
+        if (word.size() != 2) {
             continue;
         }
-        auto lead = static_cast<unsigned char>(entry.m_strWord[0]);
-        auto trail = static_cast<unsigned char>(entry.m_strWord[1]);
+        auto lead = static_cast<unsigned char>(word[0]);
+        auto trail = static_cast<unsigned char>(word[1]);
         std::int32_t& slot = m_keySlot[static_cast<size_t>(lead << 8 | trail)];
         if (slot < 0) {
             slot = static_cast<std::int32_t>(m_keys.size());
-            m_keys.push_back(entry.m_strExplanation);
+            m_keys.emplace_back(key);
         }
     }
 }

@@ -4,19 +4,19 @@
 
 #include <cstdint>
 #include <string_view>
+#include <utility>
 #include <vector>
-
-class CDictWordEntry;
 
 // The key order of Chinese-keyed dictionaries, with the sort keys of the characters whose lead
 // byte is 0xD8 or above taken from the sort-key dictionary "scp.sdc". Built once and then only
 // read, so any number of threads may compare at the same time.
 class CChineseOrder {
 public:
-    // Keys from the entries of a sort-key dictionary: an entry whose headword is one two-byte
-    // character gives that character its explanation as sort key; other entries are ignored, and
-    // of two entries for one character the first counts.
-    explicit CChineseOrder(const std::vector<CDictWordEntry>& entries);
+    // Keys from the entries (headword, explanation) of a sort-key dictionary: an entry whose
+    // headword is one two-byte character gives that character its explanation as sort key; other
+    // entries are ignored, and of two entries for one character the first counts.
+    explicit CChineseOrder(
+        const std::vector<std::pair<std::string_view, std::string_view>>& entries);
 
     // The sort key of a two-byte character, or null when it has none.
     const CString* FindSortKey(unsigned char lead, unsigned char trail) const;

@@ -373,9 +373,10 @@ std::int32_t CDictFile::FindIndexPosition(const CString& word) {
     return position;
 }
 
-bool CDictFile::ReadAllEntries(std::vector<CDictWordEntry>& entries) {
+bool CDictFile::ReadAllEntryTexts(
+    std::vector<std::pair<std::string_view, std::string_view>>& entries) {
     std::lock_guard<std::recursive_mutex> guard(m_section);
-    m_reader.ReadAllEntries(entries);
+    m_reader.ReadAllEntryTexts(entries);
     return m_bOpen;
 }
 

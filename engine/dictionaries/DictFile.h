@@ -77,8 +77,9 @@ public:
     // and the position where a word is or would be.
     CString GetIndexWord(std::int32_t position);
     std::int32_t FindIndexPosition(const CString& word);
-    // Every entry in index order (the dictionary must have been opened).
-    bool ReadAllEntries(std::vector<CDictWordEntry>& entries);
+    // Every entry (headword, explanation) in index order, as views into the dictionary's memory
+    // that stay valid until the dictionary is closed; false (and none) when it is not open.
+    bool ReadAllEntryTexts(std::vector<std::pair<std::string_view, std::string_view>>& entries);
 
     // "英汉词典(系统)" and the like: the type's name and the class's suffix.
     CString GetTypeName() const;

@@ -97,23 +97,25 @@ bool DictFileReader::Open(const CString& path, CString& error) {
         m_index[i] = entry;
     }
 
-    m_texts.reserve(static_cast<size_t>(recordLengths) + 2 * count);
-    m_textStarts.reserve(count + 1);
+    m_texts.resize(static_cast<size_t>(recordLengths) + 2 * count);
+    m_textStarts.resize(count + 1);
+    char* out = m_texts.data();
+    // Copies a text behind the last one, descrambles it there and ends it at its first zero byte.
     auto append = [&](std::uint64_t offset, std::uint16_t length, std::uint32_t recordOffset) {
-        const size_t start = m_texts.size();
-        m_texts.append(bytes, offset, length);
-        TransformText(reinterpret_cast<std::uint8_t*>(m_texts.data() + start), length,
-                      recordOffset);
-        m_texts.resize(start + TextLength(m_texts.data() + start, length));
-        m_texts.push_back('\0');
+        std::memcpy(out, bytes.data() + offset, length);
+        TransformText(reinterpret_cast<std::uint8_t*>(out), length, recordOffset);
+        out += TextLength(out, length);
+        *out++ = '\0';
     };
-    for (const IndexEntry& entry : m_index) {
-        m_textStarts.push_back(static_cast<std::uint32_t>(m_texts.size()));
+    for (size_t i = 0; i < count; ++i) {
+        const IndexEntry& entry = m_index[i];
+        m_textStarts[i] = static_cast<std::uint32_t>(out - m_texts.data());
         append(entry.recordOffset, entry.wordLength, entry.recordOffset);
         append(std::uint64_t{entry.recordOffset} + entry.wordLength, entry.explanationLength,
                entry.recordOffset);
     }
-    m_textStarts.push_back(static_cast<std::uint32_t>(m_texts.size()));
+    m_texts.resize(static_cast<size_t>(out - m_texts.data()));
+    m_textStarts[count] = static_cast<std::uint32_t>(m_texts.size());
     m_bOpen = true;
     return true;
 }
@@ -125,13 +127,6 @@ void DictFileReader::Close() {
     m_textStarts = std::vector<std::uint32_t>();
 }
 
-CString DictFileReader::GetExplanation(std::int32_t ordinal) const {
-    const std::string_view word = GetWord(ordinal);
-    const char* start = word.data() + word.size() + 1;
-    const char* end = m_texts.data() + m_textStarts[static_cast<size_t>(ordinal) + 1] - 1;
-    return CString(std::string_view(start, static_cast<size_t>(end - start)));
-}
-
 void DictFileReader::ReadAllEntries(std::vector<CDictWordEntry>& entries) const {
     const std::int32_t count = GetEntryCount();
     entries.clear();
@@ -140,6 +135,16 @@ void DictFileReader::ReadAllEntries(std::vector<CDictWordEntry>& entries) const 
         CDictWordEntry& entry = entries[static_cast<size_t>(i)];
         entry.m_strWord = CString(GetWord(i));
         entry.m_strExplanation = GetExplanation(i);
+    }
+}
+
+void DictFileReader::ReadAllEntryTexts(
+    std::vector<std::pair<std::string_view, std::string_view>>& entries) const {
+    const std::int32_t count = GetEntryCount();
+    entries.clear();
+    entries.reserve(static_cast<size_t>(count));
+    for (std::int32_t i = 0; i < count; ++i) {
+        entries.emplace_back(GetWord(i), GetExplanationText(i));
     }
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 class CChineseOrder;
@@ -48,9 +49,18 @@ public:
         return std::string_view(m_texts.data() + m_textStarts[static_cast<size_t>(ordinal)]);
     }
     // The explanation, cut at its first zero byte.
-    CString GetExplanation(std::int32_t ordinal) const;
+    std::string_view GetExplanationText(std::int32_t ordinal) const {
+        const std::string_view word = GetWord(ordinal);
+        const char* start = word.data() + word.size() + 1;
+        const char* end = m_texts.data() + m_textStarts[static_cast<size_t>(ordinal) + 1] - 1;
+        return std::string_view(start, static_cast<size_t>(end - start));
+    }
+    CString GetExplanation(std::int32_t ordinal) const { return GetExplanationText(ordinal); }
     // Every entry (headword and explanation) in index order; none while closed.
     void ReadAllEntries(std::vector<CDictWordEntry>& entries) const;
+    // The same as views into the reader's memory, valid until it is closed.
+    void
+    ReadAllEntryTexts(std::vector<std::pair<std::string_view, std::string_view>>& entries) const;
 
 private:
     // Decodes and checks the header at the start of bytes (at least kHeaderSize of them) of a

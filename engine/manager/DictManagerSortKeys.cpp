@@ -2,9 +2,10 @@
 #include "engine/dictionaries/ChineseOrder.h"
 #include "engine/dictionaries/DictCodec.h"
 #include "engine/dictionaries/DictFile.h"
-#include "engine/dictionaries/DictWordEntry.h"
 #include "engine/manager/DictManager.h"
 
+#include <string_view>
+#include <utility>
 #include <vector>
 
 bool CDictManager::LoadSortKeyDict(const CString& path) {
@@ -16,8 +17,9 @@ bool CDictManager::LoadSortKeyDict(const CString& path) {
         return false;
     }
     m_pSortKeyDict->Preload();
-    std::vector<CDictWordEntry> entries;
-    if (!m_pSortKeyDict->ReadAllEntries(entries)) {
+    // Built from the file as Preload read it, without copying the entries first.
+    std::vector<std::pair<std::string_view, std::string_view>> entries;
+    if (!m_pSortKeyDict->ReadAllEntryTexts(entries)) {
         return false;
     }
     m_pChineseOrder = MakeOwned<CChineseOrder>(entries);

@@ -1,8 +1,8 @@
 #include "engine/dictionaries/ChineseOrder.h"
 
-#include "engine/dictionaries/DictWordEntry.h"
-
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -13,11 +13,8 @@ int Sign(int value) {
     return (value > 0) - (value < 0);
 }
 
-CDictWordEntry Key(const char* character, const char* sortKey) {
-    CDictWordEntry entry;
-    entry.m_strWord = character;
-    entry.m_strExplanation = sortKey;
-    return entry;
+std::pair<std::string_view, std::string_view> Key(const char* character, const char* sortKey) {
+    return {character, sortKey};
 }
 
 // Sort keys that reverse the code order of a few characters.

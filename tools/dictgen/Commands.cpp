@@ -13,6 +13,8 @@
 #include "tools/dictgen/SourceText.h"
 
 #include <charconv>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace dictgen {
@@ -136,8 +138,8 @@ bool LoadSortKeys(const CString& path, std::unique_ptr<CChineseOrder>& order, st
                 ": a sort-key dictionary must be English-keyed (type 0 or 1)";
         return false;
     }
-    std::vector<CDictWordEntry> entries;
-    reader.ReadAllEntries(entries);
+    std::vector<std::pair<std::string_view, std::string_view>> entries;
+    reader.ReadAllEntryTexts(entries);
     order = std::make_unique<CChineseOrder>(entries);
     return true;
 }
