@@ -1,5 +1,6 @@
 #include "dictui/ColorButton.h"
 
+#include "platform/ui/DataExchange.h"
 #include "platform/ui/UiServices.h"
 #include "platform/ui/WidgetText.h"
 
@@ -353,4 +354,17 @@ void CColorPopupWnd::paintEvent(QPaintEvent*) {
         PaintTextEntry(painter, dictui::kCustomEntry, m_strCustomText);
     }
     qDrawShadePanel(&painter, rect(), palette(), false, 1);
+}
+
+void DDX_ButtonColor(CDataExchange* exchange, int id, COLORREF& color) {
+    auto* button = qobject_cast<CColorButton*>(exchange->PrepareCtrl(id));
+    if (!exchange->Usable(button)) {
+        return;
+    }
+    if (exchange->m_bSaveAndValidate) {
+        color = button->GetColor();
+    } else {
+        button->SetColor(color);
+        button->repaint();
+    }
 }

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 class CColorPopupWnd;
+class CDataExchange;
 
 // A push button that shows a colour swatch and a drop-down arrow; a click opens the colour popup.
 // The colour kAutomaticColor means "automatic": the swatch then shows the default colour.
@@ -98,3 +99,7 @@ private:
     bool m_bEnded = false;           // the selection has ended; closing reports nothing more
     bool m_bColorDialogOpen = false; // the custom entry's colour dialog is running
 };
+
+// Data exchange of a colour button: saving reads the button's colour into color, loading gives
+// the button color and redraws it.
+void DDX_ButtonColor(CDataExchange* exchange, int id, COLORREF& color);

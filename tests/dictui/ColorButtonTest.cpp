@@ -1,5 +1,8 @@
 #include "dictui/ColorButton.h"
 
+#include "platform/ui/CDialog.h"
+#include "platform/ui/DataExchange.h"
+#include "platform/ui/DlgItem.h"
 #include "tests/support/ui/ScriptedUiServices.h"
 
 #include <cstdio>
@@ -189,6 +192,29 @@ TEST_F(ColorButtonTest, SwatchShowsTheColourOrTheDefaultAndNothingWhenDisabled) 
     const COLORREF disabled = PixelAt(x, y);
     EXPECT_NE(disabled, kRed);
     EXPECT_NE(disabled, kDefault);
+}
+
+// A dialog with one colour button bound to a member.
+class ColorDialog : public CDialog {
+public:
+    ColorDialog() {
+        button = new CColorButton(this);
+        SetControlId(button, 1064);
+    }
+    void DoDataExchange(CDataExchange* exchange) override {
+        DDX_ButtonColor(exchange, 1064, color);
+    }
+    CColorButton* button;
+    COLORREF color = RGB(10, 20, 30);
+};
+
+TEST(DDX_ButtonColor, ExchangesBothWays) {
+    ColorDialog dialog;
+    EXPECT_TRUE(dialog.UpdateData(false));
+    EXPECT_EQ(dialog.button->GetColor(), RGB(10, 20, 30));
+    dialog.button->SetColor(dictui::kAutomaticColor);
+    EXPECT_TRUE(dialog.UpdateData(true));
+    EXPECT_EQ(dialog.color, dictui::kAutomaticColor);
 }
 
 } // namespace

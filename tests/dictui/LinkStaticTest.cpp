@@ -1,5 +1,6 @@
 #include "dictui/LinkStatic.h"
 
+#include "dictui/PhoneTableDlg.h"
 #include "dictui/TitledFileDialog.h"
 #include "platform/ui/MessageBoxStyle.h"
 #include "tests/support/ui/ScriptedUiServices.h"
@@ -117,6 +118,19 @@ TEST(TitledFileDialog, PassesItsTitleAndKeepsTheDefaultCaptionWhenEmpty) {
     EXPECT_EQ(services.fileDialogs[0].defaultExtension, CString("txt"));
     EXPECT_EQ(services.fileDialogs[1].title, CString());
     EXPECT_TRUE(services.fileDialogs[1].open);
+}
+
+TEST(PhoneTableDlg, ShowsEveryKeyBesideItsSymbolInThePhoneticFont) {
+    CPhoneTableDlg chart;
+    const QList<QLabel*> keys = chart.findChildren<QLabel*>("key");
+    const QList<QLabel*> symbols = chart.findChildren<QLabel*>("symbol");
+    ASSERT_GE(keys.size(), 30);
+    ASSERT_EQ(keys.size(), symbols.size());
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        EXPECT_EQ(keys[i]->text(), symbols[i]->text());
+        EXPECT_EQ(symbols[i]->font().family(), QString("ReZuredoro"));
+    }
+    EXPECT_EQ(chart.windowTitle(), QString::fromUtf8("音标键位对照表"));
 }
 
 } // namespace
