@@ -12,8 +12,9 @@ the CC-CEDICT entries of that headword: those of ordinary words before those of 
 a capital), and those of more senses first. Each reading gives its senses and its classifiers
 ("CL:"). The phonetic is the pinyin of the first reading with tone marks; an entry of several
 readings puts each reading's pinyin in brackets before its senses. References inside senses
-("傳統|传统[chuan2 tong3]") keep the simplified form and get tone marks. A sense that code page 936
-cannot hold is left out, and an entry left with none is dropped.
+("傳統|传统[chuan2 tong3]") keep the simplified form and get tone marks. A letter that code page
+936 lacks loses its accents; a sense that it still cannot hold is left out, and an entry left with
+none is dropped.
 
 English-Chinese: every English word that is a whole sense of some entry whose headword holds a
 Chinese character, once the sense is freed of parenthesised remarks and of a leading "to", "a",
@@ -105,6 +106,8 @@ def pinyin_syllable(token):
             return letters
     marked = unicodedata.normalize(
         "NFC", letters[:at + 1] + TONE_MARKS[tone - 1] + letters[at + 1:])
+    if not holds(marked) and holds(marked.lower()):
+        return marked.lower()  # code page 936 has the marked vowels in lower case only: Āi as āi
     if not holds(marked):
         return letters + str(tone)  # a mark that code page 936 lacks: the tone stays a digit
     return marked
@@ -173,11 +176,27 @@ def word_frequencies(path):
     return frequencies
 
 
+def fold_letters(text):
+    """The text with each letter that code page 936 lacks written without its accents ("Töv"
+    as "Tov", "Dubček" as "Dubcek"); None when some character is still missing then."""
+    out = []
+    for character in text:
+        if not holds(character):
+            character = "".join(c for c in unicodedata.normalize("NFKD", character)
+                                if not unicodedata.combining(c))
+            if not character.isalpha() or not holds(character):
+                return None
+        out.append(character)
+    return "".join(out)
+
+
 def build_readings(entries, classifiers):
-    """{simplified headword: [(pinyin, senses)]} for the headwords that code page 936 holds, in
-    the order of CC-CEDICT, and the counts of what was dropped."""
+    """{simplified headword: [(pinyin, senses, plain senses)]} for the headwords that code page
+    936 holds, in the order of CC-CEDICT, and the counts of what was dropped. The senses are
+    those that code page 936 holds, some with their letters folded; the plain senses those that
+    it holds as they stand."""
     readings = defaultdict(list)
-    dropped = {"headword": 0, "senses": 0, "sense": 0}
+    dropped = {"headword": 0, "senses": 0, "sense": 0, "folded": 0}
     for _, simplified, pinyin, senses, _, classifier_indices in entries:
         if not holds(simplified):
             dropped["headword"] += 1
@@ -188,17 +207,23 @@ def build_readings(entries, classifiers):
                 f"{classifiers[i][1]}[{pinyin_text(classifiers[i][2])}]"
                 for i in classifier_indices)
             senses.append("CL:" + listed)
-        kept = []
+        kept, plain = [], []
         for sense in senses:
             sense = " ".join(simplify_references(sense).split())
-            if sense and holds(sense) and "\t" not in sense and "\\" not in sense:
+            if not sense or "\t" in sense or "\\" in sense:
+                dropped["sense"] += bool(sense)
+            elif holds(sense):
                 kept.append(sense)
-            elif sense:
+                plain.append(sense)
+            elif fold_letters(sense):
+                kept.append(fold_letters(sense))
+                dropped["folded"] += 1
+            else:
                 dropped["sense"] += 1
         if not kept:
             dropped["senses"] += 1
             continue
-        readings[simplified].append((pinyin, kept))
+        readings[simplified].append((pinyin, kept, plain))
     return readings, dropped
 
 
@@ -207,14 +232,15 @@ def is_name(pinyin):
 
 
 def ordered_readings(readings):
-    """Ordinary words before names, then readings of more senses before those of fewer."""
+    """[(pinyin, senses)]: ordinary words before names, then readings of more senses before those
+    of fewer."""
     return sorted(readings, key=lambda reading: (is_name(reading[0]), -len(reading[1])))
 
 
 def zh_en_lines(readings):
     lines = []
     for headword, entry in readings.items():
-        entry = ordered_readings(entry)
+        entry = ordered_readings([(pinyin, senses) for pinyin, senses, _ in entry])
         phonetic = pinyin_text(entry[0][0])
         if len(entry) == 1:
             body = "; ".join(entry[0][1])
@@ -281,7 +307,9 @@ def en_zh_lines(readings, frequencies):
             continue
         frequency = frequencies.get(headword, 0)
         before = 0  # the senses of the headword before this one
-        for pinyin, senses in ordered_readings(entry):
+        # Only the senses that code page 936 holds as they stand: folded ones are not English.
+        plain = [(pinyin, senses) for pinyin, _, senses in entry if senses]
+        for pinyin, senses in ordered_readings(plain):
             for sense in senses:
                 for word, marked in sense_words(sense):
                     key = word.lower()
@@ -353,7 +381,7 @@ def main(arguments):
     write(os.path.join(folder, "en-zh-cedict.tsv"), HEADER_EN_ZH.format(stamp=stamp), en_zh)
     print(f"{len(entries)} CC-CEDICT entries; dropped: {dropped['headword']} whose headword code "
           f"page 936 cannot hold, {dropped['senses']} with no sense it can hold "
-          f"({dropped['sense']} senses left out)")
+          f"({dropped['sense']} senses left out, {dropped['folded']} with letters folded)")
     print(f"zh-en-cedict.tsv: {len(zh_en)} headwords; en-zh-cedict.tsv: {len(en_zh)} words")
     return 0
 

@@ -77,9 +77,9 @@ private:
     std::vector<std::pair<QAbstractButton*, int>> answers_;
 };
 
-// Qt's name filters for a filter string: "*.*" is every name, patterns are separated by spaces
-// and the description keeps what it says before its own parenthesised patterns.
-QStringList NameFilters(const CString& filter) {
+} // namespace
+
+QStringList NameFiltersOf(const CString& filter) {
     QStringList result;
     for (const FileFilterEntry& entry : ParseFileFilter(filter)) {
         QString description = ToQString(entry.description).trimmed();
@@ -96,6 +96,8 @@ QStringList NameFilters(const CString& filter) {
     }
     return result;
 }
+
+namespace {
 
 class DesktopServices : public UiServices {
 public:
@@ -119,7 +121,7 @@ public:
         dialog.setWindowTitle(!request.title.IsEmpty() ? ToQString(request.title)
                               : request.open           ? QStringLiteral("打开")
                                                        : QStringLiteral("另存为"));
-        const QStringList filters = NameFilters(request.filter);
+        const QStringList filters = NameFiltersOf(request.filter);
         if (!filters.isEmpty()) {
             dialog.setNameFilters(filters);
         }

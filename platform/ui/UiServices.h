@@ -7,6 +7,8 @@
 #include <functional>
 #include <vector>
 
+#include <QStringList>
+
 class QDialog;
 class QPrinter;
 class QWidget;
@@ -81,6 +83,11 @@ public:
 
 // The desktop's services on Qt Widgets and QtPrintSupport.
 UiServices& DesktopUiServices();
+
+// Qt's name filters for a filter string ("Text (*.txt)|*.txt|All Files (*.*)|*.*||"): the
+// description without its own parenthesised patterns, then the patterns separated by spaces;
+// "*.*" is every name.
+QStringList NameFiltersOf(const CString& filter);
 
 // True for the targets OpenExternal accepts: "http:", "https:" or "mailto:" (any case) followed
 // by something.

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QImage>
 #include <QKeyEvent>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -128,6 +129,9 @@ TEST_F(CListCtrlTest, UserInputReachesItsNotifications) {
     list.resize(300, 200);
     list.show();
     std::vector<int> doubleClicked;
+    std::vector<int> rightClicked;
+    QObject::connect(&list, &CListCtrl::rowRightClicked,
+                     [&](int row, QPoint) { rightClicked.push_back(row); });
     std::vector<std::pair<int, Qt::MouseButton>> headerClicks;
     int returns = 0;
     int sameStateChanging = 0;
@@ -148,6 +152,9 @@ TEST_F(CListCtrlTest, UserInputReachesItsNotifications) {
     EXPECT_EQ(list.GetSelectedRows(), (std::vector<int>{1}));
     EXPECT_GE(sameStateChanging, 1);
     EXPECT_EQ(doubleClicked, (std::vector<int>{1}));
+    QTest::mouseClick(list.viewport(), Qt::RightButton, {}, second.center());
+    QTest::mouseClick(list.viewport(), Qt::RightButton, {}, QPoint(5, 190));
+    EXPECT_EQ(rightClicked, (std::vector<int>{1, -1}));
 
     QTest::keyClick(&list, Qt::Key_Return);
     EXPECT_EQ(returns, 1);
@@ -162,6 +169,27 @@ TEST_F(CListCtrlTest, UserInputReachesItsNotifications) {
     list.SetSortArrow(1, false);
     EXPECT_EQ(list.header()->sortIndicatorSection(), 1);
     EXPECT_EQ(list.header()->sortIndicatorOrder(), Qt::DescendingOrder);
+}
+
+TEST_F(CListCtrlTest, RowColoursPaintRowsThatAreNotSelected) {
+    for (int row = 0; row < 3; ++row) {
+        list.InsertItem(row, "");
+    }
+    list.SetRowColors([](int row, COLORREF& text, COLORREF& back) {
+        text = 0;
+        back = 0x0000FF; // red
+        return row >= 1; // row 2 is selected and keeps the highlight
+    });
+    list.resize(300, 200);
+    list.SetItemState(2, LVIS_SELECTED, LVIS_SELECTED);
+    const QImage image = list.viewport()->grab().toImage();
+    const auto pixelOf = [&](int row) {
+        const QRect rect = list.visualItemRect(list.topLevelItem(row));
+        return image.pixelColor(rect.right() - 2, rect.center().y());
+    };
+    EXPECT_EQ(pixelOf(1), QColor(Qt::red));
+    EXPECT_NE(pixelOf(0), QColor(Qt::red));
+    EXPECT_NE(pixelOf(2), QColor(Qt::red));
 }
 
 TEST(CComboBoxTest, SortedInsertionAndFindsIgnoreAsciiCaseOnly) {

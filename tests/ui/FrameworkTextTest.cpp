@@ -2,6 +2,7 @@
 
 #include "platform/base/CodePage.h"
 #include "platform/ui/FileFilter.h"
+#include "platform/ui/UiServices.h"
 
 #include <gtest/gtest.h>
 
@@ -49,6 +50,14 @@ TEST(FileFilterTest, FilterStringsSplitIntoDescriptionsAndPatterns) {
             EXPECT_EQ(entries[i].patterns, c.entries[i].second);
         }
     }
+}
+
+TEST(FileFilterTest, FilterStringsBecomeQtNameFilters) {
+    EXPECT_EQ(NameFiltersOf(Cp936("网页文件 (*.htm;*.html)|*.htm;*.html|All Files (*.*)|*.*||")),
+              (QStringList{QString::fromUtf8("网页文件 (*.htm *.html)"),
+                           QStringLiteral("All Files (*)")}));
+    EXPECT_EQ(NameFiltersOf("Text|*.txt||"), QStringList{QStringLiteral("Text (*.txt)")});
+    EXPECT_TRUE(NameFiltersOf("").isEmpty());
 }
 
 } // namespace
