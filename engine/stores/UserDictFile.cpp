@@ -1,5 +1,6 @@
 #include "engine/stores/UserDictFile.h"
 
+#include "engine/dictionaries/ChineseOrder.h"
 #include "engine/dictionaries/DictCodec.h"
 #include "engine/dictionaries/Explanation.h"
 #include "engine/manager/DictManager.h"
@@ -81,7 +82,9 @@ std::string EncodeRecord(const CString& word, const CString& explanation) {
 
 int CompareKeyChinese(const char* keyText, const char* storedText, const CStoreDataFile* dataFile) {
     const CDictManager* manager = dataFile->GetManager();
-    return manager ? manager->CompareChinese(keyText, storedText) : _mbscmp(keyText, storedText);
+    // CDictManager::CompareChinese over the bytes as they stand, without a string per step.
+    return manager ? CChineseOrder::Compare(keyText, storedText, manager->m_pChineseOrder.get())
+                   : _mbscmp(keyText, storedText);
 }
 
 CUserDictFile::CUserDictFile(CDictManager* manager) : CIndexedStore(Kind::Dictionary) {
