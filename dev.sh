@@ -3,15 +3,21 @@
 #   ./dev.sh run    install what is missing, build, and seed the per-user installation folder from
 #                   the sample installation (the programs that start on it come with later work)
 #   ./dev.sh test   install what is missing, build everything, and run every test
+# QUORIN_BUILD_DIR names the build folder (build/ unless set); QUORIN_SANITIZE=ON builds it with
+# AddressSanitizer and UndefinedBehaviorSanitizer, without the benchmarks.
 set -euo pipefail
 cd "$(dirname "$0")"
 
 build_dir=${QUORIN_BUILD_DIR:-build}
+sanitize=${QUORIN_SANITIZE:-OFF}
 jobs=$(nproc)
 
 configure_and_build() {
     scripts/install-deps.sh
-    cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    local benchmarks=ON
+    [ "$sanitize" = OFF ] || benchmarks=OFF
+    cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DQUORIN_SANITIZE="$sanitize" -DQUORIN_BUILD_BENCHMARKS="$benchmarks"
     cmake --build "$build_dir" --parallel "$jobs"
 }
 

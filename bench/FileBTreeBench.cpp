@@ -17,8 +17,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kKeyCount = 100000;
-// The user dictionaries free the node cache after this many accesses.
-constexpr int kAccessesPerCacheFree = 10;
 
 // 100,000 distinct words in random order, their texts written to a data file in one piece.
 class BenchStore {
@@ -55,9 +53,6 @@ public:
             if (!tree->Insert(keys_[i], words_[i].c_str())) {
                 std::abort();
             }
-            if (i % kAccessesPerCacheFree == 0) {
-                tree->FreeNodeCache();
-            }
         }
         return tree;
     }
@@ -93,13 +88,9 @@ void BM_Find100k(benchmark::State& state) {
     store.Build("find.idx");
     std::unique_ptr<CFileBTree> tree = store.Reopen("find.idx");
     for (auto _ : state) {
-        int i = 0;
         for (const std::string& word : store.Words()) {
             FileBTreeKey key;
             benchmark::DoNotOptimize(tree->Find(word.c_str(), key));
-            if (++i % kAccessesPerCacheFree == 0) {
-                tree->FreeNodeCache();
-            }
         }
     }
     state.SetItemsProcessed(state.iterations() * kKeyCount);

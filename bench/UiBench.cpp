@@ -1,8 +1,18 @@
-// Benchmarks of the Qt layer: each measurement stands beside the bare Qt operation it wraps.
+// Benchmarks of the Qt layer: each measurement stands beside the bare Qt operation it wraps, or
+// (the update pass) is held to its bound alone.
 #include "platform/base/CodePage.h"
 #include "platform/ui/CListCtrl.h"
+#include "platform/ui/ClassRegistry.h"
+#include "platform/ui/CommandBars.h"
+#include "platform/ui/DocTemplate.h"
+#include "platform/ui/Document.h"
+#include "platform/ui/FrameWnd.h"
+#include "platform/ui/View.h"
 #include "platform/ui/WidgetText.h"
+#include "platform/ui/WinApp.h"
+#include "tests/support/TemporaryFolder.h"
 
+#include <cstdlib>
 #include <string>
 
 #include <QApplication>
@@ -85,6 +95,82 @@ void BM_QStringFromUtf8(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
 }
 BENCHMARK(BM_QStringFromUtf8)->Unit(benchmark::kMillisecond);
+
+// One update pass over 300 commands whose handlers sit in the six targets of the command route
+// (view, document, template, child frame, application, main frame), as the idle time runs it: the
+// bound is 1 ms per pass. Each target of the route, with handlers given from outside:
+template <class Base>
+class BenchTarget : public Base {
+public:
+    using Base::Base;
+    void Handle(UINT id) {
+        this->MapCommand(id, [] {});
+        this->MapUpdate(id, [id](CCmdUI* cmdUI) { cmdUI->SetCheck(id % 2 == 0 ? 1 : 0); });
+    }
+};
+
+using BenchDocument = BenchTarget<CDocument>;
+using BenchView = BenchTarget<CView>;
+using BenchChildFrame = BenchTarget<CMDIChildWnd>;
+using BenchTemplate = BenchTarget<CMultiDocTemplate>;
+using BenchMainFrame = BenchTarget<CMDIFrameWnd>;
+using BenchApp = BenchTarget<CWinApp>;
+
+void BM_UpdatePassOf300Commands(benchmark::State& state) {
+    TemporaryFolder folder;
+    ::setenv("QUORIN_CONFIG_DIR", folder.path().c_str(), 1);
+    UiClassRegistry& registry = UiClassRegistry::Instance();
+    registry.RegisterDocument<BenchDocument>("BenchDocument");
+    registry.RegisterView<BenchView>("BenchView");
+    registry.RegisterFrame<BenchChildFrame>("BenchChildFrame");
+    BenchApp app("Quorin");
+    auto* frame = new BenchMainFrame;
+    app.SetMainWnd(frame);
+    auto* docTemplate = new BenchTemplate(129, "\n\nRuvo Vedazuru\n\n.txt\n\n", "BenchDocument",
+                                          "BenchChildFrame", "BenchView");
+    app.AddDocTemplate(docTemplate);
+    CDocument* document = app.OpenDocumentFile("/tmp/a.txt");
+    CMDIChildWnd* child = frame->MDIGetActive();
+    if (document == nullptr || child == nullptr) {
+        state.SkipWithError("no document window");
+        delete frame;
+        return;
+    }
+    auto* view = dynamic_cast<BenchView*>(child->GetActiveView());
+    // 50 commands per target, interleaved so that every lookup walks part of the route.
+    constexpr UINT kFirst = 40000;
+    constexpr int kCommands = 300;
+    for (int i = 0; i < kCommands; ++i) {
+        const UINT id = kFirst + static_cast<UINT>(i);
+        switch (i % 6) {
+        case 0:
+            view->Handle(id);
+            break;
+        case 1:
+            dynamic_cast<BenchDocument*>(document)->Handle(id);
+            break;
+        case 2:
+            docTemplate->Handle(id);
+            break;
+        case 3:
+            dynamic_cast<BenchChildFrame*>(child)->Handle(id);
+            break;
+        case 4:
+            app.Handle(id);
+            break;
+        default:
+            frame->Handle(id);
+            break;
+        }
+        frame->GetCommandBars().Action(id);
+    }
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(frame->GetCommandBars().UpdateActions());
+    }
+    state.counters["commands"] = kCommands;
+    delete frame;
+}
+BENCHMARK(BM_UpdatePassOf300Commands)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

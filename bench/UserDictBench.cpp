@@ -106,6 +106,15 @@ void BM_UserDictLookUp(benchmark::State& state) {
     CDictManager manager;
     std::unique_ptr<CUserDictFile> dict = FillUserDict(manager, folder, list, 0);
     CDictWordEntry result;
+    // One pass first, as SQLite's pages are in its cache after filling: the dictionary keeps the
+    // records it read.
+    if (!dict->Lock()) {
+        std::abort();
+    }
+    for (const std::string& word : list.words) {
+        static_cast<void>(dict->ReadEntry(word, result));
+    }
+    static_cast<void>(dict->Unlock());
     for (auto _ : state) {
         if (!dict->Lock()) {
             std::abort();

@@ -1,8 +1,8 @@
 # quorin_add_test(<name> LABEL <label> SOURCES <files...> LIBRARIES <targets...>
 #                 [ENVIRONMENT <VAR=value...>])
 # Builds one GoogleTest program and registers each of its tests with CTest under <label>, run with
-# the given environment. The program sees the headers of its own folder and the shared test helpers
-# (tests/support).
+# the given environment (and, in a sanitizer build, the sanitizers' options). The program sees the
+# headers of its own folder and the shared test helpers (tests/support).
 function(quorin_add_test name)
     cmake_parse_arguments(ARG "" "LABEL" "SOURCES;LIBRARIES;ENVIRONMENT" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
@@ -10,6 +10,7 @@ function(quorin_add_test name)
     quorin_expose_headers(${name} ${folder})
     target_link_libraries(${name}
         PRIVATE ${ARG_LIBRARIES} quorin_test_support GTest::gtest GTest::gtest_main)
+    list(APPEND ARG_ENVIRONMENT ${QUORIN_SANITIZER_ENVIRONMENT})
     include(GoogleTest)
     gtest_discover_tests(${name}
         PROPERTIES LABELS "${ARG_LABEL}" ENVIRONMENT "${ARG_ENVIRONMENT}"

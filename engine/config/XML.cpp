@@ -195,10 +195,10 @@ void CXML::Serialize(CArchive& archive) {
     Clear();
     archive >> m_strName >> m_strText;
     // The archive keeps a pointer to every object it created, for later back-references, until
-    // the load ends: each attribute and child is kept by this element, never deleted meanwhile.
-    // Only new objects are taken; a back-reference, which would give the element one object
-    // twice, is damage, as is a second attribute of a name.
-    // Each object takes at least its two-byte tag.
+    // the load ends: each attribute and child is kept by this element, never deleted while the
+    // archive can still read. Only new objects are taken; a back-reference, which would give the
+    // element one object twice, is damage, as is a second attribute of a name (the archive reads
+    // nothing more after damage). Each object takes at least its two-byte tag.
     for (uint32_t count = archive.ReadCount(2); count > 0 && archive.IsOk(); --count) {
         CArchive::LoadedObject loaded = archive.ReadObject(&CAttribute::runtimeClass);
         if (loaded.created == nullptr) {

@@ -47,20 +47,36 @@ public:
     int keyCount = 0;
     uint32_t subtreeCount = 0; // keys in this node and all nodes below it
     std::array<FileBTreeKey, kMaxKeys> keys{};
+    // The stored texts of the keys as far as they were read (null: not yet), kept by the data
+    // file.
+    std::array<const char*, kMaxKeys> texts{};
     // Inner nodes: slots of the keyCount + 1 children, and the child objects read so far.
     std::array<uint32_t, kMaxChildren> childSlots{};
     std::array<std::unique_ptr<CFileBTreeNode>, kMaxChildren> children;
     CFileBTreeNode* parent = nullptr; // null for the root
 };
 
-int CompareKeyNoCase(const char* keyText, const FileBTreeKey& entry, CStoreDataFile* dataFile) {
-    std::vector<char> longText;
-    return _mbsicmp(keyText, dataFile->ReadKeyText(entry, longText));
+namespace {
+
+void ForgetTexts(CFileBTreeNode& node) {
+    node.texts.fill(nullptr);
+    for (std::unique_ptr<CFileBTreeNode>& child : node.children) {
+        if (child) {
+            ForgetTexts(*child);
+        }
+    }
 }
 
-int CompareKeyCase(const char* keyText, const FileBTreeKey& entry, CStoreDataFile* dataFile) {
-    std::vector<char> longText;
-    return _mbscmp(keyText, dataFile->ReadKeyText(entry, longText));
+} // namespace
+
+int CompareKeyNoCase(const char* keyText, const char* storedText,
+                     const CStoreDataFile* /*dataFile*/) {
+    return _mbsicmp(keyText, storedText);
+}
+
+int CompareKeyCase(const char* keyText, const char* storedText,
+                   const CStoreDataFile* /*dataFile*/) {
+    return _mbscmp(keyText, storedText);
 }
 
 CFileBTree::CFileBTree(const CString& indexPath, int keySize, int valueSize, int order,
@@ -109,7 +125,7 @@ bool CFileBTree::OpenFile(bool writable) {
         if (length == 0 && writable) {
             ok = InitialiseNewFile();
         } else {
-            ok = ReadHeader(length) && ValidateTree(writable) && LoadRoot();
+            ok = ReadHeader(length) && LoadTree(writable);
         }
     }
     if (!ok) {
@@ -176,58 +192,64 @@ bool CFileBTree::ReadHeader(uint64_t fileLength) {
     return m_dataFile->File().GetLength(m_dataLength).IsOk();
 }
 
-bool CFileBTree::ValidateTree(bool repairCounts) {
+// Reads the whole file at once and builds every node from it, checking each.
+bool CFileBTree::LoadTree(bool repairCounts) {
+    std::vector<unsigned char> image(m_indexLength);
+    if (!m_indexFile.ReadAt(0, image.data(), image.size()).IsOk()) {
+        return false;
+    }
     std::vector<bool> visited((m_indexLength - kFirstSlot) / m_nodeSize, false);
-    uint64_t count = 0;
-    return CheckSubtree(m_headerRootOffset, 0, visited, repairCounts, count) && count <= INT_MAX;
-}
-
-// Reads and checks the subtree at slot, giving the number of its keys. The slot itself was
-// checked against the grid by whoever named it (the header or the parent's decoding).
-bool CFileBTree::CheckSubtree(uint32_t slot, int depth, std::vector<bool>& visited,
-                              bool repairCounts, uint64_t& count) {
-    const size_t index = (slot - kFirstSlot) / m_nodeSize;
-    if (index >= visited.size()) {
-        visited.resize(index + 1, false); // the file grew since the walk began
-    }
-    if (depth > kMaxDepth || visited[index]) {
-        return false;
-    }
-    visited[index] = true;
-    CFileBTreeNode node;
-    node.slot = slot;
-    if (!ReadNode(node)) {
-        return false;
-    }
-    count = static_cast<uint64_t>(node.keyCount);
-    if (!node.leaf) {
-        for (int i = 0; i <= node.keyCount; ++i) {
-            uint64_t childCount = 0;
-            if (!CheckSubtree(node.childSlots[i], depth + 1, visited, repairCounts, childCount)) {
-                return false;
-            }
-            count += childCount;
-        }
-    }
-    if (count > UINT32_MAX) {
-        return false;
-    }
-    if (count != node.subtreeCount && repairCounts) {
-        unsigned char bytes[4];
-        PutU32(bytes, static_cast<uint32_t>(count));
-        return m_indexFile.WriteAt(uint64_t{slot} + kSubtreeCountField, bytes, sizeof bytes).IsOk();
-    }
-    return true;
-}
-
-bool CFileBTree::LoadRoot() {
-    auto root = std::make_unique<CFileBTreeNode>();
-    root->slot = m_headerRootOffset;
-    if (!ReadNode(*root)) {
+    std::unique_ptr<CFileBTreeNode> root =
+        LoadSubtree(image, m_headerRootOffset, 0, visited, repairCounts);
+    if (!root || root->subtreeCount > INT_MAX) {
         return false;
     }
     m_root = std::move(root);
     return true;
+}
+
+// The node at slot with every node below it, their subtree counts as the keys below them add up;
+// null when any of them fails its checks. The slot itself was checked against the grid by
+// whoever named it (the header or the parent's decoding).
+std::unique_ptr<CFileBTreeNode> CFileBTree::LoadSubtree(const std::vector<unsigned char>& image,
+                                                        uint32_t slot, int depth,
+                                                        std::vector<bool>& visited,
+                                                        bool repairCounts) {
+    const size_t index = (slot - kFirstSlot) / m_nodeSize;
+    if (depth > kMaxDepth || index >= visited.size() || visited[index]) {
+        return nullptr;
+    }
+    visited[index] = true;
+    auto node = std::make_unique<CFileBTreeNode>();
+    node->slot = slot;
+    if (!DecodeSlot(&image[slot], *node)) {
+        return nullptr;
+    }
+    uint64_t count = static_cast<uint64_t>(node->keyCount);
+    if (!node->leaf) {
+        for (int i = 0; i <= node->keyCount; ++i) {
+            std::unique_ptr<CFileBTreeNode> child =
+                LoadSubtree(image, node->childSlots[i], depth + 1, visited, repairCounts);
+            if (!child) {
+                return nullptr;
+            }
+            count += child->subtreeCount;
+            child->parent = node.get();
+            node->children[i] = std::move(child);
+        }
+    }
+    if (count > UINT32_MAX) {
+        return nullptr;
+    }
+    if (count != node->subtreeCount && repairCounts) {
+        unsigned char bytes[4];
+        PutU32(bytes, static_cast<uint32_t>(count));
+        if (!m_indexFile.WriteAt(uint64_t{slot} + kSubtreeCountField, bytes, sizeof bytes).IsOk()) {
+            return nullptr;
+        }
+    }
+    node->subtreeCount = static_cast<uint32_t>(count);
+    return node;
 }
 
 // After a failed change the nodes in memory may hold what the file does not: read the tree
@@ -235,7 +257,7 @@ bool CFileBTree::LoadRoot() {
 void CFileBTree::DropCachedNodes() {
     m_root.reset();
     uint64_t length = 0;
-    if (!m_indexFile.GetLength(length).IsOk() || !ReadHeader(length) || !LoadRoot()) {
+    if (!m_indexFile.GetLength(length).IsOk() || !ReadHeader(length) || !LoadTree(false)) {
         Close();
     }
 }
@@ -245,7 +267,8 @@ bool CFileBTree::ReadNode(CFileBTreeNode& node) {
         return false;
     }
     // Another process may have grown either file since the lengths were last taken.
-    return DecodeSlot(node) || (RefreshLengths() && DecodeSlot(node));
+    return DecodeSlot(m_slotBuffer.data(), node) ||
+           (RefreshLengths() && DecodeSlot(m_slotBuffer.data(), node));
 }
 
 bool CFileBTree::RefreshLengths() {
@@ -253,8 +276,7 @@ bool CFileBTree::RefreshLengths() {
            m_dataFile->File().GetLength(m_dataLength).IsOk();
 }
 
-bool CFileBTree::DecodeSlot(CFileBTreeNode& node) const {
-    const unsigned char* bytes = m_slotBuffer.data();
+bool CFileBTree::DecodeSlot(const unsigned char* bytes, CFileBTreeNode& node) const {
     const unsigned char flag = bytes[kLeafFlagField];
     const uint32_t keyCount = GetU32(&bytes[kKeyCountField]);
     if ((flag != kLeafFlag && flag != kInnerFlag) || keyCount > static_cast<uint32_t>(MaxKeys()) ||
@@ -359,13 +381,13 @@ CFileBTreeNode* CFileBTree::GetChild(CFileBTreeNode& node, int index) {
 
 // The position of the first key of the node that does not sort before key; found tells whether
 // that key equals it.
-int CFileBTree::Search(const CFileBTreeNode& node, const char* key, bool& found) {
+int CFileBTree::Search(CFileBTreeNode& node, const char* key, bool& found) {
     found = false;
     int low = 0;
     int high = node.keyCount;
     while (low < high) {
         const int mid = (low + high) / 2;
-        const int order = m_comparator(key, node.keys[mid], m_dataFile);
+        const int order = m_comparator(key, KeyText(node, mid), m_dataFile);
         if (order == 0) {
             found = true;
             return mid;
@@ -377,6 +399,17 @@ int CFileBTree::Search(const CFileBTreeNode& node, const char* key, bool& found)
         }
     }
     return low;
+}
+
+const char* CFileBTree::KeyText(CFileBTreeNode& node, int index) {
+    const char*& text = node.texts[index];
+    if (!text) {
+        text = m_dataFile->KeyText(node.keys[index]);
+        if (!text) {
+            return ""; // not kept: read again next time
+        }
+    }
+    return text;
 }
 
 bool CFileBTree::Find(const char* key, FileBTreeKey& entry) {
@@ -410,6 +443,7 @@ bool CFileBTree::Insert(const FileBTreeKey& entry, const char* key) {
         positions[depth] = Search(*node, key, found);
         if (found) {
             node->keys[positions[depth]] = entry;
+            node->texts[positions[depth]] = nullptr;
             ok = WriteNode(*node);
             break;
         }
@@ -451,8 +485,10 @@ bool CFileBTree::InsertNew(const FileBTreeKey& entry, const int* positions) {
         if (node->leaf) {
             for (int i = node->keyCount; i > position; --i) {
                 node->keys[i] = node->keys[i - 1];
+                node->texts[i] = node->texts[i - 1];
             }
             node->keys[position] = entry;
+            node->texts[position] = nullptr;
             ++node->keyCount;
             node->subtreeCount = static_cast<uint32_t>(node->keyCount);
             if (!WriteNode(*node)) {
@@ -525,6 +561,7 @@ bool CFileBTree::SplitChild(CFileBTreeNode& parent, int index, CFileBTreeNode& c
     uint32_t halfCount = static_cast<uint32_t>(t - 1);
     for (int i = 0; i < t - 1; ++i) {
         half->keys[i] = child.keys[t + i];
+        half->texts[i] = child.texts[t + i];
     }
     if (!child.leaf) {
         for (int i = 0; i < t; ++i) {
@@ -536,6 +573,7 @@ bool CFileBTree::SplitChild(CFileBTreeNode& parent, int index, CFileBTreeNode& c
     }
     half->subtreeCount = halfCount;
     const FileBTreeKey median = child.keys[t - 1];
+    const char* medianText = child.texts[t - 1];
     child.keyCount = t - 1;
     child.subtreeCount = child.leaf || child.subtreeCount < halfCount + 1
                              ? static_cast<uint32_t>(t - 1)
@@ -543,12 +581,14 @@ bool CFileBTree::SplitChild(CFileBTreeNode& parent, int index, CFileBTreeNode& c
 
     for (int i = parent.keyCount; i > index; --i) {
         parent.keys[i] = parent.keys[i - 1];
+        parent.texts[i] = parent.texts[i - 1];
     }
     for (int i = parent.keyCount + 1; i > index + 1; --i) {
         parent.childSlots[i] = parent.childSlots[i - 1];
         parent.children[i] = std::move(parent.children[i - 1]);
     }
     parent.keys[index] = median;
+    parent.texts[index] = medianText;
     parent.childSlots[index + 1] = newSlot;
     parent.children[index + 1] = std::move(half);
     ++parent.keyCount;
@@ -689,6 +729,15 @@ void CFileBTree::FreeNodeCache() {
                 grandchild.reset();
             }
         }
+    }
+}
+
+void CFileBTree::ForgetKeyTexts() {
+    if (m_root) {
+        ForgetTexts(*m_root);
+    }
+    if (m_dataFile) {
+        m_dataFile->ForgetKeyTexts();
     }
 }
 

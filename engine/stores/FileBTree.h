@@ -10,25 +10,29 @@
 
 class CFileBTreeNode;
 
-// Compares a key text with the text that an index key points at in the data file: negative, zero
-// or positive as keyText sorts before, equal to or after it.
-using FileBTreeComparator = int (*)(const char* keyText, const FileBTreeKey& entry,
-                                    CStoreDataFile* dataFile);
+// Compares a key text with the stored text of an index key (as the data file holds it):
+// negative, zero or positive as keyText sorts before, equal to or after it. The data file is the
+// index's, for comparators that need more than the two texts.
+using FileBTreeComparator = int (*)(const char* keyText, const char* storedText,
+                                    const CStoreDataFile* dataFile);
 
 // Case-insensitive multibyte order of code page 936 (_mbsicmp): the default.
-int CompareKeyNoCase(const char* keyText, const FileBTreeKey& entry, CStoreDataFile* dataFile);
+int CompareKeyNoCase(const char* keyText, const char* storedText, const CStoreDataFile* dataFile);
 // Case-sensitive multibyte order of code page 936 (_mbscmp).
-int CompareKeyCase(const char* keyText, const FileBTreeKey& entry, CStoreDataFile* dataFile);
+int CompareKeyCase(const char* keyText, const char* storedText, const CStoreDataFile* dataFile);
 
 // The on-disk index of a store that changes: a B-tree of order t in its own file, whose keys are
 // (offset, length) references to key texts in the store's data file. It inserts (replacing the
 // entry of an equal key), finds, enumerates in order, and maps between keys and ordinals; it never
-// deletes. Nodes are read on demand and cached; the byte layout is in docs/formats/btree.md.
+// deletes. The byte layout is in docs/formats/btree.md.
 //
-// Opening validates the whole file, so that a damaged index fails to open instead of misleading
-// the walks: key size, order, key counts, child offsets on the slot grid and inside the file, no
-// node reached twice, a depth bound, and key texts inside the data file. Subtree counts that do
-// not add up (an insertion cut short) are rewritten when the file is writable.
+// Opening reads the whole file in one read and validates it, so that a damaged index fails to
+// open instead of misleading the walks: key size, order, key counts, child offsets on the slot
+// grid and inside the file, no node reached twice, a depth bound, and key texts inside the data
+// file. Subtree counts that do not add up (an insertion cut short) are rewritten when the file is
+// writable. Every node then stays in memory with the texts of its keys (kept by the data file) as
+// they are first compared, until the tree is closed; writes go to the file node by node and
+// change the nodes in memory with them.
 //
 // Not thread-safe: the owning store serialises every call with its cross-process mutex and
 // reopens the tree when another process changed the store.
@@ -103,8 +107,11 @@ public:
     int GetCount() const;
     // Empties the index: the file becomes the header and one empty root leaf.
     bool Reset();
-    // Drops every cached node below the children of the root.
+    // Drops every node in memory below the children of the root; they are read again when needed.
     void FreeNodeCache();
+    // Drops the key texts that the nodes and the data file keep: the store calls it before it
+    // uses data-file offsets again (emptying the data file).
+    void ForgetKeyTexts();
     // Makes what was written to the index file durable (fsync).
     bool Flush();
 
@@ -112,22 +119,24 @@ private:
     bool OpenFile(bool writable);
     bool InitialiseNewFile();
     bool ReadHeader(uint64_t fileLength);
-    bool ValidateTree(bool repairCounts);
-    bool CheckSubtree(uint32_t slot, int depth, std::vector<bool>& visited, bool repairCounts,
-                      uint64_t& count);
-    bool LoadRoot();
+    bool LoadTree(bool repairCounts);
+    std::unique_ptr<CFileBTreeNode> LoadSubtree(const std::vector<unsigned char>& image,
+                                                uint32_t slot, int depth,
+                                                std::vector<bool>& visited, bool repairCounts);
     void DropCachedNodes();
 
     bool ReadNode(CFileBTreeNode& node);
-    bool ReadSlot(uint32_t slot, CFileBTreeNode& node);
-    bool DecodeSlot(CFileBTreeNode& node) const;
+    bool DecodeSlot(const unsigned char* bytes, CFileBTreeNode& node) const;
+    // The stored text of the node's key at index, kept in the node once read; "" when it cannot
+    // be read.
+    const char* KeyText(CFileBTreeNode& node, int index);
     bool WriteNode(const CFileBTreeNode& node);
     bool WriteRootOffset(uint32_t slot);
     bool AllocateSlot(uint32_t& slot);
     CFileBTreeNode* GetChild(CFileBTreeNode& node, int index);
     bool RefreshLengths();
 
-    int Search(const CFileBTreeNode& node, const char* key, bool& found);
+    int Search(CFileBTreeNode& node, const char* key, bool& found);
     bool InsertNew(const FileBTreeKey& entry, const int* positions);
     bool SplitRoot();
     bool SplitChild(CFileBTreeNode& parent, int index, CFileBTreeNode& child, uint32_t newSlot);

@@ -20,43 +20,40 @@ bool CHistoryListFile::Open() {
 }
 
 bool CHistoryListFile::Contains(const CString& fileName) {
+    ScopedStoreLock lock(*this);
     FileBTreeKey key;
-    const bool found = Lock() && m_index.Find(fileName.GetString(), key);
-    m_index.FreeNodeCache();
-    static_cast<void>(Unlock());
-    return found;
+    return lock.IsLocked() && m_index.Find(fileName.GetString(), key);
 }
 
 bool CHistoryListFile::Add(const CString& fileName) {
+    ScopedStoreLock lock(*this);
     bool held = false;
-    if (Lock() && !fileName.IsEmpty()) {
+    if (lock.IsLocked() && !fileName.IsEmpty()) {
         FileBTreeKey key;
         held = m_index.Find(fileName.GetString(), key);
-        uint64_t end = 0;
-        platform::RandomAccessFile& file = m_dataFile.File();
-        // Offsets in the index are u32: the name must end inside 4 GiB.
-        if (!held && file.GetLength(end).IsOk() &&
-            end + static_cast<uint64_t>(fileName.GetLength()) <= UINT32_MAX) {
-            key.offset = static_cast<uint32_t>(end);
+        if (!held) {
             key.length = static_cast<uint32_t>(fileName.GetLength());
             MarkChanged();
             // The name is in the file before the index points at it.
-            held = file.WriteAt(end, fileName.GetString(), key.length).IsOk() &&
-                   m_index.Insert(key, fileName.GetString());
+            held = m_dataFile.Append(fileName.GetString(), key.length, key.offset);
+            if (held) {
+                m_dataFile.RememberKeyText(key, fileName.GetString());
+                held = m_index.Insert(key, fileName.GetString());
+            }
         }
-        m_index.FreeNodeCache();
     }
-    const bool flushed = Unlock();
+    const bool flushed = lock.Release();
     return held && flushed;
 }
 
 bool CHistoryListFile::Clear() {
-    bool ok = Lock();
+    ScopedStoreLock lock(*this);
+    bool ok = lock.IsLocked();
     if (ok) {
         MarkChanged();
-        m_dataFile.ForgetKeyTexts();
-        ok = m_dataFile.File().SetLength(0).IsOk() && m_index.Reset();
+        m_index.ForgetKeyTexts();
+        ok = m_dataFile.SetLength(0) && m_index.Reset();
     }
-    const bool flushed = Unlock();
+    const bool flushed = lock.Release();
     return ok && flushed;
 }

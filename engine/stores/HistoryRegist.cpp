@@ -71,8 +71,8 @@ bool CHistoryRegist::Clear() {
         return false;
     }
     MarkChanged();
-    m_dataFile.ForgetKeyTexts();
-    return m_dataFile.File().SetLength(0).IsOk() && m_index.Reset();
+    m_index.ForgetKeyTexts();
+    return m_dataFile.SetLength(0) && m_index.Reset();
 }
 
 bool CHistoryRegist::AddCounts(const CString& word, std::uint32_t totalDelta,
@@ -94,23 +94,19 @@ bool CHistoryRegist::AddCounts(const CString& word, std::uint32_t totalDelta,
             ok = file.WriteAt(at, counts, kCountsSize).IsOk();
         }
     } else {
-        uint64_t end = 0;
-        const uint64_t recordSize = static_cast<uint64_t>(word.GetLength()) + kCountsSize;
-        // Offsets in the index are u32: the record must end inside 4 GiB.
-        if (file.GetLength(end).IsOk() && end + recordSize <= UINT32_MAX) {
-            std::string record = word.str();
-            LittleEndian::PutU32(counts, totalDelta);
-            LittleEndian::PutU32(counts + 4, filesDelta);
-            record.append(reinterpret_cast<const char*>(counts), kCountsSize);
-            key.offset = static_cast<uint32_t>(end);
-            key.length = static_cast<uint32_t>(word.GetLength());
-            MarkChanged();
-            // The record is in the file before the index points at it.
-            ok = file.WriteAt(end, record.data(), record.size()).IsOk() &&
-                 m_index.Insert(key, word.GetString());
+        std::string record = word.str();
+        LittleEndian::PutU32(counts, totalDelta);
+        LittleEndian::PutU32(counts + 4, filesDelta);
+        record.append(reinterpret_cast<const char*>(counts), kCountsSize);
+        key.length = static_cast<uint32_t>(word.GetLength());
+        MarkChanged();
+        // The record is in the file before the index points at it.
+        ok = m_dataFile.Append(record.data(), record.size(), key.offset);
+        if (ok) {
+            m_dataFile.RememberKeyText(key, word.GetString());
+            ok = m_index.Insert(key, word.GetString());
         }
     }
-    m_index.FreeNodeCache();
     return ok;
 }
 
@@ -122,7 +118,6 @@ bool CHistoryRegist::GetCounts(const CString& word, std::uint32_t& total, std::u
     unsigned char counts[kCountsSize];
     if (!m_index.Find(word.GetString(), key) ||
         !m_dataFile.File().ReadAt(uint64_t{key.offset} + key.length, counts, kCountsSize).IsOk()) {
-        m_index.FreeNodeCache();
         return false;
     }
     total += LittleEndian::GetU32(counts);
@@ -161,7 +156,6 @@ bool CHistoryRegist::LoadWords() {
     if (ok) {
         WordCollection collection{&m_dataFile, {}};
         ok = m_index.Enumerate(CollectWord, &collection);
-        m_index.FreeNodeCache();
         if (ok) {
             m_words = std::move(collection.words);
         }

@@ -8,8 +8,6 @@ namespace {
 // The index is named like the data file with this in place of its last three characters.
 constexpr const char* kIndexExtension = "sdx";
 constexpr int kReplacedCharacters = 3;
-// Look-ups between two frees of the index's node cache.
-constexpr int kLookupsPerCacheFree = 5;
 // Bytes of one piece of a Chinese phrase.
 constexpr int kChineseCharacterBytes = 2;
 
@@ -52,32 +50,31 @@ bool CPhraseFile::OpenFiles() {
 
 void CPhraseFile::CloseFiles() {
     std::lock_guard<std::mutex> guard(m_lookupMutex);
+    m_flags.clear();
     CIndexedStore::CloseFiles();
 }
 
 bool CPhraseFile::FindRecord(const CString& key, CString& text, unsigned char& flag) {
     std::lock_guard<std::mutex> guard(m_lookupMutex);
-    if (!IsOpen()) {
-        return false;
-    }
     FileBTreeKey entry;
-    std::string record;
-    bool found = m_index.Find(key.GetString(), entry);
-    if (found) {
-        // The key bytes and the flag byte after them.
-        record.resize(static_cast<size_t>(entry.length) + 1);
-        found = m_dataFile.File().ReadAt(entry.offset, record.data(), record.size()).IsOk();
-    }
-    if (++m_nLookups >= kLookupsPerCacheFree) {
-        m_index.FreeNodeCache();
-        m_nLookups = 0;
-    }
-    if (!found) {
+    if (!IsOpen() || !m_index.Find(key.GetString(), entry)) {
         return false;
     }
-    flag = static_cast<unsigned char>(record.back());
-    record.pop_back();
-    text = CString(record.c_str()); // cut at a zero byte
+    // The flag byte follows the key bytes; both are kept once read.
+    auto kept = m_flags.find(entry.offset);
+    if (kept == m_flags.end()) {
+        unsigned char read = 0;
+        if (!m_dataFile.File().ReadAt(uint64_t{entry.offset} + entry.length, &read, 1).IsOk()) {
+            return false;
+        }
+        kept = m_flags.emplace(entry.offset, read).first;
+    }
+    const char* stored = m_dataFile.KeyText(entry);
+    if (!stored) {
+        return false;
+    }
+    flag = kept->second;
+    text = CString(stored); // cut at a zero byte
     return true;
 }
 

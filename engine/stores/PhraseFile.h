@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <mutex>
+#include <unordered_map>
 #include <vector>
 
 class CDictManager;
@@ -82,6 +83,7 @@ private:
     StoreHeader m_header; // of "rgp.sdc"; type 1 until a header is read
     CString m_strDataPath;
     CString m_strIndexPath;
-    int m_nLookups = 0;       // look-ups since the index's node cache was last freed
-    std::mutex m_lookupMutex; // one look-up at a time: the index caches nodes as it reads
+    // The flag bytes read since the files were opened, by record offset.
+    std::unordered_map<std::uint32_t, unsigned char> m_flags;
+    std::mutex m_lookupMutex; // one look-up at a time: the index keeps nodes and texts as it reads
 };

@@ -4,9 +4,8 @@
 #include "platform/base/RandomAccessFile.h"
 
 #include <cstdint>
-#include <string>
+#include <memory>
 #include <unordered_map>
-#include <vector>
 
 class CDictManager;
 
@@ -19,14 +18,15 @@ struct FileBTreeKey {
 };
 
 // The data file of a store: the records that the store's CFileBTree points into. The tree's
-// comparators read key texts through it; the store reads and writes its records through File().
-// All access is positional and unbuffered, since other processes write the same file.
+// comparators read key texts through it; the store reads its records through File() and writes
+// them through Append and File(). All access is positional and unbuffered, since other processes
+// write the same file.
+//
+// The key texts are kept in memory once read or written, until the file is closed or the store
+// forgets them: a store's lock keeps other processes from changing the file meanwhile, and a
+// store reopens its files when another changed them.
 class CStoreDataFile {
 public:
-    // Key texts shorter than this are read into the data file's own buffer; longer ones into a
-    // buffer of their own.
-    static constexpr int kKeyBufferSize = 200;
-
     CStoreDataFile() = default;
     CStoreDataFile(const CStoreDataFile&) = delete;
     CStoreDataFile& operator=(const CStoreDataFile&) = delete;
@@ -46,27 +46,35 @@ public:
 
     // The open file, for the store's own records.
     platform::RandomAccessFile& File() { return m_file; }
+    // The file's length as of its opening, with what Append and SetLength did since.
+    std::uint64_t GetLength() const { return m_length; }
+    // Writes the bytes at the end of the file in one write; offset gets where they start. False
+    // (nothing written) when they would not end inside 4 GiB, the limit of the index's offsets.
+    bool Append(const void* bytes, std::size_t size, std::uint32_t& offset);
+    // Cuts or extends the file.
+    bool SetLength(std::uint64_t length);
 
     // Set only for the Chinese-keyed user dictionaries, whose comparator asks the manager.
     void SetManager(CDictManager* manager) { m_manager = manager; }
     CDictManager* GetManager() const { return m_manager; }
 
-    // Reads the text that key points at and returns it NUL-terminated: a text shorter than
-    // kKeyBufferSize bytes from the key text cache (valid until the next call), a longer one in
-    // longText. A read that ends early (or a closed file) leaves the text cut where it ended.
-    const char* ReadKeyText(const FileBTreeKey& key, std::vector<char>& longText);
-    // Drops the cached key texts: the store calls it after writing over bytes that a key points
-    // at (emptying the file, rewriting a headword). Closing drops them too.
+    // The text that key points at, NUL-terminated, valid until the texts are forgotten or the
+    // file closes; null when it cannot be read (a text cut short is not kept).
+    const char* KeyText(const FileBTreeKey& key);
+    // Keeps the key's text (key.length bytes) as the store wrote it, over a kept copy.
+    void RememberKeyText(const FileBTreeKey& key, const char* text);
+    // Drops the kept key texts: the store calls it before offsets are used again (emptying the
+    // file). Closing drops them too.
     void ForgetKeyTexts() { m_keyTexts.clear(); }
 
 private:
-    // Key texts kept in memory: the texts of the keys near the top of the tree take part in every
-    // search, and each read from the file is a system call. Bounded; emptied when full.
-    static constexpr size_t kMaxCachedKeyTexts = 16384;
+    char* Keep(const FileBTreeKey& key);
 
     CString m_path;
     platform::RandomAccessFile m_file;
-    // Texts shorter than kKeyBufferSize by (offset << 32 | length) of their key.
-    std::unordered_map<uint64_t, std::string> m_keyTexts;
+    std::uint64_t m_length = 0;
+    // Texts by (offset << 32 | length) of their key, each in a block of its own, so that pointers
+    // to them stay valid while the map grows.
+    std::unordered_map<std::uint64_t, std::unique_ptr<char[]>> m_keyTexts;
     CDictManager* m_manager = nullptr; // not owned
 };

@@ -1,5 +1,6 @@
 #include "engine/stores/UserDictFile.h"
 
+#include "engine/dictionaries/ChineseOrder.h"
 #include "engine/dictionaries/DictCodec.h"
 #include "engine/dictionaries/Explanation.h"
 #include "engine/manager/DictManager.h"
@@ -24,10 +25,8 @@ namespace {
 // and the explanation length (u32).
 constexpr int kRecordHeadSize = 8;
 constexpr unsigned char kLive = 1;
-// Explanation lengths up to this are read without first asking for the file's length: a short
-// read reports a length that the file does not hold. Longer ones are checked before anything is
-// allocated for them.
-constexpr std::uint32_t kUncheckedExplanationLength = 0x10000;
+// Bytes read after a record's fixed part in the same read: most explanations fit.
+constexpr std::uint64_t kReadAhead = 248;
 constexpr unsigned char kDead = 0;
 // File names: "<name>.udic" and its index "<name>.udix"; the index path replaces the data
 // path's last four characters.
@@ -81,11 +80,11 @@ std::string EncodeRecord(const CString& word, const CString& explanation) {
 
 } // namespace
 
-int CompareKeyChinese(const char* keyText, const FileBTreeKey& entry, CStoreDataFile* dataFile) {
-    std::vector<char> longText;
-    const char* stored = dataFile->ReadKeyText(entry, longText);
+int CompareKeyChinese(const char* keyText, const char* storedText, const CStoreDataFile* dataFile) {
     const CDictManager* manager = dataFile->GetManager();
-    return manager ? manager->CompareChinese(keyText, stored) : _mbscmp(keyText, stored);
+    // CDictManager::CompareChinese over the bytes as they stand, without a string per step.
+    return manager ? CChineseOrder::Compare(keyText, storedText, manager->m_pChineseOrder.get())
+                   : _mbscmp(keyText, storedText);
 }
 
 CUserDictFile::CUserDictFile(CDictManager* manager) : CIndexedStore(Kind::Dictionary) {
@@ -190,63 +189,86 @@ bool CUserDictFile::OpenFiles() {
     return true;
 }
 
-void CUserDictFile::CountAccess(int limit) {
-    if (++m_nAccessCount >= limit) {
-        m_index.FreeNodeCache();
-        m_nAccessCount = 0;
-    }
+void CUserDictFile::CloseFiles() {
+    m_records.clear();
+    CIndexedStore::CloseFiles();
 }
 
 bool CUserDictFile::ReadRecord(const FileBTreeKey& key, RecordHead& head, CString* headword,
                                CString* explanation) {
+    auto kept = m_records.find(key.offset);
+    if (kept == m_records.end() || kept->second.headwordLength != key.length) {
+        KeptRecord record;
+        if (!ReadRecordFromFile(key, record)) {
+            return false;
+        }
+        kept = m_records.insert_or_assign(key.offset, std::move(record)).first;
+    }
+    head = kept->second.head;
+    if (explanation) {
+        *explanation = kept->second.explanation;
+    }
+    if (headword) {
+        const char* text = m_dataFile.KeyText(key);
+        if (!text) {
+            return false;
+        }
+        *headword = CString(text, static_cast<int>(key.length));
+    }
+    return true;
+}
+
+bool CUserDictFile::ReadRecordFromFile(const FileBTreeKey& key, KeptRecord& record) {
     RandomAccessFile& file = m_dataFile.File();
-    // The headword and the fixed part come in one read.
-    std::string bytes(static_cast<size_t>(key.length) + kRecordHeadSize, '\0');
-    if (!file.ReadAt(key.offset, bytes.data(), bytes.size()).IsOk()) {
+    // The headword, the fixed part and (mostly) the whole explanation come in one read.
+    const uint64_t start = key.offset;
+    const uint64_t headEnd = start + key.length + kRecordHeadSize;
+    const uint64_t fileLength = m_dataFile.GetLength();
+    if (headEnd > fileLength) {
+        return false;
+    }
+    std::string bytes(static_cast<size_t>(std::min(headEnd + kReadAhead, fileLength) - start),
+                      '\0');
+    if (!file.ReadAt(start, bytes.data(), bytes.size()).IsOk()) {
         return false;
     }
     const auto* fixed = reinterpret_cast<const unsigned char*>(bytes.data()) + key.length;
-    head.live = fixed[0] == kLive;
-    head.explanationLength = LittleEndian::GetU32(fixed + 4);
-    const uint64_t explanationAt = uint64_t{key.offset} + bytes.size();
-    // A length is distrusted until the file is known to hold that many bytes; below the
-    // threshold the read itself finds out.
-    uint64_t length = 0;
-    if (head.explanationLength > kUncheckedExplanationLength &&
-        (!file.GetLength(length).IsOk() || head.explanationLength > length - explanationAt)) {
+    record.headwordLength = key.length;
+    record.head.live = fixed[0] == kLive;
+    record.head.explanationLength = LittleEndian::GetU32(fixed + 4);
+    // A length is distrusted until the file is known to hold that many bytes.
+    if (record.head.explanationLength > fileLength - headEnd) {
         return false;
     }
-    if (explanation) {
-        std::string text(head.explanationLength, '\0');
-        if (!file.ReadAt(explanationAt, text.data(), text.size()).IsOk()) {
+    const size_t inBuffer = bytes.size() - (key.length + kRecordHeadSize);
+    std::string text = bytes.substr(key.length + kRecordHeadSize,
+                                    std::min<size_t>(inBuffer, record.head.explanationLength));
+    if (text.size() < record.head.explanationLength) {
+        const size_t rest = record.head.explanationLength - text.size();
+        const size_t have = text.size();
+        text.resize(record.head.explanationLength);
+        if (!file.ReadAt(headEnd + have, text.data() + have, rest).IsOk()) {
             return false;
         }
-        *explanation = CString(std::move(text));
     }
-    if (headword) {
-        bytes.resize(key.length);
-        *headword = CString(std::move(bytes));
+    record.explanation = CString(std::move(text));
+    if (!m_dataFile.KeyText(key)) {
+        m_dataFile.RememberKeyText(key, bytes.data());
     }
     return true;
 }
 
 bool CUserDictFile::AppendRecord(const CString& word, const CString& explanation) {
-    RandomAccessFile& file = m_dataFile.File();
-    uint64_t end = 0;
-    const uint64_t size =
-        static_cast<uint64_t>(word.GetLength()) + kRecordHeadSize + explanation.GetLength();
-    // Index keys hold u32 offsets: every record starts inside 4 GiB.
-    if (!file.GetLength(end).IsOk() || end > UINT32_MAX) {
-        return false;
-    }
     const std::string record = EncodeRecord(word, explanation);
     MarkChanged();
     // The whole record is in the file (which grows by its size in one write) before the index
     // points at it.
-    return record.size() == size && file.WriteAt(end, record.data(), record.size()).IsOk() &&
-           m_index.Insert(
-               FileBTreeKey{static_cast<uint32_t>(end), static_cast<uint32_t>(word.GetLength())},
-               word.GetString());
+    FileBTreeKey key{0, static_cast<uint32_t>(word.GetLength())};
+    if (!m_dataFile.Append(record.data(), record.size(), key.offset)) {
+        return false;
+    }
+    m_dataFile.RememberKeyText(key, word.GetString());
+    return m_index.Insert(key, word.GetString());
 }
 
 bool CUserDictFile::AddRecord(const CString& word, const CString& explanation, bool& existed) {
@@ -256,19 +278,16 @@ bool CUserDictFile::AddRecord(const CString& word, const CString& explanation, b
     }
     FileBTreeKey key;
     if (!m_index.Find(word.GetString(), key)) {
-        CountAccess(kWordAccessLimit);
         return AppendRecord(word, explanation);
     }
     RecordHead head;
     if (!ReadRecord(key, head, nullptr, nullptr)) {
-        CountAccess(kWordAccessLimit);
         return false;
     }
     if (!head.live) {
         return UpdateRecord(word, explanation);
     }
     existed = true;
-    CountAccess(kWordAccessLimit);
     return false;
 }
 
@@ -276,7 +295,6 @@ bool CUserDictFile::UpdateRecord(const CString& word, const CString& explanation
     if (!HoldsLock() || word.IsEmpty()) {
         return false;
     }
-    CountAccess(kWordAccessLimit);
     FileBTreeKey key;
     RecordHead head;
     // In place only when the headword keeps its length and the explanation fits; the bytes of a
@@ -287,8 +305,10 @@ bool CUserDictFile::UpdateRecord(const CString& word, const CString& explanation
         head.explanationLength >= static_cast<std::uint32_t>(explanation.GetLength())) {
         const std::string record = EncodeRecord(word, explanation);
         MarkChanged();
-        // The headword written over the key's text is equal to it in the index's order, so a
-        // cached copy of the old text still compares the same.
+        m_records.erase(key.offset);
+        // The headword written over the key's text is equal to it in the index's order (only its
+        // letter case may differ); the kept text takes the new spelling.
+        m_dataFile.RememberKeyText(key, word.GetString());
         return m_dataFile.File().WriteAt(key.offset, record.data(), record.size()).IsOk();
     }
     return AppendRecord(word, explanation);
@@ -298,32 +318,24 @@ bool CUserDictFile::DeleteWord(const CString& word) {
     if (!HoldsLock()) {
         return false;
     }
-    CountAccess(kWordAccessLimit);
     FileBTreeKey key;
     if (!m_index.Find(word.GetString(), key)) {
         return true;
     }
     MarkChanged();
+    m_records.erase(key.offset);
     const unsigned char dead = kDead;
     return m_dataFile.File().WriteAt(uint64_t{key.offset} + key.length, &dead, 1).IsOk();
 }
 
 CString CUserDictFile::GetWordAt(int ordinal) {
     ScopedStoreLock lock(*this);
-    if (!lock.IsLocked()) {
-        return CString();
-    }
-    CountAccess(kOrdinalAccessLimit);
     FileBTreeKey key;
-    std::string word;
-    if (!m_index.GetAt(ordinal, key)) {
+    if (!lock.IsLocked() || !m_index.GetAt(ordinal, key)) {
         return CString();
     }
-    word.resize(key.length);
-    if (!m_dataFile.File().ReadAt(key.offset, word.data(), word.size()).IsOk()) {
-        return CString();
-    }
-    return CString(std::move(word));
+    const char* text = m_dataFile.KeyText(key);
+    return text ? CString(text, static_cast<int>(key.length)) : CString();
 }
 
 int CUserDictFile::GetWordRank(const CString& word) {
@@ -331,7 +343,6 @@ int CUserDictFile::GetWordRank(const CString& word) {
     if (!lock.IsLocked()) {
         return -1;
     }
-    CountAccess(kOrdinalAccessLimit);
     return m_index.GetOrdinal(word.GetString());
 }
 
@@ -340,7 +351,6 @@ int CUserDictFile::GetWordCount() {
     if (!lock.IsLocked()) {
         return 0;
     }
-    CountAccess(kWordAccessLimit);
     return m_index.GetCount();
 }
 
@@ -349,12 +359,12 @@ bool CUserDictFile::Clear() {
         return false;
     }
     MarkChanged();
-    // Offsets are used again from the header on: what was cached for them is gone.
-    m_dataFile.ForgetKeyTexts();
+    // Offsets are used again from the header on: what was kept for them is gone.
+    m_records.clear();
+    m_index.ForgetKeyTexts();
     const unsigned char cleared = 0;
-    RandomAccessFile& file = m_dataFile.File();
-    return file.SetLength(StoreHeader::kSize).IsOk() && m_index.Reset() &&
-           file.WriteAt(StoreHeader::kCompactMarkOffset, &cleared, 1).IsOk();
+    return m_dataFile.SetLength(StoreHeader::kSize) && m_index.Reset() &&
+           m_dataFile.File().WriteAt(StoreHeader::kCompactMarkOffset, &cleared, 1).IsOk();
 }
 
 bool CUserDictFile::SetCompactFlag(unsigned char mark) {
@@ -420,14 +430,12 @@ bool CUserDictFile::ReadEntry(const CString& word, CDictWordEntry& result) {
     RecordHead head;
     CString explanation;
     if (!m_index.Find(word.GetString(), key)) {
-        CountAccess(kWordAccessLimit);
         return false;
     }
     CString headword;
     if (!ReadRecord(key, head, &headword, &explanation) || !head.live) {
         return false;
     }
-    CountAccess(kWordAccessLimit);
     result.m_strWord = headword;
     result.m_strExplanation = explanation;
     return true;
@@ -485,7 +493,6 @@ bool CUserDictFile::ForEachLiveRecord(Visit visit) {
     if (!HoldsLock() || !m_index.Enumerate(CollectKey, &keys)) {
         return false;
     }
-    m_index.FreeNodeCache();
     for (const FileBTreeKey& key : keys) {
         RecordHead head;
         CString headword;
@@ -562,12 +569,11 @@ bool CUserDictFile::RestoreKeyOrder() {
     if (!m_index.Enumerate(CollectKey, &keys)) {
         return false;
     }
-    m_index.FreeNodeCache();
     std::vector<std::pair<CString, FileBTreeKey>> texts;
     texts.reserve(keys.size());
-    std::vector<char> longText;
     for (const FileBTreeKey& key : keys) {
-        texts.emplace_back(m_dataFile.ReadKeyText(key, longText), key);
+        const char* text = m_dataFile.KeyText(key);
+        texts.emplace_back(text ? text : "", key);
     }
     const CDictManager* manager = GetManager();
     auto compare = [manager](const CString& a, const CString& b) {

@@ -8,6 +8,7 @@
 #include "platform/base/Object.h"
 
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 class CDictManager;
@@ -15,7 +16,7 @@ class CWordEntry;
 
 // The Chinese order of CDictManager::CompareChinese, as the comparator of a Chinese-keyed user
 // dictionary's index; the data file's manager gives the order (without one, _mbscmp).
-int CompareKeyChinese(const char* keyText, const FileBTreeKey& entry, CStoreDataFile* dataFile);
+int CompareKeyChinese(const char* keyText, const char* storedText, const CStoreDataFile* dataFile);
 
 // A user dictionary: a dictionary that the user creates, fills and edits, in two files named
 // after it: the data file ("<name>.udic": a 288-byte header, then the records) and its index
@@ -37,10 +38,6 @@ public:
     static constexpr std::int32_t kEnglishChinese = 1;
     static constexpr std::int32_t kChineseEnglish = 2;
     static constexpr std::int32_t kBothDirections = 3;
-    // Accesses between two frees of the index's node cache: look-ups by word and changes, and
-    // accesses by ordinal.
-    static constexpr int kWordAccessLimit = 10;
-    static constexpr int kOrdinalAccessLimit = 200;
 
     explicit CUserDictFile(CDictManager* manager);
 
@@ -131,19 +128,25 @@ private:
         bool live = false;
         std::uint32_t explanationLength = 0;
     };
+    // A record as read from the file, kept until the files close or this store writes over it.
+    struct KeptRecord {
+        std::uint32_t headwordLength = 0;
+        RecordHead head;
+        CString explanation;
+    };
 
     bool OpenFiles() override;
+    void CloseFiles() override;
 
     bool IsChineseKeyed() const;
     // Creates both files, each exclusively, the data file with the header; false when either
     // could not be made (what this call made is removed again).
     bool CreateFiles();
-    // Counts one access; at the limit the index's node cache is freed.
-    void CountAccess(int limit);
     // The record that key points at: its fixed part, and its headword and explanation when asked.
     // False when the record does not lie inside the file.
     bool ReadRecord(const FileBTreeKey& key, RecordHead& head, CString* headword,
                     CString* explanation);
+    bool ReadRecordFromFile(const FileBTreeKey& key, KeptRecord& record);
     // Appends a record at the end of the data file and indexes it (replacing the entry of an
     // equal key).
     bool AppendRecord(const CString& word, const CString& explanation);
@@ -164,6 +167,7 @@ private:
     StoreHeader m_header;
     CString m_strDataPath;
     CString m_strIndexPath;
-    int m_nAccessCount = 0;       // accesses since the index's node cache was last freed
     bool m_bOrderChecked = false; // the index's key order was checked since this object opened it
+    // Records read since the files were opened, by offset: a look-up reads the file once.
+    std::unordered_map<std::uint32_t, KeptRecord> m_records;
 };

@@ -1,5 +1,7 @@
 #include "platform/base/CodePage.h"
 
+#include "platform/base/CString.h"
+
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -107,9 +109,8 @@ void AppendUnmappable(char32_t codePoint, Unmappable unmappable, std::string& ou
     }
 }
 
-// Code points to code page 936 bytes; returns false when some code point did not map (those are
-// written as unmappable says).
-bool EncodeCp936(std::u32string_view codePoints, Unmappable unmappable, std::string& out) {
+// EncodeCp936 for code points without tag characters.
+bool EncodeUntagged(std::u32string_view codePoints, Unmappable unmappable, std::string& out) {
     bool allMapped = true;
     IconvHandle& encoder = Encoder();
     if (!encoder.IsOpen()) {
@@ -146,57 +147,87 @@ bool EncodeCp936(std::u32string_view codePoints, Unmappable unmappable, std::str
     return allMapped;
 }
 
-// UTF-8 to code points. Each maximal ill-formed subsequence (an unexpected byte, a truncated
-// sequence, an overlong form, a surrogate or a value past U+10FFFF) becomes one U+FFFD.
+// iconv drops the tag characters U+E0000..U+E007F without a word; here they are unmappable.
+bool IsTagCharacter(char32_t codePoint) {
+    return codePoint >= 0xE0000 && codePoint <= 0xE007F;
+}
+
+// Code points to code page 936 bytes; returns false when some code point did not map (those are
+// written as unmappable says).
+bool EncodeCp936(std::u32string_view codePoints, Unmappable unmappable, std::string& out) {
+    bool allMapped = true;
+    for (;;) {
+        const auto tag =
+            static_cast<size_t>(std::find_if(codePoints.begin(), codePoints.end(), IsTagCharacter) -
+                                codePoints.begin());
+        allMapped = EncodeUntagged(codePoints.substr(0, tag), unmappable, out) && allMapped;
+        if (tag == codePoints.size()) {
+            return allMapped;
+        }
+        AppendUnmappable(codePoints[tag], unmappable, out);
+        allMapped = false;
+        codePoints.remove_prefix(tag + 1);
+    }
+}
+
+// One step of UTF-8 decoding: a character, or a maximal ill-formed subsequence (an unexpected
+// byte, a truncated sequence, an overlong form, a surrogate or a value past U+10FFFF).
+struct Utf8Step {
+    size_t length;      // bytes taken
+    char32_t codePoint; // the character; U+FFFD when ill-formed
+    bool wellFormed;
+};
+
+Utf8Step ReadUtf8(std::string_view utf8, size_t index) {
+    const unsigned lead = static_cast<unsigned char>(utf8[index]);
+    if (lead < 0x80) {
+        return {1, lead, true};
+    }
+    size_t length = 0;
+    char32_t codePoint = 0;
+    // The allowed range of the second byte narrows for E0, ED, F0 and F4 so that overlong forms,
+    // surrogates and values past U+10FFFF are rejected at the first byte they show.
+    unsigned secondLow = 0x80;
+    unsigned secondHigh = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+        codePoint = lead & 0x1F;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        codePoint = lead & 0x0F;
+        secondLow = lead == 0xE0 ? 0xA0 : 0x80;
+        secondHigh = lead == 0xED ? 0x9F : 0xBF;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        codePoint = lead & 0x07;
+        secondLow = lead == 0xF0 ? 0x90 : 0x80;
+        secondHigh = lead == 0xF4 ? 0x8F : 0xBF;
+    }
+    if (length == 0) {
+        return {1, kReplacement, false};
+    }
+    for (size_t consumed = 1; consumed < length; ++consumed) {
+        if (index + consumed >= utf8.size()) {
+            return {consumed, kReplacement, false};
+        }
+        const unsigned byte = static_cast<unsigned char>(utf8[index + consumed]);
+        const unsigned low = consumed == 1 ? secondLow : 0x80;
+        const unsigned high = consumed == 1 ? secondHigh : 0xBF;
+        if (byte < low || byte > high) {
+            return {consumed, kReplacement, false};
+        }
+        codePoint = codePoint << 6 | (byte & 0x3F);
+    }
+    return {length, codePoint, true};
+}
+
+// UTF-8 to code points; each maximal ill-formed subsequence becomes one U+FFFD.
 std::u32string DecodeUtf8(std::string_view utf8) {
     std::u32string codePoints;
-    size_t index = 0;
-    while (index < utf8.size()) {
-        unsigned lead = static_cast<unsigned char>(utf8[index]);
-        if (lead < 0x80) {
-            codePoints += static_cast<char32_t>(lead);
-            ++index;
-            continue;
-        }
-        size_t length = 0;
-        char32_t codePoint = 0;
-        // The allowed range of the second byte narrows for E0, ED, F0 and F4 so that overlong
-        // forms, surrogates and values past U+10FFFF are rejected at the first byte they show.
-        unsigned secondLow = 0x80;
-        unsigned secondHigh = 0xBF;
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            length = 2;
-            codePoint = lead & 0x1F;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            length = 3;
-            codePoint = lead & 0x0F;
-            secondLow = lead == 0xE0 ? 0xA0 : 0x80;
-            secondHigh = lead == 0xED ? 0x9F : 0xBF;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            length = 4;
-            codePoint = lead & 0x07;
-            secondLow = lead == 0xF0 ? 0x90 : 0x80;
-            secondHigh = lead == 0xF4 ? 0x8F : 0xBF;
-        }
-        size_t consumed = 1;
-        bool valid = length != 0;
-        while (valid && consumed < length) {
-            if (index + consumed >= utf8.size()) {
-                valid = false;
-                break;
-            }
-            unsigned byte = static_cast<unsigned char>(utf8[index + consumed]);
-            unsigned low = consumed == 1 ? secondLow : 0x80;
-            unsigned high = consumed == 1 ? secondHigh : 0xBF;
-            if (byte < low || byte > high) {
-                valid = false;
-                break;
-            }
-            codePoint = codePoint << 6 | (byte & 0x3F);
-            ++consumed;
-        }
-        codePoints += valid ? codePoint : kReplacement;
-        index += consumed;
+    for (size_t index = 0; index < utf8.size();) {
+        const Utf8Step step = ReadUtf8(utf8, index);
+        codePoints += step.codePoint;
+        index += step.length;
     }
     return codePoints;
 }
@@ -269,7 +300,172 @@ std::u16string EncodeUtf16(std::u32string_view codePoints) {
     return utf16;
 }
 
+// Names on disk in code page 936. The codes of the user-defined area F8A1..FEFE (lead bytes
+// F8..FE, trail bytes A1..FE: 7 rows of 94) are numbered row by row from 0 and carry what the code
+// page cannot hold. A character of plane 0 is a high code and a low code (bits 15..8 and 7..0 of
+// its value); a character of planes 1..16 is a plane code followed by those two; a byte outside
+// well-formed UTF-8 (always 0x80..0xFF) is one byte code. A backslash, which paths in memory read
+// as a separator but which is a plain character of a name on disk, is a code of its own. Trail
+// bytes A1..FE are never ASCII, so a carrying code is never taken for a separator.
+constexpr unsigned kCarrierFirstLead = 0xF8;
+constexpr unsigned kCarrierLastLead = 0xFE;
+constexpr unsigned kCarrierFirstTrail = 0xA1;
+constexpr unsigned kCarrierLastTrail = 0xFE;
+constexpr unsigned kCarriersPerRow = kCarrierLastTrail - kCarrierFirstTrail + 1; // 94
+// Numbers of the carrying codes: 256 high codes, 256 low codes, 16 plane codes (planes 1..16),
+// 128 byte codes (0x80..0xFF), the backslash; the area's last code is unused.
+constexpr unsigned kFirstHighCode = 0;
+constexpr unsigned kFirstLowCode = 256;
+constexpr unsigned kFirstPlaneCode = 512;
+constexpr unsigned kFirstByteCode = 528;
+constexpr unsigned kBackslashCode = 656;
+constexpr unsigned kCarrierCodes = 657;
+constexpr unsigned kNoCarrier = UINT32_MAX;
+
+void AppendCarrier(unsigned number, std::string& out) {
+    out += static_cast<char>(kCarrierFirstLead + number / kCarriersPerRow);
+    out += static_cast<char>(kCarrierFirstTrail + number % kCarriersPerRow);
+}
+
+// The number of the carrying code at cp936[index], or kNoCarrier.
+unsigned CarrierAt(std::string_view cp936, size_t index) {
+    if (index + 1 >= cp936.size()) {
+        return kNoCarrier;
+    }
+    const unsigned lead = static_cast<unsigned char>(cp936[index]);
+    const unsigned trail = static_cast<unsigned char>(cp936[index + 1]);
+    if (lead < kCarrierFirstLead || lead > kCarrierLastLead || trail < kCarrierFirstTrail ||
+        trail > kCarrierLastTrail) {
+        return kNoCarrier;
+    }
+    const unsigned number =
+        (lead - kCarrierFirstLead) * kCarriersPerRow + trail - kCarrierFirstTrail;
+    return number < kCarrierCodes ? number : kNoCarrier;
+}
+
+bool InRange(unsigned number, unsigned first, unsigned count) {
+    return number != kNoCarrier && number >= first && number < first + count;
+}
+
+// What the carrying codes at cp936[index] stand for: a character or a byte, and how many bytes of
+// cp936 they take; length 0 when no well-formed carrying sequence starts there.
+struct Carried {
+    size_t length = 0;
+    char32_t codePoint = 0;
+    bool isByte = false;
+};
+
+Carried ReadCarried(std::string_view cp936, size_t index) {
+    const unsigned first = CarrierAt(cp936, index);
+    if (InRange(first, kFirstByteCode, 128)) {
+        return {2, static_cast<char32_t>(0x80 + first - kFirstByteCode), true};
+    }
+    if (first == kBackslashCode) {
+        return {2, U'\\', true};
+    }
+    char32_t plane = 0;
+    size_t at = index;
+    if (InRange(first, kFirstPlaneCode, 16)) {
+        plane = first - kFirstPlaneCode + 1;
+        at += 2;
+    }
+    const unsigned high = CarrierAt(cp936, at);
+    const unsigned low = CarrierAt(cp936, at + 2);
+    if (!InRange(high, kFirstHighCode, 256) || !InRange(low, kFirstLowCode, 256)) {
+        return {};
+    }
+    const char32_t codePoint = plane << 16 | (high - kFirstHighCode) << 8 | (low - kFirstLowCode);
+    if (IsSurrogate(codePoint)) {
+        return {};
+    }
+    return {at + 4 - index, codePoint, false};
+}
+
+// Splits a name in code page 936 into runs of plain code page text, passed to run(bytes), and
+// carried characters and bytes, passed to carried(Carried). The walk keeps to character
+// boundaries: a lead byte takes the byte after it.
+template <typename Run, typename OnCarried>
+void SplitCarried(std::string_view cp936, Run&& run, OnCarried&& carried) {
+    size_t runStart = 0;
+    size_t index = 0;
+    while (index < cp936.size()) {
+        if (const Carried item = ReadCarried(cp936, index); item.length > 0) {
+            run(cp936.substr(runStart, index - runStart));
+            carried(item);
+            index += item.length;
+            runStart = index;
+        } else {
+            const bool pair =
+                IsLeadByte(static_cast<unsigned char>(cp936[index])) && index + 1 < cp936.size();
+            index += pair ? 2 : 1;
+        }
+    }
+    run(cp936.substr(runStart));
+}
+
+// Appends the code page bytes of a character that the code page holds as itself and returns true;
+// false for anything else. A character never maps onto a carrying code (iconv maps nothing into
+// the user-defined area), which keeps the carrying codes unambiguous.
+bool AppendHeld(char32_t codePoint, std::string& out) {
+    std::string bytes;
+    if (!EncodeCp936(std::u32string_view(&codePoint, 1), Unmappable::QuestionMark, bytes) ||
+        CarrierAt(bytes, 0) != kNoCarrier) {
+        return false;
+    }
+    out += bytes;
+    return true;
+}
+
 } // namespace
+
+std::string DiskNameToCp936(std::string_view diskName) {
+    std::string cp936;
+    for (size_t index = 0; index < diskName.size();) {
+        const Utf8Step step = ReadUtf8(diskName, index);
+        if (!step.wellFormed) {
+            for (size_t k = 0; k < step.length; ++k) {
+                const auto byte = static_cast<unsigned char>(diskName[index + k]);
+                AppendCarrier(kFirstByteCode + byte - 0x80, cp936);
+            }
+        } else if (step.codePoint == U'\\') {
+            AppendCarrier(kBackslashCode, cp936);
+        } else if (step.codePoint < 0x80) {
+            cp936 += static_cast<char>(step.codePoint);
+        } else if (!AppendHeld(step.codePoint, cp936)) {
+            if (step.codePoint > 0xFFFF) {
+                AppendCarrier(kFirstPlaneCode + (step.codePoint >> 16) - 1, cp936);
+            }
+            AppendCarrier(kFirstHighCode + (step.codePoint >> 8 & 0xFF), cp936);
+            AppendCarrier(kFirstLowCode + (step.codePoint & 0xFF), cp936);
+        }
+        index += step.length;
+    }
+    return cp936;
+}
+
+std::string Cp936ToDiskName(std::string_view cp936) {
+    std::string diskName;
+    SplitCarried(
+        cp936, [&](std::string_view run) { diskName += EncodeUtf8(DecodeCp936(run)); },
+        [&](const Carried& item) {
+            if (item.isByte) {
+                diskName += static_cast<char>(item.codePoint);
+            } else {
+                AppendUtf8(item.codePoint, diskName);
+            }
+        });
+    return diskName;
+}
+
+std::u16string Cp936DiskNameToUtf16(std::string_view cp936) {
+    std::u16string text;
+    SplitCarried(
+        cp936, [&](std::string_view run) { text += EncodeUtf16(DecodeCp936(run)); },
+        [&](const Carried& item) {
+            text += item.codePoint == U'\\' ? u'\\' : static_cast<char16_t>(kReplacement);
+        });
+    return text;
+}
 
 std::string Cp936ToUtf8(std::string_view cp936) {
     return EncodeUtf8(DecodeCp936(cp936));

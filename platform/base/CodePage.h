@@ -34,4 +34,20 @@ bool CodePointToCp936(char32_t codePoint, std::string& out);
 std::u16string Utf8ToUtf16(std::string_view utf8);
 std::string Utf16ToUtf8(std::u16string_view utf16);
 
+// Names on disk (file and folder names, paths, environment values) are bytes: UTF-8 as a rule, but
+// any byte other than NUL may stand in them. They map into code page 936 reversibly, so that every
+// name read from the disk leads back to the same file: characters the code page holds stand as
+// themselves; every other character, every byte that is not part of well-formed UTF-8, and the
+// backslash (a separator in memory, a plain character on disk) are carried by codes of the code
+// page's user-defined area F8A1..FEFE, which no character uses (docs/architecture.md, "File names
+// outside the code page").
+std::string DiskNameToCp936(std::string_view diskName);
+// The disk bytes of a name in code page 936: the inverse of DiskNameToCp936. Code page 936 text
+// from elsewhere converts as Cp936ToUtf8 does, except for the carrying codes it holds.
+std::string Cp936ToDiskName(std::string_view cp936);
+// A name in code page 936 as the user sees it: each character or byte that a code of the
+// user-defined area carries shows as U+FFFD (a carried backslash as itself), the rest as
+// Cp936ToUtf16 gives it.
+std::u16string Cp936DiskNameToUtf16(std::string_view cp936);
+
 } // namespace platform

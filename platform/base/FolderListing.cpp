@@ -119,14 +119,10 @@ IoStatus ReadFolder(const std::string& diskFolder, const CString& folder,
     if (readError != 0) {
         return IoStatus::FromSystem(readError, "list", folder);
     }
-    // Names that differ on disk may read the same in the code page ('?'); the disk name then
-    // decides, so the order never depends on the order of the folder.
-    std::sort(raw.begin(), raw.end(), [](const RawEntry& a, const RawEntry& b) {
-        if (a.name != b.name) {
-            return a.name < b.name;
-        }
-        return a.diskName < b.diskName;
-    });
+    // Names that differ on disk differ in the code page too (FromDiskPath maps them one to one),
+    // so the order never depends on the order of the folder.
+    std::sort(raw.begin(), raw.end(),
+              [](const RawEntry& a, const RawEntry& b) { return a.name < b.name; });
     return IoStatus::Ok();
 }
 

@@ -52,11 +52,15 @@ CString NormalizeSeparators(const CString& path) {
 }
 
 std::string ToDiskPath(const CString& path) {
-    return Cp936ToUtf8(NormalizeSeparators(path).str());
+    return Cp936ToDiskName(NormalizeSeparators(path).view());
 }
 
-CString FromDiskPath(std::string_view utf8) {
-    return CString(Utf8ToCp936(utf8));
+CString FromDiskPath(std::string_view diskPath) {
+    return CString(DiskNameToCp936(diskPath));
+}
+
+std::u16string DisplayPath(const CString& path) {
+    return Cp936DiskNameToUtf16(path.view());
 }
 
 CString JoinPath(const CString& base, const CString& name) {

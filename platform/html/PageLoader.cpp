@@ -60,8 +60,10 @@ bool IsEmptyFrameAddress(const std::string& address) {
 // address with a scheme, an absolute path, a step that is no safe file name ("..", control
 // characters), or a file that resolves (through links) outside the folder.
 std::optional<CString> FrameFile(const CString& folder, const std::string& address) {
+    // An address's '\' is a separator, as browsers read it; the rest names files on disk.
     std::string path = PercentDecode(address.substr(0, address.find_first_of("?#")));
-    CString relative = NormalizeSeparators(CString(Utf8ToCp936(path)));
+    std::replace(path.begin(), path.end(), '\\', '/');
+    const CString relative = FromDiskPath(path);
     if (relative.IsEmpty() || IsAddress(relative) || IsAbsolutePath(relative)) {
         return std::nullopt;
     }

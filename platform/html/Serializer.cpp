@@ -100,31 +100,17 @@ void AppendClosing(std::u16string& out, const Node& node) {
     }
 }
 
-// Writes the node and its subtree, walking the tree without recursion so that deep trees cannot
-// exhaust the stack.
+// Writes the node and its subtree; a void element's children, should a change have given it any,
+// are not written.
 void AppendOuter(std::u16string& out, const Node& top) {
-    const Node* node = &top;
-    while (true) {
-        AppendOpening(out, *node);
-        if (node->childCount() > 0 &&
-            !(node->asElement() != nullptr && node->asElement()->isVoid())) {
-            node = node->child(0);
-            continue;
-        }
-        // Close this node and every ancestor whose last child it ends, up to the top.
-        while (true) {
-            AppendClosing(out, *node);
-            if (node == &top) {
-                return;
-            }
-            const Node* next = node->parent()->child(node->index() + 1);
-            if (next != nullptr) {
-                node = next;
-                break;
-            }
-            node = node->parent();
-        }
-    }
+    WalkSubtree(
+        top,
+        [&](const Node& node) {
+            AppendOpening(out, node);
+            const Element* element = node.asElement();
+            return element == nullptr || !element->isVoid();
+        },
+        [&](const Node& node) { AppendClosing(out, node); });
 }
 
 void AppendRangeContents(std::u16string& out, const Node& node, Boundary start, Boundary end);

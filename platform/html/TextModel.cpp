@@ -57,26 +57,13 @@ public:
     TextModelBuilder(TextModel& model, std::uint64_t version) : model_(model), version_(version) {}
 
     void build(const Element& body) {
-        const Node* node = &body;
-        while (true) {
-            enter(*node, node == &body);
-            if (node->asElement() != nullptr && node->childCount() > 0) {
-                node = node->child(0);
-                continue;
-            }
-            while (true) {
-                leave(*node, node == &body);
-                if (node == &body) {
-                    return;
-                }
-                const Node* next = node->parent()->child(node->index() + 1);
-                if (next != nullptr) {
-                    node = next;
-                    break;
-                }
-                node = node->parent();
-            }
-        }
+        WalkSubtree(
+            body,
+            [&](const Node& node) {
+                enter(node, &node == &body);
+                return node.asElement() != nullptr;
+            },
+            [&](const Node& node) { leave(node, &node == &body); });
     }
 
 private:

@@ -2,8 +2,36 @@
 
 #include "platform/html/Node.h"
 
-// Library-internal order and containment of boundary points, after the DOM Range standard.
+// Library-internal walks of the tree, and order and containment of boundary points after the DOM
+// Range standard.
 namespace platform::html {
+
+// Visits top and its subtree in document order without recursion, so that deep trees cannot
+// exhaust the stack. enter(node) is called when the walk reaches a node and returns whether the
+// walk goes into the node's children; leave(node) is called once the node's children are done (at
+// once when the walk does not go into them or there are none).
+template <typename Enter, typename Leave>
+void WalkSubtree(const Node& top, Enter&& enter, Leave&& leave) {
+    const Node* node = &top;
+    while (true) {
+        if (enter(*node) && node->childCount() > 0) {
+            node = node->child(0);
+            continue;
+        }
+        // Leave this node and every ancestor whose last child it ends, up to the top.
+        while (true) {
+            leave(*node);
+            if (node == &top) {
+                return;
+            }
+            if (const Node* next = node->parent()->child(node->index() + 1); next != nullptr) {
+                node = next;
+                break;
+            }
+            node = node->parent();
+        }
+    }
+}
 
 // <0, 0 or >0 as point a lies before, at or after point b in document order. Both points must be
 // in the same tree.

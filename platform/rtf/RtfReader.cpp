@@ -135,7 +135,10 @@ private:
     void skipBinary(int length);
 
     void unicodeCharacter(int value);
+    void bodyByte(char byte);
+    // Appends text in the current format, after the text bytes still pending.
     void appendText(std::u16string_view text);
+    void appendRun(const CharFormat& format, std::u16string_view text);
     void appendObject(std::string_view object);
     void flushText();
     void endParagraph();
@@ -160,7 +163,14 @@ private:
     bool pendingStar_ = false;    // "\*" seen: the next control word is an optional destination
     int skipRemaining_ = 0;       // fallback characters of the last \uN still to skip
     bool pendingCellTab_ = false; // a table cell ended; a tab separates it from what follows
-    std::string pendingBytes_;    // text bytes not decoded yet, in the current code page
+    // Text bytes not decoded yet, all in one format and code page: a code page may combine a
+    // byte with those before it, so the bytes of one run are decoded together whatever control
+    // words and groups stand between them.
+    std::string pendingBytes_;
+    CharFormat pendingFormat_;
+    int pendingCodePage_ = 0;
+    // A group or control word came since the last text byte: the format may have changed.
+    bool formatMayHaveChanged_ = true;
     // Counts every change to the document and to its tables and code page.
     long long changes_ = 0;
 
@@ -237,7 +247,7 @@ bool Reader::skipping() {
 }
 
 void Reader::openGroup(size_t start) {
-    flushText();
+    formatMayHaveChanged_ = true;
     pendingStar_ = false;
     skipRemaining_ = 0;
     if (groups_.size() >= static_cast<size_t>(kMaxRtfGroupDepth)) {
@@ -252,7 +262,7 @@ void Reader::openGroup(size_t start) {
 }
 
 void Reader::closeGroup() {
-    flushText();
+    formatMayHaveChanged_ = true;
     pendingStar_ = false;
     skipRemaining_ = 0;
     if (overflowDepth_ > 0) {
@@ -316,7 +326,7 @@ void Reader::readControl() {
 }
 
 void Reader::controlWord(std::string_view name, bool hasParameter, int parameter) {
-    flushText();
+    formatMayHaveChanged_ = true;
     if (skipping()) {
         if (name == "bin") {
             skipBinary(parameter);
@@ -395,6 +405,7 @@ void Reader::bodyWord(std::string_view name, bool hasParameter, int parameter) {
         endParagraph();
     } else if (name == "cell" || name == "nestcell") {
         // Cells are separated by tabs; the last cell of a row gets none.
+        flushText();
         if (pendingCellTab_) {
             pendingCellTab_ = false;
             appendText(u"\t");
@@ -480,7 +491,6 @@ void Reader::controlSymbol(char symbol) {
         escapedByte(symbol);
         return;
     }
-    flushText();
     if (skipping()) {
         return;
     }
@@ -541,7 +551,7 @@ void Reader::textByte(char byte) {
         }
         break;
     case Destination::Body:
-        pendingBytes_ += byte;
+        bodyByte(byte);
         break;
     }
 }
@@ -560,7 +570,7 @@ void Reader::escapedByte(char byte) {
     case Destination::ColorTable:
         break;
     case Destination::Body:
-        pendingBytes_ += byte;
+        bodyByte(byte);
         break;
     }
 }
@@ -704,34 +714,56 @@ CharFormat Reader::formatOf(const GroupState& state) const {
     return format;
 }
 
+void Reader::bodyByte(char byte) {
+    if (pendingBytes_.empty() || formatMayHaveChanged_) {
+        CharFormat format = formatOf(top());
+        const int codePage = currentCodePage();
+        if (!pendingBytes_.empty() && (format != pendingFormat_ || codePage != pendingCodePage_)) {
+            flushText();
+        }
+        if (pendingBytes_.empty()) {
+            pendingFormat_ = std::move(format);
+            pendingCodePage_ = codePage;
+        }
+        formatMayHaveChanged_ = false;
+    }
+    pendingBytes_ += byte;
+    ++changes_;
+}
+
 void Reader::flushText() {
     if (pendingBytes_.empty()) {
         return;
     }
-    const std::u16string text = converter_.decode(currentCodePage(), pendingBytes_);
+    const std::u16string text = converter_.decode(pendingCodePage_, pendingBytes_);
     pendingBytes_.clear();
-    appendText(text);
+    appendRun(pendingFormat_, text);
 }
 
 void Reader::appendText(std::u16string_view text) {
+    flushText();
+    appendRun(formatOf(top()), text);
+}
+
+void Reader::appendRun(const CharFormat& format, std::u16string_view text) {
     if (text.empty()) {
         return;
     }
     if (pendingCellTab_) {
         pendingCellTab_ = false;
-        appendText(u"\t");
+        appendRun(format, u"\t");
     }
     ++changes_;
-    CharFormat format = formatOf(top());
     std::vector<RtfRun>& runs = document_.paragraphs.back().runs;
     if (!runs.empty() && !runs.back().isObject() && runs.back().format == format) {
         runs.back().text += text;
     } else {
-        runs.push_back(RtfRun{std::move(format), std::u16string(text), {}});
+        runs.push_back(RtfRun{format, std::u16string(text), {}});
     }
 }
 
 void Reader::appendObject(std::string_view object) {
+    flushText();
     if (pendingCellTab_) {
         pendingCellTab_ = false;
         appendText(u"\t");

@@ -164,6 +164,13 @@ void Writer::writeText(std::u16string_view text, int charSet, bool fontName) {
         codePage = kDocumentCodePage;
     }
     const bool asciiAsIs = codePage != kSymbolCodePage;
+    // The reader decodes the bytes of a run together, and some code pages (Vietnamese, Hebrew)
+    // combine a letter with a mark that follows it; a character whose bytes would combine with
+    // those of the one before is written as \uN instead. Code page 936 and symbol fonts decode
+    // each character on its own.
+    const bool mayCombine = codePage != kDocumentCodePage && codePage != kSymbolCodePage;
+    std::string previousBytes; // the bytes of the character before, when it was written as bytes
+    std::u16string_view previousText;
     for (size_t i = 0; i < text.size(); ++i) {
         const char16_t unit = text[i];
         char32_t codePoint = unit;
@@ -173,22 +180,31 @@ void Writer::writeText(std::u16string_view text, int charSet, bool fontName) {
             codePoint = 0x10000 + ((unit - 0xD800) << 10) + (text[i + 1] - 0xDC00);
             units = 2;
         }
+        const std::u16string_view character = text.substr(i, units);
+        std::string bytes;
         if (asciiAsIs && (codePoint == u'\\' || codePoint == u'{' || codePoint == u'}')) {
             raw('\\');
             out_ += static_cast<char>(codePoint);
+            bytes = static_cast<char>(codePoint);
         } else if (fontName && codePoint == u';') {
             hexByte(';'); // a raw ';' would end the name
+            bytes = ";";
         } else if (codePoint == u'\t' && !fontName) {
             word("tab");
         } else if (codePoint == 0x2028 && !fontName) {
             word("line");
         } else if (asciiAsIs && codePoint >= 0x20 && codePoint < 0x7F) {
             raw(static_cast<char>(codePoint));
-        } else if (std::string bytes; converter_.encode(codePage, codePoint, bytes)) {
+            bytes = static_cast<char>(codePoint);
+        } else if (converter_.encode(codePage, codePoint, bytes) &&
+                   (!mayCombine || previousBytes.empty() ||
+                    converter_.decode(codePage, previousBytes + bytes) ==
+                        std::u16string(previousText) + std::u16string(character))) {
             for (const char byte : bytes) {
                 hexByte(static_cast<unsigned char>(byte));
             }
         } else {
+            bytes.clear();
             for (size_t k = 0; k < units; ++k) {
                 // \u takes a signed 16-bit number; the '?' is the fallback that \uc1 skips.
                 word("u", static_cast<int>(static_cast<std::int16_t>(text[i + k])));
@@ -196,6 +212,8 @@ void Writer::writeText(std::u16string_view text, int charSet, bool fontName) {
                 needDelimiter_ = false;
             }
         }
+        previousBytes = std::move(bytes);
+        previousText = character;
         i += units - 1;
     }
 }

@@ -60,6 +60,8 @@ TEST(CodePageTest, UnmappableCharactersAreMarked) {
         // A character outside the Basic Multilingual Plane, and an unpaired surrogate.
         {u"\U0001F600!", "?!", "&#128512;!"},
         {u"x\xD800y", "x?y", "x&#65533;y"},
+        // iconv would drop a tag character without a word.
+        {u"a\U000E0041b", "a?b", "a&#917569;b"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.questionMarks);
@@ -78,7 +80,7 @@ TEST(CodePageTest, CodePointToCp936SaysWhetherTheCharacterMaps) {
     const std::vector<Case> cases = {
         {U'A', true, "A"},      {U'\u4E2D', true, "\xD6\xD0"}, {U'\u20AC', true, "\x80"},
         {U'\u0E01', false, ""}, {U'\U0001F600', false, ""},    {0xD800, false, ""},
-        {0x110000, false, ""},
+        {0x110000, false, ""},  {U'\U000E0041', false, ""}, // a tag character
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<unsigned>(c.codePoint));

@@ -1,5 +1,7 @@
 #include "platform/base/FolderListing.h"
 
+#include "platform/base/Path.h"
+#include "platform/base/WholeFile.h"
 #include "tests/support/TemporaryFolder.h"
 
 #include <cerrno>
@@ -109,6 +111,39 @@ TEST_F(FolderListingTest, RecursionListsEachFolderFollowedByItsContentAndEntersN
     EXPECT_EQ(List({"*.txt", true, false, true}),
               (Listed{"a.txt", "b.TXT", "sub/deeper/y.txt", "sub/x.txt"}));
     EXPECT_EQ(List({"*", false, true, true}), (Listed{"link/", "sub/", "sub/deeper/"}));
+}
+
+// Names that the code page cannot hold, or that are not UTF-8, come back in a form that opens,
+// renames and deletes the very file, and is shown with U+FFFD where the code page fell short.
+TEST(FolderListingOutsideTheCodePageTest, ListedNamesOpenRenameAndDelete) {
+    TemporaryFolder folder;
+    const std::string hangul = "\xED\x95\x9C\xEA\xB5\xAD.txt";
+    const std::string emoji = "\xF0\x9F\x98\x80.txt";
+    const std::string latin1 = "caf\xE9";
+    for (const std::string& name : {hangul, emoji, latin1 + "/" + latin1 + ".txt"}) {
+        std::filesystem::create_directories(std::filesystem::path(folder / name).parent_path());
+        std::ofstream(folder / name) << name;
+    }
+
+    std::vector<platform::FolderEntry> entries;
+    ASSERT_TRUE(
+        platform::ListFolder(folder.path().c_str(), {"*.txt", true, false, true}, entries).IsOk());
+    std::vector<std::u16string> shown;
+    for (const platform::FolderEntry& entry : entries) {
+        shown.push_back(platform::DisplayPath(entry.name));
+        std::string bytes;
+        ASSERT_TRUE(platform::ReadWholeFile(entry.path, bytes).IsOk()) << entry.path.str();
+        const CString renamed = entry.path + "~";
+        std::filesystem::rename(platform::ToDiskPath(entry.path), platform::ToDiskPath(renamed));
+        ASSERT_TRUE(platform::ReplaceFileAtomically(renamed, bytes + "!").IsOk());
+        EXPECT_TRUE(std::filesystem::remove(platform::ToDiskPath(renamed)));
+    }
+    EXPECT_EQ(shown,
+              (std::vector<std::u16string>{u"caf\uFFFD.txt", u"\uFFFD\uFFFD.txt", u"\uFFFD.txt"}));
+    // Only the Latin-1 folder is left.
+    EXPECT_EQ(std::distance(std::filesystem::recursive_directory_iterator(folder.path()),
+                            std::filesystem::recursive_directory_iterator()),
+              1);
 }
 
 TEST_F(FolderListingTest, AFolderThatCannotBeListedIsReported) {

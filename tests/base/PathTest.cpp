@@ -1,5 +1,8 @@
 #include "platform/base/Path.h"
 
+#include "platform/base/WholeFile.h"
+#include "tests/support/TemporaryFolder.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -129,8 +132,59 @@ TEST(PathTest, DiskPathsAreUtf8) {
     EXPECT_EQ(platform::ToDiskPath(path), "\xE8\xAF\x8D\xE5\x85\xB8/\xE4\xB9\x97.txt");
     EXPECT_EQ(platform::FromDiskPath("\xE8\xAF\x8D\xE5\x85\xB8/\xE4\xB9\x97.txt"),
               CString(kCidian) + "/" + kTrailBackslash + ".txt");
-    // A name the code page cannot hold (U+1F600) is shown with '?'.
-    EXPECT_EQ(platform::FromDiskPath("a\xF0\x9F\x98\x80.txt"), CString("a?.txt"));
+}
+
+// What the code page cannot hold is carried by codes of its user-defined area F8A1..FEFE, numbered
+// row by row: high and low codes (0..255, 256..511) for a character of plane 0, a plane code
+// (512..527) before them for planes 1..16, a byte code (528..655) for a byte outside UTF-8, and
+// code 656 for a backslash.
+TEST(PathTest, DiskNamesOutsideTheCodePageAreCarriedInItsUserDefinedArea) {
+    const TextCase cases[] = {
+        {"\xED\x95\x9C.txt", "\xFA\xBA\xFB\xE3.txt"},     // U+D55C: codes 213, 348
+        {"\xF0\x9F\x98\x80", "\xFD\xCB\xFA\xDB\xFA\xE5"}, // U+1F600: codes 512, 246, 256
+        {"caf\xE9.txt", "caf\xFE\xE6.txt"},               // byte E9: code 633
+        {"a\\b", "a\xFE\xFD"
+                 "b"},                                        // backslash: code 656
+        {"caf\xC3\xA9 \xE8\xAF\x8D", "caf\xA8\xA6 \xB4\xCA"}, // held: U+00E9, U+8BCD
+    };
+    for (const TextCase& c : cases) {
+        EXPECT_EQ(platform::FromDiskPath(c.input).str(), c.expected) << c.input;
+    }
+}
+
+// Every name read from the disk converts back to the very same bytes, is well-formed code page 936
+// text, and shows what the code page does not hold as U+FFFD.
+TEST(PathTest, EveryDiskNameComesBackFromItsCodePageForm) {
+    struct Case {
+        const char* what;
+        std::string disk;
+        std::u16string shown;
+    };
+    const Case cases[] = {
+        {"Hangul", "\xED\x95\x9C\xEA\xB5\xAD.txt", u"\uFFFD\uFFFD.txt"},
+        {"emoji", "\xF0\x9F\x98\x80!", u"\uFFFD!"},
+        {"Latin-1", "caf\xE9.txt", u"caf\uFFFD.txt"},
+        {"UTF-8 held by the code page", "caf\xC3\xA9 \xE2\x82\xAC \xE8\xAF\x8D", u"café € 词"},
+        {"backslash", "a\\b\\", u"a\\b\\"},
+        {"truncated sequence", "\xE4\xBD.txt", u"\uFFFD\uFFFD.txt"},
+        {"overlong slash", "\xC0\xAF", u"\uFFFD\uFFFD"},
+        {"surrogate", "\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},
+        {"past U+10FFFF", "\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},
+        {"lone bytes", "\x80\xFF\xFE", u"\uFFFD\uFFFD\uFFFD"},
+        {"last code point", "\xF4\x8F\xBF\xBF", u"\uFFFD"},
+        {"replacement character", "\xEF\xBF\xBD", u"\uFFFD"},
+        {"private use", "\xEE\x80\x80\xEE\x80\x81", u"\uFFFD\uFFFD"},
+        {"tag character", "\xF3\xA0\x81\x81", u"\uFFFD"},
+        {"mixed", "\xE8\xAF\x8D\xED\x95\x9C\xE9x\xF0\x9F\x98\x80\xE8\xAF\x8D",
+         u"词\uFFFD\uFFFDx\uFFFD词"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const CString name = platform::FromDiskPath(c.disk);
+        EXPECT_EQ(platform::ToDiskPath(name), c.disk);
+        EXPECT_TRUE(platform::IsSafeFileName(name)) << name.str();
+        EXPECT_EQ(platform::DisplayPath(name), c.shown);
+    }
 }
 
 TEST(PathTest, ProgramFolderIsTheFolderOfTheExecutable) {
@@ -190,6 +244,24 @@ TEST(PathTest, InstallationFolderFollowsTheEnvironment) {
         ASSERT_TRUE(platform::GetInstallationFolder(folder).IsOk());
         EXPECT_EQ(folder.str(), c.expected) << c.expected;
     }
+}
+
+TEST(PathTest, AnInstallationFolderOutsideTheCodePageHoldsFiles) {
+    TemporaryFolder temporary;
+    const std::string home = temporary / "\xED\x95\x9C caf\xE9 \xF0\x9F\x98\x80";
+    ASSERT_TRUE(std::filesystem::create_directories(home + "/quorin"));
+    ScopedEnvironment environment;
+    environment.Set("QUORIN_HOME", home + "/quorin");
+    CString folder;
+    ASSERT_TRUE(platform::GetInstallationFolder(folder).IsOk());
+    EXPECT_EQ(platform::ToDiskPath(folder), home + "/quorin/");
+
+    const CString config = platform::JoinPath(folder, "quorin.cfg");
+    ASSERT_TRUE(platform::ReplaceFileAtomically(config, "x").IsOk());
+    std::string bytes;
+    ASSERT_TRUE(platform::ReadWholeFile(config, bytes).IsOk());
+    EXPECT_EQ(bytes, "x");
+    EXPECT_TRUE(std::filesystem::is_regular_file(home + "/quorin/quorin.cfg"));
 }
 
 TEST(PathTest, InstallationFolderWithoutHomeComesFromTheUserDatabase) {

@@ -5,9 +5,9 @@
 #include "tests/support/TestFolder.h"
 
 #include <fstream>
-#include <regex>
 #include <set>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -25,17 +25,38 @@ void Fill(const std::filesystem::path& path, std::size_t size, char byte) {
     std::ofstream(path, std::ios::binary) << std::string(size, byte);
 }
 
-// The lines of a log without their time stamps, checking that every line has one.
-std::vector<std::string> Texts(const std::string& log) {
-    static const std::regex kLine(R"((\d{4}-\d\d-\d\d \d\d:\d\d:\d\d)\t([^\r\n]*)\r\n)");
-    std::vector<std::string> texts;
-    std::string rest = log;
-    std::smatch match;
-    while (std::regex_search(rest, match, kLine, std::regex_constants::match_continuous)) {
-        texts.push_back(match[2]);
-        rest = match.suffix();
+// True when the text has the shape of a time stamp, "YYYY-MM-DD HH:MM:SS".
+bool IsTimeStamp(std::string_view text) {
+    constexpr std::string_view kShape = "0000-00-00 00:00:00"; // '0' stands for any digit
+    if (text.size() != kShape.size()) {
+        return false;
     }
-    EXPECT_EQ(rest, "") << "a line without a time stamp";
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const bool digit = text[i] >= '0' && text[i] <= '9';
+        if (kShape[i] == '0' ? !digit : text[i] != kShape[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The lines of a log without their time stamps, checking that every line has one and ends with
+// CR LF.
+std::vector<std::string> Texts(const std::string& log) {
+    std::vector<std::string> texts;
+    std::string_view rest = log;
+    while (!rest.empty()) {
+        const std::size_t end = rest.find("\r\n");
+        const std::string_view line = rest.substr(0, end);
+        const std::size_t tab = line.find('\t');
+        if (end == std::string_view::npos || tab == std::string_view::npos ||
+            !IsTimeStamp(line.substr(0, tab)) || line.find_first_of("\r\n") != line.npos) {
+            ADD_FAILURE() << "a line without a time stamp: " << rest;
+            break;
+        }
+        texts.emplace_back(line.substr(tab + 1));
+        rest.remove_prefix(end + 2);
+    }
     return texts;
 }
 

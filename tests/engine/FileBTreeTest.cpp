@@ -106,8 +106,8 @@ public:
     bool Insert(const std::string& text) { return tree_->Insert(Append(text), text.c_str()); }
 
     std::string TextOf(const FileBTreeKey& key) {
-        std::vector<char> longText;
-        return data_.ReadKeyText(key, longText);
+        const char* text = data_.KeyText(key);
+        return text ? text : "";
     }
 
 private:
@@ -137,10 +137,10 @@ std::vector<Visit> EnumerateAll(CFileBTree& tree) {
 }
 
 // Sorts key texts from last byte to first, to show that any comparator can be plugged in.
-int CompareReversed(const char* keyText, const FileBTreeKey& entry, CStoreDataFile* dataFile) {
-    std::vector<char> longText;
-    std::string stored = dataFile->ReadKeyText(entry, longText);
-    std::string key = keyText;
+int CompareReversed(const char* keyText, const char* storedText,
+                    const CStoreDataFile* /*dataFile*/) {
+    const std::string stored = storedText;
+    const std::string key = keyText;
     return std::string(key.rbegin(), key.rend())
         .compare(std::string(stored.rbegin(), stored.rend()));
 }

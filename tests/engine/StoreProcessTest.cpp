@@ -112,6 +112,18 @@ TEST(StoreProcesses, ProcessesCountingIntoOneHistoryLoseNothing) {
     }
 }
 
+// The empty user dictionary "shared" in the folder's User folder; its data path, or an empty
+// text when it could not be made.
+CString CreateSharedDictionary(const TestFolder& folder) {
+    fs::create_directory(folder.Path() / "User");
+    CDictManager setup;
+    CUserDictFile dict(&setup);
+    if (!dict.Create((folder.Prefix() + "User/").c_str(), "shared", 2, 1, 1, 0, 2, "")) {
+        return CString();
+    }
+    return dict.GetDataPath();
+}
+
 CString WordOf(int process, int index) {
     return CString("p") + std::to_string(process).c_str() + "w" + std::to_string(index).c_str();
 }
@@ -119,13 +131,8 @@ CString WordOf(int process, int index) {
 // Several processes add to one user dictionary at once; then each finds every word of the others.
 TEST(StoreProcesses, ProcessesAddingToOneUserDictionaryLoseNothing) {
     TestFolder folder;
-    fs::create_directory(folder.Path() / "User");
-    const CString dataPath = (folder.Prefix() + "User/shared.udic").c_str();
-    {
-        CDictManager setup;
-        CUserDictFile dict(&setup);
-        ASSERT_TRUE(dict.Create((folder.Prefix() + "User/").c_str(), "shared", 2, 1, 1, 0, 2, ""));
-    }
+    const CString dataPath = CreateSharedDictionary(folder);
+    ASSERT_FALSE(dataPath.IsEmpty());
     constexpr int kProcesses = 4;
     constexpr int kWords = 40;
     constexpr int kAttempts = 20;
@@ -202,6 +209,78 @@ TEST(StoreProcesses, ProcessesAddingToOneUserDictionaryLoseNothing) {
     }
     EXPECT_EQ(dict.GetWordAt(kProcesses * kWords), "");
     EXPECT_TRUE(dict.Unlock());
+}
+
+// A process looks words up while another adds a word, deletes it and adds it again: the first
+// sees each change at its next lock, however much it keeps in memory between.
+TEST(StoreProcesses, ALookUpSeesEachChangeOfAnotherProcessAtItsNextLock) {
+    TestFolder folder;
+    const CString dataPath = CreateSharedDictionary(folder);
+    ASSERT_FALSE(dataPath.IsEmpty());
+    {
+        CDictManager setup;
+        CUserDictFile dict(&setup);
+        ASSERT_TRUE(dict.Open(dataPath));
+        ASSERT_TRUE(dict.Lock());
+        bool existed = false;
+        for (int i = 0; i < 100; ++i) {
+            CDictWordEntry entry;
+            entry.m_strWord = WordOf(0, i);
+            entry.m_strExplanation = "kept";
+            ASSERT_TRUE(dict.AddWord(entry, existed));
+        }
+        ASSERT_TRUE(dict.Unlock());
+    }
+    // The writer's steps, one per kGo: add "word", delete it, add it again (in place).
+    const char* const steps[] = {"first", nullptr, "again"};
+    ChildProcess writer([&](const Channel& channel) {
+        CDictManager manager;
+        CUserDictFile dict(&manager);
+        if (!dict.Open(dataPath)) {
+            return 1;
+        }
+        for (const char* explanation : steps) {
+            if (!channel.Expect(kGo)) {
+                return 2;
+            }
+            bool existed = false;
+            CDictWordEntry entry;
+            entry.m_strWord = "word";
+            entry.m_strExplanation = explanation ? explanation : "";
+            const bool done = dict.Lock() && (explanation ? dict.AddWord(entry, existed)
+                                                          : dict.DeleteWord("word"));
+            if (!dict.Unlock() || !done || !channel.Send(kAdded)) {
+                return 3;
+            }
+        }
+        return 0;
+    });
+
+    CDictManager manager;
+    CUserDictFile dict(&manager);
+    ASSERT_TRUE(dict.Open(dataPath));
+    auto lookUp = [&](CDictWordEntry& read) {
+        EXPECT_TRUE(dict.Lock());
+        // Every other word too, so that the whole index and its texts are in memory.
+        for (int i = 0; i < 100; ++i) {
+            CDictWordEntry other;
+            EXPECT_TRUE(dict.ReadEntry(WordOf(0, i), other)) << i;
+        }
+        const bool found = dict.ReadEntry("word", read);
+        EXPECT_TRUE(dict.Unlock());
+        return found;
+    };
+    CDictWordEntry read;
+    EXPECT_FALSE(lookUp(read));
+    for (const char* explanation : steps) {
+        ASSERT_TRUE(writer.channel().Send(kGo));
+        ASSERT_TRUE(writer.channel().Expect(kAdded));
+        EXPECT_EQ(lookUp(read), explanation != nullptr);
+        if (explanation) {
+            EXPECT_EQ(read.m_strExplanation, explanation);
+        }
+    }
+    EXPECT_EQ(writer.Wait(), 0);
 }
 
 // A process killed while it holds the history mutex: the next one gets the mutex at once, reopens

@@ -33,6 +33,8 @@ std::vector<RoundTripCase> Cases() {
         {"western font", OneRun(Format(u"Times New Roman", kAnsiCharSet), u"café ñ ß 中")},
         {"japanese font", OneRun(Format(u"ＭＳ 明朝", 128), u"日本語テキスト")},
         {"russian font", OneRun(Format(u"Arial", 204), u"Привет")},
+        // A code page that combines a letter with the mark after it: "e" + grave is no "è".
+        {"vietnamese marks", OneRun(Format(u"Arial", 163), u"e\u0300 \u00E8 a\u0301\u0301")},
         {"symbol font", OneRun(Format(u"Symbol", kSymbolCharSet), u"\uF0B7\uF061x\\{}\uF05C")},
         {"default character set", OneRun(Format(u"Plain", kDefaultCharSet), u"x中y")},
         {"odd font name", OneRun(Format(u"Odd;Name {x}\\"), u"z")},
@@ -95,6 +97,36 @@ TEST(RtfRoundTripTest, ReaderGivesBackWhatTheWriterWrote) {
         const RtfReadResult read = ReadRtf(rtf);
         EXPECT_EQ(read.status, RtfReadStatus::Ok) << read.problem;
         EXPECT_EQ(read.document, test.document) << rtf;
+    }
+}
+
+// The bytes of one font are decoded together whatever control words and groups stand between
+// them, so what is read does not depend on where the file breaks them, and a file read, saved and
+// read again gives the same document. Code page 1258 combines "e" with a following grave mark.
+TEST(RtfRoundTripTest, FileReadSavedAndReadAgainGivesTheSameDocument) {
+    struct Case {
+        const char* rtf;
+        std::u16string text;
+    };
+    const Case cases[] = {
+        {"{\\rtf{\\fonttbl{\\f\\fcharset163}}\\f0e\\f\\'cc", u"\u00E8"},
+        {"{\\rtf1{\\fonttbl{\\f0\\fcharset163 A;}}\\f0 e{\\'cc}}", u"\u00E8"},
+        {"{\\rtf1{\\fonttbl{\\f0\\fcharset163 A;}}\\f0 e\\lang1066\\plain\\f0\\'cc}", u"\u00E8"},
+        {"{\\rtf1{\\fonttbl{\\f0\\fcharset163 A;}}\\f0 e{\\*\\bkmkstart x}\\'cc}", u"\u00E8"},
+        // Bytes in another format belong to another run and are decoded on their own.
+        {"{\\rtf1{\\fonttbl{\\f0\\fcharset163 A;}}\\f0 e\\b\\'cc}", u"e\u0300"},
+        {"{\\rtf1{\\fonttbl{\\f0\\fcharset163 A;}{\\f1\\fcharset163 B;}}\\f0 e\\f1\\'cc}",
+         u"e\u0300"},
+        {"{\\rtf1{\\fonttbl{\\f0\\fcharset163 A;}}\\f0 e\\u768?}", u"e\u0300"},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.rtf);
+        const RtfReadResult read = ReadRtf(test.rtf);
+        EXPECT_EQ(PlainText(read.document), test.text);
+        const std::string saved = WriteRtf(read.document);
+        const RtfReadResult again = ReadRtf(saved);
+        EXPECT_EQ(again.status, RtfReadStatus::Ok) << again.problem;
+        EXPECT_EQ(again.document, read.document) << saved;
     }
 }
 

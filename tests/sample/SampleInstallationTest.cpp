@@ -8,6 +8,7 @@
 #include "engine/stores/PhraseFile.h"
 #include "engine/words/SpecialBaseWordTable.h"
 #include "engine/words/WordEntry.h"
+#include "platform/base/Path.h"
 #include "platform/base/WholeFile.h"
 #include "platform/speech/Voices.h"
 #include "tests/support/TestFolder.h"
@@ -69,8 +70,10 @@ class SampleInstallationTest : public ::testing::Test {
 protected:
     // Loads a copy of the installation (loading opens the list of counted files in History/),
     // with silent voices, so that loading needs no sound device.
-    void LoadCopy() {
-        const std::filesystem::path root = folder.Path() / "installation";
+    // Loads a copy of the sample installation in the folder of that relative path (as on disk).
+    void LoadCopy(const std::filesystem::path& relative = "installation") {
+        const std::filesystem::path root = folder.Path() / relative;
+        std::filesystem::create_directories(root.parent_path());
         std::filesystem::copy(QUORIN_SAMPLE_INSTALLATION, root,
                               std::filesystem::copy_options::recursive);
         for (Owned<platform::SpeechVoice>* voice :
@@ -78,7 +81,8 @@ protected:
             *voice = Owned<platform::SpeechVoice>::Adopt(
                 platform::CreateSilentVoice(platform::CreateImmediateOutput()).release());
         }
-        ASSERT_TRUE(manager.LoadEnvironment(CString(root.string()), "quorin.cfg", nullptr));
+        ASSERT_TRUE(
+            manager.LoadEnvironment(platform::FromDiskPath(root.string()), "quorin.cfg", nullptr));
     }
 
     TestFolder folder; // first: it chooses the runtime folder of the manager's shared block
@@ -435,6 +439,21 @@ TEST_F(SampleInstallationTest, ExplainsNearlyEveryWordOfALicenceText) {
         coverage::MeasureCoverage(manager, groups, coverage::EnglishWords(text));
     EXPECT_GT(counted.words, 5000U);
     EXPECT_GE(counted.Share(), 0.95) << counted.found << " of " << counted.words;
+}
+
+// A home folder named in Hangul, with a Latin-1 byte and an emoji: the installation under it
+// loads, answers look-ups and takes a new user dictionary.
+TEST_F(SampleInstallationTest, LoadsFromAFolderWhoseNameIsOutsideTheCodePage) {
+    const std::filesystem::path home = "\xED\x95\x9C caf\xE9 \xF0\x9F\x98\x80";
+    LoadCopy(home / "quorin");
+    EXPECT_EQ(manager.m_dictFiles.size(), std::size(kSampleDicts));
+    CWordEntryEx entry;
+    entry.m_strWord = "apples";
+    EXPECT_TRUE(manager.LookUpWord(entry, true, nullptr, CDictManager::kDirectionEnglish, 0,
+                                   kRenderPlainText));
+    EXPECT_EQ(entry.m_strMatchedWord, "apple");
+    ASSERT_NE(manager.CreateUserDict("Mine", 0, kEnglishChinese, 1, 0, 0, ""), nullptr);
+    EXPECT_TRUE(std::filesystem::is_regular_file(folder.Path() / home / "quorin/User/Mine.udic"));
 }
 
 } // namespace
