@@ -58,19 +58,6 @@ QColor ToQColor(COLORREF color) {
                   static_cast<int>(color >> 16 & 0xFF));
 }
 
-QHBoxLayout* OkCancelRow(QWidget* dialog) {
-    auto* ok = new QPushButton(QString::fromUtf8("确定"), dialog);
-    SetControlId(ok, IDOK);
-    ok->setDefault(true);
-    auto* cancel = new QPushButton(QString::fromUtf8("取消"), dialog);
-    SetControlId(cancel, IDCANCEL);
-    auto* row = new QHBoxLayout;
-    row->addStretch();
-    row->addWidget(ok);
-    row->addWidget(cancel);
-    return row;
-}
-
 } // namespace
 
 CRemarkSourceGroupSetting::CRemarkSourceGroupSetting(QWidget* parent) : CDialog(parent) {

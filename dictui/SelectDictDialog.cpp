@@ -5,9 +5,7 @@
 #include "platform/ui/DlgItem.h"
 #include "platform/ui/UiServices.h"
 
-#include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -23,18 +21,9 @@ CSelectDictDialog::CSelectDictDialog(CDictManager* manager, QWidget* parent)
     m_pList->SetSingleSelection(true);
     m_pList->installEventFilter(this);
     connect(m_pList, &CListCtrl::rowDoubleClicked, this, [this] { AcceptIfSingleChosen(); });
-    auto* ok = new QPushButton(QString::fromUtf8("确定"), this);
-    SetControlId(ok, IDOK);
-    ok->setDefault(true);
-    auto* cancel = new QPushButton(QString::fromUtf8("取消"), this);
-    SetControlId(cancel, IDCANCEL);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_pList);
-    layout->addLayout(buttons);
+    layout->addLayout(OkCancelRow(this));
 }
 
 bool CSelectDictDialog::OnInitDialog() {

@@ -7,8 +7,6 @@
 #include "platform/ui/DlgItem.h"
 #include "platform/ui/UiServices.h"
 
-#include <QHBoxLayout>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -21,18 +19,9 @@ CSelectGroupDialog::CSelectGroupDialog(CDictManager* manager, QWidget* parent)
     : CDialog(parent), m_pManager(manager), m_pList(new CListCtrl(this)) {
     setWindowTitle(QString::fromUtf8("选择组"));
     SetControlId(m_pList, kListId);
-    auto* ok = new QPushButton(QString::fromUtf8("确定"), this);
-    SetControlId(ok, IDOK);
-    ok->setDefault(true);
-    auto* cancel = new QPushButton(QString::fromUtf8("取消"), this);
-    SetControlId(cancel, IDCANCEL);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_pList);
-    layout->addLayout(buttons);
+    layout->addLayout(OkCancelRow(this));
 }
 
 bool CSelectGroupDialog::OnInitDialog() {

@@ -1,5 +1,6 @@
 #include "platform/ui/DlgItem.h"
 
+#include "platform/ui/MessageBoxStyle.h"
 #include "platform/ui/WidgetText.h"
 
 #include <deque>
@@ -8,9 +9,11 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTextEdit>
 
 QString ControlName(int id) {
@@ -100,4 +103,17 @@ CString GetDlgItemText(const QWidget* dialog, int id) {
 
 void SetDlgItemText(QWidget* dialog, int id, const CString& text) {
     SetControlText(GetDlgItem(dialog, id), ToQString(text));
+}
+
+QHBoxLayout* OkCancelRow(QWidget* dialog) {
+    auto* ok = new QPushButton(QString::fromUtf8("确定"), dialog);
+    SetControlId(ok, IDOK);
+    ok->setDefault(true);
+    auto* cancel = new QPushButton(QString::fromUtf8("取消"), dialog);
+    SetControlId(cancel, IDCANCEL);
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    row->addWidget(ok);
+    row->addWidget(cancel);
+    return row;
 }

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+class QHBoxLayout;
 class QWidget;
 
 // Controls by their numeric id. A control's id is its objectName in decimal ("1008"), so that
@@ -11,6 +12,10 @@ class QWidget;
 
 QString ControlName(int id);
 void SetControlId(QWidget* control, int id);
+
+// The row of a dialog's "确定" (IDOK, the default button) and "取消" (IDCANCEL) buttons,
+// right-aligned, for the caller to add to its layout.
+QHBoxLayout* OkCancelRow(QWidget* dialog);
 
 // The control of dialog with that id, or null. The search covers the dialog's descendants (group
 // boxes and layouts' containers included) but stops at nested dialogs such as property pages,
