@@ -1,0 +1,63 @@
+#include "remark/textview/TextRemarkCommands.h"
+
+#include "engine/words/WordEntry.h"
+#include "platform/richedit/RichTextBuffer.h"
+#include "remark/dialogs/DialogWordRemark.h"
+#include "remark/dialogs/DlgDelRemarkNavigation.h"
+#include "remark/dialogs/DlgDelRemarkSetting.h"
+#include "remark/dialogs/RemarkWaitDlg.h"
+#include "remark/richtext/RemarkRemoval.h"
+#include "remark/richtext/RichTextRemarker.h"
+
+namespace remark {
+
+bool RemarkCurrentWord(RichTextRemarker& remarker, int wordStart, int wordEnd, const CString& word,
+                       CDialogWordRemark& dialog) {
+    CWordEntryEx entry;
+    entry.m_strWord = word;
+    const bool found = remarker.LookUpCurrentWord(entry);
+    dialog.m_strWord = RichTextRemarker::CurrentWordCaption(entry, found);
+    dialog.m_strExplain = found ? entry.m_strExplanation : CString();
+    dialog.m_strPhonetic = found ? entry.m_strPhonetic : CString();
+    if (dialog.DoModal() != IDOK) {
+        return false;
+    }
+    remarker.RemarkCurrentWordWith(wordStart, wordEnd, entry.m_strWord, entry.m_strMatchedWord,
+                                   dialog.m_strExplain, entry.m_strGroupName, dialog.m_strPhonetic,
+                                   dialog.m_style);
+    return true;
+}
+
+void DeleteRemarks(platform::RichTextBuffer& buffer, bool canUndo,
+                   CDlgDelRemarkNavigation& toolbox) {
+    CDlgDelRemarkSetting setting;
+    const platform::TextRange selection = buffer.selection();
+    if (PrefersSelectionScope(buffer.text(selection.start, selection.end))) {
+        setting.m_bSelectedText = 1;
+        setting.m_bCurrentDocument = 0;
+    }
+    if (setting.DoModal() != IDOK) {
+        return;
+    }
+    DeleteRemarksChoice choice;
+    choice.selectedText = setting.m_bSelectedText != 0;
+    choice.currentDocument = setting.m_bCurrentDocument != 0;
+    choice.deleteAll = setting.m_bDeleteAll != 0;
+    choice.navigate = setting.m_bNavigate != 0;
+    choice.removeUnderlines = setting.m_bRemoveUnderlines != 0;
+    const bool keep = ApplyDeleteRemarksChoice(buffer, choice, toolbox, canUndo);
+    if (!choice.deleteAll && choice.navigate) {
+        toolbox.ShowOrHide(keep);
+    }
+}
+
+void RunWithWaitDialog(CRemarkWaitDlg& dialog, bool& remarking, const std::function<void()>& run) {
+    remarking = true;
+    dialog.Begin();
+    dialog.SetMode(false);
+    run();
+    dialog.End();
+    remarking = false;
+}
+
+} // namespace remark

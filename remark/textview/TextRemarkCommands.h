@@ -1,0 +1,35 @@
+#pragma once
+
+#include "platform/base/CString.h"
+
+#include <functional>
+
+class CDialogWordRemark;
+class CDlgDelRemarkNavigation;
+class CRemarkWaitDlg;
+class RichTextRemarker;
+
+namespace platform {
+class RichTextBuffer;
+}
+
+// The annotation commands of the rich-text source view, over the remarker, the buffer and the
+// application's dialogs; the view passes what it owns and the application holds.
+namespace remark {
+
+// "标注当前单词": looks the word at wordStart..wordEnd up, lets the user check it in the word
+// dialog and annotates it on OK (the word and its phonetic are then selected). False when the user
+// cancelled.
+bool RemarkCurrentWord(RichTextRemarker& remarker, int wordStart, int wordEnd, const CString& word,
+                       CDialogWordRemark& dialog);
+
+// "删除标注": asks how in the deletion dialog (on the selection scope when the selection mixes
+// text and remarks) and deletes all at once or starts the toolbox.
+void DeleteRemarks(platform::RichTextBuffer& buffer, bool canUndo,
+                   CDlgDelRemarkNavigation& toolbox);
+
+// Runs an annotation: sets remarking, shows the wait dialog in its annotating mode, runs, hides
+// the dialog and clears remarking.
+void RunWithWaitDialog(CRemarkWaitDlg& dialog, bool& remarking, const std::function<void()>& run);
+
+} // namespace remark
