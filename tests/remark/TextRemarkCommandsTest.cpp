@@ -100,4 +100,56 @@ TEST_F(TextRemarkCommandsTest, ARunShowsTheWaitDialogWhileRemarking) {
     EXPECT_FALSE(dialog.isVisible());
 }
 
+TEST_F(TextRemarkCommandsTest, SourceCommandRunsAfterTheSettingsAndShowsAFailedSave) {
+    CRemarkWaitDlg wait;
+    bool remarking = false;
+    std::vector<CDictGroup*> remarkGroups;
+    int runs = 0;
+    const auto run = [&] {
+        ++runs;
+        EXPECT_TRUE(remarking);
+        wait.FinishWork();
+    };
+    services.HandleDialog([](QDialog& shown) { shown.reject(); });
+    EXPECT_FALSE(remark::RemarkSourceCommand(manager, remarkGroups, remarking, wait, nullptr, run));
+    EXPECT_EQ(runs, 0);
+
+    manager.m_strRemarkPath = CString(folder.Prefix() + "missing/remark.cfg");
+    services.HandleDialog([](QDialog& shown) {
+        Press(shown, 1135); // "保存设置"
+        Press(shown, IDOK);
+    });
+    services.AnswerMessageBox(IDOK);
+    EXPECT_TRUE(remark::RemarkSourceCommand(manager, remarkGroups, remarking, wait, nullptr, run));
+    EXPECT_EQ(runs, 1);
+    EXPECT_FALSE(remarking);
+    EXPECT_EQ(remarkGroups, groups);
+    ASSERT_EQ(services.messageBoxes.size(), 1u);
+    EXPECT_EQ(services.messageBoxes[0].text.Find(Cp936Text("无法保存设置文件 ") +
+                                                 manager.m_strRemarkPath),
+              0);
+}
+
+TEST_F(TextRemarkCommandsTest, CheckedCommandRunsWithTheChosenStyle) {
+    CRemarkWaitDlg wait;
+    bool remarking = false;
+    int fontSize = -1;
+    const auto run = [&](const CRemarkSetting& chosen) {
+        fontSize = chosen.m_nFontSize;
+        wait.FinishWork();
+    };
+    services.HandleDialog([&remarking](QDialog& shown) {
+        EXPECT_TRUE(remarking);
+        shown.reject();
+    });
+    EXPECT_FALSE(remark::RemarkCheckedCommand(style, remarking, wait, run));
+    EXPECT_FALSE(remarking);
+    EXPECT_EQ(fontSize, -1);
+    style.m_strFontSize = "14";
+    services.HandleDialog([](QDialog& shown) { Press(shown, IDOK); });
+    EXPECT_TRUE(remark::RemarkCheckedCommand(style, remarking, wait, run));
+    EXPECT_EQ(fontSize, 14);
+    EXPECT_FALSE(remarking);
+}
+
 } // namespace
