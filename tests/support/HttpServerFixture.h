@@ -44,7 +44,7 @@ public:
         std::string line;
         pollfd ready{pipe_[0], POLLIN, 0};
         char c = 0;
-        while (line.find('\n') == std::string::npos && ::poll(&ready, 1, 10000) == 1 &&
+        while (line.find('\n') == std::string::npos && ::poll(&ready, 1, kStartTimeoutMs) == 1 &&
                ::read(pipe_[0], &c, 1) == 1) {
             line += c;
         }
@@ -87,6 +87,8 @@ public:
     }
 
 private:
+    // Python starts slowly on a loaded machine.
+    static constexpr int kStartTimeoutMs = 60000;
     static constexpr const char* kScript = R"(
 import http.server, os, sys, time, urllib.parse
 root, log = sys.argv[1], sys.argv[2]
