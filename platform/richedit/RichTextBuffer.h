@@ -149,6 +149,10 @@ public:
     bool redo();
     // Undo steps kept; 0 keeps all (see docs/rich-text.md for what the limit does).
     void setUndoLimit(int limit);
+    // Joins the changes made until the matching endUndoGroup into one undo step; groups nest.
+    // Readings inside a group see every change at once.
+    void beginUndoGroup();
+    void endUndoGroup();
 
 signals:
     // Every change of the text or of its formats.
