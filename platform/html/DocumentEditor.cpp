@@ -40,6 +40,7 @@ Element* OutermostUnderline(Node* node, const Element* body) {
 void DocumentEditor::replaceData(Text& node, int offset, int count, std::u16string_view data) {
     offset = std::clamp(offset, 0, node.length());
     count = std::clamp(count, 0, node.length() - offset);
+    document_.willChange({&node, offset});
     NodeAccess::Data(node).replace(static_cast<size_t>(offset), static_cast<size_t>(count), data);
     int grown = static_cast<int>(data.size()) - count;
     ForEachBoundary(document_.liveRanges_, [&](Boundary& point) {
@@ -52,7 +53,6 @@ void DocumentEditor::replaceData(Text& node, int offset, int count, std::u16stri
             point.offset += grown;
         }
     });
-    changed();
     if (ChangeObserver* observer = document_.observer_) {
         observer->textChanged(node);
     }
@@ -60,13 +60,13 @@ void DocumentEditor::replaceData(Text& node, int offset, int count, std::u16stri
 
 void DocumentEditor::insertChild(Node& parent, int index, std::unique_ptr<Node> child) {
     index = std::clamp(index, 0, parent.childCount());
+    document_.willChange({&parent, index});
     ForEachBoundary(document_.liveRanges_, [&](Boundary& point) {
         if (point.node == &parent && point.offset > index) {
             ++point.offset;
         }
     });
     Node* inserted = NodeAccess::InsertRaw(parent, index, std::move(child));
-    changed();
     if (ChangeObserver* observer = document_.observer_) {
         observer->nodeInserted(*inserted);
     }
@@ -75,6 +75,7 @@ void DocumentEditor::insertChild(Node& parent, int index, std::unique_ptr<Node> 
 std::unique_ptr<Node> DocumentEditor::removeChild(Node& child) {
     Node& parent = *child.parent();
     int index = child.index();
+    document_.willChange(PointBefore(child));
     ForEachBoundary(document_.liveRanges_, [&](Boundary& point) {
         if (child.contains(point.node)) {
             point = {&parent, index};
@@ -86,9 +87,7 @@ std::unique_ptr<Node> DocumentEditor::removeChild(Node& child) {
     if (ChangeObserver* observer = document_.observer_) {
         observer->nodeRemoving(child);
     }
-    std::unique_ptr<Node> removed = NodeAccess::RemoveRaw(parent, index);
-    changed();
-    return removed;
+    return NodeAccess::RemoveRaw(parent, index);
 }
 
 Text* DocumentEditor::splitText(Text& node, int offset) {
@@ -109,6 +108,7 @@ Text* DocumentEditor::splitText(Text& node, int offset) {
 }
 
 void DocumentEditor::splitElement(Element& element, int index) {
+    document_.willChange({&element, index});
     Node& parent = *element.parent();
     int position = element.index();
     auto copy = std::make_unique<Element>(element.localName());
@@ -128,7 +128,6 @@ void DocumentEditor::splitElement(Element& element, int index) {
             observer->nodeMoved(*moved);
         }
     }
-    changed();
 }
 
 void DocumentEditor::splitAt(Element& element, Boundary point) {
@@ -161,6 +160,7 @@ void DocumentEditor::splitAt(Element& element, Boundary point) {
 }
 
 void DocumentEditor::unwrap(Element& element) {
+    document_.willChange(PointBefore(element));
     Node& parent = *element.parent();
     int position = element.index();
     int count = element.childCount();
@@ -184,7 +184,6 @@ void DocumentEditor::unwrap(Element& element) {
         observer->nodeRemoving(element);
     }
     NodeAccess::RemoveRaw(parent, position);
-    changed();
 }
 
 Boundary DocumentEditor::deleteContents(Boundary start, Boundary end) {
@@ -253,14 +252,14 @@ void DocumentEditor::replaceRange(LiveRange& range, std::vector<std::unique_ptr<
         bool endHere;
     };
     std::vector<Touched> touched;
-    const TextModel& model = document_.model();
+    TextModel& model = document_.model();
     int position = model.positionOf(point);
     for (LiveRange* other : document_.liveRanges_) {
         if (other == &range) {
             continue;
         }
-        bool startHere = model.positionOf(other->start) == position;
-        bool endHere = model.positionOf(other->end) == position;
+        bool startHere = model.isAtPosition(other->start, position);
+        bool endHere = model.isAtPosition(other->end, position);
         if (startHere || endHere) {
             touched.push_back({other, startHere, endHere});
         }
@@ -311,7 +310,7 @@ void DocumentEditor::replaceRange(LiveRange& range, std::vector<std::unique_ptr<
 void DocumentEditor::removeUnderlines(LiveRange& range) {
     const Element* body = document_.body();
     {
-        const TextModel& model = document_.model();
+        TextModel& model = document_.model();
         if (body == nullptr || model.positionOf(range.start) >= model.positionOf(range.end)) {
             return;
         }
@@ -336,7 +335,7 @@ void DocumentEditor::removeUnderlines(LiveRange& range) {
 
     std::vector<Element*> inside;
     {
-        const TextModel& model = document_.model();
+        TextModel& model = document_.model();
         int from = model.positionOf(range.start);
         int to = model.positionOf(range.end);
         std::vector<Node*> pending{const_cast<Element*>(body)};
@@ -362,10 +361,6 @@ void DocumentEditor::logChange(Boundary start, Boundary end, std::u16string html
     document_.changes_.push_back({{document_.pathOf(*start.node), start.offset},
                                   {document_.pathOf(*end.node), end.offset},
                                   std::move(html)});
-}
-
-void DocumentEditor::changed() {
-    ++document_.version_;
 }
 
 void DocumentEditor::forget(const Node& removed) {
