@@ -1,10 +1,10 @@
 #include "dictui/PropPageDict.h"
 
 #include "dictui/ImportWizard.h"
+#include "dictui/StoreFailureBox.h"
 #include "dictui/TitledFileDialog.h"
 #include "dictui/Utf8Text.h"
 #include "dictui/core/DictRules.h"
-#include "dictui/core/StoreMessages.h"
 #include "engine/dictionaries/DictFile.h"
 #include "engine/manager/DictManager.h"
 #include "engine/stores/UserDictFile.h"
@@ -297,7 +297,8 @@ void CPropPageDict::OnExport() {
         {
             ScopedStoreLock lock(*dict);
             if (!lock.IsLocked()) {
-                ShowError(dictui::StoreFailureText(dictui::StoreFailure::Lock, dict->GetName()));
+                ShowStoreFailure(this, UiServices::Current(), dictui::StoreFailure::Lock,
+                                 dict->GetName());
                 continue;
             }
             if (!dict->ExportText(type.ExportMode(), buffer.m_strText)) {
@@ -352,7 +353,8 @@ void CPropPageDict::OnCompress() {
         }
         switch (dict->Compact()) {
         case CUserDictFile::CompactResult::LockFailed:
-            ShowError(dictui::StoreFailureText(dictui::StoreFailure::Lock, dict->GetName()));
+            ShowStoreFailure(this, UiServices::Current(), dictui::StoreFailure::Lock,
+                             dict->GetName());
             break;
         case CUserDictFile::CompactResult::Failed:
             ShowError(Cp936Text("压缩词典 ") + dict->GetName() + Cp936Text(" 失败, 词典未改变!"));

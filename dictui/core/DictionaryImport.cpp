@@ -1,5 +1,6 @@
 #include "dictui/core/DictionaryImport.h"
 
+#include "dictui/core/StoreMessages.h"
 #include "engine/dictionaries/DictWordEntry.h"
 #include "engine/manager/DictManager.h"
 #include "engine/stores/UserDictFile.h"
@@ -22,8 +23,8 @@ CString Number(int value) {
 }
 
 // The failure summary with its cause and the number of words stored before it.
-CString FailureSummary(const char* cause, int stored) {
-    return Text("\r\n导入失败! \r\n") + Text(cause) + Text(", 已保存单词个数:") + Number(stored);
+CString FailureSummary(const CString& cause, int stored) {
+    return Text("\r\n导入失败! \r\n") + cause + Text(" 已保存单词个数:") + Number(stored);
 }
 
 } // namespace
@@ -45,7 +46,7 @@ ImportResult RunDictionaryImport(const ImportRequest& request, ImportSink& sink,
     CTextFileIO source;
     if (!source.ReadFile(request.sourcePath).IsOk()) {
         result.outcome = ImportOutcome::SourceUnreadable;
-        result.summary = FailureSummary("无法读取源文件", 0);
+        result.summary = FailureSummary(Text("无法读取源文件!"), 0);
         return result;
     }
     std::vector<CDictWordEntry> words;
@@ -103,10 +104,12 @@ ImportResult RunDictionaryImport(const ImportRequest& request, ImportSink& sink,
                          Number(result.parsed);
         break;
     case ImportOutcome::LockFailed:
-        result.summary = FailureSummary("无法锁定词典, 它正被其他程序使用", result.stored);
+        result.summary =
+            FailureSummary(StoreFailureText(StoreFailure::Lock, request.dictName), result.stored);
         break;
     case ImportOutcome::WriteFailed:
-        result.summary = FailureSummary("写入词典失败", result.stored);
+        result.summary =
+            FailureSummary(StoreFailureText(StoreFailure::Write, request.dictName), result.stored);
         break;
     default:
         break;

@@ -141,7 +141,7 @@ TEST_F(DictionaryImportTest, AVanishedSourceCreatesNothing) {
     std::filesystem::remove(folder.Path() / "source.txt");
     const auto result = RunDictionaryImport(request, sink, cancel);
     EXPECT_EQ(result.outcome, ImportOutcome::SourceUnreadable);
-    EXPECT_EQ(result.summary, Cp936("\r\n导入失败! \r\n无法读取源文件, 已保存单词个数:0"));
+    EXPECT_EQ(result.summary, Cp936("\r\n导入失败! \r\n无法读取源文件! 已保存单词个数:0"));
     EXPECT_EQ(sink.findCalls, 0);
     EXPECT_EQ(manager.FindUserDict("Fresh", CDictManager::kDirectionAny), nullptr);
     EXPECT_FALSE(std::filesystem::exists(folder.Path() / "User" / "Fresh.udic"));
@@ -166,7 +166,7 @@ TEST_F(DictionaryImportTest, ALockHeldByAnotherProcessStoresNothing) {
     EXPECT_EQ(helper.Wait(), 0);
     EXPECT_EQ(result.outcome, ImportOutcome::LockFailed);
     EXPECT_EQ(result.summary,
-              Cp936("\r\n导入失败! \r\n无法锁定词典, 它正被其他程序使用, 已保存单词个数:0"));
+              Cp936("\r\n导入失败! \r\n词典 UA 正被其他程序使用,请稍后再试! 已保存单词个数:0"));
     EXPECT_EQ(Entries("UA"), "");
 }
 
