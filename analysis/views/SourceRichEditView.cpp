@@ -1,6 +1,7 @@
 #include "analysis/views/SourceRichEditView.h"
 
 #include "analysis/core/WordText.h"
+#include "analysis/views/WordAnalyzerView.h"
 #include "engine/manager/DictManager.h"
 #include "platform/base/WholeFile.h"
 #include "platform/richedit/FormatMasks.h"
@@ -330,10 +331,24 @@ void CSourceRichEditView::FindWordFromAnalysisStart(const CString& word, bool se
 void CSourceRichEditView::OnFindInWordList() {
     CString word = GetCurrentWord(false);
     word.Trim(" \t\r\n");
-    if (word.IsEmpty() || word.FindOneOf(" \r\n") >= 0 || !m_services.findWordInLists) {
+    auto* analyzer = dynamic_cast<CWordAnalyzerView*>(GetAnalyzerPane());
+    if (word.IsEmpty() || word.FindOneOf(" \r\n") >= 0 || analyzer == nullptr) {
         return;
     }
-    m_services.findWordInLists(word);
+    analyzer->FindWordInLists(word);
+}
+
+void CSourceRichEditView::OnAddToDictionary() {
+    if (m_services.addToDictionary) {
+        m_services.addToDictionary(GetCurrentWord(false));
+    }
+}
+
+bool CSourceRichEditView::GetCaretLineColumn(int& line, int& column) const {
+    const QTextCursor cursor = m_pEdit->textCursor();
+    line = cursor.blockNumber();
+    column = cursor.positionInBlock() + 1;
+    return true;
 }
 
 void CSourceRichEditView::ToggleVerticalPosition(platform::VerticalPosition position) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "analysis/SourceView.h"
 #include "analysis/core/SourceText.h"
 #include "platform/base/CString.h"
 #include "platform/richedit/RichTextBuffer.h"
@@ -16,22 +17,25 @@ class QTextEdit;
 // byte offsets, the ranges being analysed and read aloud, and finding in the text. Carries the
 // formatting commands (subscript, superscript, font, size, colour), the context menu, find and
 // replace, and printing.
-class CSourceRichEditView : public CView {
+class CSourceRichEditView : public CView, public SourceView {
     Q_OBJECT
 
 public:
-    // What the view needs from outside: the engine's options, the analyser's look-up of a word in
-    // its lists, and the main frame's focused-editor member.
+    // What the view needs from outside: the engine's options, the main frame's focused-editor
+    // member and the add-to-dictionary queue.
     struct Services {
         CDictManager* manager = nullptr;
-        std::function<void(const CString& word)> findWordInLists;
-        std::function<void(CSourceRichEditView* focused)> setFocusedEditor;
+        std::function<void(SourceView* focused)> setFocusedEditor;
+        std::function<void(const CString& word)> addToDictionary;
     };
 
     CSourceRichEditView();
     ~CSourceRichEditView() override;
 
     void SetServices(Services services) { m_services = std::move(services); }
+    CView* GetView() override { return this; }
+    bool GetCaretLineColumn(int& line, int& column) const override;
+    void OnAddToDictionary() override;
     platform::RichTextBuffer& GetBuffer() { return *m_pBuffer; }
     QTextEdit* GetEditor() const { return m_pEdit; }
 
@@ -73,8 +77,8 @@ public:
     void OnEditRepeat();
     void OnEditUndo();
     void OnEditRedo();
-    void OnFilePrint();
-    void OnFilePrintPreview();
+    void OnFilePrint() override;
+    void OnFilePrintPreview() override;
     // The font-name and font-size boxes hand the selection a format.
     void ApplyFormat(const platform::CharFormat& format, std::uint32_t mask);
 

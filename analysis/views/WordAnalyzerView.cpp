@@ -7,6 +7,7 @@
 #include "engine/manager/DictManager.h"
 #include "platform/base/CodePage.h"
 #include "platform/ui/CListCtrl.h"
+#include "platform/ui/Document.h"
 #include "platform/ui/WidgetText.h"
 
 #include <QTabBar>
@@ -73,8 +74,12 @@ CWordAnalyzerView::~CWordAnalyzerView() {
 void CWordAnalyzerView::SetServices(Services services) {
     m_services = std::move(services);
     if (m_services.manager) {
-        m_bAutoFindSource = m_services.manager->m_options.AutoSearchSource != 0;
+        SetAutoFindSource(m_services.manager->m_options.AutoSearchSource != 0);
     }
+}
+
+CSourceRichEditView* CWordAnalyzerView::GetRichSource() const {
+    return dynamic_cast<CSourceRichEditView*>(GetSourceView());
 }
 
 bool CWordAnalyzerView::OnCreate(CCreateContext* context) {
@@ -169,8 +174,9 @@ CHistoryRegist* CWordAnalyzerView::ChooseHistory() {
     return m_services.selectHistory ? m_services.selectHistory() : nullptr;
 }
 
-void CWordAnalyzerView::StartAnalysis(bool selection) {
-    if (!m_services.manager || !m_pSourceView || m_bAnalysing) {
+void CWordAnalyzerView::StartAnalysis(int selection) {
+    CSourceRichEditView* source = GetRichSource();
+    if (!m_services.manager || !source || m_bAnalysing) {
         return;
     }
     ResetPages();
@@ -192,19 +198,20 @@ void CWordAnalyzerView::StartAnalysis(bool selection) {
         input.groups.push_back({group.name, group.dictNames, group.page ? group.tabIndex : -1});
     }
     input.unknownTabIndex = m_pUnknownPage ? m_nUnknownTab : -1;
-    input.sourcePath = m_sourcePath ? m_sourcePath() : CString();
+    input.sourcePath = GetDocument() ? GetDocument()->GetPathName() : CString();
     m_bHistoryUpdated = false;
     if (input.options.checkHistory && input.options.historyAutoUpdate &&
         !input.sourcePath.IsEmpty() && input.sourcePath.CompareNoCase("about:blank") != 0) {
         input.history = ChooseHistory();
     }
 
-    m_bSelection = selection;
-    const platform::TextSnapshot snapshot = m_pSourceView->Snapshot();
-    CString text = selection ? snapshot.text->Mid(snapshot.selectionStart,
-                                                  snapshot.selectionEnd - snapshot.selectionStart)
-                             : *snapshot.text;
-    m_pSourceView->RecordAnalysisStart(selection);
+    m_bSelection = selection != 0;
+    const platform::TextSnapshot snapshot = source->Snapshot();
+    CString text = m_bSelection
+                       ? snapshot.text->Mid(snapshot.selectionStart,
+                                            snapshot.selectionEnd - snapshot.selectionStart)
+                       : *snapshot.text;
+    source->RecordAnalysisStart(m_bSelection);
     m_bAnalysing = true;
 
     CWordAnalyzerView* view = this;
@@ -222,8 +229,8 @@ void CWordAnalyzerView::StartAnalysis(bool selection) {
                 view->m_words = std::move(*words);
                 view->m_bHistoryUpdated = updated;
                 view->m_bAnalysing = false;
-                if (view->m_services.analysisFinished) {
-                    view->m_services.analysisFinished();
+                if (AnalyzerFrame* frame = view->GetFrame()) {
+                    frame->OnAnalysisEnded();
                 }
             });
             if (counter) {
@@ -254,14 +261,14 @@ void CWordAnalyzerView::FindWordInLists(const CString& word) {
 }
 
 void CWordAnalyzerView::FindInSource(const CString& word) {
-    if (m_pSourceView) {
-        m_pSourceView->FindWordFromAnalysisStart(word, m_bSelection);
+    if (CSourceRichEditView* source = GetRichSource()) {
+        source->FindWordFromAnalysisStart(word, m_bSelection);
     }
 }
 
 void CWordAnalyzerView::FindNextInSource(const CString& word) {
-    if (m_pSourceView) {
-        m_pSourceView->FindNextReadWord(word);
+    if (CSourceRichEditView* source = GetRichSource()) {
+        source->FindNextReadWord(word);
     }
 }
 
@@ -274,41 +281,45 @@ CWordListWordEntryDlg* CWordAnalyzerView::WordEntryDialog() {
 }
 
 CString CWordAnalyzerView::GetSourceText() const {
-    return m_pSourceView ? m_pSourceView->GetWholeText() : CString();
+    const CSourceRichEditView* source = GetRichSource();
+    return source ? source->GetWholeText() : CString();
 }
 
-CString CWordAnalyzerView::GetSourceSelectedText() const {
-    if (!m_pSourceView) {
+CString CWordAnalyzerView::GetSourceSelectedText() {
+    const CSourceRichEditView* source = GetRichSource();
+    if (!source) {
         return {};
     }
-    const platform::TextSnapshot snapshot = m_pSourceView->Snapshot();
+    const platform::TextSnapshot snapshot = source->Snapshot();
     return snapshot.text->Mid(snapshot.selectionStart,
                               snapshot.selectionEnd - snapshot.selectionStart);
 }
 
 CString CWordAnalyzerView::GetCurrentParagraph() const {
-    if (!m_pSourceView) {
+    const CSourceRichEditView* source = GetRichSource();
+    if (!source) {
         return {};
     }
-    const platform::TextSnapshot snapshot = m_pSourceView->Snapshot();
+    const platform::TextSnapshot snapshot = source->Snapshot();
     return CurrentParagraph(*snapshot.text, snapshot.selectionStart, snapshot.selectionEnd);
 }
 
 void CWordAnalyzerView::SetSourceText(const CString& text) {
-    if (m_pSourceView) {
-        m_pSourceView->GetBuffer().loadPlainText(text.view());
+    if (CSourceRichEditView* source = GetRichSource()) {
+        source->GetBuffer().loadPlainText(text.view());
     }
 }
 
 void CWordAnalyzerView::ReadAloud(int mode) {
-    if (!m_services.manager || !m_pSourceView) {
+    CSourceRichEditView* source = GetRichSource();
+    if (!m_services.manager || !source) {
         return;
     }
     m_strReadText = mode == 1   ? GetSourceSelectedText()
                     : mode == 2 ? GetCurrentParagraph()
                                 : GetSourceText();
     StripRemarks(m_strReadText);
-    m_pSourceView->SetReadingRange(mode);
+    source->SetReadingRange(mode);
     CWordAnalyzerView* view = this;
     m_services.manager->Speak(m_strReadText, [view](const platform::SpeechEvent& event) {
         PostCall(view, [view, event] { view->OnSpeechEvent(event); });

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "analysis/AnalyzerPane.h"
 #include "analysis/core/AnalysisPipeline.h"
 #include "analysis/views/WordListView.h"
 #include "engine/support/CancelFlag.h"
-#include "platform/speech/SpeechEvent.h"
 #include "platform/base/CString.h"
+#include "platform/speech/SpeechEvent.h"
 #include "platform/ui/GuiThread.h"
 #include "platform/ui/View.h"
 
@@ -27,7 +28,7 @@ class QTabWidget;
 // The worker touches no widget and no document: it gets the text and a copy of the options when
 // the analysis starts, posts its results to this view, and lowers the running-analyses counter
 // itself. Destroying the view sets the stop flag and joins the worker.
-class CWordAnalyzerView : public CView, public WordListHost {
+class CWordAnalyzerView : public CView, public WordListHost, public AnalyzerPane {
     Q_OBJECT
 
 public:
@@ -39,8 +40,6 @@ public:
         std::atomic<int>* runningAnalyses = nullptr;
         std::function<bool()> isRemarking;
         std::function<CWordListWordEntryDlg*()> wordEntryDialog;
-        // The frame's analysing flag cleared and analysed flag set, when a run ends.
-        std::function<void()> analysisFinished;
         // The history picked when there is no default history; null when cancelled.
         std::function<CHistoryRegist*()> selectHistory;
     };
@@ -49,25 +48,29 @@ public:
     ~CWordAnalyzerView() override;
 
     void SetServices(Services services);
-    void SetSourceView(CSourceRichEditView* source) { m_pSourceView = source; }
-    CSourceRichEditView* GetSourceView() const { return m_pSourceView; }
-    // The path of the document, or empty for an unsaved one.
-    void SetSourcePathProvider(std::function<CString()> path) { m_sourcePath = std::move(path); }
+    // The rich-edit view above, or null for other upper views.
+    CSourceRichEditView* GetRichSource() const;
 
-    void StartAnalysis(bool selection);
-    void StopAnalysis() { m_bStop = 1; }
+    // AnalyzerPane
+    CView* GetView() override { return this; }
+    int GetPageCount() const override { return GetTabCount(); }
+    int GetCurrentPage() const override { return GetSelectedTab(); }
+    void SelectPage(int index) override { SelectTab(index); }
+    bool GetTabMenuItemText(int index, CString& text) const override;
+    void StartAnalysis(int selection) override;
+    void StopAnalysis() override { m_bStop = 1; }
+    CString GetSourceSelectedText() override;
+    void ReadAloud(int mode) override;
+    void PauseResumeReading() override;
+    void StopReading() override;
+
     bool IsAnalysing() const { return m_bAnalysing; }
-    void ReadAloud(int mode);
-    void PauseResumeReading();
-    void StopReading();
     bool IsReading() const { return m_bReading; }
     void FindWordInLists(const CString& word);
     void FindNextInSource(const CString& word);
     CString GetSourceText() const;
-    CString GetSourceSelectedText() const;
     CString GetCurrentParagraph() const;
     void SetSourceText(const CString& text);
-    bool GetTabMenuItemText(int index, CString& text) const;
     int GetTabCount() const;
     void SelectTab(int index);
     int GetSelectedTab() const;
@@ -75,10 +78,9 @@ public:
     CWordListView* GetUnknownPage() const { return m_pUnknownPage; }
     void SetTabCaption(int index, const CString& caption);
     const WordList& GetWords() const { return m_words; }
-    bool m_bAutoFindSource = false;
 
     // WordListHost
-    bool AutoFindSourceEnabled() const override { return m_bAutoFindSource; }
+    bool AutoFindSourceEnabled() const override { return IsAutoFindSource(); }
     void FindInSource(const CString& word) override;
     bool IsRemarking() const override;
     CWordListWordEntryDlg* WordEntryDialog() override;
@@ -100,8 +102,6 @@ private:
     void OnSpeechEvent(const platform::SpeechEvent& event);
 
     Services m_services;
-    std::function<CString()> m_sourcePath;
-    CSourceRichEditView* m_pSourceView = nullptr;
     QTabWidget* m_pTabs;
     std::vector<GroupPage> m_groups;
     CWordListView* m_pUnknownPage = nullptr;

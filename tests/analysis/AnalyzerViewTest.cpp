@@ -21,6 +21,18 @@
 
 namespace {
 
+// The child frame as the analyser sees it: counts the ends of analyses.
+class FakeFrame : public AnalyzerFrame {
+public:
+    void OnAnalysisEnded() override { ++ended; }
+    bool IsAnalysisStarted() const override { return false; }
+    void OnAnalyseWords() override {}
+    void OnRemarkAll() override {}
+    void OnRemarkSelection() override {}
+
+    int ended = 0;
+};
+
 // A source view above an analyser view over the analysis installation, without a frame.
 class AnalyzerViewTest : public ::testing::Test {
 protected:
@@ -40,14 +52,11 @@ protected:
         analyzerServices.manager = &installation.manager;
         analyzerServices.groups = groups;
         analyzerServices.runningAnalyses = &running;
-        analyzerServices.analysisFinished = [this] { ++finished; };
         analyzer = std::make_unique<CWordAnalyzerView>();
         analyzer->SetServices(analyzerServices);
         ASSERT_TRUE(analyzer->Create(nullptr, nullptr));
-        analyzer->SetSourceView(source.get());
-        source->SetServices({&installation.manager,
-                             [this](const CString& word) { analyzer->FindWordInLists(word); },
-                             {}});
+        analyzer->SetSource(SourceKind::Text, false, source.get(), &frame);
+        source->SetAnalyzerPane(analyzer.get());
     }
 
     void WaitForAnalysis() {
@@ -69,7 +78,7 @@ protected:
     AnalysisInstallation installation;
     std::vector<CDictGroup*> groups;
     std::atomic<int> running{0};
-    int finished = 0;
+    FakeFrame frame;
     std::unique_ptr<CSourceRichEditView> source;
     std::unique_ptr<CWordAnalyzerView> analyzer;
 };
@@ -95,7 +104,7 @@ TEST_F(AnalyzerGroupsTest, AnalysisFillsEveryPageAndCaption) {
         ASSERT_EQ(analyzer->GetTabCount(), 3);
         EXPECT_EQ(Caption(2), "未识别");
         source->GetBuffer().loadPlainText("An apple and a banana, an apple tree.");
-        analyzer->StartAnalysis(false);
+        analyzer->StartAnalysis(0);
         WaitForAnalysis();
         EXPECT_EQ(running.load(), 0);
         EXPECT_EQ(Caption(0), "Basic(2)");
@@ -116,7 +125,7 @@ TEST_F(AnalyzerGroupsTest, AnalysisFillsEveryPageAndCaption) {
         source->OnFindInWordList();
         EXPECT_EQ(analyzer->GetSelectedTab(), 2);
     }
-    EXPECT_EQ(finished, 2);
+    EXPECT_EQ(frame.ended, 2);
 }
 
 TEST_F(AnalyzerViewTest, ClosingMidAnalysisJoinsTheWorkerAndFreesTheDictionary) {
@@ -152,7 +161,7 @@ TEST_F(AnalyzerViewTest, ClosingMidAnalysisJoinsTheWorkerAndFreesTheDictionary) 
         std::this_thread::yield();
     }
     source->GetBuffer().loadPlainText("apple tree");
-    analyzer->StartAnalysis(false);
+    analyzer->StartAnalysis(0);
     analyzer.reset();
     holder.join();
     EXPECT_EQ(running.load(), 0);
