@@ -4,6 +4,8 @@
 #include "platform/ui/GuiThread.h"
 #include "platform/ui/WidgetText.h"
 
+#include <algorithm>
+
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -13,6 +15,12 @@
 
 CPropertyPage::CPropertyPage(const CString& caption) : caption_(caption) {
     setWindowFlags(Qt::Widget);
+}
+
+CPropertyPage::~CPropertyPage() {
+    if (sheet_ != nullptr) {
+        sheet_->ForgetPage(this);
+    }
 }
 
 bool CPropertyPage::OnSetActive() {
@@ -137,6 +145,10 @@ CPropertySheet::~CPropertySheet() {
         }
         page->sheet_ = nullptr;
     }
+}
+
+void CPropertySheet::ForgetPage(CPropertyPage* page) {
+    pages_.erase(std::remove(pages_.begin(), pages_.end(), page), pages_.end());
 }
 
 void CPropertySheet::AddPage(CPropertyPage* page) {

@@ -39,6 +39,8 @@ class CPropertyPage : public CDialog {
 
 public:
     explicit CPropertyPage(const CString& caption = {});
+    // A page that dies before its sheet leaves the sheet's list.
+    ~CPropertyPage() override;
 
     CString GetCaption() const { return caption_; }
     void SetCaption(const CString& caption) { caption_ = caption; }
@@ -138,6 +140,8 @@ private:
     void EnsureCreated(CPropertyPage* page);
     bool Activate(int index);
     void WizardStep(int direction);
+    friend class CPropertyPage;
+    void ForgetPage(CPropertyPage* page);
 
     std::vector<CPropertyPage*> pages_;
     std::unique_ptr<CPageSelector> selector_;
