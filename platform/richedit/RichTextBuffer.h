@@ -1,8 +1,8 @@
 #pragma once
 
 #include "platform/base/CString.h"
-#include "platform/richedit/FormatMasks.h"
 #include "platform/base/PlainTextCodec.h"
+#include "platform/richedit/FormatMasks.h"
 #include "platform/rtf/RtfDocument.h"
 
 #include <cstdint>
@@ -77,6 +77,9 @@ public:
     // Character by character; 0 outside 0..length-1.
     char16_t characterAt(int position) const;
     CString characterBytesAt(int position) const;
+    // The characters of the positions from..to-1 (to -1: the end), one unit per position, as
+    // characterAt reads them; one pass over the document.
+    std::u16string characters(int from, int to) const;
 
     // Text of the positions from..to-1 (to -1: the end).
     std::u16string textUtf16(int from, int to) const;
@@ -139,6 +142,10 @@ public:
     bool redo();
     // Undo steps kept; 0 keeps all (see docs/rich-text.md for what the limit does).
     void setUndoLimit(int limit);
+    // Joins the changes made until the matching endUndoGroup into one undo step; groups nest.
+    // Readings inside a group see every change at once.
+    void beginUndoGroup();
+    void endUndoGroup();
 
 signals:
     // Every change of the text or of its formats.

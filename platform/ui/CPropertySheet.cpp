@@ -4,8 +4,6 @@
 #include "platform/ui/GuiThread.h"
 #include "platform/ui/WidgetText.h"
 
-#include <algorithm>
-
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -148,7 +146,16 @@ CPropertySheet::~CPropertySheet() {
 }
 
 void CPropertySheet::ForgetPage(CPropertyPage* page) {
-    pages_.erase(std::remove(pages_.begin(), pages_.end(), page), pages_.end());
+    const int index = GetPageIndex(page);
+    if (index < 0) {
+        return;
+    }
+    pages_.erase(pages_.begin() + index);
+    if (active_ == index) {
+        active_ = -1;
+    } else if (active_ > index) {
+        --active_;
+    }
 }
 
 void CPropertySheet::AddPage(CPropertyPage* page) {

@@ -39,7 +39,8 @@ class CPropertyPage : public CDialog {
 
 public:
     explicit CPropertyPage(const CString& caption = {});
-    // A page that dies before its sheet leaves the sheet's list.
+    // A page that goes before its sheet (a sheet that owns its pages as members) leaves the
+    // sheet's list.
     ~CPropertyPage() override;
 
     CString GetCaption() const { return caption_; }
@@ -135,12 +136,12 @@ protected:
     void OnCancel() override;
 
 private:
+    friend class CPropertyPage;
     void BuildWindow();
     QAbstractButton* AddButton(int id, const char* text);
     void EnsureCreated(CPropertyPage* page);
     bool Activate(int index);
     void WizardStep(int direction);
-    friend class CPropertyPage;
     void ForgetPage(CPropertyPage* page);
 
     std::vector<CPropertyPage*> pages_;
