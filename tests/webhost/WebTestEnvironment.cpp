@@ -12,6 +12,13 @@
 #include <QWebEnginePage>
 #include <gtest/gtest.h>
 
+// The web engine's own code, built without the sanitizers, frees some of its objects through a
+// type of another size and keeps some at exit; a sanitizer build of this program reads this and
+// leaves those two checks off.
+extern "C" const char* __asan_default_options() {
+    return "new_delete_type_mismatch=0:detect_leaks=0";
+}
+
 namespace {
 
 // The application object for the whole test program, with the web engine prepared as a program's
