@@ -145,8 +145,11 @@ TEST_F(UserDictTest, AgreesWithAModelThroughAddsUpdatesDeletesAndReopening) {
                 found->second = {word, explanation, true};
             }
         } else if (op < 8) {
+            // The file's length, with the writes that wait for the unlock written.
+            ASSERT_TRUE(dict->WritePending());
             const uint64_t before = DataLength("model");
             EXPECT_TRUE(dict->UpdateWord(Entry(word.c_str(), explanation.c_str())));
+            ASSERT_TRUE(dict->WritePending());
             if (found != model.end() && found->second.explanation.size() >= explanation.size()) {
                 EXPECT_EQ(DataLength("model"), before) << "in place: " << word;
             } else {
@@ -178,9 +181,11 @@ TEST_F(UserDictTest, AddingAnExistingWordOrACaseVariantWritesNothing) {
     bool existed = true;
     EXPECT_TRUE(dict->AddWord(Entry("Apple", "fruit"), existed));
     EXPECT_FALSE(existed);
+    ASSERT_TRUE(dict->WritePending());
     const uint64_t length = DataLength("words");
     EXPECT_FALSE(dict->AddWord(Entry("APPLE", "other"), existed));
     EXPECT_TRUE(existed);
+    ASSERT_TRUE(dict->WritePending());
     EXPECT_EQ(DataLength("words"), length);
 
     // A dead record is revived with the new explanation.
