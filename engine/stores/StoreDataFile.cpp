@@ -185,42 +185,74 @@ bool CStoreDataFile::SetLength(std::uint64_t length) {
 }
 
 void CStoreDataFile::ForgetKeyTexts() {
-    m_keyTexts.clear();
+    std::vector<KeptText>().swap(m_keptTexts);
+    m_keptCount = 0;
     m_textBlocks.clear();
     m_largeTexts.clear();
     m_blockUsed = 0;
 }
 
-char* CStoreDataFile::Keep(const FileBTreeKey& key) {
-    char*& text = m_keyTexts[TextId(key)];
-    if (!text) {
-        const std::size_t size = static_cast<std::size_t>(key.length) + 1;
-        if (size > kTextBlockSize / 4) {
-            text = m_largeTexts.emplace_back(std::make_unique<char[]>(size)).get();
-        } else {
-            if (m_textBlocks.empty() || m_blockUsed + size > kTextBlockSize) {
-                m_textBlocks.push_back(std::make_unique<char[]>(kTextBlockSize));
-                m_blockUsed = 0;
-            }
-            text = m_textBlocks.back().get() + m_blockUsed;
-            m_blockUsed += size;
+// Open addressing with linear probing over a table of a power of two entries, at most half full.
+CStoreDataFile::KeptText& CStoreDataFile::FindKept(std::uint64_t id) {
+    const std::size_t mask = m_keptTexts.size() - 1;
+    // splitmix64's finaliser spreads neighbouring offsets over the table.
+    std::uint64_t hash = id;
+    hash = (hash ^ (hash >> 30)) * 0xBF58476D1CE4E5B9ULL;
+    hash = (hash ^ (hash >> 27)) * 0x94D049BB133111EBULL;
+    hash ^= hash >> 31;
+    for (std::size_t i = static_cast<std::size_t>(hash) & mask;; i = (i + 1) & mask) {
+        KeptText& entry = m_keptTexts[i];
+        if (!entry.text || entry.id == id) {
+            return entry;
         }
     }
+}
+
+const char* CStoreDataFile::FindKeptText(std::uint64_t id) {
+    return m_keptTexts.empty() ? nullptr : FindKept(id).text;
+}
+
+char* CStoreDataFile::Keep(const FileBTreeKey& key) {
+    const std::uint64_t id = TextId(key);
+    if (const char* kept = FindKeptText(id)) {
+        return const_cast<char*>(kept);
+    }
+    if ((m_keptCount + 1) * 2 > m_keptTexts.size()) {
+        std::vector<KeptText> old(std::max<std::size_t>(64, m_keptTexts.size() * 2));
+        old.swap(m_keptTexts);
+        for (const KeptText& entry : old) {
+            if (entry.text) {
+                FindKept(entry.id) = entry;
+            }
+        }
+    }
+    const std::size_t size = static_cast<std::size_t>(key.length) + 1;
+    char* text = nullptr;
+    if (size > kTextBlockSize / 4) {
+        text = m_largeTexts.emplace_back(std::make_unique_for_overwrite<char[]>(size)).get();
+    } else {
+        if (m_textBlocks.empty() || m_blockUsed + size > kTextBlockSize) {
+            m_textBlocks.push_back(std::make_unique_for_overwrite<char[]>(kTextBlockSize));
+            m_blockUsed = 0;
+        }
+        text = m_textBlocks.back().get() + m_blockUsed;
+        m_blockUsed += size;
+    }
+    FindKept(id) = {id, text};
+    ++m_keptCount;
     return text;
 }
 
 const char* CStoreDataFile::KeyText(const FileBTreeKey& key) {
-    auto kept = m_keyTexts.find(TextId(key));
-    if (kept != m_keyTexts.end()) {
-        return kept->second;
+    if (const char* kept = FindKeptText(TextId(key))) {
+        return kept;
     }
-    char* text = Keep(key);
-    if (!ReadAt(key.offset, text, key.length)) {
-        m_keyTexts.erase(TextId(key)); // a text cut short is not kept
+    // A text cut short is not kept.
+    m_readBuffer.resize(key.length);
+    if (!ReadAt(key.offset, m_readBuffer.data(), key.length)) {
         return nullptr;
     }
-    text[key.length] = '\0';
-    return text;
+    return RememberKeyText(key, m_readBuffer.data());
 }
 
 const char* CStoreDataFile::RememberKeyText(const FileBTreeKey& key, const char* text) {

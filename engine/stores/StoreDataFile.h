@@ -7,7 +7,6 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 class CDictManager;
@@ -59,7 +58,7 @@ public:
     // appends included).
     std::uint64_t GetLength() const { return m_length; }
     // Writes the bytes at the end of the file (with write-behind: later, with the other appends,
-    // in writes of at least a mebibyte); offset gets where they start. False (nothing written)
+    // in writes of 64 KiB or more); offset gets where they start. False (nothing written)
     // when they would not end inside 4 GiB, the limit of the index's offsets, or (without
     // write-behind) the write failed.
     bool Append(const void* bytes, std::size_t size, std::uint32_t& offset);
@@ -95,7 +94,17 @@ public:
     void ForgetKeyTexts();
 
 private:
+    // A kept text and its key's (offset << 32 | length); text is null in a free entry.
+    struct KeptText {
+        std::uint64_t id = 0;
+        char* text = nullptr;
+    };
+
+    // Space for the key's text, the one kept already or a new one.
     char* Keep(const FileBTreeKey& key);
+    // The entry of the id, or the free entry where it belongs; the table is not empty.
+    KeptText& FindKept(std::uint64_t id);
+    const char* FindKeptText(std::uint64_t id);
 
     bool WriteTail();
     // Takes the file's length as both lengths.
@@ -109,12 +118,14 @@ private:
     std::uint64_t m_fileLength = 0; // what the file holds
     bool m_writeBehind = false;
     // Waiting appends, from m_fileLength on; written as soon as they reach kTailPiece bytes.
-    static constexpr std::size_t kTailPiece = 1024 * 1024;
+    static constexpr std::size_t kTailPiece = 64 * 1024;
     std::string m_tail;
     // Waiting writes inside m_fileLength by offset; they neither overlap nor touch.
     std::map<std::uint64_t, std::string> m_patches;
-    // Texts by (offset << 32 | length) of their key.
-    std::unordered_map<std::uint64_t, char*> m_keyTexts;
+    // The kept texts by their keys' ids.
+    std::vector<KeptText> m_keptTexts;
+    std::size_t m_keptCount = 0;
+    std::string m_readBuffer;
     // The kept texts, one after the other in blocks (the last one is being filled), and longer
     // ones in blocks of their own; they never move.
     static constexpr std::size_t kTextBlockSize = 64 * 1024;
