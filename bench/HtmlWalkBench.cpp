@@ -1,6 +1,7 @@
 // Cost of the annotation walk on the HTML model: a range moved word by word over a page, reading
-// each word's text and HTML, with a remark pasted behind every fifth word. Every paste makes the
-// page text model be built anew, so the cost grows with pages times remarks.
+// each word's text and HTML, with a remark pasted behind every fifth word. A paste makes the text
+// model drop and rebuild only what follows the last node entered before it, so the cost grows with
+// the page, not with pages times remarks.
 #include "platform/base/CString.h"
 #include "platform/html/Document.h"
 #include "platform/html/TextRange.h"
@@ -48,7 +49,7 @@ void WalkAndAnnotate(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * words);
 }
-BENCHMARK(WalkAndAnnotate)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(WalkAndAnnotate)->Arg(1000)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond);
 
 void ParsePage(benchmark::State& state) {
     std::u16string html = u"<html><body>";

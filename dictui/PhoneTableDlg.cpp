@@ -33,3 +33,13 @@ CPhoneTableDlg::CPhoneTableDlg(QWidget* parent) : CDialog(parent) {
         grid->addWidget(symbol, row, column + 1, Qt::AlignLeft);
     }
 }
+
+void CPhoneTableDlg::ToggleBeside(const QWidget& owner) {
+    if (isVisible()) {
+        hide();
+        return;
+    }
+    showNormal();
+    const QRect frame = owner.frameGeometry();
+    move(frame.x() + frame.width(), frame.y());
+}

@@ -10,4 +10,8 @@ class CPhoneTableDlg : public CDialog {
 
 public:
     explicit CPhoneTableDlg(QWidget* parent = nullptr);
+
+    // What the owners' chart buttons do: hides a visible chart; otherwise shows it, keeping its
+    // size, with its top-left corner at the owner's top-right corner.
+    void ToggleBeside(const QWidget& owner);
 };

@@ -209,6 +209,51 @@ std::string FindMetaCharset(std::string_view bytes) {
     return {};
 }
 
+bool IsStrictUtf8(std::string_view bytes) {
+    size_t at = 0;
+    while (at < bytes.size()) {
+        auto byte = static_cast<unsigned char>(bytes[at]);
+        if (byte < 0x80) {
+            ++at;
+            continue;
+        }
+        int length = 0;
+        char32_t codePoint = 0;
+        char32_t least = 0;
+        if (byte >= 0xC2 && byte <= 0xDF) {
+            length = 2;
+            codePoint = byte & 0x1F;
+            least = 0x80;
+        } else if (byte >= 0xE0 && byte <= 0xEF) {
+            length = 3;
+            codePoint = byte & 0x0F;
+            least = 0x800;
+        } else if (byte >= 0xF0 && byte <= 0xF4) {
+            length = 4;
+            codePoint = byte & 0x07;
+            least = 0x10000;
+        } else {
+            return false;
+        }
+        if (bytes.size() - at < static_cast<size_t>(length)) {
+            return false;
+        }
+        for (int i = 1; i < length; ++i) {
+            auto next = static_cast<unsigned char>(bytes[at + static_cast<size_t>(i)]);
+            if ((next & 0xC0) != 0x80) {
+                return false;
+            }
+            codePoint = (codePoint << 6) | (next & 0x3F);
+        }
+        if (codePoint < least || codePoint > 0x10FFFF ||
+            (codePoint >= 0xD800 && codePoint <= 0xDFFF)) {
+            return false;
+        }
+        at += static_cast<size_t>(length);
+    }
+    return true;
+}
+
 PageBytes DecodePageBytes(std::string_view bytes, std::string_view declaredCharset) {
     if (bytes.substr(0, kUtf8Bom.size()) == kUtf8Bom) {
         return {std::string(bytes.substr(kUtf8Bom.size())), "UTF-8"};
@@ -226,6 +271,11 @@ PageBytes DecodePageBytes(std::string_view bytes, std::string_view declaredChars
     }
     if (!label.empty() && !IsOneOf(label, kCp936Labels) && ParserKnows(label)) {
         return {std::string(bytes), label};
+    }
+    // Without a usable label, text that is valid UTF-8 is UTF-8: code page 936 bytes beyond ASCII
+    // almost never form valid UTF-8 sequences, while reading UTF-8 as code page 936 garbles it.
+    if (!IsOneOf(label, kCp936Labels) && IsStrictUtf8(bytes)) {
+        return {std::string(bytes), "UTF-8"};
     }
     return {Cp936ToUtf8(bytes), "UTF-8"};
 }

@@ -5,7 +5,7 @@
 
 // Finding and undoing the character encoding of a page read from bytes: the byte-order mark
 // decides first, then a charset the container declared (a MIME part's header), then the page's
-// own meta charset, else code page 936.
+// own meta charset, else UTF-8 when the bytes are valid UTF-8, else code page 936.
 namespace platform::html {
 
 // Page bytes ready for the HTML parser: either converted to UTF-8 here, or left as they are with
@@ -16,6 +16,10 @@ struct PageBytes {
 };
 
 PageBytes DecodePageBytes(std::string_view bytes, std::string_view declaredCharset = {});
+
+// True when the bytes are well-formed UTF-8: no overlong forms, surrogates or code points beyond
+// U+10FFFF, no sequence cut short.
+bool IsStrictUtf8(std::string_view bytes);
 
 // The charset named by the first meta element that names one, within the first
 // kMetaScanLimit bytes; empty when there is none.

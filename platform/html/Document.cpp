@@ -273,13 +273,17 @@ bool Document::inBody(const Node& node) const {
     return bodyElement != nullptr && bodyElement->contains(&node);
 }
 
-const TextModel& Document::model() const {
+TextModel& Document::model() const {
     if (model_ == nullptr) {
-        model_ = std::make_unique<TextModel>(body(), version_);
-    } else if (model_->version() != version_) {
-        model_->rebuild(body(), version_);
+        model_ = std::make_unique<TextModel>(body());
     }
     return *model_;
+}
+
+void Document::willChange(Boundary point) {
+    if (model_ != nullptr) {
+        model_->invalidateFrom(point);
+    }
 }
 
 void Document::registerRange(LiveRange* range) {

@@ -56,7 +56,8 @@ public:
     static std::shared_ptr<Document> parse(std::u16string_view html, std::u16string url = {});
     static std::shared_ptr<Document> parseCp936(const CString& html, std::u16string url = {});
     // Builds a document from a page's bytes, decoded by their byte-order mark, else by the
-    // declared charset (a MIME header's), else by the page's meta charset, else as code page 936.
+    // declared charset (a MIME header's), else by the page's meta charset, else as UTF-8 when
+    // they are valid UTF-8, else as code page 936.
     static std::shared_ptr<Document> parseBytes(std::string_view bytes,
                                                 std::string_view declaredCharset = {},
                                                 std::u16string url = {});
@@ -126,8 +127,10 @@ private:
 
     bool ownsPoint(Boundary point) const;
     bool inBody(const Node& node) const;
-    // The text model of the current tree, rebuilt (in place) on first use after a change.
-    const TextModel& model() const;
+    // The text model of the current tree, built as far as questions need.
+    TextModel& model() const;
+    // The tree is about to change at the point: the text model drops what it built from there.
+    void willChange(Boundary point);
 
     void registerRange(LiveRange* range);
     void unregisterRange(LiveRange* range);
@@ -141,7 +144,6 @@ private:
     SelectionType selectionType_ = SelectionType::None;
     Element* controlSelection_ = nullptr;
     std::vector<Change> changes_;
-    std::uint64_t version_ = 1; // raised by every change of the tree
     mutable std::unique_ptr<TextModel> model_;
 };
 

@@ -39,6 +39,7 @@ Element* OutermostUnderline(Node* node, const Element* body) {
 void DocumentEditor::replaceData(Text& node, int offset, int count, std::u16string_view data) {
     offset = std::clamp(offset, 0, node.length());
     count = std::clamp(count, 0, node.length() - offset);
+    document_.willChange({&node, offset});
     NodeAccess::Data(node).replace(static_cast<size_t>(offset), static_cast<size_t>(count), data);
     int grown = static_cast<int>(data.size()) - count;
     ForEachBoundary(document_.liveRanges_, [&](Boundary& point) {
@@ -51,23 +52,23 @@ void DocumentEditor::replaceData(Text& node, int offset, int count, std::u16stri
             point.offset += grown;
         }
     });
-    changed();
 }
 
 void DocumentEditor::insertChild(Node& parent, int index, std::unique_ptr<Node> child) {
     index = std::clamp(index, 0, parent.childCount());
+    document_.willChange({&parent, index});
     ForEachBoundary(document_.liveRanges_, [&](Boundary& point) {
         if (point.node == &parent && point.offset > index) {
             ++point.offset;
         }
     });
     NodeAccess::InsertRaw(parent, index, std::move(child));
-    changed();
 }
 
 std::unique_ptr<Node> DocumentEditor::removeChild(Node& child) {
     Node& parent = *child.parent();
     int index = child.index();
+    document_.willChange(PointBefore(child));
     ForEachBoundary(document_.liveRanges_, [&](Boundary& point) {
         if (child.contains(point.node)) {
             point = {&parent, index};
@@ -76,9 +77,7 @@ std::unique_ptr<Node> DocumentEditor::removeChild(Node& child) {
         }
     });
     forget(child);
-    std::unique_ptr<Node> removed = NodeAccess::RemoveRaw(parent, index);
-    changed();
-    return removed;
+    return NodeAccess::RemoveRaw(parent, index);
 }
 
 Text* DocumentEditor::splitText(Text& node, int offset) {
@@ -99,6 +98,7 @@ Text* DocumentEditor::splitText(Text& node, int offset) {
 }
 
 void DocumentEditor::splitElement(Element& element, int index) {
+    document_.willChange({&element, index});
     Node& parent = *element.parent();
     int position = element.index();
     auto copy = std::make_unique<Element>(element.localName());
@@ -115,7 +115,6 @@ void DocumentEditor::splitElement(Element& element, int index) {
     while (element.childCount() > index) {
         NodeAccess::Append(created, NodeAccess::RemoveRaw(element, index));
     }
-    changed();
 }
 
 void DocumentEditor::splitAt(Element& element, Boundary point) {
@@ -148,6 +147,7 @@ void DocumentEditor::splitAt(Element& element, Boundary point) {
 }
 
 void DocumentEditor::unwrap(Element& element) {
+    document_.willChange(PointBefore(element));
     Node& parent = *element.parent();
     int position = element.index();
     int count = element.childCount();
@@ -163,7 +163,6 @@ void DocumentEditor::unwrap(Element& element) {
     }
     forget(element);
     NodeAccess::RemoveRaw(parent, position);
-    changed();
 }
 
 Boundary DocumentEditor::deleteContents(Boundary start, Boundary end) {
@@ -232,14 +231,14 @@ void DocumentEditor::replaceRange(LiveRange& range, std::vector<std::unique_ptr<
         bool endHere;
     };
     std::vector<Touched> touched;
-    const TextModel& model = document_.model();
+    TextModel& model = document_.model();
     int position = model.positionOf(point);
     for (LiveRange* other : document_.liveRanges_) {
         if (other == &range) {
             continue;
         }
-        bool startHere = model.positionOf(other->start) == position;
-        bool endHere = model.positionOf(other->end) == position;
+        bool startHere = model.isAtPosition(other->start, position);
+        bool endHere = model.isAtPosition(other->end, position);
         if (startHere || endHere) {
             touched.push_back({other, startHere, endHere});
         }
@@ -290,7 +289,7 @@ void DocumentEditor::replaceRange(LiveRange& range, std::vector<std::unique_ptr<
 void DocumentEditor::removeUnderlines(LiveRange& range) {
     const Element* body = document_.body();
     {
-        const TextModel& model = document_.model();
+        TextModel& model = document_.model();
         if (body == nullptr || model.positionOf(range.start) >= model.positionOf(range.end)) {
             return;
         }
@@ -315,7 +314,7 @@ void DocumentEditor::removeUnderlines(LiveRange& range) {
 
     std::vector<Element*> inside;
     {
-        const TextModel& model = document_.model();
+        TextModel& model = document_.model();
         int from = model.positionOf(range.start);
         int to = model.positionOf(range.end);
         std::vector<Node*> pending{const_cast<Element*>(body)};
@@ -341,10 +340,6 @@ void DocumentEditor::logChange(Boundary start, Boundary end, std::u16string html
     document_.changes_.push_back({{document_.pathOf(*start.node), start.offset},
                                   {document_.pathOf(*end.node), end.offset},
                                   std::move(html)});
-}
-
-void DocumentEditor::changed() {
-    ++document_.version_;
 }
 
 void DocumentEditor::forget(const Node& removed) {

@@ -46,8 +46,6 @@ private:
     Boundary deleteContents(Boundary start, Boundary end);
 
     void logChange(Boundary start, Boundary end, std::u16string html);
-    // Every change of the tree ends here: the text model is stale from now on.
-    void changed();
     // Forgets frames and a control selection inside a removed subtree.
     void forget(const Node& removed);
 

@@ -52,9 +52,8 @@ private:
     Node* parent_ = nullptr;
     int index_ = 0;
     std::vector<std::unique_ptr<Node>> children_;
-    // Text-model bookkeeping: the version of the model that numbered this node, and the numbers
-    // of the boundary points before the node and at the end of its content (see TextModel).
-    mutable std::uint64_t modelVersion_ = 0;
+    // Text-model bookkeeping: the numbers of the boundary points before the node and at the end
+    // of its content, valid where the model has been built (see TextModel).
     mutable int eventBefore_ = 0;
     mutable int eventInner_ = 0;
 };

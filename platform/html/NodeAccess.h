@@ -57,15 +57,11 @@ struct NodeAccess {
         }
     }
 
-    static void SetEvents(const Node& node, std::uint64_t version, int before, int inner) {
-        node.modelVersion_ = version;
+    static void SetEvents(const Node& node, int before, int inner) {
         node.eventBefore_ = before;
         node.eventInner_ = inner;
     }
     static void SetInnerEvent(const Node& node, int inner) { node.eventInner_ = inner; }
-    static bool Numbered(const Node& node, std::uint64_t version) {
-        return node.modelVersion_ == version;
-    }
     static int EventBefore(const Node& node) { return node.eventBefore_; }
     static int EventInner(const Node& node) { return node.eventInner_; }
 };

@@ -75,11 +75,24 @@ void AppendEndTag(std::u16string& out, const Element& element) {
     }
 }
 
+bool DropsOpeningLineBreak(const Element& element) {
+    return element.localName() == "pre" || element.localName() == "listing" ||
+           element.localName() == "textarea";
+}
+
 // Writes what opens a node: a start tag, text or a comment.
 void AppendOpening(std::u16string& out, const Node& node) {
     switch (node.type()) {
     case NodeType::Element:
         AppendStartTag(out, *node.asElement());
+        // The parser drops the line break right after these start tags; one written back keeps a
+        // leading line break of the content through another parse.
+        if (DropsOpeningLineBreak(*node.asElement()) && node.childCount() > 0 &&
+            node.child(0)->asText() != nullptr &&
+            (node.child(0)->asText()->data().starts_with(u'\n') ||
+             node.child(0)->asText()->data().starts_with(u'\r'))) {
+            out += u'\n';
+        }
         break;
     case NodeType::Text:
         AppendTextData(out, *node.asText(), node.asText()->data());
@@ -137,8 +150,25 @@ void AppendPartial(std::u16string& out, const Node& node, Boundary start, Bounda
     AppendClosing(out, node);
 }
 
+// The index of the child of node that holds the point's node, or the point's offset when it is in
+// node itself; fallback when node does not hold the point.
+int ChildIndexOf(const Node& node, Boundary point, int fallback) {
+    if (point.node == &node) {
+        return point.offset;
+    }
+    for (const Node* current = point.node; current != nullptr; current = current->parent()) {
+        if (current->parent() == &node) {
+            return current->index();
+        }
+    }
+    return fallback;
+}
+
 void AppendRangeContents(std::u16string& out, const Node& node, Boundary start, Boundary end) {
-    for (int i = 0; i < node.childCount(); ++i) {
+    // Only the children between the ends can be in the range.
+    int first = std::max(ChildIndexOf(node, start, 0), 0);
+    int last = std::min(ChildIndexOf(node, end, node.childCount() - 1), node.childCount() - 1);
+    for (int i = first; i <= last; ++i) {
         const Node& child = *node.child(i);
         if (IsContained(child, start, end)) {
             AppendOuter(out, child);

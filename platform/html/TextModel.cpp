@@ -4,6 +4,7 @@
 #include "platform/html/Tree.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace platform::html {
 namespace {
@@ -50,220 +51,305 @@ CharClass ClassOf(char32_t c) {
     return CharClass::Other;
 }
 
-// Walks a body once, numbering its points and producing the characters of its text. Line breaks
-// of blocks and collapsed spaces wait until the next character shows that they are needed.
-class TextModelBuilder {
-public:
-    TextModelBuilder(TextModel& model, std::uint64_t version) : model_(model), version_(version) {}
+TextModel::TextModel(const Element* body) : body_(body) {
+    reset();
+}
 
-    void build(const Element& body) {
-        WalkSubtree(
-            body,
-            [&](const Node& node) {
-                enter(node, &node == &body);
-                return node.asElement() != nullptr;
-            },
-            [&](const Node& node) { leave(node, &node == &body); });
+void TextModel::reset() {
+    chars_.clear();
+    text_.clear();
+    checkpoints_.clear();
+    pendingBreak_ = {};
+    pendingSpace_ = {};
+    textless_ = 0;
+    preformatted_ = 0;
+    cursor_ = body_;
+    phase_ = body_ != nullptr ? Phase::Enter : Phase::Done;
+    textOffset_ = 0;
+}
+
+void TextModel::invalidateFrom(Boundary point) {
+    if (phase_ != Phase::Done && point.node != cursor_ && ComparePoints(point, frontier()) > 0) {
+        return; // not built that far yet
     }
+    // The last node entered before the point: its subtree and everything after it go.
+    auto first = std::partition_point(checkpoints_.begin(), checkpoints_.end(),
+                                      [&](const Checkpoint& entry) {
+                                          return ComparePoints(PointBefore(*entry.node), point) < 0;
+                                      });
+    if (first == checkpoints_.begin()) {
+        reset();
+        return;
+    }
+    const Checkpoint& resume = *(first - 1);
+    chars_.resize(resume.chars);
+    text_.resize(resume.textSize);
+    pendingBreak_ = resume.pendingBreak;
+    pendingSpace_ = resume.pendingSpace;
+    textless_ = resume.textless;
+    preformatted_ = resume.preformatted;
+    cursor_ = resume.node;
+    phase_ = Phase::Enter;
+    textOffset_ = 0;
+    checkpoints_.erase(first - 1, checkpoints_.end());
+}
 
-private:
-    struct Pending {
-        bool active = false;
-        Boundary before;
-        Boundary after;
-        int event = 0;
-    };
+Boundary TextModel::frontier() const {
+    switch (phase_) {
+    case Phase::Enter:
+        return cursor_ == body_ ? Boundary{const_cast<Element*>(body_), 0} : PointBefore(*cursor_);
+    case Phase::InText:
+        return {const_cast<Node*>(cursor_), textOffset_};
+    case Phase::Leave:
+    case Phase::Done:
+        break;
+    }
+    return {const_cast<Node*>(cursor_), MaxOffset(*cursor_)};
+}
 
-    void enter(const Node& node, bool isBody) {
-        int before = event_++;
-        if (const Text* text = node.asText()) {
-            int base = event_;
-            event_ += text->length() + 1;
-            NodeAccess::SetEvents(node, version_, before, base);
-            if (textless_ == 0) {
-                addText(*text, base);
-            }
-            return;
-        }
-        NodeAccess::SetEvents(node, version_, before, 0);
-        const Element* element = node.asElement();
-        if (element == nullptr || isBody) {
-            return;
-        }
+void TextModel::step() {
+    switch (phase_) {
+    case Phase::Enter:
+        enter(*cursor_);
+        break;
+    case Phase::InText:
+        textStep(*cursor_->asText());
+        break;
+    case Phase::Leave:
+        leave(*cursor_);
+        advanceFrom(*cursor_);
+        break;
+    case Phase::Done:
+        break;
+    }
+}
+
+void TextModel::enter(const Node& node) {
+    bool isBody = &node == body_;
+    if (!isBody) {
+        checkpoints_.push_back({&node, chars_.size(), text_.size(), pendingBreak_, pendingSpace_,
+                                textless_, preformatted_});
+    }
+    int before = event_++;
+    if (const Text* text = node.asText()) {
+        int base = event_;
+        event_ += text->length() + 1;
+        NodeAccess::SetEvents(node, before, base);
+        textOffset_ = 0;
+        phase_ = textless_ == 0 && text->length() > 0 ? Phase::InText : Phase::Leave;
+        return;
+    }
+    NodeAccess::SetEvents(node, before, 0);
+    const Element* element = node.asElement();
+    if (element != nullptr && !isBody) {
         if (element->isTextless()) {
             ++textless_;
         }
-        if (textless_ > 0) {
-            return;
-        }
-        if (element->isPreformatted()) {
-            ++preformatted_;
-        }
-        if (element->localName() == "br") {
-            addLineBreak(PointBefore(node), PointAfter(node), before);
-        } else if (element->isBlock()) {
-            requestBreak(PointBefore(node), before);
-            markBlockBoundary({const_cast<Node*>(&node), 0});
-        }
-    }
-
-    void leave(const Node& node, bool isBody) {
-        const Element* element = node.asElement();
-        if (element == nullptr) {
-            return;
-        }
-        int inner = event_++;
-        NodeAccess::SetInnerEvent(node, inner);
-        if (isBody) {
-            return;
-        }
-        if (textless_ > 0) {
-            if (element->isTextless()) {
-                --textless_;
+        if (textless_ == 0) {
+            if (element->isPreformatted()) {
+                ++preformatted_;
             }
-            return;
-        }
-        if (element->isPreformatted()) {
-            --preformatted_;
-        }
-        if (element->isBlock()) {
-            requestBreak({const_cast<Node*>(&node), node.childCount()}, inner);
-            markBlockBoundary(PointAfter(node));
-        }
-    }
-
-    void addText(const Text& text, int base) {
-        const std::u16string& data = text.data();
-        Node* node = const_cast<Text*>(&text);
-        for (int offset = 0; offset < text.length();) {
-            char16_t c = data[static_cast<size_t>(offset)];
-            int width = 1;
-            if (IsHighSurrogate(c) && offset + 1 < text.length() &&
-                IsLowSurrogate(data[static_cast<size_t>(offset + 1)])) {
-                width = 2;
+            if (element->localName() == "br") {
+                addLineBreak(PointBefore(node), PointAfter(node), before);
+            } else if (element->isBlock()) {
+                requestBreak(PointBefore(node), before);
+                markBlockBoundary({const_cast<Node*>(&node), 0});
             }
-            Boundary before{node, offset};
-            if (preformatted_ > 0 && (c == u'\r' || c == u'\n')) {
-                if (c == u'\r' && offset + 1 < text.length() &&
-                    data[static_cast<size_t>(offset + 1)] == u'\n') {
-                    width = 2;
-                }
-                addLineBreak(before, {node, offset + width}, base + offset);
-            } else if (preformatted_ == 0 && IsCollapsibleSpace(c)) {
-                if (!pendingBreak_.active && !pendingSpace_.active && !model_.chars_.empty() &&
-                    model_.chars_.back().charClass != CharClass::Break) {
-                    pendingSpace_ = {true, before, {node, offset + 1}, base + offset};
-                }
-            } else {
-                flushPending();
-                std::u16string_view unit(data.data() + offset, static_cast<size_t>(width));
-                char32_t codePoint = width == 2
-                                         ? 0x10000 + ((static_cast<char32_t>(c) - 0xD800) << 10) +
-                                               (data[static_cast<size_t>(offset + 1)] - 0xDC00)
-                                         : c;
-                push(before, {node, offset + width}, base + offset, unit, ClassOf(codePoint));
-            }
-            offset += width;
         }
     }
-
-    // A block boundary: the text needs a line break here unless it is empty or has just had one.
-    void requestBreak(Boundary at, int event) {
-        pendingSpace_.active = false;
-        if (pendingBreak_.active) {
-            return;
-        }
-        if (model_.chars_.empty() || model_.chars_.back().charClass == CharClass::Break) {
-            return;
-        }
-        pendingBreak_ = {true, at, at, event};
+    if (element != nullptr && node.childCount() > 0) {
+        cursor_ = node.child(0);
+        phase_ = Phase::Enter;
+    } else {
+        phase_ = Phase::Leave;
     }
+}
 
-    // The line break a block boundary asked for ends at the last block boundary before the next
-    // character, so that the text after it starts inside the block it belongs to.
-    void markBlockBoundary(Boundary at) {
-        if (pendingBreak_.active) {
-            pendingBreak_.after = at;
-        }
+void TextModel::leave(const Node& node) {
+    const Element* element = node.asElement();
+    if (element == nullptr) {
+        return;
     }
+    int inner = event_++;
+    NodeAccess::SetInnerEvent(node, inner);
+    if (&node == body_) {
+        return;
+    }
+    if (textless_ > 0) {
+        if (element->isTextless()) {
+            --textless_;
+        }
+        return;
+    }
+    if (element->isPreformatted()) {
+        --preformatted_;
+    }
+    if (element->isBlock()) {
+        requestBreak({const_cast<Node*>(&node), node.childCount()}, inner);
+        markBlockBoundary(PointAfter(node));
+    }
+}
 
-    void addLineBreak(Boundary before, Boundary after, int event) {
-        pendingSpace_.active = false;
+void TextModel::advanceFrom(const Node& node) {
+    if (&node == body_) {
+        phase_ = Phase::Done;
+        return;
+    }
+    if (const Node* next = node.parent()->child(node.index() + 1); next != nullptr) {
+        cursor_ = next;
+        phase_ = Phase::Enter;
+    } else {
+        cursor_ = node.parent();
+        phase_ = Phase::Leave;
+    }
+}
+
+void TextModel::textStep(const Text& text) {
+    const std::u16string& data = text.data();
+    Node* node = const_cast<Text*>(&text);
+    int offset = textOffset_;
+    int base = NodeAccess::EventInner(text);
+    char16_t c = data[static_cast<size_t>(offset)];
+    int width = 1;
+    if (IsHighSurrogate(c) && offset + 1 < text.length() &&
+        IsLowSurrogate(data[static_cast<size_t>(offset + 1)])) {
+        width = 2;
+    }
+    Boundary before{node, offset};
+    if (preformatted_ > 0 && (c == u'\r' || c == u'\n')) {
+        if (c == u'\r' && offset + 1 < text.length() &&
+            data[static_cast<size_t>(offset + 1)] == u'\n') {
+            width = 2;
+        }
+        addLineBreak(before, {node, offset + width}, base + offset);
+    } else if (preformatted_ == 0 && IsCollapsibleSpace(c)) {
+        if (!pendingBreak_.active && !pendingSpace_.active && !chars_.empty() &&
+            chars_.back().charClass != CharClass::Break) {
+            pendingSpace_ = {true, before, {node, offset + 1}, base + offset};
+        }
+    } else {
         flushPending();
-        push(before, after, event, u"\r\n", CharClass::Break);
+        std::u16string_view unit(data.data() + offset, static_cast<size_t>(width));
+        char32_t codePoint = width == 2 ? 0x10000 + ((static_cast<char32_t>(c) - 0xD800) << 10) +
+                                              (data[static_cast<size_t>(offset + 1)] - 0xDC00)
+                                        : c;
+        push(before, {node, offset + width}, base + offset, unit, ClassOf(codePoint));
     }
-
-    void flushPending() {
-        if (pendingBreak_.active) {
-            pendingBreak_.active = false;
-            push(pendingBreak_.before, pendingBreak_.after, pendingBreak_.event, u"\r\n",
-                 CharClass::Break);
-        }
-        if (pendingSpace_.active) {
-            pendingSpace_.active = false;
-            push(pendingSpace_.before, pendingSpace_.after, pendingSpace_.event, u" ",
-                 CharClass::Blank);
-        }
-    }
-
-    void push(Boundary before, Boundary after, int event, std::u16string_view text,
-              CharClass charClass) {
-        model_.chars_.push_back(
-            {before, after, event, static_cast<int>(model_.text_.size()), charClass});
-        model_.text_ += text;
-    }
-
-    TextModel& model_;
-    std::uint64_t version_;
-    int event_ = 0;
-    int textless_ = 0;     // depth inside elements whose content is not page text
-    int preformatted_ = 0; // depth inside elements that keep their white space
-    Pending pendingBreak_;
-    Pending pendingSpace_;
-};
-
-TextModel::TextModel(const Element* body, std::uint64_t version) : body_(body), version_(version) {
-    rebuild(body, version);
-}
-
-void TextModel::rebuild(const Element* body, std::uint64_t version) {
-    body_ = body;
-    version_ = version;
-    chars_.clear();
-    text_.clear();
-    if (body_ != nullptr) {
-        TextModelBuilder(*this, version).build(*body_);
+    textOffset_ = offset + width;
+    if (textOffset_ >= text.length()) {
+        phase_ = Phase::Leave;
     }
 }
 
-std::u16string TextModel::textBetween(int from, int to) const {
-    from = std::clamp(from, 0, length());
-    to = std::clamp(to, from, length());
-    auto offsetOf = [this](int index) {
-        return index < length() ? chars_[static_cast<size_t>(index)].textOffset
-                                : static_cast<int>(text_.size());
+// A block boundary: the text needs a line break here unless it is empty or has just had one.
+void TextModel::requestBreak(Boundary at, int event) {
+    pendingSpace_.active = false;
+    if (pendingBreak_.active) {
+        return;
+    }
+    if (chars_.empty() || chars_.back().charClass == CharClass::Break) {
+        return;
+    }
+    pendingBreak_ = {true, at, at, event};
+}
+
+// The line break a block boundary asked for ends at the last block boundary before the next
+// character, so that the text after it starts inside the block it belongs to.
+void TextModel::markBlockBoundary(Boundary at) {
+    if (pendingBreak_.active) {
+        pendingBreak_.after = at;
+    }
+}
+
+void TextModel::addLineBreak(Boundary before, Boundary after, int event) {
+    pendingSpace_.active = false;
+    flushPending();
+    push(before, after, event, u"\r\n", CharClass::Break);
+}
+
+void TextModel::flushPending() {
+    if (pendingBreak_.active) {
+        pendingBreak_.active = false;
+        push(pendingBreak_.before, pendingBreak_.after, pendingBreak_.event, u"\r\n",
+             CharClass::Break);
+    }
+    if (pendingSpace_.active) {
+        pendingSpace_.active = false;
+        push(pendingSpace_.before, pendingSpace_.after, pendingSpace_.event, u" ",
+             CharClass::Blank);
+    }
+}
+
+void TextModel::push(Boundary before, Boundary after, int event, std::u16string_view text,
+                     CharClass charClass) {
+    chars_.push_back({before, after, event, static_cast<int>(text_.size()), charClass});
+    text_ += text;
+}
+
+void TextModel::ensureChars(int count) {
+    while (phase_ != Phase::Done && static_cast<int>(chars_.size()) < count) {
+        step();
+    }
+}
+
+void TextModel::ensureResolved(Boundary point) {
+    // A pending character numbered before the point may still be written: build on until none is.
+    while (phase_ != Phase::Done && (pendingBreak_.active || pendingSpace_.active ||
+                                     ComparePoints(point, frontier()) >= 0)) {
+        step();
+    }
+}
+
+int TextModel::length() {
+    ensureChars(std::numeric_limits<int>::max());
+    return static_cast<int>(chars_.size());
+}
+
+const std::u16string& TextModel::text() {
+    length();
+    return text_;
+}
+
+bool TextModel::has(int index) {
+    if (index < 0) {
+        return false;
+    }
+    ensureChars(index + 1);
+    return index < static_cast<int>(chars_.size());
+}
+
+std::u16string TextModel::textBetween(int from, int to) {
+    ensureChars(to);
+    int size = static_cast<int>(chars_.size());
+    to = std::clamp(to, 0, size);
+    from = std::clamp(from, 0, to);
+    auto offsetOf = [&](int index) {
+        return index < size ? chars_[static_cast<size_t>(index)].textOffset
+                            : static_cast<int>(text_.size());
     };
     return text_.substr(static_cast<size_t>(offsetOf(from)),
                         static_cast<size_t>(offsetOf(to) - offsetOf(from)));
 }
 
-int TextModel::indexOfTextOffset(int textOffset) const {
+int TextModel::indexOfTextOffset(int textOffset) {
+    length();
     auto it =
         std::upper_bound(chars_.begin(), chars_.end(), textOffset,
                          [](int offset, const ModelChar& c) { return offset < c.textOffset; });
     return static_cast<int>(it - chars_.begin()) - 1;
 }
 
-int TextModel::positionOf(Boundary point) const {
+int TextModel::positionOf(Boundary point) {
     if (body_ == nullptr || point.node == nullptr) {
         return 0;
     }
-    int event = 0;
     const Node& node = *point.node;
-    if (!NodeAccess::Numbered(node, version_) || node.parent() == nullptr) {
+    if (!body_->contains(&node)) {
         // Outside the body: before or after all of it.
         return ComparePoints(point, {const_cast<Element*>(body_), 0}) <= 0 ? 0 : length();
     }
+    ensureResolved(point);
+    int event = 0;
     if (node.asText() != nullptr) {
         event = NodeAccess::EventInner(node) + std::clamp(point.offset, 0, MaxOffset(node));
     } else if (point.offset < node.childCount()) {
@@ -274,6 +360,18 @@ int TextModel::positionOf(Boundary point) const {
     auto it = std::lower_bound(chars_.begin(), chars_.end(), event,
                                [](const ModelChar& c, int value) { return c.event < value; });
     return static_cast<int>(it - chars_.begin());
+}
+
+bool TextModel::isAtPosition(Boundary point, int position) {
+    if (body_ == nullptr || point.node == nullptr || !body_->contains(point.node)) {
+        return positionOf(point) == position;
+    }
+    // The characters whose `before` lies before the point are exactly the first `position`.
+    if (position > 0 &&
+        (!has(position - 1) || ComparePoints(point, at(position - 1).before) <= 0)) {
+        return false;
+    }
+    return !has(position) || ComparePoints(point, at(position).before) <= 0;
 }
 
 bool TextModel::isWordStart(int index) const {
@@ -294,47 +392,53 @@ bool TextModel::isWordStart(int index) const {
     return true;
 }
 
-int TextModel::nextWordBoundary(int position) const {
-    if (position >= length()) {
+int TextModel::nextWordBoundary(int position) {
+    if (!has(std::max(position, 0))) {
         return -1;
     }
     int next = std::max(position + 1, 1);
-    while (next < length() && !isWordStart(next)) {
+    while (has(next) && !isWordStart(next)) {
         ++next;
     }
     return next;
 }
 
-int TextModel::previousWordBoundary(int position) const {
+int TextModel::previousWordBoundary(int position) {
     if (position <= 0) {
         return -1;
     }
-    int previous = std::min(position, length()) - 1;
+    ensureChars(position);
+    int previous = std::min(position, static_cast<int>(chars_.size())) - 1;
+    if (previous < 0) {
+        return -1;
+    }
     while (previous > 0 && !isWordStart(previous)) {
         --previous;
     }
     return previous;
 }
 
-Boundary TextModel::hugStart(int position) const {
-    if (position < length()) {
+Boundary TextModel::hugStart(int position) {
+    if (has(std::max(position, 0))) {
         return chars_[static_cast<size_t>(std::max(position, 0))].before;
     }
     return hugEnd(position);
 }
 
-Boundary TextModel::hugEnd(int position) const {
-    if (chars_.empty()) {
+Boundary TextModel::hugEnd(int position) {
+    if (!has(0)) {
         return {const_cast<Element*>(body_), 0};
     }
     if (position > 0) {
-        return chars_[static_cast<size_t>(std::min(position, length()) - 1)].after;
+        ensureChars(position);
+        return chars_[static_cast<size_t>(std::min(position, static_cast<int>(chars_.size())) - 1)]
+            .after;
     }
     return chars_.front().before;
 }
 
-Boundary TextModel::outsideStart(int position) const {
-    if (position < length()) {
+Boundary TextModel::outsideStart(int position) {
+    if (has(std::max(position, 0))) {
         return ClimbOutOfStart(hugStart(position));
     }
     return hugEnd(position);

@@ -21,56 +21,117 @@ struct ModelChar {
     Boundary before; // the point just before the character
     Boundary after;  // the point just after it
     int event;       // number of `before` in the model's numbering of the body's points
-    int textOffset;  // where the character's UTF-16 text starts in TextModel::text()
+    int textOffset;  // where the character's UTF-16 text starts in the text built so far
     CharClass charClass;
 };
 
 // The page text of a body, as characters tied to the points of the tree around them, with the
-// "character" and "word" units of text ranges. Built from the tree as it stands; any change of
-// the tree makes a new model. docs/html-model.md gives the rules.
+// "character" and "word" units of text ranges. docs/html-model.md gives the rules.
+//
+// The model is built lazily, in document order, only as far as a question needs, and a change of
+// the tree drops only what was built from the change's start on (back to the last node entered
+// before it), so a walk that pastes behind itself re-reads only the text near its position.
+// The walk's state is kept at every node it entered, so that building can resume there.
 //
 // Positions count characters from the start of the body text (0..length()). A point of the tree
 // maps to the number of characters whose `before` point lies before it; points outside the body
 // map to 0 or length().
 class TextModel {
 public:
-    TextModel(const Element* body, std::uint64_t version);
-    // Builds the model anew for the tree as it now stands, keeping the buffers of the last build.
-    void rebuild(const Element* body, std::uint64_t version);
-    std::uint64_t version() const { return version_; }
+    explicit TextModel(const Element* body);
+    TextModel(const TextModel&) = delete;
+    TextModel& operator=(const TextModel&) = delete;
 
-    int length() const { return static_cast<int>(chars_.size()); }
+    // The tree is about to change at the point: what was built from there on is dropped. Call it
+    // before the change, while the nodes before the point are still where they were.
+    void invalidateFrom(Boundary point);
+
+    int length();
     // The whole text: one UTF-16 character (or surrogate pair) per character, "\r\n" per break.
-    const std::u16string& text() const { return text_; }
-    std::u16string textBetween(int from, int to) const;
+    const std::u16string& text();
+    std::u16string textBetween(int from, int to);
+    // True when there is a character at index (0-based).
+    bool has(int index);
+    // The character at index; has(index) must hold.
     const ModelChar& at(int index) const { return chars_[static_cast<size_t>(index)]; }
     // The character at a UTF-16 offset of text() (the one that covers it).
-    int indexOfTextOffset(int textOffset) const;
+    int indexOfTextOffset(int textOffset);
 
-    int positionOf(Boundary point) const;
+    int positionOf(Boundary point);
+    // positionOf(point) == position, building no further than the characters around position.
+    bool isAtPosition(Boundary point, int position);
 
     // The next word boundary after the position (a word's start, or the end of the text), and the
     // last one before it (a word's start); -1 when there is none.
-    int nextWordBoundary(int position) const;
-    int previousWordBoundary(int position) const;
+    int nextWordBoundary(int position);
+    int previousWordBoundary(int position);
 
     // Points for a boundary placed at a position. hugStart is right before the character at the
     // position, inside every element that holds it; hugEnd right after the character before the
     // position. outsideStart is hugStart moved out of the inline elements that open right there
     // (never out of a block).
-    Boundary hugStart(int position) const;
-    Boundary hugEnd(int position) const;
-    Boundary outsideStart(int position) const;
+    Boundary hugStart(int position);
+    Boundary hugEnd(int position);
+    Boundary outsideStart(int position);
 
 private:
-    friend class TextModelBuilder;
+    // A white-space character or a block's line break that is written only when visible text
+    // follows it.
+    struct Pending {
+        bool active = false;
+        Boundary before;
+        Boundary after;
+        int event = 0;
+    };
+    enum class Phase { Enter, InText, Leave, Done };
+    // The builder's state just before it entered a node.
+    struct Checkpoint {
+        const Node* node;
+        size_t chars;
+        size_t textSize;
+        Pending pendingBreak;
+        Pending pendingSpace;
+        int textless;
+        int preformatted;
+    };
 
+    void reset();
+    // One step of the walk: enter a node, one character of a text node, or leave a node.
+    void step();
+    void enter(const Node& node);
+    void textStep(const Text& text);
+    void leave(const Node& node);
+    void advanceFrom(const Node& node);
+    // Builds until there are count characters or the text is complete.
+    void ensureChars(int count);
+    // Builds until the point's position is final.
+    void ensureResolved(Boundary point);
+    Boundary frontier() const;
     bool isWordStart(int index) const;
 
+    void requestBreak(Boundary at, int event);
+    void markBlockBoundary(Boundary at);
+    void addLineBreak(Boundary before, Boundary after, int event);
+    void flushPending();
+    void push(Boundary before, Boundary after, int event, std::u16string_view text,
+              CharClass charClass);
+
     const Element* body_;
-    std::uint64_t version_;
     std::vector<ModelChar> chars_;
     std::u16string text_;
+    std::vector<Checkpoint> checkpoints_; // in document order
+
+    // The walk: the node it is at, what it does there next, and the offset in a text node.
+    const Node* cursor_ = nullptr;
+    Phase phase_ = Phase::Done;
+    int textOffset_ = 0;
+    // Numbers of points; they only grow, so that points numbered after a change sort after the
+    // points kept from before it.
+    int event_ = 0;
+    int textless_ = 0;     // depth inside elements whose content is not page text
+    int preformatted_ = 0; // depth inside elements that keep their white space
+    Pending pendingBreak_;
+    Pending pendingSpace_;
 };
 
 CharClass ClassOf(char32_t c);

@@ -25,11 +25,17 @@ char16_t FoldForFind(char16_t c, bool matchCase) {
 
 // Moves a text position by count units (negative: backward), stopping at the ends of the text;
 // sets to and returns how many units it moved.
-int MovePosition(const TextModel& model, int from, Unit unit, int count, int& to) {
+int MovePosition(TextModel& model, int from, Unit unit, int count, int& to) {
     to = from;
     if (unit == Unit::Character) {
-        to = static_cast<int>(
-            std::clamp<long long>(static_cast<long long>(from) + count, 0, model.length()));
+        long long target = static_cast<long long>(from) + count;
+        if (target <= 0) {
+            to = 0;
+        } else {
+            // Only as far as the text goes: the model is built no further than needed.
+            int wanted = static_cast<int>(std::min<long long>(target, INT32_MAX));
+            to = model.has(wanted - 1) ? wanted : model.length();
+        }
         return to - from;
     }
     int moved = 0;
@@ -89,7 +95,7 @@ Boundary TextRange::end() const {
 }
 
 std::u16string TextRange::text() const {
-    const TextModel& model = document_->model();
+    TextModel& model = document_->model();
     return model.textBetween(model.positionOf(live_->start), model.positionOf(live_->end));
 }
 
@@ -137,7 +143,7 @@ void TextRange::replaceWith(std::vector<std::unique_ptr<Node>> nodes,
 }
 
 int TextRange::moveStart(Unit unit, int count) {
-    const TextModel& model = document_->model();
+    TextModel& model = document_->model();
     int to = 0;
     int moved = MovePosition(model, model.positionOf(live_->start), unit, count, to);
     if (moved != 0) {
@@ -148,7 +154,7 @@ int TextRange::moveStart(Unit unit, int count) {
 }
 
 int TextRange::moveEnd(Unit unit, int count) {
-    const TextModel& model = document_->model();
+    TextModel& model = document_->model();
     int to = 0;
     int moved = MovePosition(model, model.positionOf(live_->end), unit, count, to);
     if (moved != 0) {
@@ -189,7 +195,7 @@ bool TextRange::inRange(const TextRange& other) const {
     if (other.document_ != document_) {
         return false;
     }
-    const TextModel& model = document_->model();
+    TextModel& model = document_->model();
     return model.positionOf(live_->start) <= model.positionOf(other.live_->start) &&
            model.positionOf(other.live_->end) <= model.positionOf(live_->end);
 }
@@ -198,7 +204,7 @@ bool TextRange::findText(std::u16string_view needle, int count, int flags) {
     if (needle.empty()) {
         return false;
     }
-    const TextModel& model = document_->model();
+    TextModel& model = document_->model();
     const std::u16string& text = model.text();
     bool matchCase = (flags & kFindMatchCase) != 0;
     bool wholeWord = (flags & kFindWholeWord) != 0;

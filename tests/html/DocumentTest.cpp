@@ -1,5 +1,6 @@
 #include "HtmlTestUtil.h"
 #include "platform/base/CString.h"
+#include "platform/html/Charset.h"
 
 #include <gtest/gtest.h>
 
@@ -116,11 +117,31 @@ TEST(DocumentTest, BytesAreDecodedByBomThenDeclaredThenMetaElseCodePage936) {
         {"declared beats meta", "<meta charset=gbk><p>\xC3\xA9</p>", "UTF-8", "é"},
         {"bom beats declared", "\xEF\xBB\xBF<p>\xC3\xA9</p>", "gbk", "é"},
         {"meta in comment ignored", "<!-- <meta charset=utf-8> --><p>\xD6\xD0</p>", "", "中"},
+        {"valid utf-8 without label", "<p>\xE6\x97\xA5\xE6\x9C\xAC w3m</p>", "", "日本 w3m"},
+        {"valid utf-8 with unknown label", "<meta charset=x-nothing><p>\xC3\xA9</p>", "", "é"},
+        {"utf-8 cut short is code page 936", "<p>\xD6\xD0w3m\xE6\x97</p>", "", "中w3m鏃"},
+        {"utf-8 under a gbk label stays gbk", "<meta charset=gbk><p>\xC3\xA9</p>", "", "茅"},
     };
     for (const CharsetCase& c : cases) {
         auto document = Document::parseBytes(c.bytes, c.declared);
         EXPECT_EQ(U8(document->bodyText()), c.expectedText) << c.name;
     }
+}
+
+TEST(DocumentTest, StrictUtf8RefusesOverlongSurrogateAndOutOfRangeForms) {
+    EXPECT_TRUE(IsStrictUtf8("plain \xE4\xB8\xAD \xF0\x9F\x98\x80"));
+    for (std::string_view bad :
+         {"\xC0\xAF", "\xE0\x80\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xE4\xB8", "\x80"}) {
+        EXPECT_FALSE(IsStrictUtf8(bad)) << platform::Cp936ToUtf8(bad);
+    }
+}
+
+TEST(DocumentTest, LeadingLineBreakOfPreSurvivesSerialisingAndParsingAgain) {
+    auto document = Parse("<body><pre>\n\nfirst\nsecond</pre><textarea>\n\nx</textarea></body>");
+    EXPECT_EQ(U8(document->bodyText()), "\r\nfirst\r\nsecond");
+    auto again = Document::parse(document->serialize());
+    EXPECT_EQ(U8(again->bodyText()), "\r\nfirst\r\nsecond");
+    EXPECT_EQ(U8(again->serialize()), U8(document->serialize()));
 }
 
 TEST(DocumentTest, SelectionTypes) {

@@ -130,3 +130,51 @@ TEST(TextModelTest, MovingOneEndPastTheOtherDragsItAlong) {
 }
 
 } // namespace
+
+namespace {
+
+// After every edit, the model kept up to date by parts reads as a model built anew from the same
+// page: the same text, and a range from the start of the body to the walk's position reads a
+// prefix of it.
+TEST(TextModelTest, ModelUpdatedAfterEditsReadsAsOneBuiltAnew) {
+    auto document = Parse("<p>one two <b>three</b> four</p><div>five&nbsp; six<br>seven</div>"
+                          "<pre>\n eight\n\nnine </pre><ul><li>ten<li><a href=x>eleven</a> "
+                          "twelve</ul>thirteen   fourteen<p></p>fifteen");
+    TextRange walking = html_test::StartOfBody(*document);
+    TextRange paste = walking;
+    int pass = 0;
+    for (int moved = walking.moveEnd(Unit::Word, 1); moved > 0; ++pass) {
+        paste.setEndPoint(EndPoint::StartToStart, walking);
+        paste.setEndPoint(EndPoint::EndToEnd, walking);
+        switch (pass % 4) {
+        case 0: // a remark behind the word
+            paste.setEndPoint(EndPoint::StartToEnd, paste);
+            paste.pasteHTML(u"<font color=#FF0000>[r]</font>");
+            break;
+        case 1: // the first letter underlined
+            paste.pasteHTML(u"<u>" + paste.htmlText() + u"</u>");
+            break;
+        case 2: // underlines removed again over everything so far
+        {
+            TextRange before = html_test::BodyRange(*document);
+            before.setEndPoint(EndPoint::EndToEnd, walking);
+            before.removeUnderlines();
+            break;
+        }
+        default: // a line break before the word
+            paste.setEndPoint(EndPoint::EndToStart, paste);
+            paste.pasteHTML(u"<br>");
+            break;
+        }
+        std::u16string text = document->bodyText();
+        EXPECT_EQ(U8(text), U8(Document::parse(document->serialize())->bodyText())) << pass;
+        TextRange prefix = html_test::BodyRange(*document);
+        prefix.setEndPoint(EndPoint::EndToEnd, walking);
+        EXPECT_TRUE(text.starts_with(prefix.text())) << pass;
+        walking.moveStart(Unit::Word, 1);
+        moved = walking.moveEnd(Unit::Word, 1);
+    }
+    EXPECT_GT(pass, 20);
+}
+
+} // namespace

@@ -1,0 +1,153 @@
+#include "platform/base/HttpClient.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <curl/curl.h>
+#include <memory>
+#include <unistd.h>
+
+namespace platform {
+namespace {
+
+struct Transfer {
+    std::function<bool(const char*, size_t)> sink;
+    const HttpLimits* limits = nullptr;
+    const HttpCancel* cancel = nullptr;
+    std::uint64_t bytes = 0;
+    bool tooLarge = false;
+    bool sinkFailed = false;
+    bool cancelled = false;
+};
+
+size_t OnData(char* data, size_t size, size_t count, void* user) {
+    auto& transfer = *static_cast<Transfer*>(user);
+    size_t length = size * count;
+    if (transfer.bytes + length > transfer.limits->maxBytes) {
+        transfer.tooLarge = true;
+        return 0; // aborts the transfer
+    }
+    if (!transfer.sink(data, length)) {
+        transfer.sinkFailed = true;
+        return 0;
+    }
+    transfer.bytes += length;
+    return length;
+}
+
+int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    auto& transfer = *static_cast<Transfer*>(user);
+    if (*transfer.cancel && (*transfer.cancel)()) {
+        transfer.cancelled = true;
+        return 1;
+    }
+    return 0;
+}
+
+HttpResult Run(std::string_view url, Transfer& transfer) {
+    HttpResult result;
+    std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), curl_easy_cleanup);
+    if (curl == nullptr) {
+        result.error = "cannot start a transfer";
+        return result;
+    }
+    std::string address(url);
+    CURL* handle = curl.get();
+    curl_easy_setopt(handle, CURLOPT_URL, address.c_str());
+    curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(handle, CURLOPT_MAXREDIRS, kMaxRedirects);
+    curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, transfer.limits->connectTimeoutMs);
+    curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, transfer.limits->totalTimeoutMs);
+    curl_easy_setopt(handle, CURLOPT_MAXFILESIZE_LARGE,
+                     static_cast<curl_off_t>(transfer.limits->maxBytes));
+    curl_easy_setopt(handle, CURLOPT_ACCEPT_ENCODING, "");
+    curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, OnData);
+    curl_easy_setopt(handle, CURLOPT_WRITEDATA, &transfer);
+    curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, OnProgress);
+    curl_easy_setopt(handle, CURLOPT_XFERINFODATA, &transfer);
+
+    CURLcode code = curl_easy_perform(handle);
+    curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &result.status);
+    char* effective = nullptr;
+    if (curl_easy_getinfo(handle, CURLINFO_EFFECTIVE_URL, &effective) == CURLE_OK &&
+        effective != nullptr) {
+        result.finalUrl = effective;
+    }
+    result.bytes = transfer.bytes;
+    if (transfer.cancelled) {
+        result.error = "cancelled";
+    } else if (transfer.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
+        result.error = "larger than the limit";
+    } else if (transfer.sinkFailed) {
+        result.error = "cannot write the download";
+    } else if (code != CURLE_OK) {
+        result.error = curl_easy_strerror(code);
+    } else if (result.status >= 400) {
+        result.error = "status " + std::to_string(result.status);
+    } else {
+        result.ok = true;
+    }
+    return result;
+}
+
+} // namespace
+
+HttpGlobalScope::HttpGlobalScope() {
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+}
+
+HttpGlobalScope::~HttpGlobalScope() {
+    curl_global_cleanup();
+}
+
+HttpResult HttpClient::Get(std::string_view url, std::string& body, const HttpLimits& limits,
+                           const HttpCancel& cancel) {
+    body.clear();
+    Transfer transfer;
+    transfer.limits = &limits;
+    transfer.cancel = &cancel;
+    transfer.sink = [&body](const char* data, size_t length) {
+        body.append(data, length);
+        return true;
+    };
+    HttpResult result = Run(url, transfer);
+    if (!result.ok) {
+        body.clear();
+    }
+    return result;
+}
+
+HttpResult HttpClient::DownloadToFile(std::string_view url, const std::string& path,
+                                      const HttpLimits& limits, const HttpCancel& cancel) {
+    // "x": never follow or replace what is already there.
+    std::unique_ptr<std::FILE, decltype(&std::fclose)> file(std::fopen(path.c_str(), "wbx"),
+                                                            std::fclose);
+    if (file == nullptr) {
+        HttpResult result;
+        result.error = "cannot create " + path + ": " + std::strerror(errno);
+        return result;
+    }
+    Transfer transfer;
+    transfer.limits = &limits;
+    transfer.cancel = &cancel;
+    transfer.sink = [&file](const char* data, size_t length) {
+        return std::fwrite(data, 1, length, file.get()) == length;
+    };
+    HttpResult result = Run(url, transfer);
+    if (std::fclose(file.release()) != 0 && result.ok) {
+        result.ok = false;
+        result.error = "cannot write " + path;
+    }
+    if (!result.ok) {
+        ::unlink(path.c_str());
+    }
+    return result;
+}
+
+} // namespace platform

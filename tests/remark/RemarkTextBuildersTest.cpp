@@ -1,0 +1,77 @@
+#include "remark/core/RemarkTextBuilders.h"
+
+#include "engine/config/RemarkSetting.h"
+#include "engine/words/WordEntry.h"
+#include "platform/base/CodePage.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+CString Cp936(const char* utf8) {
+    return CString(platform::Utf8ToCp936(utf8));
+}
+
+struct Case {
+    const char* name;
+    const char* word;
+    const char* dictWord;
+    const char* explanation;
+    const char* group;
+    bool includeGroup;
+    bool includeExplain;
+    int maxLength;
+    const char* built;     // BuildRemarkText
+    const char* formatted; // FormatRemarkText
+};
+
+// clang-format off
+const Case kCases[] = {
+    {"took found as take", "took", "take", "v.拿;取", "四级", true, true, 0,
+     "[<四级>(take):v.拿;取]", "[<四级>(take):v.拿;取]"},
+    {"cut after nine bytes", "took", "take", "v.拿;取", "四级", true, true, 9,
+     "[<四级>(ta...]", "[<四级>(ta...]"},
+    {"exactly nine bytes kept whole", "go", "", "v.abcdefg", "", false, true, 9,
+     "[v.abcdefg]", "[v.abcdefg]"},
+    {"ten bytes cut", "go", "", "v.abcdefgh", "", false, true, 9,
+     "[v.abcdefg...]", "[v.abcdefg...]"},
+    {"cut inside a character steps back", "go", "", "v.拿", "四级", true, true, 2,
+     "[<...]", "[<...]"},
+    {"cut after a whole character", "go", "", "", "四级", true, true, 3,
+     "[<四...]", "[<四...]"},
+    {"group only", "took", "take", "v.拿", "四级", true, false, 0, "[<四级>]", "[<四级>]"},
+    {"neither", "took", "take", "v.拿", "四级", false, false, 0, "", ""},
+    {"empty group name", "go", "", "v.去", "", true, true, 0, "[<>v.去]", "[<>v.去]"},
+    {"same word ignoring case", "Take", "take", "v.拿", "", false, true, 0, "[v.拿]", "[v.拿]"},
+    {"empty explanation", "go", "", "", "", false, true, 0, "", ""},
+    {"line breaks", "go", "", "a\r\nb\nc\rd", "", false, true, 0,
+     "[a  b c d]", "[a b cd]"},
+};
+// clang-format on
+
+TEST(RemarkTextBuilders, FollowTheRemarkTextRules) {
+    for (const Case& c : kCases) {
+        CWordEntryEx entry;
+        entry.m_strWord = Cp936(c.word);
+        entry.m_strMatchedWord = Cp936(c.dictWord);
+        entry.m_strExplanation = Cp936(c.explanation);
+        entry.m_strGroupName = Cp936(c.group);
+        CRemarkSetting style;
+        style.m_bIncludeGroup = c.includeGroup ? 1 : 0;
+        style.m_bIncludeExplain = c.includeExplain ? 1 : 0;
+        style.m_nMaxExplainLen = c.maxLength;
+
+        EXPECT_EQ(BuildRemarkText(entry, style), Cp936(c.built)) << c.name;
+        EXPECT_EQ(FormatRemarkText(entry.m_strWord, entry.m_strMatchedWord, entry.m_strExplanation,
+                                   entry.m_strGroupName, c.includeExplain, c.includeGroup,
+                                   c.maxLength),
+                  Cp936(c.formatted))
+            << c.name;
+    }
+}
+
+TEST(RemarkTextBuilders, ANegativeLimitIsNoLimit) {
+    EXPECT_EQ(FormatRemarkText("go", "", "v.abcdefgh", "", true, false, -1), "[v.abcdefgh]");
+}
+
+} // namespace
