@@ -351,31 +351,27 @@ void CFileBTree::MarkDirty(CFileBTreeNode& node) {
 
 // The order of the writes: the new slots first (nothing points at them yet), in one write from
 // the first new slot to the end of the file; then the header when the root moved; then the
-// changed nodes of existing slots, every parent before its children. A write cut short therefore
-// never unlinks a key that the file held: a key moved up or into a new node is in its new place
-// before it leaves the old one.
-bool CFileBTree::WritePending() {
+// changed nodes of existing slots, every parent before its children. A key moved up or into a new
+// node is therefore in its new place before it leaves the old one.
+std::vector<CFileBTree::IndexWrite> CFileBTree::PendingWrites() const {
+    std::vector<IndexWrite> writes;
     if (!m_root) {
-        return false;
-    }
-    const bool rootMoved = m_root->slot != m_headerRootOffset;
-    if (m_dirty.empty() && !rootMoved) {
-        return true;
+        return writes;
     }
     const uint64_t firstNew = SlotFrom(m_fileLength);
     struct OldNode {
         int depth;
-        CFileBTreeNode* node;
+        const CFileBTreeNode* node;
     };
     std::vector<OldNode> old;
     old.reserve(m_dirty.size());
-    std::vector<unsigned char> bytes;
+    std::vector<unsigned char> fresh;
     if (m_indexLength > firstNew) {
-        bytes.assign(m_indexLength - firstNew, 0);
+        fresh.assign(m_indexLength - firstNew, 0);
     }
-    for (CFileBTreeNode* node : m_dirty) {
+    for (const CFileBTreeNode* node : m_dirty) {
         if (node->slot >= firstNew) {
-            EncodeNode(*node, &bytes[node->slot - firstNew]);
+            EncodeNode(*node, &fresh[node->slot - firstNew]);
         } else {
             int depth = 0;
             for (const CFileBTreeNode* up = node->parent; up; up = up->parent) {
@@ -384,33 +380,49 @@ bool CFileBTree::WritePending() {
             old.push_back({depth, node});
         }
     }
-    bool ok = bytes.empty() || m_indexFile.WriteAt(firstNew, bytes.data(), bytes.size()).IsOk();
-    ok = ok && (!rootMoved || WriteRootOffset(m_root->slot));
+    if (!fresh.empty()) {
+        writes.push_back({firstNew, std::move(fresh)});
+    }
+    if (m_root->slot != m_headerRootOffset) {
+        std::vector<unsigned char> header(4);
+        PutU32(header.data(), m_root->slot);
+        writes.push_back({kRootOffsetField, std::move(header)});
+    }
     std::sort(old.begin(), old.end(), [](const OldNode& a, const OldNode& b) {
         return a.depth != b.depth ? a.depth < b.depth : a.node->slot < b.node->slot;
     });
     // Neighbouring slots of one depth go out in one write.
-    for (size_t run = 0; ok && run < old.size();) {
+    for (size_t run = 0; run < old.size();) {
         size_t end = run + 1;
         while (end < old.size() && old[end].depth == old[run].depth &&
                old[end].node->slot == old[end - 1].node->slot + m_nodeSize) {
             ++end;
         }
-        bytes.assign((end - run) * m_nodeSize, 0);
+        std::vector<unsigned char> bytes((end - run) * m_nodeSize);
         for (size_t i = run; i < end; ++i) {
             EncodeNode(*old[i].node, &bytes[(i - run) * m_nodeSize]);
         }
-        ok = m_indexFile.WriteAt(old[run].node->slot, bytes.data(), bytes.size()).IsOk();
+        writes.push_back({old[run].node->slot, std::move(bytes)});
         run = end;
     }
-    if (!ok) {
-        DropCachedNodes();
+    return writes;
+}
+
+bool CFileBTree::WritePending() {
+    if (!m_root) {
         return false;
+    }
+    for (const IndexWrite& write : PendingWrites()) {
+        if (!m_indexFile.WriteAt(write.offset, write.bytes.data(), write.bytes.size()).IsOk()) {
+            DropCachedNodes();
+            return false;
+        }
     }
     for (CFileBTreeNode* node : m_dirty) {
         node->dirty = false;
     }
     m_dirty.clear();
+    m_headerRootOffset = m_root->slot;
     m_fileLength = std::max(m_fileLength, m_indexLength);
     return true;
 }

@@ -128,9 +128,17 @@ public:
     // With write-behind on, changes wait in memory until WritePending or Flush; off (the
     // default), every operation writes its own.
     void SetWriteBehind(bool on) { m_writeBehind = on; }
-    // Writes the changed nodes: the new slots in one write, the header when the root moved, then
-    // the changed existing slots, parents before children. A failure makes the tree read the file
-    // again (or close when that fails) and returns false.
+    // One write to the index file.
+    struct IndexWrite {
+        uint64_t offset = 0;
+        std::vector<unsigned char> bytes;
+    };
+    // The writes that WritePending makes, in order: the new slots in one write, the header when
+    // the root moved, then the changed existing slots, parents before children (neighbouring
+    // slots of one depth in one write).
+    std::vector<IndexWrite> PendingWrites() const;
+    // Makes the writes of PendingWrites. A failure makes the tree read the file again (or close
+    // when that fails) and returns false.
     bool WritePending();
 
 private:

@@ -77,7 +77,6 @@ public:
     // failure the rest is dropped and the length is the file's again: the caller closes the file
     // or reads it anew.
     bool WritePending();
-    bool HasPendingWrites() const { return !m_tail.empty() || !m_patches.empty(); }
 
     // Set only for the Chinese-keyed user dictionaries, whose comparator asks the manager.
     void SetManager(CDictManager* manager) { m_manager = manager; }
