@@ -786,4 +786,12 @@ void RichTextBuffer::setUndoLimit(int limit) {
     undoDepth_ = std::min(document_->availableUndoSteps(), undoLimit_);
 }
 
+void RichTextBuffer::beginUndoGroup() {
+    cursor_.beginEditBlock();
+}
+
+void RichTextBuffer::endUndoGroup() {
+    cursor_.endEditBlock();
+}
+
 } // namespace platform

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "platform/base/CString.h"
-#include "platform/richedit/FormatMasks.h"
 #include "platform/base/PlainTextCodec.h"
+#include "platform/richedit/FormatMasks.h"
 #include "platform/rtf/RtfDocument.h"
 
 #include <cstdint>
@@ -139,6 +139,10 @@ public:
     bool redo();
     // Undo steps kept; 0 keeps all (see docs/rich-text.md for what the limit does).
     void setUndoLimit(int limit);
+    // Joins the changes made until the matching endUndoGroup into one undo step; groups nest.
+    // Readings inside a group see every change at once.
+    void beginUndoGroup();
+    void endUndoGroup();
 
 signals:
     // Every change of the text or of its formats.

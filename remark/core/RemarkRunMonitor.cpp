@@ -1,0 +1,3 @@
+#include "remark/core/RemarkRunMonitor.h"
+
+RemarkRunMonitor::~RemarkRunMonitor() = default;

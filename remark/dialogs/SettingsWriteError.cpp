@@ -1,0 +1,14 @@
+#include "remark/dialogs/SettingsWriteError.h"
+
+#include "dictui/Utf8Text.h"
+#include "platform/ui/UiServices.h"
+
+#include <cstring>
+
+void ShowSettingsWriteError(QWidget* owner, const CString& path, const platform::IoStatus& status) {
+    // The system's text for a failed call; the operation's own message otherwise.
+    const CString reason = status.SystemCode() != 0 ? CString(std::strerror(status.SystemCode()))
+                                                    : CString(status.Message());
+    MessageBox(owner, Cp936Text("无法保存设置文件 ") + path + Cp936Text("：") + reason,
+               Cp936Text("错误"), MB_OK | MB_ICONERROR);
+}

@@ -1,0 +1,400 @@
+#include "remark/richtext/RichTextRemarker.h"
+
+#include "engine/dictionaries/Explanation.h"
+#include "engine/manager/DictManager.h"
+#include "engine/stores/PhraseFile.h"
+#include "engine/words/WordEntry.h"
+#include "platform/richedit/FormatMasks.h"
+#include "platform/richedit/RichTextBuffer.h"
+#include "remark/core/RemarkRunMonitor.h"
+#include "remark/core/RemarkTextBuilders.h"
+#include "remark/richtext/RemarkFormats.h"
+
+#include <algorithm>
+
+namespace {
+
+// The spacing count at the start of a run and after a clause break; an annotation needs at least
+// this many words met since the last one.
+constexpr int kRemarkSpacing = 4;
+// ExpandPhraseForms may end one above its limit: this keeps the candidates at 16.
+constexpr int kPhraseCandidateLimit = 15;
+// Look-ups over English-keyed dictionaries, every group (the usage flags select none here).
+constexpr std::int32_t kEnglishKeyed = 0;
+constexpr std::int32_t kAnyUsage = 1;
+
+bool IsWordCharacter(char16_t ch, bool hyphen, bool apostrophe) {
+    return (ch >= u'A' && ch <= u'Z') || (ch >= u'a' && ch <= u'z') || (hyphen && ch == u'-') ||
+           (apostrophe && ch == u'\'');
+}
+
+bool IsClauseBreak(char16_t ch) {
+    return ch == u'.' || ch == u',' || ch == u';' || ch == u'?' || ch == u'\n' || ch == u'\r';
+}
+
+// The next word from position: blanks and tabs are skipped, then a run of letters, hyphens and
+// apostrophes before rangeEnd is the word start..last. Any other character, or the range end,
+// is a sentence stop: false, and stop is set.
+bool NextWord(const platform::RichTextBuffer& buffer, int& position, int rangeEnd, int& start,
+              int& last, bool& stop) {
+    while (position < rangeEnd &&
+           (buffer.characterAt(position) == u' ' || buffer.characterAt(position) == u'\t')) {
+        ++position;
+    }
+    if (position >= rangeEnd || !IsWordCharacter(buffer.characterAt(position), true, true)) {
+        stop = true;
+        return false;
+    }
+    start = position;
+    while (position < rangeEnd && IsWordCharacter(buffer.characterAt(position), true, true)) {
+        ++position;
+    }
+    last = position - 1;
+    return true;
+}
+
+} // namespace
+
+RichTextRemarker::RichTextRemarker(platform::RichTextBuffer& buffer, CDictManager& manager)
+    : m_buffer(buffer), m_manager(manager) {}
+
+bool RichTextRemarker::RemarkSource(bool selectionOnly, const std::vector<CDictGroup*>& groups,
+                                    const bool& remarking, RemarkRunMonitor& monitor) {
+    m_arrRemarkedWords.RemoveAll();
+    int rangeStart = 0;
+    int rangeEnd = m_buffer.length();
+    if (selectionOnly) {
+        const platform::TextRange selection = m_buffer.selection();
+        rangeStart = selection.start;
+        rangeEnd = std::min(selection.end, m_buffer.length());
+    }
+    const CDictOptions& options = m_manager.m_options;
+    Scan(rangeStart, rangeEnd, !selectionOnly, options.CheckHyphen != 0,
+         options.CheckSingleQuote != 0, remarking, monitor,
+         [&](int start, int last, bool phrase, const CString& phraseText, int& count) {
+             return RemarkWordAt(start, last, phrase, phraseText, count, groups);
+         });
+    return true;
+}
+
+bool RichTextRemarker::BatchRemarkWords(const std::vector<CWordEntry*>& entries,
+                                        const CString& groupName, const CRemarkSetting& style,
+                                        const bool& remarking, RemarkRunMonitor& monitor) {
+    m_arrRemarkedWords.RemoveAll();
+    const CDictOptions& options = m_manager.m_options;
+    Scan(0, m_buffer.length(), true, options.CheckHyphen != 0, options.CheckSingleQuote != 0,
+         remarking, monitor,
+         [&](int start, int last, bool phrase, const CString& phraseText, int& count) {
+             return RemarkListedWordAt(start, last, phrase, phraseText, count, entries, groupName,
+                                       style);
+         });
+    return true;
+}
+
+void RichTextRemarker::Scan(int rangeStart, int rangeEnd, bool followLength, bool hyphen,
+                            bool apostrophe, const bool& remarking, RemarkRunMonitor& monitor,
+                            const WordHandler& handler) {
+    int count = kRemarkSpacing;
+    bool inWord = false;
+    bool stopped = false;
+    int wordStart = 0;
+    int wordLast = 0;
+    int position = rangeStart;
+    // Handles the word that just ended; false when the run is over.
+    auto handleWord = [&] {
+        inWord = false;
+        if (!remarking) {
+            return false;
+        }
+        CString phraseText;
+        const bool phrase = MatchPhraseAt(wordStart, wordLast, rangeEnd, phraseText);
+        const int inserted = handler(wordStart, wordLast, phrase, phraseText, count);
+        position = wordLast + 1 + inserted;
+        rangeEnd =
+            followLength ? m_buffer.length() : std::min(rangeEnd + inserted, m_buffer.length());
+        if (rangeEnd > rangeStart) {
+            const double done =
+                static_cast<double>(position - rangeStart) / (rangeEnd - rangeStart);
+            monitor.SetProgress(std::clamp(done, 0.0, 1.0));
+        }
+        if (monitor.IsStopped()) {
+            stopped = true;
+            return false;
+        }
+        monitor.PumpMessages();
+        return true;
+    };
+
+    bool running = true;
+    while (running && position < rangeEnd) {
+        const char16_t ch = m_buffer.characterAt(position);
+        if (IsWordCharacter(ch, hyphen, apostrophe)) {
+            if (!inWord) {
+                inWord = true;
+                wordStart = position;
+            }
+            wordLast = position;
+            ++position;
+            continue;
+        }
+        if (inWord) {
+            // The character behind the word (and its insertions) is read again as a non-word
+            // character, so a clause break counts after the word.
+            running = handleWord();
+            continue;
+        }
+        if (IsClauseBreak(ch)) {
+            count = kRemarkSpacing;
+        }
+        ++position;
+    }
+    if (running && inWord &&
+        (rangeEnd >= m_buffer.length() ||
+         !IsWordCharacter(m_buffer.characterAt(rangeEnd), hyphen, apostrophe))) {
+        handleWord();
+    }
+    if (!stopped && !monitor.IsStopped()) {
+        monitor.FinishWork();
+    }
+}
+
+bool RichTextRemarker::MatchPhraseAt(int wordStart, int& wordLast, int rangeEnd,
+                                     CString& phraseText) const {
+    CPhraseFile* phrases = m_manager.m_pPhraseFile.get();
+    if (phrases == nullptr) {
+        return false;
+    }
+    int position = wordLast + 1;
+    bool stop = false;
+    int start = 0;
+    int last = 0;
+    if (!NextWord(m_buffer, position, rangeEnd, start, last, stop)) {
+        return false;
+    }
+    const std::vector<CString> words{m_buffer.text(wordStart, wordLast + 1),
+                                     m_buffer.text(start, last + 1)};
+    std::vector<int> ends{wordLast, last};
+    std::vector<CString> further;
+    std::vector<CString> candidates;
+    m_manager.ExpandPhraseForms(words, 2, candidates, kPhraseCandidateLimit);
+    for (const CString& candidate : candidates) {
+        unsigned char flag = 0;
+        if (!phrases->ContainsPhrase(candidate, flag)) {
+            continue;
+        }
+        const int wanted = std::max(0, (flag & CPhraseFile::kWordCountMask) - 2);
+        // Words read for one candidate stay read for the next.
+        while (static_cast<int>(further.size()) < wanted && !stop &&
+               NextWord(m_buffer, position, rangeEnd, start, last, stop)) {
+            further.push_back(m_buffer.text(start, last + 1));
+            ends.push_back(last);
+        }
+        if (wanted == 0 || further.empty()) {
+            if ((flag & CPhraseFile::kWholePhrase) != 0) {
+                phraseText = candidate;
+                wordLast = ends[1];
+                return true;
+            }
+            continue;
+        }
+        std::vector<CString> continuations;
+        m_manager.ExpandPhraseForms(further, wanted, continuations, kPhraseCandidateLimit);
+        for (const CString& continuation : continuations) {
+            std::vector<CString> phraseWords;
+            phrases->SplitPhrase(candidate + " " + continuation, phraseWords);
+            CString matched;
+            int count = 0;
+            if (phrases->MatchLongestPhrase(phraseWords, matched, count, flag) && count >= 2 &&
+                count <= static_cast<int>(ends.size())) {
+                phraseText = matched;
+                wordLast = ends[count - 1];
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+CString RichTextRemarker::SelectWord(int start, int last, bool phrase, const CString& phraseText) {
+    m_buffer.setSelection(start, last + 1);
+    return phrase ? phraseText : m_buffer.text(start, last + 1);
+}
+
+int RichTextRemarker::RemarkWordAt(int start, int last, bool phrase, const CString& phraseText,
+                                   int& count, const std::vector<CDictGroup*>& groups) {
+    const CString text = SelectWord(start, last, phrase, phraseText);
+    CWordEntryEx entry;
+    entry.m_strWord = text;
+    const bool found = m_manager.LookUpWordEx(entry, m_manager.m_options.Intelligentize != 0,
+                                              nullptr, groups, kEnglishKeyed, kRenderPlainTextMain);
+    const CRemarkSetting* style =
+        found ? FindNamedRecord(entry.m_strGroupName, m_manager.m_remarkSettings) : nullptr;
+    if (style == nullptr) {
+        ++count;
+        return 0;
+    }
+    if (style->m_bRemark == 0) {
+        return 0;
+    }
+    if ((style->m_bRemarkFirst != 0 && m_arrRemarkedWords.Contains(text)) ||
+        count < kRemarkSpacing) {
+        UnderlineCharAt(start);
+        ++count;
+        return 0;
+    }
+    m_buffer.beginUndoGroup();
+    if (style->m_bRemarkWordColor != 0) {
+        const remark::MaskedFormat format = remark::AnnotationFormat(*style);
+        m_buffer.setFormat(format.format, format.mask);
+    }
+    const int inserted = InsertAnnotation(
+        start, last + 1, phrase, style->m_bIncludePhone != 0 ? entry.m_strPhonetic : CString(),
+        BuildRemarkText(entry, *style), *style, CString());
+    m_buffer.endUndoGroup();
+    if (style->m_bRemarkFirst != 0) {
+        m_arrRemarkedWords.AddUnique(text);
+    }
+    count = 0;
+    return inserted;
+}
+
+int RichTextRemarker::RemarkListedWordAt(int start, int last, bool phrase,
+                                         const CString& phraseText, int& count,
+                                         const std::vector<CWordEntry*>& entries,
+                                         const CString& groupName, const CRemarkSetting& style) {
+    const CString text = SelectWord(start, last, phrase, phraseText);
+    const auto listed = std::find_if(entries.begin(), entries.end(), [&](const CWordEntry* entry) {
+        return entry->m_strWord.CompareNoCase(text) == 0;
+    });
+    if (listed == entries.end()) {
+        ++count;
+        return 0;
+    }
+    if ((style.m_bRemarkFirst != 0 && m_arrRemarkedWords.Contains(text)) ||
+        count < kRemarkSpacing) {
+        UnderlineCharAt(start);
+        ++count;
+        return 0;
+    }
+    CWordEntry& entry = **listed;
+    entry.m_bAnnotated = 1;
+    const CString remarkText =
+        FormatRemarkText(entry.m_strWord, entry.m_strMatchedWord, entry.m_strExplanation, groupName,
+                         style.m_bIncludeExplain != 0, style.m_bIncludeGroup != 0, -1);
+    m_buffer.beginUndoGroup();
+    if (style.m_bRemarkWordColor != 0) {
+        const remark::MaskedFormat format = remark::AnnotationFormat(style, m_strDefaultFace);
+        m_buffer.setFormat(format.format, format.mask);
+    }
+    int inserted = 0;
+    if (remarkText.IsEmpty()) {
+        ++count;
+    } else {
+        inserted = InsertAnnotation(start, last + 1, phrase,
+                                    style.m_bIncludePhone != 0 ? entry.m_strPhonetic : CString(),
+                                    remarkText, style, m_strDefaultFace);
+        if (style.m_bRemarkFirst != 0) {
+            m_arrRemarkedWords.AddUnique(text);
+        }
+        count = 0;
+    }
+    m_buffer.endUndoGroup();
+    return inserted;
+}
+
+bool RichTextRemarker::LookUpCurrentWord(CWordEntryEx& entry) const {
+    return m_manager.LookUpWord(entry, m_manager.m_options.DictIntelligentize != 0, nullptr,
+                                kEnglishKeyed, kAnyUsage, kRenderPlainTextMain);
+}
+
+CString RichTextRemarker::CurrentWordCaption(const CWordEntryEx& entry, bool found) {
+    if (found && !entry.m_strMatchedWord.IsEmpty() && entry.m_strMatchedWord != entry.m_strWord) {
+        return entry.m_strWord + "(" + entry.m_strMatchedWord + ")";
+    }
+    return entry.m_strWord;
+}
+
+bool RichTextRemarker::RemarkCurrentWordWith(int wordStart, int& wordEnd, const CString& textWord,
+                                             const CString& dictWord, const CString& explanation,
+                                             const CString& groupName, const CString& phonetic,
+                                             const CRemarkSetting& style) {
+    m_buffer.setSelection(wordStart, wordEnd);
+    const CString remarkText =
+        FormatRemarkText(textWord, dictWord, explanation, groupName, style.m_bIncludeExplain != 0,
+                         style.m_bIncludeGroup != 0, -1);
+    m_buffer.beginUndoGroup();
+    if (style.m_bRemarkWordColor != 0) {
+        const remark::MaskedFormat format = remark::AnnotationFormat(style, m_strDefaultFace);
+        m_buffer.setFormat(format.format, format.mask);
+    }
+    if (!remarkText.IsEmpty()) {
+        if (style.m_bIncludePhone != 0 && !phonetic.IsEmpty()) {
+            wordEnd += InsertPhonetic(wordEnd, phonetic, style);
+        }
+        InsertFormatted(wordEnd, remarkText, m_strDefaultFace, style);
+        m_buffer.setSelection(wordStart, wordEnd);
+    }
+    m_buffer.endUndoGroup();
+    return !remarkText.IsEmpty();
+}
+
+int RichTextRemarker::InsertAnnotation(int start, int position, bool phrase,
+                                       const CString& phonetic, const CString& remarkText,
+                                       const CRemarkSetting& style, const CString& face) {
+    int at = position;
+    if (!phonetic.IsEmpty()) {
+        at += InsertPhonetic(at, phonetic, style);
+    }
+    const int phraseEnd = at;
+    at += InsertFormatted(at, remarkText, face, style);
+    if (phrase) {
+        UnderlineRange(start, phraseEnd);
+    }
+    return at - position;
+}
+
+int RichTextRemarker::InsertPhonetic(int position, const CString& phonetic,
+                                     const CRemarkSetting& style) {
+    const int before = m_buffer.length();
+    m_buffer.setSelection(position, position);
+    m_buffer.replaceSelection("[" + phonetic + "]", m_bUndoRemark);
+    const int inserted = m_buffer.length() - before;
+    if (inserted < 2) {
+        return inserted;
+    }
+    const remark::MaskedFormat text = remark::PhoneticFormat(style);
+    const remark::MaskedFormat bracket = remark::BracketFormat(style);
+    m_buffer.setSelection(position, position + inserted);
+    m_buffer.setFormat(text.format, text.mask);
+    m_buffer.setSelection(position + inserted - 1, position + inserted);
+    m_buffer.setFormat(bracket.format, bracket.mask);
+    m_buffer.setSelection(position, position + 1);
+    m_buffer.setFormat(bracket.format, bracket.mask);
+    return inserted;
+}
+
+int RichTextRemarker::InsertFormatted(int position, const CString& text, const CString& face,
+                                      const CRemarkSetting& style) {
+    if (text.IsEmpty()) {
+        return 0;
+    }
+    const int before = m_buffer.length();
+    m_buffer.setSelection(position, position);
+    m_buffer.replaceSelection(text, m_bUndoRemark);
+    const int inserted = m_buffer.length() - before;
+    const remark::MaskedFormat format = remark::AnnotationFormat(style, face);
+    m_buffer.setSelection(position, position + inserted);
+    m_buffer.setFormat(format.format, format.mask);
+    return inserted;
+}
+
+void RichTextRemarker::UnderlineCharAt(int position) {
+    UnderlineRange(position, position + 1);
+}
+
+void RichTextRemarker::UnderlineRange(int from, int to) {
+    platform::CharFormat underline;
+    underline.underline = true;
+    m_buffer.setSelection(from, to);
+    m_buffer.setFormat(underline, platform::CFM_UNDERLINE);
+}

@@ -1,0 +1,113 @@
+#pragma once
+
+#include "dictui/core/SortedStringArray.h"
+#include "platform/base/CString.h"
+
+#include <functional>
+#include <vector>
+
+class CDictGroup;
+class CDictManager;
+class CRemarkSetting;
+class CWordEntry;
+class CWordEntryEx;
+class RemarkRunMonitor;
+
+namespace platform {
+class RichTextBuffer;
+}
+
+// Annotates the words of a rich text: behind each word or phrase that a dictionary group knows
+// it inserts the phonetic in "[" and "]" and the remark text, formatted by the group's annotation
+// style. One object serves one text (its view owns it) and keeps the words annotated in the
+// current run.
+//
+// A run walks the text from the range start. A word is a run of ASCII letters (and hyphens and
+// apostrophes as the options say); the character after it ends it, and a word that reaches the
+// range end is handled when the range ends at the text's end or before a non-word character. A
+// handled word may grow into a phrase of the phrase store; the scan goes on behind whatever was
+// inserted, so words inside earlier annotations are annotated again.
+//
+// The spacing count keeps annotations apart: it starts at 4; a clause break ('.', ',', ';', '?',
+// CR, LF) sets it to 4 after the word it ended; a word that no group knows adds 1; a known word
+// that must not be annotated yet (count below 4, or already annotated with RemarkFirst) gets its
+// first character underlined and adds 1; an annotation sets it to 0.
+//
+// GUI thread only: every read and change goes through the buffer.
+class RichTextRemarker {
+public:
+    RichTextRemarker(platform::RichTextBuffer& buffer, CDictManager& manager);
+
+    // Whether the insertions can be undone (option "UndoRemark"); each annotation is one step.
+    void SetUndoRemark(bool canUndo) { m_bUndoRemark = canUndo; }
+    // The face of the text's default format, which the word-list and current-word annotations
+    // give their remark text when the style includes the phonetic.
+    void SetDefaultFace(const CString& face) { m_strDefaultFace = face; }
+    const CSortedStringArray& RemarkedWords() const { return m_arrRemarkedWords; }
+
+    // Annotates the whole text, or the selection, with the styles of the manager's annotation
+    // settings, looking words up in groups (base forms with the option "Intelligentize"). The
+    // run ends early when remarking is found clear after a word (the dialog is finished) or when
+    // the monitor says the user stopped it (the dialog is left alone). True.
+    bool RemarkSource(bool selectionOnly, const std::vector<CDictGroup*>& groups,
+                      const bool& remarking, RemarkRunMonitor& monitor);
+
+    // Annotates the whole text's occurrences of the listed words (ignoring case) in one style,
+    // with each entry's explanation and phonetic and no look-up; marks each entry it annotated.
+    // A word that is not listed adds 1 to the spacing count and stays untouched. True.
+    bool BatchRemarkWords(const std::vector<CWordEntry*>& entries, const CString& groupName,
+                          const CRemarkSetting& style, const bool& remarking,
+                          RemarkRunMonitor& monitor);
+
+    // The current word's look-up: entry.m_strWord is the word; in every group, base forms with
+    // the option "DictIntelligentize". Whether it was found.
+    bool LookUpCurrentWord(CWordEntryEx& entry) const;
+    // The word as the current-word dialog shows it: "took(take)" when the hit's dictionary word
+    // differs from it (exactly), else the word.
+    static CString CurrentWordCaption(const CWordEntryEx& entry, bool found);
+    // Annotates the word at wordStart..wordEnd with the given fields: the word takes the style
+    // when it asks, then the phonetic and the remark text go behind it; wordEnd moves behind the
+    // phonetic and the word with its phonetic is left selected. Nothing is inserted when the
+    // remark text is empty; false then.
+    bool RemarkCurrentWordWith(int wordStart, int& wordEnd, const CString& textWord,
+                               const CString& dictWord, const CString& explanation,
+                               const CString& groupName, const CString& phonetic,
+                               const CRemarkSetting& style);
+
+    // Implementation details follow.
+private:
+    // Handles the word start..last (grown into a phrase when phrase is set) and returns the
+    // number of positions it inserted behind it.
+    using WordHandler =
+        std::function<int(int start, int last, bool phrase, const CString& phraseText, int& count)>;
+
+    // The scan shared by both runs. followLength: the range end becomes the text length after
+    // each word; otherwise it moves by the insertions.
+    void Scan(int rangeStart, int rangeEnd, bool followLength, bool hyphen, bool apostrophe,
+              const bool& remarking, RemarkRunMonitor& monitor, const WordHandler& handler);
+    bool MatchPhraseAt(int wordStart, int& wordLast, int rangeEnd, CString& phraseText) const;
+    int RemarkWordAt(int start, int last, bool phrase, const CString& phraseText, int& count,
+                     const std::vector<CDictGroup*>& groups);
+    int RemarkListedWordAt(int start, int last, bool phrase, const CString& phraseText, int& count,
+                           const std::vector<CWordEntry*>& entries, const CString& groupName,
+                           const CRemarkSetting& style);
+    // The word text of start..last: the phrase text or the text of the range, which is
+    // selected.
+    CString SelectWord(int start, int last, bool phrase, const CString& phraseText);
+    // Inserts phonetic (when not empty) and remark text at position and underlines a phrase
+    // from start; returns the positions inserted.
+    int InsertAnnotation(int start, int position, bool phrase, const CString& phonetic,
+                         const CString& remarkText, const CRemarkSetting& style,
+                         const CString& face);
+    int InsertPhonetic(int position, const CString& phonetic, const CRemarkSetting& style);
+    int InsertFormatted(int position, const CString& text, const CString& face,
+                        const CRemarkSetting& style);
+    void UnderlineCharAt(int position);
+    void UnderlineRange(int from, int to);
+
+    platform::RichTextBuffer& m_buffer;
+    CDictManager& m_manager;
+    CSortedStringArray m_arrRemarkedWords; // annotated in the current run with RemarkFirst
+    bool m_bUndoRemark = false;
+    CString m_strDefaultFace;
+};

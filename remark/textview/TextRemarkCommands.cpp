@@ -1,0 +1,106 @@
+#include "remark/textview/TextRemarkCommands.h"
+
+#include "dictui/RemarkSourceSetting.h"
+#include "engine/config/RemarkSetting.h"
+#include "engine/manager/DictManager.h"
+#include "engine/words/WordEntry.h"
+#include "platform/richedit/RichTextBuffer.h"
+#include "remark/dialogs/DialogWordRemark.h"
+#include "remark/dialogs/DlgDelRemarkNavigation.h"
+#include "remark/dialogs/DlgDelRemarkSetting.h"
+#include "remark/dialogs/RemarkSettingDialog.h"
+#include "remark/dialogs/RemarkWaitDlg.h"
+#include "remark/dialogs/SettingsWriteError.h"
+#include "remark/richtext/RemarkRemoval.h"
+#include "remark/richtext/RichTextRemarker.h"
+
+namespace remark {
+
+bool RemarkCurrentWord(RichTextRemarker& remarker, int wordStart, int wordEnd, const CString& word,
+                       CDialogWordRemark& dialog) {
+    CWordEntryEx entry;
+    entry.m_strWord = word;
+    const bool found = remarker.LookUpCurrentWord(entry);
+    dialog.m_strWord = RichTextRemarker::CurrentWordCaption(entry, found);
+    dialog.m_strExplain = found ? entry.m_strExplanation : CString();
+    dialog.m_strPhonetic = found ? entry.m_strPhonetic : CString();
+    if (dialog.DoModal() != IDOK) {
+        return false;
+    }
+    remarker.RemarkCurrentWordWith(wordStart, wordEnd, entry.m_strWord, entry.m_strMatchedWord,
+                                   dialog.m_strExplain, entry.m_strGroupName, dialog.m_strPhonetic,
+                                   dialog.m_style);
+    return true;
+}
+
+void DeleteRemarks(platform::RichTextBuffer& buffer, bool canUndo,
+                   CDlgDelRemarkNavigation& toolbox) {
+    CDlgDelRemarkSetting setting;
+    const platform::TextRange selection = buffer.selection();
+    if (PrefersSelectionScope(buffer.text(selection.start, selection.end))) {
+        setting.m_bSelectedText = 1;
+        setting.m_bCurrentDocument = 0;
+    }
+    if (setting.DoModal() != IDOK) {
+        return;
+    }
+    DeleteRemarksChoice choice;
+    choice.selectedText = setting.m_bSelectedText != 0;
+    choice.currentDocument = setting.m_bCurrentDocument != 0;
+    choice.deleteAll = setting.m_bDeleteAll != 0;
+    choice.navigate = setting.m_bNavigate != 0;
+    choice.removeUnderlines = setting.m_bRemoveUnderlines != 0;
+    const bool keep = ApplyDeleteRemarksChoice(buffer, choice, toolbox, canUndo);
+    if (!choice.deleteAll && choice.navigate) {
+        toolbox.ShowOrHide(keep);
+    }
+}
+
+void RunWithWaitDialog(CRemarkWaitDlg& dialog, bool& remarking, const std::function<void()>& run) {
+    remarking = true;
+    dialog.Begin();
+    dialog.SetMode(false);
+    run();
+    dialog.End();
+    remarking = false;
+}
+
+bool RemarkSourceCommand(CDictManager& manager, std::vector<CDictGroup*>& remarkGroups,
+                         bool& remarking, CRemarkWaitDlg& waitDialog, QWidget* owner,
+                         const std::function<void()>& run) {
+    CRemarkSourceSetting settings(owner);
+    CDictManager::CopyRemarkSettings(manager.m_remarkSettings, settings.m_settings);
+    settings.m_pCandidateGroups = &manager.m_groups;
+    settings.m_pManager = &manager;
+    if (settings.DoModal() != IDOK) {
+        return false;
+    }
+    if (settings.m_bChanged) {
+        CDictManager::CopyRemarkSettings(settings.m_settings, manager.m_remarkSettings);
+    }
+    if (settings.m_bSave != 0) {
+        const platform::IoStatus saved = manager.SaveRemarkSettings();
+        if (!saved.IsOk()) {
+            ShowSettingsWriteError(owner, manager.m_strRemarkPath, saved);
+        }
+    }
+    manager.GetRemarkGroups(remarkGroups);
+    RunWithWaitDialog(waitDialog, remarking, run);
+    return true;
+}
+
+bool RemarkCheckedCommand(CRemarkSettingDialog& styleDialog, bool& remarking,
+                          CRemarkWaitDlg& waitDialog,
+                          const std::function<void(const CRemarkSetting&)>& run) {
+    remarking = true;
+    if (styleDialog.DoModal() != IDOK) {
+        remarking = false;
+        return false;
+    }
+    CRemarkSetting style;
+    styleDialog.GetRemarkStyle(style);
+    RunWithWaitDialog(waitDialog, remarking, [&] { run(style); });
+    return true;
+}
+
+} // namespace remark

@@ -1,0 +1,25 @@
+#include <memory>
+
+#include <QGuiApplication>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The application object that Qt's text classes expect, for the whole test program.
+class QtTestEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override {
+        static int argc = 1;
+        static char name[] = "remark_richtext_tests";
+        static char* argv[] = {name, nullptr};
+        application_ = std::make_unique<QGuiApplication>(argc, argv);
+    }
+    void TearDown() override { application_.reset(); }
+
+private:
+    std::unique_ptr<QGuiApplication> application_;
+};
+
+const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new QtTestEnvironment);
+
+} // namespace

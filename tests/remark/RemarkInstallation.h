@@ -1,0 +1,115 @@
+#pragma once
+
+#include "engine/config/DictGroup.h"
+#include "engine/config/RemarkSetting.h"
+#include "engine/dictionaries/DictCodec.h"
+#include "engine/manager/DictManager.h"
+#include "platform/base/CodePage.h"
+#include "platform/base/WholeFile.h"
+#include "platform/speech/Voices.h"
+#include "tests/support/TestFolder.h"
+#include "tools/dictgen/DictBuilder.h"
+#include "tools/dictgen/IrregularFormBuilder.h"
+#include "tools/dictgen/PhraseStoreBuilder.h"
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+inline CString Cp936(const char* utf8) {
+    return CString(platform::Utf8ToCp936(utf8));
+}
+
+// A small installation for the annotation runs: one English dictionary "EN" in the group "四级",
+// the phrase "take off" in the phrase store, "took" and "went" in the irregular forms, and an
+// annotation style for the group (colour 0x030201, subscript, size 9, group and explanation;
+// IncludePhone as the test sets it). The manager speaks with silent voices.
+class RemarkInstallation : public ::testing::Test {
+protected:
+    RemarkInstallation() {
+        std::filesystem::create_directory(folder.Path() / "Dict");
+        std::filesystem::create_directory(folder.Path() / "User");
+        manager.m_pEnglishVoice = SilentVoice();
+        manager.m_pChineseVoice = SilentVoice();
+        WriteDictionary({{"take", "v.拿;取", "teIk"},
+                         {"take off", "v.起飞", "teIk Qf"},
+                         {"cat", "n.猫"},
+                         {"dog", "n.狗"},
+                         {"red", "a.红"},
+                         {"big", "a.大"},
+                         {"sun", "n.太阳"},
+                         {"sea", "n.海"}});
+        std::string error;
+        StoreHeader phrases;
+        phrases.name = "phrases";
+        phrases.type = 1;
+        EXPECT_TRUE(dictgen::BuildPhraseStore(phrases, {{"take off", 1}},
+                                              CString(folder.Prefix() + "rgp.sdc"), error))
+            << error;
+        std::string table;
+        EXPECT_TRUE(dictgen::BuildIrregularFormTable({{"took", "take", 1}, {"went", "go", 2}},
+                                                     table, error))
+            << error;
+        EXPECT_TRUE(platform::WriteWholeFile(CString(folder.Prefix() + "bwr.sdc"), table).IsOk());
+        EXPECT_TRUE(manager.LoadEnvironment(CString(folder.Prefix()), "quorin.cfg", nullptr));
+        manager.m_options.Intelligentize = 1;
+        manager.m_options.DictIntelligentize = 1;
+
+        auto group = std::make_unique<CDictGroup>();
+        group->m_strName = Cp936("四级");
+        group->m_dictNames.emplace_back("EN");
+        manager.m_groups.push_back(std::move(group));
+        auto setting = std::make_unique<CRemarkSetting>();
+        setting->m_strName = Cp936("四级");
+        setting->m_bRemark = 1;
+        setting->m_crRemarkColor = 0x030201;
+        setting->m_bIncludeGroup = 1;
+        setting->m_bIncludeExplain = 1;
+        setting->m_bIncludePhone = 0;
+        setting->m_nFontSize = 9;
+        setting->m_bSubScript = 1;
+        setting->m_bItalic = 0;
+        manager.m_remarkSettings.push_back(std::move(setting));
+        manager.GetRemarkGroups(groups);
+    }
+
+    CRemarkSetting& Style() { return *manager.m_remarkSettings.front(); }
+
+    TestFolder folder; // first: it chooses the runtime folder of the manager's shared block
+    CDictManager manager;
+    std::vector<CDictGroup*> groups;
+
+private:
+    static Owned<platform::SpeechVoice> SilentVoice() {
+        return Owned<platform::SpeechVoice>::Adopt(
+            platform::CreateSilentVoice(platform::CreateImmediateOutput()).release());
+    }
+
+    struct Entry {
+        const char* word;
+        const char* explanation; // UTF-8
+        const char* phonetic = "";
+    };
+
+    // The explanations are stored with the phonetic in their header when they have one.
+    void WriteDictionary(const std::vector<Entry>& entries) {
+        DictCodec::DictHeader header;
+        header.name = "EN";
+        header.type = DictCodec::kEnglishChinese;
+        std::vector<dictgen::DictSourceEntry> source;
+        for (const Entry& entry : entries) {
+            CString stored;
+            if (*entry.phonetic != '\0') {
+                stored = CString("\x13\x89") + entry.phonetic + "\x14";
+            }
+            source.push_back({entry.word, stored + Cp936(entry.explanation), 0});
+        }
+        std::string error;
+        EXPECT_TRUE(dictgen::WriteDictionary(CString(folder.Prefix() + "Dict/en.dic"), header,
+                                             source, nullptr, error))
+            << error;
+    }
+};

@@ -1,0 +1,167 @@
+#include "remark/richtext/RemarkRemoval.h"
+
+#include "platform/richedit/FormatMasks.h"
+#include "platform/richedit/RichTextBuffer.h"
+#include "remark/core/RemarkScope.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using platform::RichTextBuffer;
+using platform::TextRange;
+
+class RemarkRemovalTest : public ::testing::Test {
+protected:
+    void Load(const char* text) { buffer.loadPlainText(text); }
+    CString Selected() const {
+        const TextRange selection = buffer.selection();
+        return buffer.text(selection.start, selection.end);
+    }
+    bool UnderlinedAt(int position) {
+        buffer.setSelection(position, position + 1);
+        return buffer.getFormat().underline;
+    }
+    void Underline(int from, int to) {
+        platform::CharFormat format;
+        format.underline = true;
+        buffer.setSelection(from, to);
+        buffer.setFormat(format, platform::CFM_UNDERLINE);
+    }
+
+    RichTextBuffer buffer;
+    RemarkScope scope;
+};
+
+TEST_F(RemarkRemovalTest, FindsTheFirstBracketThatCloses) {
+    struct Case {
+        const char* text;
+        bool found;
+        int open, close;
+        const char* afterDeletion;
+    };
+    for (const Case& c : {
+             Case{"a [b [c] d] e", true, 2, 10, "a  e"},
+             Case{"x ] y [z", false, 0, 0, "x ] y [z"},
+             Case{"x [y [z] w", true, 5, 7, "x [y  w"},
+             Case{"[a][b] [c [d]", true, 0, 2, " [c "},
+             Case{"no remark", false, 0, 0, "no remark"},
+         }) {
+        Load(c.text);
+        int open = -1;
+        int close = -1;
+        EXPECT_EQ(remark::FindRemark(buffer, 0, buffer.length(), open, close), c.found) << c.text;
+        if (c.found) {
+            EXPECT_EQ(open, c.open) << c.text;
+            EXPECT_EQ(close, c.close) << c.text;
+        }
+        int to = buffer.length();
+        remark::DeleteRemarksInRange(buffer, 0, to, false);
+        EXPECT_EQ(buffer.wholeText(), c.afterDeletion) << c.text;
+        EXPECT_EQ(to, buffer.length()) << c.text;
+    }
+}
+
+TEST_F(RemarkRemovalTest, FindLooksOnlyBetweenItsBounds) {
+    Load("[a] [b] [c]");
+    int open = 0;
+    int close = 0;
+    EXPECT_TRUE(remark::FindRemark(buffer, 1, 10, open, close));
+    EXPECT_EQ(open, 4);
+    EXPECT_FALSE(remark::FindRemark(buffer, 9, 10, open, close));
+    EXPECT_TRUE(remark::FindRemark(buffer, 8, 10, open, close));
+    EXPECT_EQ(close, 10);
+}
+
+TEST_F(RemarkRemovalTest, NextRemarkWrapsOnceOverTheWholeDocument) {
+    Load("a [x] b [y] c");
+    scope.m_bWholeDocument = 1;
+    buffer.setSelection(12, 12);
+    EXPECT_TRUE(remark::GoToNextRemark(buffer, scope));
+    EXPECT_EQ(buffer.selection(), (TextRange{2, 5}));
+    EXPECT_TRUE(remark::GoToNextRemark(buffer, scope));
+    EXPECT_EQ(buffer.selection(), (TextRange{8, 11}));
+    EXPECT_TRUE(remark::DeleteCurrentRemark(buffer, scope, false));
+    EXPECT_EQ(buffer.wholeText(), "a [x] b  c");
+    EXPECT_EQ(Selected(), "[x]"); // wrapped to the first again
+}
+
+TEST_F(RemarkRemovalTest, SelectionScopeFollowsTheDeletions) {
+    // The scope is "[p] q [r] s [t]"; the remark before the caret is not found again.
+    Load("[o] [p] q [r] s [t] [u]");
+    scope.m_bWholeDocument = 0;
+    scope.m_bSelection = 1;
+    scope.m_nScopeStart = 4;
+    scope.m_nScopeEnd = 19;
+    buffer.setSelection(8, 8);
+    EXPECT_TRUE(remark::GoToNextRemark(buffer, scope));
+    EXPECT_EQ(buffer.selection(), (TextRange{10, 13}));
+    EXPECT_TRUE(remark::DeleteCurrentRemark(buffer, scope, false));
+    EXPECT_EQ(scope.m_nScopeEnd, 16);
+    EXPECT_EQ(Selected(), "[t]"); // it ends at the scope's end
+    // Nothing is left behind it in the scope, and there is no wrap: the toolbox goes.
+    EXPECT_FALSE(remark::DeleteCurrentRemark(buffer, scope, false));
+    EXPECT_EQ(scope.m_nScopeEnd, 13);
+    EXPECT_EQ(buffer.wholeText(), "[o] [p] q  s  [u]");
+}
+
+TEST_F(RemarkRemovalTest, DeleteCurrentOnlyDeletesARemark) {
+    Load("a [x] b");
+    scope.m_bWholeDocument = 1;
+    buffer.setSelection(0, 3);
+    EXPECT_TRUE(remark::DeleteCurrentRemark(buffer, scope, false));
+    EXPECT_EQ(buffer.wholeText(), "a [x] b");
+    EXPECT_EQ(Selected(), "[x]");
+}
+
+TEST_F(RemarkRemovalTest, DeleteAllInTheSelectionScopeStartsAtTheSelection) {
+    Load("[o] [p] q [r] s [t] [u]");
+    scope.m_bWholeDocument = 0;
+    scope.m_bSelection = 1;
+    scope.m_nScopeStart = 4;
+    scope.m_nScopeEnd = 19;
+    buffer.setSelection(10, 13);
+    EXPECT_FALSE(remark::DeleteAllRemarksInScope(buffer, scope, false));
+    EXPECT_EQ(buffer.wholeText(), "[o] [p] q  s  [u]");
+}
+
+TEST_F(RemarkRemovalTest, UnderlinesStayUnlessTheyAreToGo) {
+    for (const bool removeUnderlines : {false, true}) {
+        Load("cat[x] dog[y].");
+        Underline(0, 1);
+        Underline(7, 8);
+        remark::DeleteRemarksChoice choice;
+        choice.deleteAll = true;
+        choice.removeUnderlines = removeUnderlines;
+        EXPECT_FALSE(remark::ApplyDeleteRemarksChoice(buffer, choice, scope, false));
+        EXPECT_EQ(buffer.wholeText(), "cat dog.");
+        EXPECT_EQ(UnderlinedAt(0), !removeUnderlines);
+        EXPECT_EQ(UnderlinedAt(4), !removeUnderlines);
+    }
+}
+
+TEST_F(RemarkRemovalTest, NavigationStartsAtTheSelectionAndEndsWithTheUnderlines) {
+    Load("cat[x] dog[y].");
+    Underline(0, 1);
+    buffer.setSelection(7, 13);
+    remark::DeleteRemarksChoice choice;
+    choice.navigate = true;
+    choice.currentDocument = false;
+    choice.selectedText = true;
+    EXPECT_TRUE(remark::ApplyDeleteRemarksChoice(buffer, choice, scope, false));
+    EXPECT_EQ(scope.m_nScopeStart, 7);
+    EXPECT_EQ(scope.m_nScopeEnd, 13);
+    EXPECT_EQ(Selected(), "[y]");
+    EXPECT_FALSE(remark::DeleteCurrentRemark(buffer, scope, false));
+    EXPECT_EQ(buffer.wholeText(), "cat[x] dog.");
+    EXPECT_TRUE(UnderlinedAt(0)); // outside the scope
+}
+
+TEST_F(RemarkRemovalTest, TheDialogPrefersTheSelectionForMixedText) {
+    EXPECT_TRUE(remark::PrefersSelectionScope("cat [x] dog"));
+    EXPECT_FALSE(remark::PrefersSelectionScope("[x]"));
+    EXPECT_FALSE(remark::PrefersSelectionScope("cat dog"));
+    EXPECT_FALSE(remark::PrefersSelectionScope(""));
+}
+
+} // namespace

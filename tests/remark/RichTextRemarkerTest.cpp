@@ -1,0 +1,267 @@
+#include "remark/richtext/RichTextRemarker.h"
+
+#include "engine/words/WordEntry.h"
+#include "platform/richedit/FormatMasks.h"
+#include "platform/richedit/RichTextBuffer.h"
+#include "remark/core/RemarkRunMonitor.h"
+#include "tests/remark/RemarkInstallation.h"
+
+#include <algorithm>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using platform::RichTextBuffer;
+
+// The wait dialog of a run: records the progress, stops after a number of words when told.
+class RecordingMonitor : public RemarkRunMonitor {
+public:
+    void SetProgress(double fraction) override { progress.push_back(fraction); }
+    bool IsStopped() override {
+        return stopAfterWords >= 0 && static_cast<int>(progress.size()) >= stopAfterWords;
+    }
+    void PumpMessages() override { ++pumps; }
+    void FinishWork() override { ++finished; }
+
+    std::vector<double> progress;
+    int stopAfterWords = -1;
+    int pumps = 0;
+    int finished = 0;
+};
+
+class RichTextRemarkerTest : public RemarkInstallation {
+protected:
+    RichTextRemarkerTest() : remarker(buffer, manager) {}
+
+    void Load(const char* text) { buffer.loadPlainText(Cp936(text).view()); }
+    CString Text() const { return buffer.wholeText(); }
+    bool RunWhole() { return remarker.RemarkSource(false, groups, remarking, monitor); }
+    int PositionOf(const char* utf8) const {
+        return buffer.find(Cp936(utf8), true, false, 0, -1).start;
+    }
+    platform::CharFormat FormatOf(int from, int to, std::uint32_t& mask) {
+        buffer.setSelection(from, to);
+        return buffer.getFormat(&mask);
+    }
+
+    RichTextBuffer buffer;
+    RichTextRemarker remarker;
+    RecordingMonitor monitor;
+    bool remarking = true;
+};
+
+TEST_F(RichTextRemarkerTest, AnnotatesByTheSpacingAndPhraseRules) {
+    struct Case {
+        const char* name;
+        const char* text;
+        int selectionStart; // -1: the whole text
+        int selectionEnd;
+        bool includePhone, includeGroup, includeExplain, remarkFirst;
+        const char* annotated;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"phrase behind its last word", "He took off.", -1, 0, true, true, true, false,
+         "He took off[teIk Qf][<四级>v.起飞]."},
+        {"first occurrence only", "cat cat cat cat cat.", -1, 0, false, true, true, true,
+         "cat[<四级>n.猫] cat cat cat cat."},
+        {"four words between annotations", "cat dog red big sun sea.", -1, 0, false, true, true,
+         false, "cat[<四级>n.猫] dog red big sun sea[<四级>n.海]."},
+        {"a comma starts a clause", "cat, dog red.", -1, 0, false, true, true, false,
+         "cat[<四级>n.猫], dog[<四级>n.狗] red."},
+        {"brackets mean nothing", "cat. [dog].", -1, 0, false, true, true, false,
+         "cat[<四级>n.猫]. [dog[<四级>n.狗]]."},
+        {"group only", "cat.", -1, 0, false, true, false, false, "cat[<四级>]."},
+        {"phonetic without remark text", "take.", -1, 0, true, false, false, false,
+         "take[teIk]."},
+        {"text ending in a letter", "the cat", -1, 0, false, true, true, false,
+         "the cat[<四级>n.猫]"},
+        {"selection ending inside a word", "cat dogs", 0, 6, false, true, true, false,
+         "cat[<四级>n.猫] dogs"},
+        {"selection in the middle", "dog. cat, dog. sea", 5, 13, false, false, true, false,
+         "dog. cat[n.猫], dog[n.狗]. sea"},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        Style().m_bIncludePhone = c.includePhone ? 1 : 0;
+        Style().m_bIncludeGroup = c.includeGroup ? 1 : 0;
+        Style().m_bIncludeExplain = c.includeExplain ? 1 : 0;
+        Style().m_bRemarkFirst = c.remarkFirst ? 1 : 0;
+        Load(c.text);
+        monitor = RecordingMonitor();
+        if (c.selectionStart >= 0) {
+            buffer.setSelection(c.selectionStart, c.selectionEnd);
+        }
+        EXPECT_TRUE(remarker.RemarkSource(c.selectionStart >= 0, groups, remarking, monitor));
+        EXPECT_EQ(Text(), Cp936(c.annotated)) << c.name;
+        EXPECT_EQ(monitor.finished, 1) << c.name;
+    }
+}
+
+TEST_F(RichTextRemarkerTest, PassedOverWordsHaveTheirFirstLetterUnderlined) {
+    Load("cat dog red big sun sea.");
+    RunWhole();
+    std::uint32_t mask = 0;
+    for (const char* word : {"dog", "red", "big", "sun"}) {
+        const int at = PositionOf(word);
+        EXPECT_TRUE(FormatOf(at, at + 1, mask).underline) << word;
+        EXPECT_FALSE(FormatOf(at + 1, at + 3, mask).underline) << word;
+    }
+    EXPECT_FALSE(FormatOf(0, 1, mask).underline);
+    EXPECT_FALSE(FormatOf(PositionOf("sea"), PositionOf("sea") + 1, mask).underline);
+}
+
+TEST_F(RichTextRemarkerTest, InsertedTextTakesTheStyleFormats) {
+    Style().m_bIncludePhone = 1;
+    Load("He took off.");
+    RunWhole();
+    // "He took off[teIk Qf][<四级>v.起飞]."
+    const int phonetic = 11;
+    const int remark = phonetic + 9;
+    std::uint32_t mask = 0;
+
+    const platform::CharFormat inner = FormatOf(phonetic + 1, phonetic + 8, mask);
+    EXPECT_EQ(inner.face, u"ReZuredoro");
+    EXPECT_FALSE(inner.autoColor);
+    EXPECT_EQ(inner.color, 0x030201u);
+    EXPECT_EQ(inner.verticalPosition, platform::VerticalPosition::Subscript);
+    EXPECT_EQ(inner.height, 180);
+    EXPECT_FALSE(inner.italic);
+    EXPECT_EQ(FormatOf(phonetic, phonetic + 1, mask).face, u"Courier New");
+    EXPECT_EQ(FormatOf(phonetic + 8, phonetic + 9, mask).face, u"Courier New");
+
+    const platform::CharFormat text = FormatOf(remark, remark + 12, mask);
+    EXPECT_NE(text.face, u"ReZuredoro");
+    EXPECT_EQ(text.color, 0x030201u);
+    EXPECT_EQ(text.height, 180);
+    EXPECT_EQ(text.verticalPosition, platform::VerticalPosition::Subscript);
+    EXPECT_FALSE(text.underline);
+
+    // The phrase with its phonetic is underlined, the word before it is not.
+    const platform::CharFormat phrase = FormatOf(3, remark, mask);
+    EXPECT_TRUE(phrase.underline);
+    EXPECT_TRUE(mask & platform::CFM_UNDERLINE);
+    EXPECT_FALSE(FormatOf(0, 2, mask).underline);
+    // The word itself keeps its format without bRemarkWordColor.
+    EXPECT_TRUE(FormatOf(3, 7, mask).autoColor);
+}
+
+TEST_F(RichTextRemarkerTest, AutomaticColourAndItalicReachTheRemark) {
+    Style().m_crRemarkColor = 0xFF000000;
+    Style().m_bItalic = 1;
+    Style().m_bRemarkWordColor = 1;
+    Load("cat.");
+    RunWhole();
+    std::uint32_t mask = 0;
+    const platform::CharFormat remark = FormatOf(4, 8, mask);
+    EXPECT_TRUE(remark.autoColor);
+    EXPECT_TRUE(remark.italic);
+    EXPECT_TRUE(FormatOf(0, 3, mask).italic); // the word takes the style too
+}
+
+TEST_F(RichTextRemarkerTest, AnAnnotatedTextIsAnnotatedAgain) {
+    Load("cat. dog.");
+    RunWhole();
+    EXPECT_EQ(Text(), Cp936("cat[<四级>n.猫]. dog[<四级>n.狗]."));
+    RunWhole();
+    EXPECT_EQ(Text(), Cp936("cat[<四级>n.猫][<四级>n.猫]. dog[<四级>n.狗][<四级>n.狗]."));
+}
+
+TEST_F(RichTextRemarkerTest, UndoTakesBackOneAnnotation) {
+    remarker.SetUndoRemark(true);
+    Load("cat. dog.");
+    RunWhole();
+    ASSERT_TRUE(buffer.undo());
+    EXPECT_EQ(Text(), Cp936("cat[<四级>n.猫]. dog."));
+}
+
+TEST_F(RichTextRemarkerTest, ASelectionRunReportsProgressUpToTheEnd) {
+    Load("dog. cat, dog. sea");
+    buffer.setSelection(5, 13);
+    remarker.RemarkSource(true, groups, remarking, monitor);
+    ASSERT_EQ(monitor.progress.size(), 2u);
+    EXPECT_GT(monitor.progress.front(), 0.0);
+    EXPECT_LT(monitor.progress.front(), 1.0);
+    EXPECT_DOUBLE_EQ(monitor.progress.back(), 1.0);
+    EXPECT_TRUE(std::is_sorted(monitor.progress.begin(), monitor.progress.end()));
+    EXPECT_EQ(monitor.pumps, 2);
+}
+
+TEST_F(RichTextRemarkerTest, StopKeepsWhatWasInsertedAndDoesNotFinish) {
+    Load("cat. dog.");
+    monitor.stopAfterWords = 1;
+    RunWhole();
+    EXPECT_EQ(Text(), Cp936("cat[<四级>n.猫]. dog."));
+    EXPECT_EQ(monitor.finished, 0);
+}
+
+TEST_F(RichTextRemarkerTest, AClearedRemarkingFlagEndsTheRunAndFinishes) {
+    Load("cat. dog.");
+    remarking = false;
+    RunWhole();
+    EXPECT_EQ(Text(), Cp936("cat. dog."));
+    EXPECT_EQ(monitor.finished, 1);
+}
+
+TEST_F(RichTextRemarkerTest, BatchAnnotatesTheListedFormsOnly) {
+    Style().m_bIncludePhone = 1;
+    CWordEntry go;
+    go.m_strWord = "go";
+    go.m_strMatchedWord = "go";
+    go.m_strExplanation = Cp936("v.去");
+    go.m_strPhonetic = "gou";
+    CWordEntry went = go;
+    went.m_strWord = "went";
+    Load("I go, he went, they run.");
+    EXPECT_TRUE(remarker.BatchRemarkWords({&go, &went}, Cp936("组"), Style(), remarking, monitor));
+    EXPECT_EQ(Text(), Cp936("I go[gou][<组>v.去], he went[gou][<组>(go):v.去], they run."));
+    EXPECT_EQ(go.m_bAnnotated, 1);
+    EXPECT_EQ(went.m_bAnnotated, 1);
+    EXPECT_EQ(monitor.finished, 1);
+    // Unlisted words stay untouched: no underline.
+    std::uint32_t mask = 0;
+    EXPECT_FALSE(FormatOf(0, 1, mask).underline);
+    EXPECT_FALSE(FormatOf(PositionOf("they"), PositionOf("they") + 1, mask).underline);
+}
+
+TEST_F(RichTextRemarkerTest, BatchWithoutRemarkTextInsertsNothing) {
+    Style().m_bIncludePhone = 1;
+    Style().m_bIncludeGroup = 0;
+    Style().m_bIncludeExplain = 0;
+    CWordEntry go;
+    go.m_strWord = "go";
+    go.m_strPhonetic = "gou";
+    Load("go.");
+    remarker.BatchRemarkWords({&go}, "G", Style(), remarking, monitor);
+    EXPECT_EQ(Text(), "go.");
+}
+
+TEST_F(RichTextRemarkerTest, CurrentWordIsShownWithItsDictionaryWord) {
+    CWordEntryEx entry;
+    entry.m_strWord = "took";
+    const bool found = remarker.LookUpCurrentWord(entry);
+    EXPECT_TRUE(found);
+    EXPECT_EQ(RichTextRemarker::CurrentWordCaption(entry, found), "took(take)");
+    CWordEntryEx unknown;
+    unknown.m_strWord = "zzz";
+    EXPECT_FALSE(remarker.LookUpCurrentWord(unknown));
+    EXPECT_EQ(RichTextRemarker::CurrentWordCaption(unknown, false), "zzz");
+}
+
+TEST_F(RichTextRemarkerTest, CurrentWordKeepsTheWordAndPhoneticSelected) {
+    Style().m_bIncludePhone = 1;
+    remarker.SetDefaultFace("Serif");
+    Load("He took it.");
+    int end = 7;
+    EXPECT_TRUE(remarker.RemarkCurrentWordWith(3, end, "took", "take", Cp936("v.拿"), Cp936("四级"),
+                                               "teIk", Style()));
+    EXPECT_EQ(Text(), Cp936("He took[teIk][<四级>(take):v.拿] it."));
+    EXPECT_EQ(end, 13);
+    EXPECT_EQ(buffer.selection(), (platform::TextRange{3, 13}));
+    std::uint32_t mask = 0;
+    EXPECT_EQ(FormatOf(14, 16, mask).face, u"Serif"); // the default face with IncludePhone
+}
+
+} // namespace

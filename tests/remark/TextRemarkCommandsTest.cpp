@@ -1,0 +1,155 @@
+#include "remark/textview/TextRemarkCommands.h"
+
+#include "dictui/Utf8Text.h"
+#include "platform/richedit/RichTextBuffer.h"
+#include "platform/ui/DlgItem.h"
+#include "remark/dialogs/DialogWordRemark.h"
+#include "remark/dialogs/DlgDelRemarkNavigation.h"
+#include "remark/dialogs/RemarkSettingDialog.h"
+#include "remark/dialogs/RemarkWaitDlg.h"
+#include "remark/richtext/RichTextRemarker.h"
+#include "tests/remark/RemarkInstallation.h"
+#include "tests/support/ui/ScriptedUiServices.h"
+
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <gtest/gtest.h>
+
+namespace {
+
+void Press(QDialog& dialog, int id) {
+    qobject_cast<QAbstractButton*>(GetDlgItem(&dialog, id))->click();
+}
+
+bool Checked(QDialog& dialog, int id) {
+    return qobject_cast<QAbstractButton*>(GetDlgItem(&dialog, id))->isChecked();
+}
+
+class TextRemarkCommandsTest : public RemarkInstallation {
+protected:
+    TextRemarkCommandsTest() : remarker(buffer, manager), style(&manager), wordDialog(&style) {
+        style.m_bIncludeGroup = 1;
+        style.m_bIncludePhone = 1;
+    }
+
+    ScriptedUiServices services;
+    platform::RichTextBuffer buffer;
+    RichTextRemarker remarker;
+    CRemarkSettingDialog style;
+    CDialogWordRemark wordDialog;
+};
+
+TEST_F(TextRemarkCommandsTest, CurrentWordIsCheckedInTheDialogFirst) {
+    for (const bool accept : {false, true}) {
+        buffer.loadPlainText("He took it.");
+        services.HandleDialog([accept](QDialog& shown) {
+            EXPECT_EQ(qobject_cast<QLineEdit*>(GetDlgItem(&shown, 1153))->text(), "took(take)");
+            EXPECT_EQ(qobject_cast<QLineEdit*>(GetDlgItem(&shown, 1152))->text(), "teIk");
+            Press(shown, accept ? IDOK : IDCANCEL);
+        });
+        EXPECT_EQ(remark::RemarkCurrentWord(remarker, 3, 7, "took", wordDialog), accept);
+        if (accept) {
+            EXPECT_EQ(buffer.wholeText(), Cp936("He took[teIk][<四级>(take):v.拿;取] it."));
+            EXPECT_EQ(buffer.selection(), (platform::TextRange{3, 13}));
+        } else {
+            EXPECT_EQ(buffer.wholeText(), "He took it.");
+        }
+    }
+}
+
+TEST_F(TextRemarkCommandsTest, DeletionDialogOpensOnTheScopeTheSelectionSuggests) {
+    struct Case {
+        int from, to;
+        int checked;
+    };
+    CDlgDelRemarkNavigation toolbox;
+    // "a [x] b": a word, a remark and a word; the remark alone; no remark.
+    for (const Case& c : {Case{0, 7, 1177}, Case{2, 5, 1176}, Case{0, 1, 1176}}) {
+        buffer.loadPlainText("a [x] b");
+        buffer.setSelection(c.from, c.to);
+        services.HandleDialog([&c](QDialog& shown) {
+            EXPECT_TRUE(Checked(shown, c.checked)) << c.from << ".." << c.to;
+            shown.reject();
+        });
+        remark::DeleteRemarks(buffer, false, toolbox);
+        EXPECT_EQ(buffer.wholeText(), "a [x] b");
+    }
+}
+
+TEST_F(TextRemarkCommandsTest, NavigationShowsTheToolboxOnTheFirstRemark) {
+    CDlgDelRemarkNavigation toolbox;
+    toolbox.Create();
+    buffer.loadPlainText("a [x] b [y]");
+    services.HandleDialog([](QDialog& shown) { Press(shown, 1174); });
+    remark::DeleteRemarks(buffer, false, toolbox);
+    EXPECT_TRUE(toolbox.isVisible());
+    EXPECT_EQ(buffer.selection(), (platform::TextRange{2, 5}));
+    toolbox.ShowOrHide(false);
+}
+
+TEST_F(TextRemarkCommandsTest, ARunShowsTheWaitDialogWhileRemarking) {
+    CRemarkWaitDlg dialog;
+    bool remarking = false;
+    bool seen = false;
+    remark::RunWithWaitDialog(dialog, remarking, [&] {
+        seen = remarking && dialog.isVisible() && !dialog.IsPreparing();
+        dialog.FinishWork();
+    });
+    EXPECT_TRUE(seen);
+    EXPECT_FALSE(remarking);
+    EXPECT_FALSE(dialog.isVisible());
+}
+
+TEST_F(TextRemarkCommandsTest, SourceCommandRunsAfterTheSettingsAndShowsAFailedSave) {
+    CRemarkWaitDlg wait;
+    bool remarking = false;
+    std::vector<CDictGroup*> remarkGroups;
+    int runs = 0;
+    const auto run = [&] {
+        ++runs;
+        EXPECT_TRUE(remarking);
+        wait.FinishWork();
+    };
+    services.HandleDialog([](QDialog& shown) { shown.reject(); });
+    EXPECT_FALSE(remark::RemarkSourceCommand(manager, remarkGroups, remarking, wait, nullptr, run));
+    EXPECT_EQ(runs, 0);
+
+    manager.m_strRemarkPath = CString(folder.Prefix() + "missing/remark.cfg");
+    services.HandleDialog([](QDialog& shown) {
+        Press(shown, 1135); // "保存设置"
+        Press(shown, IDOK);
+    });
+    services.AnswerMessageBox(IDOK);
+    EXPECT_TRUE(remark::RemarkSourceCommand(manager, remarkGroups, remarking, wait, nullptr, run));
+    EXPECT_EQ(runs, 1);
+    EXPECT_FALSE(remarking);
+    EXPECT_EQ(remarkGroups, groups);
+    ASSERT_EQ(services.messageBoxes.size(), 1u);
+    EXPECT_EQ(services.messageBoxes[0].text.Find(Cp936Text("无法保存设置文件 ") +
+                                                 manager.m_strRemarkPath),
+              0);
+}
+
+TEST_F(TextRemarkCommandsTest, CheckedCommandRunsWithTheChosenStyle) {
+    CRemarkWaitDlg wait;
+    bool remarking = false;
+    int fontSize = -1;
+    const auto run = [&](const CRemarkSetting& chosen) {
+        fontSize = chosen.m_nFontSize;
+        wait.FinishWork();
+    };
+    services.HandleDialog([&remarking](QDialog& shown) {
+        EXPECT_TRUE(remarking);
+        shown.reject();
+    });
+    EXPECT_FALSE(remark::RemarkCheckedCommand(style, remarking, wait, run));
+    EXPECT_FALSE(remarking);
+    EXPECT_EQ(fontSize, -1);
+    style.m_strFontSize = "14";
+    services.HandleDialog([](QDialog& shown) { Press(shown, IDOK); });
+    EXPECT_TRUE(remark::RemarkCheckedCommand(style, remarking, wait, run));
+    EXPECT_EQ(fontSize, 14);
+    EXPECT_FALSE(remarking);
+}
+
+} // namespace
