@@ -30,12 +30,12 @@ public:
     void Flush() override {}
 };
 
-class Monitor : public web::RemarkRunMonitor {
+class Monitor : public RemarkRunMonitor {
 public:
     void SetProgress(double fraction) override { benchmark::DoNotOptimize(fraction); }
-    bool IsStopped() const override { return false; }
+    bool IsStopped() override { return false; }
     void FinishWork() override {}
-    void Pump() override {}
+    void PumpMessages() override {}
 };
 
 // The sample installation, loaded once, with the styles of its annotating groups including the

@@ -54,12 +54,12 @@ private:
 };
 
 // The wait dialog of a run: records progress; stops after a number of pumps when asked.
-class TestMonitor : public web::RemarkRunMonitor {
+class TestMonitor : public RemarkRunMonitor {
 public:
     void SetProgress(double fraction) override { progress.push_back(fraction); }
-    bool IsStopped() const override { return stopped; }
+    bool IsStopped() override { return stopped; }
     void FinishWork() override { ++finished; }
-    void Pump() override {
+    void PumpMessages() override {
         ++pumps;
         if (stopAfterPumps > 0 && pumps >= stopAfterPumps) {
             stopped = true;

@@ -106,7 +106,7 @@ void HtmlRemarkEngine::ReportProgress(RemarkRunMonitor& monitor, long long walke
     monitor.SetProgress(total > 0 ? std::min(1.0, static_cast<double>(walked) / total)
                                   : kNoProgress);
     host_.Flush();
-    monitor.Pump();
+    monitor.PumpMessages();
 }
 
 void HtmlRemarkEngine::Walk(bool selectionOnly, const ListWalk* list, RemarkRunMonitor& monitor) {

@@ -5,6 +5,7 @@
 #include "engine/manager/DictManager.h"
 #include "platform/base/CString.h"
 #include "platform/html/TextRange.h"
+#include "remark/core/RemarkRunMonitor.h"
 #include "web/core/HtmlPageHost.h"
 
 #include <optional>
@@ -14,19 +15,6 @@ class CAppLog;
 class CWordEntry;
 
 namespace web {
-
-// The wait dialog of an annotation run, as the walk sees it.
-class RemarkRunMonitor {
-public:
-    virtual ~RemarkRunMonitor() = default;
-    virtual void SetProgress(double fraction) = 0;
-    // The user pressed Stop.
-    virtual bool IsStopped() const = 0;
-    // The run is done: the dialog ends.
-    virtual void FinishWork() = 0;
-    // Handles what waits on the GUI thread, so that the windows stay responsive during the walk.
-    virtual void Pump() = 0;
-};
 
 // What one binding of the engine is handed by its program.
 struct HtmlRemarkServices {
