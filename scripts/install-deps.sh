@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
     g++ cmake ninja-build pkg-config python3
     libgtest-dev libgmock-dev libbenchmark-dev
-    qt6-base-dev
+    qt6-base-dev qt6-webengine-dev qt6-webchannel-dev
     libxml2-dev libcurl4-openssl-dev libespeak-ng-dev libasound2-dev libfontconfig-dev libfreetype-dev
     libsqlite3-dev
     python3-fonttools fonts-dejavu-core fonts-wqy-microhei

@@ -2,6 +2,7 @@
 
 #include "platform/base/CString.h"
 #include "platform/base/CodePage.h"
+#include "platform/html/ChangeObserver.h"
 #include "platform/html/Charset.h"
 #include "platform/html/HtmlParser.h"
 #include "platform/html/LiveRange.h"
@@ -78,6 +79,14 @@ std::shared_ptr<Document> Document::fromTree(std::unique_ptr<Node> root, std::u1
     document->selection_->start = document->selection_->end = {document->root_.get(), 0};
     document->registerRange(document->selection_.get());
     return document;
+}
+
+std::shared_ptr<Document> Document::fromPageTree(std::unique_ptr<Node> root, std::u16string doctype,
+                                                 std::u16string url) {
+    if (root == nullptr || root->type() != NodeType::Document) {
+        return nullptr;
+    }
+    return fromTree(std::move(root), std::move(doctype), std::move(url));
 }
 
 std::shared_ptr<Document> Document::parse(std::u16string_view html, std::u16string url) {
@@ -215,6 +224,9 @@ bool Document::setSelection(Boundary start, Boundary end) {
     selection_->end = end;
     selectionType_ = SelectionType::Text;
     controlSelection_ = nullptr;
+    if (observer_ != nullptr) {
+        observer_->selectionChanged();
+    }
     return true;
 }
 
@@ -227,6 +239,9 @@ bool Document::setControlSelection(Element* element) {
     selection_->end = PointAfter(*element);
     selectionType_ = SelectionType::Control;
     controlSelection_ = element;
+    if (observer_ != nullptr) {
+        observer_->selectionChanged();
+    }
     return true;
 }
 
@@ -234,6 +249,9 @@ void Document::clearSelection() {
     selectionType_ = SelectionType::None;
     controlSelection_ = nullptr;
     selection_->start = selection_->end = {root_.get(), 0};
+    if (observer_ != nullptr) {
+        observer_->selectionChanged();
+    }
 }
 
 Boundary Document::selectionStart() const {

@@ -13,6 +13,7 @@ class CString;
 
 namespace platform::html {
 
+class ChangeObserver;
 class TextModel;
 class TextRange;
 struct LiveRange;
@@ -61,6 +62,11 @@ public:
     static std::shared_ptr<Document> parseBytes(std::string_view bytes,
                                                 std::string_view declaredCharset = {},
                                                 std::u16string url = {});
+
+    // Builds a document from a tree made of a live page's nodes (PageTree.h): root must be a
+    // document node made by NewDocumentNode. The doctype is the page's, written as HTML.
+    static std::shared_ptr<Document> fromPageTree(std::unique_ptr<Node> root,
+                                                  std::u16string doctype, std::u16string url);
 
     ~Document();
     Document(const Document&) = delete;
@@ -117,6 +123,12 @@ public:
     const std::vector<Change>& changes() const { return changes_; }
     void clearChanges() { changes_.clear(); }
 
+    // Told of every change of the tree and the selection as it happens; null: nobody.
+    void setChangeObserver(ChangeObserver* observer) { observer_ = observer; }
+    ChangeObserver* changeObserver() const { return observer_; }
+    // The doctype as the page wrote it; empty without one.
+    const std::u16string& doctype() const { return doctype_; }
+
 private:
     friend class TextRange;
     friend class DocumentEditor;
@@ -144,6 +156,7 @@ private:
     SelectionType selectionType_ = SelectionType::None;
     Element* controlSelection_ = nullptr;
     std::vector<Change> changes_;
+    ChangeObserver* observer_ = nullptr;
     mutable std::unique_ptr<TextModel> model_;
 };
 

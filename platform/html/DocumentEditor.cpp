@@ -1,5 +1,6 @@
 #include "platform/html/DocumentEditor.h"
 
+#include "platform/html/ChangeObserver.h"
 #include "platform/html/NodeAccess.h"
 #include "platform/html/Serializer.h"
 #include "platform/html/TextModel.h"
@@ -52,6 +53,9 @@ void DocumentEditor::replaceData(Text& node, int offset, int count, std::u16stri
             point.offset += grown;
         }
     });
+    if (ChangeObserver* observer = document_.observer_) {
+        observer->textChanged(node);
+    }
 }
 
 void DocumentEditor::insertChild(Node& parent, int index, std::unique_ptr<Node> child) {
@@ -62,7 +66,10 @@ void DocumentEditor::insertChild(Node& parent, int index, std::unique_ptr<Node> 
             ++point.offset;
         }
     });
-    NodeAccess::InsertRaw(parent, index, std::move(child));
+    Node* inserted = NodeAccess::InsertRaw(parent, index, std::move(child));
+    if (ChangeObserver* observer = document_.observer_) {
+        observer->nodeInserted(*inserted);
+    }
 }
 
 std::unique_ptr<Node> DocumentEditor::removeChild(Node& child) {
@@ -77,6 +84,9 @@ std::unique_ptr<Node> DocumentEditor::removeChild(Node& child) {
         }
     });
     forget(child);
+    if (ChangeObserver* observer = document_.observer_) {
+        observer->nodeRemoving(child);
+    }
     return NodeAccess::RemoveRaw(parent, index);
 }
 
@@ -113,7 +123,10 @@ void DocumentEditor::splitElement(Element& element, int index) {
         }
     });
     while (element.childCount() > index) {
-        NodeAccess::Append(created, NodeAccess::RemoveRaw(element, index));
+        Node* moved = NodeAccess::Append(created, NodeAccess::RemoveRaw(element, index));
+        if (ChangeObserver* observer = document_.observer_) {
+            observer->nodeMoved(*moved);
+        }
     }
 }
 
@@ -158,10 +171,18 @@ void DocumentEditor::unwrap(Element& element) {
             point.offset += count - 1;
         }
     });
+    ChangeObserver* observer = document_.observer_;
     for (int i = 0; i < count; ++i) {
-        NodeAccess::InsertRaw(parent, position + 1 + i, NodeAccess::RemoveRaw(element, 0));
+        Node* moved =
+            NodeAccess::InsertRaw(parent, position + 1 + i, NodeAccess::RemoveRaw(element, 0));
+        if (observer != nullptr) {
+            observer->nodeMoved(*moved);
+        }
     }
     forget(element);
+    if (observer != nullptr) {
+        observer->nodeRemoving(element);
+    }
     NodeAccess::RemoveRaw(parent, position);
 }
 

@@ -28,10 +28,12 @@ public:
     // crosses one of its ends.
     void removeUnderlines(LiveRange& range);
 
-private:
+    // The DOM primitives, for changes the live page made (PageTree.h).
     void replaceData(Text& node, int offset, int count, std::u16string_view data);
     void insertChild(Node& parent, int index, std::unique_ptr<Node> child);
     std::unique_ptr<Node> removeChild(Node& child);
+
+private:
     Text* splitText(Text& node, int offset);
     // Moves the children from index on into a copy of the element inserted after it.
     void splitElement(Element& element, int index);

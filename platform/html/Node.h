@@ -37,6 +37,10 @@ public:
     // True when other is this node or one of its descendants.
     bool contains(const Node* other) const;
 
+    // The id of the live page's node that this node mirrors; 0 for a node the page has not got.
+    std::int64_t pageId() const { return pageId_; }
+    void setPageId(std::int64_t id) { pageId_ = id; }
+
     Element* asElement();
     const Element* asElement() const;
     Text* asText();
@@ -51,6 +55,7 @@ private:
     NodeType type_;
     Node* parent_ = nullptr;
     int index_ = 0;
+    std::int64_t pageId_ = 0;
     std::vector<std::unique_ptr<Node>> children_;
     // Text-model bookkeeping: the numbers of the boundary points before the node and at the end
     // of its content, valid where the model has been built (see TextModel).

@@ -307,6 +307,26 @@ CString RichTextBuffer::characterBytesAt(int position) const {
     return CString(EncodeText(std::u16string_view(&c, 1), TextEncoding::Cp936));
 }
 
+std::u16string RichTextBuffer::characters(int from, int to) const {
+    const int end = length();
+    if (to < 0 || to > end) {
+        to = end;
+    }
+    from = std::clamp(from, 0, end);
+    if (from >= to) {
+        return {};
+    }
+    std::u16string units = document_->toRawText().mid(from, to - from).toStdU16String();
+    for (char16_t& unit : units) {
+        if (unit == kQtParagraphSeparator) {
+            unit = kParagraphEndReading;
+        } else if (unit == kQtLineSeparator) {
+            unit = kLineBreakReading;
+        }
+    }
+    return units;
+}
+
 LineEnd RichTextBuffer::lineEndAfter(const QTextBlock& block) const {
     const QVariant lineEnd = block.blockFormat().property(kLineEndProperty);
     return lineEnd.isValid() ? static_cast<LineEnd>(lineEnd.toInt()) : defaultLineEnd_;
@@ -562,8 +582,12 @@ void RichTextBuffer::setFormat(const CharFormat& format, std::uint32_t mask) {
          block.isValid() && block.position() < range.end; block = block.next()) {
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
-            const int start = std::max(fragment.position(), range.start);
-            const int end = std::min(fragment.position() + fragment.length(), range.end);
+            const int position = fragment.position();
+            if (position >= range.end) {
+                break;
+            }
+            const int start = std::max(position, range.start);
+            const int end = std::min(position + fragment.length(), range.end);
             if (start >= end) {
                 continue;
             }
@@ -693,15 +717,7 @@ TextRange RichTextBuffer::find(std::u16string_view text, bool matchCase, bool wh
     const std::u16string pattern = SearchText(text);
     const TextCache& cache = textCache();
     if (!cache.positionText) {
-        std::u16string positions = document_->toRawText().toStdU16String();
-        for (char16_t& unit : positions) {
-            if (unit == kQtParagraphSeparator) {
-                unit = kParagraphEndReading;
-            } else if (unit == kQtLineSeparator) {
-                unit = kLineBreakReading;
-            }
-        }
-        textCache_->positionText = std::move(positions);
+        textCache_->positionText = characters(0, -1);
     }
     const std::u16string& haystack = *cache.positionText;
     const int end = static_cast<int>(haystack.size());

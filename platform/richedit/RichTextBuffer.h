@@ -77,6 +77,9 @@ public:
     // Character by character; 0 outside 0..length-1.
     char16_t characterAt(int position) const;
     CString characterBytesAt(int position) const;
+    // The characters of the positions from..to-1 (to -1: the end), one unit per position, as
+    // characterAt reads them; one pass over the document.
+    std::u16string characters(int from, int to) const;
 
     // Text of the positions from..to-1 (to -1: the end).
     std::u16string textUtf16(int from, int to) const;

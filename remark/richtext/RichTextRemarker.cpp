@@ -32,28 +32,57 @@ bool IsClauseBreak(char16_t ch) {
     return ch == u'.' || ch == u',' || ch == u';' || ch == u'?' || ch == u'\n' || ch == u'\r';
 }
 
-// The next word from position: blanks and tabs are skipped, then a run of letters, hyphens and
-// apostrophes before rangeEnd is the word start..last. Any other character, or the range end,
-// is a sentence stop: false, and stop is set.
-bool NextWord(const platform::RichTextBuffer& buffer, int& position, int rangeEnd, int& start,
-              int& last, bool& stop) {
-    while (position < rangeEnd &&
-           (buffer.characterAt(position) == u' ' || buffer.characterAt(position) == u'\t')) {
-        ++position;
-    }
-    if (position >= rangeEnd || !IsWordCharacter(buffer.characterAt(position), true, true)) {
-        stop = true;
-        return false;
-    }
-    start = position;
-    while (position < rangeEnd && IsWordCharacter(buffer.characterAt(position), true, true)) {
-        ++position;
-    }
-    last = position - 1;
-    return true;
-}
-
 } // namespace
+
+// The characters a run reads, taken from the buffer once when it starts. Every insertion of the
+// run lies before the scan position, so the character at a position at or behind the last
+// insertion is the one that stood inserted positions before it.
+class RichTextRemarker::RunText {
+public:
+    RunText(const platform::RichTextBuffer& buffer, int from)
+        : m_text(buffer.characters(from, -1)), m_nOrigin(from) {}
+
+    // 0 outside the text.
+    char16_t At(int position) const {
+        const int index = position - m_nOrigin - m_nInserted;
+        return index >= 0 && index < static_cast<int>(m_text.size())
+                   ? m_text[static_cast<size_t>(index)]
+                   : 0;
+    }
+    // The text of a word (ASCII letters, hyphens, apostrophes).
+    CString Word(int start, int last) const {
+        std::string word;
+        for (int p = start; p <= last; ++p) {
+            word.push_back(static_cast<char>(At(p)));
+        }
+        return CString(std::move(word));
+    }
+    void Inserted(int count) { m_nInserted += count; }
+
+    // The next word from position: blanks and tabs are skipped, then a run of letters, hyphens
+    // and apostrophes before rangeEnd is the word start..last. Any other character, or the range
+    // end, is a sentence stop: false, and stop is set.
+    bool NextWord(int& position, int rangeEnd, int& start, int& last, bool& stop) const {
+        while (position < rangeEnd && (At(position) == u' ' || At(position) == u'\t')) {
+            ++position;
+        }
+        if (position >= rangeEnd || !IsWordCharacter(At(position), true, true)) {
+            stop = true;
+            return false;
+        }
+        start = position;
+        while (position < rangeEnd && IsWordCharacter(At(position), true, true)) {
+            ++position;
+        }
+        last = position - 1;
+        return true;
+    }
+
+private:
+    std::u16string m_text;
+    int m_nOrigin;
+    int m_nInserted = 0;
+};
 
 RichTextRemarker::RichTextRemarker(platform::RichTextBuffer& buffer, CDictManager& manager)
     : m_buffer(buffer), m_manager(manager) {}
@@ -71,8 +100,8 @@ bool RichTextRemarker::RemarkSource(bool selectionOnly, const std::vector<CDictG
     const CDictOptions& options = m_manager.m_options;
     Scan(rangeStart, rangeEnd, !selectionOnly, options.CheckHyphen != 0,
          options.CheckSingleQuote != 0, remarking, monitor,
-         [&](int start, int last, bool phrase, const CString& phraseText, int& count) {
-             return RemarkWordAt(start, last, phrase, phraseText, count, groups);
+         [&](int start, int last, bool phrase, const CString& text, int& count) {
+             return RemarkWordAt(start, last, phrase, text, count, groups);
          });
     return true;
 }
@@ -84,9 +113,8 @@ bool RichTextRemarker::BatchRemarkWords(const std::vector<CWordEntry*>& entries,
     const CDictOptions& options = m_manager.m_options;
     Scan(0, m_buffer.length(), true, options.CheckHyphen != 0, options.CheckSingleQuote != 0,
          remarking, monitor,
-         [&](int start, int last, bool phrase, const CString& phraseText, int& count) {
-             return RemarkListedWordAt(start, last, phrase, phraseText, count, entries, groupName,
-                                       style);
+         [&](int start, int last, bool phrase, const CString& text, int& count) {
+             return RemarkListedWordAt(start, last, phrase, text, count, entries, groupName, style);
          });
     return true;
 }
@@ -94,6 +122,7 @@ bool RichTextRemarker::BatchRemarkWords(const std::vector<CWordEntry*>& entries,
 void RichTextRemarker::Scan(int rangeStart, int rangeEnd, bool followLength, bool hyphen,
                             bool apostrophe, const bool& remarking, RemarkRunMonitor& monitor,
                             const WordHandler& handler) {
+    RunText text(m_buffer, rangeStart);
     int count = kRemarkSpacing;
     bool inWord = false;
     bool stopped = false;
@@ -107,8 +136,13 @@ void RichTextRemarker::Scan(int rangeStart, int rangeEnd, bool followLength, boo
             return false;
         }
         CString phraseText;
-        const bool phrase = MatchPhraseAt(wordStart, wordLast, rangeEnd, phraseText);
-        const int inserted = handler(wordStart, wordLast, phrase, phraseText, count);
+        const bool phrase = MatchPhraseAt(text, wordStart, wordLast, rangeEnd, phraseText);
+        // One undo step per word; inside it the cursor moves without laying the text out.
+        m_buffer.beginUndoGroup();
+        const int inserted = handler(wordStart, wordLast, phrase,
+                                     phrase ? phraseText : text.Word(wordStart, wordLast), count);
+        m_buffer.endUndoGroup();
+        text.Inserted(inserted);
         position = wordLast + 1 + inserted;
         rangeEnd =
             followLength ? m_buffer.length() : std::min(rangeEnd + inserted, m_buffer.length());
@@ -127,7 +161,7 @@ void RichTextRemarker::Scan(int rangeStart, int rangeEnd, bool followLength, boo
 
     bool running = true;
     while (running && position < rangeEnd) {
-        const char16_t ch = m_buffer.characterAt(position);
+        const char16_t ch = text.At(position);
         if (IsWordCharacter(ch, hyphen, apostrophe)) {
             if (!inWord) {
                 inWord = true;
@@ -150,7 +184,7 @@ void RichTextRemarker::Scan(int rangeStart, int rangeEnd, bool followLength, boo
     }
     if (running && inWord &&
         (rangeEnd >= m_buffer.length() ||
-         !IsWordCharacter(m_buffer.characterAt(rangeEnd), hyphen, apostrophe))) {
+         !IsWordCharacter(text.At(rangeEnd), hyphen, apostrophe))) {
         handleWord();
     }
     if (!stopped && !monitor.IsStopped()) {
@@ -158,8 +192,8 @@ void RichTextRemarker::Scan(int rangeStart, int rangeEnd, bool followLength, boo
     }
 }
 
-bool RichTextRemarker::MatchPhraseAt(int wordStart, int& wordLast, int rangeEnd,
-                                     CString& phraseText) const {
+bool RichTextRemarker::MatchPhraseAt(const RunText& text, int wordStart, int& wordLast,
+                                     int rangeEnd, CString& phraseText) const {
     CPhraseFile* phrases = m_manager.m_pPhraseFile.get();
     if (phrases == nullptr) {
         return false;
@@ -168,11 +202,10 @@ bool RichTextRemarker::MatchPhraseAt(int wordStart, int& wordLast, int rangeEnd,
     bool stop = false;
     int start = 0;
     int last = 0;
-    if (!NextWord(m_buffer, position, rangeEnd, start, last, stop)) {
+    if (!text.NextWord(position, rangeEnd, start, last, stop)) {
         return false;
     }
-    const std::vector<CString> words{m_buffer.text(wordStart, wordLast + 1),
-                                     m_buffer.text(start, last + 1)};
+    const std::vector<CString> words{text.Word(wordStart, wordLast), text.Word(start, last)};
     std::vector<int> ends{wordLast, last};
     std::vector<CString> further;
     std::vector<CString> candidates;
@@ -185,8 +218,8 @@ bool RichTextRemarker::MatchPhraseAt(int wordStart, int& wordLast, int rangeEnd,
         const int wanted = std::max(0, (flag & CPhraseFile::kWordCountMask) - 2);
         // Words read for one candidate stay read for the next.
         while (static_cast<int>(further.size()) < wanted && !stop &&
-               NextWord(m_buffer, position, rangeEnd, start, last, stop)) {
-            further.push_back(m_buffer.text(start, last + 1));
+               text.NextWord(position, rangeEnd, start, last, stop)) {
+            further.push_back(text.Word(start, last));
             ends.push_back(last);
         }
         if (wanted == 0 || further.empty()) {
@@ -215,14 +248,9 @@ bool RichTextRemarker::MatchPhraseAt(int wordStart, int& wordLast, int rangeEnd,
     return false;
 }
 
-CString RichTextRemarker::SelectWord(int start, int last, bool phrase, const CString& phraseText) {
-    m_buffer.setSelection(start, last + 1);
-    return phrase ? phraseText : m_buffer.text(start, last + 1);
-}
-
-int RichTextRemarker::RemarkWordAt(int start, int last, bool phrase, const CString& phraseText,
+int RichTextRemarker::RemarkWordAt(int start, int last, bool phrase, const CString& text,
                                    int& count, const std::vector<CDictGroup*>& groups) {
-    const CString text = SelectWord(start, last, phrase, phraseText);
+    m_buffer.setSelection(start, last + 1);
     CWordEntryEx entry;
     entry.m_strWord = text;
     const bool found = m_manager.LookUpWordEx(entry, m_manager.m_options.Intelligentize != 0,
@@ -242,7 +270,6 @@ int RichTextRemarker::RemarkWordAt(int start, int last, bool phrase, const CStri
         ++count;
         return 0;
     }
-    m_buffer.beginUndoGroup();
     if (style->m_bRemarkWordColor != 0) {
         const remark::MaskedFormat format = remark::AnnotationFormat(*style);
         m_buffer.setFormat(format.format, format.mask);
@@ -250,7 +277,6 @@ int RichTextRemarker::RemarkWordAt(int start, int last, bool phrase, const CStri
     const int inserted = InsertAnnotation(
         start, last + 1, phrase, style->m_bIncludePhone != 0 ? entry.m_strPhonetic : CString(),
         BuildRemarkText(entry, *style), *style, CString());
-    m_buffer.endUndoGroup();
     if (style->m_bRemarkFirst != 0) {
         m_arrRemarkedWords.AddUnique(text);
     }
@@ -258,11 +284,10 @@ int RichTextRemarker::RemarkWordAt(int start, int last, bool phrase, const CStri
     return inserted;
 }
 
-int RichTextRemarker::RemarkListedWordAt(int start, int last, bool phrase,
-                                         const CString& phraseText, int& count,
-                                         const std::vector<CWordEntry*>& entries,
+int RichTextRemarker::RemarkListedWordAt(int start, int last, bool phrase, const CString& text,
+                                         int& count, const std::vector<CWordEntry*>& entries,
                                          const CString& groupName, const CRemarkSetting& style) {
-    const CString text = SelectWord(start, last, phrase, phraseText);
+    m_buffer.setSelection(start, last + 1);
     const auto listed = std::find_if(entries.begin(), entries.end(), [&](const CWordEntry* entry) {
         return entry->m_strWord.CompareNoCase(text) == 0;
     });
@@ -281,7 +306,6 @@ int RichTextRemarker::RemarkListedWordAt(int start, int last, bool phrase,
     const CString remarkText =
         FormatRemarkText(entry.m_strWord, entry.m_strMatchedWord, entry.m_strExplanation, groupName,
                          style.m_bIncludeExplain != 0, style.m_bIncludeGroup != 0, -1);
-    m_buffer.beginUndoGroup();
     if (style.m_bRemarkWordColor != 0) {
         const remark::MaskedFormat format = remark::AnnotationFormat(style, m_strDefaultFace);
         m_buffer.setFormat(format.format, format.mask);
@@ -298,7 +322,6 @@ int RichTextRemarker::RemarkListedWordAt(int start, int last, bool phrase,
         }
         count = 0;
     }
-    m_buffer.endUndoGroup();
     return inserted;
 }
 

@@ -76,24 +76,23 @@ public:
 
     // Implementation details follow.
 private:
-    // Handles the word start..last (grown into a phrase when phrase is set) and returns the
-    // number of positions it inserted behind it.
+    class RunText;
+    // Handles the word start..last (grown into a phrase when phrase is set), whose text is the
+    // word's or the phrase's, and returns the number of positions it inserted behind it.
     using WordHandler =
-        std::function<int(int start, int last, bool phrase, const CString& phraseText, int& count)>;
+        std::function<int(int start, int last, bool phrase, const CString& text, int& count)>;
 
     // The scan shared by both runs. followLength: the range end becomes the text length after
     // each word; otherwise it moves by the insertions.
     void Scan(int rangeStart, int rangeEnd, bool followLength, bool hyphen, bool apostrophe,
               const bool& remarking, RemarkRunMonitor& monitor, const WordHandler& handler);
-    bool MatchPhraseAt(int wordStart, int& wordLast, int rangeEnd, CString& phraseText) const;
-    int RemarkWordAt(int start, int last, bool phrase, const CString& phraseText, int& count,
+    bool MatchPhraseAt(const RunText& text, int wordStart, int& wordLast, int rangeEnd,
+                       CString& phraseText) const;
+    int RemarkWordAt(int start, int last, bool phrase, const CString& text, int& count,
                      const std::vector<CDictGroup*>& groups);
-    int RemarkListedWordAt(int start, int last, bool phrase, const CString& phraseText, int& count,
+    int RemarkListedWordAt(int start, int last, bool phrase, const CString& text, int& count,
                            const std::vector<CWordEntry*>& entries, const CString& groupName,
                            const CRemarkSetting& style);
-    // The word text of start..last: the phrase text or the text of the range, which is
-    // selected.
-    CString SelectWord(int start, int last, bool phrase, const CString& phraseText);
     // Inserts phonetic (when not empty) and remark text at position and underlines a phrase
     // from start; returns the positions inserted.
     int InsertAnnotation(int start, int position, bool phrase, const CString& phonetic,

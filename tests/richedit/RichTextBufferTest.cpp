@@ -32,6 +32,8 @@ TEST(RichTextBufferTest, CountsPositionsAndReadsTextOverParagraphsAndAnObject) {
     EXPECT_EQ(buffer.length(), 10);
     EXPECT_EQ(buffer.textUtf16(0, -1), u"a中\r\n\uFFFCc\vd\r\n\r\ne");
     EXPECT_EQ(buffer.wholeText(), Bytes("a\xd6\xd0\r\n?c\vd\r\n\r\ne"));
+    EXPECT_EQ(buffer.characters(0, -1), u"a中\r\uFFFCc\vd\r\re");
+    EXPECT_EQ(buffer.characters(2, 6), u"\r\uFFFCc\v");
 
     struct Position {
         int position;

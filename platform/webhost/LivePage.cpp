@@ -1,0 +1,492 @@
+#include "platform/webhost/LivePage.h"
+
+#include "platform/html/PageTree.h"
+#include "platform/ui/UiServices.h"
+
+#include <QEventLoop>
+#include <QJsonDocument>
+#include <QLoggingCategory>
+#include <QPointer>
+#include <QTimer>
+#include <QWebEnginePage>
+#include <QWebEngineScript>
+
+namespace platform::webhost {
+namespace {
+
+Q_LOGGING_CATEGORY(lcMirror, "quorin.webhost.mirror")
+
+using html::Element;
+using html::Node;
+using html::NodeType;
+using html::Text;
+
+constexpr int kElement = 1;
+constexpr int kText = 3;
+constexpr int kComment = 8;
+
+std::u16string ToU16(const QString& text) {
+    return {reinterpret_cast<const char16_t*>(text.utf16()), static_cast<size_t>(text.size())};
+}
+
+QString FromU16(const std::u16string& text) {
+    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+std::int64_t IdOf(const QJsonValue& value) {
+    return static_cast<std::int64_t>(value.toDouble());
+}
+
+int KindOf(const Node& node) {
+    return node.type() == NodeType::Element ? kElement
+           : node.type() == NodeType::Text  ? kText
+                                            : kComment;
+}
+
+const std::u16string& DataOf(const Node& node) {
+    static const std::u16string empty;
+    if (const Text* text = node.asText()) {
+        return text->data();
+    }
+    if (node.type() == NodeType::Comment) {
+        return static_cast<const html::Comment&>(node).data();
+    }
+    return empty;
+}
+
+class Digest {
+public:
+    void Feed(std::u16string_view text) {
+        for (char16_t c : text) {
+            hash_ = (hash_ ^ c) * 0x01000193u;
+        }
+        hash_ = (hash_ ^ 0xffffu) * 0x01000193u;
+    }
+    void FeedAscii(std::string_view text) {
+        std::u16string wide(text.begin(), text.end());
+        Feed(wide);
+    }
+    void Walk(const Node& node) {
+        int kind = KindOf(node);
+        FeedAscii(std::to_string(kind) + ":" + std::to_string(node.pageId()));
+        if (kind != kElement) {
+            Feed(DataOf(node));
+            return;
+        }
+        const Element& element = *node.asElement();
+        FeedAscii(element.localName());
+        for (const Element::Attribute& attribute : element.attributes()) {
+            FeedAscii(attribute.name);
+            Feed(attribute.value);
+        }
+        for (int i = 0; i < node.childCount(); ++i) {
+            Walk(*node.child(i));
+        }
+        FeedAscii("/");
+    }
+    std::uint32_t value() const { return hash_; }
+
+private:
+    std::uint32_t hash_ = 0x811c9dc5u;
+};
+
+// The tree of a page's snapshot entry, with the documents of its frames attached afterwards.
+struct PendingFrame {
+    Element* element;
+    QJsonObject dump;
+};
+
+std::unique_ptr<Node> BuildDumped(const QJsonArray& entry, std::vector<PendingFrame>* frames) {
+    int kind = entry.at(1).toInt();
+    std::unique_ptr<Node> node;
+    if (kind == kElement) {
+        std::vector<Element::Attribute> attributes;
+        QJsonArray pairs = entry.at(3).toArray();
+        for (qsizetype i = 0; i + 1 < pairs.size(); i += 2) {
+            attributes.push_back(
+                {pairs.at(i).toString().toStdString(), ToU16(pairs.at(i + 1).toString()), true});
+        }
+        node = html::NewPageElement(entry.at(2).toString().toLower().toStdString(),
+                                    std::move(attributes));
+        for (const QJsonValue& child : entry.at(4).toArray()) {
+            html::AppendPageChild(*node, BuildDumped(child.toArray(), frames));
+        }
+        if (frames != nullptr && entry.size() > 5 && entry.at(5).isObject()) {
+            frames->push_back({node->asElement(), entry.at(5).toObject()});
+        }
+    } else if (kind == kText) {
+        node = std::make_unique<Text>(ToU16(entry.at(2).toString()));
+    } else {
+        node = std::make_unique<html::Comment>(ToU16(entry.at(2).toString()));
+    }
+    node->setPageId(IdOf(entry.at(0)));
+    return node;
+}
+
+std::shared_ptr<html::Document> BuildDocument(const QJsonObject& dump) {
+    std::vector<PendingFrame> frames;
+    std::unique_ptr<Node> root = html::NewDocumentNode();
+    for (const QJsonValue& child : dump.value(QStringLiteral("children")).toArray()) {
+        html::AppendPageChild(*root, BuildDumped(child.toArray(), &frames));
+    }
+    std::shared_ptr<html::Document> document =
+        html::Document::fromPageTree(std::move(root), ToU16(dump.value(u"doctype").toString()),
+                                     ToU16(dump.value(u"url").toString()));
+    for (PendingFrame& frame : frames) {
+        document->setFrameDocument(frame.element, BuildDocument(frame.dump), true);
+    }
+    return document;
+}
+
+QJsonObject DumpDocument(const html::Document& document);
+
+// A node in the page script's dump form; with frames, frame elements carry their documents.
+QJsonArray DumpTree(const Node& node, const std::vector<html::Frame>* frames) {
+    int kind = KindOf(node);
+    if (kind != kElement) {
+        return {static_cast<double>(node.pageId()), kind, FromU16(DataOf(node))};
+    }
+    const Element& element = *node.asElement();
+    QJsonArray attributes;
+    for (const Element::Attribute& attribute : element.attributes()) {
+        attributes.append(QString::fromStdString(attribute.name));
+        attributes.append(FromU16(attribute.value));
+    }
+    QJsonArray children;
+    for (int i = 0; i < node.childCount(); ++i) {
+        children.append(DumpTree(*node.child(i), frames));
+    }
+    QJsonArray entry{static_cast<double>(node.pageId()), kind,
+                     QString::fromStdString(element.localName()), attributes, children};
+    if (frames != nullptr && (element.localName() == "iframe" || element.localName() == "frame")) {
+        auto frame = std::find_if(frames->begin(), frames->end(),
+                                  [&](const html::Frame& f) { return f.element == &element; });
+        entry.append(frame != frames->end() && frame->document != nullptr
+                         ? QJsonValue(DumpDocument(*frame->document))
+                         : QJsonValue());
+    }
+    return entry;
+}
+
+QJsonObject DumpDocument(const html::Document& document) {
+    std::vector<html::Frame> frames = document.frames();
+    QJsonArray children;
+    const Node& root = document.root();
+    for (int i = 0; i < root.childCount(); ++i) {
+        children.append(DumpTree(*root.child(i), &frames));
+    }
+    return {{QStringLiteral("url"), FromU16(document.url())},
+            {QStringLiteral("doctype"), FromU16(document.doctype())},
+            {QStringLiteral("children"), children}};
+}
+
+} // namespace
+
+std::uint32_t TreeDigest(const html::Document& document) {
+    Digest digest;
+    const Node& root = document.root();
+    for (int i = 0; i < root.childCount(); ++i) {
+        digest.Walk(*root.child(i));
+    }
+    return digest.value();
+}
+
+LivePage::LivePage(QWebEnginePage& page) : QObject(&page), page_(page) {}
+
+LivePage::~LivePage() {
+    if (document_ != nullptr) {
+        document_->setChangeObserver(nullptr);
+    }
+}
+
+void LivePage::receiveSnapshot(const QString& json) {
+    QJsonObject message = QJsonDocument::fromJson(json.toUtf8()).object();
+    if (message.value(u"tooLarge").toBool()) {
+        UiServices::Current().MessageBox(nullptr, "网页太大(超过64MB)，不能处理。", {},
+                                         MB_OK | MB_ICONWARNING);
+        return;
+    }
+    if (document_ != nullptr) {
+        document_->setChangeObserver(nullptr);
+    }
+    nodes_.clear();
+    outgoing_ = QJsonArray();
+    selectionSet_ = false;
+    document_ = BuildDocument(message.value(u"doc").toObject());
+    html::WalkPageTree(document_->root(), [this](Node& node) {
+        if (node.pageId() != 0) {
+            nodes_[node.pageId()] = &node;
+        }
+    });
+    token_ = message.value(u"token").toString();
+    appliedSeq_ = message.value(u"seq").toInt();
+    ApplyPageSelection(message.value(u"selection"));
+    document_->setChangeObserver(this);
+    emit snapshotTaken();
+    emit progressed();
+}
+
+void LivePage::receiveChanges(const QString& json) {
+    QJsonObject message = QJsonDocument::fromJson(json.toUtf8()).object();
+    int seq = message.value(u"seq").toInt();
+    if (document_ == nullptr || message.value(u"token").toString() != token_ ||
+        seq <= appliedSeq_) {
+        return;
+    }
+    const QJsonArray ops = message.value(u"ops").toArray();
+    for (const QJsonValue& op : ops) {
+        ApplyPageOperation(op.toArray());
+    }
+    ApplyPageSelection(message.value(u"selection"));
+    appliedSeq_ = seq;
+    emit pageChanged();
+    emit pageSelectionChanged();
+    emit progressed();
+}
+
+void LivePage::receiveRequest(const QString& address, bool clicked) {
+    emit requestMade(address, clicked);
+}
+
+void LivePage::Skipped(const char* what, const QJsonArray& op) {
+    ++skipped_;
+    qCInfo(lcMirror) << "skipped" << what << "whose node is gone:"
+                     << QJsonDocument(op).toJson(QJsonDocument::Compact).left(200);
+}
+
+html::Node* LivePage::NodeById(const QJsonValue& id) const {
+    auto found = nodes_.find(IdOf(id));
+    return found == nodes_.end() ? nullptr : found->second;
+}
+
+void LivePage::ApplyPageOperation(const QJsonArray& op) {
+    QString kind = op.at(0).toString();
+    if (kind == u"i") {
+        Node* parent = NodeById(op.at(1));
+        Node* before = op.at(2).toDouble() != 0 ? NodeById(op.at(2)) : nullptr;
+        if (parent == nullptr || (op.at(2).toDouble() != 0 && before == nullptr)) {
+            Skipped("an insertion", op);
+            return;
+        }
+        std::unique_ptr<Node> node = BuildDumped(op.at(3).toArray(), nullptr);
+        Node* inserted = node.get();
+        if (!html::InsertPageNode(*document_, *parent, before, std::move(node))) {
+            Skipped("an insertion", op);
+            return;
+        }
+        html::WalkPageTree(*inserted, [this](Node& added) { Register(added); });
+    } else if (kind == u"r") {
+        Node* node = NodeById(op.at(1));
+        if (node == nullptr || node->parent() == nullptr) {
+            Skipped("a removal", op);
+            return;
+        }
+        Unregister(*node);
+        html::RemovePageNode(*document_, *node);
+    } else if (kind == u"t") {
+        Node* node = NodeById(op.at(1));
+        if (node == nullptr || node->asText() == nullptr) {
+            Skipped("a text change", op);
+            return;
+        }
+        html::SetPageText(*document_, *node->asText(), ToU16(op.at(2).toString()));
+    } else if (kind == u"a") {
+        Node* node = NodeById(op.at(1));
+        if (node == nullptr || node->asElement() == nullptr) {
+            Skipped("an attribute change", op);
+            return;
+        }
+        html::SetPageAttribute(*document_, *node->asElement(), op.at(2).toString().toStdString(),
+                               op.at(3).isString()
+                                   ? std::optional<std::u16string>(ToU16(op.at(3).toString()))
+                                   : std::nullopt);
+    }
+}
+
+void LivePage::ApplyPageSelection(const QJsonValue& selection) {
+    QJsonArray points = selection.toArray();
+    applyingPage_ = true;
+    if (points.size() == 4) {
+        Node* start = NodeById(points.at(0));
+        Node* end = NodeById(points.at(2));
+        if (start != nullptr && end != nullptr &&
+            document_->setSelection({start, points.at(1).toInt()}, {end, points.at(3).toInt()})) {
+            applyingPage_ = false;
+            return;
+        }
+    }
+    if (selection.isNull() || points.size() == 4) {
+        document_->clearSelection();
+    }
+    applyingPage_ = false;
+}
+
+void LivePage::Register(html::Node& node) {
+    if (node.pageId() == 0) {
+        node.setPageId(nextId_++);
+    }
+    nodes_[node.pageId()] = &node;
+}
+
+void LivePage::Unregister(html::Node& node) {
+    html::WalkPageTree(node, [this](Node& gone) {
+        auto found = nodes_.find(gone.pageId());
+        if (found != nodes_.end() && found->second == &gone) {
+            nodes_.erase(found);
+        }
+    });
+}
+
+QJsonArray LivePage::DumpNode(html::Node& node, bool assignIds) {
+    if (assignIds) {
+        html::WalkPageTree(node, [this](Node& added) { Register(added); });
+    }
+    return DumpTree(node, nullptr);
+}
+
+QJsonValue LivePage::PlaceOf(html::Node& node) const {
+    Node* next = node.parent()->child(node.index() + 1);
+    return next != nullptr ? QJsonValue(static_cast<double>(next->pageId())) : QJsonValue(0);
+}
+
+void LivePage::nodeInserted(html::Node& node) {
+    QJsonArray tree = DumpNode(node, true);
+    outgoing_.append(QJsonArray{QStringLiteral("i"), static_cast<double>(node.parent()->pageId()),
+                                PlaceOf(node), tree});
+}
+
+void LivePage::nodeRemoving(html::Node& node) {
+    outgoing_.append(QJsonArray{QStringLiteral("r"), static_cast<double>(node.pageId())});
+    Unregister(node);
+}
+
+void LivePage::nodeMoved(html::Node& node) {
+    outgoing_.append(QJsonArray{QStringLiteral("m"), static_cast<double>(node.pageId()),
+                                static_cast<double>(node.parent()->pageId()), PlaceOf(node)});
+}
+
+void LivePage::textChanged(html::Text& text) {
+    outgoing_.append(
+        QJsonArray{QStringLiteral("t"), static_cast<double>(text.pageId()), FromU16(text.data())});
+}
+
+void LivePage::selectionChanged() {
+    if (!applyingPage_) {
+        selectionSet_ = true;
+    }
+}
+
+bool LivePage::WaitUntil(const std::function<bool()>& done) {
+    if (done()) {
+        return true;
+    }
+    QEventLoop loop;
+    QTimer timer;
+    timer.setSingleShot(true);
+    connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+    connect(this, &LivePage::progressed, &loop, [&] {
+        if (done()) {
+            loop.quit();
+        }
+    });
+    timer.start(timeoutMs_);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    return done();
+}
+
+bool LivePage::RunScript(const QString& script, QJsonObject& result) {
+    auto answer = std::make_shared<std::optional<QString>>();
+    QPointer<LivePage> self(this);
+    page_.runJavaScript(script, QWebEngineScript::ApplicationWorld,
+                        [answer, self](const QVariant& value) {
+                            *answer = value.toString();
+                            if (self != nullptr) {
+                                emit self->progressed();
+                            }
+                        });
+    if (!WaitUntil([&] { return answer->has_value(); })) {
+        return false;
+    }
+    result = QJsonDocument::fromJson((*answer)->toUtf8()).object();
+    return !result.isEmpty();
+}
+
+bool LivePage::Sync() {
+    QJsonObject answer;
+    if (document_ == nullptr ||
+        !RunScript(QStringLiteral("window.qnMirror ? qnMirror.sync() : ''"), answer) ||
+        answer.value(u"token").toString() != token_) {
+        return false;
+    }
+    QString token = token_;
+    int seq = answer.value(u"seq").toInt();
+    return WaitUntil([&] { return token_ != token || appliedSeq_ >= seq; }) && token_ == token;
+}
+
+bool LivePage::Flush() {
+    if (document_ == nullptr) {
+        return false;
+    }
+    if (outgoing_.isEmpty() && !selectionSet_) {
+        return true;
+    }
+    QJsonArray selection;
+    if (document_->selectionType() != html::SelectionType::None) {
+        html::Boundary start = document_->selectionStart();
+        html::Boundary end = document_->selectionEnd();
+        selection = {static_cast<double>(start.node->pageId()), start.offset,
+                     static_cast<double>(end.node->pageId()), end.offset};
+    }
+    QJsonObject message{
+        {QStringLiteral("ops"), outgoing_},
+        {QStringLiteral("select"), selectionSet_},
+        {QStringLiteral("selection"), selection.isEmpty() ? QJsonValue() : QJsonValue(selection)},
+        {QStringLiteral("scroll"), true}};
+    outgoing_ = QJsonArray();
+    selectionSet_ = false;
+    QString script =
+        QStringLiteral("window.qnMirror ? qnMirror.apply(%1) : ''")
+            .arg(QString::fromUtf8(QJsonDocument(message).toJson(QJsonDocument::Compact)));
+    QJsonObject answer;
+    if (!RunScript(script, answer) || answer.value(u"token").toString() != token_) {
+        return false;
+    }
+    QString token = token_;
+    int seq = answer.value(u"seq").toInt();
+    if (!WaitUntil([&] { return token_ != token || appliedSeq_ >= seq; }) || token_ != token) {
+        return false;
+    }
+    int skipped = answer.value(u"skipped").toInt();
+    auto digest = static_cast<std::uint32_t>(answer.value(u"digest").toDouble());
+    if (skipped == 0 && digest == TreeDigest(*document_)) {
+        return true;
+    }
+    skipped_ += skipped;
+    qCInfo(lcMirror) << "the page differs from its model after" << skipped
+                     << "skipped changes; taking a new snapshot";
+    return Resnapshot();
+}
+
+bool LivePage::Resnapshot() {
+    QJsonObject answer;
+    if (!RunScript(QStringLiteral("window.qnMirror ? qnMirror.snapshot() : ''"), answer)) {
+        return false;
+    }
+    QString token = answer.value(u"token").toString();
+    int seq = answer.value(u"seq").toInt();
+    return WaitUntil([&] { return token_ == token && appliedSeq_ >= seq; });
+}
+
+QJsonObject LivePage::ModelDump() const {
+    return document_ != nullptr ? DumpDocument(*document_) : QJsonObject();
+}
+
+QJsonObject LivePage::PageDump() {
+    QJsonObject dump;
+    if (!RunScript(QStringLiteral("window.qnMirror ? qnMirror.dump() : ''"), dump)) {
+        return {};
+    }
+    return dump;
+}
+
+} // namespace platform::webhost

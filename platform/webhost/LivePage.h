@@ -1,0 +1,117 @@
+#pragma once
+
+#include "platform/html/ChangeObserver.h"
+#include "platform/html/Document.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <unordered_map>
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QObject>
+
+class QWebEnginePage;
+
+namespace platform::webhost {
+
+// The HTML model of a live page, kept in step with it both ways without reloading it.
+//
+// When a document is ready, the page script (in its own world) sends a snapshot of the node tree,
+// an id per node; the model is built from it, one model node per page node with the same id (the
+// doctype apart). From then on the page sends its changes by id as they happen (a mutation
+// observer), and the selection when it moves; they are applied to the model with every live range
+// following. The model's own changes (annotation, removal) are taken as they happen and carried
+// to the page at Flush(), inserted nodes as trees with fresh ids, together with the model's
+// selection when it was set. After each Flush the page's digest of its tree is compared with the
+// model's: when they differ, or a change met a node that was gone, the page is snapshot anew and
+// the model replaced (snapshotTaken; ranges on the old model must be prepared again).
+//
+// The page answers through the event loop: Sync and Flush wait in a bounded loop that takes no
+// user input, and return false when the page did not answer in time.
+class LivePage : public QObject, private html::ChangeObserver {
+    Q_OBJECT
+public:
+    explicit LivePage(QWebEnginePage& page);
+    ~LivePage() override;
+
+    // The model; null before the first snapshot of the current document.
+    const std::shared_ptr<html::Document>& document() const { return document_; }
+
+    // Brings every change the page made so far into the model.
+    bool Sync();
+    // Carries the model's changes to the page.
+    bool Flush();
+    // Replaces the model by a new snapshot of the page.
+    bool Resnapshot();
+
+    // The model in the page script's dump form (url, doctype, children with ids, frames), for
+    // comparing with the page's own dump.
+    QJsonObject ModelDump() const;
+    // The page's dump of itself, taken after its pending changes were sent; empty on time-out.
+    QJsonObject PageDump();
+
+    // How many changes were skipped because their node was gone, since the page was created.
+    int skippedChanges() const { return skipped_; }
+    // How long Sync and Flush wait for the page.
+    void setTimeout(int milliseconds) { timeoutMs_ = milliseconds; }
+
+signals:
+    // A new model replaced the old one (a new document, or a re-snapshot).
+    void snapshotTaken();
+    // Changes of the page (or its selection) reached the model.
+    void pageChanged();
+    // The page's selection reached the model.
+    void pageSelectionChanged();
+    // An address of the own schemes: a link the user clicked (clicked, as written in the link),
+    // or a script's navigation.
+    void requestMade(const QString& address, bool clicked);
+    // Internal: something arrived that a waiting loop may be waiting for.
+    void progressed();
+
+public slots:
+    // Called by the page script through the web channel.
+    void receiveSnapshot(const QString& json);
+    void receiveChanges(const QString& json);
+    void receiveRequest(const QString& address, bool clicked);
+
+private:
+    // html::ChangeObserver: the model's changes as they happen.
+    void nodeInserted(html::Node& node) override;
+    void nodeRemoving(html::Node& node) override;
+    void nodeMoved(html::Node& node) override;
+    void textChanged(html::Text& text) override;
+    void selectionChanged() override;
+
+    // Runs a script in the program's world and waits for its text result.
+    bool RunScript(const QString& script, QJsonObject& result);
+    bool WaitUntil(const std::function<bool()>& done);
+
+    void ApplyPageOperation(const QJsonArray& op);
+    void ApplyPageSelection(const QJsonValue& selection);
+    std::unique_ptr<html::Node> BuildNode(const QJsonArray& entry, bool registered);
+    void Register(html::Node& node);
+    void Unregister(html::Node& node);
+    html::Node* NodeById(const QJsonValue& id) const;
+    QJsonArray DumpNode(html::Node& node, bool assignIds);
+    QJsonValue PlaceOf(html::Node& node) const;
+    void Skipped(const char* what, const QJsonArray& op);
+
+    QWebEnginePage& page_;
+    std::shared_ptr<html::Document> document_;
+    std::unordered_map<std::int64_t, html::Node*> nodes_;
+    QString token_;
+    int appliedSeq_ = 0;
+    QJsonArray outgoing_;
+    bool selectionSet_ = false;
+    bool applyingPage_ = false;
+    std::int64_t nextId_ = std::int64_t{1} << 40; // the page numbers its own nodes from 1
+    int skipped_ = 0;
+    int timeoutMs_ = 10000;
+};
+
+// The FNV-1a digest of a model tree that the page script computes of the page.
+std::uint32_t TreeDigest(const html::Document& document);
+
+} // namespace platform::webhost

@@ -1,0 +1,399 @@
+// The program's script in every page, run in its own world (the page's script cannot see it, nor
+// it the page's). It mirrors the page into the program's model: a snapshot of the node tree with an
+// id per node, then the page's changes by id, and it applies the model's changes to the page.
+(function () {
+    "use strict";
+    if (window.qnMirror !== undefined) {
+        return;
+    }
+    const MAX_DUMP = 32 * 1024 * 1024; // UTF-16 units: 64 MiB
+    const ids = new WeakMap();
+    const byId = new Map();
+    const inModel = new WeakSet();
+    const token = String(Date.now()) + "." + String(Math.random()).slice(2);
+    let nextId = 1;
+    let seq = 0;
+    let host = null;
+    let observer = null;
+    let pending = [];
+    let missed = 0;
+    let lastSelection = "null";
+
+    function idOf(node) {
+        let id = ids.get(node);
+        if (id === undefined) {
+            id = nextId++;
+            ids.set(node, id);
+            byId.set(id, node);
+        }
+        return id;
+    }
+
+    function setId(node, id) {
+        ids.set(node, id);
+        byId.set(id, node);
+    }
+
+    // Element 1, text 3, comment 8; every other kind is written as an empty comment.
+    function kindOf(node) {
+        const type = node.nodeType;
+        return type === 1 ? 1 : type === 3 || type === 4 ? 3 : 8;
+    }
+
+    function dataOf(node) {
+        return node.nodeType === 3 || node.nodeType === 4 || node.nodeType === 8 ? node.data : "";
+    }
+
+    function doctypeText(doctype) {
+        if (!doctype) {
+            return "";
+        }
+        let text = "<!DOCTYPE " + doctype.name;
+        if (doctype.publicId) {
+            text += ' PUBLIC "' + doctype.publicId + '"';
+        }
+        if (doctype.systemId) {
+            text += (doctype.publicId ? ' "' : ' SYSTEM "') + doctype.systemId + '"';
+        }
+        return text + ">";
+    }
+
+    function dumpNode(node, withFrames) {
+        const id = idOf(node);
+        inModel.add(node);
+        const kind = kindOf(node);
+        if (kind !== 1) {
+            return [id, kind, dataOf(node)];
+        }
+        const attributes = [];
+        for (const attribute of node.attributes) {
+            attributes.push(attribute.name, attribute.value);
+        }
+        const children = [];
+        for (let child = node.firstChild; child; child = child.nextSibling) {
+            children.push(dumpNode(child, withFrames));
+        }
+        const name = node.localName.toLowerCase();
+        const entry = [id, 1, name, attributes, children];
+        if (withFrames && (name === "iframe" || name === "frame")) {
+            let frameDocument = null;
+            try {
+                frameDocument = node.contentDocument;
+            } catch (e) {
+                frameDocument = null;
+            }
+            entry.push(frameDocument ? dumpDocument(frameDocument) : null);
+        }
+        return entry;
+    }
+
+    function dumpDocument(doc) {
+        const children = [];
+        for (let child = doc.firstChild; child; child = child.nextSibling) {
+            if (child.nodeType !== 10) {
+                children.push(dumpNode(child, true));
+            }
+        }
+        return {url: doc.URL, doctype: doctypeText(doc.doctype), children: children};
+    }
+
+    // FNV-1a over the tree: kinds, names, attributes, data and ids, as the program computes it.
+    function digestOf(doc) {
+        let hash = 0x811c9dc5;
+        function feed(text) {
+            for (let i = 0; i < text.length; i++) {
+                hash = Math.imul(hash ^ text.charCodeAt(i), 0x01000193) >>> 0;
+            }
+            hash = Math.imul(hash ^ 0xffff, 0x01000193) >>> 0;
+        }
+        function walk(node) {
+            const kind = kindOf(node);
+            feed(String(kind) + ":" + String(ids.get(node) || 0));
+            if (kind !== 1) {
+                feed(dataOf(node));
+                return;
+            }
+            feed(node.localName.toLowerCase());
+            for (const attribute of node.attributes) {
+                feed(attribute.name);
+                feed(attribute.value);
+            }
+            for (let child = node.firstChild; child; child = child.nextSibling) {
+                walk(child);
+            }
+            feed("/");
+        }
+        for (let child = doc.firstChild; child; child = child.nextSibling) {
+            if (child.nodeType !== 10) {
+                walk(child);
+            }
+        }
+        return hash;
+    }
+
+    function forget(node) {
+        inModel.delete(node);
+        for (let child = node.firstChild; child; child = child.nextSibling) {
+            forget(child);
+        }
+    }
+
+    // The page's changes since the last records, as operations by id on the model.
+    function take(records) {
+        for (const record of records) {
+            const target = record.target;
+            if (record.type === "characterData") {
+                if (inModel.has(target)) {
+                    pending.push(["t", ids.get(target), dataOf(target)]);
+                }
+            } else if (record.type === "attributes") {
+                if (inModel.has(target) && !record.attributeNamespace) {
+                    pending.push(["a", ids.get(target), record.attributeName,
+                                  target.getAttribute(record.attributeName)]);
+                }
+            } else {
+                for (const node of record.removedNodes) {
+                    if (inModel.has(node)) {
+                        pending.push(["r", ids.get(node)]);
+                        forget(node);
+                    }
+                }
+                for (const node of record.addedNodes) {
+                    if (inModel.has(node) || node.parentNode !== target || !inModel.has(target) ||
+                        node.nodeType === 10) {
+                        continue;
+                    }
+                    let before = node.nextSibling;
+                    while (before && !inModel.has(before)) {
+                        before = before.nextSibling;
+                    }
+                    pending.push(["i", ids.get(target), before ? ids.get(before) : 0,
+                                  dumpNode(node, false)]);
+                }
+            }
+        }
+    }
+
+    function selectionOf() {
+        const selection = document.getSelection();
+        if (!selection || selection.rangeCount === 0) {
+            return null;
+        }
+        const range = selection.getRangeAt(0);
+        if (!inModel.has(range.startContainer) || !inModel.has(range.endContainer)) {
+            return null;
+        }
+        return [ids.get(range.startContainer), range.startOffset, ids.get(range.endContainer),
+                range.endOffset];
+    }
+
+    // Sends what the page changed (and the selection, when it moved); returns the message's
+    // number, which the program waits for.
+    function send() {
+        if (observer) {
+            take(observer.takeRecords());
+        }
+        const selection = JSON.stringify(selectionOf());
+        if (pending.length === 0 && selection === lastSelection) {
+            return seq;
+        }
+        lastSelection = selection;
+        seq++;
+        host.receiveChanges(JSON.stringify({token: token, seq: seq, ops: pending,
+                                            selection: JSON.parse(selection)}));
+        pending = [];
+        return seq;
+    }
+
+    function snapshot() {
+        if (observer) {
+            observer.takeRecords();
+        }
+        pending = [];
+        seq++;
+        const message = JSON.stringify({token: token, seq: seq, doc: dumpDocument(document),
+                                        selection: selectionOf(), digest: digestOf(document)});
+        lastSelection = JSON.stringify(selectionOf());
+        host.receiveSnapshot(message.length > MAX_DUMP ? JSON.stringify({token: token, seq: seq,
+                                                                         tooLarge: true})
+                                                       : message);
+        return seq;
+    }
+
+    function build(entry, doc) {
+        let node;
+        if (entry[1] === 1) {
+            node = doc.createElement(entry[2]);
+            const attributes = entry[3];
+            for (let i = 0; i + 1 < attributes.length; i += 2) {
+                try {
+                    node.setAttribute(attributes[i], attributes[i + 1]);
+                } catch (e) {
+                    missed++;
+                }
+            }
+            for (const child of entry[4]) {
+                node.appendChild(build(child, doc));
+            }
+        } else if (entry[1] === 3) {
+            node = doc.createTextNode(entry[2]);
+        } else {
+            node = doc.createComment(entry[2]);
+        }
+        setId(node, entry[0]);
+        inModel.add(node);
+        return node;
+    }
+
+    function placeOf(op, parentIndex) {
+        const parent = byId.get(op[parentIndex]);
+        const before = op[parentIndex + 1] ? byId.get(op[parentIndex + 1]) : null;
+        if (!parent || !inModel.has(parent) ||
+            (op[parentIndex + 1] && (!before || before.parentNode !== parent))) {
+            return null;
+        }
+        return {parent: parent, before: before};
+    }
+
+    function apply(op) {
+        const kind = op[0];
+        if (kind === "i") {
+            const place = placeOf(op, 1);
+            if (!place) {
+                return false;
+            }
+            place.parent.insertBefore(build(op[3], place.parent.ownerDocument || document),
+                                      place.before);
+        } else if (kind === "m") {
+            const node = byId.get(op[1]);
+            const place = placeOf(op, 2);
+            if (!node || !place || !inModel.has(node)) {
+                return false;
+            }
+            place.parent.insertBefore(node, place.before);
+        } else if (kind === "r") {
+            const node = byId.get(op[1]);
+            if (!node || !node.parentNode || !inModel.has(node)) {
+                return false;
+            }
+            node.parentNode.removeChild(node);
+            forget(node);
+        } else if (kind === "t") {
+            const node = byId.get(op[1]);
+            if (!node || kindOf(node) !== 3) {
+                return false;
+            }
+            node.data = op[2];
+        } else {
+            return false;
+        }
+        return true;
+    }
+
+    function select(selection, scroll) {
+        const target = document.getSelection();
+        if (!selection) {
+            target.removeAllRanges();
+            return;
+        }
+        const start = byId.get(selection[0]);
+        const end = byId.get(selection[2]);
+        if (!start || !end) {
+            return;
+        }
+        const range = document.createRange();
+        try {
+            range.setStart(start, selection[1]);
+            range.setEnd(end, selection[3]);
+        } catch (e) {
+            return;
+        }
+        target.removeAllRanges();
+        target.addRange(range);
+        lastSelection = JSON.stringify(selectionOf());
+        const element = start.nodeType === 1 ? start : start.parentElement;
+        if (scroll && element) {
+            element.scrollIntoView({block: "nearest", inline: "nearest"});
+        }
+    }
+
+    window.qnMirror = {
+        token: token,
+        // Sends the page's pending changes; gives the token and the number to wait for.
+        sync: function () {
+            return JSON.stringify({token: token, seq: send()});
+        },
+        snapshot: function () {
+            return JSON.stringify({token: token, seq: snapshot()});
+        },
+        // Applies the model's changes: first sends the page's own pending ones, then applies,
+        // drops the records of what it applied and gives the digest of the result.
+        apply: function (message) {
+            const sent = send();
+            let skipped = 0;
+            missed = 0;
+            for (const op of message.ops) {
+                if (!apply(op)) {
+                    skipped++;
+                }
+            }
+            if (observer) {
+                observer.takeRecords();
+            }
+            if (message.select) {
+                select(message.selection, message.scroll);
+            }
+            return JSON.stringify({token: token, seq: sent, skipped: skipped + missed,
+                                   digest: digestOf(document)});
+        },
+        // The page as the snapshot writes it, for comparing with the model.
+        dump: function () {
+            send();
+            return JSON.stringify(dumpDocument(document));
+        },
+    };
+
+    function start() {
+        observer = new MutationObserver(function (records) {
+            take(records);
+            send();
+        });
+        observer.observe(document, {childList: true, subtree: true, attributes: true,
+                                    attributeOldValue: false, characterData: true});
+        document.addEventListener("selectionchange", function () {
+            send();
+        });
+        snapshot();
+    }
+
+    // Addresses of the program's own schemes never load: a clicked link's address goes to the
+    // program as written in its attribute, a script's navigation as the engine reports it.
+    const OWN_SCHEME = /^\s*(qn|qn-mini|qn-html|qn-func|qn-getweb|qn-loaddll|qn-gettext|play|qn-lookup):/i;
+    document.addEventListener("click", function (event) {
+        const origin = event.target && event.target.closest ? event.target : null;
+        const link = origin ? origin.closest("a[href], area[href]") : null;
+        if (!link || !OWN_SCHEME.test(link.getAttribute("href"))) {
+            return;
+        }
+        event.preventDefault();
+        if (host) {
+            host.receiveRequest(link.getAttribute("href"), true);
+        }
+    }, true);
+    if (window.navigation) {
+        window.navigation.addEventListener("navigate", function (event) {
+            if (!OWN_SCHEME.test(event.destination.url)) {
+                return;
+            }
+            event.preventDefault();
+            if (host) {
+                host.receiveRequest(event.destination.url, false);
+            }
+        });
+    }
+
+    new QWebChannel(qt.webChannelTransport, function (channel) {
+        host = channel.objects.qnHost;
+        start();
+    });
+})();

@@ -1,0 +1,98 @@
+#include "platform/webhost/WebHost.h"
+
+#include <cstdlib>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QRegularExpression>
+#include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
+#include <QWebEngineUrlRequestJob>
+#include <QWebEngineUrlScheme>
+#include <QWebEngineUrlSchemeHandler>
+
+namespace platform::webhost {
+namespace {
+
+bool offTheRecord = false;
+
+// Every request of an own scheme fails: the program acts on the address, never loads it.
+class RefusingSchemeHandler : public QWebEngineUrlSchemeHandler {
+public:
+    using QWebEngineUrlSchemeHandler::QWebEngineUrlSchemeHandler;
+    void requestStarted(QWebEngineUrlRequestJob* job) override {
+        job->fail(QWebEngineUrlRequestJob::RequestDenied);
+    }
+};
+
+QString ReadResource(const QString& name) {
+    QFile file(name);
+    if (!file.open(QIODevice::ReadOnly)) {
+        qFatal("missing resource %s", qPrintable(name));
+    }
+    return QString::fromUtf8(file.readAll());
+}
+
+void InstallPageScript(QWebEngineProfile& profile) {
+    QWebEngineScript script;
+    script.setName(QStringLiteral("quorin-mirror"));
+    // The channel's client and the mirror in one source, so that they run in this order.
+    script.setSourceCode(ReadResource(QStringLiteral(":/qtwebchannel/qwebchannel.js")) +
+                         QStringLiteral("\n") +
+                         ReadResource(QStringLiteral(":/quorin/webhost/PageScript.js")));
+    script.setInjectionPoint(QWebEngineScript::DocumentReady);
+    script.setWorldId(QWebEngineScript::ApplicationWorld);
+    script.setRunsOnSubFrames(false);
+    profile.scripts()->insert(script);
+}
+
+} // namespace
+
+const QStringList& OwnSchemes() {
+    static const QStringList schemes{
+        QStringLiteral("qn"),         QStringLiteral("qn-mini"),   QStringLiteral("qn-html"),
+        QStringLiteral("qn-func"),    QStringLiteral("qn-getweb"), QStringLiteral("qn-loaddll"),
+        QStringLiteral("qn-gettext"), QStringLiteral("play"),      QStringLiteral("qn-lookup")};
+    return schemes;
+}
+
+bool IsOwnSchemeAddress(const QString& address) {
+    QString trimmed = address.trimmed();
+    qsizetype colon = trimmed.indexOf(u':');
+    return colon > 0 && OwnSchemes().contains(trimmed.left(colon).toLower());
+}
+
+void RegisterWebSchemes() {
+    if (::geteuid() == 0) {
+        ::setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 1);
+    }
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    for (const QString& name : OwnSchemes()) {
+        QWebEngineUrlScheme scheme(name.toLatin1());
+        scheme.setSyntax(QWebEngineUrlScheme::Syntax::Path);
+        QWebEngineUrlScheme::registerScheme(scheme);
+    }
+}
+
+void UseOffTheRecordProfile() {
+    offTheRecord = true;
+}
+
+QWebEngineProfile* WebProfile() {
+    static QWebEngineProfile* profile = [] {
+        auto* created = offTheRecord ? new QWebEngineProfile(QCoreApplication::instance())
+                                     : new QWebEngineProfile(QStringLiteral("quorin"),
+                                                             QCoreApplication::instance());
+        auto* handler = new RefusingSchemeHandler(created);
+        for (const QString& name : OwnSchemes()) {
+            created->installUrlSchemeHandler(name.toLatin1(), handler);
+        }
+        InstallPageScript(*created);
+        return created;
+    }();
+    return profile;
+}
+
+} // namespace platform::webhost

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QStringList>
+
+class QWebEngineProfile;
+
+namespace platform::webhost {
+
+// The program's own URL schemes ("qn", "qn-mini", "qn-html", "qn-func", "qn-getweb",
+// "qn-loaddll", "qn-gettext", "play", "qn-lookup"), lower case. Their addresses never load: pages
+// hand them to the program (LivePage::requestMade).
+const QStringList& OwnSchemes();
+// True when the address begins with one of the own schemes and ':' (any case, blanks before).
+bool IsOwnSchemeAddress(const QString& address);
+
+// Registers the own schemes with the web engine. Every program that shows pages calls it in
+// main() before its QApplication exists. Run as root, it also turns the engine's sandbox off
+// (QTWEBENGINE_DISABLE_SANDBOX), which refuses to start as root; for other users it stays on.
+void RegisterWebSchemes();
+
+// Makes the profile of this process an off-the-record one, before the first WebProfile(): for
+// tests, which must leave nothing behind.
+void UseOffTheRecordProfile();
+
+// The one profile of the process, persistent per user (storage "quorin"), with the program's page
+// script in its own world and a handler that refuses every request of the own schemes.
+QWebEngineProfile* WebProfile();
+
+} // namespace platform::webhost

@@ -1,0 +1,63 @@
+#include "platform/webhost/WebPage.h"
+
+#include "platform/ui/UiServices.h"
+#include "platform/ui/WidgetText.h"
+#include "platform/webhost/LivePage.h"
+#include "platform/webhost/WebHost.h"
+
+#include <QWebChannel>
+#include <QWebEngineScript>
+#include <QWebEngineView>
+
+namespace platform::webhost {
+
+WebPage::WebPage(QObject* parent)
+    : QWebEnginePage(WebProfile(), parent), channel_(new QWebChannel(this)),
+      mirror_(new LivePage(*this)) {
+    channel_->registerObject(QStringLiteral("qnHost"), mirror_);
+    setWebChannel(channel_, QWebEngineScript::ApplicationWorld);
+}
+
+WebPage::~WebPage() = default;
+
+bool WebPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) {
+    if (OwnSchemes().contains(url.scheme().toLower()) || (!url.isValid() && !url.isEmpty())) {
+        return false;
+    }
+    return QWebEnginePage::acceptNavigationRequest(url, type, isMainFrame);
+}
+
+void WebPage::javaScriptAlert(const QUrl&, const QString& message) {
+    UiServices::Current().MessageBox(QWebEngineView::forPage(this), FromQString(message), {},
+                                     MB_OK | MB_ICONWARNING);
+}
+
+bool WebPage::javaScriptConfirm(const QUrl&, const QString& message) {
+    return UiServices::Current().MessageBox(QWebEngineView::forPage(this), FromQString(message), {},
+                                            MB_OKCANCEL | MB_ICONQUESTION) == IDOK;
+}
+
+bool WebPage::javaScriptPrompt(const QUrl&, const QString&, const QString&, QString*) {
+    return false;
+}
+
+QStringList WebPage::chooseFiles(FileSelectionMode mode, const QStringList& oldFiles,
+                                 const QStringList&) {
+    FileDialogRequest request;
+    request.open = true;
+    request.fileMustExist = true;
+    if (!oldFiles.isEmpty()) {
+        request.initialName = FromQString(oldFiles.first());
+    }
+    CString path;
+    if (mode != QWebEnginePage::FileSelectOpen ||
+        !UiServices::Current().ChooseFile(QWebEngineView::forPage(this), request, path)) {
+        return {};
+    }
+    return {ToQString(path)};
+}
+
+void WebPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString&, int,
+                                       const QString&) {}
+
+} // namespace platform::webhost

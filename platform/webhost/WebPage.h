@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QWebEnginePage>
+
+class QWebChannel;
+
+namespace platform::webhost {
+
+class LivePage;
+
+// A page of the program: in the process's profile, mirrored into an HTML model (mirror()), and
+// silent: script dialogs and file choosers go through UiServices, console messages nowhere, and
+// addresses of the own schemes never load.
+class WebPage : public QWebEnginePage {
+    Q_OBJECT
+public:
+    explicit WebPage(QObject* parent = nullptr);
+    ~WebPage() override;
+
+    LivePage& mirror() { return *mirror_; }
+
+protected:
+    bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
+    void javaScriptAlert(const QUrl& origin, const QString& message) override;
+    bool javaScriptConfirm(const QUrl& origin, const QString& message) override;
+    bool javaScriptPrompt(const QUrl& origin, const QString& message, const QString& defaultValue,
+                          QString* result) override;
+    QStringList chooseFiles(FileSelectionMode mode, const QStringList& oldFiles,
+                            const QStringList& acceptedMimeTypes) override;
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message,
+                                  int line, const QString& source) override;
+
+private:
+    QWebChannel* channel_;
+    LivePage* mirror_;
+};
+
+} // namespace platform::webhost

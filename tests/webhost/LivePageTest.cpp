@@ -1,0 +1,220 @@
+#include "platform/webhost/LivePage.h"
+
+#include "WebTestEnvironment.h"
+#include "platform/html/Document.h"
+#include "platform/html/TextRange.h"
+#include "platform/webhost/WebPage.h"
+
+#include <QJsonDocument>
+#include <QSignalSpy>
+#include <QTest>
+#include <QWebEngineView>
+#include <gtest/gtest.h>
+
+using platform::html::TextRange;
+using platform::html::Unit;
+using platform::webhost::LivePage;
+using platform::webhost::WebPage;
+
+namespace {
+
+const QUrl kOrigin(QStringLiteral("https://quorin.test/page.htm"));
+
+class LivePageTest : public ::testing::Test {
+protected:
+    LivePageTest() {
+        view_.setPage(page_);
+        view_.resize(800, 600);
+        view_.show();
+    }
+
+    LivePage& mirror() { return page_->mirror(); }
+
+    void Load(const QString& html) {
+        QSignalSpy snapshot(&mirror(), &LivePage::snapshotTaken);
+        page_->setHtml(html, kOrigin);
+        ASSERT_TRUE(snapshot.wait(15000)) << "no snapshot";
+    }
+
+    QVariant Main(const QString& script) { return RunPageScript(*page_, script); }
+
+    // The page's dump and the model's, after the model took every change of the page.
+    void ExpectModelMatchesPage() {
+        ASSERT_TRUE(mirror().Sync());
+        QJsonObject page = mirror().PageDump();
+        QJsonObject model = mirror().ModelDump();
+        EXPECT_EQ(QJsonDocument(model).toJson(QJsonDocument::Compact),
+                  QJsonDocument(page).toJson(QJsonDocument::Compact));
+    }
+
+    // Pastes "[word]" behind each of the words, found in order, the way an annotation run does.
+    void RemarkWords(const std::vector<std::u16string>& words,
+                     const std::function<void()>& afterEachWord = {}) {
+        std::optional<TextRange> walk = mirror().document()->createBodyRange();
+        ASSERT_TRUE(walk);
+        for (const std::u16string& word : words) {
+            ASSERT_TRUE(walk->findText(word, 1, platform::html::kFindWholeWord));
+            walk->setEndPoint(platform::html::EndPoint::StartToEnd, *walk);
+            walk->pasteHTML(u"<font color=\"blue\">[" + word + u"]</font>");
+            walk->setEndPoint(platform::html::EndPoint::StartToEnd, *walk);
+            if (afterEachWord) {
+                afterEachWord();
+            }
+        }
+    }
+
+    QWebEngineView view_;
+    WebPage* page_ = new WebPage(&view_);
+};
+
+TEST_F(LivePageTest, TheModelIsThePageNodeForNode) {
+    struct Case {
+        const char* name;
+        const char* html;
+    } cases[] = {
+        {"doctype and comments",
+         "<!DOCTYPE html PUBLIC \"-//W3C//DTD HTML 4.01//EN\" "
+         "\"http://www.w3.org/TR/html4/strict.dtd\"><!-- a --><html><body><!-- b -->"
+         "<p>One <b>two</b></p></body></html><!-- c -->"},
+        {"implied table body", "<table><tr><td>cell</td></tr></table>"},
+        {"same-origin frame",
+         "<p>outer</p><iframe srcdoc=\"<p id=inner>inner <i>text</i></p>\"></iframe>"},
+        {"cross-origin frame",
+         "<p>outer</p><iframe src=\"data:text/html,<p>unreadable</p>\"></iframe>"},
+        {"no doctype, attributes", "<p class='a' data-x=\"&quot;q&quot;\" hidden>x&nbsp;y</p>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString html = QString::fromUtf8(c.html);
+        if (html.contains(u"iframe")) {
+            // Frames load after the page: take the snapshot once they are there.
+            Load(html);
+            QTRY_VERIFY_WITH_TIMEOUT(
+                Main("document.querySelector('iframe').contentDocument === null || "
+                     "document.querySelector('iframe').contentDocument.readyState === "
+                     "'complete'")
+                    .toBool(),
+                10000);
+            ASSERT_TRUE(mirror().Resnapshot());
+        } else {
+            Load(html);
+        }
+        ExpectModelMatchesPage();
+    }
+}
+
+TEST_F(LivePageTest, ThePageChangesReachTheModel) {
+    Load("<p id=a>alpha <b>beta</b></p><ul id=list></ul>");
+    Main("var a = document.getElementById('a');"
+         "a.firstChild.data = 'changed ';"
+         "a.setAttribute('title', 't'); a.querySelector('b').remove();"
+         "var list = document.getElementById('list');"
+         "for (var i = 0; i < 3; i++) { var li = document.createElement('li');"
+         "  li.textContent = 'item ' + i; list.appendChild(li); }"
+         "list.insertBefore(list.lastChild, list.firstChild);"
+         "var moved = document.createElement('span'); list.appendChild(moved);"
+         "moved.remove(); a.appendChild(moved); moved.textContent = 'late';");
+    ExpectModelMatchesPage();
+    EXPECT_EQ(mirror().document()->bodyText(), u"changed late\r\nitem 2\r\nitem 0\r\nitem 1");
+}
+
+TEST_F(LivePageTest, ModelChangesReachThePageWithoutAReload) {
+    Load("<p>Hello world <button id=b onclick='this.dataset.n = (+this.dataset.n || 0) + 1'>"
+         "press</button><input id=i></p><div style='height:3000px'>tall</div>");
+    Main("document.getElementById('i').value = 'typed'; window.scrollTo(0, 500);"
+         "window.marker = 42;");
+    RemarkWords({u"Hello", u"world"});
+    ASSERT_TRUE(mirror().Flush());
+    ExpectModelMatchesPage();
+    EXPECT_EQ(Main("document.body.innerText.indexOf('Hello[Hello] world[world]') >= 0").toBool(),
+              true);
+    Main("document.getElementById('b').click()");
+    EXPECT_EQ(Main("document.getElementById('b').dataset.n").toString(), QStringLiteral("1"));
+    EXPECT_EQ(Main("document.getElementById('i').value").toString(), QStringLiteral("typed"));
+    EXPECT_EQ(Main("window.marker").toInt(), 42);
+    EXPECT_EQ(Main("window.scrollY").toInt(), 500);
+}
+
+TEST_F(LivePageTest, RemarksStandBehindTheirWordsWhileThePageInsertsNodes) {
+    Load("<p id=text>one two three four five six seven eight nine ten</p>"
+         "<script>setInterval(function () { var p = document.createElement('p');"
+         "p.textContent = 'tick'; document.body.insertBefore(p, document.body.firstChild);"
+         "}, 20);</script>");
+    RemarkWords(
+        {u"one", u"two", u"three", u"four", u"five", u"six", u"seven", u"eight", u"nine", u"ten"},
+        [&] {
+            // The run yields to the page between words, as an annotation run does.
+            QTest::qWait(25);
+        });
+    ASSERT_TRUE(mirror().Flush());
+    QString text = Main("document.getElementById('text').textContent").toString();
+    EXPECT_EQ(text, QStringLiteral("one[one] two[two] three[three] four[four] five[five] six[six] "
+                                   "seven[seven] eight[eight] nine[nine] ten[ten]"));
+    EXPECT_GT(Main("document.body.children.length").toInt(), 3);
+    ExpectModelMatchesPage();
+}
+
+TEST_F(LivePageTest, ADesignModeEditIsInTheModelBeforeTheNextCommand) {
+    Load("<p id=p>edit here</p>");
+    Main("document.designMode = 'on'; var p = document.getElementById('p');"
+         "var r = document.createRange(); r.setStart(p.firstChild, 4); r.collapse(true);"
+         "getSelection().removeAllRanges(); getSelection().addRange(r);"
+         "document.execCommand('insertText', false, ' typed');"
+         "document.execCommand('bold');");
+    ASSERT_TRUE(mirror().Sync());
+    EXPECT_EQ(mirror().document()->bodyText(), u"edit typed here");
+    ExpectModelMatchesPage();
+}
+
+TEST_F(LivePageTest, SelectionsGoBothWays) {
+    Load("<p id=p>first second third</p>");
+    Main("var t = document.getElementById('p').firstChild; var r = document.createRange();"
+         "r.setStart(t, 6); r.setEnd(t, 12); getSelection().removeAllRanges();"
+         "getSelection().addRange(r);");
+    ASSERT_TRUE(mirror().Sync());
+    std::optional<TextRange> selected = mirror().document()->createSelectionRange();
+    ASSERT_TRUE(selected);
+    EXPECT_EQ(selected->text(), u"second");
+
+    std::optional<TextRange> range = mirror().document()->createBodyRange();
+    ASSERT_TRUE(range->findText(u"third"));
+    range->select();
+    ASSERT_TRUE(mirror().Flush());
+    EXPECT_EQ(Main("getSelection().toString()").toString(), QStringLiteral("third"));
+}
+
+TEST_F(LivePageTest, AChangeThatMeetsAGoneNodeTakesANewSnapshot) {
+    Load("<p id=gone>going</p><p>staying</p>");
+    QSignalSpy snapshot(&mirror(), &LivePage::snapshotTaken);
+    // The page removes the paragraph while the model writes into it.
+    page_->runJavaScript(QStringLiteral("document.getElementById('gone').remove()"));
+    std::optional<TextRange> range = mirror().document()->createBodyRange();
+    ASSERT_TRUE(range->findText(u"going"));
+    range->pasteHTML(u"<b>went</b>");
+    ASSERT_TRUE(mirror().Flush());
+    EXPECT_EQ(snapshot.count(), 1);
+    EXPECT_EQ(mirror().document()->bodyText(), u"staying");
+    ExpectModelMatchesPage();
+}
+
+TEST_F(LivePageTest, OwnSchemeAddressesReachTheProgramAsWritten) {
+    Load("<a id=l href='QN://Remark_All'>annotate</a>");
+    QSignalSpy requests(&mirror(), &LivePage::requestMade);
+    QVariantList box = Main("var r = document.getElementById('l').getBoundingClientRect();"
+                            "[r.left + r.width / 2, r.top + r.height / 2]")
+                           .toList();
+    ASSERT_EQ(box.size(), 2);
+    QTest::mouseClick(view_.focusProxy(), Qt::LeftButton, {},
+                      QPoint(box[0].toInt(), box[1].toInt()));
+    ASSERT_TRUE(requests.wait(5000));
+    EXPECT_EQ(requests.at(0).at(0).toString(), QStringLiteral("QN://Remark_All"));
+    EXPECT_TRUE(requests.at(0).at(1).toBool());
+
+    Main("location.href = 'qn-Func://Echo:a%20b:c/'");
+    ASSERT_TRUE(requests.count() == 2 || requests.wait(5000));
+    EXPECT_EQ(requests.at(1).at(0).toString(), QStringLiteral("qn-func://Echo:a%20b:c/"));
+    EXPECT_FALSE(requests.at(1).at(1).toBool());
+    EXPECT_EQ(page_->url(), kOrigin);
+}
+
+} // namespace
