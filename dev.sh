@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # One entry point for a fresh machine:
-#   ./dev.sh run    install what is missing, build, and seed the per-user installation folder from
-#                   the sample installation (the programs that start on it come with later work)
+#   ./dev.sh run [ARGS...]
+#                   install what is missing, build, seed the per-user installation folder from the
+#                   sample installation, and start the main program with ARGS (files or addresses)
 #   ./dev.sh test   install what is missing, build everything, and run every test
 # QUORIN_BUILD_DIR names the build folder (build/ unless set); QUORIN_SANITIZE=ON builds it with
 # AddressSanitizer and UndefinedBehaviorSanitizer, without the benchmarks.
@@ -58,17 +59,17 @@ seed_installation() {
 
 case "${1:-}" in
 run)
+    shift
     configure_and_build
     seed_installation
-    echo "The programs that start on it come with later work; until then './dev.sh test' shows"
-    echo "what is built."
+    exec "$build_dir/shell/quorin" "$@"
     ;;
 test)
     configure_and_build
     ctest --test-dir "$build_dir" --output-on-failure --parallel "$jobs" --timeout 300
     ;;
 *)
-    echo "usage: $0 run|test" >&2
+    echo "usage: $0 run [ARGS...] | test" >&2
     exit 2
     ;;
 esac

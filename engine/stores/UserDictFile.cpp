@@ -5,6 +5,7 @@
 #include "engine/dictionaries/Explanation.h"
 #include "engine/manager/DictManager.h"
 #include "engine/stores/LittleEndian.h"
+#include "engine/stores/PhoneticCodes.h"
 #include "engine/stores/StoreHeader.h"
 #include "engine/words/WordEntry.h"
 #include "platform/base/FolderListing.h"
@@ -397,11 +398,8 @@ CString CUserDictFile::GetTypeName() const {
 }
 
 CString CUserDictFile::ConvertPhonetic(const CString& phonetic) {
-    // The phonetic codes of the editable form and, at the same position, the code that the
-    // word-book format uses for the same sound. Some codes occur twice; the first one counts.
-    static constexpr char kFrom[] = "BA'!<?>RTUDKFWHVYLMNOPZUSQuJPXCEK\\=g~";
-    static constexpr char kTo[] = "1456789ABCDEFGHJKLMNOPQRSTUVWXYZ[\\]^_";
-    static_assert(sizeof kFrom == sizeof kTo);
+    const auto& kFrom = kEditablePhoneticCodes;
+    const auto& kTo = kWordBookPhoneticCodes;
     std::string converted = phonetic.str();
     for (char& byte : converted) {
         for (size_t i = 0; i + 1 < sizeof kFrom; ++i) {

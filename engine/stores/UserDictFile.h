@@ -102,6 +102,20 @@ public:
     // compaction mark: how a dictionary is compacted into a fresh one. The calling thread holds
     // both locks.
     bool CopyAllTo(CUserDictFile& target);
+    // How Compact ended.
+    enum class CompactResult {
+        NotNeeded,  // the compaction mark was clear; nothing was written
+        Compacted,  // the dictionary's files were replaced by compacted ones
+        LockFailed, // the lock could not be had
+        Failed,     // the compacted copy could not be made or put in place; nothing changed
+    };
+    // Rewrites the dictionary without its dead records and stale explanations when its
+    // compaction mark is set. Under the lock, the live records go into a fresh pair of files
+    // ("<data>.bak", "<index>.bak"), which are flushed and renamed over the dictionary's files
+    // while the lock is still held; the change counter then makes every store of every process
+    // reopen, and this store's files are closed. After a failure the dictionary and its mark stay
+    // as they were and the ".bak" files remain.
+    CompactResult Compact();
     // Writes the compaction mark (header byte 4) unless it holds the value already.
     bool SetCompactFlag(unsigned char mark);
     // The compaction mark; 0 when the calling thread does not hold the lock.

@@ -15,6 +15,12 @@ CPropertyPage::CPropertyPage(const CString& caption) : caption_(caption) {
     setWindowFlags(Qt::Widget);
 }
 
+CPropertyPage::~CPropertyPage() {
+    if (sheet_ != nullptr) {
+        sheet_->ForgetPage(this);
+    }
+}
+
 bool CPropertyPage::OnSetActive() {
     if (firstActivation_) {
         firstActivation_ = false;
@@ -136,6 +142,19 @@ CPropertySheet::~CPropertySheet() {
             page->setParent(nullptr);
         }
         page->sheet_ = nullptr;
+    }
+}
+
+void CPropertySheet::ForgetPage(CPropertyPage* page) {
+    const int index = GetPageIndex(page);
+    if (index < 0) {
+        return;
+    }
+    pages_.erase(pages_.begin() + index);
+    if (active_ == index) {
+        active_ = -1;
+    } else if (active_ > index) {
+        --active_;
     }
 }
 

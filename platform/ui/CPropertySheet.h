@@ -39,6 +39,9 @@ class CPropertyPage : public CDialog {
 
 public:
     explicit CPropertyPage(const CString& caption = {});
+    // A page that goes before its sheet (a sheet that owns its pages as members) leaves the
+    // sheet's list.
+    ~CPropertyPage() override;
 
     CString GetCaption() const { return caption_; }
     void SetCaption(const CString& caption) { caption_ = caption; }
@@ -133,11 +136,13 @@ protected:
     void OnCancel() override;
 
 private:
+    friend class CPropertyPage;
     void BuildWindow();
     QAbstractButton* AddButton(int id, const char* text);
     void EnsureCreated(CPropertyPage* page);
     bool Activate(int index);
     void WizardStep(int direction);
+    void ForgetPage(CPropertyPage* page);
 
     std::vector<CPropertyPage*> pages_;
     std::unique_ptr<CPageSelector> selector_;

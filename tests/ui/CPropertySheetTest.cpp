@@ -5,6 +5,8 @@
 #include "platform/ui/GuiThread.h"
 #include "tests/support/ui/ScriptedUiServices.h"
 
+#include <memory>
+
 #include <QAbstractButton>
 #include <QLineEdit>
 #include <gtest/gtest.h>
@@ -164,6 +166,22 @@ TEST(CPropertySheetTest, TheTabRowCanBeReplaced) {
     EXPECT_EQ(selector->captions, (std::vector<CString>{"Files::Dictionaries", "General"}));
     EXPECT_EQ(selector->current, (std::vector<int>{0, 1}));
     EXPECT_EQ(second.events, (Events{"init", "set", "cancel"}));
+}
+
+// A sheet that owns its pages as members destroys them before its base: each page leaves the
+// sheet's list as it goes, so the base never reaches a destroyed page.
+TEST(CPropertySheetTest, APageDestroyedBeforeItsSheetLeavesIt) {
+    ScriptedUiServices services;
+    CPropertySheet sheet("Sheet");
+    auto first = std::make_unique<ProbePage>("First");
+    ProbePage second("Second");
+    sheet.AddPage(first.get());
+    sheet.AddPage(&second);
+    services.HandleDialog([](QDialog& dialog) { dialog.reject(); });
+    EXPECT_EQ(sheet.DoModal(), IDCANCEL);
+    first.reset();
+    EXPECT_EQ(sheet.GetPageCount(), 1);
+    EXPECT_EQ(sheet.GetPage(0), &second);
 }
 
 TEST(CPropertySheetTest, AWorkersPressMovesTheWizardOn) {

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "platform/base/CString.h"
+
+class CView;
+
+// The web view inside an add-on pane (the online resources pane and one pane per add-on in use).
+// The main frame makes it by its class name "CAddOnHtmlView" when the pane first shows.
+class AddOnPageView {
+public:
+    virtual ~AddOnPageView();
+
+    virtual CView* GetView() = 0;
+    // Navigates to the address (a web address or a file) and remembers the page's folder.
+    virtual void NavigatePage(const CString& address) = 0;
+};

@@ -1,0 +1,95 @@
+#pragma once
+
+#include "engine/support/Owned.h"
+#include "platform/base/CString.h"
+
+#include <atomic>
+#include <vector>
+
+#include <QPointer>
+
+class AnalyzerPane;
+class CAppLog;
+class CDictGroup;
+class CDictManager;
+class CDocTemplate;
+class CDocument;
+class CHistoryRegist;
+class QComboBox;
+class QDialog;
+class SourceView;
+
+// The main program's application as its views and dialogs see it. The application implements it
+// and hands it to every view and dialog it makes (through the class registry), so the libraries
+// of the views never include a header of the program's shell. GUI thread only, except the
+// running-analyses count, which the analysis workers lower.
+class MainAppServices {
+public:
+    virtual ~MainAppServices();
+
+    virtual CDictManager& GetDictManager() = 0;
+    virtual CAppLog& GetLog() = 0;
+
+    // Queues the entry in the add-to-dictionary dialog (word or ";"-joined forms, explanation,
+    // preferred form, phonetic), shows the dialog and gives it the focus. False when there is no
+    // such dialog. The caller learns nothing about whether the word is stored later.
+    virtual bool AddToDictionary(const CString& word, const CString& explanation,
+                                 const CString& headword, const CString& phonetic) = 0;
+    // Opens the address as a new web document in browse mode; null when that failed.
+    virtual CDocument* OpenWebPage(const CString& address) = 0;
+    // Puts the address at the head of the address list (an entry equal to it ignoring case goes),
+    // keeps at most 100 and refills the address box.
+    virtual void AddUrlHistory(const CString& address) = 0;
+    // The main frame's address box (command 32930); null before the frame exists.
+    virtual QComboBox* GetAddressCombo() = 0;
+    // The analyser pane of the active document window, or null.
+    virtual AnalyzerPane* GetActiveAnalyzerView() = 0;
+    // The web-document template (133), through which a page opens a new window.
+    virtual CDocTemplate* GetWebTemplate() = 0;
+    // The source view that has the keyboard focus (null: none); the status bar shows its caret's
+    // line and column. Set by the view when it gains the focus and cleared when it loses it.
+    virtual void SetFocusedSource(SourceView* view) = 0;
+    // The per-user installation folder, ending with '/'.
+    virtual const CString& GetProgramFolder() const = 0;
+    // "Favorites/" in the installation folder (it exists once the program runs).
+    virtual CString GetFavoritesFolder() const = 0;
+
+    // A dialog of the application as its own class, or null when that class is not built.
+    template <class T>
+    static T* DialogAs(const Owned<QDialog>& dialog) {
+        return dynamic_cast<T*>(dialog.get());
+    }
+
+    // The analysis groups (option "AnalyseGroup", in its order); the groups are the manager's.
+    std::vector<CDictGroup*> m_analyseGroups;
+    // The annotating groups, filled by an annotation driver before each run; the manager's.
+    std::vector<CDictGroup*> m_remarkGroups;
+    // Analyses running; while above 0 the options and the dictionary browser refuse to open.
+    std::atomic<int> m_nRunningAnalyses{0};
+    // Set by the annotation drivers while a run lasts; no window closes meanwhile.
+    bool m_bRemarking = false;
+    // The history the multi-file statistics count into; not owned.
+    CHistoryRegist* m_pChosenHistory = nullptr;
+    // The next web document opens in edit mode (true) or browse mode (false).
+    bool m_bWebEditMode = false;
+    // The address or file the next browse view loads in its initial update.
+    CString m_strUrlToOpen;
+    // The next completed navigation of a browse view (other than "about:blank") is added to the
+    // address list, and the flag cleared.
+    bool m_bRecordNextUrl = false;
+    // The web edit view's find-and-replace dialog, null when none is open (it deletes itself).
+    QPointer<QDialog> m_pFindReplaceDlg;
+
+    // The application's modeless dialogs, made without parent at start from the class registry
+    // (null while a class is not built) and deleted at exit. DialogAs gives their own classes.
+    Owned<QDialog> m_pRemarkSettingDlg;     // "CRemarkSettingDialog"
+    Owned<QDialog> m_pRemarkWaitDlg;        // "CRemarkWaitDlg"
+    Owned<QDialog> m_pAddWordDlg;           // "CDictWordEntryAddDlg"
+    Owned<QDialog> m_pStatFileWaitDlg;      // "CStatFileWaitDlg"
+    Owned<QDialog> m_pStatFileSettingDlg;   // "CStatFileSettingDlg"
+    Owned<QDialog> m_pWordEntryDlg;         // "CWordListWordEntryDlg"
+    Owned<QDialog> m_pSaveHtmlWaitDlg;      // "CSaveHtmlWaitDlg"
+    Owned<QDialog> m_pRemarkNavigationDlg;  // "CDlgDelRemarkNavigation"
+    Owned<QDialog> m_pWordRemarkSettingDlg; // "CRemarkSettingDialog", of the one-word dialog
+    Owned<QDialog> m_pDialogWordRemark;     // "CDialogWordRemark"
+};

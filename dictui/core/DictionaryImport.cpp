@@ -1,0 +1,120 @@
+#include "dictui/core/DictionaryImport.h"
+
+#include "dictui/core/StoreMessages.h"
+#include "engine/dictionaries/DictWordEntry.h"
+#include "engine/manager/DictManager.h"
+#include "engine/stores/UserDictFile.h"
+#include "engine/support/TextFileIO.h"
+#include "platform/base/CodePage.h"
+
+#include <vector>
+
+namespace dictui {
+namespace {
+
+CString Text(const char* utf8) {
+    return CString(platform::Utf8ToCp936(utf8));
+}
+
+CString Number(int value) {
+    CString text;
+    text.Format("%d", value);
+    return text;
+}
+
+// The failure summary with its cause and the number of words stored before it.
+CString FailureSummary(const CString& cause, int stored) {
+    return Text("\r\n导入失败! \r\n") + cause + Text(" 已保存单词个数:") + Number(stored);
+}
+
+} // namespace
+
+CUserDictFile* FindOrCreateUserDict(CDictManager& manager, const ImportRequest& request) {
+    CUserDictFile* dict = manager.FindUserDict(request.dictName, CDictManager::kDirectionAny);
+    if (dict != nullptr) {
+        return dict;
+    }
+    constexpr std::int32_t kUserClass = 2;
+    constexpr std::int32_t kValue = 2;
+    return manager.CreateUserDict(request.dictName, kUserClass, request.type, request.major,
+                                  request.minor, kValue, CString());
+}
+
+ImportResult RunDictionaryImport(const ImportRequest& request, ImportSink& sink,
+                                 const CancelFlag& cancel) {
+    ImportResult result;
+    CTextFileIO source;
+    if (!source.ReadFile(request.sourcePath).IsOk()) {
+        result.outcome = ImportOutcome::SourceUnreadable;
+        result.summary = FailureSummary(Text("无法读取源文件!"), 0);
+        return result;
+    }
+    std::vector<CDictWordEntry> words;
+    {
+        std::vector<CDictResultEntry> entries;
+        ParseImportText(request.format, source.m_strText.view(), entries);
+        source.m_strText.Empty();
+        words.resize(entries.size());
+        for (size_t i = 0; i < entries.size(); ++i) {
+            words[i].m_strWord = entries[i].m_strWord;
+            words[i].m_strExplanation = CDictManager::EncodeExplanation(entries[i]);
+        }
+    }
+    result.parsed = static_cast<int>(words.size());
+
+    CUserDictFile* dict = sink.FindOrCreate(request);
+    if (dict == nullptr) {
+        result.outcome = ImportOutcome::CreationRefused;
+        result.summary = Text("\r\n导入失败! \r\n保存文件失败！");
+        return result;
+    }
+    result.dataPath = dict->GetDataPath();
+
+    ScopedStoreLock lock(*dict);
+    if (!lock.IsLocked()) {
+        result.outcome = ImportOutcome::LockFailed;
+    }
+    for (size_t i = 0; i < words.size() && result.outcome == ImportOutcome::Imported; ++i) {
+        if (cancel.load() != 0) {
+            result.outcome = ImportOutcome::Cancelled;
+            break;
+        }
+        bool existed = false;
+        if (dict->AddWord(words[i], existed)) {
+            ++result.stored;
+        } else if (!existed) {
+            result.outcome = ImportOutcome::WriteFailed;
+        } else if (sink.ReplaceExisting(words[i])) {
+            if (!dict->UpdateWord(words[i]) || !dict->SetCompactFlag(1)) {
+                result.outcome = ImportOutcome::WriteFailed;
+            } else {
+                ++result.stored;
+            }
+        }
+    }
+    // Unlocking flushes the words to disk; a failed flush is a failed write.
+    if (!lock.Release() && result.outcome == ImportOutcome::Imported) {
+        result.outcome = ImportOutcome::WriteFailed;
+    }
+
+    switch (result.outcome) {
+    case ImportOutcome::Imported:
+        result.summary = Text("\r\n导入成功！\r\n词典名:") + request.dictName +
+                         Text("\r\n文件路径:") + result.dataPath + Text("\r\n单词个数:") +
+                         Number(result.parsed);
+        break;
+    case ImportOutcome::LockFailed:
+        result.summary =
+            FailureSummary(StoreFailureText(StoreFailure::Lock, request.dictName), result.stored);
+        break;
+    case ImportOutcome::WriteFailed:
+        result.summary =
+            FailureSummary(StoreFailureText(StoreFailure::Write, request.dictName), result.stored);
+        break;
+    default:
+        break;
+    }
+    return result;
+}
+
+} // namespace dictui

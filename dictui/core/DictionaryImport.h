@@ -1,0 +1,70 @@
+#pragma once
+
+#include "dictui/core/ImportFormats.h"
+#include "engine/support/CancelFlag.h"
+#include "platform/base/CString.h"
+
+#include <cstdint>
+
+class CDictManager;
+class CDictWordEntry;
+class CUserDictFile;
+
+// One import of a text file into a user dictionary, without windows: the import wizard runs it on
+// its worker thread, the benchmark on its own.
+namespace dictui {
+
+// What the user asked for.
+struct ImportRequest {
+    CString sourcePath;
+    ImportFormat format = ImportFormat::Own;
+    CString dictName;
+    std::int32_t type = 1; // used only when the dictionary is created
+    std::uint16_t major = 1;
+    std::uint16_t minor = 0;
+};
+
+// What the run needs from its host. The calls come from the thread that runs the import.
+class ImportSink {
+public:
+    virtual ~ImportSink() = default;
+    // The user dictionary named in the request, created when none of that name exists; null when
+    // the creation was refused. Asked only once the source was read and parsed.
+    virtual CUserDictFile* FindOrCreate(const ImportRequest& request) = 0;
+    // Asked, while the dictionary is locked, for each word that is stored already: whether the
+    // import replaces it.
+    virtual bool ReplaceExisting(const CDictWordEntry& entry) = 0;
+};
+
+enum class ImportOutcome {
+    Imported,
+    CreationRefused,  // no dictionary of that name and none could be created
+    SourceUnreadable, // the source file could not be read
+    LockFailed,       // the dictionary's lock could not be had
+    WriteFailed,      // a word could not be stored, or the dictionary not flushed
+    Cancelled,        // the cancel flag was set; the words before it are stored
+};
+
+struct ImportResult {
+    ImportOutcome outcome = ImportOutcome::Imported;
+    int parsed = 0;   // entries read from the source
+    int stored = 0;   // entries added or replaced
+    CString dataPath; // the dictionary's data file, once found or created
+    // The text the wizard's last page shows.
+    CString summary;
+};
+
+// The user dictionary of the request's name (any direction), or a new one of its type and version
+// (class 2, value 2, no description) when none exists; null when the manager refuses to create it
+// (a system dictionary has the name, files of that name exist). On the thread that changes the
+// manager's lists.
+CUserDictFile* FindOrCreateUserDict(CDictManager& manager, const ImportRequest& request);
+
+// Reads and parses the source, finds or creates the dictionary through the sink, then stores
+// every entry under the dictionary's lock, asking the sink about words that exist (a replaced
+// word marks the dictionary for compaction). cancel is polled before every entry; each entry is
+// stored whole. The lock is given back before the run returns, whatever happened.
+ImportResult RunDictionaryImport(const ImportRequest& request, ImportSink& sink,
+                                 const CancelFlag& cancel);
+
+} // namespace dictui

@@ -1,0 +1,92 @@
+#pragma once
+
+#include "platform/ui/CmdTarget.h"
+
+// The command and resource numbers of the main program's shell.
+namespace shell_ids {
+
+// Resources: the main frame and the three document templates.
+inline constexpr UINT IDR_MAINFRAME = 128;
+inline constexpr UINT IDR_TEXTTYPE = 129;
+inline constexpr UINT IDR_STATTYPE = 130;
+inline constexpr UINT IDR_WEBTYPE = 133;
+inline constexpr UINT IDR_TABMENU = 131;
+inline constexpr UINT IDR_TOOLBAR_WORD = 182;
+inline constexpr UINT IDR_TOOLBAR_BROWSER = 185;
+inline constexpr UINT IDR_FORMAT_TEXT = 256;
+inline constexpr UINT IDR_FORMAT_WEB = 255;
+inline constexpr UINT IDS_LINE_COLUMN_FORMAT = 131; // string 131 "   行 %0d, 列 %d"
+inline constexpr UINT IDS_WEB_FILTER = 132;
+inline constexpr UINT IDS_TEXT_FILTER = 134;
+
+// Panes.
+inline constexpr UINT ID_PANE_ONLINE = 170;
+inline constexpr UINT ID_PANE_COLLECT = 177;
+inline constexpr UINT ID_PANE_FOLDERS = 179;
+inline constexpr UINT ID_PANE_FAVORITES = 180;
+inline constexpr UINT ID_PANE_ADDON_FIRST = 280;
+inline constexpr int kMaxAddOnPanes = 20;
+
+// Status bar.
+inline constexpr UINT ID_INDICATOR_LINE_COLUMN = 32852;
+
+// Application commands.
+inline constexpr UINT ID_NEW_SPLIT = 32894;
+inline constexpr UINT ID_NEW_TEXT = 32895;
+inline constexpr UINT ID_NEW_WEB_BROWSE = 32896;
+inline constexpr UINT ID_NEW_WEB_EDIT = 32967;
+inline constexpr UINT ID_OPEN_SPLIT = 32897;
+inline constexpr UINT ID_OPEN_TEXT = 33037;
+inline constexpr UINT ID_OPEN_WEB_BROWSE = 33030;
+inline constexpr UINT ID_OPEN_WEB_EDIT = 33031;
+inline constexpr UINT ID_ADDRESS_BAR = 32930;
+inline constexpr UINT ID_FILE_PRINT_SETUP = 57606;
+inline constexpr UINT ID_APP_EXIT = 57665;
+
+// Main frame commands.
+inline constexpr UINT ID_VIEW_COLLECT = 32889;
+inline constexpr UINT ID_VIEW_FOLDERS = 32949;
+inline constexpr UINT ID_VIEW_FAVORITES = 32950;
+inline constexpr UINT ID_OPEN_FAVORITES = 32924;
+inline constexpr UINT ID_MINI_BROWSER = 33073;
+inline constexpr UINT ID_SHOW_HIDE = 32986;
+inline constexpr UINT ID_LOOKUP_PROGRAM = 33076;
+inline constexpr UINT ID_CAPTURE_FIRST = 32998; // 32998-33001: option "GetWordType" 0-3
+inline constexpr UINT ID_CAPTURE_LAST = 33001;
+
+// Child frame commands.
+inline constexpr UINT ID_ANALYSE = 32796;
+inline constexpr UINT ID_ANALYSE_SELECTION = 33069;
+inline constexpr UINT ID_STOP_ANALYSIS = 32795;
+inline constexpr UINT ID_ADD_TO_HISTORY = 32860;
+inline constexpr UINT ID_EXPORT_ALL = 32810;
+inline constexpr UINT ID_EXPORT_SELECTED = 33014;
+inline constexpr UINT ID_REMARK_ALL = 32977;
+inline constexpr UINT ID_REMARK_SELECTION = 33044;
+inline constexpr UINT ID_DELETE_REMARKS = 33059;
+inline constexpr UINT ID_ADD_TO_DICTIONARY = 32970;
+inline constexpr UINT ID_AUTO_FIND_SOURCE = 33009;
+inline constexpr UINT ID_TAB_PAGE_FIRST = 2020; // 2020-2039: word-list pages
+inline constexpr UINT ID_TAB_PAGE_LAST = 2039;
+inline constexpr UINT ID_GO_BACK = 32920;
+inline constexpr UINT ID_GO_FORWARD = 32921;
+inline constexpr UINT ID_STOP_LOADING = 32922;
+inline constexpr UINT ID_REFRESH = 32923;
+inline constexpr UINT ID_ADD_FAVORITE = 32925;
+inline constexpr UINT ID_FONT_SIZE = 32926;
+inline constexpr UINT ID_ZOOM_FIRST = 32937; // 32937-32941: zoom 4 down to 0
+inline constexpr UINT ID_ZOOM_LAST = 32941;
+inline constexpr UINT ID_FILE_PRINT = 57607;
+inline constexpr UINT ID_FILE_PRINT_PREVIEW = 57609;
+inline constexpr UINT ID_READ_ALL = 33061;
+inline constexpr UINT ID_READ_SELECTION = 33063;
+inline constexpr UINT ID_READ_CURRENT = 33071;
+inline constexpr UINT ID_READ_PAUSE_RESUME = 33064;
+inline constexpr UINT ID_READ_RESUME = 33065;
+inline constexpr UINT ID_READ_PAUSE = 33066;
+inline constexpr UINT ID_READ_STOP = 33067;
+inline constexpr UINT ID_CLOSE_FRAME = 32797;
+inline constexpr UINT ID_FONT_NAME_BOX = 32652;
+inline constexpr UINT ID_FONT_SIZE_BOX = 32653;
+
+} // namespace shell_ids

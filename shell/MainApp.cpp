@@ -1,0 +1,501 @@
+#include "shell/MainApp.h"
+
+#include "analysis/AnalyzerPane.h"
+#include "dictui/Utf8Text.h"
+#include "engine/support/FontInstaller.h"
+#include "platform/base/Path.h"
+#include "platform/ui/ClassRegistry.h"
+#include "platform/ui/CommandBars.h"
+#include "platform/ui/CommandLineInfo.h"
+#include "platform/ui/CommandTables.h"
+#include "platform/ui/Document.h"
+#include "platform/ui/FrameworkText.h"
+#include "platform/ui/SingleInstance.h"
+#include "platform/ui/UiServices.h"
+#include "platform/ui/WidgetText.h"
+#include "shell/ChildFrame.h"
+#include "shell/Collection.h"
+#include "shell/CommandIds.h"
+#include "shell/DocManagement.h"
+#include "shell/MainFrame.h"
+#include "shell/ShellResources.h"
+#include "shell/StartUp.h"
+
+#include <cstdio>
+#include <unistd.h>
+
+#include <QComboBox>
+#include <QDialog>
+
+using namespace shell_ids;
+
+namespace {
+
+CMainApp* theMainApp = nullptr;
+
+// How long a second start waits for the first to answer its request.
+constexpr int kHandOverTimeoutMs = 20000;
+// A name longer than the system's longest path cannot name a file.
+constexpr int kMaxNameBytes = 4095;
+
+CString TableString(UINT id) {
+    return Cp936Text(CommandTables::Instance().String(id));
+}
+
+CString CurrentFolder() {
+    char buffer[4096];
+    if (getcwd(buffer, sizeof buffer) == nullptr) {
+        return "/";
+    }
+    return platform::FromDiskPath(buffer);
+}
+
+// The name made absolute against folder, unless it is an address or absolute already.
+CString AbsoluteName(const CString& name, const CString& folder) {
+    if (platform::IsAddress(name) || platform::IsAbsolutePath(name)) {
+        return name;
+    }
+    return platform::JoinPath(folder, platform::NormalizeSeparators(name));
+}
+
+} // namespace
+
+CMainApp* GetMainApp() {
+    return theMainApp;
+}
+
+CMainApp::CMainApp(MainAppSettings settings)
+    : CWinApp(Cp936Text("Quorin")), m_settings(std::move(settings)) {
+    theMainApp = this;
+    // Without a home folder the start reports the missing installation.
+    if (!platform::GetInstallationFolder(m_strProgramFolder).IsOk()) {
+        m_strProgramFolder.Empty();
+    }
+    m_strDictFolder = m_strProgramFolder + "Dict/";
+    m_strUserFolder = m_strProgramFolder + "User/";
+    m_strCollectFile = m_strUserFolder + "collect.dat";
+    m_strMyReadingFolder = m_strProgramFolder + "My Reading/";
+    m_strUrlFile = m_strProgramFolder + "url.dat";
+    m_urlHistory.Load(m_strUrlFile);
+
+    MapCommand(ID_NEW_TEXT, &CMainApp::OnNewText);
+    MapCommand(ID_NEW_WEB_BROWSE, &CMainApp::OnNewWebBrowse);
+    MapCommand(ID_NEW_WEB_EDIT, &CMainApp::OnNewWebEdit);
+    MapCommand(ID_NEW_SPLIT, &CMainApp::OnNewSplit);
+    MapCommand(ID_OPEN_TEXT, &CMainApp::OnOpenText);
+    MapCommand(ID_OPEN_WEB_BROWSE, &CMainApp::OnOpenWebBrowse);
+    MapCommand(ID_OPEN_WEB_EDIT, &CMainApp::OnOpenWebEdit);
+    MapCommand(ID_OPEN_SPLIT, &CMainApp::OnOpenSplit);
+    MapCommand(ID_FILE_PRINT_SETUP, &CMainApp::OnFilePrintSetup);
+    MapCommand(ID_APP_EXIT, &CMainApp::OnAppExit);
+    MapNotify(CBN_EXECUTE, ID_ADDRESS_BAR, [this](const NMHDR& notify, LRESULT& result) {
+        return OnAddressBarExecute(notify, result);
+    });
+}
+
+CMainApp::~CMainApp() {
+    if (m_bFirstInstance) {
+        m_urlHistory.Save(m_strUrlFile);
+    }
+    // The windows go while the manager and the dialogs they use still exist.
+    delete GetMainFrameWnd();
+    CloseAllDocuments(true);
+    m_pRemarkSettingDlg.reset();
+    m_pRemarkWaitDlg.reset();
+    m_pAddWordDlg.reset();
+    m_pStatFileWaitDlg.reset();
+    m_pSaveHtmlWaitDlg.reset();
+    m_pRemarkNavigationDlg.reset();
+    m_pWordRemarkSettingDlg.reset();
+    m_pDialogWordRemark.reset();
+    m_pStatFileSettingDlg.reset();
+    m_pWordEntryDlg.reset();
+    m_pStatTemplate.reset();
+    m_analyseGroups.clear();
+    m_remarkGroups.clear();
+    if (theMainApp == this) {
+        theMainApp = nullptr;
+    }
+}
+
+bool CMainApp::Fail(const CString& message) {
+    std::fprintf(stderr, "quorin: %s\n", platform::Cp936ToUtf8(message.view()).c_str());
+    UiServices::Current().MessageBox(nullptr, message, {}, MB_OK | MB_ICONERROR);
+    m_nExitCode = 1;
+    return false;
+}
+
+bool CMainApp::InitInstance() {
+    CCommandLineInfo info;
+    ::ParseCommandLine(info, m_settings.arguments);
+
+    // One instance per user: a second start hands its file or address to the first and ends.
+    m_pInstance = std::make_unique<SingleInstance>(m_settings.programName);
+    switch (m_pInstance->Acquire()) {
+    case SingleInstance::Start::First:
+        m_bFirstInstance = true;
+        break;
+    case SingleInstance::Start::Second:
+        m_nExitCode = HandOver(*m_pInstance, info) ? 0 : 1;
+        return false;
+    case SingleInstance::Start::Failed:
+        return Fail(Cp936Text("无法启动: ") + FromQString(m_pInstance->ErrorString()));
+    }
+
+    if (!m_dictManager.IsAttached()) {
+        return Fail(Cp936Text("无法连接其他Quorin程序共用的内存: ") + m_dictManager.AttachError());
+    }
+    CString error;
+    if (!SeedInstallation(m_strProgramFolder, SampleInstallationCandidates(), error)) {
+        return Fail(Cp936Text("找不到安装文件夹: ") + error);
+    }
+    m_dictManager.LoadEnvironment(m_strProgramFolder, "quorin.cfg", &m_log);
+    m_dictManager.ParseGroupList(m_dictManager.m_options.AnalyseGroup, m_analyseGroups);
+    ResolveStartPaths(m_dictManager.m_strDocLibPath, m_dictManager.m_strDefaultFile,
+                      m_strProgramFolder, m_strMyReadingFolder, m_strDocLibFolder, m_strStartFile);
+    EnsureFolder(m_strMyReadingFolder);
+    EnsureFolder(GetFavoritesFolder());
+
+    if (m_dictManager.m_options.TraceLog != 0) {
+        m_log.SetFiles("log.txt", "log_bak.txt", m_strProgramFolder);
+        m_log.Enable(1, 1);
+        m_log.Start();
+        m_log.Write("Started the application");
+    }
+
+    SetRegistryKey(Cp936Text("Harvo科技"));
+    LoadStdProfileSettings(4);
+
+    SetDocManager(std::make_unique<CMultiExtDocManager>());
+    auto* text = new CMainDocTemplate(
+        IDR_TEXTTYPE,
+        Cp936Text("\n文本文件\nRuvo Vedazuru\n文本文件(*.rtf,*.txt,*.srt,*.ssa,*.smi)\n"
+                  ".rtf;.txt;.srt;.ssa;.smi;\nquorin.Document\nquorin Document"),
+        "CWordAnalyzerDoc", [] { return std::vector<CString>{"CSourceRichEditView"}; });
+    AddDocTemplate(text);
+    m_pTextTemplate = text;
+    auto* web = new CMainDocTemplate(
+        IDR_WEBTYPE,
+        Cp936Text("\n网页文件\nRuvo Vedazuru\n网页文件(*.htm,*.html,*.mht,*.mhtml)\n"
+                  ".htm;.html;.mht;.mhtml;\nquorin.Document\nquorin Document"),
+        "CMyHtmlEditDoc", [this] {
+            return std::vector<CString>{
+                CChildFrame::UpperViewClass("CMyHtmlEditDoc", m_bWebEditMode)};
+        });
+    AddDocTemplate(web);
+    m_pWebTemplate = web;
+    m_pStatTemplate = std::make_unique<CMainDocTemplate>(
+        IDR_STATTYPE,
+        Cp936Text("\n多文件统计历史词频\nRuvo Vedazuru\n文本文件(*.txt)\n.txt\nquorin.Document\n"
+                  "quorin Document"),
+        "CStatFileDoc", [] { return std::vector<CString>{"CStatFileEditView"}; });
+
+    MakeDialogs();
+
+    RegisterShellResources();
+    auto* frame = new CMainFrame(*this);
+    m_pMainFrame = frame;
+    SetMainWnd(frame);
+    if (!frame->LoadFrame(IDR_MAINFRAME)) {
+        return Fail(LoadFrameworkText(FrameworkText::CommandFailed));
+    }
+    // Before any page opens: page renderers read the fonts once, when they start.
+    InstallPhoneticFont();
+    // Shown before the documents open, so that the workspace activates them as they come.
+    frame->show();
+
+    if (info.m_nShellCommand == CCommandLineInfo::FileNew && !m_strStartFile.IsEmpty()) {
+        if (!m_dictManager.m_strDefaultURL.IsEmpty()) {
+            OpenWebPage(m_dictManager.m_strDefaultURL);
+        }
+        info.m_nShellCommand = CCommandLineInfo::FileOpen;
+        info.m_strFileName = m_strStartFile;
+    }
+    // A document that cannot be opened was reported; the program runs on with its window.
+    ProcessShellCommand(info);
+
+    m_pInstance->SetHandler([this](const CString& request) {
+        if (CMainFrame* window = GetMainFrameWnd()) {
+            window->OnOpenRequest(request);
+        }
+    });
+    m_pInstance->SetWindow(frame);
+    return true;
+}
+
+bool CMainApp::HandOver(SingleInstance& instance, const CCommandLineInfo& info) {
+    CString request;
+    if (info.m_nShellCommand == CCommandLineInfo::FileOpen) {
+        request = AbsoluteName(UnquoteName(info.m_strFileName), CurrentFolder());
+    }
+    return instance.SendRequest(request, kHandOverTimeoutMs) == SingleInstance::Answer::Handled;
+}
+
+void CMainApp::MakeDialogs() {
+    const UiClassRegistry& registry = UiClassRegistry::Instance();
+    const auto make = [&registry](Owned<QDialog>& dialog, const char* className) {
+        if (QDialog* made = registry.CreateDialog(className)) {
+            dialog = Owned<QDialog>::Adopt(made);
+        }
+    };
+    make(m_pRemarkSettingDlg, "CRemarkSettingDialog");
+    make(m_pRemarkWaitDlg, "CRemarkWaitDlg");
+    make(m_pAddWordDlg, "CDictWordEntryAddDlg");
+    make(m_pStatFileWaitDlg, "CStatFileWaitDlg");
+    make(m_pStatFileSettingDlg, "CStatFileSettingDlg");
+    make(m_pWordEntryDlg, "CWordListWordEntryDlg");
+    make(m_pSaveHtmlWaitDlg, "CSaveHtmlWaitDlg");
+    make(m_pRemarkNavigationDlg, "CDlgDelRemarkNavigation");
+    make(m_pWordRemarkSettingDlg, "CRemarkSettingDialog");
+    make(m_pDialogWordRemark, "CDialogWordRemark");
+}
+
+void CMainApp::InstallPhoneticFont() {
+    CString valueName;
+    CString file;
+    if (FindFontRegistryEntry(kPhoneticFontFace, valueName, file)) {
+        return;
+    }
+    CFontInstaller installer;
+    installer.AddFont(kPhoneticFontFace, kPhoneticFontResourceId, kFontResourceType);
+    installer.InstallAll();
+}
+
+CDocument* CMainApp::OpenDocumentFile(const CString& given) {
+    const CString name = UnquoteName(given);
+    if (name.IsEmpty()) {
+        return nullptr;
+    }
+    if (name.GetLength() > kMaxNameBytes) {
+        UiServices::Current().MessageBox(GetMainWnd(),
+                                         LoadFrameworkText(FrameworkText::FailedToOpenDocument), {},
+                                         MB_OK | MB_ICONEXCLAMATION);
+        return nullptr;
+    }
+    const CString absolute = AbsoluteName(name, CurrentFolder());
+    switch (ClassifyName(absolute)) {
+    case NameKind::File:
+        m_strUrlToOpen = CanonicalName(absolute);
+        m_bWebEditMode = false;
+        return GetDocManager()->OpenDocumentFile(m_strUrlToOpen);
+    case NameKind::Address:
+        m_strUrlToOpen = name;
+        m_bWebEditMode = false;
+        return m_pWebTemplate->OpenDocumentFile(CString());
+    case NameKind::Missing:
+        break;
+    }
+    CString text = Cp936Text("%s 未找到!");
+    text.Replace("%s", name);
+    UiServices::Current().MessageBox(GetMainWnd(), text, {}, MB_OK | MB_ICONERROR);
+    return nullptr;
+}
+
+bool CMainApp::OnIdle(long count) {
+    CMainFrame* frame = GetMainFrameWnd();
+    if (count == 0 && frame != nullptr) {
+        frame->UpdateLineColumnPane();
+    }
+    return CWinApp::OnIdle(count);
+}
+
+bool CMainApp::AddToDictionary(const CString&, const CString&, const CString&, const CString&) {
+    // TODO(#20): queue the entry in the add-to-dictionary dialog, show it and focus it.
+    return false;
+}
+
+CDocument* CMainApp::OpenWebPage(const CString& address) {
+    m_bWebEditMode = false;
+    m_strUrlToOpen = address;
+    return m_pWebTemplate != nullptr ? m_pWebTemplate->OpenDocumentFile(CString()) : nullptr;
+}
+
+void CMainApp::AddUrlHistory(const CString& address) {
+    m_urlHistory.Add(address);
+    if (CMainFrame* frame = GetMainFrameWnd()) {
+        frame->FillAddressCombo(m_urlHistory.Entries());
+    }
+}
+
+void CMainApp::ClearUrlHistory() {
+    m_urlHistory.Clear();
+    if (CMainFrame* frame = GetMainFrameWnd()) {
+        frame->FillAddressCombo(m_urlHistory.Entries());
+    }
+}
+
+CMainFrame* CMainApp::GetMainFrameWnd() const {
+    return m_pMainFrame.data();
+}
+
+QComboBox* CMainApp::GetAddressCombo() {
+    CMainFrame* frame = GetMainFrameWnd();
+    return frame != nullptr ? frame->GetAddressCombo() : nullptr;
+}
+
+AnalyzerPane* CMainApp::GetActiveAnalyzerView() {
+    CMainFrame* frame = GetMainFrameWnd();
+    return frame != nullptr ? frame->GetActiveAnalyzerView() : nullptr;
+}
+
+CDocTemplate* CMainApp::GetWebTemplate() {
+    return m_pWebTemplate;
+}
+
+CString CMainApp::GetFavoritesFolder() const {
+    return m_strProgramFolder + "Favorites/";
+}
+
+void CMainApp::LoadDictionariesAtStart() {
+    if (m_dictManager.m_options.RapidStarUp == 0) {
+        m_dictManager.PreloadGroupDicts(m_analyseGroups);
+    }
+    if (m_dictManager.m_options.CheckHistory != 0) {
+        m_dictManager.LoadHistories();
+    }
+}
+
+void CMainApp::StartLookupProgram(bool hide) {
+    CString programsFolder;
+    if (!platform::GetProgramFolder(programsFolder).IsOk()) {
+        return;
+    }
+    const std::vector<CString> command =
+        LookupProgramCommand(m_dictManager.m_options.TambelFileName, programsFolder, hide);
+    if (command.empty()) {
+        m_log.Format("Look-up program not found: %s",
+                     m_dictManager.m_options.TambelFileName.GetString());
+        return;
+    }
+    UiServices::Current().StartProgram(command);
+}
+
+void CMainApp::RepairPluginRegistration() {
+    WritePluginRegistration(m_strProgramFolder);
+}
+
+void CMainApp::StartUpdateCheckThread() {
+    // TODO(#24): start the update check of the options-sheet issue on a worker thread.
+}
+
+bool CMainApp::LoadCollection(CObArray& records) {
+    return ::LoadCollection(records, m_strCollectFile);
+}
+
+bool CMainApp::SaveCollection(CObArray& records) {
+    return ::SaveCollection(records, m_strCollectFile);
+}
+
+void CMainApp::OnNewText() {
+    m_nLastNewKind = 0;
+    m_pTextTemplate->OpenDocumentFile(CString());
+}
+
+void CMainApp::OnNewWebBrowse() {
+    m_nLastNewKind = 2;
+    m_bWebEditMode = false;
+    m_strUrlToOpen = "about:blank";
+    m_pWebTemplate->OpenDocumentFile(CString());
+}
+
+void CMainApp::OnNewWebEdit() {
+    m_nLastNewKind = 1;
+    m_bWebEditMode = true;
+    m_pWebTemplate->OpenDocumentFile(CString());
+}
+
+void CMainApp::OnNewSplit() {
+    switch (m_nLastNewKind) {
+    case 0:
+        OnNewText();
+        break;
+    case 1:
+        OnNewWebEdit();
+        break;
+    case 2:
+        OnNewWebBrowse();
+        break;
+    default:
+        break;
+    }
+}
+
+bool CMainApp::ChooseFile(UINT filterId, const char* title, CString& path) {
+    FileDialogRequest request;
+    request.open = true;
+    request.filter = TableString(filterId);
+    request.defaultExtension = "htm";
+    request.title = Cp936Text(title);
+    request.fileMustExist = true;
+    if (!UiServices::Current().ChooseFile(nullptr, request, path)) {
+        return false;
+    }
+    path = CanonicalName(path);
+    return true;
+}
+
+void CMainApp::OnOpenText() {
+    m_nLastOpenKind = 2;
+    CString path;
+    if (ChooseFile(IDS_TEXT_FILTER, "文本文件", path)) {
+        m_pTextTemplate->OpenDocumentFile(path);
+    }
+}
+
+void CMainApp::OnOpenWebBrowse() {
+    m_nLastOpenKind = 0;
+    CString path;
+    if (ChooseFile(IDS_WEB_FILTER, "网页浏览", path)) {
+        m_bWebEditMode = false;
+        m_strUrlToOpen = path;
+        m_pWebTemplate->OpenDocumentFile(path);
+    }
+}
+
+void CMainApp::OnOpenWebEdit() {
+    m_nLastOpenKind = 1;
+    CString path;
+    if (ChooseFile(IDS_WEB_FILTER, "网页编辑", path)) {
+        m_bWebEditMode = true;
+        m_pWebTemplate->OpenDocumentFile(path);
+    }
+}
+
+void CMainApp::OnOpenSplit() {
+    switch (m_nLastOpenKind) {
+    case 0:
+        OnOpenWebBrowse();
+        break;
+    case 1:
+        OnOpenWebEdit();
+        break;
+    case 2:
+        OnOpenText();
+        break;
+    default:
+        break;
+    }
+}
+
+bool CMainApp::OnAddressBarExecute(const NMHDR& notify, LRESULT& result) {
+    result = 1;
+    const auto* execute = dynamic_cast<const NMCOMBOEXECUTE*>(&notify);
+    if (execute == nullptr || execute->combo == nullptr) {
+        return true;
+    }
+    m_strUrlToOpen = execute->text;
+    m_bWebEditMode = false;
+    m_pWebTemplate->OpenDocumentFile(CString());
+    m_bRecordNextUrl = true;
+    return true;
+}
+
+void CMainApp::OnFilePrintSetup() {
+    UiServices::Current().PrintSetup(GetMainWnd());
+}
+
+void CMainApp::OnAppExit() {
+    if (CMainFrame* frame = GetMainFrameWnd()) {
+        frame->close();
+    }
+}

@@ -1,0 +1,132 @@
+#pragma once
+
+#include "analysis/MainAppServices.h"
+#include "engine/manager/DictManager.h"
+#include "engine/support/AppLog.h"
+#include "platform/ui/WinApp.h"
+#include "shell/UrlHistory.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QPointer>
+
+class CChildFrame;
+class CDocTemplate;
+class CMainFrame;
+class CMultiDocTemplate;
+class CObArray;
+class QComboBox;
+class SingleInstance;
+
+// What a start of the main program may change; tests shorten the timers and name the program.
+struct MainAppSettings {
+    QString programName = QStringLiteral("quorin"); // names the single-instance lock
+    int pluginCheckMs = 1000;                       // the plug-in question after start
+    int updateCheckMs = 30000;                      // the update check after start
+    bool showSplash = true;
+    std::vector<std::string> arguments; // after the program's name, UTF-8
+};
+
+// The application object of the main program: owns the dictionary manager, the trace log, the
+// address list and the application's dialogs; starts the program (InitInstance), takes the
+// commands that need no document and hands every named open to the right template.
+class CMainApp : public CWinApp, public MainAppServices {
+public:
+    explicit CMainApp(MainAppSettings settings = {});
+    ~CMainApp() override;
+
+    // The start-up sequence: false when the program is to end at once (ExitCode says with what:
+    // 0 for a second start that handed over its request, else a failure that was shown).
+    bool InitInstance();
+    int ExitCode() const { return m_nExitCode; }
+
+    // --- Named opens: command line, hand-over, recent files, dropped files ---
+    CDocument* OpenDocumentFile(const CString& name) override;
+    bool OnIdle(long count) override;
+
+    // --- MainAppServices ---
+    CDictManager& GetDictManager() override { return m_dictManager; }
+    CAppLog& GetLog() override { return m_log; }
+    bool AddToDictionary(const CString& word, const CString& explanation, const CString& headword,
+                         const CString& phonetic) override;
+    CDocument* OpenWebPage(const CString& address) override;
+    void AddUrlHistory(const CString& address) override;
+    QComboBox* GetAddressCombo() override;
+    AnalyzerPane* GetActiveAnalyzerView() override;
+    CDocTemplate* GetWebTemplate() override;
+    void SetFocusedSource(SourceView* view) override { m_pFocusedSource = view; }
+    const CString& GetProgramFolder() const override { return m_strProgramFolder; }
+    CString GetFavoritesFolder() const override;
+
+    SourceView* GetFocusedSource() const { return m_pFocusedSource; }
+    CMainFrame* GetMainFrameWnd() const;
+    const MainAppSettings& Settings() const { return m_settings; }
+    const std::vector<CString>& GetUrlHistory() const { return m_urlHistory.Entries(); }
+    void ClearUrlHistory();
+
+    // Loading at start, behind the splash screen: the analysis groups' dictionaries (unless
+    // "RapidStarUp") and the histories (when "CheckHistory").
+    void LoadDictionariesAtStart();
+    // Starts the look-up program, hidden ("-hide") or not; a missing program is only logged.
+    void StartLookupProgram(bool hide);
+    // Writes the browser plug-in's registry entries (its "Path": the installation folder).
+    void RepairPluginRegistration();
+    // The 30 s check for a newer release.
+    void StartUpdateCheckThread();
+    // "collect.dat" of the English collection (see Collection.h).
+    bool LoadCollection(CObArray& records);
+    bool SaveCollection(CObArray& records);
+
+    // Paths, ending with '/' for folders.
+    CString m_strProgramFolder; // the per-user installation folder
+    CString m_strDictFolder;
+    CString m_strUserFolder;
+    CString m_strCollectFile;
+    CString m_strMyReadingFolder;
+    CString m_strUrlFile;
+    CString m_strDocLibFolder;
+    CString m_strStartFile;
+
+    int m_nLastNewKind = 0;  // 0 text, 1 web page for editing, 2 web page for browsing
+    int m_nLastOpenKind = 0; // 0 web page for browsing, 1 web page for editing, 2 text file
+    bool m_bOptionsOpen = false;
+
+    CMultiDocTemplate* m_pTextTemplate = nullptr;       // 129, owned by the document manager
+    CMultiDocTemplate* m_pWebTemplate = nullptr;        // 133, owned by the document manager
+    std::unique_ptr<CMultiDocTemplate> m_pStatTemplate; // 130, not registered
+
+private:
+    bool Fail(const CString& message);
+    bool HandOver(SingleInstance& instance, const CCommandLineInfo& info);
+    void MakeDialogs();
+    void InstallPhoneticFont();
+
+    // New and Open commands.
+    void OnNewText();
+    void OnNewWebBrowse();
+    void OnNewWebEdit();
+    void OnNewSplit();
+    void OnOpenText();
+    void OnOpenWebBrowse();
+    void OnOpenWebEdit();
+    void OnOpenSplit();
+    bool ChooseFile(UINT filterId, const char* title, CString& path);
+    bool OnAddressBarExecute(const NMHDR& notify, LRESULT& result);
+    void OnFilePrintSetup();
+    void OnAppExit();
+
+    MainAppSettings m_settings;
+    CDictManager m_dictManager;
+    CAppLog m_log;
+    UrlHistory m_urlHistory;
+    std::unique_ptr<SingleInstance> m_pInstance;
+    QPointer<CMainFrame> m_pMainFrame; // deletes itself when closed
+    SourceView* m_pFocusedSource = nullptr;
+    int m_nExitCode = 0;
+    bool m_bFirstInstance = false; // only the first instance writes "url.dat" at exit
+};
+
+// The application object, or null outside its life.
+CMainApp* GetMainApp();

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "platform/ui/FrameWnd.h"
+
+#include <QPointer>
+
+class CMainApp;
+class QComboBox;
+class QDialog;
+class QDockWidget;
+class QLabel;
+class QMenu;
+class QTimer;
+class QToolBar;
+
+// The main window of the main program: menus and toolbars, the tabbed workspace of document
+// windows, the docking panes (online resources, English collection, one per add-on in use,
+// folders, favourites), the status bar with the caret's line and column, and the two checks that
+// run once after start (the plug-in's registration, the update check).
+class CMainFrame : public CMDIFrameWnd {
+public:
+    explicit CMainFrame(CMainApp& app);
+    ~CMainFrame() override;
+
+    // Builds the frame (resource 128): bars, panes, the windows of two of the application's
+    // dialogs, dropped files, the two timers; behind the splash screen it loads the dictionaries
+    // and starts the look-up program.
+    bool LoadFrame(UINT resourceId) override;
+
+    // The analyser pane of the active document window, or null.
+    class AnalyzerPane* GetActiveAnalyzerView() const;
+    // Empties the address box's list and fills it with the addresses in order.
+    void FillAddressCombo(const std::vector<CString>& addresses);
+    QComboBox* GetAddressCombo() const { return m_pAddressCombo; }
+    // The status bar's line and column of the focused source view's caret.
+    void UpdateLineColumnPane();
+    QLabel* GetLineColumnPane() const { return m_pLineColumnPane; }
+    // The plug-in check: an empty "Path" asks whether to repair the registration.
+    void CheckPluginSetup();
+    // A request handed over by a second start: an address or a path (empty: nothing to open).
+    void OnOpenRequest(const CString& request);
+    // The tab menu of the active document window: menu 131 and one item per word-list page (at
+    // most 20, ids 2020 + i). The caller owns the menu.
+    QMenu* BuildTabMenu();
+    // Opens each file in order, as dropped on the frame.
+    void OpenDroppedFiles(const std::vector<CString>& paths);
+
+    QToolBar* GetToolBar(UINT id) const;
+    QTimer* GetPluginTimer() const { return m_pPluginTimer; }
+    QTimer* GetUpdateTimer() const { return m_pUpdateTimer; }
+
+    bool OnClose() override;
+
+protected:
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void CreateBars();
+    void CreatePanes();
+    QWidget* MakePaneContent(UINT id);
+    QWidget* MakeAddOnView(const CString& address, const QString& title);
+    void ShowSplashWhileLoading();
+    void TogglePane(UINT paneId);
+    void OnUpdateTogglePane(CCmdUI* cmdUI, UINT paneId);
+    void OnMiniBrowser();
+    void OnShowHide();
+    void OnCaptureMode(UINT id);
+    void OnUpdateCaptureMode(CCmdUI* cmdUI);
+
+    CMainApp& m_app;
+    QComboBox* m_pAddressCombo = nullptr;
+    QLabel* m_pLineColumnPane = nullptr;
+    QTimer* m_pPluginTimer = nullptr;
+    QTimer* m_pUpdateTimer = nullptr;
+    QPointer<QDialog> m_pMiniBrowser;
+};

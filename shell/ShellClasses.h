@@ -1,0 +1,7 @@
+#pragma once
+
+class CMainApp;
+
+// Registers the classes of the main program's shell (the child frame) with the class registry,
+// each made with the application it belongs to.
+void RegisterShellClasses(CMainApp& app);

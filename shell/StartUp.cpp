@@ -1,0 +1,169 @@
+#include "shell/StartUp.h"
+
+#include "engine/support/RegistryKey.h"
+#include "platform/base/CodePage.h"
+#include "platform/base/Path.h"
+
+#include <filesystem>
+#include <system_error>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+bool FileExists(const CString& path) {
+    std::error_code error;
+    return !path.IsEmpty() && fs::is_regular_file(platform::ToDiskPath(path), error);
+}
+
+CString Resolve(const CString& option, const CString& programFolder) {
+    if (platform::IsAddress(option) || platform::IsAbsolutePath(option)) {
+        return option;
+    }
+    return platform::JoinPath(programFolder, platform::NormalizeSeparators(option));
+}
+
+constexpr const char* kPluginKey = "Software\\Harvo\\Pendrel";
+
+// The plug-in's context-menu entries: the key below MenuExt and the number of its script page.
+struct MenuEntry {
+    const char* key; // UTF-8
+    int page;
+};
+constexpr MenuEntry kMenuEntries[] = {
+    {"Software\\Microsoft\\Internet Explorer\\MenuExt\\Quorin词典:标注全文...", 211},
+    {"Software\\Microsoft\\Internet Explorer\\MenuExt\\Quorin词典:标注选择...", 212},
+    {"Software\\Microsoft\\Internet Explorer\\MenuExt\\Quorin词典:网页另存为...", 201},
+};
+
+} // namespace
+
+CString UnquoteName(const CString& name) {
+    CString text = name;
+    if (!text.IsEmpty() && text[0] == '"') {
+        text = text.Mid(1);
+    }
+    const int quote = text.ReverseFind('"');
+    if (quote >= 0) {
+        text = text.Left(quote);
+    }
+    return text;
+}
+
+NameKind ClassifyName(const CString& name) {
+    if (FileExists(name)) {
+        return NameKind::File;
+    }
+    if (platform::IsAddress(name)) {
+        return NameKind::Address;
+    }
+    return NameKind::Missing;
+}
+
+void ResolveStartPaths(const CString& docLibPath, const CString& defaultFile,
+                       const CString& programFolder, const CString& myReadingFolder,
+                       CString& docLibFolder, CString& startFile) {
+    docLibFolder = docLibPath.IsEmpty() ? myReadingFolder : Resolve(docLibPath, programFolder);
+    startFile = defaultFile.IsEmpty() ? CString() : Resolve(defaultFile, programFolder);
+    if (!startFile.IsEmpty() && !FileExists(startFile)) {
+        startFile.Empty();
+    }
+}
+
+std::vector<CString> LookupProgramCommand(const CString& tambelFileName,
+                                          const CString& programsFolder, bool hide) {
+    CString name = tambelFileName;
+    if (name.GetLength() > 4 && name.Right(4).CompareNoCase(".exe") == 0) {
+        name = name.Left(name.GetLength() - 4);
+    }
+    if (name.IsEmpty()) {
+        return {};
+    }
+    const CString path =
+        platform::IsAbsolutePath(name) ? name : platform::JoinPath(programsFolder, name);
+    std::error_code error;
+    const std::string diskPath = platform::ToDiskPath(path);
+    if (!fs::is_regular_file(diskPath, error) || access(diskPath.c_str(), X_OK) != 0) {
+        return {};
+    }
+    std::vector<CString> arguments{path};
+    if (hide) {
+        arguments.emplace_back("-hide");
+    }
+    return arguments;
+}
+
+CString ReadPluginPath() {
+    CRegistryKey key;
+    key.SetRootKey(HKEY_CURRENT_USER);
+    if (!key.OpenKey(kPluginKey, true)) {
+        return {};
+    }
+    return key.ReadString("Path", "");
+}
+
+bool WritePluginRegistration(const CString& installationFolder) {
+    CRegistryKey key;
+    key.SetRootKey(HKEY_CURRENT_USER);
+    bool written = key.OpenKey(kPluginKey, true) && key.WriteString("Path", installationFolder);
+    for (const MenuEntry& entry : kMenuEntries) {
+        CString page;
+        page.Format("res://%sPendrel.dll/%d", installationFolder.GetString(), entry.page);
+        written = key.OpenKey(CString(platform::Utf8ToCp936(entry.key)), true) &&
+                  key.WriteString("", page) && written;
+    }
+    return written;
+}
+
+bool EnsureFolder(const CString& folder) {
+    std::error_code error;
+    const std::string path = platform::ToDiskPath(folder);
+    fs::create_directories(path, error);
+    return fs::is_directory(path, error);
+}
+
+bool SeedInstallation(const CString& folder, const std::vector<CString>& sampleCandidates,
+                      CString& error) {
+    std::error_code code;
+    std::string target = platform::ToDiskPath(folder);
+    while (target.size() > 1 && target.back() == '/') {
+        target.pop_back();
+    }
+    if (fs::exists(target, code)) {
+        return true;
+    }
+    for (const CString& candidate : sampleCandidates) {
+        const std::string sample = platform::ToDiskPath(candidate);
+        if (!fs::is_directory(fs::path(sample) / "Dict", code)) {
+            continue;
+        }
+        fs::create_directories(fs::path(target).parent_path(), code);
+        const std::string partial = target + ".seeding." + std::to_string(getpid());
+        fs::remove_all(partial, code);
+        fs::copy(sample, partial, fs::copy_options::recursive, code);
+        if (code) {
+            fs::remove_all(partial, code);
+            error = "cannot copy the sample installation into " + folder;
+            return false;
+        }
+        fs::rename(partial, target, code);
+        if (code) {
+            // Made meanwhile by another start: that one is kept.
+            fs::remove_all(partial, code);
+        }
+        return fs::is_directory(target, code);
+    }
+    error = "no installation folder " + folder + " and no sample installation to copy";
+    return false;
+}
+
+std::vector<CString> SampleInstallationCandidates() {
+    std::vector<CString> candidates;
+    CString programFolder;
+    if (platform::GetProgramFolder(programFolder).IsOk()) {
+        candidates.push_back(programFolder + "../share/quorin/sample/");
+    }
+    candidates.emplace_back(QUORIN_SAMPLE_INSTALLATION);
+    return candidates;
+}

@@ -1,0 +1,44 @@
+// The main program: a workbench of English texts and web pages over the dictionaries.
+#include "platform/ui/Fonts.h"
+#include "shell/MainApp.h"
+#include "shell/ShellClasses.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <utility>
+
+#include <QApplication>
+
+namespace {
+
+// Qt ends the process when no display can be reached; say so clearly first.
+bool HasDisplay() {
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char* value = std::getenv(name);
+        if (value != nullptr && *value != '\0') {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (!HasDisplay()) {
+        std::fprintf(stderr, "quorin: no display to show the window on (DISPLAY is not set)\n");
+        return 1;
+    }
+    QApplication application(argc, argv);
+    InstallFonts();
+    MainAppSettings settings;
+    for (int i = 1; i < argc; ++i) {
+        settings.arguments.emplace_back(argv[i]);
+    }
+    CMainApp app(std::move(settings));
+    RegisterShellClasses(app);
+    if (!app.InitInstance()) {
+        return app.ExitCode();
+    }
+    return QApplication::exec();
+}

@@ -1,0 +1,257 @@
+#include "dictui/core/DictionaryImport.h"
+
+#include "engine/stores/UserDictFile.h"
+#include "platform/base/CodePage.h"
+#include "platform/base/WholeFile.h"
+#include "tests/dictui/InstallationFixture.h"
+#include "tests/support/ProcessHelpers.h"
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using dictui::ImportOutcome;
+using dictui::ImportRequest;
+using dictui::RunDictionaryImport;
+using testing_support::Channel;
+using testing_support::ChildProcess;
+
+CString Cp936(const char* utf8) {
+    return CString(platform::Utf8ToCp936(utf8));
+}
+
+// Finds or creates through the manager, and answers the overwrite questions from a list.
+class TestSink : public dictui::ImportSink {
+public:
+    explicit TestSink(CDictManager& manager) : manager_(manager) {}
+
+    CUserDictFile* FindOrCreate(const ImportRequest& request) override {
+        ++findCalls;
+        return dictui::FindOrCreateUserDict(manager_, request);
+    }
+    bool ReplaceExisting(const CDictWordEntry& entry) override {
+        asked.push_back(entry.m_strWord);
+        if (onQuestion) {
+            onQuestion();
+        }
+        const bool answer = !answers.empty() && answers.front();
+        if (!answers.empty()) {
+            answers.erase(answers.begin());
+        }
+        return answer;
+    }
+
+    int findCalls = 0;
+    std::vector<bool> answers;
+    std::vector<CString> asked;
+    std::function<void()> onQuestion;
+
+private:
+    CDictManager& manager_;
+};
+
+class DictionaryImportTest : public DictuiInstallation {
+protected:
+    ImportRequest Request(const char* name, const std::string& text) {
+        const CString path(folder.Prefix() + "source.txt");
+        EXPECT_TRUE(platform::WriteWholeFile(path, text).IsOk());
+        ImportRequest request;
+        request.sourcePath = path;
+        request.dictName = name;
+        return request;
+    }
+
+    // Every live entry of the user dictionary as "word=explanation;".
+    std::string Entries(const char* name) {
+        CUserDictFile* dict = manager.FindUserDict(name, CDictManager::kDirectionAny);
+        EXPECT_NE(dict, nullptr);
+        std::vector<CDictWordEntry> entries;
+        {
+            ScopedStoreLock lock(*dict);
+            EXPECT_TRUE(dict->EnumerateEntries(entries));
+        }
+        std::string shown;
+        for (const CDictWordEntry& entry : entries) {
+            shown += entry.m_strWord.str() + "=" + entry.m_strExplanation.str() + ";";
+        }
+        return shown;
+    }
+
+    void Store(const char* name, const char* word, const char* explanation) {
+        CUserDictFile* dict = manager.FindUserDict(name, CDictManager::kDirectionAny);
+        ASSERT_NE(dict, nullptr);
+        ScopedStoreLock lock(*dict);
+        bool existed = false;
+        CDictWordEntry entry;
+        entry.m_strWord = word;
+        entry.m_strExplanation = explanation;
+        ASSERT_TRUE(dict->AddWord(entry, existed));
+    }
+
+    CancelFlag cancel{0};
+};
+
+TEST_F(DictionaryImportTest, IntoAnExistingUserDictionaryKeepsItsType) {
+    TestSink sink(manager);
+    ImportRequest request = Request("UB", "#a|x\n#b|y\n");
+    request.type = 0;
+    const auto result = RunDictionaryImport(request, sink, cancel);
+    EXPECT_EQ(result.outcome, ImportOutcome::Imported);
+    EXPECT_EQ(result.stored, 2);
+    EXPECT_EQ(Entries("UB"), "a=x;b=y;");
+    manager.ReloadDicts();
+    EXPECT_EQ(manager.FindUserDict("UB", CDictManager::kDirectionAny)->GetType(), 2);
+    EXPECT_EQ(result.summary, Cp936("\r\n导入成功！\r\n词典名:UB\r\n文件路径:") +
+                                  CString(folder.Prefix() + "User/UB.udic") +
+                                  Cp936("\r\n单词个数:2"));
+}
+
+TEST_F(DictionaryImportTest, ANewDictionaryTakesTheRequestedTypeAndVersion) {
+    TestSink sink(manager);
+    ImportRequest request = Request("New", "+a\\x&1\n");
+    request.format = dictui::ImportFormat::WordBook;
+    request.type = 3;
+    request.major = 2;
+    request.minor = 5;
+    ASSERT_EQ(RunDictionaryImport(request, sink, cancel).outcome, ImportOutcome::Imported);
+    manager.ReloadDicts();
+    const CUserDictFile* dict = manager.FindUserDict("New", CDictManager::kDirectionAny);
+    ASSERT_NE(dict, nullptr);
+    EXPECT_EQ(dict->GetType(), 3);
+    EXPECT_EQ(dict->GetMajorVersion(), 2);
+    EXPECT_EQ(dict->GetMinorVersion(), 5);
+}
+
+TEST_F(DictionaryImportTest, UnderASystemDictionarysNameCreationIsRefused) {
+    TestSink sink(manager);
+    const auto result = RunDictionaryImport(Request("N1", "#a|x"), sink, cancel);
+    EXPECT_EQ(result.outcome, ImportOutcome::CreationRefused);
+    EXPECT_EQ(result.summary, Cp936("\r\n导入失败! \r\n保存文件失败！"));
+    EXPECT_FALSE(std::filesystem::exists(folder.Path() / "User" / "N1.udic"));
+}
+
+TEST_F(DictionaryImportTest, AVanishedSourceCreatesNothing) {
+    TestSink sink(manager);
+    ImportRequest request = Request("Fresh", "#a|x");
+    std::filesystem::remove(folder.Path() / "source.txt");
+    const auto result = RunDictionaryImport(request, sink, cancel);
+    EXPECT_EQ(result.outcome, ImportOutcome::SourceUnreadable);
+    EXPECT_EQ(result.summary, Cp936("\r\n导入失败! \r\n无法读取源文件! 已保存单词个数:0"));
+    EXPECT_EQ(sink.findCalls, 0);
+    EXPECT_EQ(manager.FindUserDict("Fresh", CDictManager::kDirectionAny), nullptr);
+    EXPECT_FALSE(std::filesystem::exists(folder.Path() / "User" / "Fresh.udic"));
+}
+
+TEST_F(DictionaryImportTest, ALockHeldByAnotherProcessStoresNothing) {
+    ChildProcess helper([this](const Channel& channel) {
+        CDictManager other;
+        other.SetInstallFolder(CString(folder.Prefix()), "quorin.cfg");
+        other.ReloadDicts();
+        CUserDictFile* dict = other.FindUserDict("UA", CDictManager::kDirectionAny);
+        if (dict == nullptr || !dict->Lock() || !channel.Send(1) || !channel.Expect(2)) {
+            return 1;
+        }
+        dict->Unlock();
+        return 0;
+    });
+    ASSERT_TRUE(helper.channel().Expect(1));
+    TestSink sink(manager);
+    const auto result = RunDictionaryImport(Request("UA", "#a|x#b|y"), sink, cancel);
+    ASSERT_TRUE(helper.channel().Send(2));
+    EXPECT_EQ(helper.Wait(), 0);
+    EXPECT_EQ(result.outcome, ImportOutcome::LockFailed);
+    EXPECT_EQ(result.summary,
+              Cp936("\r\n导入失败! \r\n词典 UA 正被其他程序使用,请稍后再试! 已保存单词个数:0"));
+    EXPECT_EQ(Entries("UA"), "");
+}
+
+TEST_F(DictionaryImportTest, ExistingWordsAreReplacedOnlyOnYes) {
+    Store("UA", "a", "old a");
+    Store("UA", "b", "old b");
+    TestSink sink(manager);
+    sink.answers = {true, false};
+    const auto result = RunDictionaryImport(Request("UA", "#a|new a#b|new b#c|z"), sink, cancel);
+    EXPECT_EQ(result.outcome, ImportOutcome::Imported);
+    EXPECT_EQ(sink.asked, (std::vector<CString>{"a", "b"}));
+    EXPECT_EQ(Entries("UA"), "a=new a;b=old b;c=z;");
+    CUserDictFile* dict = manager.FindUserDict("UA", CDictManager::kDirectionAny);
+    ScopedStoreLock lock(*dict);
+    EXPECT_EQ(dict->NeedsCompact(), 1);
+}
+
+TEST_F(DictionaryImportTest, CancelStopsBetweenEntriesAndGivesTheLockBack) {
+    Store("UA", "w3", "stored before");
+    TestSink sink(manager);
+    sink.onQuestion = [this] { cancel = 1; };
+    sink.answers = {true};
+    std::string text;
+    for (int i = 0; i < 8; ++i) {
+        text += "#w" + std::to_string(i) + "|x";
+    }
+    const auto result = RunDictionaryImport(Request("UA", text), sink, cancel);
+    EXPECT_EQ(result.outcome, ImportOutcome::Cancelled);
+    EXPECT_EQ(result.stored, 4); // w0 to w2, and w3 replaced as answered
+    EXPECT_EQ(Entries("UA"), "w0=x;w1=x;w2=x;w3=x;");
+
+    ChildProcess helper([this](const Channel&) {
+        CDictManager other;
+        other.SetInstallFolder(CString(folder.Prefix()), "quorin.cfg");
+        other.ReloadDicts();
+        CUserDictFile* dict = other.FindUserDict("UA", CDictManager::kDirectionAny);
+        if (dict == nullptr || !dict->Lock()) {
+            return 1;
+        }
+        dict->Unlock();
+        return 0;
+    });
+    EXPECT_EQ(helper.Wait(), 0);
+}
+
+// What a user dictionary exports, imported into another one, gives the same entries.
+TEST_F(DictionaryImportTest, ExportedTextImportsBackToTheSameEntries) {
+    const struct {
+        const char* word;
+        const char* explanation;
+        const char* phonetic;
+    } kEntries[] = {
+        {"apple", "n. 苹果", "'App(l"},
+        {"run", "v. 跑\r\nn. 跑步", "rQn"},
+        {"plain", "no phonetic", ""},
+    };
+    CUserDictFile* source = manager.FindUserDict("UA", CDictManager::kDirectionAny);
+    {
+        ScopedStoreLock lock(*source);
+        for (const auto& each : kEntries) {
+            CDictResultEntry entry;
+            entry.m_strWord = Cp936(each.word);
+            entry.m_strExplanation = Cp936(each.explanation);
+            entry.m_strPhonetic = each.phonetic;
+            CDictWordEntry stored;
+            stored.m_strWord = entry.m_strWord;
+            stored.m_strExplanation = CDictManager::EncodeExplanation(entry);
+            bool existed = false;
+            ASSERT_TRUE(source->AddWord(stored, existed));
+        }
+    }
+    const std::string expected = Entries("UA");
+    for (const int mode : {1, 2}) {
+        CString text;
+        {
+            ScopedStoreLock lock(*source);
+            ASSERT_TRUE(source->ExportText(mode, text));
+        }
+        const std::string name = "Back" + std::to_string(mode);
+        TestSink sink(manager);
+        ImportRequest request = Request(name.c_str(), text.str());
+        request.format = mode == 1 ? dictui::ImportFormat::Own : dictui::ImportFormat::WordBook;
+        ASSERT_EQ(RunDictionaryImport(request, sink, cancel).outcome, ImportOutcome::Imported);
+        EXPECT_EQ(Entries(name.c_str()), expected) << "mode " << mode;
+    }
+}
+
+} // namespace

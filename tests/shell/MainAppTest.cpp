@@ -1,0 +1,250 @@
+// The main program's start: window, bars, panes, the look-up program, the plug-in question, the
+// command line and the address list.
+#include "ShellFixture.h"
+#include "engine/support/RegistryKey.h"
+#include "platform/ui/CommandBars.h"
+#include "platform/ui/DocTemplate.h"
+#include "platform/ui/RecentFileList.h"
+#include "platform/ui/WidgetText.h"
+#include "shell/BkColorStatic.h"
+#include "shell/CommandIds.h"
+#include "shell/SplashDialog.h"
+#include "shell/StartUp.h"
+
+#include <QComboBox>
+#include <QDockWidget>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QToolBar>
+
+namespace shell_test {
+namespace {
+
+using namespace shell_ids;
+
+TEST_F(ShellTest, StartsWithItsTitleBarsAndPanes) {
+    EditOptions(
+        [](CDictOptions& options, ConfigOthersTexts&) { options.TambelFileName = "/bin/true"; });
+    ASSERT_TRUE(Start());
+    CMainFrame& frame = Frame();
+    // The document window becomes the active one once the main window is.
+    ProcessUntil([&frame] { return frame.menuBar()->actions().size() > 4; }, 2000);
+    EXPECT_TRUE(frame.windowTitle().startsWith(QString::fromUtf8("Quorin词典")));
+    QStringList menus;
+    for (QAction* menu : frame.menuBar()->actions()) {
+        menus << menu->text();
+    }
+    // A new text document is open, so its menu shows.
+    EXPECT_EQ(menus, QStringList(
+                         {"文件(&F)", "分析(&A)", "朗读(&R)", "查看(&V)", "工具(&T)", "帮助(&H)"}));
+    const struct {
+        UINT id;
+        const char* caption;
+        bool visible;
+    } bars[] = {{128, "标准按钮", true}, {182, "单词", false}, {185, "IE导航栏", true}};
+    for (const auto& bar : bars) {
+        QToolBar* toolBar = frame.GetToolBar(bar.id);
+        ASSERT_NE(toolBar, nullptr) << bar.id;
+        EXPECT_EQ(toolBar->windowTitle(), QString::fromUtf8(bar.caption));
+        EXPECT_EQ(toolBar->isVisible(), bar.visible) << bar.id;
+    }
+    ASSERT_NE(frame.GetAddressCombo(), nullptr);
+    EXPECT_EQ(frame.GetAddressCombo()->width(), 400);
+    EXPECT_TRUE(frame.GetAddressCombo()->isEditable());
+    const struct {
+        UINT id;
+        const char* title;
+        bool visible;
+        Qt::DockWidgetArea area;
+    } panes[] = {
+        {ID_PANE_ONLINE, "在线资源", true, Qt::RightDockWidgetArea},
+        {ID_PANE_COLLECT, "英文收集", false, Qt::RightDockWidgetArea},
+        {ID_PANE_FOLDERS, "文件夹", false, Qt::LeftDockWidgetArea},
+        {ID_PANE_FAVORITES, "IE收藏夹", false, Qt::LeftDockWidgetArea},
+    };
+    for (const auto& pane : panes) {
+        QDockWidget* dock = frame.FindPane(pane.id);
+        ASSERT_NE(dock, nullptr) << pane.id;
+        EXPECT_EQ(dock->windowTitle(), QString::fromUtf8(pane.title));
+        EXPECT_EQ(dock->isVisible(), pane.visible) << pane.id;
+        EXPECT_EQ(frame.dockWidgetArea(dock), pane.area) << pane.id;
+    }
+    frame.FindPane(ID_PANE_FOLDERS)->show();
+    frame.FindPane(ID_PANE_FAVORITES)->show();
+    EXPECT_EQ(frame.tabifiedDockWidgets(frame.FindPane(ID_PANE_FOLDERS)),
+              QList<QDockWidget*>{frame.FindPane(ID_PANE_FAVORITES)});
+    // The online pane has no page view yet: it shows its title and a note.
+    EXPECT_NE(frame.FindPane(ID_PANE_ONLINE)->widget(), nullptr);
+    ASSERT_EQ(services_.startedPrograms.size(), 1u);
+    EXPECT_EQ(services_.startedPrograms[0], (std::vector<CString>{"/bin/true", "-hide"}));
+    EXPECT_TRUE(std::filesystem::is_directory(home_ + "/My Reading"));
+    EXPECT_TRUE(std::filesystem::is_directory(home_ + "/Favorites"));
+}
+
+TEST_F(ShellTest, AMissingLookUpProgramIsNotStarted) {
+    ASSERT_TRUE(Start());
+    EXPECT_TRUE(services_.startedPrograms.empty());
+}
+
+TEST_F(ShellTest, ThePlugInQuestionWritesTheRegistrationOnYesOnly) {
+    for (const int answer : {IDYES, IDNO}) {
+        SCOPED_TRACE(answer);
+        ::setenv("QUORIN_CONFIG_DIR", (folder_ / ("config" + std::to_string(answer))).c_str(), 1);
+        settings.pluginCheckMs = 0;
+        services_.AnswerMessageBox(answer);
+        ASSERT_TRUE(Start());
+        ASSERT_TRUE(ProcessUntil([this] { return !services_.messageBoxes.empty(); }));
+        QApplication::processEvents();
+        ASSERT_EQ(services_.messageBoxes.size(), 1u);
+        EXPECT_EQ(services_.messageBoxes[0].text, Text("Kornavelle词典未正确配置，是否修复?"));
+        EXPECT_EQ(services_.messageBoxes[0].caption, Text("提示"));
+        EXPECT_EQ(services_.messageBoxes[0].flags, unsigned{MB_YESNO | MB_ICONQUESTION});
+        const CString folder = App().m_strProgramFolder;
+        EXPECT_EQ(ReadPluginPath(), answer == IDYES ? folder : CString());
+        CRegistryKey key;
+        key.SetRootKey(HKEY_CURRENT_USER);
+        const bool menuWritten = key.OpenKey(
+            Text("Software\\Microsoft\\Internet Explorer\\MenuExt\\Quorin词典:标注选择..."), false);
+        EXPECT_EQ(menuWritten, answer == IDYES);
+        if (menuWritten) {
+            EXPECT_EQ(key.ReadString("", ""), "res://" + folder + "Pendrel.dll/212");
+        }
+        services_.messageBoxes.clear();
+        app_.reset();
+    }
+}
+
+// What the command line opened: the documents' templates and paths, in opening order.
+struct Opened {
+    UINT templateId;
+    std::string path;
+    friend bool operator==(const Opened&, const Opened&) = default;
+};
+
+std::vector<Opened> OpenedDocuments(ShellTest& test, std::vector<CMDIChildWnd*> frames) {
+    std::vector<Opened> opened;
+    for (CMDIChildWnd* frame : frames) {
+        CDocument* document = frame->GetActiveDocument();
+        opened.push_back({frame->GetDocTemplate()->GetResourceId(),
+                          document != nullptr ? document->GetPathName().str() : "?"});
+    }
+    (void)test;
+    return opened;
+}
+
+TEST_F(ShellTest, CommandLinesOpenByKind) {
+    const std::string folder = folder_.path();
+    for (const char* name : {"a.txt", "a.SRT", "a.mht", "a.xyz"}) {
+        MakeFile(name);
+    }
+    const struct {
+        std::vector<std::string> arguments;
+        std::vector<Opened> opened;
+    } cases[] = {
+        {{}, {{IDR_TEXTTYPE, ""}}},
+        {{folder + "/a.txt"}, {{IDR_TEXTTYPE, folder + "/a.txt"}}},
+        {{folder + "/a.SRT"}, {{IDR_TEXTTYPE, folder + "/a.SRT"}}},
+        {{folder + "/a.mht"}, {{IDR_WEBTYPE, folder + "/a.mht"}}},
+        {{folder + "/a.xyz"}, {{IDR_TEXTTYPE, folder + "/a.xyz"}}},
+        {{"http://h/p"}, {{IDR_WEBTYPE, ""}}},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.arguments.empty() ? "(none)" : test.arguments[0]);
+        ASSERT_TRUE(Start(test.arguments));
+        EXPECT_EQ(OpenedDocuments(*this, Frames()), test.opened);
+        if (!test.arguments.empty() && test.arguments[0] == "http://h/p") {
+            EXPECT_FALSE(App().m_bWebEditMode);
+            EXPECT_EQ(App().m_strUrlToOpen, "http://h/p");
+        }
+        app_.reset();
+    }
+}
+
+TEST_F(ShellTest, AMissingNameIsReportedAndOpensNothing) {
+    services_.AnswerMessageBox(IDOK);
+    ASSERT_TRUE(Start({"missing.txt"}));
+    ASSERT_EQ(services_.messageBoxes.size(), 1u);
+    EXPECT_EQ(services_.messageBoxes[0].text, Text("missing.txt 未找到!"));
+    EXPECT_EQ(services_.messageBoxes[0].flags & MB_ICONMASK, unsigned{MB_ICONERROR});
+    EXPECT_TRUE(Frames().empty());
+}
+
+TEST_F(ShellTest, TheStartPageAndFileOpenOnlyWithAStartFile) {
+    MakeFile("start.txt");
+    std::filesystem::create_directories(home_ + "/Docs");
+    std::filesystem::copy_file(folder_ / "start.txt", home_ + "/Docs/a.txt");
+    const struct {
+        std::string defaultFile;
+        std::vector<Opened> opened;
+    } cases[] = {
+        {folder_ / "start.txt", {{IDR_WEBTYPE, ""}, {IDR_TEXTTYPE, folder_ / "start.txt"}}},
+        {folder_ / "missing.txt", {{IDR_TEXTTYPE, ""}}},
+        {"Docs/a.txt", {{IDR_WEBTYPE, ""}, {IDR_TEXTTYPE, home_ + "/Docs/a.txt"}}},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.defaultFile);
+        EditOptions([&test](CDictOptions&, ConfigOthersTexts& others) {
+            *others.defaultFile = CString(test.defaultFile);
+            *others.defaultURL = "http://start/";
+        });
+        ASSERT_TRUE(Start());
+        EXPECT_EQ(OpenedDocuments(*this, Frames()), test.opened);
+        app_.reset();
+    }
+}
+
+TEST_F(ShellTest, TheAddressListIsCreatedAtExitAndFillsTheAddressBox) {
+    ASSERT_TRUE(Start());
+    App().AddUrlHistory("http://one/");
+    App().AddUrlHistory("http://two/");
+    QComboBox* box = Frame().GetAddressCombo();
+    ASSERT_EQ(box->count(), 2);
+    EXPECT_EQ(box->itemText(0), "http://two/");
+    app_.reset();
+    ASSERT_TRUE(std::filesystem::exists(home_ + "/url.dat"));
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(Frame().GetAddressCombo()->count(), 2);
+}
+
+TEST_F(ShellTest, EnterInTheAddressBoxOpensAPageToBrowseAndRecordsIt) {
+    ASSERT_TRUE(Start());
+    QComboBox* box = Frame().GetAddressCombo();
+    box->setEditText("http://typed/");
+    box->setFocus();
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(box->lineEdit(), &enter);
+    ASSERT_EQ(Frames().size(), 2u);
+    EXPECT_EQ(Frames()[1]->GetDocTemplate()->GetResourceId(), IDR_WEBTYPE);
+    EXPECT_EQ(App().m_strUrlToOpen, "http://typed/");
+    EXPECT_FALSE(App().m_bWebEditMode);
+    EXPECT_TRUE(App().m_bRecordNextUrl);
+}
+
+TEST_F(ShellTest, AClassNotBuiltYetIsNamedAndLeavesNothingBehind) {
+    UiClassRegistry::Instance().Unregister("CSourceRichEditView");
+    MakeFile("a.txt");
+    services_.AnswerMessageBox(IDOK);
+    ASSERT_TRUE(Start({folder_ / "a.txt"}));
+    ASSERT_EQ(services_.messageBoxes.size(), 1u);
+    EXPECT_NE(services_.messageBoxes[0].text.Find("CSourceRichEditView"), -1);
+    EXPECT_EQ(services_.messageBoxes[0].caption, Text("提示"));
+    EXPECT_TRUE(Frames().empty());
+    EXPECT_TRUE(App().m_pTextTemplate->GetDocuments().empty());
+    EXPECT_TRUE((*App().GetRecentFileList())[0].IsEmpty());
+}
+
+TEST_F(ShellTest, TheSplashShowsTheVersionOnWhite) {
+    ASSERT_TRUE(Start());
+    CSplashDialog splash(&Frame());
+    splash.ShowNow();
+    EXPECT_EQ(splash.m_pVersion->text(), QString::fromUtf8("版本:V5.5"));
+    EXPECT_EQ(splash.m_pWebSite->GetBkColor(), RGB(255, 255, 255));
+    EXPECT_EQ(splash.m_pWebSite->GetTextColor(), COLORREF{0xFF0000});
+    EXPECT_FALSE(splash.m_pMail->isVisible());
+    EXPECT_TRUE(splash.m_pLoading->isVisible());
+}
+
+} // namespace
+} // namespace shell_test

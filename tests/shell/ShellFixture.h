@@ -1,0 +1,207 @@
+#pragma once
+
+#include "analysis/AnalyzerPane.h"
+#include "analysis/SourceView.h"
+#include "dictui/Utf8Text.h"
+#include "engine/config/DictOptions.h"
+#include "platform/base/Path.h"
+#include "platform/ui/ClassRegistry.h"
+#include "platform/ui/Document.h"
+#include "platform/ui/View.h"
+#include "shell/MainApp.h"
+#include "shell/MainFrame.h"
+#include "shell/ShellClasses.h"
+#include "tests/support/TemporaryFolder.h"
+#include "tests/support/ui/ScriptedUiServices.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <gtest/gtest.h>
+
+namespace shell_test {
+
+// Every call a fixture view or pane received, in order ("pane:StartAnalysis 0").
+inline std::vector<std::string>& Calls() {
+    static std::vector<std::string> calls;
+    return calls;
+}
+
+// A document of any kind: opens every file, saves nothing.
+class FixtureDocument : public CDocument {
+public:
+    bool OnOpenDocument(const CString&) override { return true; }
+    bool OnSaveDocument(const CString&) override {
+        SetModifiedFlag(false);
+        return true;
+    }
+};
+
+// An upper view that records the frame's calls.
+class FixtureSourceView : public CView, public SourceView {
+public:
+    explicit FixtureSourceView(std::string kind) : kind_(std::move(kind)) {}
+    CView* GetView() override { return this; }
+    void OnAddToDictionary() override { Calls().push_back(kind_ + ":OnAddToDictionary"); }
+    void OnDeleteRemarks() override { Calls().push_back(kind_ + ":OnDeleteRemarks"); }
+    void OnGoBack() override { Calls().push_back(kind_ + ":OnGoBack"); }
+    void Zoom(int level) override { Calls().push_back(kind_ + ":Zoom " + std::to_string(level)); }
+    bool GetCaretLineColumn(int& line, int& column) const override {
+        line = caretLine;
+        column = caretColumn;
+        return true;
+    }
+    int caretLine = 0;
+    int caretColumn = 1;
+
+private:
+    std::string kind_;
+};
+
+// An analyser pane with pages and a selection that tests set.
+class FixturePane : public CView, public AnalyzerPane {
+public:
+    CView* GetView() override { return this; }
+    int GetPageCount() const override { return static_cast<int>(pages.size()); }
+    int GetCurrentPage() const override { return current; }
+    void SelectPage(int index) override { current = index; }
+    bool GetTabMenuItemText(int index, CString& text) const override {
+        if (index < 0 || index >= GetPageCount()) {
+            text.Empty();
+            return false;
+        }
+        text = pages[static_cast<size_t>(index)];
+        return true;
+    }
+    void StartAnalysis(int whole) override {
+        Calls().push_back("pane:StartAnalysis " + std::to_string(whole));
+    }
+    void StopAnalysis() override { Calls().push_back("pane:StopAnalysis"); }
+    CString GetSourceSelectedText() override { return selection; }
+    void ReadAloud(int mode) override {
+        Calls().push_back("pane:ReadAloud " + std::to_string(mode));
+    }
+    void PauseResumeReading() override { Calls().push_back("pane:PauseResumeReading"); }
+    void StopReading() override { Calls().push_back("pane:StopReading"); }
+    void RemarkSource(int whole) override {
+        Calls().push_back("pane:RemarkSource " + std::to_string(whole));
+    }
+    bool Offers(UINT) const override { return true; }
+
+    std::vector<CString> pages;
+    int current = 0;
+    CString selection;
+};
+
+// The document, view and pane classes of every document kind, as fixtures.
+inline void RegisterFixtureClasses() {
+    UiClassRegistry& registry = UiClassRegistry::Instance();
+    for (const char* document : {"CWordAnalyzerDoc", "CMyHtmlEditDoc", "CStatFileDoc"}) {
+        registry.RegisterDocument<FixtureDocument>(document);
+    }
+    for (const char* view :
+         {"CSourceRichEditView", "CMyHtmlView", "CMyHtmlEditView", "CStatFileEditView"}) {
+        registry.RegisterView(view,
+                              [view] { return static_cast<CView*>(new FixtureSourceView(view)); });
+    }
+    registry.RegisterView<FixturePane>("CWordAnalyzerView");
+}
+
+// UTF-8 text as the program's code page.
+inline CString Text(const char* utf8) {
+    return Cp936Text(utf8);
+}
+
+// Runs the event loop until done() or the time is up; false when the time ran out.
+inline bool ProcessUntil(const std::function<bool()>& done, int timeoutMs = 10000) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > timeoutMs) {
+            return false;
+        }
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+// A start of the main program on a copy of the sample installation, in folders of its own:
+// QUORIN_HOME (the installation), QUORIN_CONFIG_DIR (the registry store), QUORIN_RUNTIME_DIR
+// (shared memory, single instance) and XDG_DATA_HOME (installed fonts). Questions are answered
+// from a script; the timers wait an hour unless a test shortens them.
+class ShellTest : public ::testing::Test {
+protected:
+    ShellTest() {
+        home_ = folder_ / "home";
+        ::setenv("QUORIN_HOME", home_.c_str(), 1);
+        ::setenv("QUORIN_CONFIG_DIR", (folder_ / "config").c_str(), 1);
+        ::setenv("XDG_DATA_HOME", (folder_ / "data").c_str(), 1);
+        folder_.UseAsRuntimeFolder();
+        // Hard links: the program replaces the files it writes, so the sample stays untouched.
+        std::filesystem::copy(QUORIN_SAMPLE_INSTALLATION, home_,
+                              std::filesystem::copy_options::recursive |
+                                  std::filesystem::copy_options::create_hard_links);
+        settings.pluginCheckMs = 3600 * 1000;
+        settings.updateCheckMs = 3600 * 1000;
+        settings.showSplash = false;
+        settings.programName = QStringLiteral("quorin");
+        Calls().clear();
+        RegisterFixtureClasses();
+    }
+    ~ShellTest() override { app_.reset(); }
+
+    // Edits the installation's "quorin.cfg" before the program starts.
+    void EditOptions(const std::function<void(CDictOptions&, ConfigOthersTexts&)>& edit) {
+        const CString path = CString(home_) + "/quorin.cfg";
+        CDictOptions options;
+        CString docLib, defaultFile, resultTemplate, defaultUrl;
+        ConfigOthersTexts others{&docLib, &defaultFile, &resultTemplate, &defaultUrl};
+        ASSERT_TRUE(ReadConfigFile(path, options, others, {}));
+        edit(options, others);
+        ASSERT_TRUE(WriteConfigFile(path, options, others).IsOk());
+    }
+
+    // Starts the program with these arguments; the plug-in question is not asked unless a test
+    // shortens its timer.
+    bool Start(std::vector<std::string> arguments = {}) {
+        settings.arguments = std::move(arguments);
+        app_ = std::make_unique<CMainApp>(settings);
+        RegisterShellClasses(*app_);
+        return app_->InitInstance();
+    }
+
+    CMainApp& App() { return *app_; }
+    CMainFrame& Frame() { return *app_->GetMainFrameWnd(); }
+    std::vector<CMDIChildWnd*> Frames() {
+        std::vector<CMDIChildWnd*> frames;
+        for (QMdiSubWindow* window : Frame().GetMdiArea()->subWindowList()) {
+            frames.push_back(dynamic_cast<CMDIChildWnd*>(window));
+        }
+        return frames;
+    }
+    // A file in the test folder, made with some text.
+    std::string MakeFile(const std::string& name) {
+        const std::string path = folder_ / name;
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        FILE* file = std::fopen(path.c_str(), "w");
+        std::fputs("An apple a day.\n", file);
+        std::fclose(file);
+        return path;
+    }
+
+    TemporaryFolder folder_;
+    std::string home_;
+    MainAppSettings settings;
+    ScriptedUiServices services_;
+    std::unique_ptr<CMainApp> app_;
+};
+
+} // namespace shell_test
