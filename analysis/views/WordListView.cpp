@@ -39,6 +39,14 @@ CString Cp936(const char* utf8) {
     return CString(platform::Utf8ToCp936(utf8));
 }
 
+// A list row shows one line: line breaks of an explanation read as blanks.
+CString OneLine(CString text) {
+    text.Replace(CString("\r\n"), CString(" "));
+    text.Replace('\r', ' ');
+    text.Replace('\n', ' ');
+    return text;
+}
+
 CString Number(int value) {
     CString text;
     text.Format("%d", value);
@@ -157,7 +165,7 @@ void CWordListView::ShowPage() {
     for (int i = 0; i < shown; ++i) {
         CWordEntry* row = m_rows[static_cast<size_t>(m_nPageStart + i)];
         const int item = m_pList->InsertItem(i, row->m_strWord);
-        m_pList->SetItemText(item, 1, row->GetDisplayExplanation());
+        m_pList->SetItemText(item, 1, OneLine(row->GetDisplayExplanation()));
         m_pList->SetItemText(item, 2, Number(row->m_nCount));
         m_pList->SetItemText(item, 3, Number(row->m_nPosition));
         m_pList->SetItemText(item, 4, Number(row->m_nHistoryFiles));
@@ -410,7 +418,7 @@ void CWordListView::OnProperties() {
             shown.Format("(%s):%s", row.m_strMatchedWord.GetString(),
                          row.m_strExplanation.GetString());
         }
-        m_pList->SetItemText(item, 1, shown);
+        m_pList->SetItemText(item, 1, OneLine(shown));
     }
     m_pList->setFocus();
     RefreshOperationColumn();

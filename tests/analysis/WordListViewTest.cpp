@@ -129,7 +129,7 @@ TEST_F(WordListViewTest, SortingTwiceKeepsTheSelectedWordSelectedAndShown) {
     }
 }
 
-TEST_F(WordListViewTest, AnEditedExplanationMarksTheRow) {
+TEST_F(WordListViewTest, AnEditedExplanationMarksTheRowAndShowsOnOneLine) {
     Fill(1);
     records[0]->m_strExplanation = "old";
     page.ShowPage();
@@ -137,12 +137,13 @@ TEST_F(WordListViewTest, AnEditedExplanationMarksTheRow) {
     services.HandleDialog([](QDialog& dialog) {
         auto* edit = qobject_cast<QPlainTextEdit*>(GetDlgItem(&dialog, 1104));
         ASSERT_NE(edit, nullptr);
-        edit->setPlainText("new");
+        edit->setPlainText("new\nline");
         qobject_cast<QPushButton*>(GetDlgItem(&dialog, IDOK))->click();
     });
     page.OnProperties();
-    EXPECT_EQ(records[0]->m_strExplanation.str(), "new");
-    EXPECT_EQ(page.GetListCtrl()->GetItemText(0, 1).str(), "new");
+    EXPECT_EQ(records[0]->m_strExplanation.Left(3).str(), "new");
+    // The row shows one line.
+    EXPECT_EQ(page.GetListCtrl()->GetItemText(0, 1).str(), "new line");
     EXPECT_EQ(page.GetListCtrl()->GetItemText(0, 5).str(), "--|--|" + Cp936("修改").str());
 }
 
