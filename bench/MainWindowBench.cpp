@@ -1,6 +1,6 @@
 // The main program's start: from the application object's construction to the shown main window
-// (offscreen) on a copy of the sample installation, beside loading the same installation alone,
-// so that the shell's share is the difference of the two.
+// (offscreen) on a copy of the sample installation, beside loading the same installation alone
+// and with the analysis groups' dictionaries opened, so that the shell's share is the difference.
 #include "engine/manager/DictManager.h"
 #include "engine/support/AppLog.h"
 #include "platform/ui/ClassRegistry.h"
@@ -66,6 +66,22 @@ void BM_LoadEnvironment(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_LoadEnvironment)->Unit(benchmark::kMillisecond);
+
+// The engine's whole part of the start: the loading, then every dictionary of the analysis
+// groups opened once. The shell's share is the start less this.
+void BM_LoadAndPreload(benchmark::State& state) {
+    const BenchFolders& folders = Folders();
+    for (auto _ : state) {
+        CAppLog log;
+        CDictManager manager;
+        manager.LoadEnvironment(CString(folders.Home()), "quorin.cfg", &log);
+        CDictGroupPtrArray groups;
+        manager.ParseGroupList(manager.m_options.AnalyseGroup, groups);
+        manager.PreloadGroupDicts(groups);
+        benchmark::DoNotOptimize(groups.data());
+    }
+}
+BENCHMARK(BM_LoadAndPreload)->Unit(benchmark::kMillisecond);
 
 // The whole start up to the shown window: the same loading, the templates, bars, panes, the
 // dictionaries of the analysis groups opened once, and an empty document.

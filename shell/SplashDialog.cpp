@@ -3,13 +3,18 @@
 #include "shell/BkColorStatic.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPixmap>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace {
+
+// How long the splash screen waits for the window system to show it.
+constexpr int kMaxExposeWaitMs = 1000;
 
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr COLORREF kBlueText = 0xFF0000; // COLORREF blue
@@ -90,6 +95,14 @@ void CSplashDialog::ShowNow() {
                            : QApplication::primaryScreen()->availableGeometry();
     move(area.center() - rect().center());
     show();
+    // The window system shows the window a moment later; nothing is painted while the
+    // dictionaries load, so wait for it (input stays queued) before painting.
+    QElapsedTimer waited;
+    waited.start();
+    while (windowHandle() != nullptr && !windowHandle()->isExposed() &&
+           waited.elapsed() < kMaxExposeWaitMs) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
+    }
     repaint();
 }
 

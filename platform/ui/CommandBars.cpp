@@ -77,6 +77,11 @@ QAction* CommandBars::Action(UINT id) {
     action->setText(menuText != nullptr ? Utf8(menuText) : (tip.isEmpty() ? prompt : tip));
     action->setStatusTip(prompt);
     action->setToolTip(tip.isEmpty() ? action->text() : tip);
+    if (!tip.isEmpty()) {
+        // A toolbar button without an image shows the short tip, not the menu text with its
+        // shortcut.
+        action->setIconText(tip);
+    }
     if (const char* keys = tables.Shortcut(id)) {
         action->setShortcut(QKeySequence(Utf8(keys), QKeySequence::PortableText));
         // Shortcuts work wherever the focus is in the window, not only while a menu shows them.

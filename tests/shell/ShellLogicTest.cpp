@@ -167,7 +167,7 @@ TEST(RowSplitTest, MovesOfTheRows) {
     EXPECT_DOUBLE_EQ(split.Ratio(), 1.0 / 3.0);
 }
 
-TEST(StartUpTest, NamesAreFilesAddressesOrMissing) {
+TEST(ShellStartUpTest, NamesAreFilesAddressesOrMissing) {
     TemporaryFolder folder;
     const std::string file = folder / "a.txt";
     ASSERT_TRUE(platform::WriteWholeFile(CString(file), "x").IsOk());
@@ -178,7 +178,7 @@ TEST(StartUpTest, NamesAreFilesAddressesOrMissing) {
     EXPECT_EQ(UnquoteName("\"/a b.txt\""), "/a b.txt");
 }
 
-TEST(StartUpTest, StartPathsFromTheOptions) {
+TEST(ShellStartUpTest, StartPathsFromTheOptions) {
     TemporaryFolder folder;
     const CString installation(folder.Prefix());
     std::filesystem::create_directories(folder / "Docs");
@@ -193,13 +193,13 @@ TEST(StartUpTest, StartPathsFromTheOptions) {
     EXPECT_EQ(start, "");
 }
 
-TEST(StartUpTest, ExtensionListsMatchIgnoringCase) {
+TEST(ShellStartUpTest, ExtensionListsMatchIgnoringCase) {
     EXPECT_TRUE(ExtensionListMatches(".rtf;.txt;.srt;", "/a/b.SRT"));
     EXPECT_FALSE(ExtensionListMatches(".rtf;.txt;", "/a.txt/b"));
     EXPECT_FALSE(ExtensionListMatches(".htm;", "/a/b.html"));
 }
 
-TEST(StartUpTest, TheLookUpProgramIsABareNameBesideTheProgramsOrAnAbsolutePath) {
+TEST(ShellStartUpTest, TheLookUpProgramIsABareNameBesideTheProgramsOrAnAbsolutePath) {
     TemporaryFolder folder;
     const std::string program = folder / "tambel";
     ASSERT_TRUE(platform::WriteWholeFile(CString(program), "#!/bin/sh\n").IsOk());
