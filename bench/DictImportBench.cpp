@@ -1,8 +1,8 @@
 // The dictionary import beside its bound: importing a 100,000-line list in the system's own format
 // ("#word|explanation|phonetic" per line, no duplicates) into a new user dictionary, against
 // inserting the same entries, already encoded, with CUserDictFile::AddWord under one lock. The
-// import reads, parses and encodes on top of that insertion. Parsing alone runs at 100,000 and
-// 200,000 lines; its time per line should stay the same.
+// import reads, parses and encodes on top of that insertion. Parsing alone (each entry visited as
+// the import visits it) runs at 100,000 and 200,000 lines; its time per line should stay the same.
 
 #include "dictui/core/DictionaryImport.h"
 #include "dictui/core/ImportFormats.h"
@@ -115,10 +115,13 @@ BENCHMARK(BM_InsertEncodedEntries)->Unit(benchmark::kMillisecond)->Iterations(3)
 
 void BM_ParseOwnFormat(benchmark::State& state) {
     const std::string& text = OwnFormatText(static_cast<int>(state.range(0)));
-    std::vector<CDictResultEntry> entries;
     for (auto _ : state) {
-        dictui::ParseOwnFormatText(text, entries);
-        benchmark::DoNotOptimize(entries.data());
+        int entries = 0;
+        dictui::VisitImportEntries(dictui::ImportFormat::Own, text, [&entries](CDictResultEntry&) {
+            ++entries;
+            return true;
+        });
+        benchmark::DoNotOptimize(entries);
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }

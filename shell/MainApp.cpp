@@ -228,6 +228,7 @@ bool CMainApp::InitInstance() {
         }
     });
     m_pInstance->SetWindow(frame);
+    frame->StartTimers();
     return true;
 }
 

@@ -100,6 +100,17 @@ CMainFrame::CMainFrame(CMainApp& app) : m_app(app) {
 
 CMainFrame::~CMainFrame() = default;
 
+void CMainFrame::StartTimers() {
+    m_pPluginTimer = new QTimer(this);
+    m_pPluginTimer->setSingleShot(true);
+    connect(m_pPluginTimer, &QTimer::timeout, this, [this] { CheckPluginSetup(); });
+    m_pPluginTimer->start(m_app.Settings().pluginCheckMs);
+    m_pUpdateTimer = new QTimer(this);
+    m_pUpdateTimer->setSingleShot(true);
+    connect(m_pUpdateTimer, &QTimer::timeout, this, [this] { m_app.StartUpdateCheckThread(); });
+    m_pUpdateTimer->start(m_app.Settings().updateCheckMs);
+}
+
 bool CMainFrame::LoadFrame(UINT resourceId) {
     if (!CMDIFrameWnd::LoadFrame(resourceId)) {
         return false;
@@ -120,15 +131,6 @@ bool CMainFrame::LoadFrame(UINT resourceId) {
         }
     }
     setAcceptDrops(true);
-
-    m_pPluginTimer = new QTimer(this);
-    m_pPluginTimer->setSingleShot(true);
-    connect(m_pPluginTimer, &QTimer::timeout, this, [this] { CheckPluginSetup(); });
-    m_pPluginTimer->start(m_app.Settings().pluginCheckMs);
-    m_pUpdateTimer = new QTimer(this);
-    m_pUpdateTimer->setSingleShot(true);
-    connect(m_pUpdateTimer, &QTimer::timeout, this, [this] { m_app.StartUpdateCheckThread(); });
-    m_pUpdateTimer->start(m_app.Settings().updateCheckMs);
 
     ShowSplashWhileLoading();
     activateWindow();

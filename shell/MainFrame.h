@@ -23,9 +23,12 @@ public:
     ~CMainFrame() override;
 
     // Builds the frame (resource 128): bars, panes, the windows of two of the application's
-    // dialogs, dropped files, the two timers; behind the splash screen it loads the dictionaries
-    // and starts the look-up program.
+    // dialogs, dropped files; behind the splash screen it loads the dictionaries and starts the
+    // look-up program.
     bool LoadFrame(UINT resourceId) override;
+    // Starts the plug-in check and the update check, each once, after its interval. Called when
+    // the start is over, so that no question of the start's own runs them early.
+    void StartTimers();
 
     // The analyser pane of the active document window, or null.
     class AnalyzerPane* GetActiveAnalyzerView() const;

@@ -7,8 +7,6 @@
 #include "engine/support/TextFileIO.h"
 #include "platform/base/CodePage.h"
 
-#include <vector>
-
 namespace dictui {
 namespace {
 
@@ -49,19 +47,8 @@ ImportResult RunDictionaryImport(const ImportRequest& request, ImportSink& sink,
         result.summary = FailureSummary(Text("无法读取源文件!"), 0);
         return result;
     }
-    std::vector<CDictWordEntry> words;
-    {
-        std::vector<CDictResultEntry> entries;
-        ParseImportText(request.format, source.m_strText.view(), entries);
-        source.m_strText.Empty();
-        words.resize(entries.size());
-        for (size_t i = 0; i < entries.size(); ++i) {
-            words[i].m_strWord = entries[i].m_strWord;
-            words[i].m_strExplanation = CDictManager::EncodeExplanation(entries[i]);
-        }
-    }
-    result.parsed = static_cast<int>(words.size());
-
+    // Only a source that could be read finds or creates the dictionary. Its entries are then
+    // parsed, encoded and stored one at a time, so the list is never held whole in memory.
     CUserDictFile* dict = sink.FindOrCreate(request);
     if (dict == nullptr) {
         result.outcome = ImportOutcome::CreationRefused;
@@ -74,24 +61,32 @@ ImportResult RunDictionaryImport(const ImportRequest& request, ImportSink& sink,
     if (!lock.IsLocked()) {
         result.outcome = ImportOutcome::LockFailed;
     }
-    for (size_t i = 0; i < words.size() && result.outcome == ImportOutcome::Imported; ++i) {
+    CDictWordEntry word;
+    VisitImportEntries(request.format, source.m_strText.view(), [&](CDictResultEntry& entry) {
+        if (result.outcome != ImportOutcome::Imported) {
+            return false;
+        }
         if (cancel.load() != 0) {
             result.outcome = ImportOutcome::Cancelled;
-            break;
+            return false;
         }
+        ++result.parsed;
+        word.m_strWord = entry.m_strWord;
+        word.m_strExplanation = CDictManager::EncodeExplanation(entry);
         bool existed = false;
-        if (dict->AddWord(words[i], existed)) {
+        if (dict->AddWord(word, existed)) {
             ++result.stored;
         } else if (!existed) {
             result.outcome = ImportOutcome::WriteFailed;
-        } else if (sink.ReplaceExisting(words[i])) {
-            if (!dict->UpdateWord(words[i]) || !dict->SetCompactFlag(1)) {
+        } else if (sink.ReplaceExisting(word)) {
+            if (!dict->UpdateWord(word) || !dict->SetCompactFlag(1)) {
                 result.outcome = ImportOutcome::WriteFailed;
             } else {
                 ++result.stored;
             }
         }
-    }
+        return result.outcome == ImportOutcome::Imported;
+    });
     // Unlocking flushes the words to disk; a failed flush is a failed write.
     if (!lock.Release() && result.outcome == ImportOutcome::Imported) {
         result.outcome = ImportOutcome::WriteFailed;

@@ -29,7 +29,7 @@ class ImportSink {
 public:
     virtual ~ImportSink() = default;
     // The user dictionary named in the request, created when none of that name exists; null when
-    // the creation was refused. Asked only once the source was read and parsed.
+    // the creation was refused. Asked only once the source was read.
     virtual CUserDictFile* FindOrCreate(const ImportRequest& request) = 0;
     // Asked, while the dictionary is locked, for each word that is stored already: whether the
     // import replaces it.
@@ -47,7 +47,7 @@ enum class ImportOutcome {
 
 struct ImportResult {
     ImportOutcome outcome = ImportOutcome::Imported;
-    int parsed = 0;   // entries read from the source
+    int parsed = 0;   // entries read from the source (up to where the run stopped)
     int stored = 0;   // entries added or replaced
     CString dataPath; // the dictionary's data file, once found or created
     // The text the wizard's last page shows.
@@ -60,10 +60,11 @@ struct ImportResult {
 // manager's lists.
 CUserDictFile* FindOrCreateUserDict(CDictManager& manager, const ImportRequest& request);
 
-// Reads and parses the source, finds or creates the dictionary through the sink, then stores
-// every entry under the dictionary's lock, asking the sink about words that exist (a replaced
-// word marks the dictionary for compaction). cancel is polled before every entry; each entry is
-// stored whole. The lock is given back before the run returns, whatever happened.
+// Reads the source, finds or creates the dictionary through the sink, then parses, encodes and
+// stores one entry after the other under the dictionary's lock, asking the sink about words that
+// exist (a replaced word marks the dictionary for compaction). cancel is polled before every
+// entry; each entry is stored whole. The lock is given back before the run returns, whatever
+// happened.
 ImportResult RunDictionaryImport(const ImportRequest& request, ImportSink& sink,
                                  const CancelFlag& cancel);
 

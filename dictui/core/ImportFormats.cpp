@@ -2,6 +2,7 @@
 
 #include "engine/stores/PhoneticCodes.h"
 
+#include <algorithm>
 #include <string>
 
 namespace dictui {
@@ -18,10 +19,11 @@ std::string_view Trimmed(std::string_view part) {
 }
 
 // Calls onPart(part, delimiter) for every non-empty part of text between the single-byte
-// delimiters, with the delimiter that came before the part (0 for the first). A lead byte takes
-// the next byte as its trail (unless that is NUL), so a trail byte never splits.
+// delimiters, with the delimiter that came before the part (0 for the first), until it returns
+// false; returns false when it stopped early. A lead byte takes the next byte as its trail
+// (unless that is NUL), so a trail byte never splits.
 template <class OnPart>
-void SplitAt(std::string_view text, std::string_view delimiters, OnPart onPart) {
+bool SplitAt(std::string_view text, std::string_view delimiters, OnPart onPart) {
     const size_t size = text.size();
     size_t start = 0;
     char before = 0;
@@ -33,17 +35,21 @@ void SplitAt(std::string_view text, std::string_view delimiters, OnPart onPart) 
             continue;
         }
         if (delimiters.find(static_cast<char>(byte)) != std::string_view::npos) {
-            if (index > start) {
-                onPart(text.substr(start, index - start), before);
+            if (index > start && !onPart(text.substr(start, index - start), before)) {
+                return false;
             }
             before = static_cast<char>(byte);
             start = index + 1;
         }
         ++index;
     }
-    if (size > start) {
-        onPart(text.substr(start), before);
-    }
+    return size <= start || onPart(text.substr(start), before);
+}
+
+// Room for every entry at once: the entries have no move constructor, so growing the list would
+// copy them all. Entries start at a single-byte delimiter, which no trail byte equals.
+void ReserveEntries(std::string_view text, char delimiter, std::vector<CDictResultEntry>& entries) {
+    entries.reserve(static_cast<size_t>(std::count(text.begin(), text.end(), delimiter)) + 1);
 }
 
 CString ToCString(std::string_view text) {
@@ -68,17 +74,17 @@ bool ParseOwnFormatEntry(std::string_view piece, CDictResultEntry& entry) {
         default:
             break;
         }
+        return true;
     });
     return part > 0 && !entry.m_strWord.IsEmpty();
 }
 
 void ParseOwnFormatText(std::string_view text, std::vector<CDictResultEntry>& entries) {
     entries.clear();
-    SplitAt(text, "#", [&](std::string_view piece, char) {
-        CDictResultEntry entry;
-        if (ParseOwnFormatEntry(piece, entry)) {
-            entries.push_back(std::move(entry));
-        }
+    ReserveEntries(text, '#', entries);
+    VisitImportEntries(ImportFormat::Own, text, [&entries](CDictResultEntry& entry) {
+        entries.push_back(std::move(entry));
+        return true;
     });
 }
 
@@ -92,10 +98,10 @@ bool ParseWordBookEntry(std::string_view piece, CDictResultEntry& entry) {
             first = false;
             entry.m_strWord = ToCString(text);
             haveWord = !text.empty();
-            return;
+            return true;
         }
         if (text.empty()) {
-            return;
+            return true;
         }
         if (before == '&') {
             entry.m_strPhonetic = ConvertWordBookPhonetic(text);
@@ -105,17 +111,27 @@ bool ParseWordBookEntry(std::string_view piece, CDictResultEntry& entry) {
             entry.m_strExplanation = ToCString(text);
             haveExplanation = true;
         }
+        return true;
     });
     return haveWord;
 }
 
 void ParseWordBookText(std::string_view text, std::vector<CDictResultEntry>& entries) {
     entries.clear();
-    SplitAt(text, "+", [&](std::string_view piece, char) {
+    ReserveEntries(text, '+', entries);
+    VisitImportEntries(ImportFormat::WordBook, text, [&entries](CDictResultEntry& entry) {
+        entries.push_back(std::move(entry));
+        return true;
+    });
+}
+
+bool VisitImportEntries(ImportFormat format, std::string_view text, const EntryVisitor& visit) {
+    const bool own = format == ImportFormat::Own;
+    return SplitAt(text, own ? "#" : "+", [&](std::string_view piece, char) {
         CDictResultEntry entry;
-        if (ParseWordBookEntry(piece, entry)) {
-            entries.push_back(std::move(entry));
-        }
+        const bool parsed =
+            own ? ParseOwnFormatEntry(piece, entry) : ParseWordBookEntry(piece, entry);
+        return !parsed || visit(entry);
     });
 }
 
@@ -135,15 +151,6 @@ CString ConvertWordBookPhonetic(std::string_view phonetic) {
         converted += position != std::string_view::npos ? kEditablePhoneticCodes[position] : byte;
     }
     return CString(std::move(converted));
-}
-
-void ParseImportText(ImportFormat format, std::string_view text,
-                     std::vector<CDictResultEntry>& entries) {
-    if (format == ImportFormat::Own) {
-        ParseOwnFormatText(text, entries);
-    } else {
-        ParseWordBookText(text, entries);
-    }
 }
 
 } // namespace dictui

@@ -3,12 +3,13 @@
 #include "engine/dictionaries/DictWordEntry.h"
 #include "platform/base/CString.h"
 
+#include <functional>
 #include <string_view>
 #include <vector>
 
 // The two text formats that a dictionary is imported from, read into entries (word, explanation
 // in the editable form, phonetic). Splitting respects two-byte characters: a trail byte equal to
-// a delimiter ('|' 0x7C, '\' 0x5C) never splits. Both parsers walk the text once.
+// a delimiter ('|' 0x7C, '\' 0x5C) never splits. Every parser walks the text once.
 namespace dictui {
 
 // The source formats, as the import wizard numbers them.
@@ -37,8 +38,9 @@ bool ParseWordBookEntry(std::string_view piece, CDictResultEntry& entry);
 // inverse of CUserDictFile::ConvertPhonetic); other characters stay.
 CString ConvertWordBookPhonetic(std::string_view phonetic);
 
-// Parses text in the given format.
-void ParseImportText(ImportFormat format, std::string_view text,
-                     std::vector<CDictResultEntry>& entries);
+// Calls visit with each entry of text in the given format, in order, until it returns false;
+// false when it stopped early. The entry is the visitor's to change or take apart.
+using EntryVisitor = std::function<bool(CDictResultEntry& entry)>;
+bool VisitImportEntries(ImportFormat format, std::string_view text, const EntryVisitor& visit);
 
 } // namespace dictui
