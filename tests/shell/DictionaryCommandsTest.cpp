@@ -88,6 +88,7 @@ TEST_F(DictionaryCommandsTest, ALockHeldElsewhereIsReportedAndNoBrowserOpens) {
     StartWithWords();
     constexpr std::uint32_t kLocked = 1;
     constexpr std::uint32_t kRelease = 2;
+    constexpr int kPatienceMs = 60000; // the command runs into the lock's 3 s timeout meanwhile
     const std::string home = home_;
     ChildProcess holder([&home](const Channel& channel) {
         CDictManager manager;
@@ -97,11 +98,11 @@ TEST_F(DictionaryCommandsTest, ALockHeldElsewhereIsReportedAndNoBrowserOpens) {
             return 1;
         }
         channel.Send(kLocked);
-        const bool told = channel.Expect(kRelease);
+        const bool told = channel.Expect(kRelease, kPatienceMs);
         dict.Unlock();
         return told ? 0 : 2;
     });
-    ASSERT_TRUE(holder.channel().Expect(kLocked));
+    ASSERT_TRUE(holder.channel().Expect(kLocked, kPatienceMs));
     ChooseWords();
     services_.AnswerMessageBox(IDOK);
     Run(ID_BROWSE_DICTIONARY);
