@@ -116,7 +116,7 @@ bool CFirstPage::OnSetActive() {
 }
 
 void CFirstPage::ShowError(const CString& text) {
-    MessageBox(this, text, Cp936Text("错误"), MB_ICONERROR);
+    m_wizard.GetServices().MessageBox(this, text, Cp936Text("错误"), MB_ICONERROR);
 }
 
 int CFirstPage::OnWizardNext() {
@@ -202,9 +202,9 @@ bool CLastPage::OnSetActive() {
     return true;
 }
 
-CWiz97::CWiz97(CDictManager* manager, const CString& caption, QWidget* parent)
+CWiz97::CWiz97(CDictManager* manager, UiServices& services, const CString& caption, QWidget* parent)
     : CPropertySheet(caption, parent), m_firstPage(*this), m_secondPage(*this), m_lastPage(*this),
-      m_pManager(manager) {
+      m_pManager(manager), m_services(services) {
     SetWizardMode();
     AddPage(&m_firstPage);
     AddPage(&m_secondPage);
@@ -247,8 +247,13 @@ CUserDictFile* CWiz97::FindOrCreate(const dictui::ImportRequest& request) {
 }
 
 bool CWiz97::ReplaceExisting(const CDictWordEntry&) {
-    return MessageBox(&m_secondPage, Cp936Text("单词已存在,是否覆盖?"), Cp936Text("提示"),
-                      MB_YESNO | MB_ICONQUESTION) == IDYES;
+    // The worker waits for the answer; a Cancel meanwhile shows the question before it joins.
+    int answer = IDNO;
+    CallOnGuiThread([&] {
+        answer = m_services.MessageBox(&m_secondPage, Cp936Text("单词已存在,是否覆盖?"),
+                                       Cp936Text("提示"), MB_YESNO | MB_ICONQUESTION);
+    });
+    return answer == IDYES;
 }
 
 void CWiz97::OnCancel() {

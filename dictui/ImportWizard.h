@@ -10,6 +10,7 @@
 
 class CDictManager;
 class CWiz97;
+class UiServices;
 
 // First page of the import wizard, "选择文件并填写词典名称": the source file (edit 1081, read-only,
 // chosen with "..." 1077), the dictionary name (edit 1082, or "..." 1078 to pick a user
@@ -79,7 +80,8 @@ class CWiz97 : public CPropertySheet, private dictui::ImportSink {
     Q_OBJECT
 
 public:
-    CWiz97(CDictManager* manager, const CString& caption, QWidget* parent = nullptr);
+    CWiz97(CDictManager* manager, UiServices& services, const CString& caption,
+           QWidget* parent = nullptr);
     ~CWiz97() override;
 
     CString m_strUserFolder; // set by the caller; the import does not read it
@@ -98,6 +100,7 @@ public:
     CLastPage m_lastPage;
 
     CDictManager* GetManager() const { return m_pManager; }
+    UiServices& GetServices() const { return m_services; }
 
 protected:
     void OnCancel() override;
@@ -110,6 +113,7 @@ private:
     bool ReplaceExisting(const CDictWordEntry& entry) override;
 
     CDictManager* m_pManager;
+    UiServices& m_services;
     CancelFlag m_cancel{0};
     WorkerThread m_worker; // last: joined before the flag and the pages go
 };

@@ -48,8 +48,9 @@ bool Ticked(unsigned state) {
 
 } // namespace
 
-CDlgAddOnSetting::CDlgAddOnSetting(const CString& installFolder, QWidget* parent)
-    : CDialog(parent), m_strInstallFolder(installFolder) {
+CDlgAddOnSetting::CDlgAddOnSetting(const CString& installFolder, UiServices& services,
+                                   QWidget* parent)
+    : CDialog(parent), m_strInstallFolder(installFolder), m_services(services) {
     setWindowTitle(QString::fromUtf8("插件"));
     auto* form = new QFormLayout;
     auto* name = new QLineEdit(this);
@@ -95,7 +96,7 @@ void CDlgAddOnSetting::OnBrowse(CString& target, const char* filter, const char*
     request.defaultExtension = extension;
     request.fileMustExist = true;
     CString path;
-    if (UiServices::Current().ChooseFile(this, request, path)) {
+    if (m_services.ChooseFile(this, request, path)) {
         target = path;
         UpdateData(false);
     }
@@ -106,7 +107,7 @@ void CDlgAddOnSetting::OnOK() {
         return;
     }
     if (m_strURL.IsEmpty() || m_strName.IsEmpty()) {
-        MessageBox(this, Cp936Text("请正确填写参数!"), Cp936Text("错误"), MB_OK);
+        m_services.MessageBox(this, Cp936Text("请正确填写参数!"), Cp936Text("错误"), MB_OK);
         return;
     }
     m_strURL = dictui::AddOnPathForStorage(m_strURL, m_strInstallFolder);
@@ -115,8 +116,8 @@ void CDlgAddOnSetting::OnOK() {
     EndDialog(IDOK);
 }
 
-CPropPageAddOn::CPropPageAddOn(const CString& installFolder)
-    : CPropertyPage(Cp936Text("插件管理")), m_strInstallFolder(installFolder),
+CPropPageAddOn::CPropPageAddOn(const CString& installFolder, UiServices& services)
+    : CPropertyPage(Cp936Text("插件管理")), m_strInstallFolder(installFolder), m_services(services),
       m_pList(new CListCtrl(this)) {
     SetControlId(m_pList, kListId);
     m_pList->SetSingleSelection(true);
@@ -190,7 +191,7 @@ int CPropPageAddOn::SelectedRow() const {
 }
 
 void CPropPageAddOn::OnNewAddOn() {
-    CDlgAddOnSetting dialog(m_strInstallFolder, this);
+    CDlgAddOnSetting dialog(m_strInstallFolder, m_services, this);
     if (dialog.DoModal() != IDOK) {
         return;
     }
@@ -221,7 +222,7 @@ void CPropPageAddOn::OnEditAddOn() {
         return;
     }
     CAddOnRecord& addOn = *m_addOns[static_cast<size_t>(row)];
-    CDlgAddOnSetting dialog(m_strInstallFolder, this);
+    CDlgAddOnSetting dialog(m_strInstallFolder, m_services, this);
     dialog.m_strName = addOn.m_strName;
     dialog.m_strURL = addOn.m_strURL;
     dialog.m_strIcon = addOn.m_strIcon;

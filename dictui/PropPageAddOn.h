@@ -6,6 +6,7 @@
 #include "platform/ui/CPropertySheet.h"
 
 class CListCtrl;
+class UiServices;
 struct NMLISTVIEW;
 
 // "插件": one add-on's name (edit 1109), page address (1110, "浏览" 1113), icon file (1111, "浏览"
@@ -15,7 +16,7 @@ class CDlgAddOnSetting : public CDialog {
     Q_OBJECT
 
 public:
-    explicit CDlgAddOnSetting(const CString& installFolder, QWidget* parent = nullptr);
+    CDlgAddOnSetting(const CString& installFolder, UiServices& services, QWidget* parent = nullptr);
 
     CString m_strName;
     CString m_strURL;
@@ -30,6 +31,7 @@ private:
     void OnBrowse(CString& target, const char* filter, const char* extension);
 
     CString m_strInstallFolder;
+    UiServices& m_services;
 };
 
 // "插件管理": edits copies of the add-ons (list 1108 with check boxes for "used"): 1103 "新建",
@@ -39,7 +41,7 @@ class CPropPageAddOn : public CPropertyPage {
     Q_OBJECT
 
 public:
-    explicit CPropPageAddOn(const CString& installFolder);
+    CPropPageAddOn(const CString& installFolder, UiServices& services);
 
     CListCtrl* GetList() const { return m_pList; }
 
@@ -59,5 +61,6 @@ private:
     void OnMove(int step);
 
     CString m_strInstallFolder;
+    UiServices& m_services;
     CListCtrl* m_pList;
 };

@@ -64,8 +64,9 @@ CString VersionText(std::uint16_t major, std::uint16_t minor) {
 
 } // namespace
 
-CNewDictDlg::CNewDictDlg(const CString& userFolder, QWidget* parent)
-    : CDialog(parent), m_strType(Cp936Text("英汉汉英词典")), m_strUserFolder(userFolder) {
+CNewDictDlg::CNewDictDlg(const CString& userFolder, UiServices& services, QWidget* parent)
+    : CDialog(parent), m_strType(Cp936Text("英汉汉英词典")), m_strUserFolder(userFolder),
+      m_services(services) {
     setWindowTitle(QString::fromUtf8("词典"));
     auto* name = new QLineEdit(this);
     SetControlId(name, kNameId);
@@ -118,12 +119,12 @@ void CNewDictDlg::OnOK() {
         return;
     }
     if (!dictui::IsValidDictName(m_strName)) {
-        MessageBox(this, dictui::InvalidDictNameText(), Cp936Text("错误"), MB_ICONERROR);
+        m_services.MessageBox(this, dictui::InvalidDictNameText(), Cp936Text("错误"), MB_ICONERROR);
         return;
     }
     if (NameIsTaken()) {
-        MessageBox(this, Cp936Text("该词典名已被使用，请重新填写!"), Cp936Text("错误"),
-                   MB_ICONERROR);
+        m_services.MessageBox(this, Cp936Text("该词典名已被使用，请重新填写!"), Cp936Text("错误"),
+                              MB_ICONERROR);
         return;
     }
     m_strPath = m_strUserFolder + m_strName + ".udic";
@@ -173,8 +174,8 @@ int CExportTypeDlg::ExportMode() const {
     return m_bWordsOnly ? 3 : 1;
 }
 
-CPropPageDict::CPropPageDict(CDictManager* manager)
-    : CPropertyPage(Cp936Text("文件管理::词典文件")), m_pManager(manager),
+CPropPageDict::CPropPageDict(CDictManager* manager, UiServices& services)
+    : CPropertyPage(Cp936Text("文件管理::词典文件")), m_pManager(manager), m_services(services),
       m_pList(new CListCtrl(this)) {
     SetControlId(m_pList, kListId);
     auto* buttons = new QHBoxLayout;
@@ -253,14 +254,14 @@ CUserDictFile* CPropPageDict::UserDictOfRow(int row) const {
 }
 
 void CPropPageDict::ShowError(const CString& text) {
-    MessageBox(this, text, Cp936Text("错误"), MB_ICONERROR);
+    m_services.MessageBox(this, text, Cp936Text("错误"), MB_ICONERROR);
 }
 
 void CPropPageDict::OnNewDict() {
     if (m_pManager == nullptr) {
         return;
     }
-    CNewDictDlg dialog(m_pManager->m_strUserFolder, this);
+    CNewDictDlg dialog(m_pManager->m_strUserFolder, m_services, this);
     for (int row = 0; row < m_pList->GetItemCount(); ++row) {
         dialog.m_namesInUse.push_back(m_pList->GetItemText(row, 0));
     }
@@ -275,7 +276,7 @@ void CPropPageDict::OnNewDict() {
 }
 
 void CPropPageDict::OnImport() {
-    CWiz97 wizard(m_pManager, Cp936Text("Import Dictionary"), this);
+    CWiz97 wizard(m_pManager, m_services, Cp936Text("Import Dictionary"), this);
     if (m_pManager != nullptr) {
         wizard.m_strUserFolder = m_pManager->m_strUserFolder;
     }
@@ -297,8 +298,7 @@ void CPropPageDict::OnExport() {
         {
             ScopedStoreLock lock(*dict);
             if (!lock.IsLocked()) {
-                ShowStoreFailure(this, UiServices::Current(), dictui::StoreFailure::Lock,
-                                 dict->GetName());
+                ShowStoreFailure(this, m_services, dictui::StoreFailure::Lock, dict->GetName());
                 continue;
             }
             if (!dict->ExportText(type.ExportMode(), buffer.m_strText)) {
@@ -322,8 +322,8 @@ void CPropPageDict::OnExport() {
 void CPropPageDict::OnDelete() {
     const std::vector<int> rows = m_pList->GetSelectedRows();
     if (!rows.empty() && m_pManager != nullptr &&
-        MessageBox(this, Cp936Text("是否确认删除选择的词典?"), Cp936Text("删除"),
-                   MB_YESNO | MB_ICONQUESTION) == IDYES) {
+        m_services.MessageBox(this, Cp936Text("是否确认删除选择的词典?"), Cp936Text("删除"),
+                              MB_YESNO | MB_ICONQUESTION) == IDYES) {
         // Each row's own object: of a system and a user dictionary of one name, only the one
         // selected goes.
         for (const int row : rows) {
@@ -353,8 +353,7 @@ void CPropPageDict::OnCompress() {
         }
         switch (dict->Compact()) {
         case CUserDictFile::CompactResult::LockFailed:
-            ShowStoreFailure(this, UiServices::Current(), dictui::StoreFailure::Lock,
-                             dict->GetName());
+            ShowStoreFailure(this, m_services, dictui::StoreFailure::Lock, dict->GetName());
             break;
         case CUserDictFile::CompactResult::Failed:
             ShowError(Cp936Text("压缩词典 ") + dict->GetName() + Cp936Text(" 失败, 词典未改变!"));

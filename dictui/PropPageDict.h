@@ -9,6 +9,7 @@
 class CDictManager;
 class CListCtrl;
 class CUserDictFile;
+class UiServices;
 
 // "词典": the name and type of a new user dictionary. OK refuses a name that cannot be a file
 // name, a name in m_namesInUse (without regard to case) and a name whose ".dic", ".udic" or
@@ -17,7 +18,7 @@ class CNewDictDlg : public CDialog {
     Q_OBJECT
 
 public:
-    explicit CNewDictDlg(const CString& userFolder, QWidget* parent = nullptr);
+    CNewDictDlg(const CString& userFolder, UiServices& services, QWidget* parent = nullptr);
 
     std::vector<CString> m_namesInUse; // filled by the caller
     CString m_strName;                 // edit 1072
@@ -33,6 +34,7 @@ private:
     bool NameIsTaken() const;
 
     CString m_strUserFolder;
+    UiServices& m_services;
 };
 
 // "导出类型选择": the format of an export, radio buttons 1074 "Quorin词典格式", 1075
@@ -64,7 +66,7 @@ class CPropPageDict : public CPropertyPage {
     Q_OBJECT
 
 public:
-    explicit CPropPageDict(CDictManager* manager);
+    CPropPageDict(CDictManager* manager, UiServices& services);
 
     CListCtrl* GetList() const { return m_pList; }
 
@@ -84,6 +86,7 @@ private:
     void ShowError(const CString& text);
 
     CDictManager* m_pManager;
+    UiServices& m_services;
     CListCtrl* m_pList;
     int m_nSystemRows = 0; // the first rows, the system dictionaries
 };

@@ -60,14 +60,15 @@ void OnClicked(Owner* owner, int id, std::function<void()> handler) {
                      owner, std::move(handler));
 }
 
-void ShowError(QWidget* owner, const CString& text) {
-    MessageBox(owner, text, Cp936Text("错误"), MB_ICONERROR);
+void ShowError(UiServices& services, QWidget* owner, const CString& text) {
+    services.MessageBox(owner, text, Cp936Text("错误"), MB_ICONERROR);
 }
 
 } // namespace
 
-CGroupSettingDialog::CGroupSettingDialog(CDictManager* manager, QWidget* parent)
-    : CDialog(parent), m_pManager(manager), m_pList(new CListCtrl(this)) {
+CGroupSettingDialog::CGroupSettingDialog(CDictManager* manager, UiServices& services,
+                                         QWidget* parent)
+    : CDialog(parent), m_pManager(manager), m_services(services), m_pList(new CListCtrl(this)) {
     setWindowTitle(QString::fromUtf8("词典组"));
     auto* name = new QLineEdit(this);
     SetControlId(name, kNameId);
@@ -119,11 +120,11 @@ void CGroupSettingDialog::OnOK() {
         return;
     }
     if (m_strName.IsEmpty()) {
-        ShowError(this, dictui::EmptyGroupNameText());
+        ShowError(m_services, this, dictui::EmptyGroupNameText());
         return;
     }
     if (m_strName.Find('|') >= 0) {
-        ShowError(this, dictui::GroupNameSeparatorText());
+        ShowError(m_services, this, dictui::GroupNameSeparatorText());
         return;
     }
     EndDialog(IDOK);
@@ -201,8 +202,8 @@ void CGroupSettingDialog::OnMove(int step) {
     TakeNamesFromRows();
 }
 
-CPropPageGroup::CPropPageGroup(CDictManager* manager)
-    : CPropertyPage(Cp936Text("文件管理::组文件")), m_pManager(manager),
+CPropPageGroup::CPropPageGroup(CDictManager* manager, UiServices& services)
+    : CPropertyPage(Cp936Text("文件管理::组文件")), m_pManager(manager), m_services(services),
       m_pList(new CListCtrl(this)) {
     SetControlId(m_pList, kGroupListId);
     m_pList->SetSingleSelection(true);
@@ -299,20 +300,20 @@ bool CPropPageGroup::Refuses(const CString& name, const CDictGroup* editing,
     case dictui::GroupNameCheck::Accepted:
         return false;
     case dictui::GroupNameCheck::Empty:
-        ShowError(this, dictui::EmptyGroupNameText());
+        ShowError(m_services, this, dictui::EmptyGroupNameText());
         break;
     case dictui::GroupNameCheck::HasSeparator:
-        ShowError(this, dictui::GroupNameSeparatorText());
+        ShowError(m_services, this, dictui::GroupNameSeparatorText());
         break;
     case dictui::GroupNameCheck::Taken:
-        ShowError(this, Cp936Text(takenText));
+        ShowError(m_services, this, Cp936Text(takenText));
         break;
     }
     return true;
 }
 
 void CPropPageGroup::OnNewGroup() {
-    CGroupSettingDialog dialog(m_pManager, this);
+    CGroupSettingDialog dialog(m_pManager, m_services, this);
     if (dialog.DoModal() != IDOK ||
         Refuses(dialog.m_strName, nullptr, "该组已经存在，不能执行添加操作!")) {
         return;
@@ -334,7 +335,7 @@ void CPropPageGroup::OnEditGroup() {
         return;
     }
     CDictGroup* group = m_groups[static_cast<size_t>(row)].get();
-    CGroupSettingDialog dialog(m_pManager, this);
+    CGroupSettingDialog dialog(m_pManager, m_services, this);
     dialog.m_strName = group->m_strName;
     dialog.m_strDescription = group->m_strDescription;
     dialog.m_dictNames = group->m_dictNames;

@@ -9,6 +9,7 @@
 
 class CDictManager;
 class CListCtrl;
+class UiServices;
 
 // "词典组": one group's name (edit 1092), description (edit 1093) and member dictionaries (list
 // 1097, several rows selectable: name and type, "<无效>" for a dictionary that is not installed).
@@ -18,7 +19,7 @@ class CGroupSettingDialog : public CDialog {
     Q_OBJECT
 
 public:
-    explicit CGroupSettingDialog(CDictManager* manager, QWidget* parent = nullptr);
+    CGroupSettingDialog(CDictManager* manager, UiServices& services, QWidget* parent = nullptr);
 
     CString m_strName;
     CString m_strDescription;
@@ -38,6 +39,7 @@ private:
     void OnMove(int step);
 
     CDictManager* m_pManager;
+    UiServices& m_services;
     CListCtrl* m_pList;
 };
 
@@ -50,7 +52,7 @@ class CPropPageGroup : public CPropertyPage {
     Q_OBJECT
 
 public:
-    explicit CPropPageGroup(CDictManager* manager);
+    CPropPageGroup(CDictManager* manager, UiServices& services);
 
     // Replaces the working list by copies of groups, in order.
     void LoadGroups(const CDictGroupArray& groups);
@@ -76,5 +78,6 @@ private:
     CDictGroupArray m_groups;
     CDictGroupArray m_deletedGroups;
     CDictManager* m_pManager;
+    UiServices& m_services;
     CListCtrl* m_pList;
 };

@@ -385,7 +385,7 @@ TEST_F(ImportWizardTest, TheCloseBoxStopsTheImportBetweenEntriesAndGivesTheLockB
     AddWords("UA", {"w0"});
     {
         NoToOverwrite answers;
-        CWiz97 wizard(&manager, Cp936Text("Import Dictionary"));
+        CWiz97 wizard(&manager, answers, Cp936Text("Import Dictionary"));
         answers.HandleDialog([&](QDialog& shown) {
             FillFirstPage(wizard, source, "UA");
             shown.close();

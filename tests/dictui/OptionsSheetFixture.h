@@ -29,9 +29,9 @@ protected:
     int RunSheet(int page, const Action& action, int end = IDCANCEL,
                  const std::vector<Action>& nested = {}) {
         CTreePropSheet sheet(Cp936Text("设置"));
-        CPropPageDict dictPage(&manager);
-        CPropPageGroup groupPage(&manager);
-        CPropPageAddOn addOnPage(manager.m_strInstallFolder);
+        CPropPageDict dictPage(&manager, services);
+        CPropPageGroup groupPage(&manager, services);
+        CPropPageAddOn addOnPage(manager.m_strInstallFolder, services);
         groupPage.LoadGroups(manager.m_groups);
         manager.m_options.CopyAddOns(addOnPage.m_addOns, false);
         sheet.AddPage(&dictPage);

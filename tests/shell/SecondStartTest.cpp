@@ -54,5 +54,18 @@ TEST_F(SecondStartTest, WithoutArgumentsTheFirstComesToTheFrontAndOpensNothing) 
     EXPECT_FALSE(Frame().isMinimized());
 }
 
+TEST(NoDisplayTest, TheProgramSaysSoAndEndsWithAFailure) {
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+        environment.remove(name);
+    }
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(QUORIN_PROGRAM), {});
+    ASSERT_TRUE(program.waitForFinished(30000));
+    EXPECT_EQ(program.exitCode(), 1);
+    EXPECT_TRUE(program.readAllStandardError().contains("no display"));
+}
+
 } // namespace
 } // namespace shell_test
