@@ -199,8 +199,25 @@ LivePage::~LivePage() {
     }
 }
 
-void LivePage::receiveSnapshot(const QString& json) {
+void LivePage::receiveReady(const QString&) {
+    RequestSnapshot();
+}
+
+void LivePage::RequestSnapshot() {
+    QPointer<LivePage> self(this);
+    page_.runJavaScript(QStringLiteral("window.qnMirror ? qnMirror.snapshot() : ''"),
+                        QWebEngineScript::ApplicationWorld, [self](const QVariant& value) {
+                            if (self != nullptr) {
+                                self->ApplySnapshot(value.toString());
+                            }
+                        });
+}
+
+void LivePage::ApplySnapshot(const QString& json) {
     QJsonObject message = QJsonDocument::fromJson(json.toUtf8()).object();
+    if (message.isEmpty()) {
+        return;
+    }
     if (message.value(u"tooLarge").toBool()) {
         UiServices::Current().MessageBox(nullptr, "网页太大(超过64MB)，不能处理。", {},
                                          MB_OK | MB_ICONWARNING);
@@ -222,15 +239,33 @@ void LivePage::receiveSnapshot(const QString& json) {
     appliedSeq_ = message.value(u"seq").toInt();
     ApplyPageSelection(message.value(u"selection"));
     document_->setChangeObserver(this);
+    std::vector<QJsonObject> early = std::move(early_);
+    early_.clear();
+    for (const QJsonObject& changes : early) {
+        if (changes.value(u"token").toString() == token_) {
+            ApplyChanges(changes);
+        }
+    }
+    ++snapshots_;
     emit snapshotTaken();
     emit progressed();
 }
 
 void LivePage::receiveChanges(const QString& json) {
     QJsonObject message = QJsonDocument::fromJson(json.toUtf8()).object();
+    if (message.value(u"token").toString() != token_) {
+        constexpr size_t kMaxEarly = 10000;
+        if (early_.size() < kMaxEarly) {
+            early_.push_back(std::move(message));
+        }
+        return;
+    }
+    ApplyChanges(message);
+}
+
+void LivePage::ApplyChanges(const QJsonObject& message) {
     int seq = message.value(u"seq").toInt();
-    if (document_ == nullptr || message.value(u"token").toString() != token_ ||
-        seq <= appliedSeq_) {
+    if (document_ == nullptr || seq <= appliedSeq_) {
         return;
     }
     const QJsonArray ops = message.value(u"ops").toArray();
@@ -468,13 +503,9 @@ bool LivePage::Flush() {
 }
 
 bool LivePage::Resnapshot() {
-    QJsonObject answer;
-    if (!RunScript(QStringLiteral("window.qnMirror ? qnMirror.snapshot() : ''"), answer)) {
-        return false;
-    }
-    QString token = answer.value(u"token").toString();
-    int seq = answer.value(u"seq").toInt();
-    return WaitUntil([&] { return token_ == token && appliedSeq_ >= seq; });
+    int before = snapshots_;
+    RequestSnapshot();
+    return WaitUntil([&] { return snapshots_ != before; });
 }
 
 QJsonObject LivePage::ModelDump() const {

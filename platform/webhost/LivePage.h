@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -72,7 +73,7 @@ signals:
 
 public slots:
     // Called by the page script through the web channel.
-    void receiveSnapshot(const QString& json);
+    void receiveReady(const QString& token);
     void receiveChanges(const QString& json);
     void receiveRequest(const QString& address, bool clicked);
 
@@ -84,6 +85,10 @@ private:
     void textChanged(html::Text& text) override;
     void selectionChanged() override;
 
+    // Asks the page for a snapshot; it replaces the model when it comes.
+    void RequestSnapshot();
+    void ApplySnapshot(const QString& json);
+    void ApplyChanges(const QJsonObject& message);
     // Runs a script in the program's world and waits for its text result.
     bool RunScript(const QString& script, QJsonObject& result);
     bool WaitUntil(const std::function<bool()>& done);
@@ -103,6 +108,9 @@ private:
     std::unordered_map<std::int64_t, html::Node*> nodes_;
     QString token_;
     int appliedSeq_ = 0;
+    int snapshots_ = 0;
+    // Changes of a document whose snapshot has not come yet, replayed after it.
+    std::vector<QJsonObject> early_;
     QJsonArray outgoing_;
     bool selectionSet_ = false;
     bool applyingPage_ = false;

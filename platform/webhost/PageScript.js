@@ -205,6 +205,8 @@
         return seq;
     }
 
+    // The whole document as JSON text; the program asks for it (a script's result reaches it
+    // faster than a channel message).
     function snapshot() {
         if (observer) {
             observer.takeRecords();
@@ -212,12 +214,10 @@
         pending = [];
         seq++;
         const message = JSON.stringify({token: token, seq: seq, doc: dumpDocument(document),
-                                        selection: selectionOf(), digest: digestOf(document)});
+                                        selection: selectionOf()});
         lastSelection = JSON.stringify(selectionOf());
-        host.receiveSnapshot(message.length > MAX_DUMP ? JSON.stringify({token: token, seq: seq,
-                                                                         tooLarge: true})
-                                                       : message);
-        return seq;
+        return message.length > MAX_DUMP ? JSON.stringify({token: token, seq: seq, tooLarge: true})
+                                         : message;
     }
 
     function build(entry, doc) {
@@ -323,9 +323,7 @@
         sync: function () {
             return JSON.stringify({token: token, seq: send()});
         },
-        snapshot: function () {
-            return JSON.stringify({token: token, seq: snapshot()});
-        },
+        snapshot: snapshot,
         // Applies the model's changes: first sends the page's own pending ones, then applies,
         // drops the records of what it applied and gives the digest of the result.
         apply: function (message) {
@@ -363,7 +361,7 @@
         document.addEventListener("selectionchange", function () {
             send();
         });
-        snapshot();
+        host.receiveReady(token);
     }
 
     // Addresses of the program's own schemes never load: a clicked link's address goes to the

@@ -19,7 +19,10 @@ class CDialogWordRemark : public CDialog {
 public:
     // styleDialog: the style editor of "标注格式" (the application's word-remark style dialog);
     // may be null, in which case the style stays as set.
-    explicit CDialogWordRemark(CRemarkSettingDialog* styleDialog, QWidget* parent = nullptr);
+    explicit CDialogWordRemark(CRemarkSettingDialog* styleDialog = nullptr,
+                               QWidget* parent = nullptr);
+
+    void SetStyleDialog(CRemarkSettingDialog* styleDialog) { m_pStyleDialog = styleDialog; }
 
     CPhoneTableDlg& PhoneTable() { return m_phoneTable; }
 

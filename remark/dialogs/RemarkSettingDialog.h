@@ -16,7 +16,9 @@ class CRemarkSettingDialog : public CDialog {
 
 public:
     // manager: whose options take a changed colour; may be null (nothing is stored).
-    explicit CRemarkSettingDialog(CDictManager* manager, QWidget* parent = nullptr);
+    explicit CRemarkSettingDialog(CDictManager* manager = nullptr, QWidget* parent = nullptr);
+
+    void SetManager(CDictManager* manager) { m_pManager = manager; }
 
     // Writes the style's FontSize, IncludeExplain, IncludeGroup, IncludePhone, Italic, SubScript
     // and crRemarkColor; the record's other fields stay.

@@ -8,6 +8,7 @@
 #include "remark/dialogs/RemarkSettingDialog.h"
 #include "remark/dialogs/RemarkWaitDlg.h"
 #include "remark/richtext/RichTextRemarker.h"
+#include "remark/textview/TextViewRemarks.h"
 #include "tests/remark/RemarkInstallation.h"
 #include "tests/support/ui/ScriptedUiServices.h"
 
@@ -150,6 +151,26 @@ TEST_F(TextRemarkCommandsTest, CheckedCommandRunsWithTheChosenStyle) {
     EXPECT_TRUE(remark::RemarkCheckedCommand(style, remarking, wait, run));
     EXPECT_EQ(fontSize, 14);
     EXPECT_FALSE(remarking);
+}
+
+TEST_F(TextRemarkCommandsTest, TheToolboxWalksAndDeletesTheViewsRemarks) {
+    TextViewRemarks remarks(buffer, manager);
+    remarks.SetUndoRemark(true);
+    CDlgDelRemarkNavigation toolbox;
+    toolbox.Create();
+    toolbox.SetTargetFinder([&remarks]() -> RemarkNavigationTarget* { return &remarks; });
+    buffer.loadPlainText("a [x] b [y] c");
+    services.HandleDialog([](QDialog& shown) { Press(shown, 1174); });
+    remarks.DeleteRemarks(toolbox);
+    EXPECT_TRUE(toolbox.isVisible());
+    Press(toolbox, 1178); // "删除": [x] goes, [y] is selected
+    EXPECT_EQ(buffer.wholeText(), "a  b [y] c");
+    EXPECT_EQ(buffer.selection(), (platform::TextRange{5, 8}));
+    Press(toolbox, 1179); // "删除全部" from the selection on
+    EXPECT_EQ(buffer.wholeText(), "a  b  c");
+    EXPECT_FALSE(toolbox.isVisible());
+    EXPECT_TRUE(buffer.undo()); // deletions can be undone with "UndoRemark"
+    EXPECT_EQ(buffer.wholeText(), "a  b [y] c");
 }
 
 } // namespace

@@ -3,9 +3,15 @@
 #include "ShellFixture.h"
 #include "engine/support/RegistryKey.h"
 #include "platform/ui/CommandBars.h"
+#include "platform/ui/DlgItem.h"
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/RecentFileList.h"
 #include "platform/ui/WidgetText.h"
+#include "remark/dialogs/DialogWordRemark.h"
+#include "remark/dialogs/DlgDelRemarkNavigation.h"
+#include "remark/dialogs/RemarkSettingDialog.h"
+#include "remark/dialogs/RemarkWaitDlg.h"
+#include "remark/dialogs/SaveHtmlWaitDlg.h"
 #include "shell/BkColorStatic.h"
 #include "shell/CommandIds.h"
 #include "shell/SplashDialog.h"
@@ -233,6 +239,33 @@ TEST_F(ShellTest, AClassNotBuiltYetIsNamedAndLeavesNothingBehind) {
     EXPECT_TRUE(Frames().empty());
     EXPECT_TRUE(App().m_pTextTemplate->GetDocuments().empty());
     EXPECT_TRUE((*App().GetRecentFileList())[0].IsEmpty());
+}
+
+TEST_F(ShellTest, TheAnnotationDialogsAreMadeAtStart) {
+    ASSERT_TRUE(Start());
+    EXPECT_NE(MainAppServices::DialogAs<CRemarkSettingDialog>(App().m_pRemarkSettingDlg), nullptr);
+    EXPECT_NE(MainAppServices::DialogAs<CRemarkSettingDialog>(App().m_pWordRemarkSettingDlg),
+              nullptr);
+    EXPECT_NE(MainAppServices::DialogAs<CDialogWordRemark>(App().m_pDialogWordRemark), nullptr);
+    EXPECT_NE(MainAppServices::DialogAs<CSaveHtmlWaitDlg>(App().m_pSaveHtmlWaitDlg), nullptr);
+    auto* wait = MainAppServices::DialogAs<CRemarkWaitDlg>(App().m_pRemarkWaitDlg);
+    ASSERT_NE(wait, nullptr);
+    auto* toolbox =
+        MainAppServices::DialogAs<CDlgDelRemarkNavigation>(App().m_pRemarkNavigationDlg);
+    ASSERT_NE(toolbox, nullptr);
+    // The main frame made the toolbox's window; it stays hidden until a command shows it.
+    EXPECT_NE(toolbox->findChild<QWidget*>(ControlName(1180)), nullptr);
+    EXPECT_FALSE(toolbox->isVisible());
+    // The wait dialog's preparing mode ends on the first tick without a run.
+    wait->Begin();
+    wait->SetMode(true);
+    App().m_bRemarking = true;
+    ProcessUntil([] { return false; }, 400);
+    EXPECT_TRUE(wait->isVisible());
+    App().m_bRemarking = false;
+    ProcessUntil([wait] { return !wait->isVisible(); }, 2000);
+    EXPECT_FALSE(wait->isVisible());
+    wait->End();
 }
 
 TEST_F(ShellTest, TheSplashShowsTheVersionOnWhite) {

@@ -3,6 +3,7 @@
 #include "WebTestEnvironment.h"
 #include "platform/html/Document.h"
 #include "platform/html/TextRange.h"
+#include "platform/webhost/PressWatcher.h"
 #include "platform/webhost/WebPage.h"
 
 #include <QJsonDocument>
@@ -215,6 +216,24 @@ TEST_F(LivePageTest, OwnSchemeAddressesReachTheProgramAsWritten) {
     EXPECT_EQ(requests.at(1).at(0).toString(), QStringLiteral("qn-func://Echo:a%20b:c/"));
     EXPECT_FALSE(requests.at(1).at(1).toBool());
     EXPECT_EQ(page_->url(), kOrigin);
+}
+
+TEST_F(LivePageTest, PressesInsideThePageAreRecordedAcrossNavigations) {
+    auto now = std::chrono::steady_clock::time_point{} + std::chrono::seconds(100);
+    platform::webhost::UserPresses presses([&] { return now; });
+    platform::webhost::PressWatcher watcher(view_, presses);
+    Load("<p style='height:400px'>first page</p>");
+    QTest::mouseClick(view_.focusProxy(), Qt::LeftButton, {}, QPoint(20, 20));
+    EXPECT_TRUE(presses.RecentPress());
+
+    now += std::chrono::seconds(10);
+    QSignalSpy snapshot(&mirror(), &LivePage::snapshotTaken);
+    page_->setHtml(QStringLiteral("<p style='height:400px'>second page</p>"),
+                   QUrl(QStringLiteral("https://elsewhere.test/")));
+    ASSERT_TRUE(snapshot.wait(15000));
+    EXPECT_FALSE(presses.RecentPress());
+    QTest::mouseClick(view_.focusProxy(), Qt::RightButton, {}, QPoint(20, 20));
+    EXPECT_TRUE(presses.AllowNewWindow(false));
 }
 
 } // namespace

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "platform/webhost/AddOnBridge.h"
+#include "platform/webhost/WebPage.h"
+
+namespace platform::webhost {
+
+// What an add-on page asks of the program around its pane; called on the UI thread.
+class AddOnPaneHost {
+public:
+    virtual ~AddOnPaneHost() = default;
+    virtual void ShowMiniBrowser(const CString& address) = 0;
+    virtual void OpenWebPage(const CString& address) = 0;
+    // The asked text of the active text document with its remarks removed; none without one.
+    virtual std::optional<CString> DocumentText(DocumentTextRequest request) = 0;
+};
+
+// The page of an add-on pane: its own-scheme requests go to an AddOnBridge, results and fetched
+// pages go to the page's own script functions, pages are fetched by a hidden page of its own, and
+// windows it opens go to the desktop's browser.
+class AddOnPage : public WebPage, private AddOnBridgeHost {
+    Q_OBJECT
+public:
+    AddOnPage(AddOnPaneHost& host, AddOnBridgeOptions options, QObject* parent = nullptr);
+    ~AddOnPage() override;
+
+    // Shows the pane's page: an address (one with a scheme), or a local file's path; the page's
+    // folder is taken from it.
+    void NavigatePage(const CString& address);
+    AddOnBridge& bridge() { return bridge_; }
+
+protected:
+    QWebEnginePage* createWindow(WebWindowType type) override;
+
+private:
+    void ShowMiniBrowser(const CString& address) override { host_.ShowMiniBrowser(address); }
+    void OpenWebPage(const CString& address) override { host_.OpenWebPage(address); }
+    void FetchWebPage(const CString& address) override;
+    std::optional<CString> DocumentText(DocumentTextRequest request) override {
+        return host_.DocumentText(request);
+    }
+    bool CallPageScript(const CString& function, const std::vector<CString>& arguments) override;
+
+    void OnRequest(const QString& address);
+
+    AddOnPaneHost& host_;
+    AddOnBridge bridge_;
+    WebPage* fetcher_ = nullptr;
+};
+
+} // namespace platform::webhost

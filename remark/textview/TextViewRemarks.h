@@ -1,0 +1,39 @@
+#pragma once
+
+#include "platform/base/CString.h"
+#include "remark/dialogs/DlgDelRemarkNavigation.h"
+#include "remark/richtext/RichTextRemarker.h"
+
+class CDialogWordRemark;
+class CDictManager;
+
+namespace platform {
+class RichTextBuffer;
+}
+
+// The annotation side of one rich-text source view: its remarker, its answers to the removal
+// toolbox, and its commands "标注当前单词" and "删除标注". The view owns one over its buffer.
+class TextViewRemarks : public RemarkNavigationTarget {
+public:
+    TextViewRemarks(platform::RichTextBuffer& buffer, CDictManager& manager);
+
+    RichTextRemarker& Remarker() { return m_remarker; }
+    // Option "UndoRemark": whether annotations and deletions can be undone.
+    void SetUndoRemark(bool canUndo);
+
+    // "标注当前单词" for the word at wordStart..wordEnd; false when the user cancelled.
+    bool RemarkCurrentWord(int wordStart, int wordEnd, const CString& word,
+                           CDialogWordRemark& dialog);
+    // "删除标注".
+    void DeleteRemarks(CDlgDelRemarkNavigation& toolbox);
+
+    // RemarkNavigationTarget.
+    bool GoToNextRemark(RemarkScope& scope) override;
+    bool DeleteCurrentRemark(RemarkScope& scope) override;
+    bool DeleteAllRemarksInScope(RemarkScope& scope) override;
+
+private:
+    platform::RichTextBuffer& m_buffer;
+    RichTextRemarker m_remarker;
+    bool m_bUndoRemark = false;
+};
