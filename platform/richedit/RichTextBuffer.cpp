@@ -765,6 +765,56 @@ TextRange RichTextBuffer::find(const CString& text, bool matchCase, bool wholeWo
     return find(DecodeText(text.view(), TextEncoding::Cp936), matchCase, wholeWord, from, to);
 }
 
+bool RichTextBuffer::FindNext(std::u16string_view text, const SearchOptions& options) {
+    const TextRange current = selection();
+    TextRange found;
+    if (options.forward) {
+        found = find(text, options.matchCase, options.wholeWord, current.end, -1);
+        if (found.start < 0) {
+            found = find(text, options.matchCase, options.wholeWord, 0, -1);
+        }
+    } else {
+        found = find(text, options.matchCase, options.wholeWord, current.start, 0);
+        if (found.start < 0) {
+            found = find(text, options.matchCase, options.wholeWord, length(), 0);
+        }
+    }
+    if (found.start < 0) {
+        return false;
+    }
+    setSelection(found.start, found.end);
+    return true;
+}
+
+bool RichTextBuffer::ReplaceSelection(std::u16string_view text, std::u16string_view replacement,
+                                      const SearchOptions& options) {
+    const TextRange current = selection();
+    if (current.start == current.end ||
+        find(text, options.matchCase, options.wholeWord, current.start, current.end) != current) {
+        return false;
+    }
+    return replaceSelection(replacement, true);
+}
+
+int RichTextBuffer::ReplaceAll(std::u16string_view text, std::u16string_view replacement,
+                               const SearchOptions& options) {
+    int replaced = 0;
+    int from = 0;
+    for (;;) {
+        const TextRange found = find(text, options.matchCase, options.wholeWord, from, -1);
+        if (found.start < 0) {
+            break;
+        }
+        setSelection(found.start, found.end);
+        if (!replaceSelection(replacement, true)) {
+            break;
+        }
+        ++replaced;
+        from = found.start + static_cast<int>(replacement.size());
+    }
+    return replaced;
+}
+
 bool RichTextBuffer::canUndo() const {
     return document_->isUndoAvailable() && (undoLimit_ == 0 || undoDepth_ > 0);
 }

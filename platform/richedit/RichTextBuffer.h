@@ -2,6 +2,7 @@
 
 #include "platform/base/CString.h"
 #include "platform/base/PlainTextCodec.h"
+#include "platform/base/TextSearch.h"
 #include "platform/richedit/FormatMasks.h"
 #include "platform/rtf/RtfDocument.h"
 
@@ -58,8 +59,9 @@ struct TextSnapshot {
 // bytes of a plain-text file (see PlainTextCodec.h) read as those bytes in code page 936. Byte
 // offsets are measured on the code page 936 whole text.
 //
-// The QTextDocument belongs to the GUI thread; so does this object.
-class RichTextBuffer : public QObject {
+// The QTextDocument belongs to the GUI thread; so does this object. The find and replace dialog
+// searches it through TextSearchTarget.
+class RichTextBuffer : public QObject, public TextSearchTarget {
     Q_OBJECT
 
 public:
@@ -135,6 +137,14 @@ public:
     TextRange find(std::u16string_view text, bool matchCase, bool wholeWord, int from,
                    int to) const;
     TextRange find(const CString& text, bool matchCase, bool wholeWord, int from, int to) const;
+
+    // TextSearchTarget: find with wrap around the ends, replace the matched selection, replace all
+    // (each replacement one undo step).
+    bool FindNext(std::u16string_view text, const SearchOptions& options) override;
+    bool ReplaceSelection(std::u16string_view text, std::u16string_view replacement,
+                          const SearchOptions& options) override;
+    int ReplaceAll(std::u16string_view text, std::u16string_view replacement,
+                   const SearchOptions& options) override;
 
     bool canUndo() const;
     bool canRedo() const;

@@ -44,20 +44,24 @@ bool IsDigit(char c) {
 }
 
 // Destinations whose text is not part of the document: metadata, tables of styles and lists,
-// headers and footers, list numbers that the reader does not render, field instructions,
-// alternatives to pictures kept elsewhere.
+// headers and footers, the old form of list numbers (lists keep the text of \listtext), field
+// instructions, alternatives to pictures kept elsewhere.
 constexpr std::string_view kSkippedDestinations[] = {
-    "aftncn",       "aftnsep",    "aftnsepc",   "annotation",
-    "atnauthor",    "atnid",      "bkmkend",    "bkmkstart",
-    "falt",         "fldinst",    "filetbl",    "footer",
-    "footerf",      "footerl",    "footerr",    "footnote",
-    "ftncn",        "ftnsep",     "ftnsepc",    "generator",
-    "header",       "headerf",    "headerl",    "headerr",
-    "info",         "listtable",  "listtext",   "listoverridetable",
-    "nonesttables", "nonshppict", "panose",     "pgdsctbl",
-    "pn",           "pntext",     "pntxta",     "pntxtb",
-    "revtbl",       "rsidtbl",    "stylesheet", "tc",
-    "template",     "txe",        "xe",         "xmlnstbl",
+    "aftncn",       "aftnsep",    "aftnsepc",
+    "annotation",   "atnauthor",  "atnid",
+    "bkmkend",      "bkmkstart",  "falt",
+    "fldinst",      "filetbl",    "footer",
+    "footerf",      "footerl",    "footerr",
+    "footnote",     "ftncn",      "ftnsep",
+    "ftnsepc",      "generator",  "header",
+    "headerf",      "headerl",    "headerr",
+    "info",         "listtable",  "listoverridetable",
+    "nonesttables", "nonshppict", "panose",
+    "pgdsctbl",     "pn",         "pntext",
+    "pntxta",       "pntxtb",     "revtbl",
+    "rsidtbl",      "stylesheet", "tc",
+    "template",     "txe",        "xe",
+    "xmlnstbl",
 };
 
 // Destinations kept as embedded objects, verbatim.
@@ -446,6 +450,11 @@ void Reader::bodyWord(std::string_view name, bool hasParameter, int parameter) {
         state.verticalPosition = VerticalPosition::Superscript;
     } else if (name == "nosupersub") {
         state.verticalPosition = VerticalPosition::Normal;
+    } else if (name == "up" || name == "dn") {
+        // A raised or lowered base line (H\dn2 2O, x\up4 2) reads as super- or subscript.
+        state.verticalPosition = !on            ? VerticalPosition::Normal
+                                 : name == "up" ? VerticalPosition::Superscript
+                                                : VerticalPosition::Subscript;
     } else if (name == "li" || name == "lin") {
         state.paragraph.leftIndent = twips;
     } else if (name == "ri" || name == "rin") {

@@ -144,22 +144,23 @@ void Writer::writeCharFormat(const CharFormat& format) {
     if (format.strikeOut) {
         word("strike");
     }
-    switch (format.verticalPosition) {
-    case VerticalPosition::Normal:
-        break;
-    case VerticalPosition::Subscript:
-        word("sub");
-        break;
-    case VerticalPosition::Superscript:
-        word("super");
-        break;
-    }
+}
+
+// The format that stays in force between runs: sub- and superscript are written inside a group of
+// their own around the run's text, as word processors write them, since some of them drop the
+// rest of a paragraph after an inline \super.
+CharFormat OutsideFormat(CharFormat format) {
+    format.verticalPosition = VerticalPosition::Normal;
+    return format;
 }
 
 void Writer::writeText(std::u16string_view text, int charSet, bool fontName) {
     // Names of symbol fonts are plain text; a symbol font's characters are glyph indexes, for which
     // even ASCII bytes stand for U+F0xx.
     int codePage = CodePageOfCharacterSet(charSet);
+    // Text under a font that names no code page of its own is written as \uN beyond ASCII: other
+    // readers decode such a font's bytes by their own guess, not by \ansicpg. Names stay bytes.
+    const bool unicodeOnly = codePage == 0 && !fontName;
     if (codePage == 0 || (fontName && codePage == kSymbolCodePage)) {
         codePage = kDocumentCodePage;
     }
@@ -196,7 +197,7 @@ void Writer::writeText(std::u16string_view text, int charSet, bool fontName) {
         } else if (asciiAsIs && codePoint >= 0x20 && codePoint < 0x7F) {
             raw(static_cast<char>(codePoint));
             bytes = static_cast<char>(codePoint);
-        } else if (converter_.encode(codePage, codePoint, bytes) &&
+        } else if (!unicodeOnly && converter_.encode(codePage, codePoint, bytes) &&
                    (!mayCombine || previousBytes.empty() ||
                     converter_.decode(codePage, previousBytes + bytes) ==
                         std::u16string(previousText) + std::u16string(character))) {
@@ -249,15 +250,25 @@ std::string Writer::write() {
             if (run.text.empty() && !run.isObject()) {
                 continue;
             }
-            if (current != run.format) {
-                writeCharFormat(run.format);
-                current = run.format;
+            const CharFormat outside = OutsideFormat(run.format);
+            if (current != outside) {
+                writeCharFormat(outside);
+                current = outside;
+            }
+            const bool raised = run.format.verticalPosition != VerticalPosition::Normal;
+            if (raised) {
+                out_ += '{';
+                word(run.format.verticalPosition == VerticalPosition::Subscript ? "sub" : "super");
             }
             if (run.isObject()) {
                 out_ += run.object;
                 needDelimiter_ = false;
             } else {
                 writeText(run.text, run.format.charSet, false);
+            }
+            if (raised) {
+                out_ += '}';
+                needDelimiter_ = false;
             }
         }
         if (p + 1 < document_.paragraphs.size()) {

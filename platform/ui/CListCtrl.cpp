@@ -52,6 +52,9 @@ CListCtrl::CListCtrl(QWidget* parent) : QTreeWidget(parent) {
             [this](int column) { emit headerClicked(column, Qt::LeftButton); });
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this](const QItemSelection& selected, const QItemSelection& deselected) {
+                if (quiet_) {
+                    return;
+                }
                 for (const QItemSelection* ranges : {&deselected, &selected}) {
                     for (const QItemSelectionRange& range : *ranges) {
                         for (int row = range.top(); row <= range.bottom(); ++row) {
@@ -62,6 +65,9 @@ CListCtrl::CListCtrl(QWidget* parent) : QTreeWidget(parent) {
             });
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current, const QModelIndex& previous) {
+                if (quiet_) {
+                    return;
+                }
                 for (const QModelIndex& index : {previous, current}) {
                     if (index.isValid()) {
                         Notify(ItemAt(index.row()));
@@ -69,13 +75,14 @@ CListCtrl::CListCtrl(QWidget* parent) : QTreeWidget(parent) {
                 }
             });
     connect(this, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int column) {
-        if (column == 0) {
+        if (column == 0 && !quiet_) {
             Notify(static_cast<Item*>(item));
         }
     });
 }
 
 CListCtrl::~CListCtrl() {
+    // The tree's own destructor clears the selection after the items have stopped being ours.
     quiet_ = true;
 }
 
@@ -228,8 +235,9 @@ bool CListCtrl::DeleteItem(int row) {
     if (item == nullptr) {
         return false;
     }
+    // Taken out of the tree first, so that the tree's signals never see a half-destroyed item.
     quiet_ = true;
-    delete item;
+    delete takeTopLevelItem(row);
     quiet_ = false;
     Resynchronise();
     return true;

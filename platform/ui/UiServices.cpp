@@ -1,5 +1,6 @@
 #include "platform/ui/UiServices.h"
 
+#include "platform/base/Path.h"
 #include "platform/ui/FileFilter.h"
 #include "platform/ui/FrameworkText.h"
 #include "platform/ui/GuiThread.h"
@@ -10,6 +11,7 @@
 #include <QCloseEvent>
 #include <QColorDialog>
 #include <QDesktopServices>
+#include <QFile>
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QKeyEvent>
@@ -25,6 +27,16 @@
 namespace {
 
 std::atomic<UiServices*> installed{nullptr};
+
+// File names cross the dialog edge as the system spells them, so that a name the code page cannot
+// hold still leads back to its file.
+CString FromChosenPath(const QString& chosen) {
+    return platform::FromDiskPath(QFile::encodeName(chosen).toStdString());
+}
+
+QString ToDialogPath(const CString& path) {
+    return QFile::decodeName(QByteArray::fromStdString(platform::ToDiskPath(path)));
+}
 
 // A message box that Escape and the close box leave only where the flags offer an answer for
 // them (Qt would otherwise pick one for a Yes/No box).
@@ -127,12 +139,12 @@ public:
         }
         dialog.setDefaultSuffix(ToQString(request.defaultExtension));
         if (!request.initialName.IsEmpty()) {
-            dialog.selectFile(ToQString(request.initialName));
+            dialog.selectFile(ToDialogPath(request.initialName));
         }
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
             return false;
         }
-        path = FromQString(dialog.selectedFiles().constFirst());
+        path = FromChosenPath(dialog.selectedFiles().constFirst());
         return true;
     }
 
@@ -142,7 +154,7 @@ public:
             return false;
         }
         folder =
-            FromQString(chosen.endsWith(QLatin1Char('/')) ? chosen : chosen + QLatin1Char('/'));
+            FromChosenPath(chosen.endsWith(QLatin1Char('/')) ? chosen : chosen + QLatin1Char('/'));
         return true;
     }
 

@@ -1,4 +1,5 @@
 // The main program: a workbench of English texts and web pages over the dictionaries.
+#include "analysis/views/AnalysisClasses.h"
 #include "platform/ui/Fonts.h"
 #include "shell/MainApp.h"
 #include "shell/ShellClasses.h"
@@ -37,6 +38,7 @@ int main(int argc, char** argv) {
     }
     CMainApp app(std::move(settings));
     RegisterShellClasses(app);
+    RegisterAnalysisClasses(app);
     if (!app.InitInstance()) {
         return app.ExitCode();
     }

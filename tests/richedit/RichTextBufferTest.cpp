@@ -428,3 +428,45 @@ TEST(RichTextBufferTest, AnnotatedRtfSavesAndLoadsAgainUnchanged) {
 
 } // namespace
 } // namespace platform
+
+namespace platform {
+namespace {
+
+// The find and replace dialog's view of the buffer: find wraps around the ends, replace changes
+// only a matching selection.
+TEST(RichTextBufferTest, SearchWrapsAroundAndReplacesMatchingSelections) {
+    RichTextBuffer buffer;
+    buffer.loadPlainText("One two one\r\nthree ONE");
+    const SearchOptions down;
+    ASSERT_TRUE(buffer.FindNext(u"one", down));
+    EXPECT_EQ(buffer.selection(), (TextRange{0, 3}));
+    ASSERT_TRUE(buffer.FindNext(u"one", down));
+    EXPECT_EQ(buffer.selection(), (TextRange{8, 11}));
+    ASSERT_TRUE(buffer.FindNext(u"one", down));
+    EXPECT_EQ(buffer.selection(), (TextRange{18, 21}));
+    ASSERT_TRUE(buffer.FindNext(u"one", down)); // wraps to the start
+    EXPECT_EQ(buffer.selection(), (TextRange{0, 3}));
+
+    SearchOptions upExact;
+    upExact.forward = false;
+    upExact.matchCase = true;
+    ASSERT_TRUE(buffer.FindNext(u"one", upExact)); // wraps to the end, then the last "one"
+    EXPECT_EQ(buffer.selection(), (TextRange{8, 11}));
+    EXPECT_FALSE(buffer.FindNext(u"four", down));
+    EXPECT_EQ(buffer.selection(), (TextRange{8, 11}));
+
+    buffer.setSelection(4, 7);
+    EXPECT_FALSE(buffer.ReplaceSelection(u"one", u"1", down));
+    buffer.setSelection(8, 11);
+    EXPECT_TRUE(buffer.ReplaceSelection(u"one", u"1", down));
+    EXPECT_EQ(buffer.wholeText().str(), "One two 1\r\nthree ONE");
+    SearchOptions whole;
+    whole.wholeWord = true;
+    EXPECT_EQ(buffer.ReplaceAll(u"one", u"uno", whole), 2);
+    EXPECT_EQ(buffer.wholeText().str(), "uno two 1\r\nthree uno");
+    EXPECT_TRUE(buffer.undo());
+    EXPECT_EQ(buffer.wholeText().str(), "uno two 1\r\nthree ONE");
+}
+
+} // namespace
+} // namespace platform

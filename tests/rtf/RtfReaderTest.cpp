@@ -95,6 +95,31 @@ TEST(RtfReaderTest, ReadsWhatWordProcessorsWrite) {
     EXPECT_EQ(pictures[2].object, "{\\pict\\wmetafile8\\bin4 }{\\}}");
 }
 
+// A list keeps its bullets and numbers; a raised or lowered base line reads as super- or
+// subscript.
+TEST(RtfReaderTest, KeepsListTextAndReadsRaisedAndLoweredTextAsSuperAndSubscript) {
+    const RtfReadResult result =
+        ReadRtf("{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset0 Arial;}{\\f1\\fcharset2 Symbol;}}"
+                "{\\*\\listtable{\\list\\listid1{\\listlevel\\leveltext\\'01\\u-3913 ?;}}}\r\n"
+                "{\\listtext\\pard\\plain\\f1 \\'b7\\tab}\\ls1 one\\par\r\n"
+                "{\\listtext\\pard\\plain\\f0 2.\\tab}two\\par\r\n"
+                "H{\\dn4 2}O x\\up6 2\\up0  y\\dn0 z}");
+    ASSERT_EQ(result.status, RtfReadStatus::Ok) << result.problem;
+    EXPECT_EQ(PlainText(result.document), u"\uF0B7\tone\n2.\ttwo\nH2O x2 yz");
+
+    const std::vector<RtfRun>& runs = result.document.paragraphs[2].runs;
+    std::u16string lowered, raised;
+    for (const RtfRun& run : runs) {
+        if (run.format.verticalPosition == VerticalPosition::Subscript) {
+            lowered += run.text;
+        } else if (run.format.verticalPosition == VerticalPosition::Superscript) {
+            raised += run.text;
+        }
+    }
+    EXPECT_EQ(lowered, u"2");
+    EXPECT_EQ(raised, u"2");
+}
+
 TEST(RtfReaderTest, DecodesBytesByTheFontsCharacterSetElseByTheDocumentsCodePage) {
     struct Case {
         const char* rtf;

@@ -34,8 +34,33 @@ TEST(RtfWriterTest, WritesFontsColoursParagraphsAndEscapedText) {
               "{\\colortbl ;\\red255\\green0\\blue0;}\r\n"
               "\\pard\\ri512\\plain\\f0\\fs24 Hello, \\'ca\\'c0\\'bd\\'e7 \\{x\\}\\\\"
               "\\plain\\f1\\fs20\\cf1\\b [caf\\'e9]\\par\r\n"
-              "\\pard\\li360\\fi-180\\sb120\\sa60\\qc\\plain\\f0\\fs24\\i\\ul\\strike\\sub "
-              "x\\tab y\\line\\u-10916?\\u-10179?\\u-8704?}");
+              "\\pard\\li360\\fi-180\\sb120\\sa60\\qc\\plain\\f0\\fs24\\i\\ul\\strike{\\sub "
+              "x\\tab y\\line\\u-10916?\\u-10179?\\u-8704?}}");
+}
+
+// Other word processors must show what we save: a raised or lowered run stands in a group of its
+// own, and text under a font that names no character set goes beyond ASCII as \uN.
+TEST(RtfWriterTest, WritesSubAndSuperscriptInGroupsAndTextOfFontsWithoutCharacterSetAsUnicode) {
+    const CharFormat plain = Format(u"Arial", kAnsiCharSet);
+    CharFormat below = plain;
+    below.verticalPosition = VerticalPosition::Subscript;
+    CharFormat above = plain;
+    above.verticalPosition = VerticalPosition::Superscript;
+    const CharFormat unnamed = Format(u"", kDefaultCharSet);
+
+    RtfDocument document;
+    document.paragraphs = {
+        RtfParagraph{{},
+                     {TextRun(plain, u"H"), TextRun(below, u"2"), TextRun(plain, u"O x"),
+                      TextRun(above, u"2"), TextRun(plain, u" end")}},
+        RtfParagraph{{}, {TextRun(unnamed, u"中文 ok")}},
+    };
+    EXPECT_EQ(WriteRtf(document), "{\\rtf1\\ansi\\ansicpg936\\deff0\\uc1"
+                                  "{\\fonttbl{\\f0\\fnil\\fcharset0 Arial;}"
+                                  "{\\f1\\fnil\\fcharset1;}}\r\n"
+                                  "{\\colortbl ;}\r\n"
+                                  "\\pard\\plain\\f0\\fs24 H{\\sub 2}O x{\\super 2} end\\par\r\n"
+                                  "\\pard\\plain\\f1\\fs24\\u20013?\\u25991? ok}");
 }
 
 TEST(RtfWriterTest, WritesObjectsVerbatimAndEmptyDocumentsWithTables) {

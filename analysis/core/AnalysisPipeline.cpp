@@ -1,0 +1,343 @@
+#include "analysis/core/AnalysisPipeline.h"
+
+#include "analysis/core/WordText.h"
+#include "engine/manager/DictManager.h"
+#include "engine/stores/HistoryListFile.h"
+#include "engine/stores/PhraseFile.h"
+#include "platform/base/CodePage.h"
+#include "platform/base/Object.h"
+
+#include <algorithm>
+#include <string>
+#include <unordered_map>
+#include <utility>
+
+namespace {
+
+// Phrase candidates tried for two words, and continuations for each.
+constexpr int kMaxPhraseCandidates = 16;
+
+CString Cp936(const char* utf8) {
+    return CString(platform::Utf8ToCp936(utf8));
+}
+
+CString Caption(const CString& name, const char* suffixUtf8) {
+    return name + Cp936(suffixUtf8);
+}
+
+CString CountCaption(const CString& name, size_t count) {
+    CString caption;
+    caption.Format("%s(%d)", name.GetString(), static_cast<int>(count));
+    return caption;
+}
+
+bool IsLetter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+std::unique_ptr<CWordEntry> MakeRecord(const CString& word, int position) {
+    auto record = std::make_unique<CWordEntry>();
+    record->m_strWord = word;
+    record->m_nPosition = position;
+    return record;
+}
+
+} // namespace
+
+AnalysisPipeline::AnalysisPipeline(CDictManager& manager, AnalysisInput input, AnalysisSink& sink,
+                                   const CancelFlag& stop)
+    : manager_(manager), input_(std::move(input)), sink_(sink), stop_(stop) {}
+
+void AnalysisPipeline::AnalyseText(CString text) {
+    StripRemarks(text);
+    TokenizeText(text, words_);
+    if (input_.options.checkSingleQuote) {
+        SplitContractions(words_);
+    }
+    MergeDuplicates(words_);
+    if (input_.options.checkHistory && input_.options.historyAutoUpdate) {
+        AutoAddToHistory(words_);
+    }
+    FillHistoryCounts(words_);
+    if (input_.options.intelligentize) {
+        FindAllBaseForms(words_);
+    }
+    LookUpGroups();
+    if (input_.unknownTabIndex >= 0 && !Stopped()) {
+        FillUnknownPage();
+    }
+}
+
+void AnalysisPipeline::TokenizeText(CString& text, WordList& words) {
+    words.clear();
+    text.Replace(CString("\xA1\xA1"), CString(" "));
+    const std::string_view bytes = text.view();
+    const int length = static_cast<int>(bytes.size());
+    bool inWord = false;
+    bool pending = false;
+    CString word;
+    WordList run;
+    auto flush = [&] {
+        MatchPhrases(text, words, run, true);
+        pending = false;
+    };
+    for (int i = 0; i < length; ++i) {
+        const char byte = bytes[static_cast<size_t>(i)];
+        const bool last = i == length - 1;
+        if (!inWord) {
+            if (IsLetter(byte)) {
+                word = CString(std::string(1, byte));
+                inWord = true;
+                pending = true;
+                if (last) {
+                    // A one-letter word at the very end is a word too.
+                    run.push_back(MakeRecord(word, i));
+                    inWord = false;
+                    flush();
+                }
+            } else if (pending && !IsBlank(byte)) {
+                flush();
+            }
+            continue;
+        }
+        if (IsLetter(byte) || (byte == '-' && input_.options.checkHyphen) ||
+            (byte == '\'' && input_.options.checkSingleQuote)) {
+            word += byte;
+            if (last) {
+                run.push_back(MakeRecord(word, i));
+                inWord = false;
+                flush();
+            }
+            continue;
+        }
+        run.push_back(MakeRecord(word, i - 1));
+        inWord = false;
+        if (!IsBlank(byte)) {
+            flush();
+        }
+    }
+    if (pending) {
+        flush();
+    }
+}
+
+void AnalysisPipeline::MatchPhrases(const CString& text, WordList& words, WordList& run,
+                                    bool phrases) {
+    CPhraseFile* store = manager_.m_pPhraseFile.get();
+    while (phrases && store && run.size() >= 2) {
+        std::vector<CString> pair{run[0]->m_strWord, run[1]->m_strWord};
+        std::vector<CString> candidates;
+        manager_.ExpandPhraseForms(pair, 2, candidates, kMaxPhraseCandidates);
+        std::unique_ptr<CWordEntry> phrase;
+        for (const CString& candidate : candidates) {
+            unsigned char flag = 0;
+            if (!store->ContainsPhrase(candidate, flag)) {
+                continue;
+            }
+            const size_t longest = flag & CPhraseFile::kWordCountMask;
+            if (longest > 2 && run.size() >= 3) {
+                std::vector<CString> following;
+                for (size_t k = 2; k < std::min(longest, run.size()); ++k) {
+                    following.push_back(run[k]->m_strWord);
+                }
+                std::vector<CString> continuations;
+                manager_.ExpandPhraseForms(following, static_cast<int>(following.size()),
+                                           continuations, kMaxPhraseCandidates);
+                for (const CString& continuation : continuations) {
+                    std::vector<CString> phraseWords;
+                    store->SplitPhrase(candidate + " " + continuation, phraseWords);
+                    CString matched;
+                    int count = 0;
+                    if (store->MatchLongestPhrase(phraseWords, matched, count, flag)) {
+                        phrase = BuildPhraseEntry(text, run, count, matched);
+                        break;
+                    }
+                }
+            } else if (flag & CPhraseFile::kWholePhrase) {
+                phrase = BuildPhraseEntry(text, run, 2, candidate);
+            }
+            if (phrase) {
+                break;
+            }
+        }
+        if (!phrase) {
+            phrase = std::move(run.front());
+            run.erase(run.begin());
+        }
+        AppendWord(std::move(phrase), words);
+    }
+    for (auto& record : run) {
+        AppendWord(std::move(record), words);
+    }
+    run.clear();
+}
+
+void AnalysisPipeline::AppendWord(std::unique_ptr<CWordEntry> word, WordList& words) const {
+    if (input_.options.ignoreUpperCase) {
+        CString upper = word->m_strWord;
+        upper.MakeUpper();
+        if (upper == word->m_strWord) {
+            return;
+        }
+    }
+    words.push_back(std::move(word));
+}
+
+std::unique_ptr<CWordEntry> AnalysisPipeline::BuildPhraseEntry(const CString& text, WordList& run,
+                                                               int count, const CString& phrase) {
+    const size_t words = std::clamp<size_t>(static_cast<size_t>(std::max(count, 1)), 1, run.size());
+    std::unique_ptr<CWordEntry> first = std::move(run.front());
+    const int start = first->m_nPosition - first->m_strWord.GetLength() + 1;
+    const int end = run[words - 1]->m_nPosition;
+    first->m_strWord = text.Mid(start, end - start + 1);
+    first->m_strMatchedWord = phrase;
+    first->m_bPhrase = 1;
+    run.erase(run.begin(), run.begin() + static_cast<std::ptrdiff_t>(words));
+    return first;
+}
+
+bool AnalysisPipeline::SplitContraction(const CString& word, std::vector<CString>& parts) {
+    if (word.IsEmpty() || word.Find('\'') < 0) {
+        return false;
+    }
+    static const char* const kLong[] = {"'re", "'ve", "'ll"};
+    static const char* const kShort[] = {"'s", "'m", "'d"};
+    auto split = [&](const char* const* suffixes, int count, int length) {
+        if (word.GetLength() < length) {
+            return false;
+        }
+        const CString tail = word.Right(length);
+        for (int i = 0; i < count; ++i) {
+            if (tail.CompareNoCase(suffixes[i]) == 0) {
+                parts = {word.Left(word.GetLength() - length), tail};
+                return true;
+            }
+        }
+        return false;
+    };
+    return split(kLong, 3, 3) || split(kShort, 3, 2);
+}
+
+void AnalysisPipeline::SplitContractions(WordList& words) const {
+    for (size_t i = 0; i < words.size() && !Stopped(); ++i) {
+        std::vector<CString> parts;
+        if (!SplitContraction(words[i]->m_strWord, parts)) {
+            continue;
+        }
+        words[i]->m_strWord = parts[0];
+        words.insert(words.begin() + static_cast<std::ptrdiff_t>(i) + 1, MakeRecord(parts[1], 0));
+        ++i;
+    }
+}
+
+void AnalysisPipeline::MergeDuplicates(WordList& words) const {
+    std::unordered_map<std::string, CWordEntry*> first;
+    first.reserve(words.size());
+    WordList kept;
+    kept.reserve(words.size());
+    size_t i = 0;
+    for (; i < words.size() && !Stopped(); ++i) {
+        auto [it, isNew] = first.emplace(FoldCaseKey(words[i]->m_strWord), words[i].get());
+        if (isNew) {
+            kept.push_back(std::move(words[i]));
+        } else {
+            it->second->m_nCount += words[i]->m_nCount;
+        }
+    }
+    for (; i < words.size(); ++i) {
+        kept.push_back(std::move(words[i]));
+    }
+    words = std::move(kept);
+}
+
+void AnalysisPipeline::AutoAddToHistory(WordList& words) {
+    const CString& path = input_.sourcePath;
+    if (path.IsEmpty() || path.CompareNoCase("about:blank") == 0) {
+        return;
+    }
+    if (manager_.m_pHistoryListFile && manager_.m_pHistoryListFile->Contains(path)) {
+        return;
+    }
+    CObArray list(&CWordEntry::runtimeClass);
+    for (const auto& word : words) {
+        list.Add(word.get());
+    }
+    if (manager_.AddWordsToHistory(input_.history, path, list)) {
+        historyUpdated_ = true;
+    }
+    list.RemoveAll();
+}
+
+void AnalysisPipeline::FillHistoryCounts(WordList& words) const {
+    for (const auto& word : words) {
+        std::uint32_t total = 0;
+        std::uint32_t files = 0;
+        manager_.GetHistoryCounts(word->m_strWord, total, files);
+        word->m_nPosition = static_cast<std::int32_t>(total);
+        word->m_nHistoryFiles = static_cast<std::int32_t>(files);
+    }
+}
+
+void AnalysisPipeline::FindAllBaseForms(WordList& words) const {
+    for (const auto& word : words) {
+        if (!word->m_bPhrase) {
+            manager_.FindBaseForms(word.get());
+        }
+    }
+}
+
+void AnalysisPipeline::LookUpGroups() {
+    WordRows remaining;
+    remaining.reserve(words_.size());
+    for (const auto& word : words_) {
+        remaining.push_back(word.get());
+    }
+    for (const AnalysisGroup& group : input_.groups) {
+        if (Stopped()) {
+            break;
+        }
+        if (group.tabIndex < 0) {
+            continue; // no page to fill: its words stay for the later groups
+        }
+        sink_.SetTabCaption(group.tabIndex, Caption(group.name, "(正在解析...)"));
+        WordRows rows;
+        for (const CString& dictName : group.dictNames) {
+            if (Stopped()) {
+                break;
+            }
+            manager_.MoveFoundWords(dictName, remaining, rows, &stop_);
+        }
+        for (CWordEntry* row : rows) {
+            row->m_nGroupIndex = group.tabIndex;
+        }
+        if (input_.options.mergeBaseWord) {
+            MergeBaseWords(rows);
+        }
+        sink_.ShowPage(group.tabIndex, rows);
+        sink_.SetTabCaption(group.tabIndex, CountCaption(group.name, rows.size()));
+        if (input_.options.autoSwitch && !Stopped()) {
+            sink_.SelectTab(group.tabIndex);
+        }
+    }
+}
+
+void AnalysisPipeline::FillUnknownPage() {
+    WordRows rows;
+    for (const auto& word : words_) {
+        if (Stopped()) {
+            break;
+        }
+        if (word->m_nGroupIndex == -1) {
+            rows.push_back(word.get());
+        }
+    }
+    sink_.ShowPage(input_.unknownTabIndex, rows);
+    sink_.SetTabCaption(input_.unknownTabIndex, CountCaption(Cp936("未识别"), rows.size()));
+    if (input_.options.autoSwitch && !Stopped()) {
+        sink_.SelectTab(input_.unknownTabIndex);
+    }
+}

@@ -1,0 +1,105 @@
+#pragma once
+
+#include "analysis/core/WordListRows.h"
+#include "engine/support/CancelFlag.h"
+#include "engine/words/WordEntry.h"
+#include "platform/base/CString.h"
+
+#include <memory>
+#include <vector>
+
+class CDictManager;
+class CHistoryRegist;
+
+// The options the analysis reads, copied on the user-interface thread when an analysis starts
+// (the options sheet does not open while one runs).
+struct AnalysisOptions {
+    bool autoSwitch = false;
+    bool ignoreUpperCase = false;
+    bool intelligentize = false;
+    bool mergeBaseWord = false;
+    bool checkHyphen = false;
+    bool checkSingleQuote = false;
+    bool historyAutoUpdate = false;
+    bool checkHistory = false;
+};
+
+// The owned word records of one analysis, in text order of first occurrence.
+using WordList = std::vector<std::unique_ptr<CWordEntry>>;
+
+// One analysis group as the pipeline sees it: its name, its dictionaries in group order and the
+// tab of its page (-1 when the page could not be made).
+struct AnalysisGroup {
+    CString name;
+    std::vector<CString> dictNames;
+    int tabIndex = -1;
+};
+
+// Where the pipeline reports, from the thread it runs on. An implementation for windows hands
+// each call to its own thread and never waits for it.
+class AnalysisSink {
+public:
+    virtual ~AnalysisSink() = default;
+    virtual void SetTabCaption(int tabIndex, const CString& caption) = 0;
+    // The rows of a finished page, in the order the page shows them.
+    virtual void ShowPage(int tabIndex, const WordRows& rows) = 0;
+    virtual void SelectTab(int tabIndex) = 0;
+};
+
+// What one run needs besides its text.
+struct AnalysisInput {
+    AnalysisOptions options;
+    std::vector<AnalysisGroup> groups;
+    int unknownTabIndex = -1; // the "未识别" page; -1 for none
+    CString sourcePath;       // the document's path or the page's address; empty when unsaved
+    CHistoryRegist* history = nullptr; // the history to count into, chosen when the run started
+};
+
+// Stages 2 to 10 of the word analysis: remarks and non-ASCII text dropped, words and phrases cut
+// out, contractions split, repeats merged, the text counted into the history, history counts
+// read, base forms found, and the words looked up group by group into pages, the rest going to
+// the unknown page. Runs on a worker thread; the stop flag is polled between groups,
+// dictionaries and records.
+class AnalysisPipeline {
+public:
+    AnalysisPipeline(CDictManager& manager, AnalysisInput input, AnalysisSink& sink,
+                     const CancelFlag& stop);
+
+    // Runs every stage over text (code page 936). The records stay in Words().
+    void AnalyseText(CString text);
+
+    WordList& Words() { return words_; }
+    // Set when stage 6 counted the text into the history.
+    bool HistoryUpdated() const { return historyUpdated_; }
+
+    // --- The stages, each usable on its own ---
+    // Fills words from text (full-width spaces become blanks first; positions refer to that text).
+    void TokenizeText(CString& text, WordList& words);
+    // Consumes a run of words separated only by blanks and tabs, appending its words and phrases.
+    void MatchPhrases(const CString& text, WordList& words, WordList& run, bool phrases);
+    // Appends a record, or drops it when "IgnoreUpperCase" is set and it is all upper case.
+    void AppendWord(std::unique_ptr<CWordEntry> word, WordList& words) const;
+    // Merges the first count records of the run into one phrase record and takes them out.
+    static std::unique_ptr<CWordEntry> BuildPhraseEntry(const CString& text, WordList& run,
+                                                        int count, const CString& phrase);
+    // "you're" → "you" and "'re"; "It's" → "It" and "'s"; other apostrophes stay.
+    static bool SplitContraction(const CString& word, std::vector<CString>& parts);
+    void SplitContractions(WordList& words) const;
+    // Repeats (equal ignoring case) fold into the first occurrence, counts summed.
+    void MergeDuplicates(WordList& words) const;
+    void AutoAddToHistory(WordList& words);
+    void FillHistoryCounts(WordList& words) const;
+    void FindAllBaseForms(WordList& words) const;
+
+private:
+    bool Stopped() const { return stop_.load() != 0; }
+    void LookUpGroups();
+    void FillUnknownPage();
+
+    CDictManager& manager_;
+    AnalysisInput input_;
+    AnalysisSink& sink_;
+    const CancelFlag& stop_;
+    WordList words_;
+    bool historyUpdated_ = false;
+};

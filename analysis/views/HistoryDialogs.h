@@ -1,0 +1,53 @@
+#pragma once
+
+#include "platform/base/CString.h"
+#include "platform/ui/CDialog.h"
+
+class CDictManager;
+class CHistoryRegist;
+class CListCtrl;
+
+// One history's name, description and flags, for new, modified and imported histories.
+class CHistoryRegistDlg : public CDialog {
+    Q_OBJECT
+
+public:
+    explicit CHistoryRegistDlg(QWidget* parent = nullptr);
+
+    int m_bNameReadOnly = 0;
+    CString m_strName;
+    CString m_strDescription;
+    int m_bUsed = 0;
+    int m_bDefault = 0;
+
+protected:
+    bool OnInitDialog() override;
+    void DoDataExchange(CDataExchange* exchange) override;
+    void OnOK() override;
+};
+
+// Picks the history that a text is counted into. "新建..." creates one through
+// CHistoryRegistDlg; after IDOK the chosen history is the selected row's.
+class CSelectHistoryDlg : public CDialog {
+    Q_OBJECT
+
+public:
+    explicit CSelectHistoryDlg(CDictManager* manager, QWidget* parent = nullptr);
+
+    // Valid after IDOK until the histories are reloaded; not owned.
+    CHistoryRegist* m_pChosenHistory = nullptr;
+
+protected:
+    bool OnInitDialog() override;
+    void OnOK() override;
+
+private:
+    void OnNewHistory();
+    void FillList();
+
+    CDictManager* m_pManager;
+    CListCtrl* m_pList;
+};
+
+// The "设置" column of the history lists: "使用,默认", "使用", "默认" or empty.
+CString HistoryFlagsText(bool used, bool isDefault);

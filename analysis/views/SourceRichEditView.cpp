@@ -1,0 +1,508 @@
+#include "analysis/views/SourceRichEditView.h"
+
+#include "analysis/core/WordText.h"
+#include "analysis/views/WordAnalyzerView.h"
+#include "engine/manager/DictManager.h"
+#include "platform/base/WholeFile.h"
+#include "platform/richedit/FormatMasks.h"
+#include "platform/ui/Document.h"
+#include "platform/ui/FindReplaceDialog.h"
+#include "platform/ui/UiServices.h"
+#include "platform/ui/WidgetText.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QPainter>
+#include <QPrinter>
+#include <QScrollBar>
+#include <QTextDocumentFragment>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr UINT kEditUndo = 57643;
+constexpr UINT kEditRedo = 57644;
+constexpr UINT kEditCut = 57635;
+constexpr UINT kEditCopy = 57634;
+constexpr UINT kEditPaste = 57637;
+constexpr UINT kEditSelectAll = 57642;
+constexpr UINT kEditFind = 57636;
+constexpr UINT kEditRepeat = 57640;
+constexpr UINT kEditReplace = 57641;
+constexpr UINT kFindInWordList = 32854;
+constexpr UINT kAddToDictionary = 32970;
+constexpr UINT kRemarkCurrentWord = 32965;
+constexpr UINT kColorRemark = 32951;
+constexpr UINT kSubscript = 32614;
+constexpr UINT kSuperscript = 32615;
+constexpr UINT kFontColor = 32654;
+constexpr UINT kFilePrint = 57607;
+constexpr UINT kFilePrintPreview = 57609;
+constexpr int kRightIndentTwips = 512;
+
+// The editor of the view: pastes plain text and RTF only, through the RTF reader.
+class SourceEdit : public QTextEdit {
+public:
+    explicit SourceEdit(QWidget* parent) : QTextEdit(parent) {}
+
+protected:
+    bool canInsertFromMimeData(const QMimeData* source) const override {
+        return source->hasFormat("text/rtf") || source->hasFormat("application/rtf") ||
+               source->hasText();
+    }
+    QMimeData* createMimeDataFromSelection() const override {
+        auto* mime = new QMimeData;
+        mime->setText(textCursor().selection().toPlainText());
+        return mime;
+    }
+    void insertFromMimeData(const QMimeData* source) override {
+        const QString rtfType = source->hasFormat("text/rtf") ? "text/rtf" : "application/rtf";
+        if (source->hasFormat(rtfType)) {
+            platform::RichTextBuffer pasted;
+            const QByteArray bytes = source->data(rtfType);
+            pasted.loadRtf(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
+            if (Fits(pasted.length())) {
+                textCursor().insertFragment(QTextDocumentFragment(pasted.document()));
+            }
+            return;
+        }
+        const QString text = source->text();
+        if (Fits(static_cast<int>(text.size()))) {
+            textCursor().insertText(text);
+        }
+    }
+
+private:
+    bool Fits(int added) const {
+        const QTextCursor cursor = textCursor();
+        const int length = document()->characterCount() - 1;
+        if (length - (cursor.selectionEnd() - cursor.selectionStart()) + added >
+            platform::RichTextBuffer::kTextLimit) {
+            QApplication::beep();
+            return false;
+        }
+        return true;
+    }
+};
+
+platform::CharFormat DefaultFormatOf(const CHARFORMAT2& option) {
+    platform::CharFormat format;
+    format.face = ToQString(CString(option.szFaceName)).toStdU16String();
+    format.charSet = option.bCharSet;
+    format.height = option.yHeight > 0 ? option.yHeight : platform::kDefaultHeightTwips;
+    format.autoColor = (option.dwEffects & platform::CFE_AUTOCOLOR) != 0;
+    format.color = option.crTextColor;
+    platform::SetEffects(format, option.dwEffects);
+    return format;
+}
+
+} // namespace
+
+CSourceRichEditView::CSourceRichEditView()
+    : m_pBuffer(std::make_unique<platform::RichTextBuffer>()), m_pEdit(new SourceEdit(this)) {
+    m_pEdit->setDocument(m_pBuffer->document());
+    m_pEdit->setLineWrapMode(QTextEdit::WidgetWidth);
+    m_pEdit->installEventFilter(this);
+    m_pEdit->setContextMenuPolicy(Qt::CustomContextMenu);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_pEdit);
+    setFocusProxy(m_pEdit);
+
+    connect(m_pEdit, &QTextEdit::cursorPositionChanged, this, [this] { SyncBufferFromEditor(); });
+    connect(m_pEdit, &QTextEdit::selectionChanged, this, [this] { SyncBufferFromEditor(); });
+    connect(m_pBuffer.get(), &platform::RichTextBuffer::selectionChanged, this,
+            [this] { SyncEditorFromBuffer(); });
+    connect(m_pBuffer.get(), &platform::RichTextBuffer::changed, this, [this] {
+        if (CDocument* document = GetDocument()) {
+            document->SetModifiedFlag(true);
+        }
+    });
+    connect(m_pEdit, &QTextEdit::customContextMenuRequested, this,
+            [this](QPoint at) { ShowContextMenu(m_pEdit->viewport()->mapToGlobal(at)); });
+
+    MapCommand(kFindInWordList, &CSourceRichEditView::OnFindInWordList);
+    MapCommand(kSubscript, &CSourceRichEditView::OnSubscript);
+    MapCommand(kSuperscript, &CSourceRichEditView::OnSuperscript);
+    MapUpdate(kSubscript, &CSourceRichEditView::OnUpdateSubscript);
+    MapUpdate(kSuperscript, &CSourceRichEditView::OnUpdateSuperscript);
+    MapCommand(kFontColor, &CSourceRichEditView::OnFontColor);
+    MapCommand(kEditFind, &CSourceRichEditView::OnEditFind);
+    MapCommand(kEditReplace, &CSourceRichEditView::OnEditReplace);
+    MapCommand(kEditRepeat, &CSourceRichEditView::OnEditRepeat);
+    MapCommand(kEditUndo, &CSourceRichEditView::OnEditUndo);
+    MapUpdate(kEditUndo, [this](CCmdUI* cmdUI) { cmdUI->Enable(m_pBuffer->canUndo()); });
+    MapCommand(kEditRedo, &CSourceRichEditView::OnEditRedo);
+    MapUpdate(kEditRedo, [this](CCmdUI* cmdUI) { cmdUI->Enable(m_pBuffer->canRedo()); });
+    MapCommand(kEditCut, [this] { m_pEdit->cut(); });
+    MapCommand(kEditCopy, [this] { m_pEdit->copy(); });
+    MapCommand(kEditPaste, [this] { m_pEdit->paste(); });
+    MapCommand(kEditSelectAll, [this] { m_pBuffer->setSelection(0, -1); });
+    MapCommand(kFilePrint, &CSourceRichEditView::OnFilePrint);
+    MapCommand(kFilePrintPreview, &CSourceRichEditView::OnFilePrintPreview);
+}
+
+CSourceRichEditView::~CSourceRichEditView() {
+    if (m_services.setFocusedEditor && m_pEdit->hasFocus()) {
+        m_services.setFocusedEditor(nullptr);
+    }
+}
+
+bool CSourceRichEditView::OnCreate(CCreateContext* context) {
+    if (!CView::OnCreate(context)) {
+        return false;
+    }
+    if (m_services.manager) {
+        const CDictOptions& options = m_services.manager->m_options;
+        m_pBuffer->setDefaultFormat(DefaultFormatOf(options.DefaultFont),
+                                    platform::kCharFormatMaskAll);
+        if (options.UndoCount > 0) {
+            m_pBuffer->setUndoLimit(options.UndoCount);
+        }
+        m_bUndoRemark = options.UndoRemark;
+    }
+    platform::ParagraphFormat paragraph;
+    paragraph.rightIndent = kRightIndentTwips;
+    m_pBuffer->setParagraphFormat(paragraph, platform::PFM_RIGHTINDENT | platform::PFM_SPACEBEFORE |
+                                                 platform::PFM_SPACEAFTER);
+    return true;
+}
+
+bool CSourceRichEditView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_pEdit) {
+        if (event->type() == QEvent::FocusIn && m_services.setFocusedEditor) {
+            m_services.setFocusedEditor(this);
+        } else if (event->type() == QEvent::FocusOut && m_services.setFocusedEditor) {
+            m_services.setFocusedEditor(nullptr);
+        } else if (event->type() == QEvent::KeyPress) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            const bool control = (key->modifiers() & Qt::ControlModifier) != 0;
+            if (control && key->key() == Qt::Key_F) {
+                RouteCommand(kEditFind);
+                return true;
+            }
+            if (key->matches(QKeySequence::Undo)) {
+                OnEditUndo();
+                return true;
+            }
+            if (key->matches(QKeySequence::Redo)) {
+                OnEditRedo();
+                return true;
+            }
+        }
+    }
+    return CView::eventFilter(watched, event);
+}
+
+void CSourceRichEditView::SyncBufferFromEditor() {
+    if (m_bSyncing) {
+        return;
+    }
+    m_bSyncing = true;
+    const QTextCursor cursor = m_pEdit->textCursor();
+    m_pBuffer->setSelection(cursor.anchor(), cursor.position());
+    m_bSyncing = false;
+}
+
+void CSourceRichEditView::SyncEditorFromBuffer() {
+    if (m_bSyncing) {
+        return;
+    }
+    m_bSyncing = true;
+    const platform::TextRange range = m_pBuffer->selection();
+    const int caret = m_pBuffer->caret();
+    QTextCursor cursor = m_pEdit->textCursor();
+    cursor.setPosition(caret == range.start ? range.end : range.start);
+    cursor.setPosition(caret, QTextCursor::KeepAnchor);
+    m_pEdit->setTextCursor(cursor);
+    m_bSyncing = false;
+}
+
+platform::LoadResult CSourceRichEditView::LoadRtfFile(const CString& path) {
+    std::string bytes;
+    if (!platform::ReadWholeFile(path, bytes).IsOk()) {
+        return platform::LoadResult::Malformed;
+    }
+    return m_pBuffer->loadRtf(bytes);
+}
+
+bool CSourceRichEditView::SaveRtfFile(const CString& path) {
+    return platform::ReplaceFileAtomically(path, m_pBuffer->saveRtf()).IsOk();
+}
+
+CString CSourceRichEditView::GetWholeText() const {
+    return m_pBuffer->wholeText();
+}
+
+CharacterText CSourceRichEditView::Characters() const {
+    const platform::RichTextBuffer* buffer = m_pBuffer.get();
+    return {buffer->length(), [buffer](int p) -> char32_t { return buffer->characterAt(p); }};
+}
+
+CString CSourceRichEditView::GetWordAt(int position) {
+    const CDictOptions* options = m_services.manager ? &m_services.manager->m_options : nullptr;
+    const WordRange range = WordAt(Characters(), position, options && options->DictCheckHyphen,
+                                   options && options->DictCheckSingleQuote);
+    m_nWordStart = range.start;
+    m_nWordEnd = range.end;
+    return range.start < 0 ? CString() : m_pBuffer->text(range.start, range.end);
+}
+
+CString CSourceRichEditView::TrimSelectedRange() {
+    const WordRange range = TrimRange(Characters(), {m_nWordStart, m_nWordEnd});
+    m_nWordStart = range.start;
+    m_nWordEnd = range.end;
+    if (m_nWordStart < 0 || m_nWordEnd < 0) {
+        return {};
+    }
+    m_pBuffer->setSelection(m_nWordStart, m_nWordEnd);
+    return m_pBuffer->text(m_nWordStart, m_nWordEnd);
+}
+
+CString CSourceRichEditView::GetCurrentWord(bool trim) {
+    const platform::TextRange selection = m_pBuffer->selection();
+    if (selection.start == selection.end) {
+        return GetWordAt(selection.start);
+    }
+    m_nWordStart = selection.start;
+    m_nWordEnd = selection.end;
+    if (trim) {
+        return TrimSelectedRange();
+    }
+    return m_pBuffer->text(selection.start, selection.end);
+}
+
+bool CSourceRichEditView::GetSelectionByteRange(int& start, int& end) const {
+    std::tie(start, end) = m_pBuffer->selectionByteRange();
+    return true;
+}
+
+void CSourceRichEditView::SetReadingRange(int mode) {
+    const platform::TextRange selection = m_pBuffer->selection();
+    if (mode == 1) {
+        m_nReadStart = selection.start;
+        m_nReadEnd = selection.end;
+    } else if (mode == 2) {
+        m_nReadStart = selection.start;
+        m_nReadEnd = m_pBuffer->length();
+    } else {
+        m_nReadStart = 0;
+        m_nReadEnd = m_pBuffer->length();
+    }
+    m_nReadPos = m_nReadStart;
+    m_pBuffer->setSelection(m_nReadStart, m_nReadStart);
+}
+
+void CSourceRichEditView::FindNextReadWord(const CString& word) {
+    if (m_pBuffer->selection().start != m_nReadPos) {
+        m_pBuffer->setSelection(m_nReadPos, m_nReadPos);
+    }
+    const platform::TextRange found = m_pBuffer->find(word, true, false, m_nReadPos, -1);
+    if (found.start < 0) {
+        return;
+    }
+    if (found.start > m_nReadEnd) {
+        m_pBuffer->setSelection(m_nReadPos, m_nReadPos);
+        return;
+    }
+    m_nReadPos = found.start;
+    m_pBuffer->setSelection(found.start, found.end);
+}
+
+void CSourceRichEditView::RecordAnalysisStart(bool selection) {
+    m_nAnalysisStart = selection ? m_pBuffer->selection().start : 0;
+}
+
+void CSourceRichEditView::FindWordFromAnalysisStart(const CString& word, bool selection) {
+    m_pBuffer->setSelection(m_nAnalysisStart, m_nAnalysisStart);
+    const platform::TextRange found = m_pBuffer->find(word, false, true, m_nAnalysisStart, -1);
+    if (found.start >= 0) {
+        m_pBuffer->setSelection(found.start, found.end);
+    }
+    m_pEdit->ensureCursorVisible();
+    if (!selection) {
+        m_pEdit->verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    }
+}
+
+void CSourceRichEditView::OnFindInWordList() {
+    CString word = GetCurrentWord(false);
+    word.Trim(" \t\r\n");
+    auto* analyzer = dynamic_cast<CWordAnalyzerView*>(GetAnalyzerPane());
+    if (word.IsEmpty() || word.FindOneOf(" \r\n") >= 0 || analyzer == nullptr) {
+        return;
+    }
+    analyzer->FindWordInLists(word);
+}
+
+void CSourceRichEditView::OnAddToDictionary() {
+    if (m_services.addToDictionary) {
+        m_services.addToDictionary(GetCurrentWord(false));
+    }
+}
+
+bool CSourceRichEditView::GetCaretLineColumn(int& line, int& column) const {
+    const QTextCursor cursor = m_pEdit->textCursor();
+    line = cursor.blockNumber();
+    column = cursor.positionInBlock() + 1;
+    return true;
+}
+
+void CSourceRichEditView::ToggleVerticalPosition(platform::VerticalPosition position) {
+    std::uint32_t mask = 0;
+    const platform::CharFormat current = m_pBuffer->getFormat(&mask);
+    platform::CharFormat format;
+    const bool uniform = (mask & platform::CFM_SUBSCRIPT) != 0;
+    format.verticalPosition = uniform && current.verticalPosition == position
+                                  ? platform::VerticalPosition::Normal
+                                  : position;
+    m_pBuffer->setFormat(format, platform::CFM_SUBSCRIPT);
+}
+
+void CSourceRichEditView::UpdateVerticalPosition(CCmdUI* cmdUI,
+                                                 platform::VerticalPosition position) {
+    std::uint32_t mask = 0;
+    const platform::CharFormat current = m_pBuffer->getFormat(&mask);
+    if ((mask & platform::CFM_SUBSCRIPT) == 0) {
+        cmdUI->SetCheck(2);
+    } else {
+        cmdUI->SetCheck(current.verticalPosition == position ? 1 : 0);
+    }
+    cmdUI->Enable(true);
+}
+
+void CSourceRichEditView::OnSubscript() {
+    ToggleVerticalPosition(platform::VerticalPosition::Subscript);
+}
+
+void CSourceRichEditView::OnSuperscript() {
+    ToggleVerticalPosition(platform::VerticalPosition::Superscript);
+}
+
+void CSourceRichEditView::OnUpdateSubscript(CCmdUI* cmdUI) {
+    UpdateVerticalPosition(cmdUI, platform::VerticalPosition::Subscript);
+}
+
+void CSourceRichEditView::OnUpdateSuperscript(CCmdUI* cmdUI) {
+    UpdateVerticalPosition(cmdUI, platform::VerticalPosition::Superscript);
+}
+
+void CSourceRichEditView::ApplyFormat(const platform::CharFormat& format, std::uint32_t mask) {
+    m_pBuffer->setFormat(format, mask);
+}
+
+void CSourceRichEditView::OnFontColor() {
+    const platform::CharFormat current = m_pBuffer->getFormat();
+    COLORREF color = current.color;
+    if (!UiServices::Current().ChooseColor(this, color)) {
+        return;
+    }
+    platform::CharFormat format;
+    format.autoColor = false;
+    format.color = color;
+    m_pBuffer->setFormat(format, platform::CFM_COLOR);
+}
+
+void CSourceRichEditView::OnEditFind() {
+    const platform::TextRange selection = m_pBuffer->selection();
+    CFindReplaceDialog::Show(
+        window(), m_pBuffer.get(), m_pBuffer.get(), false,
+        QString::fromStdU16String(m_pBuffer->textUtf16(selection.start, selection.end)));
+}
+
+void CSourceRichEditView::OnEditReplace() {
+    const platform::TextRange selection = m_pBuffer->selection();
+    CFindReplaceDialog::Show(
+        window(), m_pBuffer.get(), m_pBuffer.get(), true,
+        QString::fromStdU16String(m_pBuffer->textUtf16(selection.start, selection.end)));
+}
+
+void CSourceRichEditView::OnEditRepeat() {
+    CFindReplaceDialog::FindNextWithLastSearch(window(), m_pBuffer.get(), m_pBuffer.get());
+}
+
+void CSourceRichEditView::OnEditUndo() {
+    m_pBuffer->undo();
+}
+
+void CSourceRichEditView::OnEditRedo() {
+    m_pBuffer->redo();
+}
+
+void CSourceRichEditView::OnFilePrint() {
+    PrintJob job;
+    job.title = GetDocument() ? GetDocument()->GetTitle() : CString();
+    QTextDocument* document = m_pBuffer->document();
+    const int margin = m_nMarginTwips;
+    job.render = [document, margin](QPrinter& printer) {
+        printer.setPageMargins(
+            QMarginsF(margin / 20.0, margin / 20.0, margin / 20.0, margin / 20.0),
+            QPageLayout::Point);
+        document->print(&printer);
+    };
+    UiServices::Current().Print(this, job);
+}
+
+void CSourceRichEditView::OnFilePrintPreview() {
+    PrintJob job;
+    job.title = GetDocument() ? GetDocument()->GetTitle() : CString();
+    QTextDocument* document = m_pBuffer->document();
+    const int margin = m_nMarginTwips;
+    job.render = [document, margin](QPrinter& printer) {
+        printer.setPageMargins(
+            QMarginsF(margin / 20.0, margin / 20.0, margin / 20.0, margin / 20.0),
+            QPageLayout::Point);
+        document->print(&printer);
+        // The margin guides of the preview: dotted lines across the page at the four margins.
+        QPainter painter(&printer);
+        painter.setPen(QPen(Qt::black, 0, Qt::DotLine));
+        const QRectF paper = printer.paperRect(QPrinter::DevicePixel);
+        const QRectF page = printer.pageRect(QPrinter::DevicePixel);
+        const qreal left = page.left() - paper.left();
+        const qreal top = page.top() - paper.top();
+        painter.drawLine(QLineF(left, 0, left, paper.height()));
+        painter.drawLine(QLineF(left + page.width(), 0, left + page.width(), paper.height()));
+        painter.drawLine(QLineF(0, top, paper.width(), top));
+        painter.drawLine(QLineF(0, top + page.height(), paper.width(), top + page.height()));
+    };
+    UiServices::Current().PrintPreview(this, job);
+}
+
+void CSourceRichEditView::ShowContextMenu(QPoint globalPosition) {
+    const struct {
+        UINT id;
+        const char* text;
+    } items[] = {
+        {kEditUndo, "撤消(&U)"},
+        {0, nullptr},
+        {kEditCut, "剪切(&T)"},
+        {kEditCopy, "复制(&C)"},
+        {kEditPaste, "粘贴(&P)"},
+        {0, nullptr},
+        {kEditSelectAll, "全选(&A)"},
+        {0, nullptr},
+        {kEditFind, "查找...\tCtrl+F(&F)"},
+        {kEditRepeat, "查找下一个\tF3(&N)"},
+        {kFindInWordList, "查找单词列表\tCtrl+D(&D)"},
+        {kEditReplace, "替换(&R)..."},
+        {0, nullptr},
+        {kAddToDictionary, "添加到词典(&D)"},
+        {kRemarkCurrentWord, "标注当前单词(&W)"},
+        {kColorRemark, "颜色标注(&O)"},
+    };
+    QMenu menu(this);
+    for (const auto& item : items) {
+        if (item.text == nullptr) {
+            menu.addSeparator();
+            continue;
+        }
+        QAction* action = menu.addAction(QString::fromUtf8(item.text));
+        const UINT id = item.id;
+        action->setEnabled(HasCommandHandler(id) && (id != kEditUndo || m_pBuffer->canUndo()));
+        connect(action, &QAction::triggered, this, [this, id] { RouteCommand(id); });
+    }
+    menu.exec(globalPosition);
+}

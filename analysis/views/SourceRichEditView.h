@@ -1,0 +1,101 @@
+#pragma once
+
+#include "analysis/SourceView.h"
+#include "analysis/core/SourceText.h"
+#include "platform/base/CString.h"
+#include "platform/richedit/RichTextBuffer.h"
+#include "platform/ui/View.h"
+
+#include <functional>
+#include <memory>
+
+class CDictManager;
+class QTextEdit;
+
+// The rich-edit upper pane of a text window: shows and edits the document's RichTextBuffer in a
+// QTextEdit, and gives the rest of the program the text, the word at the caret, the selection's
+// byte offsets, the ranges being analysed and read aloud, and finding in the text. Carries the
+// formatting commands (subscript, superscript, font, size, colour), the context menu, find and
+// replace, and printing.
+class CSourceRichEditView : public CView, public SourceView {
+    Q_OBJECT
+
+public:
+    // What the view needs from outside: the engine's options, the main frame's focused-editor
+    // member and the add-to-dictionary queue.
+    struct Services {
+        CDictManager* manager = nullptr;
+        std::function<void(SourceView* focused)> setFocusedEditor;
+        std::function<void(const CString& word)> addToDictionary;
+    };
+
+    CSourceRichEditView();
+    ~CSourceRichEditView() override;
+
+    void SetServices(Services services) { m_services = std::move(services); }
+    CView* GetView() override { return this; }
+    bool GetCaretLineColumn(int& line, int& column) const override;
+    void OnAddToDictionary() override;
+    platform::RichTextBuffer& GetBuffer() { return *m_pBuffer; }
+    QTextEdit* GetEditor() const { return m_pEdit; }
+
+    // Streams.
+    platform::LoadResult LoadRtfFile(const CString& path);
+    bool SaveRtfFile(const CString& path);
+
+    // Text access.
+    CString GetWholeText() const;
+    CString GetWordAt(int position);
+    CString TrimSelectedRange();
+    CString GetCurrentWord(bool trim);
+    bool GetSelectionByteRange(int& start, int& end) const;
+    void SetReadingRange(int mode);
+    void FindNextReadWord(const CString& word);
+    void RecordAnalysisStart(bool selection);
+    void FindWordFromAnalysisStart(const CString& word, bool selection);
+    platform::TextSnapshot Snapshot() const { return m_pBuffer->snapshot(); }
+
+    int m_nWordStart = -1;
+    int m_nWordEnd = -1;
+    int m_nReadStart = 0;
+    int m_nReadEnd = 0;
+    int m_nReadPos = 0;
+    int m_nAnalysisStart = 0;
+    int m_bUndoRemark = 0;
+    // Print margins in twips.
+    int m_nMarginTwips = 1000;
+
+    // Commands.
+    void OnFindInWordList();
+    void OnSubscript();
+    void OnSuperscript();
+    void OnUpdateSubscript(CCmdUI* cmdUI);
+    void OnUpdateSuperscript(CCmdUI* cmdUI);
+    void OnFontColor();
+    void OnEditFind();
+    void OnEditReplace();
+    void OnEditRepeat();
+    void OnEditUndo();
+    void OnEditRedo();
+    void OnFilePrint() override;
+    void OnFilePrintPreview() override;
+    // The font-name and font-size boxes hand the selection a format.
+    void ApplyFormat(const platform::CharFormat& format, std::uint32_t mask);
+
+protected:
+    bool OnCreate(CCreateContext* context) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void ToggleVerticalPosition(platform::VerticalPosition position);
+    void UpdateVerticalPosition(CCmdUI* cmdUI, platform::VerticalPosition position);
+    void ShowContextMenu(QPoint globalPosition);
+    void SyncEditorFromBuffer();
+    void SyncBufferFromEditor();
+    CharacterText Characters() const;
+
+    std::unique_ptr<platform::RichTextBuffer> m_pBuffer;
+    QTextEdit* m_pEdit;
+    Services m_services;
+    bool m_bSyncing = false;
+};

@@ -1,0 +1,155 @@
+#include "analysis/views/WordAnalyzerDoc.h"
+
+#include "analysis/views/SourceRichEditView.h"
+#include "analysis/views/TextDialogs.h"
+#include "platform/base/CodePage.h"
+#include "platform/base/Path.h"
+#include "platform/base/WholeFile.h"
+#include "platform/ui/UiServices.h"
+#include "platform/ui/View.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+
+namespace {
+
+CString Cp936(const char* utf8) {
+    return CString(platform::Utf8ToCp936(utf8));
+}
+
+void ShowError(const CString& text) {
+    UiServices::Current().MessageBox(QApplication::activeWindow(), text, Cp936("错误"),
+                                     MB_OK | MB_ICONERROR);
+}
+
+// The wait cursor for the time of a save.
+class WaitCursor {
+public:
+    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+} // namespace
+
+CSourceRichEditView* CWordAnalyzerDoc::SourceView() const {
+    for (CView* view : GetViews()) {
+        if (auto* source = dynamic_cast<CSourceRichEditView*>(view)) {
+            return source;
+        }
+    }
+    return nullptr;
+}
+
+bool CWordAnalyzerDoc::OnOpenDocument(const CString& path) {
+    CSourceRichEditView* source = SourceView();
+    std::string bytes;
+    const platform::IoStatus read = platform::ReadWholeFile(path, bytes);
+    if (!read.IsOk()) {
+        ShowError(Cp936("无法打开文件：") + CString(platform::Utf8ToCp936(read.Message())));
+        return false;
+    }
+    platform::LoadResult result = platform::LoadResult::Ok;
+    if (IsRtfPath(path)) {
+        m_format = {};
+        if (source) {
+            result = source->GetBuffer().loadRtf(bytes);
+        }
+    } else {
+        const PlainTextFile file = ReadPlainTextFile(bytes);
+        m_format = file.format;
+        if (source) {
+            result = source->GetBuffer().loadPlainText(file.text, file.decodeAs);
+        }
+    }
+    if (result == platform::LoadResult::TooLong) {
+        ShowError(Cp936("文件太大，无法打开：文本超过16777215个字符。"));
+        return false;
+    }
+    if (result == platform::LoadResult::Malformed) {
+        UiServices::Current().MessageBox(QApplication::activeWindow(),
+                                         Cp936("文件的RTF格式有错误，只打开了能够读出的部分。"),
+                                         Cp936("提示"), MB_OK | MB_ICONWARNING);
+    }
+    SetModifiedFlag(false);
+    return true;
+}
+
+void CWordAnalyzerDoc::ReportSaveFailure(const CString& path, const std::string& why) {
+    CString text;
+    text.Format("%s%s\n%s", Cp936("无法保存文件：").GetString(),
+                CString(platform::Utf8ToCp936(platform::Utf16ToUtf8(platform::DisplayPath(path))))
+                    .GetString(),
+                CString(platform::Utf8ToCp936(why)).GetString());
+    ShowError(text);
+}
+
+bool CWordAnalyzerDoc::OnSaveDocument(const CString& path) {
+    CSourceRichEditView* source = SourceView();
+    if (!source) {
+        return false;
+    }
+    const std::string encoded =
+        source->GetBuffer().savePlainText(BufferEncodingOf(m_format.encoding));
+    const platform::IoStatus written =
+        platform::ReplaceFileAtomically(path, WritePlainTextFile(m_format, encoded));
+    if (!written.IsOk()) {
+        ReportSaveFailure(path, written.Message());
+        return false;
+    }
+    SetModifiedFlag(false);
+    return true;
+}
+
+bool CWordAnalyzerDoc::SaveWithType(const CString& path, bool richText) {
+    if (!richText) {
+        return OnSaveDocument(path);
+    }
+    CSourceRichEditView* source = SourceView();
+    if (!source) {
+        return false;
+    }
+    const platform::IoStatus written =
+        platform::ReplaceFileAtomically(path, source->GetBuffer().saveRtf());
+    if (!written.IsOk()) {
+        ReportSaveFailure(path, written.Message());
+        return false;
+    }
+    SetModifiedFlag(false);
+    return true;
+}
+
+bool CWordAnalyzerDoc::DoSave(const CString& path, bool replace) {
+    static_cast<void>(path); // the type and the file are asked for on every save
+    CDlgSelectTextFileType type(QApplication::activeWindow());
+    if (type.DoModal() != IDOK) {
+        return false;
+    }
+    const bool richText = type.m_nFileType == 0;
+    FileDialogRequest request;
+    request.open = false;
+    request.title = Cp936("另存为");
+    request.overwritePrompt = true;
+    request.filter = richText ? Cp936("RTF格式 (*.rtf)|*.rtf|All Files (*.*)|*.*||")
+                              : Cp936("文本文件 (*.txt)|*.txt|All Files (*.*)|*.*||");
+    request.defaultExtension = richText ? "rtf" : "txt";
+    request.initialName = ProposeSaveName(GetPathName(), GetTitle(), replace, richText);
+    CString chosen;
+    if (!UiServices::Current().ChooseFile(QApplication::activeWindow(), request, chosen)) {
+        return false;
+    }
+    chosen = SavePathFor(chosen, richText);
+    bool saved = false;
+    {
+        const WaitCursor wait;
+        saved = SaveWithType(chosen, richText);
+    }
+    if (!saved) {
+        return false;
+    }
+    if (replace) {
+        SetPathName(chosen);
+    }
+    return true;
+}

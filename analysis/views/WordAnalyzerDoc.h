@@ -1,0 +1,31 @@
+#pragma once
+
+#include "analysis/core/TextFileFormat.h"
+#include "platform/base/CString.h"
+#include "platform/ui/Document.h"
+
+class CSourceRichEditView;
+
+// The document of a text window (".rtf", plain texts and the subtitle formats). It keeps no text of
+// its own: the text lives in the source view's buffer. ".rtf" files are read and written as rich
+// text; any other file as plain text in the encoding it was read in, with its byte-order mark.
+// Every save asks whether to write rich or plain text.
+class CWordAnalyzerDoc : public CDocument {
+public:
+    CWordAnalyzerDoc() = default;
+
+    bool OnOpenDocument(const CString& path) override;
+    // Writes the whole text as plain text (temporary file, then rename); a failure is reported
+    // and the document stays modified.
+    bool OnSaveDocument(const CString& path) override;
+    bool DoSave(const CString& path, bool replace = true) override;
+    bool SaveWithType(const CString& path, bool richText);
+
+    const PlainTextFormat& GetPlainTextFormat() const { return m_format; }
+
+private:
+    CSourceRichEditView* SourceView() const;
+    void ReportSaveFailure(const CString& path, const std::string& why);
+
+    PlainTextFormat m_format;
+};

@@ -1,0 +1,360 @@
+#include "analysis/views/WordAnalyzerView.h"
+
+#include "analysis/core/SourceText.h"
+#include "analysis/core/WordText.h"
+#include "analysis/views/SourceRichEditView.h"
+#include "engine/config/DictGroup.h"
+#include "engine/manager/DictManager.h"
+#include "platform/base/CodePage.h"
+#include "platform/ui/CListCtrl.h"
+#include "platform/ui/Document.h"
+#include "platform/ui/WidgetText.h"
+
+#include <QTabBar>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kTabControlId = 100;
+
+CString Cp936(const char* utf8) {
+    return CString(platform::Utf8ToCp936(utf8));
+}
+
+// Hands the pipeline's reports to the view on its own thread; calls for a view that is gone are
+// dropped.
+class PostingSink : public AnalysisSink {
+public:
+    explicit PostingSink(CWordAnalyzerView* view) : view_(view) {}
+
+    void SetTabCaption(int tabIndex, const CString& caption) override {
+        CWordAnalyzerView* view = view_;
+        PostCall(view, [view, tabIndex, caption] { view->SetTabCaption(tabIndex, caption); });
+    }
+    void ShowPage(int tabIndex, const WordRows& rows) override {
+        CWordAnalyzerView* view = view_;
+        PostCall(view, [view, tabIndex, rows] {
+            if (CWordListView* page = view->GetPageView(tabIndex)) {
+                page->SetRows(rows);
+                page->ShowPage();
+            }
+        });
+    }
+    void SelectTab(int tabIndex) override {
+        CWordAnalyzerView* view = view_;
+        PostCall(view, [view, tabIndex] { view->SelectTab(tabIndex); });
+    }
+
+private:
+    CWordAnalyzerView* view_;
+};
+
+} // namespace
+
+CWordAnalyzerView::CWordAnalyzerView() : m_pTabs(new QTabWidget(this)) {
+    m_pTabs->setObjectName(QString::number(kTabControlId));
+    m_pTabs->setDocumentMode(true);
+    m_pTabs->setTabPosition(QTabWidget::South);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_pTabs);
+}
+
+CWordAnalyzerView::~CWordAnalyzerView() {
+    // The worker polls the flag between groups, dictionaries and records, releases the
+    // dictionary it was searching and lowers the counter itself.
+    m_bStop = 1;
+    JoinWorker(m_worker);
+    if (m_bReading && m_services.manager) {
+        m_services.manager->StopSpeaking();
+    }
+}
+
+void CWordAnalyzerView::SetServices(Services services) {
+    m_services = std::move(services);
+    if (m_services.manager) {
+        SetAutoFindSource(m_services.manager->m_options.AutoSearchSource != 0);
+    }
+}
+
+CSourceRichEditView* CWordAnalyzerView::GetRichSource() const {
+    return dynamic_cast<CSourceRichEditView*>(GetSourceView());
+}
+
+bool CWordAnalyzerView::OnCreate(CCreateContext* context) {
+    if (!CView::OnCreate(context)) {
+        return false;
+    }
+    for (const CDictGroup* group : m_services.groups) {
+        GroupPage page;
+        page.name = group->m_strName;
+        page.dictNames = group->m_dictNames;
+        page.tabIndex = AddTabPage(page.name);
+        page.page = GetPageView(page.tabIndex);
+        m_groups.push_back(std::move(page));
+    }
+    m_nUnknownTab = AddTabPage(Cp936("未识别"));
+    m_pUnknownPage = GetPageView(m_nUnknownTab);
+    connect(m_pTabs, &QTabWidget::currentChanged, this, [this](int index) {
+        if (CWordListView* page = GetPageView(index)) {
+            page->GetListCtrl()->setFocus();
+        }
+    });
+    return true;
+}
+
+int CWordAnalyzerView::AddTabPage(const CString& name) {
+    auto* page = new CWordListView;
+    CCreateContext context;
+    context.m_viewClass = "CWordListView";
+    context.m_pCurrentDoc = GetDocument();
+    if (!page->Create(m_pTabs, &context)) {
+        delete page;
+        return -1;
+    }
+    page->SetHost(this);
+    page->SetPageName(name);
+    if (m_services.manager) {
+        page->SetPageSize(m_services.manager->m_options.PageNum);
+    }
+    return m_pTabs->addTab(page, ToQString(name));
+}
+
+CWordListView* CWordAnalyzerView::GetPageView(int index) const {
+    return index < 0 ? nullptr : qobject_cast<CWordListView*>(m_pTabs->widget(index));
+}
+
+int CWordAnalyzerView::GetTabCount() const {
+    return m_pTabs->count();
+}
+
+void CWordAnalyzerView::SelectTab(int index) {
+    if (index >= 0 && index < m_pTabs->count()) {
+        m_pTabs->setCurrentIndex(index);
+    }
+}
+
+int CWordAnalyzerView::GetSelectedTab() const {
+    return m_pTabs->currentIndex();
+}
+
+void CWordAnalyzerView::SetTabCaption(int index, const CString& caption) {
+    if (index >= 0 && index < m_pTabs->count()) {
+        m_pTabs->setTabText(index, ToQString(caption));
+    }
+}
+
+bool CWordAnalyzerView::GetTabMenuItemText(int index, CString& text) const {
+    if (index < 0 || index >= m_pTabs->count()) {
+        return false;
+    }
+    text = FromQString(m_pTabs->tabText(index));
+    return true;
+}
+
+void CWordAnalyzerView::ResetPages() {
+    for (const GroupPage& group : m_groups) {
+        if (group.page) {
+            group.page->ResetRows();
+            SetTabCaption(group.tabIndex, group.name + Cp936("(等待解析)"));
+        }
+    }
+    if (m_pUnknownPage) {
+        m_pUnknownPage->ResetRows();
+        SetTabCaption(m_nUnknownTab, Cp936("未识别（等待解析）"));
+    }
+    m_words.clear();
+}
+
+CHistoryRegist* CWordAnalyzerView::ChooseHistory() {
+    if (CHistoryRegist* history = m_services.manager->GetDefaultHistory()) {
+        return history;
+    }
+    return m_services.selectHistory ? m_services.selectHistory() : nullptr;
+}
+
+void CWordAnalyzerView::StartAnalysis(int selection) {
+    CSourceRichEditView* source = GetRichSource();
+    if (!m_services.manager || !source || m_bAnalysing) {
+        return;
+    }
+    ResetPages();
+    m_bStop = 0;
+    if (m_services.runningAnalyses) {
+        ++*m_services.runningAnalyses;
+    }
+    const CDictOptions& options = m_services.manager->m_options;
+    AnalysisInput input;
+    input.options.autoSwitch = options.AutoSwitch != 0;
+    input.options.ignoreUpperCase = options.IgnoreUpperCase != 0;
+    input.options.intelligentize = options.Intelligentize != 0;
+    input.options.mergeBaseWord = options.MergeBaseWord != 0;
+    input.options.checkHyphen = options.CheckHyphen != 0;
+    input.options.checkSingleQuote = options.CheckSingleQuote != 0;
+    input.options.historyAutoUpdate = options.HistoryAutoUpdate != 0;
+    input.options.checkHistory = options.CheckHistory != 0;
+    for (const GroupPage& group : m_groups) {
+        input.groups.push_back({group.name, group.dictNames, group.page ? group.tabIndex : -1});
+    }
+    input.unknownTabIndex = m_pUnknownPage ? m_nUnknownTab : -1;
+    input.sourcePath = GetDocument() ? GetDocument()->GetPathName() : CString();
+    m_bHistoryUpdated = false;
+    if (input.options.checkHistory && input.options.historyAutoUpdate &&
+        !input.sourcePath.IsEmpty() && input.sourcePath.CompareNoCase("about:blank") != 0) {
+        input.history = ChooseHistory();
+    }
+
+    m_bSelection = selection != 0;
+    const platform::TextSnapshot snapshot = source->Snapshot();
+    CString text = m_bSelection
+                       ? snapshot.text->Mid(snapshot.selectionStart,
+                                            snapshot.selectionEnd - snapshot.selectionStart)
+                       : *snapshot.text;
+    source->RecordAnalysisStart(m_bSelection);
+    m_bAnalysing = true;
+
+    CWordAnalyzerView* view = this;
+    CDictManager* manager = m_services.manager;
+    std::atomic<int>* counter = m_services.runningAnalyses;
+    const CancelFlag* stop = &m_bStop;
+    m_worker.Start(
+        [view, manager, counter, stop, input = std::move(input), text = std::move(text)]() mutable {
+            PostingSink sink(view);
+            AnalysisPipeline pipeline(*manager, std::move(input), sink, *stop);
+            pipeline.AnalyseText(std::move(text));
+            auto words = std::make_shared<WordList>(std::move(pipeline.Words()));
+            const bool updated = pipeline.HistoryUpdated();
+            PostCall(view, [view, words, updated] {
+                view->m_words = std::move(*words);
+                view->m_bHistoryUpdated = updated;
+                view->m_bAnalysing = false;
+                if (AnalyzerFrame* frame = view->GetFrame()) {
+                    frame->OnAnalysisEnded();
+                }
+            });
+            if (counter) {
+                --*counter;
+            }
+        });
+}
+
+void CWordAnalyzerView::FindWordInLists(const CString& word) {
+    for (const GroupPage& group : m_groups) {
+        if (!group.page) {
+            continue;
+        }
+        const int row = group.page->FindRow(word);
+        if (row >= 0) {
+            SelectTab(group.tabIndex);
+            group.page->SelectRow(row);
+            return;
+        }
+    }
+    if (m_pUnknownPage) {
+        const int row = m_pUnknownPage->FindRow(word);
+        if (row >= 0) {
+            SelectTab(m_nUnknownTab);
+            m_pUnknownPage->SelectRow(row);
+        }
+    }
+}
+
+void CWordAnalyzerView::FindInSource(const CString& word) {
+    if (CSourceRichEditView* source = GetRichSource()) {
+        source->FindWordFromAnalysisStart(word, m_bSelection);
+    }
+}
+
+void CWordAnalyzerView::FindNextInSource(const CString& word) {
+    if (CSourceRichEditView* source = GetRichSource()) {
+        source->FindNextReadWord(word);
+    }
+}
+
+bool CWordAnalyzerView::IsRemarking() const {
+    return m_services.isRemarking && m_services.isRemarking();
+}
+
+CWordListWordEntryDlg* CWordAnalyzerView::WordEntryDialog() {
+    return m_services.wordEntryDialog ? m_services.wordEntryDialog() : nullptr;
+}
+
+CString CWordAnalyzerView::GetSourceText() const {
+    const CSourceRichEditView* source = GetRichSource();
+    return source ? source->GetWholeText() : CString();
+}
+
+CString CWordAnalyzerView::GetSourceSelectedText() {
+    const CSourceRichEditView* source = GetRichSource();
+    if (!source) {
+        return {};
+    }
+    const platform::TextSnapshot snapshot = source->Snapshot();
+    return snapshot.text->Mid(snapshot.selectionStart,
+                              snapshot.selectionEnd - snapshot.selectionStart);
+}
+
+CString CWordAnalyzerView::GetCurrentParagraph() const {
+    const CSourceRichEditView* source = GetRichSource();
+    if (!source) {
+        return {};
+    }
+    const platform::TextSnapshot snapshot = source->Snapshot();
+    return CurrentParagraph(*snapshot.text, snapshot.selectionStart, snapshot.selectionEnd);
+}
+
+void CWordAnalyzerView::SetSourceText(const CString& text) {
+    if (CSourceRichEditView* source = GetRichSource()) {
+        source->GetBuffer().loadPlainText(text.view());
+    }
+}
+
+void CWordAnalyzerView::ReadAloud(int mode) {
+    CSourceRichEditView* source = GetRichSource();
+    if (!m_services.manager || !source) {
+        return;
+    }
+    m_strReadText = mode == 1   ? GetSourceSelectedText()
+                    : mode == 2 ? GetCurrentParagraph()
+                                : GetSourceText();
+    StripRemarks(m_strReadText);
+    source->SetReadingRange(mode);
+    CWordAnalyzerView* view = this;
+    m_services.manager->Speak(m_strReadText, [view](const platform::SpeechEvent& event) {
+        PostCall(view, [view, event] { view->OnSpeechEvent(event); });
+    });
+    m_bReading = true;
+}
+
+void CWordAnalyzerView::OnSpeechEvent(const platform::SpeechEvent& event) {
+    if (!m_bReading) {
+        return;
+    }
+    if (event.type == platform::SpeechEventType::EndInputStream) {
+        m_services.manager->StopSpeaking();
+        m_bReading = false;
+        m_strReadText.Empty();
+    } else if (event.type == platform::SpeechEventType::WordBoundary) {
+        FindNextInSource(m_strReadText.Mid(event.position, event.length));
+    }
+}
+
+void CWordAnalyzerView::PauseResumeReading() {
+    if (!m_services.manager) {
+        return;
+    }
+    if (m_services.manager->m_bPaused == 0) {
+        m_services.manager->PauseSpeaking();
+    } else {
+        m_services.manager->ResumeSpeaking();
+    }
+}
+
+void CWordAnalyzerView::StopReading() {
+    if (m_services.manager) {
+        m_services.manager->StopSpeaking();
+    }
+    m_bReading = false;
+    m_strReadText.Empty();
+}

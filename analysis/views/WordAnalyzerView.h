@@ -1,0 +1,117 @@
+#pragma once
+
+#include "analysis/AnalyzerPane.h"
+#include "analysis/core/AnalysisPipeline.h"
+#include "analysis/views/WordListView.h"
+#include "engine/support/CancelFlag.h"
+#include "platform/base/CString.h"
+#include "platform/speech/SpeechEvent.h"
+#include "platform/ui/GuiThread.h"
+#include "platform/ui/View.h"
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class CDictGroup;
+class CDictManager;
+class CHistoryRegist;
+class CSourceRichEditView;
+class CWordListWordEntryDlg;
+class QTabWidget;
+
+// The lower pane of a document window: one word-list page per analysis group and the page
+// "未识别" in a tab control. Starts and stops the word analysis on a worker thread, reads the text
+// aloud following the spoken word in the source, and finds words in the pages or in the source.
+//
+// The worker touches no widget and no document: it gets the text and a copy of the options when
+// the analysis starts, posts its results to this view, and lowers the running-analyses counter
+// itself. Destroying the view sets the stop flag and joins the worker.
+class CWordAnalyzerView : public CView, public WordListHost, public AnalyzerPane {
+    Q_OBJECT
+
+public:
+    // What the view needs of the application and of its frame.
+    struct Services {
+        CDictManager* manager = nullptr;
+        // The analysis groups, in the order of the option "AnalyseGroup".
+        std::vector<CDictGroup*> groups;
+        std::atomic<int>* runningAnalyses = nullptr;
+        std::function<bool()> isRemarking;
+        std::function<CWordListWordEntryDlg*()> wordEntryDialog;
+        // The history picked when there is no default history; null when cancelled.
+        std::function<CHistoryRegist*()> selectHistory;
+    };
+
+    CWordAnalyzerView();
+    ~CWordAnalyzerView() override;
+
+    void SetServices(Services services);
+    // The rich-edit view above, or null for other upper views.
+    CSourceRichEditView* GetRichSource() const;
+
+    // AnalyzerPane
+    CView* GetView() override { return this; }
+    int GetPageCount() const override { return GetTabCount(); }
+    int GetCurrentPage() const override { return GetSelectedTab(); }
+    void SelectPage(int index) override { SelectTab(index); }
+    bool GetTabMenuItemText(int index, CString& text) const override;
+    void StartAnalysis(int selection) override;
+    void StopAnalysis() override { m_bStop = 1; }
+    CString GetSourceSelectedText() override;
+    void ReadAloud(int mode) override;
+    void PauseResumeReading() override;
+    void StopReading() override;
+
+    bool IsAnalysing() const { return m_bAnalysing; }
+    bool IsReading() const { return m_bReading; }
+    void FindWordInLists(const CString& word);
+    void FindNextInSource(const CString& word);
+    CString GetSourceText() const;
+    CString GetCurrentParagraph() const;
+    void SetSourceText(const CString& text);
+    int GetTabCount() const;
+    void SelectTab(int index);
+    int GetSelectedTab() const;
+    CWordListView* GetPageView(int index) const;
+    CWordListView* GetUnknownPage() const { return m_pUnknownPage; }
+    void SetTabCaption(int index, const CString& caption);
+    const WordList& GetWords() const { return m_words; }
+
+    // WordListHost
+    bool AutoFindSourceEnabled() const override { return IsAutoFindSource(); }
+    void FindInSource(const CString& word) override;
+    bool IsRemarking() const override;
+    CWordListWordEntryDlg* WordEntryDialog() override;
+
+protected:
+    bool OnCreate(CCreateContext* context) override;
+
+private:
+    struct GroupPage {
+        CString name;
+        std::vector<CString> dictNames;
+        CWordListView* page = nullptr;
+        int tabIndex = -1;
+    };
+
+    int AddTabPage(const CString& name);
+    void ResetPages();
+    CHistoryRegist* ChooseHistory();
+    void OnSpeechEvent(const platform::SpeechEvent& event);
+
+    Services m_services;
+    QTabWidget* m_pTabs;
+    std::vector<GroupPage> m_groups;
+    CWordListView* m_pUnknownPage = nullptr;
+    int m_nUnknownTab = -1;
+    WordList m_words;
+    CancelFlag m_bStop{0};
+    bool m_bSelection = false;
+    bool m_bAnalysing = false;
+    bool m_bHistoryUpdated = false;
+    CString m_strReadText;
+    bool m_bReading = false;
+    WorkerThread m_worker;
+};

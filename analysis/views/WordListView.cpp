@@ -1,0 +1,460 @@
+#include "analysis/views/WordListView.h"
+
+#include "analysis/views/TextDialogs.h"
+#include "platform/base/CodePage.h"
+#include "platform/ui/CListCtrl.h"
+#include "platform/ui/DlgItem.h"
+#include "platform/ui/WidgetText.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QMenu>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kListId = 1035;
+constexpr UINT kPageSizeCombo = 32773;
+constexpr UINT kFirstPage = 32774;
+constexpr UINT kPreviousPage = 32775;
+constexpr UINT kNextPage = 32776;
+constexpr UINT kLastPage = 32777;
+constexpr UINT kProperties = 32872;
+constexpr UINT kFindSource = 32853;
+constexpr UINT kCheck = 32869;
+constexpr UINT kUncheck = 32871;
+constexpr UINT kCheckAll = 32876;
+constexpr UINT kRemarkChecked = 32874;
+constexpr UINT kAddChecked = 32815;
+constexpr UINT kExportChecked = 32809;
+constexpr UINT kSelectAll = 32818;
+constexpr COLORREF kEvenRowColor = 0xF9F7F0;
+constexpr COLORREF kOddRowColor = 0xFFFFFF;
+// The status control is at least this wide, as the toolbar's own control was.
+constexpr int kStatusMinimumWidth = 22;
+
+CString Cp936(const char* utf8) {
+    return CString(platform::Utf8ToCp936(utf8));
+}
+
+// A list row shows one line: line breaks of an explanation read as blanks.
+CString OneLine(CString text) {
+    text.Replace(CString("\r\n"), CString(" "));
+    text.Replace('\r', ' ');
+    text.Replace('\n', ' ');
+    return text;
+}
+
+CString Number(int value) {
+    CString text;
+    text.Format("%d", value);
+    return text;
+}
+
+} // namespace
+
+CWordListView::CWordListView()
+    : m_pList(new CListCtrl(this)), m_pToolBar(new QToolBar(this)),
+      m_pPageSizeCombo(new QComboBox(m_pToolBar)), m_pStatus(new QLabel(m_pToolBar)) {
+    SetControlId(m_pList, kListId);
+    m_pList->SetExtendedStyle(LVS_EX_GRIDLINES | LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT);
+    const struct {
+        const char* title;
+        int width;
+        int format;
+    } columns[] = {{"单词", 100, LVCFMT_LEFT},        {"解释", 250, LVCFMT_LEFT},
+                   {"次数", 40, LVCFMT_LEFT},         {"历史总次数", 40, LVCFMT_LEFT},
+                   {"历史文件次数", 40, LVCFMT_LEFT}, {"操作", 100, LVCFMT_CENTER}};
+    for (int i = 0; i < 6; ++i) {
+        m_pList->InsertColumn(i, Cp936(columns[i].title), columns[i].format, columns[i].width);
+    }
+    m_pList->SetRowColors([](int row, COLORREF& text, COLORREF& back) {
+        text = 0;
+        back = row % 2 == 0 ? kEvenRowColor : kOddRowColor;
+        return true;
+    });
+
+    m_pToolBar->addWidget(new QLabel(QString::fromUtf8("每页条数"), m_pToolBar));
+    m_pPageSizeCombo->setEditable(true);
+    m_pPageSizeCombo->setFixedWidth(120);
+    SetControlId(m_pPageSizeCombo, static_cast<int>(kPageSizeCombo));
+    for (const char* size : {"25", "50", "100", "200", "[全部]"}) {
+        m_pPageSizeCombo->addItem(QString::fromUtf8(size));
+    }
+    m_pPageSizeCombo->setEditText("50");
+    m_pToolBar->addWidget(m_pPageSizeCombo);
+    const struct {
+        UINT id;
+        const char* text;
+        void (CWordListView::*handler)();
+    } buttons[] = {{kFirstPage, "|<", &CWordListView::OnFirstPage},
+                   {kPreviousPage, "<", &CWordListView::OnPreviousPage},
+                   {kNextPage, ">", &CWordListView::OnNextPage},
+                   {kLastPage, ">|", &CWordListView::OnLastPage}};
+    for (const auto& button : buttons) {
+        QAction* action = m_pToolBar->addAction(QString::fromUtf8(button.text));
+        action->setObjectName(ControlName(static_cast<int>(button.id)));
+        connect(action, &QAction::triggered, this, button.handler);
+        MapCommand(button.id, button.handler);
+    }
+    m_pStatus->setMinimumWidth(kStatusMinimumWidth);
+    SetControlId(m_pStatus, 32778);
+    m_pToolBar->addWidget(m_pStatus);
+    SetStatus(-1, 0, 0, 0);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_pToolBar);
+    layout->addWidget(m_pList);
+
+    connect(m_pPageSizeCombo, &QComboBox::currentTextChanged, this,
+            [this] { OnPageSizeChanged(); });
+    connect(m_pList, &CListCtrl::itemChanging, this,
+            [this](const NMLISTVIEW& change) { OnItemChanging(change); });
+    connect(m_pList, &CListCtrl::itemChanged, this,
+            [this](const NMLISTVIEW& change) { OnItemChanged(change); });
+    connect(m_pList, &CListCtrl::headerClicked, this,
+            [this](int column, Qt::MouseButton button) { OnHeaderClicked(column, button); });
+    connect(m_pList, &CListCtrl::rowDoubleClicked, this, [this](int) { OnProperties(); });
+    connect(m_pList, &CListCtrl::returnPressed, this, [this] { OnProperties(); });
+    connect(m_pList, &CListCtrl::rowRightClicked, this,
+            [this](int row, QPoint at) { OnContextMenu(row, at); });
+
+    MapCommand(kPageSizeCombo, &CWordListView::OnPageSizeChanged);
+    MapCommand(kProperties, &CWordListView::OnProperties);
+    MapCommand(kFindSource, &CWordListView::OnFindSource);
+    MapCommand(kCheck, &CWordListView::OnCheckSelected);
+    MapCommand(kUncheck, &CWordListView::OnUncheckSelected);
+    MapCommand(kCheckAll, &CWordListView::OnCheckAll);
+    MapCommand(kSelectAll, &CWordListView::OnSelectAll);
+    for (const UINT id : {kProperties, kFindSource, kCheck, kUncheck}) {
+        MapUpdate(id, &CWordListView::UpdateUi);
+    }
+}
+
+CWordListView::~CWordListView() = default;
+
+void CWordListView::UpdateUi(CCmdUI* cmdUI) {
+    cmdUI->Enable(m_pList->GetSelectedCount() > 0);
+}
+
+void CWordListView::SetRows(WordRows rows) {
+    m_rows = std::move(rows);
+    m_nPageStart = 0;
+}
+
+void CWordListView::ResetRows() {
+    m_rows.clear();
+    m_nPageStart = 0;
+    m_pList->DeleteAllItems();
+    SetStatus(-1, 0, 0, 0);
+}
+
+CWordEntry* CWordListView::RowOfItem(int item) const {
+    return reinterpret_cast<CWordEntry*>(m_pList->GetItemData(item));
+}
+
+void CWordListView::ShowPage() {
+    m_bBulk = true;
+    m_pList->DeleteAllItems();
+    const int count = static_cast<int>(m_rows.size());
+    const int shown = ShownRowCount(m_nPageStart, m_nPageSize, count);
+    for (int i = 0; i < shown; ++i) {
+        CWordEntry* row = m_rows[static_cast<size_t>(m_nPageStart + i)];
+        const int item = m_pList->InsertItem(i, row->m_strWord);
+        m_pList->SetItemText(item, 1, OneLine(row->GetDisplayExplanation()));
+        m_pList->SetItemText(item, 2, Number(row->m_nCount));
+        m_pList->SetItemText(item, 3, Number(row->m_nPosition));
+        m_pList->SetItemText(item, 4, Number(row->m_nHistoryFiles));
+        m_pList->SetItemData(item, reinterpret_cast<std::uintptr_t>(row));
+    }
+    m_bBulk = false;
+    UpdateStatus();
+    RefreshOperationColumn();
+}
+
+void CWordListView::RefreshOperationColumn() {
+    for (int item = 0; item < m_pList->GetItemCount(); ++item) {
+        m_pList->SetItemText(item, 5, OperationText(*RowOfItem(item)));
+    }
+}
+
+void CWordListView::SetPageSize(int pageSize) {
+    if (pageSize < kAllRows) {
+        return;
+    }
+    m_nPageSize = pageSize;
+    const QSignalBlocker quiet(m_pPageSizeCombo);
+    m_pPageSizeCombo->setEditText(ToQString(PageSizeText(pageSize)));
+}
+
+int CWordListView::GetComboPageSize() const {
+    return ParsePageSize(FromQString(m_pPageSizeCombo->currentText()));
+}
+
+void CWordListView::ReadPageSize() {
+    const int size = GetComboPageSize();
+    if (size != kBadPageSize) {
+        m_nPageSize = size;
+    }
+}
+
+void CWordListView::OnPageSizeChanged() {
+    const int size = GetComboPageSize();
+    if (size == kBadPageSize) {
+        return;
+    }
+    m_nPageSize = size;
+    ShowPage();
+}
+
+void CWordListView::OnFirstPage() {
+    ReadPageSize();
+    m_nPageStart = 0;
+    ShowPage();
+}
+
+void CWordListView::OnPreviousPage() {
+    ReadPageSize();
+    if (m_nPageSize > 0) {
+        m_nPageStart = PreviousPageStart(m_nPageStart, m_nPageSize);
+        ShowPage();
+    }
+}
+
+void CWordListView::OnNextPage() {
+    ReadPageSize();
+    if (m_nPageSize > 0) {
+        m_nPageStart = NextPageStart(m_nPageStart, m_nPageSize, static_cast<int>(m_rows.size()));
+        ShowPage();
+    }
+}
+
+void CWordListView::OnLastPage() {
+    ReadPageSize();
+    m_nPageStart = LastPageStart(m_nPageSize, static_cast<int>(m_rows.size()));
+    ShowPage();
+}
+
+int CWordListView::FindRow(const CString& word) const {
+    return ::FindRow(m_rows, word);
+}
+
+void CWordListView::SelectRow(int row) {
+    if (row < 0) {
+        return;
+    }
+    ReadPageSize();
+    if (m_nPageSize == 0) {
+        return;
+    }
+    m_nPageStart = PageStartOf(row, m_nPageSize, m_nPageStart);
+    ShowPage();
+    const int item = row - m_nPageStart;
+    for (const int selected : m_pList->GetSelectedRows()) {
+        m_pList->SetItemState(selected, 0, LVIS_SELECTED);
+    }
+    m_pList->SetItemState(item, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    m_pList->EnsureVisible(item);
+    m_pList->setFocus();
+}
+
+bool CWordListView::GetCheck(int item) const {
+    return (m_pList->GetItemState(item, LVIS_STATEIMAGEMASK) >> 12) != 1;
+}
+
+void CWordListView::UpdateStatus() {
+    int checked = 0;
+    for (int item = 0; item < m_pList->GetItemCount(); ++item) {
+        checked += GetCheck(item) ? 1 : 0;
+    }
+    SetStatus(static_cast<int>(m_rows.size()), m_nPageStart, m_pList->GetItemCount(), checked);
+}
+
+void CWordListView::SetStatus(int total, int start, int shown, int checked) {
+    m_pStatus->setText(ToQString(StatusText(total, start, shown, checked)));
+}
+
+CString CWordListView::GetStatusText() const {
+    return FromQString(m_pStatus->text());
+}
+
+void CWordListView::SetSelectedChecks(bool check) {
+    m_bBulk = true;
+    for (const int item : m_pList->GetSelectedRows()) {
+        m_pList->SetCheck(item, check);
+    }
+    m_bBulk = false;
+    UpdateStatus();
+}
+
+void CWordListView::OnCheckSelected() {
+    SetSelectedChecks(true);
+}
+
+void CWordListView::OnUncheckSelected() {
+    SetSelectedChecks(false);
+}
+
+void CWordListView::OnCheckAll() {
+    m_bBulk = true;
+    for (int item = 0; item < m_pList->GetItemCount(); ++item) {
+        m_pList->SetCheck(item, true);
+        m_pList->SetItemState(item, LVIS_SELECTED, LVIS_SELECTED);
+    }
+    m_bBulk = false;
+    UpdateStatus();
+}
+
+void CWordListView::OnSelectAll() {
+    for (int item = 0; item < m_pList->GetItemCount(); ++item) {
+        m_pList->SetItemState(item, LVIS_SELECTED, LVIS_SELECTED);
+    }
+    m_pList->setFocus();
+}
+
+void CWordListView::OnItemChanging(const NMLISTVIEW& change) {
+    if (change.uOldState == change.uNewState && (change.uNewState & LVIS_FOCUSED) != 0) {
+        AutoFindSource(change.iItem);
+    }
+}
+
+void CWordListView::OnItemChanged(const NMLISTVIEW& change) {
+    if (((change.uOldState ^ change.uNewState) & LVIS_STATEIMAGEMASK) != 0 && !m_bBulk) {
+        UpdateStatus();
+    }
+    if ((change.uNewState & LVIS_FOCUSED) != 0 && (change.uOldState & LVIS_FOCUSED) == 0) {
+        AutoFindSource(change.iItem);
+    }
+}
+
+void CWordListView::AutoFindSource(int item) {
+    if (m_bBulk || !m_pHost || m_pHost->IsRemarking() || !m_pHost->AutoFindSourceEnabled() ||
+        item < 0 || item >= m_pList->GetItemCount()) {
+        return;
+    }
+    const CWordEntry& row = *RowOfItem(item);
+    if (row.m_strWord.IsEmpty()) {
+        return;
+    }
+    CString word = row.m_strWord;
+    if (!row.m_strMatchedWord.IsEmpty() && row.m_strMatchedWord.CompareNoCase(row.m_strWord) != 0) {
+        int start = 0;
+        CString first = row.m_strWord.Tokenize(";", start);
+        first.Trim();
+        if (!first.IsEmpty()) {
+            word = first;
+        }
+    }
+    m_pHost->FindInSource(word);
+}
+
+void CWordListView::OnHeaderClicked(int column, Qt::MouseButton button) {
+    bool ascending = true;
+    if (button == Qt::LeftButton) {
+        ascending = column == m_nSortColumn ? !m_bSortAscending : true;
+    } else if (button == Qt::RightButton) {
+        ascending = column == m_nSortColumn ? m_bSortAscending : true;
+    } else {
+        return;
+    }
+    SortByColumn(column, ascending);
+}
+
+void CWordListView::SortByColumn(int column, bool ascending) {
+    m_nSortColumn = column;
+    m_bSortAscending = ascending;
+    m_pList->SetSortArrow(column, ascending);
+    CString word;
+    const std::vector<int> selected = m_pList->GetSelectedRows();
+    if (!selected.empty()) {
+        word = RowOfItem(selected.front())->m_strWord;
+    }
+    SortRows(m_rows, column, ascending);
+    ShowRowOf(word);
+}
+
+void CWordListView::ShowRowOf(const CString& word) {
+    ReadPageSize();
+    const int row = word.IsEmpty() ? -1 : FindExactRow(m_rows, word);
+    m_nPageStart = row >= 0 && m_nPageSize > 0 ? PageStartOf(row, m_nPageSize, 0) : 0;
+    ShowPage();
+    if (row < 0) {
+        return;
+    }
+    for (int item = 0; item < m_pList->GetItemCount(); ++item) {
+        if (RowOfItem(item)->m_strWord == word) {
+            m_pList->SetItemState(item, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+            m_pList->EnsureVisible(item);
+            break;
+        }
+    }
+}
+
+void CWordListView::OnProperties() {
+    const std::vector<int> selected = m_pList->GetSelectedRows();
+    CWordListWordEntryDlg* dialog = m_pHost ? m_pHost->WordEntryDialog() : nullptr;
+    if (selected.empty() || dialog == nullptr) {
+        return;
+    }
+    const int item = selected.front();
+    CWordEntry& row = *RowOfItem(item);
+    if (!row.m_strMatchedWord.IsEmpty() && row.m_strMatchedWord != row.m_strWord) {
+        dialog->m_strWord.Format("%s (%s)", row.m_strWord.GetString(),
+                                 row.m_strMatchedWord.GetString());
+    } else {
+        dialog->m_strWord = row.m_strWord;
+    }
+    dialog->m_strExplanation = row.m_strExplanation;
+    if (dialog->DoModal() == IDOK) {
+        row.m_strExplanation = dialog->m_strExplanation;
+        row.m_bModified = 1;
+        CString shown = row.m_strExplanation;
+        if (!row.m_strMatchedWord.IsEmpty() &&
+            row.m_strMatchedWord.CompareNoCase(row.m_strWord) != 0) {
+            shown.Format("(%s):%s", row.m_strMatchedWord.GetString(),
+                         row.m_strExplanation.GetString());
+        }
+        m_pList->SetItemText(item, 1, OneLine(shown));
+    }
+    m_pList->setFocus();
+    RefreshOperationColumn();
+}
+
+void CWordListView::OnFindSource() {
+    const std::vector<int> selected = m_pList->GetSelectedRows();
+    if (!selected.empty() && m_pHost) {
+        m_pHost->FindInSource(m_pList->GetItemText(selected.front(), 0));
+    }
+}
+
+void CWordListView::OnContextMenu(int row, QPoint globalPosition) {
+    if (row < 0) {
+        return;
+    }
+    const bool hasSelection = m_pList->GetSelectedCount() > 0;
+    // Annotating, adding and exporting the checked rows come with later work; they stay
+    // disabled.
+    const struct {
+        UINT id;
+        const char* text;
+        bool enabled;
+    } items[] = {
+        {kProperties, "查看(&P)", hasSelection},    {kFindSource, "查找原文(&O)", hasSelection},
+        {kCheck, "选中(&C)", hasSelection},         {kUncheck, "取消选中(U)", hasSelection},
+        {kCheckAll, "选中全部(&L)", true},          {kRemarkChecked, "标注选中(&M)", false},
+        {kAddChecked, "添加选中到词典(&A)", false}, {kExportChecked, "导出选中(&E)", false},
+    };
+    QMenu menu(this);
+    for (const auto& item : items) {
+        QAction* action = menu.addAction(QString::fromUtf8(item.text));
+        action->setObjectName(ControlName(static_cast<int>(item.id)));
+        action->setEnabled(item.enabled);
+        const UINT id = item.id;
+        connect(action, &QAction::triggered, this, [this, id] { RouteCommand(id); });
+    }
+    menu.exec(globalPosition);
+}

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "analysis/core/WordListRows.h"
+#include "platform/base/CString.h"
+#include "platform/ui/View.h"
+
+class CListCtrl;
+class CWordListWordEntryDlg;
+class QComboBox;
+class QLabel;
+class QToolBar;
+struct NMLISTVIEW;
+
+// What a word-list page needs of its analyser and of the application.
+class WordListHost {
+public:
+    virtual ~WordListHost() = default;
+    // The analyser's auto-find-source flag (command 33009).
+    virtual bool AutoFindSourceEnabled() const = 0;
+    // Finds the word in the source view from the start of the analysed range.
+    virtual void FindInSource(const CString& word) = 0;
+    // True while an annotation runs: the focus handler then finds nothing.
+    virtual bool IsRemarking() const = 0;
+    // The application's "查看" dialog.
+    virtual CWordListWordEntryDlg* WordEntryDialog() = 0;
+};
+
+// One page of the analyser: the words that one group found, or those that none found, in a paged
+// report list with check boxes, a toolbar with the page size, four paging buttons and a status
+// text, and the commands on the selected and checked rows. The rows are records of the analyser's
+// word list.
+class CWordListView : public CView {
+    Q_OBJECT
+
+public:
+    CWordListView();
+    ~CWordListView() override;
+
+    void SetHost(WordListHost* host) { m_pHost = host; }
+    void SetPageName(const CString& name) { m_strPageName = name; }
+    const CString& GetPageName() const { return m_strPageName; }
+
+    // The rows of the page (records owned elsewhere); ShowPage shows them from the page start.
+    void SetRows(WordRows rows);
+    const WordRows& GetRows() const { return m_rows; }
+    // Empties the rows and the list.
+    void ResetRows();
+
+    void ShowPage();
+    void SetPageSize(int pageSize);
+    int GetComboPageSize() const;
+    int GetPageSize() const { return m_nPageSize; }
+    int GetPageStart() const { return m_nPageStart; }
+    int FindRow(const CString& word) const;
+    void SelectRow(int row);
+    void UpdateStatus();
+    void SetStatus(int total, int start, int shown, int checked);
+    CString GetStatusText() const;
+    bool GetCheck(int item) const;
+    // Sorts every row by a column and shows the page of the word that was selected.
+    void SortByColumn(int column, bool ascending);
+    void ShowRowOf(const CString& word);
+    void RefreshOperationColumn();
+    CListCtrl* GetListCtrl() const { return m_pList; }
+
+    // Commands of the page, by id.
+    void OnFirstPage();
+    void OnPreviousPage();
+    void OnNextPage();
+    void OnLastPage();
+    void OnPageSizeChanged();
+    void OnCheckSelected();
+    void OnUncheckSelected();
+    void OnCheckAll();
+    void OnSelectAll();
+    void OnProperties();
+    void OnFindSource();
+
+private:
+    void ReadPageSize();
+    void OnItemChanging(const NMLISTVIEW& change);
+    void OnItemChanged(const NMLISTVIEW& change);
+    void OnHeaderClicked(int column, Qt::MouseButton button);
+    void OnContextMenu(int row, QPoint globalPosition);
+    void AutoFindSource(int item);
+    void SetSelectedChecks(bool check);
+    CWordEntry* RowOfItem(int item) const;
+    void UpdateUi(CCmdUI* cmdUI);
+
+    CListCtrl* m_pList;
+    QToolBar* m_pToolBar;
+    QComboBox* m_pPageSizeCombo;
+    QLabel* m_pStatus;
+    int m_nPageSize = 50;
+    int m_nPageStart = 0;
+    WordRows m_rows;
+    int m_nSortColumn = -1;
+    bool m_bSortAscending = true;
+    bool m_bBulk = false;
+    WordListHost* m_pHost = nullptr;
+    CString m_strPageName;
+};

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string_view>
+
+// What the find and replace dialog asks of the text it searches: a rich-text buffer, a web page.
+// Texts are UTF-16, as the dialog's edit boxes give them.
+namespace platform {
+
+struct SearchOptions {
+    bool matchCase = false;
+    bool wholeWord = false;
+    bool forward = true; // down from the selection's end; up from its start when false
+};
+
+class TextSearchTarget {
+public:
+    virtual ~TextSearchTarget() = default;
+
+    // Finds text after the selection (before it when searching up), going on from the other end
+    // of the text when the first part holds none, and selects the match. False when the text
+    // holds none; the selection then stays.
+    virtual bool FindNext(std::u16string_view text, const SearchOptions& options) = 0;
+    // Replaces the selection by replacement when the selection is a match of text. False when it
+    // is not one (nothing changed).
+    virtual bool ReplaceSelection(std::u16string_view text, std::u16string_view replacement,
+                                  const SearchOptions& options) = 0;
+    // Replaces every match of text from the start of the text to its end; the number replaced.
+    virtual int ReplaceAll(std::u16string_view text, std::u16string_view replacement,
+                           const SearchOptions& options) = 0;
+};
+
+} // namespace platform

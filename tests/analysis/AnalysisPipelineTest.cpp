@@ -1,0 +1,170 @@
+#include "analysis/core/AnalysisPipeline.h"
+
+#include "engine/stores/HistoryRegist.h"
+#include "tests/analysis/AnalysisInstallation.h"
+
+#include <map>
+#include <string>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Records what the pipeline reports, and sets the stop flag when a chosen caption appears.
+class RecordingSink : public AnalysisSink {
+public:
+    explicit RecordingSink(CancelFlag& stop) : stop_(stop) {}
+
+    void SetTabCaption(int tabIndex, const CString& caption) override {
+        captions[tabIndex] = platform::Cp936ToUtf8(caption.view());
+        if (captions[tabIndex] == stopAtCaption) {
+            stop_ = 1;
+        }
+    }
+    void ShowPage(int tabIndex, const WordRows& rows) override {
+        std::string shown;
+        for (const CWordEntry* row : rows) {
+            shown += (shown.empty() ? "" : " ") + row->m_strWord.str() + "*" +
+                     std::to_string(row->m_nCount);
+        }
+        pages[tabIndex] = shown;
+    }
+    void SelectTab(int tabIndex) override { selected.push_back(tabIndex); }
+
+    std::map<int, std::string> captions;
+    std::map<int, std::string> pages;
+    std::vector<int> selected;
+    std::string stopAtCaption;
+
+private:
+    CancelFlag& stop_;
+};
+
+class AnalysisPipelineTest : public ::testing::Test {
+protected:
+    AnalysisInput Input(const AnalysisOptions& options) {
+        AnalysisInput input;
+        input.options = options;
+        input.groups = {{"Basic", {"Basic"}, 0}, {"Second", {"Second"}, 1}};
+        input.unknownTabIndex = 2;
+        return input;
+    }
+
+    // The pages after analysing text, as "0[...] 1[...] 2[...]".
+    std::string Pages(const char* text, const AnalysisOptions& options) {
+        CancelFlag stop{0};
+        RecordingSink sink(stop);
+        AnalysisPipeline pipeline(installation.manager, Input(options), sink, stop);
+        pipeline.AnalyseText(Cp936(text));
+        std::string shown;
+        for (const auto& [tab, rows] : sink.pages) {
+            shown += (shown.empty() ? "" : " ") + std::to_string(tab) + "[" + rows + "]";
+        }
+        return shown;
+    }
+
+    AnalysisInstallation installation;
+};
+
+TEST_F(AnalysisPipelineTest, SortsWordsAndPhrasesIntoTheFirstGroupThatKnowsThem) {
+    AnalysisOptions hyphen;
+    hyphen.checkHyphen = true;
+    AnalysisOptions quote;
+    quote.checkSingleQuote = true;
+    AnalysisOptions upper;
+    upper.ignoreUpperCase = true;
+    AnalysisOptions merge;
+    merge.intelligentize = merge.mergeBaseWord = true;
+    const AnalysisOptions none;
+    struct Case {
+        const char* text;
+        AnalysisOptions options;
+        const char* pages;
+    } cases[] = {
+        {"well-known", hyphen, "0[] 1[] 2[well-known*1]"},
+        {"well-known", none, "0[well*1 known*1] 1[] 2[]"},
+        {"it's", quote, "0[it*1] 1[] 2['s*1]"},
+        {"it's", none, "0[it*1] 1[] 2[s*1]"},
+        {"don't", quote, "0[] 1[] 2[don't*1]"},
+        {"The THE the", none, "0[The*3] 1[] 2[]"},
+        {"NATO I Nato", upper, "0[] 1[] 2[Nato*1]"},
+        {"NATO I Nato", none, "0[] 1[] 2[NATO*2 I*1]"},
+        {"look after", none, "0[look after*1] 1[] 2[]"},
+        {"look\tafter it", none, "0[look\tafter*1 it*1] 1[] 2[]"},
+        {"look  after", none, "0[look  after*1] 1[] 2[]"},
+        {"look, after", none, "0[look*1 after*1] 1[] 2[]"},
+        {"we look forward to it", none, "0[look forward to*1 it*1] 1[] 2[we*1]"},
+        {"a word-", hyphen, "0[] 1[] 2[a*1 word-*1]"},
+        {"a tree", none, "0[tree*1] 1[] 2[a*1]"},
+        {"apple [x [y] tree] tree ] it", none, "0[apple*1 tree*1 it*1] 1[] 2[]"},
+        {"apple苹果tree", none, "0[] 1[] 2[appletree*1]"},
+        {"banana apple mp3", none, "0[apple*1] 1[banana*1] 2[mp*1]"},
+        {"go went goes", merge, "0[go;goes;went*3] 1[] 2[]"},
+        {"go went goes", none, "0[go*1] 1[] 2[went*1 goes*1]"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Pages(c.text, c.options), c.pages) << c.text;
+    }
+}
+
+TEST_F(AnalysisPipelineTest, CaptionsCountEveryPageAndAnEmptyTextGivesZero) {
+    CancelFlag stop{0};
+    RecordingSink sink(stop);
+    AnalysisOptions options;
+    options.autoSwitch = true;
+    AnalysisPipeline pipeline(installation.manager, Input(options), sink, stop);
+    pipeline.AnalyseText("");
+    EXPECT_EQ(sink.captions[0], "Basic(0)");
+    EXPECT_EQ(sink.captions[1], "Second(0)");
+    EXPECT_EQ(sink.captions[2], "未识别(0)");
+    EXPECT_EQ(sink.selected, (std::vector<int>{0, 1, 2}));
+    EXPECT_TRUE(pipeline.Words().empty());
+}
+
+TEST_F(AnalysisPipelineTest, AStopInsideAGroupShowsItsRowsAndLeavesTheLaterGroupsWaiting) {
+    CancelFlag stop{0};
+    RecordingSink sink(stop);
+    sink.stopAtCaption = "Second(正在解析...)";
+    AnalysisOptions options;
+    options.autoSwitch = true;
+    AnalysisInput input = Input(options);
+    input.groups.push_back({"Third", {"Second"}, 3});
+    input.unknownTabIndex = 4;
+    AnalysisPipeline pipeline(installation.manager, std::move(input), sink, stop);
+    pipeline.AnalyseText("apple banana");
+    EXPECT_EQ(sink.captions[0], "Basic(1)");
+    EXPECT_EQ(sink.captions[1], "Second(0)");
+    EXPECT_EQ(sink.pages[1], "");
+    EXPECT_EQ(sink.captions.count(3), 0u);
+    EXPECT_EQ(sink.captions.count(4), 0u);
+    EXPECT_EQ(sink.selected, (std::vector<int>{0}));
+}
+
+TEST_F(AnalysisPipelineTest, CountsASavedTextIntoTheHistoryOnceAndAnUnsavedOneNever) {
+    CDictManager& manager = installation.manager;
+    manager.m_options.CheckHistory = 1;
+    CHistoryRegist* history = manager.AddHistory("Reading", "", true, true);
+    ASSERT_NE(history, nullptr);
+    AnalysisOptions options;
+    options.checkHistory = options.historyAutoUpdate = true;
+
+    auto run = [&](const CString& path) {
+        CancelFlag stop{0};
+        RecordingSink sink(stop);
+        AnalysisInput input = Input(options);
+        input.sourcePath = path;
+        input.history = manager.GetDefaultHistory();
+        AnalysisPipeline pipeline(manager, std::move(input), sink, stop);
+        pipeline.AnalyseText("apple apple tree");
+        std::uint32_t total = 0;
+        std::uint32_t files = 0;
+        manager.GetHistoryCounts("apple", total, files);
+        return std::make_tuple(pipeline.HistoryUpdated(), total, files);
+    };
+    EXPECT_EQ(run(""), std::make_tuple(false, 0u, 0u));
+    EXPECT_EQ(run(installation.Path("story.txt")), std::make_tuple(true, 2u, 1u));
+    EXPECT_EQ(run(installation.Path("story.txt")), std::make_tuple(false, 2u, 1u));
+    EXPECT_EQ(run("about:blank"), std::make_tuple(false, 2u, 1u));
+}
+
+} // namespace

@@ -1,0 +1,222 @@
+#include "analysis/views/HistoryDialogs.h"
+#include "analysis/views/SourceRichEditView.h"
+#include "analysis/views/WordAnalyzerView.h"
+#include "engine/dictionaries/DictWordEntry.h"
+#include "engine/stores/UserDictFile.h"
+#include "platform/ui/CListCtrl.h"
+#include "platform/ui/DlgItem.h"
+#include "platform/ui/WidgetText.h"
+#include "tests/analysis/AnalysisInstallation.h"
+#include "tests/support/ui/ScriptedUiServices.h"
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The child frame as the analyser sees it: counts the ends of analyses.
+class FakeFrame : public AnalyzerFrame {
+public:
+    void OnAnalysisEnded() override { ++ended; }
+    bool IsAnalysisStarted() const override { return false; }
+    void OnAnalyseWords() override {}
+    void OnRemarkAll() override {}
+    void OnRemarkSelection() override {}
+
+    int ended = 0;
+};
+
+// A source view above an analyser view over the analysis installation, without a frame.
+class AnalyzerViewTest : public ::testing::Test {
+protected:
+    AnalyzerViewTest() {
+        for (const auto& group : installation.manager.m_groups) {
+            groups.push_back(group.get());
+        }
+    }
+
+    void Build() {
+        CSourceRichEditView::Services sourceServices;
+        sourceServices.manager = &installation.manager;
+        source = std::make_unique<CSourceRichEditView>();
+        source->SetServices(sourceServices);
+        ASSERT_TRUE(source->Create(nullptr, nullptr));
+        CWordAnalyzerView::Services analyzerServices;
+        analyzerServices.manager = &installation.manager;
+        analyzerServices.groups = groups;
+        analyzerServices.runningAnalyses = &running;
+        analyzer = std::make_unique<CWordAnalyzerView>();
+        analyzer->SetServices(analyzerServices);
+        ASSERT_TRUE(analyzer->Create(nullptr, nullptr));
+        analyzer->SetSource(SourceKind::Text, false, source.get(), &frame);
+        source->SetAnalyzerPane(analyzer.get());
+    }
+
+    void WaitForAnalysis() {
+        QElapsedTimer timer;
+        timer.start();
+        while (analyzer->IsAnalysing() && timer.elapsed() < 10000) {
+            QApplication::processEvents(QEventLoop::AllEvents, 10);
+        }
+        ASSERT_FALSE(analyzer->IsAnalysing());
+    }
+
+    std::string Caption(int tab) const {
+        CString caption;
+        analyzer->GetTabMenuItemText(tab, caption);
+        return platform::Cp936ToUtf8(caption.view());
+    }
+
+    ScriptedUiServices services;
+    AnalysisInstallation installation;
+    std::vector<CDictGroup*> groups;
+    std::atomic<int> running{0};
+    FakeFrame frame;
+    std::unique_ptr<CSourceRichEditView> source;
+    std::unique_ptr<CWordAnalyzerView> analyzer;
+};
+
+class AnalyzerGroupsTest : public AnalyzerViewTest {
+protected:
+    AnalyzerGroupsTest() {
+        for (const char* name : {"Basic", "Second"}) {
+            auto group = std::make_unique<CDictGroup>();
+            group->m_strName = name;
+            group->m_dictNames.emplace_back(name);
+            installation.manager.m_groups.push_back(std::move(group));
+            groups.push_back(installation.manager.m_groups.back().get());
+        }
+    }
+};
+
+TEST_F(AnalyzerGroupsTest, AnalysisFillsEveryPageAndCaption) {
+    installation.manager.m_options.PageNum = 50;
+    for (const bool autoSwitch : {false, true}) {
+        installation.manager.m_options.AutoSwitch = autoSwitch;
+        Build();
+        ASSERT_EQ(analyzer->GetTabCount(), 3);
+        EXPECT_EQ(Caption(2), "未识别");
+        source->GetBuffer().loadPlainText("An apple and a banana, an apple tree.");
+        analyzer->StartAnalysis(0);
+        WaitForAnalysis();
+        EXPECT_EQ(running.load(), 0);
+        EXPECT_EQ(Caption(0), "Basic(2)");
+        EXPECT_EQ(Caption(1), "Second(1)");
+        EXPECT_EQ(Caption(2), "未识别(3)");
+        EXPECT_EQ(analyzer->GetPageView(0)->GetListCtrl()->GetItemText(0, 0).str(), "apple");
+        EXPECT_EQ(analyzer->GetPageView(0)->GetListCtrl()->GetItemText(0, 2).str(), "2");
+        EXPECT_EQ(analyzer->GetSelectedTab(), autoSwitch ? 2 : 0);
+
+        // The word at the caret is found in the lists.
+        analyzer->SelectTab(2);
+        source->GetBuffer().setSelection(17, 17);
+        source->OnFindInWordList();
+        EXPECT_EQ(analyzer->GetSelectedTab(), 1);
+        // Two words are never looked for.
+        analyzer->SelectTab(2);
+        source->GetBuffer().setSelection(3, 12);
+        source->OnFindInWordList();
+        EXPECT_EQ(analyzer->GetSelectedTab(), 2);
+    }
+    EXPECT_EQ(frame.ended, 2);
+}
+
+TEST_F(AnalyzerViewTest, ClosingMidAnalysisJoinsTheWorkerAndFreesTheDictionary) {
+    CDictManager& manager = installation.manager;
+    {
+        CUserDictFile dict(&manager);
+        ASSERT_TRUE(dict.Create(installation.Path("User/"), "Mine", 2, 1, 1, 0, 2, ""));
+        ASSERT_TRUE(dict.Lock());
+        CDictWordEntry entry;
+        entry.m_strWord = "apple";
+        entry.m_strExplanation = "mine";
+        bool existed = false;
+        ASSERT_TRUE(dict.AddWord(entry, existed));
+        ASSERT_TRUE(dict.Unlock(true));
+    }
+    manager.ReloadDicts();
+    auto group = std::make_unique<CDictGroup>();
+    group->m_strName = "Mine";
+    group->m_dictNames.emplace_back("Mine");
+    manager.m_groups.push_back(std::move(group));
+    groups.push_back(manager.m_groups.back().get());
+    Build();
+
+    // Another thread holds the dictionary mutex, so the search of "Mine" waits for it.
+    std::atomic<bool> held{false};
+    std::thread holder([&] {
+        ASSERT_EQ(manager.m_hDictMutex.Wait(1000), platform::WaitResult::Signaled);
+        held = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        manager.m_hDictMutex.Release();
+    });
+    while (!held) {
+        std::this_thread::yield();
+    }
+    source->GetBuffer().loadPlainText("apple tree");
+    analyzer->StartAnalysis(0);
+    analyzer.reset();
+    holder.join();
+    EXPECT_EQ(running.load(), 0);
+    std::thread other([&] {
+        EXPECT_EQ(manager.m_hDictMutex.Wait(1000), platform::WaitResult::Signaled);
+        manager.m_hDictMutex.Release();
+    });
+    other.join();
+}
+
+TEST_F(AnalyzerViewTest, ReadsAloudWithoutRemarksSelectingEachSpokenWord) {
+    Build();
+    source->GetBuffer().loadPlainText("One [remark] two\r\nlast words");
+    std::vector<std::string> selected;
+    QObject::connect(&source->GetBuffer(), &platform::RichTextBuffer::selectionChanged, [&] {
+        const platform::TextRange range = source->GetBuffer().selection();
+        if (range.end > range.start) {
+            selected.push_back(source->GetBuffer().text(range.start, range.end).str());
+        }
+    });
+    analyzer->ReadAloud(0);
+    QElapsedTimer timer;
+    timer.start();
+    while (analyzer->IsReading() && timer.elapsed() < 10000) {
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    EXPECT_FALSE(analyzer->IsReading());
+    EXPECT_EQ(selected, (std::vector<std::string>{"One", "two", "last", "words"}));
+}
+
+TEST_F(AnalyzerViewTest, CurrentParagraphRunsToTheEndOfAnUnbrokenLastParagraph) {
+    Build();
+    source->GetBuffer().loadPlainText("first line\r\nthe last paragraph");
+    source->GetBuffer().setSelection(15, 15);
+    EXPECT_EQ(analyzer->GetCurrentParagraph().str(), "last paragraph");
+    source->GetBuffer().setSelection(2, 2);
+    EXPECT_EQ(analyzer->GetCurrentParagraph().str(), "rst line");
+}
+
+TEST_F(AnalyzerViewTest, ANewHistoryWhoseNameCannotBeAFileIsReportedAndNotAdded) {
+    CSelectHistoryDlg dialog(&installation.manager);
+    services.HandleDialog([](QDialog& select) {
+        qobject_cast<QPushButton*>(GetDlgItem(&select, 1116))->click();
+        static_cast<CDialog&>(select).EndDialog(IDCANCEL);
+    });
+    services.HandleDialog([](QDialog& regist) {
+        qobject_cast<QLineEdit*>(GetDlgItem(&regist, 1009))->setText("a/b");
+        qobject_cast<QPushButton*>(GetDlgItem(&regist, IDOK))->click();
+    });
+    services.AnswerMessageBox(IDOK);
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    ASSERT_EQ(services.messageBoxes.size(), 1u);
+    EXPECT_EQ(services.messageBoxes[0].caption, Cp936("错误"));
+    EXPECT_TRUE(installation.manager.m_histories.empty());
+    EXPECT_EQ(dialog.m_pChosenHistory, nullptr);
+}
+
+} // namespace

@@ -1,0 +1,160 @@
+#include "analysis/views/WordListView.h"
+
+#include "analysis/views/TextDialogs.h"
+#include "platform/ui/CListCtrl.h"
+#include "platform/ui/DlgItem.h"
+#include "tests/analysis/AnalysisInstallation.h"
+#include "tests/support/ui/ScriptedUiServices.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QComboBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+class FakeHost : public WordListHost {
+public:
+    bool AutoFindSourceEnabled() const override { return autoFind; }
+    void FindInSource(const CString& word) override { found.push_back(word.str()); }
+    bool IsRemarking() const override { return false; }
+    CWordListWordEntryDlg* WordEntryDialog() override { return &dialog; }
+
+    bool autoFind = false;
+    std::vector<std::string> found;
+    CWordListWordEntryDlg dialog;
+};
+
+class WordListViewTest : public ::testing::Test {
+protected:
+    WordListViewTest() {
+        page.Create(nullptr, nullptr);
+        page.SetHost(&host);
+    }
+
+    void Fill(int count) {
+        records.clear();
+        WordRows rows;
+        for (int i = 0; i < count; ++i) {
+            auto record = std::make_unique<CWordEntry>();
+            record->m_strWord.Format("w%03d", i);
+            record->m_nCount = (i * 7) % 5;
+            rows.push_back(record.get());
+            records.push_back(std::move(record));
+        }
+        page.SetRows(std::move(rows));
+    }
+
+    ScriptedUiServices services;
+    FakeHost host;
+    CWordListView page;
+    std::vector<std::unique_ptr<CWordEntry>> records;
+};
+
+TEST_F(WordListViewTest, PagesByTheComboAndIgnoresABadPageSize) {
+    auto* combo = qobject_cast<QComboBox*>(GetDlgItem(&page, 32773));
+    ASSERT_NE(combo, nullptr);
+    struct Case {
+        int rows;
+        const char* size;
+        int lastStart;
+        int lastShown;
+    } cases[] = {
+        {100, "25", 75, 25},
+        {101, "25", 100, 1},
+        {10, "0", 9, 0},
+        {10, "[全部]", 0, 10},
+    };
+    for (const Case& c : cases) {
+        Fill(c.rows);
+        combo->setEditText(QString::fromUtf8(c.size));
+        page.OnLastPage();
+        EXPECT_EQ(page.GetPageStart(), c.lastStart) << c.rows << " " << c.size;
+        EXPECT_EQ(page.GetListCtrl()->GetItemCount(), c.lastShown) << c.rows << " " << c.size;
+    }
+    Fill(60);
+    combo->setEditText("25");
+    page.OnNextPage();
+    EXPECT_EQ(page.GetPageStart(), 25);
+    combo->setEditText("x7");
+    EXPECT_EQ(page.GetPageSize(), 25);
+    page.OnNextPage();
+    EXPECT_EQ(page.GetPageStart(), 50);
+    EXPECT_EQ(page.GetListCtrl()->GetItemCount(), 10);
+}
+
+TEST_F(WordListViewTest, StatusCountsShownAndCheckedRows) {
+    page.SetPageSize(50);
+    Fill(12);
+    page.ShowPage();
+    for (int item = 0; item < 12; ++item) {
+        page.GetListCtrl()->SetCheck(item, item < 3);
+    }
+    const CString pad = Cp936("\u3000");
+    CString expected = Cp936("  总数 12, 当前 (1-12), 选中 3");
+    while (expected.GetLength() < 46) {
+        expected += pad;
+    }
+    EXPECT_EQ(page.GetStatusText(), expected);
+    Fill(0);
+    page.ShowPage();
+    expected = Cp936("  总数 0, 当前 (-),  选中 ");
+    while (expected.GetLength() < 46) {
+        expected += pad;
+    }
+    EXPECT_EQ(page.GetStatusText(), expected);
+}
+
+TEST_F(WordListViewTest, SortingTwiceKeepsTheSelectedWordSelectedAndShown) {
+    page.SetPageSize(25);
+    Fill(100);
+    page.ShowPage();
+    page.SelectRow(60);
+    ASSERT_EQ(page.GetPageStart(), 50);
+    const CString word = page.GetRows()[60]->m_strWord;
+    for (bool ascending : {true, false}) {
+        page.SortByColumn(2, ascending);
+        const std::vector<int> selected = page.GetListCtrl()->GetSelectedRows();
+        ASSERT_EQ(selected.size(), 1u);
+        EXPECT_EQ(page.GetListCtrl()->GetItemText(selected.front(), 0), word);
+        const WordRows& rows = page.GetRows();
+        for (size_t i = 1; i < rows.size(); ++i) {
+            EXPECT_TRUE(ascending ? rows[i - 1]->m_nCount <= rows[i]->m_nCount
+                                  : rows[i - 1]->m_nCount >= rows[i]->m_nCount);
+        }
+    }
+}
+
+TEST_F(WordListViewTest, AnEditedExplanationMarksTheRowAndShowsOnOneLine) {
+    Fill(1);
+    records[0]->m_strExplanation = "old";
+    page.ShowPage();
+    page.GetListCtrl()->SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+    services.HandleDialog([](QDialog& dialog) {
+        auto* edit = qobject_cast<QPlainTextEdit*>(GetDlgItem(&dialog, 1104));
+        ASSERT_NE(edit, nullptr);
+        edit->setPlainText("new\nline");
+        qobject_cast<QPushButton*>(GetDlgItem(&dialog, IDOK))->click();
+    });
+    page.OnProperties();
+    EXPECT_EQ(records[0]->m_strExplanation.Left(3).str(), "new");
+    // The row shows one line.
+    EXPECT_EQ(page.GetListCtrl()->GetItemText(0, 1).str(), "new line");
+    EXPECT_EQ(page.GetListCtrl()->GetItemText(0, 5).str(), "--|--|" + Cp936("修改").str());
+}
+
+TEST_F(WordListViewTest, FocusFindsTheRowInTheSourceWhenAsked) {
+    Fill(3);
+    page.ShowPage();
+    page.GetListCtrl()->SetItemState(1, LVIS_FOCUSED, LVIS_FOCUSED);
+    EXPECT_TRUE(host.found.empty());
+    host.autoFind = true;
+    page.GetListCtrl()->SetItemState(2, LVIS_FOCUSED, LVIS_FOCUSED);
+    EXPECT_EQ(host.found, (std::vector<std::string>{"w002"}));
+}
+
+} // namespace

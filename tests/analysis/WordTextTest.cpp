@@ -1,0 +1,100 @@
+#include "analysis/core/WordText.h"
+
+#include "analysis/core/SourceText.h"
+#include "tests/analysis/AnalysisInstallation.h"
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(WordTextTest, WordTextIsAsciiLettersAndTheAllowedJoiners) {
+    struct Case {
+        const char* text;
+        bool hyphen;
+        bool apostrophe;
+        bool word;
+    } cases[] = {
+        {"apple", false, false, true},       {"", true, true, false},
+        {"well-known", false, false, false}, {"well-known", true, false, true},
+        {"it's", true, false, false},        {"it's", false, true, true},
+        {"mp3", true, true, false},          {"苹果", true, true, false},
+        {"a b", true, true, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(IsWordText(Cp936(c.text), c.hyphen, c.apostrophe), c.word) << c.text;
+    }
+}
+
+TEST(WordTextTest, StripRemarksDropsBracketsWithTheirTextAndEveryNonAsciiByte) {
+    struct Case {
+        const char* text;
+        const char* stripped;
+    } cases[] = {
+        {"apple[苹果] tree", "apple tree"},
+        {"a [b [c] d] e", "a  e"},
+        {"a ] b", "a  b"},
+        {"a [open", "a "},
+        {"apple苹果tree", "appletree"},
+    };
+    for (const Case& c : cases) {
+        CString text = Cp936(c.text);
+        StripRemarks(text);
+        EXPECT_EQ(text.str(), c.stripped) << c.text;
+    }
+    CString fullWidthSpace = Cp936("全角") + "\xA1\xA1space";
+    StripRemarks(fullWidthSpace);
+    EXPECT_EQ(fullWidthSpace.str(), "space");
+}
+
+TEST(WordTextTest, FoldCaseKeyFoldsSingleByteLettersOnly) {
+    EXPECT_EQ(FoldCaseKey("NaTo"), FoldCaseKey("nato"));
+    // "\x81\x41" is a two-byte character whose trail byte is 'A': it is not folded.
+    EXPECT_NE(FoldCaseKey("\x81\x41"), FoldCaseKey("\x81\x61"));
+    EXPECT_EQ(FoldCaseKey("\x81\x41Z"), std::string("\x81\x41z"));
+}
+
+CharacterText Text(const std::u32string& text) {
+    return {static_cast<int>(text.size()),
+            [text](int p) { return p >= 0 && p < static_cast<int>(text.size()) ? text[p] : 0; }};
+}
+
+TEST(SourceTextTest, WordAtScansForwardFromThePositionAndBackFromTheCharacterBefore) {
+    struct Case {
+        std::u32string text;
+        int position;
+        bool hyphen;
+        WordRange range;
+    } cases[] = {
+        {U"a well-known word", 4, true, {2, 12}},
+        {U"a well-known word", 4, false, {2, 6}},
+        {U"a well-known word", 9, false, {7, 12}},
+        {U"abc def", 3, false, {0, 3}},
+        {U"a  b", 2, false, {}},
+        {U"abc", 3, false, {0, 3}},
+        {U"abc ", 4, false, {}},
+        {U"", 0, false, {}},
+        {U"苹果apple", 2, false, {2, 7}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(WordAt(Text(c.text), c.position, c.hyphen, false), c.range)
+            << c.position << " hyphen " << c.hyphen;
+    }
+}
+
+TEST(SourceTextTest, TrimRangeDropsBlanksAndLineEndsAtBothEnds) {
+    const std::u32string text = U"x  word \r\ny";
+    EXPECT_EQ(TrimRange(Text(text), {1, 10}), (WordRange{3, 7}));
+    EXPECT_EQ(TrimRange(Text(text), {1, 3}), (WordRange{1, 1}));
+}
+
+TEST(SourceTextTest, CurrentParagraphRunsFromTheSelectionToTheNextLineEnd) {
+    EXPECT_EQ(CurrentParagraph("one two\r\nthree", 4, 4).str(), "two");
+    EXPECT_EQ(CurrentParagraph("one\r\nlast words ", 7, 7).str(), "st words");
+    EXPECT_EQ(CurrentParagraph("unbroken text", 0, 3).str(), "unbroken text");
+    EXPECT_EQ(CurrentParagraph("abc", 2, 9).str(), "");
+    EXPECT_EQ(CurrentParagraph("abc", -1, 0).str(), "");
+}
+
+} // namespace

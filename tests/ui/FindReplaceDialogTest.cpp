@@ -1,0 +1,85 @@
+#include "platform/ui/FindReplaceDialog.h"
+
+#include "platform/ui/DlgItem.h"
+
+#include <string>
+#include <vector>
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A search target that records what the dialog asks of it.
+class RecordingTarget : public QObject, public platform::TextSearchTarget {
+public:
+    bool FindNext(std::u16string_view text, const platform::SearchOptions& options) override {
+        calls.push_back("find " + QString::fromStdU16String(std::u16string(text)).toStdString() +
+                        (options.matchCase ? " case" : "") + (options.wholeWord ? " word" : "") +
+                        (options.forward ? " down" : " up"));
+        return found;
+    }
+    bool ReplaceSelection(std::u16string_view text, std::u16string_view replacement,
+                          const platform::SearchOptions&) override {
+        calls.push_back("replace " + QString::fromStdU16String(std::u16string(text)).toStdString() +
+                        " by " +
+                        QString::fromStdU16String(std::u16string(replacement)).toStdString());
+        return true;
+    }
+    int ReplaceAll(std::u16string_view, std::u16string_view,
+                   const platform::SearchOptions&) override {
+        calls.push_back("replace all");
+        return 2;
+    }
+
+    std::vector<std::string> calls;
+    bool found = true;
+};
+
+template <class T>
+T* Control(QWidget* dialog, int id) {
+    return qobject_cast<T*>(GetDlgItem(dialog, id));
+}
+
+TEST(FindReplaceDialogTest, OneDialogSearchesItsTargetAndKeepsTheLastSearch) {
+    QWidget window;
+    auto target = std::make_unique<RecordingTarget>();
+    CFindReplaceDialog* dialog =
+        CFindReplaceDialog::Show(&window, target.get(), target.get(), false, "word");
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_FALSE(dialog->IsReplaceMode());
+    EXPECT_EQ(Control<QLineEdit>(dialog, 1152)->text(), "word");
+    EXPECT_FALSE(Control<QPushButton>(dialog, 1024)->isVisibleTo(dialog));
+
+    Control<QCheckBox>(dialog, 1041)->setChecked(true);
+    Control<QRadioButton>(dialog, 1056)->setChecked(true);
+    Control<QPushButton>(dialog, IDOK)->click();
+    EXPECT_EQ(target->calls, (std::vector<std::string>{"find word case up"}));
+
+    // Find next without the dialog repeats the last search.
+    target->calls.clear();
+    EXPECT_TRUE(CFindReplaceDialog::FindNextWithLastSearch(&window, target.get(), target.get()));
+    EXPECT_EQ(target->calls, (std::vector<std::string>{"find word case up"}));
+
+    // The same dialog opens for replacing; replacing goes down.
+    target->calls.clear();
+    EXPECT_EQ(CFindReplaceDialog::Show(&window, target.get(), target.get(), true), dialog);
+    EXPECT_TRUE(dialog->IsReplaceMode());
+    EXPECT_EQ(Control<QLineEdit>(dialog, 1152)->text(), "word");
+    Control<QLineEdit>(dialog, 1153)->setText("term");
+    Control<QPushButton>(dialog, 1024)->click();
+    Control<QPushButton>(dialog, 1025)->click();
+    EXPECT_EQ(target->calls, (std::vector<std::string>{"replace word by term",
+                                                       "find word case down", "replace all"}));
+
+    // A target whose owner is gone is never called.
+    target.reset();
+    Control<QPushButton>(dialog, IDOK)->click();
+    Control<QPushButton>(dialog, IDCANCEL)->click();
+    EXPECT_FALSE(dialog->isVisible());
+}
+
+} // namespace
