@@ -42,17 +42,22 @@ public:
     }
     ~BenchStore() { data_.Close(); }
 
-    // A new index with every word inserted.
-    std::unique_ptr<CFileBTree> Build(const char* name) {
+    // A new index with every word inserted: each insertion written at once, or all of them
+    // written together at the end.
+    std::unique_ptr<CFileBTree> Build(const char* name, bool writeBehind = false) {
         fs::remove(folder_ / name);
         auto tree = std::make_unique<CFileBTree>((folder_ / name).c_str(), 8, 8, 16, &data_);
         if (!tree->Open()) {
             std::abort();
         }
+        tree->SetWriteBehind(writeBehind);
         for (int i = 0; i < kKeyCount; ++i) {
             if (!tree->Insert(keys_[i], words_[i].c_str())) {
                 std::abort();
             }
+        }
+        if (!tree->WritePending()) {
+            std::abort();
         }
         return tree;
     }
@@ -75,13 +80,15 @@ private:
 };
 
 void BM_Insert100k(benchmark::State& state) {
+    const bool writeBehind = state.range(0) != 0;
     BenchStore store;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(store.Build("insert.idx"));
+        benchmark::DoNotOptimize(store.Build("insert.idx", writeBehind));
     }
     state.SetItemsProcessed(state.iterations() * kKeyCount);
+    state.SetLabel(writeBehind ? "written together" : "written per insertion");
 }
-BENCHMARK(BM_Insert100k)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Insert100k)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_Find100k(benchmark::State& state) {
     BenchStore store;

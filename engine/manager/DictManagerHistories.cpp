@@ -190,14 +190,15 @@ bool CDictManager::AddWordsToHistory(CHistoryRegist* history, const CString& fil
             continue;
         }
         const auto count = static_cast<std::uint32_t>(std::max(entry->m_nCount, 0));
-        // A failed write stops the count. The words before it are counted and stay counted (the
-        // files are written in place and nothing takes them back): the file is not recorded, so
-        // counting it again counts those words a second time.
+        // A failure stops the count. The words before it are counted and stay counted (they are
+        // written when the lock is given back, and nothing takes them back): the file is not
+        // recorded, so counting it again counts those words a second time.
         counted = history->AddCounts(entry->m_strWord, count, 1);
     }
-    // A file is recorded as counted only once its counts are stored.
+    // A file is recorded as counted only once its counts are stored: the history's writes wait
+    // for its unlock, the list's go out at the list's own.
     if (counted && m_pHistoryListFile && !fileName.IsEmpty()) {
-        counted = m_pHistoryListFile->Add(fileName);
+        counted = history->WritePending() && m_pHistoryListFile->Add(fileName);
     }
     const bool flushed = lock.Release();
     return counted && flushed;

@@ -3,8 +3,10 @@
 #include "engine/stores/LittleEndian.h"
 #include "platform/base/MultibyteString.h"
 
+#include <algorithm>
 #include <array>
 #include <climits>
+#include <cstring>
 
 using platform::RandomAccessFile;
 
@@ -54,6 +56,7 @@ public:
     std::array<uint32_t, kMaxChildren> childSlots{};
     std::array<std::unique_ptr<CFileBTreeNode>, kMaxChildren> children;
     CFileBTreeNode* parent = nullptr; // null for the root
+    bool dirty = false;               // changed in memory, not yet written
 };
 
 namespace {
@@ -87,12 +90,14 @@ CFileBTree::CFileBTree(const CString& indexPath, int keySize, int valueSize, int
 CFileBTree::~CFileBTree() = default;
 
 void CFileBTree::SetComparator(FileBTreeComparator comparator) {
+    m_miss.valid = false;
     if (comparator) {
         m_comparator = comparator;
     }
 }
 
 void CFileBTree::SetCompareMode(int mode) {
+    m_miss.valid = false;
     if (mode == kCompareCase) {
         m_comparator = CompareKeyCase;
     } else if (mode == kCompareNoCase) {
@@ -135,8 +140,10 @@ bool CFileBTree::OpenFile(bool writable) {
 }
 
 void CFileBTree::Close() {
+    m_miss.valid = false;
+    m_dirty.clear();
     m_root.reset();
-    // Every write went out through pwrite; closing has nothing left to lose.
+    // Every write went out through pwrite; what still waited is dropped.
     static_cast<void>(m_indexFile.Close());
 }
 
@@ -159,6 +166,7 @@ bool CFileBTree::InitialiseNewFile() {
     m_slotBuffer.assign(m_nodeSize, 0);
     m_headerRootOffset = kFirstSlot;
     m_indexLength = image.size();
+    m_fileLength = m_indexLength;
     if (!m_dataFile->File().GetLength(m_dataLength).IsOk()) {
         return false;
     }
@@ -184,6 +192,7 @@ bool CFileBTree::ReadHeader(uint64_t fileLength) {
     m_nodeSize = NodeSize(m_keySize, m_order);
     m_slotBuffer.assign(m_nodeSize, 0);
     m_indexLength = fileLength;
+    m_fileLength = fileLength;
     if (rootOffset < kFirstSlot || (rootOffset - kFirstSlot) % m_nodeSize != 0 ||
         uint64_t{rootOffset} + m_nodeSize > m_indexLength) {
         return false;
@@ -255,6 +264,8 @@ std::unique_ptr<CFileBTreeNode> CFileBTree::LoadSubtree(const std::vector<unsign
 // After a failed change the nodes in memory may hold what the file does not: read the tree
 // again from the file, or close it when that fails.
 void CFileBTree::DropCachedNodes() {
+    m_miss.valid = false;
+    m_dirty.clear();
     m_root.reset();
     uint64_t length = 0;
     if (!m_indexFile.GetLength(length).IsOk() || !ReadHeader(length) || !LoadTree(false)) {
@@ -272,8 +283,14 @@ bool CFileBTree::ReadNode(CFileBTreeNode& node) {
 }
 
 bool CFileBTree::RefreshLengths() {
-    return m_indexFile.GetLength(m_indexLength).IsOk() &&
-           m_dataFile->File().GetLength(m_dataLength).IsOk();
+    uint64_t length = 0;
+    if (!m_indexFile.GetLength(length).IsOk()) {
+        return false;
+    }
+    // Slots allocated but not yet written stay allocated.
+    m_fileLength = length;
+    m_indexLength = std::max(m_indexLength, length);
+    return m_dataFile->File().GetLength(m_dataLength).IsOk();
 }
 
 bool CFileBTree::DecodeSlot(const unsigned char* bytes, CFileBTreeNode& node) const {
@@ -308,9 +325,8 @@ bool CFileBTree::DecodeSlot(const unsigned char* bytes, CFileBTreeNode& node) co
     return true;
 }
 
-bool CFileBTree::WriteNode(const CFileBTreeNode& node) {
-    std::fill(m_slotBuffer.begin(), m_slotBuffer.end(), 0);
-    unsigned char* bytes = m_slotBuffer.data();
+void CFileBTree::EncodeNode(const CFileBTreeNode& node, unsigned char* bytes) const {
+    std::fill(bytes, bytes + m_nodeSize, 0);
     bytes[kLeafFlagField] = node.leaf ? kLeafFlag : kInnerFlag;
     PutU32(&bytes[kSubtreeCountField], node.subtreeCount);
     PutU32(&bytes[kKeyCountField], static_cast<uint32_t>(node.keyCount));
@@ -324,7 +340,104 @@ bool CFileBTree::WriteNode(const CFileBTreeNode& node) {
             PutU32(field, node.childSlots[i]);
         }
     }
-    return m_indexFile.WriteAt(node.slot, m_slotBuffer.data(), m_slotBuffer.size()).IsOk();
+}
+
+void CFileBTree::MarkDirty(CFileBTreeNode& node) {
+    if (!node.dirty) {
+        node.dirty = true;
+        m_dirty.push_back(&node);
+    }
+}
+
+// The order of the writes: the new slots first (nothing points at them yet), in one write from
+// the first new slot to the end of the file; then the header when the root moved; then the
+// changed nodes of existing slots, every parent before its children. A key moved up or into a new
+// node is therefore in its new place before it leaves the old one.
+std::vector<CFileBTree::IndexWrite> CFileBTree::PendingWrites() const {
+    std::vector<IndexWrite> writes;
+    if (!m_root) {
+        return writes;
+    }
+    const uint64_t firstNew = SlotFrom(m_fileLength);
+    struct OldNode {
+        int depth;
+        const CFileBTreeNode* node;
+    };
+    std::vector<OldNode> old;
+    old.reserve(m_dirty.size());
+    std::vector<unsigned char> fresh;
+    if (m_indexLength > firstNew) {
+        fresh.assign(m_indexLength - firstNew, 0);
+    }
+    for (const CFileBTreeNode* node : m_dirty) {
+        if (node->slot >= firstNew) {
+            EncodeNode(*node, &fresh[node->slot - firstNew]);
+        } else {
+            int depth = 0;
+            for (const CFileBTreeNode* up = node->parent; up; up = up->parent) {
+                ++depth;
+            }
+            old.push_back({depth, node});
+        }
+    }
+    if (!fresh.empty()) {
+        writes.push_back({firstNew, std::move(fresh)});
+    }
+    if (m_root->slot != m_headerRootOffset) {
+        std::vector<unsigned char> header(4);
+        PutU32(header.data(), m_root->slot);
+        writes.push_back({kRootOffsetField, std::move(header)});
+    }
+    std::sort(old.begin(), old.end(), [](const OldNode& a, const OldNode& b) {
+        return a.depth != b.depth ? a.depth < b.depth : a.node->slot < b.node->slot;
+    });
+    // Neighbouring slots of one depth go out in one write.
+    for (size_t run = 0; run < old.size();) {
+        size_t end = run + 1;
+        while (end < old.size() && old[end].depth == old[run].depth &&
+               old[end].node->slot == old[end - 1].node->slot + m_nodeSize) {
+            ++end;
+        }
+        std::vector<unsigned char> bytes((end - run) * m_nodeSize);
+        for (size_t i = run; i < end; ++i) {
+            EncodeNode(*old[i].node, &bytes[(i - run) * m_nodeSize]);
+        }
+        writes.push_back({old[run].node->slot, std::move(bytes)});
+        run = end;
+    }
+    return writes;
+}
+
+bool CFileBTree::WritePending() {
+    if (!m_root) {
+        return false;
+    }
+    for (const IndexWrite& write : PendingWrites()) {
+        if (!m_indexFile.WriteAt(write.offset, write.bytes.data(), write.bytes.size()).IsOk()) {
+            DropCachedNodes();
+            return false;
+        }
+    }
+    for (CFileBTreeNode* node : m_dirty) {
+        node->dirty = false;
+    }
+    m_dirty.clear();
+    m_headerRootOffset = m_root->slot;
+    m_fileLength = std::max(m_fileLength, m_indexLength);
+    return true;
+}
+
+// A change of the tree in memory ends here: written at once unless writes wait, and a failure
+// makes the tree read the file again.
+bool CFileBTree::EndChange(bool changed) {
+    if (m_writeBehind) {
+        return changed;
+    }
+    if (!changed) {
+        DropCachedNodes();
+        return false;
+    }
+    return WritePending();
 }
 
 bool CFileBTree::WriteRootOffset(uint32_t slot) {
@@ -337,17 +450,19 @@ bool CFileBTree::WriteRootOffset(uint32_t slot) {
     return true;
 }
 
-// Appends a zeroed slot. A file whose length is off the slot grid (a crash while it grew) gets
-// the next slot on the grid.
+// The first slot on the grid at or after offset. A file whose length is off the slot grid (a
+// crash while it grew) gets its next slot on the grid.
+uint64_t CFileBTree::SlotFrom(uint64_t offset) const {
+    const uint64_t slots =
+        (std::max(offset, uint64_t{kFirstSlot}) - kFirstSlot + m_nodeSize - 1) / m_nodeSize;
+    return kFirstSlot + slots * m_nodeSize;
+}
+
+// Takes the next slot at the end of the index; the file grows when the slot is written.
 bool CFileBTree::AllocateSlot(uint32_t& slot) {
-    uint64_t length = 0;
-    if (!m_indexFile.GetLength(length).IsOk() || length < kHeaderSize) {
-        return false;
-    }
-    const uint64_t slots = (length - kFirstSlot + m_nodeSize - 1) / m_nodeSize;
-    const uint64_t offset = kFirstSlot + slots * m_nodeSize;
+    const uint64_t offset = SlotFrom(m_indexLength);
     const uint64_t end = offset + m_nodeSize;
-    if (end > kMaxIndexLength || !m_indexFile.SetLength(end).IsOk()) {
+    if (end > kMaxIndexLength) {
         return false;
     }
     m_indexLength = end;
@@ -413,15 +528,19 @@ const char* CFileBTree::KeyText(CFileBTreeNode& node, int index) {
 }
 
 bool CFileBTree::Find(const char* key, FileBTreeKey& entry) {
+    m_miss.valid = false;
     CFileBTreeNode* node = m_root.get();
-    while (node) {
+    for (int depth = 0; node; ++depth) {
         bool found = false;
         const int position = Search(*node, key, found);
         if (found) {
             entry = node->keys[position];
             return true;
         }
+        m_miss.positions[depth] = position;
         if (node->leaf) {
+            m_miss.key = key;
+            m_miss.valid = true;
             return false;
         }
         node = GetChild(*node, position);
@@ -433,8 +552,18 @@ bool CFileBTree::Insert(const FileBTreeKey& entry, const char* key) {
     if (!m_root) {
         return false;
     }
+    // The key is the text that entry points at: the data file keeps it, and the node points at
+    // it, for the comparisons to come.
+    const char* text =
+        std::strlen(key) == entry.length ? m_dataFile->RememberKeyText(entry, key) : nullptr;
     // The search down the tree gives the key's position in every node of its path; the
-    // insertion then follows the same path without comparing again.
+    // insertion then follows the same path without comparing again. A Find that missed the same
+    // key right before has searched already.
+    if (m_miss.valid && m_miss.key == key) {
+        m_miss.valid = false;
+        return EndChange(InsertNew(entry, text, m_miss.positions.data()));
+    }
+    m_miss.valid = false;
     std::array<int, kMaxDepth + 1> positions{};
     bool ok = false;
     CFileBTreeNode* node = m_root.get();
@@ -443,12 +572,13 @@ bool CFileBTree::Insert(const FileBTreeKey& entry, const char* key) {
         positions[depth] = Search(*node, key, found);
         if (found) {
             node->keys[positions[depth]] = entry;
-            node->texts[positions[depth]] = nullptr;
-            ok = WriteNode(*node);
+            node->texts[positions[depth]] = text;
+            MarkDirty(*node);
+            ok = true;
             break;
         }
         if (node->leaf) {
-            ok = InsertNew(entry, positions.data());
+            ok = InsertNew(entry, text, positions.data());
             break;
         }
         node = GetChild(*node, positions[depth]);
@@ -456,16 +586,13 @@ bool CFileBTree::Insert(const FileBTreeKey& entry, const char* key) {
             break;
         }
     }
-    if (!ok) {
-        DropCachedNodes();
-    }
-    return ok;
+    return EndChange(ok);
 }
 
 // Inserts a key that the tree does not hold, given its positions along the path from the root,
 // splitting every full node on the way down so that the leaf has room. Each key added below a
 // node adds one to its subtree count.
-bool CFileBTree::InsertNew(const FileBTreeKey& entry, const int* positions) {
+bool CFileBTree::InsertNew(const FileBTreeKey& entry, const char* text, const int* positions) {
     CFileBTreeNode* node = m_root.get();
     CFileBTreeNode* half = nullptr; // the half split off node on the way down
     if (node->keyCount == MaxKeys()) {
@@ -488,17 +615,13 @@ bool CFileBTree::InsertNew(const FileBTreeKey& entry, const int* positions) {
                 node->texts[i] = node->texts[i - 1];
             }
             node->keys[position] = entry;
-            node->texts[position] = nullptr;
+            node->texts[position] = text;
             ++node->keyCount;
             node->subtreeCount = static_cast<uint32_t>(node->keyCount);
-            if (!WriteNode(*node)) {
-                return false;
-            }
+            MarkDirty(*node);
             for (CFileBTreeNode* up = node->parent; up; up = up->parent) {
                 ++up->subtreeCount;
-                if (!WriteNode(*up)) {
-                    return false;
-                }
+                MarkDirty(*up);
             }
             return true;
         }
@@ -523,7 +646,9 @@ bool CFileBTree::InsertNew(const FileBTreeKey& entry, const int* positions) {
 bool CFileBTree::SplitRoot() {
     uint32_t halfSlot = 0;
     uint32_t rootSlot = 0;
+    const uint64_t length = m_indexLength;
     if (!AllocateSlot(rootSlot) || !AllocateSlot(halfSlot)) {
+        m_indexLength = length;
         return false;
     }
     auto root = std::make_unique<CFileBTreeNode>();
@@ -539,9 +664,8 @@ bool CFileBTree::SplitRoot() {
 }
 
 // Splits the full child at index of parent: the child keeps its first t - 1 keys, a new node at
-// newSlot takes the last t - 1, and the median moves up into parent. The new node is written
-// first and the shortened child last, so that a write cut short leaves a key in two places
-// rather than in none.
+// newSlot takes the last t - 1, and the median moves up into parent. All three are written later,
+// in the order of WritePending.
 bool CFileBTree::SplitChild(CFileBTreeNode& parent, int index, CFileBTreeNode& child,
                             uint32_t newSlot) {
     const int t = m_order;
@@ -593,14 +717,10 @@ bool CFileBTree::SplitChild(CFileBTreeNode& parent, int index, CFileBTreeNode& c
     parent.children[index + 1] = std::move(half);
     ++parent.keyCount;
 
-    if (!WriteNode(*parent.children[index + 1]) || !WriteNode(parent)) {
-        return false;
-    }
-    if (&parent == m_root.get() && parent.slot != m_headerRootOffset &&
-        !WriteRootOffset(parent.slot)) {
-        return false;
-    }
-    return WriteNode(child);
+    MarkDirty(*parent.children[index + 1]);
+    MarkDirty(parent);
+    MarkDirty(child);
+    return true;
 }
 
 bool CFileBTree::Enumerate(EnumerateCallback callback, void* context) {
@@ -702,25 +822,33 @@ bool CFileBTree::Reset() {
     if (!m_root) {
         return false;
     }
+    // What waited belongs to the tree that goes.
+    m_miss.valid = false;
+    m_dirty.clear();
     m_root.reset();
     auto root = std::make_unique<CFileBTreeNode>();
     root->slot = kFirstSlot;
     // The empty root goes into the first slot before the header points there, and the file is
-    // cut last: a reset cut short leaves an index that still opens.
+    // cut last: a reset cut short leaves an index that still opens. It is written at once, also
+    // with write-behind on.
+    std::vector<unsigned char> bytes(m_nodeSize);
+    EncodeNode(*root, bytes.data());
     const uint64_t length = kHeaderSize + static_cast<uint64_t>(m_nodeSize);
-    const bool ok = WriteNode(*root) && WriteRootOffset(kFirstSlot) &&
-                    m_indexFile.SetLength(length).IsOk() && m_indexFile.Flush().IsOk();
+    const bool ok = m_indexFile.WriteAt(kFirstSlot, bytes.data(), bytes.size()).IsOk() &&
+                    WriteRootOffset(kFirstSlot) && m_indexFile.SetLength(length).IsOk() &&
+                    m_indexFile.Flush().IsOk();
     if (!ok) {
         DropCachedNodes();
         return false;
     }
     m_indexLength = length;
+    m_fileLength = length;
     m_root = std::move(root);
     return true;
 }
 
 void CFileBTree::FreeNodeCache() {
-    if (!m_root) {
+    if (!m_root || !WritePending()) {
         return;
     }
     for (std::unique_ptr<CFileBTreeNode>& child : m_root->children) {
@@ -742,7 +870,7 @@ void CFileBTree::ForgetKeyTexts() {
 }
 
 bool CFileBTree::Flush() {
-    return m_root && m_indexFile.Flush().IsOk();
+    return m_root && WritePending() && m_indexFile.Flush().IsOk();
 }
 
 int CFileBTree::GetCount() const {

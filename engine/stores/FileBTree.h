@@ -4,8 +4,10 @@
 #include "platform/base/CString.h"
 #include "platform/base/RandomAccessFile.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 class CFileBTreeNode;
@@ -31,8 +33,10 @@ int CompareKeyCase(const char* keyText, const char* storedText, const CStoreData
 // grid and inside the file, no node reached twice, a depth bound, and key texts inside the data
 // file. Subtree counts that do not add up (an insertion cut short) are rewritten when the file is
 // writable. Every node then stays in memory with the texts of its keys (kept by the data file) as
-// they are first compared, until the tree is closed; writes go to the file node by node and
-// change the nodes in memory with them.
+// they are first compared, until the tree is closed. A change is made to the nodes in memory and
+// then written: at the end of the operation, or, with write-behind on (what the stores do), when
+// the owner calls WritePending or Flush, so that the changes of many operations go out together.
+// WritePending says in which order.
 //
 // Not thread-safe: the owning store serialises every call with its cross-process mutex and
 // reopens the tree when another process changed the store.
@@ -86,14 +90,18 @@ public:
     bool Open();
     // Opens an existing index for reading only; never creates or repairs it.
     bool OpenReadOnly();
+    // Closes the file; writes still waiting are dropped.
     void Close();
     bool IsOpen() const { return m_root != nullptr; }
 
-    // Exact search; on success copies the key's entry.
+    // Exact search; on success copies the key's entry. A miss is remembered, so that an Insert of
+    // the same key right after it does not search again.
     bool Find(const char* key, FileBTreeKey& entry);
-    // Inserts the key, or replaces the entry of an equal key. False when the index is not open, a
-    // node cannot be read or a write fails; the cached nodes are then dropped, so that the tree
-    // reads what the file holds.
+    // Inserts the key, or replaces the entry of an equal key; key is the text that entry points at,
+    // which the data file then keeps. False when the index is not open, a
+    // node cannot be read, the index would grow past 4 GiB or (without write-behind) a write
+    // fails; without write-behind the cached nodes are then dropped, so that the tree reads what
+    // the file holds.
     bool Insert(const FileBTreeKey& entry, const char* key);
     // Calls back for every key in ascending order. False when a node cannot be read or the
     // callback stopped the walk.
@@ -105,15 +113,33 @@ public:
     int GetOrdinal(const char* key);
     // The number of keys; 0 when the index is not open.
     int GetCount() const;
-    // Empties the index: the file becomes the header and one empty root leaf.
+    // Empties the index: the file becomes the header and one empty root leaf, written at once;
+    // what waited is dropped.
     bool Reset();
-    // Drops every node in memory below the children of the root; they are read again when needed.
+    // Writes what waits, then drops every node in memory below the children of the root; they are
+    // read again when needed. Drops nothing when the writes fail.
     void FreeNodeCache();
     // Drops the key texts that the nodes and the data file keep: the store calls it before it
     // uses data-file offsets again (emptying the data file).
     void ForgetKeyTexts();
-    // Makes what was written to the index file durable (fsync).
+    // Writes what waits, then makes the index file durable (fsync).
     bool Flush();
+
+    // With write-behind on, changes wait in memory until WritePending or Flush; off (the
+    // default), every operation writes its own.
+    void SetWriteBehind(bool on) { m_writeBehind = on; }
+    // One write to the index file.
+    struct IndexWrite {
+        uint64_t offset = 0;
+        std::vector<unsigned char> bytes;
+    };
+    // The writes that WritePending makes, in order: the new slots in one write, the header when
+    // the root moved, then the changed existing slots, parents before children (neighbouring
+    // slots of one depth in one write).
+    std::vector<IndexWrite> PendingWrites() const;
+    // Makes the writes of PendingWrites. A failure makes the tree read the file again (or close
+    // when that fails) and returns false.
+    bool WritePending();
 
 private:
     bool OpenFile(bool writable);
@@ -130,14 +156,18 @@ private:
     // The stored text of the node's key at index, kept in the node once read; "" when it cannot
     // be read.
     const char* KeyText(CFileBTreeNode& node, int index);
-    bool WriteNode(const CFileBTreeNode& node);
+    // The node's slot bytes, the rest of the slot zeroed.
+    void EncodeNode(const CFileBTreeNode& node, unsigned char* bytes) const;
+    void MarkDirty(CFileBTreeNode& node);
+    bool EndChange(bool changed);
     bool WriteRootOffset(uint32_t slot);
+    uint64_t SlotFrom(uint64_t offset) const;
     bool AllocateSlot(uint32_t& slot);
     CFileBTreeNode* GetChild(CFileBTreeNode& node, int index);
     bool RefreshLengths();
 
     int Search(CFileBTreeNode& node, const char* key, bool& found);
-    bool InsertNew(const FileBTreeKey& entry, const int* positions);
+    bool InsertNew(const FileBTreeKey& entry, const char* text, const int* positions);
     bool SplitRoot();
     bool SplitChild(CFileBTreeNode& parent, int index, CFileBTreeNode& child, uint32_t newSlot);
     bool EnumerateFrom(CFileBTreeNode& node, int depth, EnumerateCallback callback, void* context);
@@ -152,8 +182,18 @@ private:
     std::unique_ptr<CFileBTreeNode> m_root; // null while closed
     platform::RandomAccessFile m_indexFile;
     int m_nodeSize = -1;
-    uint32_t m_headerRootOffset = 0; // root offset as the header holds it
-    uint64_t m_indexLength = 0;      // lengths known to hold every offset checked so far
-    uint64_t m_dataLength = 0;
-    std::vector<unsigned char> m_slotBuffer; // one node slot, for reading and writing
+    uint32_t m_headerRootOffset = 0; // root offset as the header in the file holds it
+    uint64_t m_indexLength = 0;      // lengths known to hold every offset checked so far; the
+    uint64_t m_dataLength = 0;       // index's with the slots allocated and not yet written
+    uint64_t m_fileLength = 0;       // the index file's length as last written or read
+    bool m_writeBehind = false;
+    std::vector<CFileBTreeNode*> m_dirty; // the nodes waiting to be written
+    // The last Find, when it missed: the key and its position in every node of its path; valid
+    // until the tree changes or its order does.
+    struct Miss {
+        bool valid = false;
+        std::string key;
+        std::array<int, kMaxDepth + 1> positions{};
+    } m_miss;
+    std::vector<unsigned char> m_slotBuffer; // one node slot, for reading
 };

@@ -37,7 +37,6 @@ bool CHistoryListFile::Add(const CString& fileName) {
             // The name is in the file before the index points at it.
             held = m_dataFile.Append(fileName.GetString(), key.length, key.offset);
             if (held) {
-                m_dataFile.RememberKeyText(key, fileName.GetString());
                 held = m_index.Insert(key, fileName.GetString());
             }
         }

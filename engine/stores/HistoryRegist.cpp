@@ -66,13 +66,35 @@ bool CHistoryRegist::OpenFiles() {
     return OpenIndexedFiles(DataAccess::OpenOrCreate);
 }
 
+void CHistoryRegist::CloseFiles() {
+    m_counts.clear();
+    CIndexedStore::CloseFiles();
+}
+
 bool CHistoryRegist::Clear() {
     if (!HoldsLock()) {
         return false;
     }
     MarkChanged();
+    // Offsets are used again from 0 on: what was kept for them is gone.
+    m_counts.clear();
     m_index.ForgetKeyTexts();
     return m_dataFile.SetLength(0) && m_index.Reset();
+}
+
+CHistoryRegist::Counts* CHistoryRegist::KeptCounts(const FileBTreeKey& key) {
+    auto kept = m_counts.find(key.offset);
+    if (kept == m_counts.end()) {
+        unsigned char bytes[kCountsSize];
+        if (!m_dataFile.ReadAt(uint64_t{key.offset} + key.length, bytes, kCountsSize)) {
+            return nullptr;
+        }
+        kept = m_counts
+                   .emplace(key.offset,
+                            Counts{LittleEndian::GetU32(bytes), LittleEndian::GetU32(bytes + 4)})
+                   .first;
+    }
+    return &kept->second;
 }
 
 bool CHistoryRegist::AddCounts(const CString& word, std::uint32_t totalDelta,
@@ -80,34 +102,32 @@ bool CHistoryRegist::AddCounts(const CString& word, std::uint32_t totalDelta,
     if (!HoldsLock() || word.IsEmpty()) {
         return false;
     }
-    platform::RandomAccessFile& file = m_dataFile.File();
-    unsigned char counts[kCountsSize];
+    unsigned char bytes[kCountsSize];
     FileBTreeKey key;
-    bool ok = false;
     if (m_index.Find(word.GetString(), key)) {
-        const uint64_t at = uint64_t{key.offset} + key.length;
-        ok = file.ReadAt(at, counts, kCountsSize).IsOk();
-        if (ok) {
-            LittleEndian::PutU32(counts, LittleEndian::GetU32(counts) + totalDelta);
-            LittleEndian::PutU32(counts + 4, LittleEndian::GetU32(counts + 4) + filesDelta);
-            MarkChanged();
-            ok = file.WriteAt(at, counts, kCountsSize).IsOk();
+        Counts* counts = KeptCounts(key);
+        if (!counts) {
+            return false;
         }
-    } else {
-        std::string record = word.str();
-        LittleEndian::PutU32(counts, totalDelta);
-        LittleEndian::PutU32(counts + 4, filesDelta);
-        record.append(reinterpret_cast<const char*>(counts), kCountsSize);
-        key.length = static_cast<uint32_t>(word.GetLength());
+        counts->total += totalDelta;
+        counts->files += filesDelta;
+        LittleEndian::PutU32(bytes, counts->total);
+        LittleEndian::PutU32(bytes + 4, counts->files);
         MarkChanged();
-        // The record is in the file before the index points at it.
-        ok = m_dataFile.Append(record.data(), record.size(), key.offset);
-        if (ok) {
-            m_dataFile.RememberKeyText(key, word.GetString());
-            ok = m_index.Insert(key, word.GetString());
-        }
+        return m_dataFile.WriteAt(uint64_t{key.offset} + key.length, bytes, kCountsSize);
     }
-    return ok;
+    std::string record = word.str();
+    LittleEndian::PutU32(bytes, totalDelta);
+    LittleEndian::PutU32(bytes + 4, filesDelta);
+    record.append(reinterpret_cast<const char*>(bytes), kCountsSize);
+    key.length = static_cast<uint32_t>(word.GetLength());
+    MarkChanged();
+    // The record is in the file before the index points at it.
+    if (!m_dataFile.Append(record.data(), record.size(), key.offset)) {
+        return false;
+    }
+    m_counts.emplace(key.offset, Counts{totalDelta, filesDelta});
+    return m_index.Insert(key, word.GetString());
 }
 
 bool CHistoryRegist::GetCounts(const CString& word, std::uint32_t& total, std::uint32_t& files) {
@@ -115,13 +135,12 @@ bool CHistoryRegist::GetCounts(const CString& word, std::uint32_t& total, std::u
         return false;
     }
     FileBTreeKey key;
-    unsigned char counts[kCountsSize];
-    if (!m_index.Find(word.GetString(), key) ||
-        !m_dataFile.File().ReadAt(uint64_t{key.offset} + key.length, counts, kCountsSize).IsOk()) {
+    const Counts* counts = m_index.Find(word.GetString(), key) ? KeptCounts(key) : nullptr;
+    if (!counts) {
         return false;
     }
-    total += LittleEndian::GetU32(counts);
-    files += LittleEndian::GetU32(counts + 4);
+    total += counts->total;
+    files += counts->files;
     return true;
 }
 
@@ -137,9 +156,8 @@ struct WordCollection {
 
 bool CHistoryRegist::CollectWord(const FileBTreeKey& entry, int /*depth*/, void* context) {
     auto* collection = static_cast<WordCollection*>(context);
-    platform::RandomAccessFile& file = collection->dataFile->File();
     std::string record(static_cast<size_t>(entry.length) + kCountsSize, '\0');
-    if (!file.ReadAt(entry.offset, record.data(), record.size()).IsOk()) {
+    if (!collection->dataFile->ReadAt(entry.offset, record.data(), record.size())) {
         return false;
     }
     auto word = std::make_unique<CHistoryWordEntry>();

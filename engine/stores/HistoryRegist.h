@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class CDictManager;
@@ -85,10 +86,22 @@ public:
 
     // Implementation details follow.
 private:
+    // A word's two counts.
+    struct Counts {
+        std::uint32_t total = 0;
+        std::uint32_t files = 0;
+    };
+
     bool OpenFiles() override;
+    void CloseFiles() override;
+    // The counts of the record that key points at, kept once read; null when they cannot be read.
+    Counts* KeptCounts(const FileBTreeKey& key);
 
     static bool CollectWord(const FileBTreeKey& entry, int depth, void* context);
 
     CString m_strDataPath;
     CString m_strIndexPath;
+    // Counts read or written since the files were opened, by record offset: a word counted again
+    // reads the file once.
+    std::unordered_map<std::uint32_t, Counts> m_counts;
 };

@@ -20,7 +20,11 @@ std::uint32_t SlotOf(const platform::FileIdentity& identity) {
 
 CIndexedStore::CIndexedStore(Kind kind)
     : CLockedStore(kind), m_index(CString(), CFileBTree::kKeySize, CFileBTree::kStoreValueSize,
-                                  CFileBTree::kStoreOrder, &m_dataFile) {}
+                                  CFileBTree::kStoreOrder, &m_dataFile) {
+    // The writes of one lock go out together when it is given back.
+    m_dataFile.SetWriteBehind(true);
+    m_index.SetWriteBehind(true);
+}
 
 CIndexedStore::~CIndexedStore() {
     CloseBoth();
@@ -63,7 +67,23 @@ void CIndexedStore::CloseBoth() {
     m_dataFile.Close();
 }
 
+bool CIndexedStore::WritePending() {
+    if (!HoldsLock()) {
+        return false;
+    }
+    // The records are in the data file before the index points at them.
+    if (m_dataFile.WritePending() && m_index.WritePending()) {
+        return true;
+    }
+    // Nothing of what waited may go out later: the store reads its files anew.
+    static_cast<void>(ReopenFiles());
+    return false;
+}
+
 bool CIndexedStore::FlushFiles() {
+    if (!WritePending()) {
+        return false;
+    }
     const bool data = m_dataFile.File().Flush().IsOk();
     const bool index = m_index.Flush();
     return data && index;

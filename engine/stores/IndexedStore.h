@@ -10,12 +10,24 @@
 // The common shape of the stores that change: a data file and its CFileBTree index (key size 8,
 // value size 8, order 16), opened, closed and flushed together under the store's lock.
 //
+// Writes wait in memory (write-behind in both files) until the outermost Unlock of the lock
+// that made them, or WritePending: the data file's go out first, then the index's, in the order
+// of CFileBTree::WritePending; then both files are made durable. Other processes see the store
+// only under the lock, so they never see a change half made. A write that fails makes the store
+// drop what waited and read its files anew.
+//
 // Which files changed: at every opening and every announcement of its own changes the store
 // notes, for each of its two files, the identity of the file it holds open and the file's change
 // generation in the shared segment. When the change counter of its kind moved, the store reopens
 // only when a generation moved (another store wrote to the file, or a mutex was abandoned) or a
 // path names another file than the one held open (a file renamed over it).
 class CIndexedStore : public CLockedStore {
+public:
+    // Under the calling thread's lock: writes what this lock changed so far (not durable yet),
+    // as Unlock would. False when the calling thread does not hold the lock or a write failed
+    // (the store then reads its files anew, and what was not written is lost).
+    bool WritePending();
+
 protected:
     // How the data file is opened.
     enum class DataAccess {

@@ -220,7 +220,6 @@ bool CUserDictFile::ReadRecord(const FileBTreeKey& key, RecordHead& head, CStrin
 }
 
 bool CUserDictFile::ReadRecordFromFile(const FileBTreeKey& key, KeptRecord& record) {
-    RandomAccessFile& file = m_dataFile.File();
     // The headword, the fixed part and (mostly) the whole explanation come in one read.
     const uint64_t start = key.offset;
     const uint64_t headEnd = start + key.length + kRecordHeadSize;
@@ -230,7 +229,7 @@ bool CUserDictFile::ReadRecordFromFile(const FileBTreeKey& key, KeptRecord& reco
     }
     std::string bytes(static_cast<size_t>(std::min(headEnd + kReadAhead, fileLength) - start),
                       '\0');
-    if (!file.ReadAt(start, bytes.data(), bytes.size()).IsOk()) {
+    if (!m_dataFile.ReadAt(start, bytes.data(), bytes.size())) {
         return false;
     }
     const auto* fixed = reinterpret_cast<const unsigned char*>(bytes.data()) + key.length;
@@ -248,7 +247,7 @@ bool CUserDictFile::ReadRecordFromFile(const FileBTreeKey& key, KeptRecord& reco
         const size_t rest = record.head.explanationLength - text.size();
         const size_t have = text.size();
         text.resize(record.head.explanationLength);
-        if (!file.ReadAt(headEnd + have, text.data() + have, rest).IsOk()) {
+        if (!m_dataFile.ReadAt(headEnd + have, text.data() + have, rest)) {
             return false;
         }
     }
@@ -268,7 +267,6 @@ bool CUserDictFile::AppendRecord(const CString& word, const CString& explanation
     if (!m_dataFile.Append(record.data(), record.size(), key.offset)) {
         return false;
     }
-    m_dataFile.RememberKeyText(key, word.GetString());
     return m_index.Insert(key, word.GetString());
 }
 
@@ -310,7 +308,7 @@ bool CUserDictFile::UpdateRecord(const CString& word, const CString& explanation
         // The headword written over the key's text is equal to it in the index's order (only its
         // letter case may differ); the kept text takes the new spelling.
         m_dataFile.RememberKeyText(key, word.GetString());
-        return m_dataFile.File().WriteAt(key.offset, record.data(), record.size()).IsOk();
+        return m_dataFile.WriteAt(key.offset, record.data(), record.size());
     }
     return AppendRecord(word, explanation);
 }
@@ -326,7 +324,7 @@ bool CUserDictFile::DeleteWord(const CString& word) {
     MarkChanged();
     m_records.erase(key.offset);
     const unsigned char dead = kDead;
-    return m_dataFile.File().WriteAt(uint64_t{key.offset} + key.length, &dead, 1).IsOk();
+    return m_dataFile.WriteAt(uint64_t{key.offset} + key.length, &dead, 1);
 }
 
 CString CUserDictFile::GetWordAt(int ordinal) {
@@ -365,7 +363,7 @@ bool CUserDictFile::Clear() {
     m_index.ForgetKeyTexts();
     const unsigned char cleared = 0;
     return m_dataFile.SetLength(StoreHeader::kSize) && m_index.Reset() &&
-           m_dataFile.File().WriteAt(StoreHeader::kCompactMarkOffset, &cleared, 1).IsOk();
+           m_dataFile.WriteAt(StoreHeader::kCompactMarkOffset, &cleared, 1);
 }
 
 bool CUserDictFile::SetCompactFlag(unsigned char mark) {
@@ -373,21 +371,19 @@ bool CUserDictFile::SetCompactFlag(unsigned char mark) {
         return false;
     }
     unsigned char stored = 0;
-    RandomAccessFile& file = m_dataFile.File();
-    if (!file.ReadAt(StoreHeader::kCompactMarkOffset, &stored, 1).IsOk()) {
+    if (!m_dataFile.ReadAt(StoreHeader::kCompactMarkOffset, &stored, 1)) {
         return false;
     }
     if (stored == mark) {
         return true;
     }
     MarkChanged();
-    return file.WriteAt(StoreHeader::kCompactMarkOffset, &mark, 1).IsOk();
+    return m_dataFile.WriteAt(StoreHeader::kCompactMarkOffset, &mark, 1);
 }
 
 unsigned char CUserDictFile::NeedsCompact() {
     unsigned char mark = 0;
-    if (!HoldsLock() ||
-        !m_dataFile.File().ReadAt(StoreHeader::kCompactMarkOffset, &mark, 1).IsOk()) {
+    if (!HoldsLock() || !m_dataFile.ReadAt(StoreHeader::kCompactMarkOffset, &mark, 1)) {
         return 0;
     }
     return mark;

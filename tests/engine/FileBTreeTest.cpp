@@ -38,6 +38,11 @@ void WriteBytes(const fs::path& path, const Bytes& bytes) {
               static_cast<std::streamsize>(bytes.size()));
 }
 
+std::string ReadBytesAsString(const fs::path& path) {
+    const Bytes bytes = ReadBytes(path);
+    return std::string(bytes.begin(), bytes.end());
+}
+
 uint32_t GetU32(const Bytes& bytes, size_t at) {
     return uint32_t{bytes[at]} | uint32_t{bytes[at + 1]} << 8 | uint32_t{bytes[at + 2]} << 16 |
            uint32_t{bytes[at + 3]} << 24;
@@ -677,6 +682,184 @@ TEST(FileBTreeWrite, InsertThatCannotGrowTheFileFailsAndLosesNothing) {
     ASSERT_TRUE(files.Open());
     EXPECT_EQ(files.Tree().GetOrdinal("a"), 0);
     EXPECT_EQ(EnumerateAll(files.Tree()).size(), 4u);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Write-behind.
+
+// Distinct words in a fixed random order.
+std::vector<std::string> ShuffledWords(int count, unsigned seed) {
+    std::vector<std::string> words;
+    for (int i = 0; i < count; ++i) {
+        words.push_back("w" + std::to_string(1000 + i));
+    }
+    std::mt19937 random(seed);
+    std::shuffle(words.begin(), words.end(), random);
+    return words;
+}
+
+TEST(FileBTreeWriteBehind, WritesTheSameBytesAsAWriteAfterEveryInsert) {
+    for (int order : {2, 16}) {
+        const std::vector<std::string> words = ShuffledWords(700, 5);
+        BTreeFiles each(order);
+        BTreeFiles batched(order);
+        ASSERT_TRUE(each.Open());
+        ASSERT_TRUE(batched.Open());
+        batched.Tree().SetWriteBehind(true);
+        for (size_t i = 0; i < words.size(); ++i) {
+            ASSERT_TRUE(each.Insert(words[i]));
+            ASSERT_TRUE(batched.Insert(words[i]));
+            // Replacing an entry, and writing halfway, change nothing either.
+            if (i % 50 == 7) {
+                ASSERT_TRUE(each.Insert(words[i / 2]));
+                ASSERT_TRUE(batched.Insert(words[i / 2]));
+            }
+            if (i == words.size() / 2) {
+                ASSERT_TRUE(batched.Tree().WritePending());
+            }
+        }
+        ASSERT_TRUE(batched.Tree().Flush());
+        each.Close();
+        batched.Close();
+        EXPECT_EQ(ReadBytes(batched.IndexPath()), ReadBytes(each.IndexPath())) << order;
+    }
+}
+
+TEST(FileBTreeWriteBehind, NothingReachesTheFileBeforeItIsWritten) {
+    BTreeFiles files(2);
+    ASSERT_TRUE(files.Open());
+    const Bytes empty = ReadBytes(files.IndexPath());
+    files.Tree().SetWriteBehind(true);
+    for (const char* key : {"d", "b", "f", "a", "c"}) {
+        ASSERT_TRUE(files.Insert(key));
+    }
+    EXPECT_EQ(ReadBytes(files.IndexPath()), empty);
+    FileBTreeKey key;
+    EXPECT_TRUE(files.Tree().Find("a", key));
+    EXPECT_EQ(files.Tree().GetOrdinal("f"), 4);
+    // Closing drops what waited.
+    files.Close();
+    EXPECT_EQ(ReadBytes(files.IndexPath()), empty);
+}
+
+// A process that dies while a batch is written: the file as any prefix of the batch's writes
+// leaves it. Every key the file held before the batch is still found, unless the cut falls
+// between the parent and the shortened node of an inner node's split (children reached twice):
+// opening then refuses the index. Splits of leaves only never leave such a file.
+TEST(FileBTreeWriteBehind, ABatchCutShortKeepsEveryKeyTheFileHeld) {
+    struct Case {
+        const char* what;
+        int order;
+        int before; // keys in the file before the batch
+        int batch;  // keys the batch adds
+        bool leavesOnly;
+    };
+    for (const Case& c :
+         {Case{"leaf splits", 16, 40, 40, true}, Case{"inner splits", 2, 30, 40, false}}) {
+        const std::vector<std::string> words = ShuffledWords(c.before + c.batch, 9);
+        BTreeFiles files(c.order);
+        ASSERT_TRUE(files.Open());
+        for (int i = 0; i < c.before; ++i) {
+            ASSERT_TRUE(files.Insert(words[i]));
+        }
+        const Bytes committed = ReadBytes(files.IndexPath());
+        files.Tree().SetWriteBehind(true);
+        for (size_t i = c.before; i < words.size(); ++i) {
+            ASSERT_TRUE(files.Insert(words[i]));
+        }
+        const std::vector<CFileBTree::IndexWrite> writes = files.Tree().PendingWrites();
+        ASSERT_GT(writes.size(), 2u) << c.what;
+        files.Close();
+
+        int refused = 0;
+        for (size_t cut = 0; cut <= writes.size(); ++cut) {
+            Bytes bytes = committed;
+            for (size_t i = 0; i < cut; ++i) {
+                const CFileBTree::IndexWrite& write = writes[i];
+                if (bytes.size() < write.offset + write.bytes.size()) {
+                    bytes.resize(write.offset + write.bytes.size(), 0);
+                }
+                std::copy(write.bytes.begin(), write.bytes.end(), bytes.begin() + write.offset);
+            }
+            WriteBytes(files.IndexPath(), bytes);
+            if (!files.Open()) {
+                ++refused;
+                continue;
+            }
+            for (int i = 0; i < c.before; ++i) {
+                FileBTreeKey key;
+                EXPECT_TRUE(files.Tree().Find(words[i].c_str(), key))
+                    << c.what << ", cut after " << cut << " writes: " << words[i];
+            }
+            if (cut == writes.size()) {
+                EXPECT_EQ(files.Tree().GetCount(), c.before + c.batch) << c.what;
+            }
+        }
+        if (c.leavesOnly) {
+            EXPECT_EQ(refused, 0) << c.what;
+        }
+    }
+}
+
+// The data file with write-behind against a string: appends (some longer than the pieces that
+// go out early), writes over bytes in the file, in the waiting appends and across both, and
+// reads, with the waiting writes written now and then.
+TEST(StoreDataFileWriteBehind, AgreesWithAStringBeforeAndAfterEveryWrite) {
+    TemporaryFolder folder;
+    const fs::path path = folder / "data.dat";
+    WriteBytes(path, Bytes(100, 'x'));
+    CStoreDataFile data;
+    data.SetPath(path.c_str());
+    ASSERT_TRUE(data.Open());
+    data.SetWriteBehind(true);
+    std::string model(100, 'x');
+    std::string written = model;
+    std::mt19937 random(3);
+    auto randomBytes = [&](size_t size) {
+        std::string bytes(size, '\0');
+        for (char& c : bytes) {
+            c = static_cast<char>('a' + random() % 26);
+        }
+        return bytes;
+    };
+    for (int step = 0; step < 2000; ++step) {
+        const unsigned pick = random() % 10;
+        if (pick < 3) {
+            const size_t size = step % 400 == 0 ? 70000 : 1 + random() % 300;
+            const std::string bytes = randomBytes(size);
+            uint32_t offset = 0;
+            ASSERT_TRUE(data.Append(bytes.data(), bytes.size(), offset));
+            EXPECT_EQ(offset, model.size());
+            model += bytes;
+        } else if (pick < 6) {
+            const size_t offset = random() % model.size();
+            const std::string bytes =
+                randomBytes(1 + random() % std::min<size_t>(500, model.size() - offset));
+            ASSERT_TRUE(data.WriteAt(offset, bytes.data(), bytes.size()));
+            model.replace(offset, bytes.size(), bytes);
+        } else if (pick < 9) {
+            const size_t offset = random() % model.size();
+            const size_t size = 1 + random() % std::min<size_t>(800, model.size() - offset);
+            std::string read(size, '\0');
+            ASSERT_TRUE(data.ReadAt(offset, read.data(), size));
+            ASSERT_EQ(read, model.substr(offset, size)) << step;
+        } else {
+            ASSERT_TRUE(data.WritePending());
+            written = model;
+        }
+        EXPECT_EQ(data.GetLength(), model.size());
+    }
+    char beyond = 0;
+    EXPECT_FALSE(data.WriteAt(model.size(), "y", 1));
+    EXPECT_FALSE(data.ReadAt(model.size(), &beyond, 1));
+    // Closing drops what waits; writing it makes the file the string.
+    const std::string before = ReadBytesAsString(path);
+    EXPECT_TRUE(written.size() <= before.size() && before.compare(0, written.size(), written) == 0);
+    ASSERT_TRUE(data.WritePending());
+    EXPECT_EQ(ReadBytesAsString(path), model);
+    ASSERT_TRUE(data.WriteAt(0, "z", 1));
+    data.Close();
+    EXPECT_EQ(ReadBytesAsString(path), model);
 }
 
 } // namespace

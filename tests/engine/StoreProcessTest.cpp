@@ -294,7 +294,8 @@ TEST(StoreProcesses, AProcessKilledHoldingTheMutexBlocksNobody) {
     ChildProcess child([&folder](const Channel& channel) {
         auto own = OpenInstallation(folder);
         CHistoryRegist* mine = own->FindHistory("h");
-        if (!mine || !mine->Lock() || !mine->AddCounts("written", 1, 1)) {
+        // Written to the file, the lock still held.
+        if (!mine || !mine->Lock() || !mine->AddCounts("written", 1, 1) || !mine->WritePending()) {
             return 1;
         }
         channel.Send(kReady);

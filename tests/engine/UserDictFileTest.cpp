@@ -145,8 +145,11 @@ TEST_F(UserDictTest, AgreesWithAModelThroughAddsUpdatesDeletesAndReopening) {
                 found->second = {word, explanation, true};
             }
         } else if (op < 8) {
+            // The file's length, with the writes that wait for the unlock written.
+            ASSERT_TRUE(dict->WritePending());
             const uint64_t before = DataLength("model");
             EXPECT_TRUE(dict->UpdateWord(Entry(word.c_str(), explanation.c_str())));
+            ASSERT_TRUE(dict->WritePending());
             if (found != model.end() && found->second.explanation.size() >= explanation.size()) {
                 EXPECT_EQ(DataLength("model"), before) << "in place: " << word;
             } else {
@@ -172,15 +175,61 @@ TEST_F(UserDictTest, AgreesWithAModelThroughAddsUpdatesDeletesAndReopening) {
     ExpectAgreesWithModel(*reopened, model);
 }
 
+// The writes of one lock wait for its unlock: a dictionary changed in one lock holds the same
+// records and index bytes as one changed in a lock per change, and nothing reaches the files
+// before the unlock.
+TEST_F(UserDictTest, OneLockWritesTheBytesOfALockPerChange) {
+    auto batched = Create("batched");
+    auto each = Create("each");
+    const std::string batchedIndex = ReadFileBytes(UserFolder() / "batched.udix");
+    std::mt19937 random(17);
+    ASSERT_TRUE(batched->Lock());
+    for (int step = 0; step < 1500; ++step) {
+        const int n = static_cast<int>(random() % 400);
+        const std::string word = (n % 3 == 0 ? "Word" : "word") + std::to_string(n);
+        const std::string explanation(random() % 30, static_cast<char>('a' + n % 26));
+        const unsigned op = random() % 10;
+        auto apply = [&](CUserDictFile& dict) {
+            bool existed = false;
+            if (op < 6) {
+                static_cast<void>(dict.AddWord(Entry(word.c_str(), explanation.c_str()), existed));
+            } else if (op < 8) {
+                EXPECT_TRUE(dict.UpdateWord(Entry(word.c_str(), explanation.c_str())));
+            } else {
+                EXPECT_TRUE(dict.DeleteWord(word.c_str()));
+            }
+        };
+        apply(*batched);
+        ASSERT_TRUE(each->Lock());
+        apply(*each);
+        ASSERT_TRUE(each->Unlock());
+    }
+    ASSERT_TRUE(batched->SetCompactFlag(1));
+    ASSERT_TRUE(each->Lock() && each->SetCompactFlag(1) && each->Unlock());
+    EXPECT_EQ(DataLength("batched"), 288U);
+    EXPECT_EQ(ReadFileBytes(UserFolder() / "batched.udix"), batchedIndex);
+    ASSERT_TRUE(batched->Unlock());
+
+    const std::string batchedData = ReadFileBytes(UserFolder() / "batched.udic");
+    const std::string eachData = ReadFileBytes(UserFolder() / "each.udic");
+    EXPECT_EQ(batchedData[4], 1);
+    EXPECT_EQ(batchedData.substr(0, 5), eachData.substr(0, 5));
+    EXPECT_EQ(batchedData.substr(70), eachData.substr(70)); // all but the names
+    EXPECT_EQ(ReadFileBytes(UserFolder() / "batched.udix"),
+              ReadFileBytes(UserFolder() / "each.udix"));
+}
+
 TEST_F(UserDictTest, AddingAnExistingWordOrACaseVariantWritesNothing) {
     auto dict = Create("words");
     ASSERT_TRUE(dict->Lock());
     bool existed = true;
     EXPECT_TRUE(dict->AddWord(Entry("Apple", "fruit"), existed));
     EXPECT_FALSE(existed);
+    ASSERT_TRUE(dict->WritePending());
     const uint64_t length = DataLength("words");
     EXPECT_FALSE(dict->AddWord(Entry("APPLE", "other"), existed));
     EXPECT_TRUE(existed);
+    ASSERT_TRUE(dict->WritePending());
     EXPECT_EQ(DataLength("words"), length);
 
     // A dead record is revived with the new explanation.
