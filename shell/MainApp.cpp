@@ -1,7 +1,12 @@
 #include "shell/MainApp.h"
 
 #include "analysis/AnalyzerPane.h"
+#include "dictui/DictBrowseDlg.h"
+#include "dictui/DictWordEntryAddDlg.h"
+#include "dictui/SelectDictDialog.h"
+#include "dictui/StoreFailureBox.h"
 #include "dictui/Utf8Text.h"
+#include "engine/stores/UserDictFile.h"
 #include "engine/support/FontInstaller.h"
 #include "platform/base/Path.h"
 #include "platform/ui/ClassRegistry.h"
@@ -24,8 +29,10 @@
 #include <cstdio>
 #include <unistd.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QStyle>
 
 using namespace shell_ids;
 
@@ -87,6 +94,7 @@ CMainApp::CMainApp(MainAppSettings settings)
     MapCommand(ID_OPEN_WEB_EDIT, &CMainApp::OnOpenWebEdit);
     MapCommand(ID_OPEN_SPLIT, &CMainApp::OnOpenSplit);
     MapCommand(ID_FILE_PRINT_SETUP, &CMainApp::OnFilePrintSetup);
+    MapCommand(ID_BROWSE_DICTIONARY, &CMainApp::OnBrowseDictionary);
     MapCommand(ID_APP_EXIT, &CMainApp::OnAppExit);
     MapNotify(CBN_EXECUTE, ID_ADDRESS_BAR, [this](const NMHDR& notify, LRESULT& result) {
         return OnAddressBarExecute(notify, result);
@@ -300,9 +308,53 @@ bool CMainApp::OnIdle(long count) {
     return CWinApp::OnIdle(count);
 }
 
-bool CMainApp::AddToDictionary(const CString&, const CString&, const CString&, const CString&) {
-    // TODO(#20): queue the entry in the add-to-dictionary dialog, show it and focus it.
-    return false;
+bool CMainApp::AddToDictionary(const CString& word, const CString& explanation,
+                               const CString& headword, const CString& phonetic) {
+    auto* dialog = DialogAs<CDictWordEntryAddDlg>(m_pAddWordDlg);
+    if (dialog == nullptr) {
+        return false;
+    }
+    // The dialog takes the preferred form before the explanation.
+    dialog->QueueWord(word, headword, explanation, phonetic);
+    dialog->show();
+    dialog->activateWindow();
+    dialog->setFocus();
+    return true;
+}
+
+void CMainApp::OnBrowseDictionary() {
+    if (m_nRunningAnalyses > 0) {
+        UiServices::Current().MessageBox(GetMainWnd(),
+                                         Cp936Text("请先停止\"单词分析\"或者\"即时词典\"操作!"),
+                                         Cp936Text("提示"), MB_ICONWARNING);
+        return;
+    }
+    CSelectDictDialog select(&m_dictManager, GetMainWnd());
+    select.m_bMultiSelect = false;
+    select.ShowAllTypes(true);
+    select.m_filter.classes = {false, false, true};
+    if (select.DoModal() != IDOK || select.m_selectedNames.empty()) {
+        return;
+    }
+    CUserDictFile* store =
+        m_dictManager.FindUserDict(select.m_selectedNames.front(), CDictManager::kDirectionAny);
+    if (store == nullptr) {
+        return;
+    }
+    // The browser runs only on a store this program holds; the lock stays until it closes.
+    if (!store->Lock()) {
+        const dictui::StoreFailure failure = dictui::FailureOf(*store);
+        store->Unlock(false);
+        ShowStoreFailure(GetMainWnd(), UiServices::Current(), failure, store->GetName());
+        return;
+    }
+    CDictBrowseDlg browser(&m_dictManager, UiServices::Current(), GetMainWnd());
+    browser.m_pStore = store;
+    browser.m_bEditable = true;
+    // Icon 249 of the original stands as the style's list icon.
+    browser.m_icon = QApplication::style()->standardIcon(QStyle::SP_FileDialogDetailedView);
+    browser.DoModal();
+    store->Unlock(false);
 }
 
 CDocument* CMainApp::OpenWebPage(const CString& address) {

@@ -115,6 +115,7 @@ private:
     bool ChooseFile(UINT filterId, const char* title, CString& path);
     bool OnAddressBarExecute(const NMHDR& notify, LRESULT& result);
     void OnFilePrintSetup();
+    void OnBrowseDictionary();
     void OnAppExit();
 
     MainAppSettings m_settings;

@@ -1,6 +1,8 @@
 #include "shell/ShellClasses.h"
 
+#include "dictui/DictWordEntryAddDlg.h"
 #include "platform/ui/ClassRegistry.h"
+#include "platform/ui/UiServices.h"
 #include "remark/app/RemarkDialogClasses.h"
 #include "shell/ChildFrame.h"
 #include "shell/MainApp.h"
@@ -9,4 +11,8 @@ void RegisterShellClasses(CMainApp& app) {
     UiClassRegistry::Instance().RegisterFrame(
         "CChildFrame", [&app] { return static_cast<CMDIChildWnd*>(new CChildFrame(app)); });
     RegisterRemarkDialogs(app);
+    UiClassRegistry::Instance().RegisterDialog("CDictWordEntryAddDlg", [&app] {
+        return static_cast<QDialog*>(
+            new CDictWordEntryAddDlg(&app.GetDictManager(), UiServices::Current()));
+    });
 }

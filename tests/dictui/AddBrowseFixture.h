@@ -152,12 +152,12 @@ public:
                   return 1;
               }
               channel.Send(kLocked);
-              const bool told = channel.Expect(kRelease);
+              const bool told = channel.Expect(kRelease, kPatienceMs);
               dict.Unlock();
               channel.Send(kReleased);
               return told ? 0 : 2;
           }) {
-        EXPECT_TRUE(child_.channel().Expect(kLocked));
+        EXPECT_TRUE(child_.channel().Expect(kLocked, kPatienceMs));
     }
     ~LockHolder() {
         if (!released_) {
@@ -170,11 +170,13 @@ public:
     void Release() {
         released_ = true;
         EXPECT_TRUE(child_.channel().Send(kRelease));
-        EXPECT_TRUE(child_.channel().Expect(kReleased));
+        EXPECT_TRUE(child_.channel().Expect(kReleased, kPatienceMs));
         EXPECT_EQ(child_.Wait(), 0);
     }
 
 private:
+    // How long either side waits for the other while the test runs into the lock's 3 s timeout.
+    static constexpr int kPatienceMs = 60000;
     static constexpr std::uint32_t kLocked = 1;
     static constexpr std::uint32_t kRelease = 2;
     static constexpr std::uint32_t kReleased = 3;

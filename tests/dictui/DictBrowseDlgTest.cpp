@@ -169,6 +169,7 @@ TEST_F(BrowseDialogTest, AnotherProcessAddingWordsLosesNothingToTheBrowser) {
     constexpr std::uint32_t kBrowse = 1;   // child: ten words added, waiting for the browser
     constexpr std::uint32_t kBrowsing = 2; // test: the browser holds the lock
     constexpr std::uint32_t kFailed = 3;   // child: an add failed and was reported
+    constexpr int kPatienceMs = 60000;     // for steps that run into the lock's 3 s timeout
     ChildProcess child([this](const Channel& channel) {
         CDictManager helper;
         helper.SetInstallFolder(CString(folder.Prefix()), "quorin.cfg");
@@ -178,7 +179,7 @@ TEST_F(BrowseDialogTest, AnotherProcessAddingWordsLosesNothingToTheBrowser) {
         }
         int failures = 0;
         for (int i = 1; i <= 50; ++i) {
-            if (i == 11 && (!channel.Send(kBrowse) || !channel.Expect(kBrowsing))) {
+            if (i == 11 && (!channel.Send(kBrowse) || !channel.Expect(kBrowsing, kPatienceMs))) {
                 return 2;
             }
             CDictWordEntry entry;
@@ -203,10 +204,10 @@ TEST_F(BrowseDialogTest, AnotherProcessAddingWordsLosesNothingToTheBrowser) {
         }
         return failures > 0 ? 0 : 5;
     });
-    ASSERT_TRUE(child.channel().Expect(kBrowse));
+    ASSERT_TRUE(child.channel().Expect(kBrowse, kPatienceMs));
     Browse("Words", [&](QDialog& browser) {
         ASSERT_TRUE(child.channel().Send(kBrowsing));
-        ASSERT_TRUE(child.channel().Expect(kFailed));
+        ASSERT_TRUE(child.channel().Expect(kFailed, kPatienceMs));
         Add(browser, "date", "x");
         Select(ListOf(browser), 1);
         services.AnswerMessageBox(IDYES);

@@ -61,7 +61,7 @@ TEST_F(FrameTest, EnablingFollowsTheDocumentAndItsState) {
           {ID_READ_ALL, true},
           {ID_READ_STOP, false},
           {ID_READ_PAUSE_RESUME, false},
-          {ID_ADD_TO_DICTIONARY, false}}},
+          {ID_ADD_TO_DICTIONARY, true}}},
         {"analysing",
          [&text] { text.m_bAnalysing = true; },
          {{ID_ANALYSE, false},
@@ -113,7 +113,6 @@ TEST_F(FrameTest, BrowseCommandsActOnPagesInBrowseModeOnly) {
 }
 
 TEST_F(FrameTest, AddToDictionaryAndDeleteRemarksReachTheViewOfTheDocumentKind) {
-    UiClassRegistry::Instance().RegisterDialog("CDictWordEntryAddDlg", [] { return new QDialog; });
     ASSERT_TRUE(Start());
     Run(ID_ADD_TO_DICTIONARY);
     Run(ID_DELETE_REMARKS);
@@ -131,6 +130,8 @@ TEST_F(FrameTest, AddToDictionaryAndDeleteRemarksReachTheViewOfTheDocumentKind) 
 
 TEST_F(FrameTest, WithoutTheAddDialogAddToDictionaryStaysDisabled) {
     ASSERT_TRUE(Start());
+    EXPECT_TRUE(Enabled(ID_ADD_TO_DICTIONARY));
+    App().m_pAddWordDlg.reset();
     EXPECT_FALSE(Enabled(ID_ADD_TO_DICTIONARY));
 }
 

@@ -47,18 +47,20 @@ public:
     bool Send(std::uint32_t message) const {
         return ::write(writeFd_, &message, sizeof message) == sizeof message;
     }
-    // Waits at most five seconds, so that a broken peer fails the test instead of hanging it.
-    bool Receive(std::uint32_t& message) const {
+    // Waits at most timeoutMs (five seconds unless the peer's step takes longer, such as a lock
+    // that times out on a loaded machine), so that a broken peer fails the test instead of
+    // hanging it.
+    bool Receive(std::uint32_t& message, int timeoutMs = 5000) const {
         pollfd ready{readFd_, POLLIN, 0};
-        if (::poll(&ready, 1, 5000) != 1) {
+        if (::poll(&ready, 1, timeoutMs) != 1) {
             return false;
         }
         return ::read(readFd_, &message, sizeof message) == sizeof message;
     }
     // Receives one message and tells whether it was the expected one.
-    bool Expect(std::uint32_t expected) const {
+    bool Expect(std::uint32_t expected, int timeoutMs = 5000) const {
         std::uint32_t message = 0;
-        return Receive(message) && message == expected;
+        return Receive(message, timeoutMs) && message == expected;
     }
 
 private:

@@ -1,0 +1,183 @@
+// The web annotation engine on our HTML model: RemarkSource over a 100 KB page of the sample
+// installation's words, beside the same walk over a plain code page 936 text with the same
+// look-ups and the remarks appended to a string (the bound); and the search for the next remark
+// over a page of unclosed "[", which must stay linear.
+#include "engine/manager/DictManager.h"
+#include "engine/stores/PhraseFile.h"
+#include "engine/words/WordEntry.h"
+#include "platform/base/CodePage.h"
+#include "platform/html/Document.h"
+#include "platform/speech/Voices.h"
+#include "remark/core/RemarkTextBuilders.h"
+#include "tests/support/TemporaryFolder.h"
+#include "web/core/HtmlRemarkEngine.h"
+#include "web/core/RemarkMarkupText.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+class PageHost : public HtmlPageHost {
+public:
+    std::shared_ptr<platform::html::Document> document;
+    std::shared_ptr<platform::html::Document> GetDocument() override { return document; }
+    CString GetLocationURL() override { return {}; }
+    CString GetTitle() override { return {}; }
+    void Flush() override {}
+};
+
+class Monitor : public RemarkRunMonitor {
+public:
+    void SetProgress(double fraction) override { benchmark::DoNotOptimize(fraction); }
+    bool IsStopped() override { return false; }
+    void FinishWork() override {}
+    void PumpMessages() override {}
+};
+
+// The sample installation, loaded once, with the styles of its annotating groups including the
+// phonetic.
+struct Sample {
+    Sample() {
+        runtime.UseAsRuntimeFolder();
+        manager.m_pEnglishVoice = Owned<platform::SpeechVoice>::Adopt(
+            platform::CreateSilentVoice(platform::CreateImmediateOutput()).release());
+        manager.m_pChineseVoice = Owned<platform::SpeechVoice>::Adopt(
+            platform::CreateSilentVoice(platform::CreateImmediateOutput()).release());
+        if (!manager.LoadEnvironment(CString(QUORIN_SAMPLE_INSTALLATION "/"), "quorin.cfg",
+                                     nullptr)) {
+            std::abort();
+        }
+        for (auto& style : manager.m_remarkSettings) {
+            style->m_bRemark = 1;
+            style->m_bIncludePhone = 1;
+        }
+        manager.GetRemarkGroups(groups);
+    }
+    TemporaryFolder runtime;
+    CDictManager manager;
+    CDictGroupPtrArray groups;
+};
+
+Sample& TheSample() {
+    static Sample sample;
+    return sample;
+}
+
+// About 100 KB of English from the WordNet licence, in paragraphs with links and bold words.
+std::string PageText() {
+    std::ifstream file(QUORIN_SOURCE_DIR "/data/WORDNET-LICENSE", std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    std::string words;
+    std::istringstream in(text.str());
+    std::string word;
+    std::string html;
+    int count = 0;
+    while (html.size() < 100 * 1024) {
+        if (!(in >> word)) {
+            in.clear();
+            in.str(text.str());
+            continue;
+        }
+        if (count % 60 == 0) {
+            html += "<p>";
+        }
+        html += count % 23 == 0   ? "<a href=\"x.htm\">" + word + "</a> "
+                : count % 17 == 0 ? "<b>" + word + "</b> "
+                                  : word + " ";
+        ++count;
+    }
+    return html;
+}
+
+void RemarkSourceOnThePage(benchmark::State& state) {
+    Sample& sample = TheSample();
+    std::u16string html = platform::Utf8ToUtf16(PageText());
+    PageHost host;
+    Monitor monitor;
+    for (auto _ : state) {
+        state.PauseTiming();
+        host.document = platform::html::Document::parse(html);
+        state.ResumeTiming();
+        web::HtmlRemarkEngine engine(
+            host, {&sample.manager, &sample.manager.m_remarkSettings, &sample.groups, nullptr},
+            web::BrowseViewVariant());
+        engine.RemarkSource(false, monitor);
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(html.size()));
+}
+BENCHMARK(RemarkSourceOnThePage)->Unit(benchmark::kMillisecond);
+
+// The bound: the same words of the same text, each probed for a phrase and looked up as the walk
+// does, the remarks built and appended to a string.
+void RemarkPlainText(benchmark::State& state) {
+    Sample& sample = TheSample();
+    CDictManager& manager = sample.manager;
+    std::u16string html = platform::Utf8ToUtf16(PageText());
+    CString text = platform::html::Document::parse(html)->bodyTextCp936();
+    for (auto _ : state) {
+        std::vector<CString> words;
+        std::string current;
+        for (char c : text.view()) {
+            if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) {
+                current += c;
+            } else if (!current.empty()) {
+                words.emplace_back(current);
+                current.clear();
+            }
+        }
+        CString out;
+        for (size_t i = 0; i + 1 < words.size(); ++i) {
+            std::vector<CString> candidates;
+            manager.ExpandPhraseForms({words[i], words[i + 1]}, 2, candidates, 16);
+            for (const CString& candidate : candidates) {
+                unsigned char flag = 0;
+                benchmark::DoNotOptimize(manager.m_pPhraseFile->ContainsPhrase(candidate, flag));
+            }
+            CWordEntryEx entry;
+            entry.m_strWord = words[i];
+            out += words[i];
+            if (manager.LookUpWordEx(entry, false, nullptr, sample.groups, 0, 4)) {
+                if (const CRemarkSetting* style =
+                        FindNamedRecord(entry.m_strGroupName, manager.m_remarkSettings)) {
+                    web::RemarkTags tags = web::BuildRemarkTags(*style, true);
+                    out += web::BuildPhoneticMarkup(tags, *style, entry.m_strPhonetic) + tags.open +
+                           web::HtmlEscape(BuildRemarkText(entry, *style)) + tags.close;
+                }
+            }
+            out += " ";
+        }
+        benchmark::DoNotOptimize(out);
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(html.size()));
+}
+BENCHMARK(RemarkPlainText)->Unit(benchmark::kMillisecond);
+
+void FindNextRemarkOverUnclosedBrackets(benchmark::State& state) {
+    std::u16string html = u"<p>";
+    for (int i = 0; i < state.range(0); ++i) {
+        html += u"[ a ";
+    }
+    PageHost host;
+    host.document = platform::html::Document::parse(html);
+    CDictManager* manager = nullptr;
+    web::HtmlRemarkEngine engine(host, {manager, nullptr, nullptr, nullptr},
+                                 web::BrowseViewVariant());
+    engine.PrepareRemarkScope(false);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(engine.FindNextRemark(false));
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(FindNextRemarkOverUnclosedBrackets)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,173 @@
+#include "WebTestFixture.h"
+
+using namespace web;
+using platform::html::Document;
+using platform::html::TextRange;
+using web_test::TestHost;
+
+namespace {
+
+class RemarkNavigationTest : public web_test::WebInstallation {
+protected:
+    HtmlRemarkEngine& Open(const std::string& page) {
+        document = Document::parse(platform::Utf8ToUtf16(page));
+        host.SetDocument(document);
+        engine.emplace(host, Services(), BrowseViewVariant());
+        return *engine;
+    }
+
+    // Selects the first match of the text.
+    void Select(std::u16string_view text) {
+        TextRange range = *document->createBodyRange();
+        ASSERT_TRUE(range.findText(text));
+        range.select();
+    }
+
+    // Places the caret after the first bytes characters of the body text.
+    void Caret(int characters) {
+        TextRange range = *document->createBodyRange();
+        range.setEndPoint(platform::html::EndPoint::EndToStart, range);
+        range.moveStart(platform::html::Unit::Character, characters);
+        range.select();
+    }
+
+    std::string Selected() {
+        std::optional<TextRange> selection = document->createSelectionRange();
+        return selection ? platform::Utf16ToUtf8(selection->text()) : "(none)";
+    }
+
+    std::string Text() { return platform::Utf16ToUtf8(document->bodyText()); }
+
+    TestHost host;
+    std::shared_ptr<Document> document;
+    std::optional<HtmlRemarkEngine> engine;
+    RemarkNavigationChoice whole{true, false, true};
+};
+
+TEST_F(RemarkNavigationTest, NextRemarkCountsNestingAndSkipsUnclosedBrackets) {
+    struct Case {
+        const char* page;
+        const char* first; // empty: none
+    };
+    const Case cases[] = {
+        {"a [x [y] z] b", "[x [y] z]"},
+        {"a [b", ""},
+        {"a [b [c] d", "[c]"},
+        {"no remark", ""},
+        {"<p>a [b</p><p>c] d</p>", "[b\r\nc]"},
+    };
+    for (const Case& c : cases) {
+        Open(c.page);
+        engine->PrepareRemarkScope(false);
+        EXPECT_EQ(engine->GoToNextRemark(true, whole), *c.first != '\0') << c.page;
+        if (*c.first != '\0') {
+            EXPECT_EQ(Selected(), c.first) << c.page;
+        }
+    }
+}
+
+TEST_F(RemarkNavigationTest, WholeDocumentWrapsOnceAndSelectionScopeKeepsInside) {
+    Open("<p>x [one] y [two] z</p>");
+    engine->PrepareRemarkScope(false);
+    ASSERT_TRUE(engine->GoToNextRemark(true, whole));
+    EXPECT_EQ(Selected(), "[one]");
+    ASSERT_TRUE(engine->GoToNextRemark(false, whole));
+    EXPECT_EQ(Selected(), "[two]");
+    ASSERT_TRUE(engine->GoToNextRemark(false, whole));
+    EXPECT_EQ(Selected(), "[one]");
+
+    Select(u"x [one] y [tw");
+    engine->PrepareRemarkScope(true);
+    RemarkNavigationChoice inside{false, true, false};
+    ASSERT_TRUE(engine->GoToNextRemark(true, inside));
+    EXPECT_EQ(Selected(), "[one]");
+    EXPECT_FALSE(engine->GoToNextRemark(false, inside));
+}
+
+TEST_F(RemarkNavigationTest, DeleteOneByOneAndAll) {
+    // "删除" deletes a remark inside one font element and moves on; it leaves a phonetic that
+    // spans three fonts and a remark split by a link, which only "删除全部" removes.
+    Open("<p>a<font color=red>[x]</font> b<font>[</font><font>ph</font><font>]</font> "
+         "c [d <a href=y>e] f</a> g<u>h</u></p>");
+    engine->PrepareRemarkScope(false);
+    ASSERT_TRUE(engine->GoToNextRemark(true, whole));
+    EXPECT_EQ(Selected(), "[x]");
+    ASSERT_TRUE(engine->DeleteCurrentRemark(whole));
+    EXPECT_EQ(Selected(), "[ph]");
+    ASSERT_TRUE(engine->DeleteCurrentRemark(whole));
+    EXPECT_EQ(Selected(), "[d e]");
+    ASSERT_TRUE(engine->DeleteCurrentRemark(whole));
+    EXPECT_EQ(Selected(), "[ph]");
+    EXPECT_EQ(Text(), "a b[ph] c [d e] f gh");
+
+    engine->m_bRemarkScopeActive = 1;
+    engine->DeleteAllFromNavigation(whole);
+    EXPECT_EQ(Text(), "a b c f gh");
+    EXPECT_EQ(platform::Utf16ToUtf8(document->body()->innerHTML()).find("<u>"), std::string::npos);
+    EXPECT_FALSE(engine->GoToNextRemark(false, whole));
+}
+
+TEST_F(RemarkNavigationTest, OperationsOnUnpreparedOrStaleRangesDoNothing) {
+    Open("a [x] b");
+    EXPECT_FALSE(engine->GoToNextRemark(true, whole));
+    engine->m_bRemarkScopeActive = 1;
+    engine->DeleteAllRemarksInScope(false);
+    EXPECT_EQ(Text(), "a [x] b");
+
+    engine->PrepareRemarkScope(false);
+    host.SetDocument(Document::parse(u"c [y] d"));
+    EXPECT_FALSE(engine->FindNextRemark(false));
+    engine->m_bRemarkScopeActive = 0;
+    host.SetDocument(document);
+    engine->DeleteAllRemarksInScope(false);
+    EXPECT_EQ(Text(), "a [x] b");
+}
+
+TEST_F(RemarkNavigationTest, SelectionOffsetsAndFindingWords) {
+    Open("<p>0123456789abcdefghij</p><p>apple pie apple</p>");
+    int start = 0;
+    int end = 0;
+    Caret(10);
+    EXPECT_TRUE(engine->GetSelectionOffsets(start, end));
+    EXPECT_EQ(std::make_pair(start, end), std::make_pair(10, 10));
+    Select(u"abcde");
+    EXPECT_TRUE(engine->GetSelectionOffsets(start, end));
+    EXPECT_EQ(std::make_pair(start, end), std::make_pair(10, 15));
+
+    engine->PrepareAnalysisRange(false);
+    engine->FindInSource("PIE");
+    EXPECT_EQ(Selected(), "pie");
+
+    Select(u"pie");
+    engine->PrepareReadRange(2);
+    engine->FindNextInSource("apple");
+    EXPECT_EQ(Selected(), "apple");
+    engine->FindNextInSource("abcde");
+    EXPECT_EQ(Selected(), "apple");
+}
+
+TEST_F(RemarkNavigationTest, DeletingRemarksFromTheCommand) {
+    Open("<p>a [x] <u>b</u> [y] c</p>");
+    Caret(1);
+    EXPECT_FALSE(engine->DeleteRemarksPresetsSelection());
+    Select(u"[x]");
+    EXPECT_TRUE(engine->DeleteRemarksPresetsSelection());
+
+    RemarkNavigationChoice navigation;
+    DeleteRemarksChoice choice{false, false, true};
+    EXPECT_FALSE(engine->DeleteRemarks(choice, navigation));
+    EXPECT_EQ(Text(), "a b [y] c");
+    EXPECT_EQ(engine->m_bRemarkScopeActive, 0);
+
+    choice = {true, true, false};
+    EXPECT_TRUE(engine->DeleteRemarks(choice, navigation));
+    EXPECT_EQ(Selected(), "[y]");
+    EXPECT_TRUE(navigation.wholeDocument);
+    EXPECT_FALSE(navigation.selection);
+    EXPECT_EQ(engine->m_bRemarkScopeActive, 1);
+    EXPECT_FALSE(engine->DeleteCurrentRemark(navigation));
+    EXPECT_EQ(Text(), "a b c");
+    EXPECT_EQ(platform::Utf16ToUtf8(document->body()->innerHTML()).find("<u>"), std::string::npos);
+}
+
+} // namespace

@@ -1,0 +1,222 @@
+#include "web/commands/WebCommands.h"
+
+#include "WebTestFixture.h"
+#include "analysis/MainAppServices.h"
+#include "engine/support/AppLog.h"
+#include "platform/ui/CDialog.h"
+#include "platform/ui/DlgItem.h"
+#include "platform/ui/MessageBoxStyle.h"
+#include "remark/dialogs/DialogWordRemark.h"
+#include "remark/dialogs/RemarkSettingDialog.h"
+#include "remark/dialogs/SaveHtmlWaitDlg.h"
+#include "tests/support/HttpServerFixture.h"
+#include "tests/support/ui/ScriptedUiServices.h"
+
+#include <filesystem>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLineEdit>
+
+using namespace web;
+using platform::html::Document;
+using platform::html::TextRange;
+using web_test::Cp;
+using web_test::TestHost;
+
+namespace {
+
+// The application object that widgets need, for the whole test program.
+class WidgetEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override {
+        static int argc = 1;
+        static char name[] = "web_commands_tests";
+        static char* argv[] = {name, nullptr};
+        application_ = std::make_unique<QApplication>(argc, argv);
+    }
+    void TearDown() override { application_.reset(); }
+
+private:
+    std::unique_ptr<QApplication> application_;
+};
+
+const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new WidgetEnvironment);
+const platform::HttpGlobalScope kHttp;
+
+void Press(QDialog& dialog, int id) {
+    qobject_cast<QAbstractButton*>(GetDlgItem(&dialog, id))->click();
+}
+
+bool Checked(QDialog& dialog, int id) {
+    return qobject_cast<QAbstractButton*>(GetDlgItem(&dialog, id))->isChecked();
+}
+
+// The application as the commands see it: records what is queued for the dictionary.
+class TestApplication : public MainAppServices {
+public:
+    explicit TestApplication(CDictManager& manager) : manager_(manager) {}
+    CDictManager& GetDictManager() override { return manager_; }
+    CAppLog& GetLog() override { return log_; }
+    bool AddToDictionary(const CString& word, const CString&, const CString&,
+                         const CString&) override {
+        queued.push_back(word);
+        return true;
+    }
+    CDocument* OpenWebPage(const CString&) override { return nullptr; }
+    void AddUrlHistory(const CString&) override {}
+    QComboBox* GetAddressCombo() override { return nullptr; }
+    AnalyzerPane* GetActiveAnalyzerView() override { return nullptr; }
+    CDocTemplate* GetWebTemplate() override { return nullptr; }
+    void SetFocusedSource(SourceView*) override {}
+    const CString& GetProgramFolder() const override { return folder_; }
+    CString GetFavoritesFolder() const override { return {}; }
+
+    std::vector<CString> queued;
+
+private:
+    CDictManager& manager_;
+    CAppLog log_;
+    CString folder_;
+};
+
+class WebCommandsTest : public web_test::WebInstallation {
+protected:
+    void Open(const std::string& page) {
+        document = Document::parse(platform::Utf8ToUtf16(page));
+        host.SetDocument(document);
+    }
+
+    void Select(std::u16string_view text) {
+        TextRange range = *document->createBodyRange();
+        ASSERT_TRUE(range.findText(text));
+        range.select();
+    }
+
+    void Caret(int characters) {
+        TextRange range = *document->createBodyRange();
+        range.setEndPoint(platform::html::EndPoint::EndToStart, range);
+        range.moveStart(platform::html::Unit::Character, characters);
+        range.select();
+    }
+
+    std::string Text() { return platform::Utf16ToUtf8(document->bodyText()); }
+
+    ScriptedUiServices services;
+    TestHost host;
+    std::shared_ptr<Document> document;
+    HtmlRemarkEngine engine{host, Services(), BrowseViewVariant()};
+};
+
+// The pages saved here hold a picture on the local server's silent address, so that the save
+// is still downloading when its wait dialog starts waiting for the user.
+TEST_F(WebCommandsTest, SavePageAsksForTheFileAndReportsAFailure) {
+    HttpServerFixture server;
+    ASSERT_TRUE(server.running());
+    Open("<html><head><title>a/b:c?</title></head><body><img src=\"" + server.Url("silent") +
+         "\"></body></html>");
+    host.address = "about:blank";
+    PageSaveLimits limits;
+    limits.resource.totalTimeoutMs = 3000;
+    TemporaryFolder target;
+    CSaveHtmlWaitDlg wait;
+
+    services.AnswerFile(std::nullopt);
+    EXPECT_FALSE(SaveWebPage(host, wait, nullptr, limits));
+    ASSERT_EQ(services.fileDialogs.size(), 1u);
+    const FileDialogRequest& request = services.fileDialogs[0];
+    EXPECT_FALSE(request.open);
+    EXPECT_EQ(request.initialName, CString("abc"));
+    EXPECT_EQ(request.defaultExtension, CString("htm"));
+    EXPECT_EQ(request.filter, Cp("文本文件 (*.htm;*.html)|*.htm;*.html|All Files (*.*)|*.*||"));
+    EXPECT_TRUE(request.overwritePrompt);
+
+    services.AnswerFile(CString(target / "abc.htm"));
+    services.HandleDialog([](QDialog&) {});
+    EXPECT_TRUE(SaveWebPage(host, wait, nullptr, limits));
+    EXPECT_TRUE(std::filesystem::exists(target / "abc.htm"));
+    EXPECT_TRUE(services.messageBoxes.empty());
+
+    // Cancel: no page, no message.
+    services.AnswerFile(CString(target / "cancelled.htm"));
+    services.HandleDialog([](QDialog& shown) { shown.reject(); });
+    EXPECT_FALSE(SaveWebPage(host, wait, nullptr));
+    EXPECT_FALSE(std::filesystem::exists(target / "cancelled.htm"));
+    EXPECT_TRUE(services.messageBoxes.empty());
+
+    std::filesystem::create_directory(target / "taken.htm");
+    services.AnswerFile(CString(target / "taken.htm"));
+    services.HandleDialog([](QDialog&) {});
+    services.AnswerMessageBox(IDOK);
+    EXPECT_FALSE(SaveWebPage(host, wait, nullptr, limits));
+    ASSERT_EQ(services.messageBoxes.size(), 1u);
+    EXPECT_EQ(services.messageBoxes[0].text, Cp("保存网页失败!"));
+    EXPECT_EQ(services.messageBoxes[0].caption, Cp("错误"));
+    EXPECT_EQ(services.messageBoxes[0].flags, MB_OK | MB_ICONERROR);
+    EXPECT_TRUE(std::filesystem::is_directory(target / "taken.htm"));
+}
+
+TEST_F(WebCommandsTest, RemarkCurrentWordOnOkOnly) {
+    CRemarkSettingDialog styles(&manager);
+    CDialogWordRemark dialog(&styles);
+    Open("<p>say Apple now</p>");
+    Caret(6);
+    EXPECT_TRUE(CanRemarkCurrentWord(engine));
+    services.HandleDialog([](QDialog& shown) {
+        EXPECT_EQ(qobject_cast<QLineEdit*>(GetDlgItem(&shown, 1153))->text(), "Apple(apple)");
+        shown.reject();
+    });
+    RemarkCurrentWord(engine, dialog, nullptr);
+    EXPECT_EQ(Text(), "say Apple now");
+
+    services.HandleDialog([](QDialog& shown) { Press(shown, IDOK); });
+    RemarkCurrentWord(engine, dialog, nullptr);
+    EXPECT_EQ(Text(), "say Apple[n.apple] now");
+
+    Open("<p>a&nbsp;&nbsp;b</p>");
+    Caret(2);
+    EXPECT_FALSE(CanRemarkCurrentWord(engine));
+}
+
+TEST_F(WebCommandsTest, AddToDictionaryTakesTheCurrentWordAlsoWhenEmpty) {
+    TestApplication application(manager);
+    Open("<p>say Apple&nbsp;&nbsp;now</p>");
+    Caret(5);
+    AddCurrentWordToDictionary(engine, application);
+    Caret(10);
+    AddCurrentWordToDictionary(engine, application);
+    EXPECT_EQ(application.queued, (std::vector<CString>{"Apple", ""}));
+}
+
+TEST_F(WebCommandsTest, DeleteRemarksPresetsTheScopeAndRunsEitherBranch) {
+    CDlgDelRemarkNavigation toolbox;
+    Open("<p>a [x] <u>b</u> [y] c [z]</p>");
+    Select(u"[x]");
+    services.HandleDialog([](QDialog& shown) {
+        EXPECT_TRUE(Checked(shown, 1177));
+        EXPECT_FALSE(Checked(shown, 1176));
+        Press(shown, 1175);
+    });
+    DeleteRemarks(engine, toolbox, nullptr);
+    EXPECT_EQ(Text(), "a b [y] c [z]");
+    EXPECT_FALSE(toolbox.isVisible());
+
+    Caret(1);
+    services.HandleDialog([](QDialog& shown) {
+        EXPECT_TRUE(Checked(shown, 1176));
+        Press(shown, 1174);
+    });
+    DeleteRemarks(engine, toolbox, nullptr);
+    EXPECT_TRUE(toolbox.isVisible());
+    EXPECT_EQ(toolbox.m_bWholeDocument, 1);
+    EXPECT_EQ(platform::Utf16ToUtf8(document->createSelectionRange()->text()), "[y]");
+
+    WebRemarkNavigation navigation(engine);
+    EXPECT_TRUE(navigation.DeleteCurrentRemark(toolbox));
+    EXPECT_EQ(platform::Utf16ToUtf8(document->createSelectionRange()->text()), "[z]");
+    EXPECT_FALSE(navigation.DeleteAllRemarksInScope(toolbox));
+    EXPECT_EQ(Text(), "a b c");
+    EXPECT_EQ(platform::Utf16ToUtf8(document->body()->innerHTML()).find("<u>"), std::string::npos);
+}
+
+} // namespace

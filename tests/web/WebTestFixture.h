@@ -1,0 +1,169 @@
+#pragma once
+
+#include "engine/config/DictGroup.h"
+#include "engine/config/RemarkSetting.h"
+#include "engine/dictionaries/DictCodec.h"
+#include "engine/manager/DictManager.h"
+#include "engine/stores/StoreHeader.h"
+#include "platform/base/CodePage.h"
+#include "platform/html/Document.h"
+#include "platform/speech/Voices.h"
+#include "tests/support/TestFolder.h"
+#include "tools/dictgen/DictBuilder.h"
+#include "tools/dictgen/PhraseStoreBuilder.h"
+#include "web/core/HtmlPageHost.h"
+#include "web/core/HtmlRemarkEngine.h"
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace web_test {
+
+// UTF-8 test text as code page 936.
+inline CString Cp(std::string_view utf8) {
+    return CString(platform::Utf8ToCp936(utf8));
+}
+
+inline std::string U8(const CString& cp936) {
+    return platform::Cp936ToUtf8(cp936.view());
+}
+
+// A page held in memory as a view would hold it.
+class TestHost : public HtmlPageHost {
+public:
+    explicit TestHost(std::shared_ptr<platform::html::Document> document = {})
+        : document_(std::move(document)) {}
+
+    void SetDocument(std::shared_ptr<platform::html::Document> document) {
+        document_ = std::move(document);
+    }
+    std::shared_ptr<platform::html::Document> GetDocument() override { return document_; }
+    CString GetLocationURL() override { return address; }
+    CString GetTitle() override { return document_ ? document_->titleCp936() : CString(); }
+    void Flush() override { ++flushes; }
+
+    CString address;
+    int flushes = 0;
+
+private:
+    std::shared_ptr<platform::html::Document> document_;
+};
+
+// The wait dialog of a run: records progress; stops after a number of pumps when asked.
+class TestMonitor : public RemarkRunMonitor {
+public:
+    void SetProgress(double fraction) override { progress.push_back(fraction); }
+    bool IsStopped() override { return stopped; }
+    void FinishWork() override { ++finished; }
+    void PumpMessages() override {
+        ++pumps;
+        if (stopAfterPumps > 0 && pumps >= stopAfterPumps) {
+            stopped = true;
+        }
+    }
+
+    std::vector<double> progress;
+    bool stopped = false;
+    int finished = 0;
+    int pumps = 0;
+    int stopAfterPumps = 0;
+};
+
+// A small installation: an English dictionary "EN" in group "G" with a few words (apple with a
+// phonetic, "well-known", "take", "off", "take off" explained as "v.apple pie"...), a second group
+// "Quiet" whose style does not annotate, and the phrases "take off", "look up" and "in front of".
+// The annotating groups are G then Quiet; G's style is the worked example's: colour #70ADA9,
+// subscript, no size.
+class WebInstallation : public ::testing::Test {
+protected:
+    WebInstallation() {
+        std::filesystem::create_directory(folder.Path() / "Dict");
+        manager.m_pEnglishVoice = SilentVoice();
+        manager.m_pChineseVoice = SilentVoice();
+        AddDict("en.dic", "EN",
+                {{"apple", "\x13\x89"
+                           "ae-pl\x14"
+                           "n.apple"},
+                 {"pie", "n.pie"},
+                 {"well-known", "adj.famous"},
+                 {"well", "adv.well"},
+                 {"known", "adj.known"},
+                 {"world", "n.world"},
+                 {"hello", "int.hello"},
+                 {"take", "v.take"},
+                 {"off", "adv.off"},
+                 {"take off", "v.apple pie"},
+                 {"in front of", "prep.before"},
+                 {"look up", "v.search"},
+                 {"less", "a<b & c"},
+                 {"fact", "n.fact"}});
+        AddDict("quiet.dic", "QUIET", {{"quiet", "adj.quiet"}});
+        StoreHeader phrases;
+        std::string error;
+        EXPECT_TRUE(dictgen::BuildPhraseStore(phrases,
+                                              {{"take off", 1}, {"look up", 2}, {"in front of", 3}},
+                                              CString(folder.Prefix() + "rgp.sdc"), error))
+            << error;
+        EXPECT_TRUE(manager.LoadEnvironment(CString(folder.Prefix()), "quorin.cfg", nullptr));
+        AddGroup("G", "EN");
+        AddGroup("Quiet", "QUIET");
+        style = AddStyle("G");
+        AddStyle("Quiet")->m_bRemark = 0;
+        groups = {manager.m_groups[0].get(), manager.m_groups[1].get()};
+        manager.PreloadGroupDicts(groups); // as the program does at start: the types are known
+        manager.m_options.Intelligentize = 0;
+        manager.m_options.CheckHyphen = 1;
+    }
+
+    web::HtmlRemarkServices Services() {
+        return {&manager, &manager.m_remarkSettings, &groups, nullptr};
+    }
+
+    TestFolder folder; // first: it chooses the runtime folder of the manager's shared block
+    CDictManager manager;
+    CDictGroupPtrArray groups;
+    CRemarkSetting* style = nullptr;
+
+private:
+    static Owned<platform::SpeechVoice> SilentVoice() {
+        return Owned<platform::SpeechVoice>::Adopt(
+            platform::CreateSilentVoice(platform::CreateImmediateOutput()).release());
+    }
+
+    void AddDict(const std::string& fileName, const char* name,
+                 std::vector<dictgen::DictSourceEntry> entries) {
+        DictCodec::DictHeader header;
+        header.name = name;
+        header.dictClass = 0;
+        header.type = 0;
+        std::string error;
+        EXPECT_TRUE(dictgen::WriteDictionary(CString(folder.Prefix() + "Dict/" + fileName), header,
+                                             entries, nullptr, error))
+            << error;
+    }
+
+    void AddGroup(const char* name, const char* dict) {
+        auto group = std::make_unique<CDictGroup>();
+        group->m_strName = name;
+        group->m_dictNames.push_back(dict);
+        manager.m_groups.push_back(std::move(group));
+    }
+
+    CRemarkSetting* AddStyle(const char* group) {
+        auto setting = std::make_unique<CRemarkSetting>();
+        setting->m_strName = group;
+        setting->m_bRemark = 1;
+        setting->m_crRemarkColor = RGB(0x70, 0xAD, 0xA9);
+        setting->m_bIncludeExplain = 1;
+        setting->m_nFontSize = 0;
+        setting->m_bSubScript = 1;
+        manager.m_remarkSettings.push_back(std::move(setting));
+        return manager.m_remarkSettings.back().get();
+    }
+};
+
+} // namespace web_test

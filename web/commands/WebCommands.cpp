@@ -1,0 +1,131 @@
+#include "web/commands/WebCommands.h"
+
+#include "analysis/MainAppServices.h"
+#include "platform/base/CodePage.h"
+#include "platform/html/Document.h"
+#include "platform/ui/MessageBoxStyle.h"
+#include "platform/ui/UiServices.h"
+#include "remark/dialogs/DialogWordRemark.h"
+#include "remark/dialogs/DlgDelRemarkSetting.h"
+#include "remark/dialogs/SaveHtmlWaitDlg.h"
+
+#include <QWidget>
+
+namespace web {
+namespace {
+
+// The save's wait dialog as the worker sees it.
+class SaveWaitMonitor : public PageSaveMonitor {
+public:
+    explicit SaveWaitMonitor(CSaveHtmlWaitDlg& wait) : wait_(wait) {}
+    void SetBase(double base) override { wait_.SetBase(base); }
+    void SetScale(double scale) override { wait_.m_dScale = scale; }
+    void SetProgress(double fraction) override { wait_.SetProgress(fraction); }
+    bool IsCancelled() const override { return wait_.State().IsStopped(); }
+
+private:
+    CSaveHtmlWaitDlg& wait_;
+};
+
+RemarkNavigationChoice ChoiceOf(const RemarkScope& scope) {
+    return {scope.m_bWholeDocument != 0, scope.m_bSelection != 0, scope.m_bRemoveUnderlines != 0};
+}
+
+} // namespace
+
+bool SaveWebPage(HtmlPageHost& host, CSaveHtmlWaitDlg& wait, QWidget* owner,
+                 const PageSaveLimits& limits) {
+    FileDialogRequest request;
+    request.open = false;
+    request.filter = CString(
+        platform::Utf8ToCp936("文本文件 (*.htm;*.html)|*.htm;*.html|All Files (*.*)|*.*||"));
+    request.defaultExtension = "htm";
+    request.initialName = SanitizeFileName(host.GetTitle());
+    request.overwritePrompt = true;
+    CString path;
+    if (!UiServices::Current().ChooseFile(nullptr, request, path)) {
+        return false;
+    }
+    PageSaveTarget target = MakeSaveTarget(path);
+    PageSnapshot page;
+    std::shared_ptr<platform::html::Document> document = host.GetDocument();
+    GetHtmlForSave(document.get(), page.html);
+    page.address = host.GetLocationURL();
+
+    PageSaveResult result = PageSaveResult::Failed;
+    std::string error;
+    SaveWaitMonitor monitor(wait);
+    wait.RunWithWorker([&] {
+        result = WritePageWithResources(page, target, monitor, limits, error);
+        // A cancelled dialog has ended already: an end posted now would end the next one.
+        if (!wait.State().IsStopped()) {
+            wait.CloseFromWorker();
+        }
+    });
+    if (result == PageSaveResult::Failed) {
+        UiServices::Current().MessageBox(owner, CString(platform::Utf8ToCp936("保存网页失败!")),
+                                         CString(platform::Utf8ToCp936("错误")),
+                                         MB_OK | MB_ICONERROR);
+    }
+    return result == PageSaveResult::Saved;
+}
+
+void RemarkCurrentWord(HtmlRemarkEngine& engine, CDialogWordRemark& dialog, QWidget* view) {
+    CString word = engine.GetCurrentWord(true);
+    CurrentWordRemark remark = engine.LookUpCurrentWord(word);
+    dialog.m_strWord = remark.dialogWord;
+    dialog.m_strExplain = remark.explanation;
+    dialog.m_strPhonetic = remark.phonetic;
+    if (dialog.DoModal() != IDOK) {
+        return;
+    }
+    engine.RemarkCurrentWord(word, remark.matchedWord, dialog.m_strExplain, remark.groupName,
+                             dialog.m_strPhonetic, dialog.m_style);
+    if (view != nullptr) {
+        view->setFocus();
+    }
+}
+
+bool CanRemarkCurrentWord(HtmlRemarkEngine& engine) {
+    return !engine.GetCurrentWord(false).IsEmpty();
+}
+
+void AddCurrentWordToDictionary(HtmlRemarkEngine& engine, MainAppServices& application) {
+    application.AddToDictionary(engine.GetCurrentWord(false), {}, {}, {});
+}
+
+void DeleteRemarks(HtmlRemarkEngine& engine, CDlgDelRemarkNavigation& toolbox, QWidget* owner) {
+    CDlgDelRemarkSetting dialog(owner);
+    if (engine.DeleteRemarksPresetsSelection()) {
+        dialog.m_bSelectedText = 1;
+        dialog.m_bCurrentDocument = 0;
+    }
+    if (dialog.DoModal() != IDOK) {
+        return;
+    }
+    DeleteRemarksChoice choice{dialog.m_bCurrentDocument != 0, dialog.m_bRemoveUnderlines != 0,
+                               dialog.m_bDeleteAll != 0};
+    RemarkNavigationChoice navigation;
+    bool keep = engine.DeleteRemarks(choice, navigation);
+    if (dialog.m_bNavigate) {
+        toolbox.m_bWholeDocument = navigation.wholeDocument ? 1 : 0;
+        toolbox.m_bSelection = navigation.selection ? 1 : 0;
+        toolbox.m_bRemoveUnderlines = navigation.removeUnderlines ? 1 : 0;
+        toolbox.ShowOrHide(keep);
+    }
+}
+
+bool WebRemarkNavigation::GoToNextRemark(RemarkScope& scope) {
+    return engine_.GoToNextRemark(false, ChoiceOf(scope));
+}
+
+bool WebRemarkNavigation::DeleteCurrentRemark(RemarkScope& scope) {
+    return engine_.DeleteCurrentRemark(ChoiceOf(scope));
+}
+
+bool WebRemarkNavigation::DeleteAllRemarksInScope(RemarkScope& scope) {
+    engine_.DeleteAllFromNavigation(ChoiceOf(scope));
+    return false;
+}
+
+} // namespace web

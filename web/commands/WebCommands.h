@@ -1,0 +1,47 @@
+#pragma once
+
+#include "remark/dialogs/DlgDelRemarkNavigation.h"
+#include "web/core/HtmlRemarkEngine.h"
+#include "web/core/PageSave.h"
+
+class CDialogWordRemark;
+class CSaveHtmlWaitDlg;
+class MainAppServices;
+class QWidget;
+
+// The commands of a web view on the word under the caret and the page save: thin handlers over
+// the engine, the annotation dialogs and the user-interface services. GUI thread only.
+namespace web {
+
+// "另存为(&A)...": asks for the file (".htm" by default, the page's title as its name), reads the
+// page on the GUI thread, saves it with its resources on a worker while the wait dialog runs and,
+// after the dialog closed, reports a failure with "保存网页失败!". True when the page was saved.
+bool SaveWebPage(HtmlPageHost& host, CSaveHtmlWaitDlg& wait, QWidget* owner,
+                 const PageSaveLimits& limits = {});
+
+// "标注当前单词(&W)" (32965): selects the word, looks it up, lets the user edit the annotation and
+// annotates it on OK; the view then takes the focus.
+void RemarkCurrentWord(HtmlRemarkEngine& engine, CDialogWordRemark& dialog, QWidget* view);
+// Whether 32965 is enabled: there is a word at the caret or a selection.
+bool CanRemarkCurrentWord(HtmlRemarkEngine& engine);
+
+// "添加到词典(&D)" (32970): the current word into the add-to-dictionary dialog, also when empty.
+void AddCurrentWordToDictionary(HtmlRemarkEngine& engine, MainAppServices& application);
+
+// "删除标注(&D)" (33059): asks how (the selected text preset when the current word holds a
+// remark), then deletes every remark or shows the toolbox on the first.
+void DeleteRemarks(HtmlRemarkEngine& engine, CDlgDelRemarkNavigation& toolbox, QWidget* owner);
+
+// The toolbox's buttons on a web view's engine.
+class WebRemarkNavigation : public RemarkNavigationTarget {
+public:
+    explicit WebRemarkNavigation(HtmlRemarkEngine& engine) : engine_(engine) {}
+    bool GoToNextRemark(RemarkScope& scope) override;
+    bool DeleteCurrentRemark(RemarkScope& scope) override;
+    bool DeleteAllRemarksInScope(RemarkScope& scope) override;
+
+private:
+    HtmlRemarkEngine& engine_;
+};
+
+} // namespace web

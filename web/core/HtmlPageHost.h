@@ -1,0 +1,25 @@
+#pragma once
+
+#include "platform/base/CString.h"
+#include "platform/html/Document.h"
+
+#include <memory>
+
+// The page a web view shows, as the annotation engine, the remark navigation, the word access and
+// the page save reach it. A view gives its live page through this interface; tests give a page
+// read from a file.
+class HtmlPageHost {
+public:
+    virtual ~HtmlPageHost() = default;
+
+    // The page's document as it stands now, or null when the view shows none. The document may
+    // change between calls (page scripts) or be replaced after a navigation: callers take it
+    // afresh for every operation.
+    virtual std::shared_ptr<platform::html::Document> GetDocument() = 0;
+    // The page's address and title; empty when there is no page.
+    virtual CString GetLocationURL() = 0;
+    virtual CString GetTitle() = 0;
+    // Carries the changes made to the document, and its selection, to the page the user sees.
+    // Called after every operation and at every pump of a walk.
+    virtual void Flush() = 0;
+};
