@@ -219,3 +219,40 @@ TEST_F(BrowseViewTest, AWordSelectedByADragEnablesRemarkCurrentWord) {
 }
 
 } // namespace
+
+namespace {
+
+// A run's wait dialog that lets the page run between words, as the real one does.
+class PumpingMonitor : public web_test::TestMonitor {
+public:
+    void PumpMessages() override {
+        TestMonitor::PumpMessages();
+        QTest::qWait(5);
+    }
+};
+
+TEST_F(BrowseViewTest, RemarksStandBehindTheirWordsWhileThePageInsertsNodes) {
+    Load(view,
+         QStringLiteral(
+             "<p id=text>apple a b c d hello e f g h world</p>"
+             "<script>setInterval(function () { var p = document.createElement('p');"
+             "p.textContent = 'tick'; document.body.insertBefore(p, document.body.firstChild);"
+             "}, 20);</script>"));
+    app.m_remarkGroups = groups;
+    PumpingMonitor monitor;
+    view.PrepareAnalysisRange(false);
+    view.GetEngine().RemarkSource(false, monitor);
+    Sync(view);
+    const QString text =
+        RunPageScript(view.GetPage(), QStringLiteral("document.getElementById('text').textContent"))
+            .toString();
+    EXPECT_TRUE(text.startsWith(QStringLiteral("apple[")));
+    for (const char* word : {" hello[", " world["}) {
+        EXPECT_TRUE(text.contains(QString::fromUtf8(word))) << text.toStdString();
+    }
+    EXPECT_GT(
+        RunPageScript(view.GetPage(), QStringLiteral("document.body.children.length")).toInt(), 3);
+    EXPECT_EQ(view.GetPage().mirror().ModelDump(), view.GetPage().mirror().PageDump());
+}
+
+} // namespace

@@ -17,10 +17,13 @@
 #include <QComboBox>
 #include <QDir>
 #include <QEventLoop>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPointer>
 #include <QPrinter>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWebEngineScript>
 #include <QWebEngineView>
 
 namespace {
@@ -32,6 +35,8 @@ constexpr UINT kDeleteRemarks = 33059;
 
 // How long printing may wait for the page to be laid out into the printer.
 constexpr int kPrintTimeoutMs = 60000;
+// How long a question to the page may wait for its answer.
+constexpr int kPageTimeoutMs = 10000;
 
 // Prints the page into the printer, waiting for the engine's print to end.
 void PrintPage(QWebEngineView* browser, QPrinter& printer) {
@@ -124,7 +129,46 @@ void LivePageView::Navigate(const CString& address) {
 }
 
 bool LivePageView::SyncPage() {
-    return m_pPage->mirror().Sync();
+    platform::webhost::LivePage& mirror = m_pPage->mirror();
+    if (!mirror.Sync()) {
+        return false;
+    }
+    // The page's changes arrive as its script reports them, and some edits (a text node split
+    // and moved into a new element) can leave the model unlike the page: compare the page's
+    // digest with the model's and take a new model when they differ.
+    std::optional<std::uint32_t> digest = PageDigest();
+    if (!digest) {
+        return false;
+    }
+    if (mirror.document() != nullptr &&
+        *digest == platform::webhost::TreeDigest(*mirror.document())) {
+        return true;
+    }
+    return mirror.Resnapshot();
+}
+
+std::optional<std::uint32_t> LivePageView::PageDigest() {
+    auto answer = std::make_shared<std::optional<QString>>();
+    QEventLoop loop;
+    QPointer<QEventLoop> waiting(&loop);
+    m_pPage->runJavaScript(
+        QStringLiteral("window.qnMirror ? qnMirror.apply({ops: [], select: false}) : ''"),
+        QWebEngineScript::ApplicationWorld, [answer, waiting](const QVariant& value) {
+            *answer = value.toString();
+            if (waiting != nullptr) {
+                waiting->quit();
+            }
+        });
+    if (!answer->has_value()) {
+        QTimer::singleShot(kPageTimeoutMs, &loop, &QEventLoop::quit);
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+    const QJsonObject reply =
+        answer->has_value() ? QJsonDocument::fromJson((*answer)->toUtf8()).object() : QJsonObject();
+    if (!reply.contains(u"digest")) {
+        return std::nullopt;
+    }
+    return static_cast<std::uint32_t>(reply.value(u"digest").toDouble());
 }
 
 CString LivePageView::GetLocationURL() const {

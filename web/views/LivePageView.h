@@ -8,7 +8,9 @@
 #include "web/core/HtmlPageHost.h"
 #include "web/core/HtmlRemarkEngine.h"
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 
 #include <QUrl>
 
@@ -90,6 +92,9 @@ protected:
 
 private:
     class PageHost;
+
+    // The digest of the page's tree as the page computes it, after it sent its pending changes.
+    std::optional<std::uint32_t> PageDigest();
 
     QString m_titlePrefix;
     QWebEngineView* m_pBrowser = nullptr;
