@@ -2,8 +2,10 @@
 #include "analysis/views/AnalysisClasses.h"
 #include "platform/base/HttpClient.h"
 #include "platform/ui/Fonts.h"
+#include "platform/webhost/WebHost.h"
 #include "shell/MainApp.h"
 #include "shell/ShellClasses.h"
+#include "web/views/WebViewClasses.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -32,6 +34,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     const platform::HttpGlobalScope http;
+    platform::webhost::RegisterWebSchemes();
     QApplication application(argc, argv);
     InstallFonts();
     MainAppSettings settings;
@@ -41,6 +44,7 @@ int main(int argc, char** argv) {
     CMainApp app(std::move(settings));
     RegisterShellClasses(app);
     RegisterAnalysisClasses(app);
+    RegisterWebViewClasses(app);
     if (!app.InitInstance()) {
         return app.ExitCode();
     }
