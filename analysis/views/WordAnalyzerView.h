@@ -63,10 +63,10 @@ public:
     void ReadAloud(int mode) override;
     void PauseResumeReading() override;
     void StopReading() override;
+    void FindWordInLists(const CString& word) override;
 
     bool IsAnalysing() const { return m_bAnalysing; }
     bool IsReading() const { return m_bReading; }
-    void FindWordInLists(const CString& word);
     void FindNextInSource(const CString& word);
     CString GetSourceText() const override;
     CString GetCurrentParagraph() const override;
