@@ -10,6 +10,9 @@ AnalyzerPane::~AnalyzerPane() = default;
 MainAppServices::~MainAppServices() = default;
 AddOnPageView::~AddOnPageView() = default;
 WebSourceView::~WebSourceView() = default;
+MiniBrowser::~MiniBrowser() = default;
+
+void MainAppServices::ShowMiniBrowser(const CString&) {}
 
 bool AnalyzerPane::Offers(UINT command) const {
     switch (command) {
