@@ -211,13 +211,7 @@ void LivePageView::OnUpdateRemarkCurrentWord(CCmdUI* cmdUI) {
 
 void LivePageView::OnFindInWordList() {
     SyncPage();
-    CString word = m_pEngine->GetCurrentWord(false);
-    word.Trim();
-    const char* refused = m_bEditView ? " \r\n\t" : " \r\n";
-    if (word.IsEmpty() || word.FindOneOf(refused) >= 0 || GetAnalyzerPane() == nullptr) {
-        return;
-    }
-    GetAnalyzerPane()->FindWordInLists(word);
+    web::FindCurrentWordInLists(*m_pEngine, GetAnalyzerPane(), m_bEditView);
 }
 
 void LivePageView::OnAddToDictionary() {
