@@ -38,35 +38,6 @@ public:
     void PumpMessages() override {}
 };
 
-// The sample installation, loaded once, with the styles of its annotating groups including the
-// phonetic.
-struct Sample {
-    Sample() {
-        runtime.UseAsRuntimeFolder();
-        manager.m_pEnglishVoice = Owned<platform::SpeechVoice>::Adopt(
-            platform::CreateSilentVoice(platform::CreateImmediateOutput()).release());
-        manager.m_pChineseVoice = Owned<platform::SpeechVoice>::Adopt(
-            platform::CreateSilentVoice(platform::CreateImmediateOutput()).release());
-        if (!manager.LoadEnvironment(CString(QUORIN_SAMPLE_INSTALLATION "/"), "quorin.cfg",
-                                     nullptr)) {
-            std::abort();
-        }
-        for (auto& style : manager.m_remarkSettings) {
-            style->m_bRemark = 1;
-            style->m_bIncludePhone = 1;
-        }
-        manager.GetRemarkGroups(groups);
-    }
-    TemporaryFolder runtime;
-    CDictManager manager;
-    CDictGroupPtrArray groups;
-};
-
-Sample& TheSample() {
-    static Sample sample;
-    return sample;
-}
-
 // About 100 KB of English from the WordNet licence, in paragraphs with links and bold words.
 std::string PageText() {
     std::ifstream file(QUORIN_SOURCE_DIR "/data/WORDNET-LICENSE", std::ios::binary);
@@ -94,6 +65,79 @@ std::string PageText() {
     return html;
 }
 
+// The bound's work: the words of the text, each probed for a phrase and looked up as the walk
+// does, the remarks built and appended to a string.
+CString RemarkWords(CDictManager& manager, const CDictGroupPtrArray& groups, const CString& text) {
+    std::vector<CString> words;
+    std::string current;
+    for (char c : text.view()) {
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) {
+            current += c;
+        } else if (!current.empty()) {
+            words.emplace_back(current);
+            current.clear();
+        }
+    }
+    CString out;
+    for (size_t i = 0; i + 1 < words.size(); ++i) {
+        std::vector<CString> candidates;
+        manager.ExpandPhraseForms({words[i], words[i + 1]}, 2, candidates, 16);
+        for (const CString& candidate : candidates) {
+            unsigned char flag = 0;
+            benchmark::DoNotOptimize(manager.m_pPhraseFile->ContainsPhrase(candidate, flag));
+        }
+        CWordEntryEx entry;
+        entry.m_strWord = words[i];
+        out += words[i];
+        if (manager.LookUpWordEx(entry, false, nullptr, groups, 0, 4)) {
+            if (const CRemarkSetting* style =
+                    FindNamedRecord(entry.m_strGroupName, manager.m_remarkSettings)) {
+                web::RemarkTags tags = web::BuildRemarkTags(*style, true);
+                out += web::BuildPhoneticMarkup(tags, *style, entry.m_strPhonetic) + tags.open +
+                       web::HtmlEscape(BuildRemarkText(entry, *style)) + tags.close;
+            }
+        }
+        out += " ";
+    }
+    return out;
+}
+
+CString PageBodyText() {
+    return platform::html::Document::parse(platform::Utf8ToUtf16(PageText()))->bodyTextCp936();
+}
+
+// The sample installation, loaded once, with the styles of its annotating groups including the
+// phonetic.
+struct Sample {
+    Sample() {
+        runtime.UseAsRuntimeFolder();
+        manager.m_pEnglishVoice = Owned<platform::SpeechVoice>::Adopt(
+            platform::CreateSilentVoice(platform::CreateImmediateOutput()).release());
+        manager.m_pChineseVoice = Owned<platform::SpeechVoice>::Adopt(
+            platform::CreateSilentVoice(platform::CreateImmediateOutput()).release());
+        if (!manager.LoadEnvironment(CString(QUORIN_SAMPLE_INSTALLATION "/"), "quorin.cfg",
+                                     nullptr)) {
+            std::abort();
+        }
+        for (auto& style : manager.m_remarkSettings) {
+            style->m_bRemark = 1;
+            style->m_bIncludePhone = 1;
+        }
+        manager.GetRemarkGroups(groups);
+        // The first look-ups of a word open and read the dictionaries: both measurements start
+        // warm.
+        benchmark::DoNotOptimize(RemarkWords(manager, groups, PageBodyText()));
+    }
+    TemporaryFolder runtime;
+    CDictManager manager;
+    CDictGroupPtrArray groups;
+};
+
+Sample& TheSample() {
+    static Sample sample;
+    return sample;
+}
+
 void RemarkSourceOnThePage(benchmark::State& state) {
     Sample& sample = TheSample();
     std::u16string html = platform::Utf8ToUtf16(PageText());
@@ -112,48 +156,15 @@ void RemarkSourceOnThePage(benchmark::State& state) {
 }
 BENCHMARK(RemarkSourceOnThePage)->Unit(benchmark::kMillisecond);
 
-// The bound: the same words of the same text, each probed for a phrase and looked up as the walk
-// does, the remarks built and appended to a string.
+// The bound: the same words of the same text, looked up and remarked into a string.
 void RemarkPlainText(benchmark::State& state) {
     Sample& sample = TheSample();
-    CDictManager& manager = sample.manager;
-    std::u16string html = platform::Utf8ToUtf16(PageText());
-    CString text = platform::html::Document::parse(html)->bodyTextCp936();
+    CString text = PageBodyText();
     for (auto _ : state) {
-        std::vector<CString> words;
-        std::string current;
-        for (char c : text.view()) {
-            if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) {
-                current += c;
-            } else if (!current.empty()) {
-                words.emplace_back(current);
-                current.clear();
-            }
-        }
-        CString out;
-        for (size_t i = 0; i + 1 < words.size(); ++i) {
-            std::vector<CString> candidates;
-            manager.ExpandPhraseForms({words[i], words[i + 1]}, 2, candidates, 16);
-            for (const CString& candidate : candidates) {
-                unsigned char flag = 0;
-                benchmark::DoNotOptimize(manager.m_pPhraseFile->ContainsPhrase(candidate, flag));
-            }
-            CWordEntryEx entry;
-            entry.m_strWord = words[i];
-            out += words[i];
-            if (manager.LookUpWordEx(entry, false, nullptr, sample.groups, 0, 4)) {
-                if (const CRemarkSetting* style =
-                        FindNamedRecord(entry.m_strGroupName, manager.m_remarkSettings)) {
-                    web::RemarkTags tags = web::BuildRemarkTags(*style, true);
-                    out += web::BuildPhoneticMarkup(tags, *style, entry.m_strPhonetic) + tags.open +
-                           web::HtmlEscape(BuildRemarkText(entry, *style)) + tags.close;
-                }
-            }
-            out += " ";
-        }
-        benchmark::DoNotOptimize(out);
+        benchmark::DoNotOptimize(RemarkWords(sample.manager, sample.groups, text));
     }
-    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(html.size()));
+    state.SetBytesProcessed(state.iterations() *
+                            static_cast<std::int64_t>(platform::Utf8ToUtf16(PageText()).size()));
 }
 BENCHMARK(RemarkPlainText)->Unit(benchmark::kMillisecond);
 
