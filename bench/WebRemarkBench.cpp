@@ -1,7 +1,7 @@
 // The web annotation engine on our HTML model: RemarkSource over a 100 KB page of the sample
 // installation's words, beside the same walk over a plain code page 936 text with the same
-// look-ups and the remarks appended to a string (the bound); and the search for the next remark
-// over a page of unclosed "[", which must stay linear.
+// look-ups and the remarks appended to a string (the bound); the search for the next remark over
+// a page of unclosed "[" and the deletion of every remark of a page, which must stay linear.
 #include "engine/manager/DictManager.h"
 #include "engine/stores/PhraseFile.h"
 #include "engine/words/WordEntry.h"
@@ -188,6 +188,28 @@ BENCHMARK(FindNextRemarkOverUnclosedBrackets)
     ->Arg(10000)
     ->Arg(100000)
     ->Unit(benchmark::kMillisecond);
+
+// "删除全部(&A)" over a page of n remarks, each in a font element behind its word: linear in n.
+void DeleteAllRemarks(benchmark::State& state) {
+    std::u16string html = u"<p>";
+    for (int i = 0; i < state.range(0); ++i) {
+        html += u"word<font color=#0000FF>[remark]</font> ";
+    }
+    PageHost host;
+    CDictManager* manager = nullptr;
+    for (auto _ : state) {
+        state.PauseTiming();
+        host.document = platform::html::Document::parse(html);
+        web::HtmlRemarkEngine engine(host, {manager, nullptr, nullptr, nullptr},
+                                     web::BrowseViewVariant());
+        engine.PrepareRemarkScope(false);
+        engine.m_bRemarkScopeActive = 1;
+        state.ResumeTiming();
+        engine.DeleteAllRemarksInScope(false);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(DeleteAllRemarks)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
