@@ -75,6 +75,13 @@ public:
     void RepairPluginRegistration();
     // The 30 s check for a newer release.
     void StartUpdateCheckThread();
+    // Opens the target of an Internet shortcut file (".url") as a new web page in browse mode and
+    // records its address.
+    void OpenInternetShortcut(const CString& fileName);
+    static CString ParseInternetShortcut(const CString& text);
+    // Clears the statistics wait dialog's flags and runs it, application-modal, until the counting
+    // ends it or the user stops it. Nothing without that dialog.
+    void StatFileWaitThread();
     // "collect.dat" of the English collection (see Collection.h).
     bool LoadCollection(CObArray& records);
     bool SaveCollection(CObArray& records);
@@ -116,6 +123,9 @@ private:
     bool OnAddressBarExecute(const NMHDR& notify, LRESULT& result);
     void OnFilePrintSetup();
     void OnBrowseDictionary();
+    void OnBrowseCollection();
+    void OnHistorySettings();
+    void OnMultiFileStatistics();
     void OnAppExit();
 
     MainAppSettings m_settings;
