@@ -46,6 +46,7 @@ inline constexpr UINT ID_HISTORY_SETTINGS = 32976;
 inline constexpr UINT ID_MULTI_FILE_STATISTICS = 32962;
 inline constexpr UINT ID_FILE_PRINT_SETUP = 57606;
 inline constexpr UINT ID_APP_EXIT = 57665;
+inline constexpr UINT ID_CHECK_UPDATES = 32981;
 
 // Main frame commands.
 inline constexpr UINT ID_VIEW_COLLECT = 32889;

@@ -94,11 +94,16 @@ public:
     }
     void StopAnalysis() override { Calls().push_back("pane:StopAnalysis"); }
     CString GetSourceSelectedText() override { return selection; }
+    CString GetSourceText() const override { return wholeText; }
+    CString GetCurrentParagraph() const override { return paragraph; }
     void ReadAloud(int mode) override {
         Calls().push_back("pane:ReadAloud " + std::to_string(mode));
     }
     void PauseResumeReading() override { Calls().push_back("pane:PauseResumeReading"); }
     void StopReading() override { Calls().push_back("pane:StopReading"); }
+    void FindWordInLists(const CString& word) override {
+        Calls().push_back("pane:FindWordInLists " + word.str());
+    }
     void RemarkSource(int whole) override {
         Calls().push_back("pane:RemarkSource " + std::to_string(whole));
     }
@@ -107,6 +112,8 @@ public:
     std::vector<CString> pages;
     int current = 0;
     CString selection;
+    CString wholeText;
+    CString paragraph;
 };
 
 // The document, view and pane classes of every document kind, as fixtures.
