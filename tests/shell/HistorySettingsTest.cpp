@@ -2,6 +2,7 @@
 #include "ShellFixture.h"
 #include "engine/stores/HistoryRegist.h"
 #include "platform/base/CodePage.h"
+#include "platform/base/Path.h"
 #include "platform/base/WholeFile.h"
 #include "platform/ui/CListCtrl.h"
 #include "platform/ui/CWaitDialog.h"
@@ -122,6 +123,22 @@ TEST_F(HistorySettingsTest, NewAddsAHistoryAndSavesTheList) {
     EXPECT_EQ(Manager().FindHistory("Reading")->m_strDescription, "books");
 }
 
+TEST_F(HistorySettingsTest, AListThatCannotBeSavedIsReported) {
+    // A folder stands where "history.inf" is to be written.
+    const CString listPath = Manager().m_strHistoryListPath;
+    std::filesystem::create_directories(platform::ToDiskPath(listPath));
+    services_.AnswerMessageBox(IDOK);
+    RunSettings([this](QDialog& dialog) {
+        services_.HandleDialog(Register("Reading"));
+        Click(dialog, 1111);
+        EXPECT_EQ(List(dialog)->GetItemCount(), 1);
+    });
+    ASSERT_EQ(services_.messageBoxes.size(), 1u);
+    EXPECT_EQ(services_.messageBoxes[0].text, Text("无法保存历史词频列表 ") + listPath + "!");
+    EXPECT_EQ(services_.messageBoxes[0].caption, Text("错误"));
+    EXPECT_EQ(services_.messageBoxes[0].flags, MB_ICONERROR);
+}
+
 TEST_F(HistorySettingsTest, NamesThatCannotBeFileNamesAreReported) {
     for (const char* name : {"a/b", ".."}) {
         RunSettings([this, name](QDialog& dialog) {
@@ -205,15 +222,16 @@ TEST_F(HistorySettingsTest, EmptyAndDeleteAskFirst) {
 
 TEST_F(HistorySettingsTest, TheSettingsColumnShowsTheFlags) {
     const struct {
+        const char* name;
         bool used;
         bool isDefault;
         const char* shown;
-    } cases[] = {{true, true, "使用,默认"},
-                 {true, false, "使用"},
-                 {false, true, "默认"},
-                 {false, false, ""}};
+    } cases[] = {{"both", true, true, "使用,默认"},
+                 {"used", true, false, "使用"},
+                 {"default", false, true, "默认"},
+                 {"none", false, false, ""}};
     for (const auto& each : cases) {
-        CHistoryRegist* history = MakeHistory(each.shown[0] ? each.shown : "none", {});
+        CHistoryRegist* history = MakeHistory(each.name, {});
         history->m_bUsed = each.used ? 1 : 0;
         history->m_bDefault = each.isDefault ? 1 : 0;
     }
