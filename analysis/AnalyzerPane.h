@@ -72,10 +72,17 @@ public:
     virtual void StopAnalysis() = 0;
     // The selected text of the upper view; empty when nothing is selected.
     virtual CString GetSourceSelectedText() = 0;
+    // The whole text of the upper view; empty where the pane has no source.
+    virtual CString GetSourceText() const { return {}; }
+    // From the selection's start to the next line end; empty where the pane has no source.
+    virtual CString GetCurrentParagraph() const { return {}; }
     // mode: 0 the whole text, 1 the selection, 2 the current paragraph.
     virtual void ReadAloud(int mode) = 0;
     virtual void PauseResumeReading() = 0;
     virtual void StopReading() = 0;
+    // Command 32854 of the upper view: selects the page and the row of the word (compared
+    // ignoring case), the group pages in order, then the unknown page; nothing when none holds it.
+    virtual void FindWordInLists(const CString& word) = 0;
 
     // Operations that later work fills in; until then Offers answers false for their commands.
     // selection: 0 the whole text (32977), 1 the selection (33044).

@@ -18,6 +18,7 @@
 #include "shell/MainApp.h"
 #include "shell/SplashDialog.h"
 #include "shell/StartUp.h"
+#include "shell/WebAddresses.h"
 
 #include <algorithm>
 
@@ -42,9 +43,6 @@
 using namespace shell_ids;
 
 namespace {
-
-// The maker's page of online resources, which pane 170 shows.
-constexpr const char* kOnlineResourcesPage = "https://www.harvo.example/quorin/online.htm";
 
 QString TableString(UINT id) {
     return QString::fromUtf8(CommandTables::Instance().String(id));
@@ -87,7 +85,7 @@ CMainFrame::CMainFrame(CMainApp& app) : m_app(app) {
             pane->raise();
         }
     });
-    MapCommand(ID_MINI_BROWSER, [this] { OnMiniBrowser(); });
+    MapCommand(ID_MINI_BROWSER, [this] { ShowMiniBrowser({}); });
     MapUpdate(ID_MINI_BROWSER, [](CCmdUI* cmdUI) {
         cmdUI->Enable(UiClassRegistry::Instance().HasDialog("CMiniBrowserDlg"));
     });
@@ -206,7 +204,7 @@ void CMainFrame::CreatePanes() {
 QWidget* CMainFrame::MakePaneContent(UINT id) {
     switch (id) {
     case ID_PANE_ONLINE:
-        return MakeAddOnView(kOnlineResourcesPage, ToQString(Cp936Text("在线资源")));
+        return MakeAddOnView(shell_web::kOnlineResourcesPage, ToQString(Cp936Text("在线资源")));
     case ID_PANE_COLLECT:
     case ID_PANE_FOLDERS:
     case ID_PANE_FAVORITES: {
@@ -381,7 +379,11 @@ void CMainFrame::OnUpdateTogglePane(CCmdUI* cmdUI, UINT paneId) {
     cmdUI->SetCheck(pane != nullptr && pane->isVisible());
 }
 
-void CMainFrame::OnMiniBrowser() {
+QDialog* CMainFrame::GetMiniBrowser() const {
+    return m_pMiniBrowser;
+}
+
+void CMainFrame::ShowMiniBrowser(const CString& address) {
     if (m_pMiniBrowser == nullptr) {
         QDialog* browser = UiClassRegistry::Instance().CreateDialog("CMiniBrowserDlg");
         if (browser == nullptr) {
@@ -392,6 +394,10 @@ void CMainFrame::OnMiniBrowser() {
     }
     m_pMiniBrowser->showNormal();
     m_pMiniBrowser->raise();
+    auto* miniBrowser = dynamic_cast<MiniBrowser*>(m_pMiniBrowser.data());
+    if (!address.IsEmpty() && miniBrowser != nullptr) {
+        miniBrowser->Navigate(address);
+    }
 }
 
 void CMainFrame::OnShowHide() {

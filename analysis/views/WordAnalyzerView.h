@@ -63,13 +63,13 @@ public:
     void ReadAloud(int mode) override;
     void PauseResumeReading() override;
     void StopReading() override;
+    void FindWordInLists(const CString& word) override;
 
     bool IsAnalysing() const { return m_bAnalysing; }
     bool IsReading() const { return m_bReading; }
-    void FindWordInLists(const CString& word);
     void FindNextInSource(const CString& word);
-    CString GetSourceText() const;
-    CString GetCurrentParagraph() const;
+    CString GetSourceText() const override;
+    CString GetCurrentParagraph() const override;
     void SetSourceText(const CString& text);
     int GetTabCount() const;
     void SelectTab(int index);
