@@ -41,8 +41,12 @@ inline constexpr UINT ID_OPEN_WEB_BROWSE = 33030;
 inline constexpr UINT ID_OPEN_WEB_EDIT = 33031;
 inline constexpr UINT ID_ADDRESS_BAR = 32930;
 inline constexpr UINT ID_BROWSE_DICTIONARY = 32814;
+inline constexpr UINT ID_BROWSE_COLLECTION = 32886;
+inline constexpr UINT ID_HISTORY_SETTINGS = 32976;
+inline constexpr UINT ID_MULTI_FILE_STATISTICS = 32962;
 inline constexpr UINT ID_FILE_PRINT_SETUP = 57606;
 inline constexpr UINT ID_APP_EXIT = 57665;
+inline constexpr UINT ID_CHECK_UPDATES = 32981;
 
 // Main frame commands.
 inline constexpr UINT ID_VIEW_COLLECT = 32889;

@@ -1,6 +1,7 @@
 #include "shell/MainApp.h"
 
 #include "analysis/AnalyzerPane.h"
+#include "analysis/views/HistoryDialogs.h"
 #include "dictui/DictBrowseDlg.h"
 #include "dictui/DictWordEntryAddDlg.h"
 #include "dictui/SelectDictDialog.h"
@@ -8,7 +9,10 @@
 #include "dictui/Utf8Text.h"
 #include "engine/stores/UserDictFile.h"
 #include "engine/support/FontInstaller.h"
+#include "engine/support/TextFileIO.h"
 #include "platform/base/Path.h"
+#include "platform/base/RuntimeDir.h"
+#include "platform/ui/CWaitDialog.h"
 #include "platform/ui/ClassRegistry.h"
 #include "platform/ui/CommandBars.h"
 #include "platform/ui/CommandLineInfo.h"
@@ -18,10 +22,14 @@
 #include "platform/ui/SingleInstance.h"
 #include "platform/ui/UiServices.h"
 #include "platform/ui/WidgetText.h"
+#include "shell/CheckUpdateDlg.h"
 #include "shell/ChildFrame.h"
 #include "shell/Collection.h"
+#include "shell/CollectionDialogs.h"
 #include "shell/CommandIds.h"
 #include "shell/DocManagement.h"
+#include "shell/HistorySettingDlg.h"
+#include "shell/InternetShortcut.h"
 #include "shell/MainFrame.h"
 #include "shell/ShellResources.h"
 #include "shell/StartUp.h"
@@ -95,13 +103,26 @@ CMainApp::CMainApp(MainAppSettings settings)
     MapCommand(ID_OPEN_SPLIT, &CMainApp::OnOpenSplit);
     MapCommand(ID_FILE_PRINT_SETUP, &CMainApp::OnFilePrintSetup);
     MapCommand(ID_BROWSE_DICTIONARY, &CMainApp::OnBrowseDictionary);
+    MapCommand(ID_BROWSE_COLLECTION, &CMainApp::OnBrowseCollection);
+    MapCommand(ID_HISTORY_SETTINGS, &CMainApp::OnHistorySettings);
+    MapCommand(ID_MULTI_FILE_STATISTICS, &CMainApp::OnMultiFileStatistics);
+    // Enabled once both statistics dialogs are built.
+    MapUpdate(ID_MULTI_FILE_STATISTICS, [this](CCmdUI* cmdUI) {
+        cmdUI->Enable(DialogAs<CDialog>(m_pStatFileSettingDlg) != nullptr &&
+                      DialogAs<CWaitDialog>(m_pStatFileWaitDlg) != nullptr);
+    });
     MapCommand(ID_APP_EXIT, &CMainApp::OnAppExit);
+    MapCommand(ID_CHECK_UPDATES, [this] { CheckForUpdates(true); });
     MapNotify(CBN_EXECUTE, ID_ADDRESS_BAR, [this](const NMHDR& notify, LRESULT& result) {
         return OnAddressBarExecute(notify, result);
     });
 }
 
 CMainApp::~CMainApp() {
+    // A running update check is aborted and waited for; its answer, if queued, goes unread.
+    m_bUpdateAbort = true;
+    JoinWorker(m_updateWorker);
+    m_pUpdateReceiver.reset();
     if (m_bFirstInstance) {
         m_urlHistory.Save(m_strUrlFile);
     }
@@ -357,10 +378,76 @@ void CMainApp::OnBrowseDictionary() {
     store->Unlock(false);
 }
 
+void CMainApp::OnBrowseCollection() {
+    CCollectBrowserDlg browser(*this, GetMainWnd());
+    browser.DoModal();
+}
+
+void CMainApp::OnHistorySettings() {
+    // Reloading replaces every history, while a running analysis counts into one.
+    if (m_nRunningAnalyses > 0) {
+        UiServices::Current().MessageBox(GetMainWnd(),
+                                         Cp936Text("正在查找词典,请稍后再执行此操作!"),
+                                         Cp936Text("提示"), MB_ICONWARNING);
+        return;
+    }
+    m_dictManager.LoadHistories();
+    m_pChosenHistory = nullptr;
+    CHistorySettingDlg dialog(&m_dictManager, GetMainWnd());
+    dialog.DoModal();
+    m_dictManager.LoadHistories();
+    m_pChosenHistory = nullptr;
+}
+
+void CMainApp::OnMultiFileStatistics() {
+    auto* settings = DialogAs<CDialog>(m_pStatFileSettingDlg);
+    auto* wait = DialogAs<CWaitDialog>(m_pStatFileWaitDlg);
+    if (settings == nullptr || wait == nullptr || settings->DoModal() != IDOK) {
+        return;
+    }
+    wait->State().Reset();
+    CSelectHistoryDlg select(&m_dictManager, GetMainWnd());
+    if (select.DoModal() != IDOK) {
+        return;
+    }
+    m_pChosenHistory = select.m_pChosenHistory;
+    // The statistics document's frame starts the counting, which ends the wait dialog; without a
+    // document nothing would.
+    if (m_pStatTemplate->OpenDocumentFile(CString()) != nullptr) {
+        StatFileWaitThread();
+    }
+}
+
+void CMainApp::StatFileWaitThread() {
+    if (auto* wait = DialogAs<CWaitDialog>(m_pStatFileWaitDlg)) {
+        wait->State().Reset();
+        wait->setWindowModality(Qt::ApplicationModal);
+        wait->DoModal();
+    }
+}
+
+CString CMainApp::ParseInternetShortcut(const CString& text) {
+    return ::ParseInternetShortcut(text);
+}
+
+void CMainApp::OpenInternetShortcut(const CString& fileName) {
+    // A file that cannot be read has no target: an empty page opens.
+    CTextFileIO file;
+    static_cast<void>(file.ReadFile(fileName));
+    OpenWebPage(ParseInternetShortcut(file.m_strText));
+    m_bRecordNextUrl = true;
+}
+
 CDocument* CMainApp::OpenWebPage(const CString& address) {
     m_bWebEditMode = false;
     m_strUrlToOpen = address;
     return m_pWebTemplate != nullptr ? m_pWebTemplate->OpenDocumentFile(CString()) : nullptr;
+}
+
+void CMainApp::ShowMiniBrowser(const CString& address) {
+    if (CMainFrame* frame = GetMainFrameWnd()) {
+        frame->ShowMiniBrowser(address);
+    }
 }
 
 void CMainApp::AddUrlHistory(const CString& address) {
@@ -428,7 +515,69 @@ void CMainApp::RepairPluginRegistration() {
 }
 
 void CMainApp::StartUpdateCheckThread() {
-    // TODO(#24): start the update check of the options-sheet issue on a worker thread.
+    CheckForUpdates(false);
+}
+
+void CMainApp::CheckForUpdates(bool asked) {
+    m_bUpdateAsked = m_bUpdateAsked || asked;
+    if (m_bUpdateCheckRunning) {
+        return;
+    }
+    m_bUpdateCheckRunning = true;
+    if (m_pUpdateReceiver == nullptr) {
+        m_pUpdateReceiver = std::make_unique<QObject>();
+    }
+    UpdateCheckRequest request;
+    request.address = m_settings.updateAddress;
+    request.limits = m_settings.updateLimits;
+    std::string runtime;
+    std::string error;
+    if (platform::RuntimeDir(runtime, error)) {
+        request.storeFolder = platform::FromDiskPath(runtime);
+    } else {
+        m_log.Format("Update description not kept: %s", error.c_str());
+    }
+    m_updateWorker.Start([this, request] { UpdateCheckThread(request); });
+}
+
+void CMainApp::UpdateCheckThread(const UpdateCheckRequest& request) {
+    UpdateCheckResult result = RunUpdateCheck(request, [this] { return m_bUpdateAbort.load(); });
+    PostCall(m_pUpdateReceiver.get(),
+             [this, result = std::move(result)] { OnUpdateChecked(result); });
+}
+
+void CMainApp::OnUpdateChecked(const UpdateCheckResult& result) {
+    const bool asked = m_bUpdateAsked;
+    m_bUpdateAsked = false;
+    m_bUpdateCheckRunning = false;
+    if (!result.stored.empty()) {
+        m_log.Format("Update description not kept: %s", result.stored.c_str());
+    }
+    if (!result.ok) {
+        m_log.Format("Update check failed: %s", result.error.c_str());
+        if (asked) {
+            UiServices::Current().MessageBox(GetMainWnd(), Cp936Text("检查更新失败!"),
+                                             Cp936Text("提示"), MB_ICONWARNING);
+        }
+        return;
+    }
+    const UpdateDescription& description = result.description;
+    if (IsNewerRelease(description)) {
+        CCheckUpdateDlg dialog(GetMainWnd());
+        dialog.m_strDescribe = description.describe;
+        dialog.m_strURL = description.url;
+        dialog.DoModal();
+    } else if (asked) {
+        UiServices::Current().MessageBox(GetMainWnd(), Cp936Text("本程序已经是最新版本!"),
+                                         Cp936Text("提示"), MB_ICONWARNING);
+    }
+    if (TakesStartPage(description, m_dictManager.m_strDefaultURL)) {
+        m_dictManager.m_strDefaultURL = description.url2;
+        const platform::IoStatus saved = m_dictManager.SaveOptions();
+        if (!saved.IsOk()) {
+            m_log.Format("Start page not saved: %s", saved.Message().c_str());
+        }
+    }
 }
 
 bool CMainApp::LoadCollection(CObArray& records) {

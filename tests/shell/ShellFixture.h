@@ -48,8 +48,15 @@ public:
 // An upper view that records the frame's calls.
 class FixtureSourceView : public CView, public SourceView {
 public:
-    explicit FixtureSourceView(std::string kind) : kind_(std::move(kind)) {}
+    explicit FixtureSourceView(std::string kind) : kind_(std::move(kind)) {
+        if (kind_ == "CMyHtmlView") {
+            location = "http://browse.example/page.htm";
+        } else if (kind_ == "CMyHtmlEditView") {
+            location = "/pages/edited.htm";
+        }
+    }
     CView* GetView() override { return this; }
+    CString GetLocationURL() const override { return location; }
     void OnAddToDictionary() override { Calls().push_back(kind_ + ":OnAddToDictionary"); }
     void OnDeleteRemarks() override { Calls().push_back(kind_ + ":OnDeleteRemarks"); }
     void OnGoBack() override { Calls().push_back(kind_ + ":OnGoBack"); }
@@ -61,6 +68,7 @@ public:
     }
     int caretLine = 0;
     int caretColumn = 1;
+    CString location; // the web views' address
 
 private:
     std::string kind_;
@@ -86,6 +94,8 @@ public:
     }
     void StopAnalysis() override { Calls().push_back("pane:StopAnalysis"); }
     CString GetSourceSelectedText() override { return selection; }
+    CString GetSourceText() const override { return wholeText; }
+    CString GetCurrentParagraph() const override { return paragraph; }
     void ReadAloud(int mode) override {
         Calls().push_back("pane:ReadAloud " + std::to_string(mode));
     }
@@ -102,6 +112,8 @@ public:
     std::vector<CString> pages;
     int current = 0;
     CString selection;
+    CString wholeText;
+    CString paragraph;
 };
 
 // The document, view and pane classes of every document kind, as fixtures.
