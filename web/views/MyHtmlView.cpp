@@ -2,16 +2,22 @@
 
 #include "analysis/AnalyzerPane.h"
 #include "analysis/MainAppServices.h"
+#include "dictui/Utf8Text.h"
 #include "engine/manager/DictManager.h"
+#include "platform/base/Path.h"
+#include "platform/base/WholeFile.h"
 #include "platform/ui/CommandBars.h"
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/Document.h"
 #include "platform/ui/FindReplaceDialog.h"
+#include "platform/ui/MessageBoxStyle.h"
+#include "platform/ui/UiServices.h"
 #include "platform/ui/WidgetText.h"
 #include "platform/webhost/LivePage.h"
 #include "platform/webhost/PressWatcher.h"
 #include "remark/dialogs/SaveHtmlWaitDlg.h"
 #include "web/commands/WebCommands.h"
+#include "web/core/PageSave.h"
 #include "web/views/ViewPage.h"
 
 #include <QWebEngineView>
@@ -73,6 +79,29 @@ void CMyHtmlView::OnRefresh() {
 
 void CMyHtmlView::Zoom(int level) {
     GetPage().setZoomFactor(platform::webhost::ZoomFactorOfLevel(level));
+}
+
+void CMyHtmlView::OnAddFavorite() {
+    CString name = web::SanitizeFileName(FromQString(GetPage().title()));
+    name.Trim();
+    for (;;) {
+        if (!UiServices::Current().InputText(window(), Cp936Text("添加收藏夹"), Cp936Text("名称:"),
+                                             name)) {
+            return;
+        }
+        name.Trim();
+        if (platform::IsSafeFileName(name + ".url")) {
+            break;
+        }
+        UiServices::Current().MessageBox(window(), Cp936Text("名称无效，请重新输入。"),
+                                         Cp936Text("提示"), MB_OK | MB_ICONWARNING);
+    }
+    const CString path = m_app.GetFavoritesFolder() + name + ".url";
+    const CString text = platform::webhost::InternetShortcutText(GetLocationURL());
+    if (!platform::ReplaceFileAtomically(path, text.view()).IsOk()) {
+        UiServices::Current().MessageBox(window(), Cp936Text("添加收藏夹失败!"), Cp936Text("错误"),
+                                         MB_OK | MB_ICONERROR);
+    }
 }
 
 void CMyHtmlView::OnNavigateComplete(const QUrl& url, bool ok) {
