@@ -28,6 +28,8 @@ namespace {
 
 constexpr UINT kAddressBar = 32930;
 constexpr UINT kEditFind = 57636;
+constexpr UINT kEditCopy = 57634;
+constexpr UINT kEditSelectAll = 57642;
 constexpr UINT kFileSave = 57603;
 constexpr UINT kFileSaveAs = 57604;
 
@@ -45,6 +47,9 @@ CMyHtmlView::CMyHtmlView(MainAppServices& app, platform::webhost::UserPresses::C
                                     return OnAddressEnter(notify, result);
                                 });
     MapCommand(kEditFind, &CMyHtmlView::OnEditFind);
+    MapCommand(kEditCopy, [this] { GetPage().triggerAction(QWebEnginePage::Copy); });
+    MapUpdate(kEditCopy, [this](CCmdUI* cmdUI) { cmdUI->Enable(GetPage().hasSelection()); });
+    MapCommand(kEditSelectAll, [this] { GetPage().triggerAction(QWebEnginePage::SelectAll); });
     for (UINT id : {kFileSave, kFileSaveAs}) {
         MapCommand(id, [this] { SaveWebPage(); });
         MapUpdate(
