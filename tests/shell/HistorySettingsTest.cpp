@@ -174,6 +174,13 @@ TEST_F(HistorySettingsTest, ModifyKeepsTheNameAndSetsDescriptionAndFlags) {
         Click(dialog, 1112);
         EXPECT_EQ(List(dialog)->GetItemText(0, 0), "Reading");
         EXPECT_EQ(List(dialog)->GetItemText(0, 2), Text("使用,默认"));
+        // A double-click on a row modifies too.
+        SelectRow(dialog, 0);
+        services_.HandleDialog([](QDialog& regist) {
+            EXPECT_EQ(GetDlgItemText(&regist, 1008), "new");
+            Click(regist, IDCANCEL);
+        });
+        emit List(dialog)->rowDoubleClicked(0);
     });
     ASSERT_EQ(Manager().m_histories.size(), 1u);
     EXPECT_EQ(Manager().m_histories[0]->m_strName, "Reading");
@@ -236,6 +243,9 @@ TEST_F(HistorySettingsTest, TheSettingsColumnShowsTheFlags) {
         history->m_bDefault = each.isDefault ? 1 : 0;
     }
     RunSettings([&](QDialog& dialog) {
+        EXPECT_EQ(List(dialog)->columnWidth(0), 100);
+        EXPECT_EQ(List(dialog)->columnWidth(1), 250);
+        EXPECT_TRUE(List(dialog)->GetExtendedStyle() & LVS_EX_FULLROWSELECT);
         ASSERT_EQ(List(dialog)->GetItemCount(), 4);
         for (int row = 0; row < 4; ++row) {
             EXPECT_EQ(List(dialog)->GetItemText(row, 2), Text(cases[row].shown)) << row;
