@@ -489,5 +489,42 @@ TEST_F(MultiFileStatisticsTest, OkCountsIntoTheChosenHistoryBesideTheWaitDialog)
     EXPECT_EQ(StatisticsFrames(), 1u);
 }
 
+// A pane whose counting ends at once, on the GUI thread, before the wait dialog could show it.
+class FinishingPane : public FixturePane {
+public:
+    explicit FinishingPane(CWaitDialog* wait) : wait_(wait) {}
+    void StartFolderStatistics() override { wait_->FinishWork(); }
+
+private:
+    CWaitDialog* wait_;
+};
+
+TEST_F(MultiFileStatisticsTest, AnEndOfTheCountingOrAFailedOpenEndsTheWaitDialog) {
+    ASSERT_TRUE(Start());
+    ASSERT_NE(App().GetDictManager().AddHistory("Reading", "", false, true), nullptr);
+    auto* wait = MainAppServices::DialogAs<CWaitDialog>(App().m_pStatFileWaitDlg);
+    UiClassRegistry::Instance().RegisterView(
+        "CWordAnalyzerView", [wait] { return static_cast<CView*>(new FinishingPane(wait)); });
+    const auto choose = [this] {
+        services_.HandleDialog([](QDialog& statSettings) { Click(statSettings, IDOK); });
+        services_.HandleDialog([](QDialog& select) {
+            SelectRow(select, 0);
+            Click(select, IDOK);
+        });
+    };
+    // No action for the wait dialog: the scripted services would fail a dialog left waiting.
+    choose();
+    Frame().GetCommandBars().Execute(ID_MULTI_FILE_STATISTICS);
+    EXPECT_EQ(StatisticsFrames(), 1u);
+    EXPECT_FALSE(wait->isVisible());
+
+    UiClassRegistry::Instance().Unregister("CStatFileDoc");
+    choose();
+    services_.AnswerMessageBox(IDOK); // the missing document class
+    Frame().GetCommandBars().Execute(ID_MULTI_FILE_STATISTICS);
+    EXPECT_EQ(StatisticsFrames(), 1u);
+    EXPECT_FALSE(wait->isVisible());
+}
+
 } // namespace
 } // namespace shell_test
