@@ -9,6 +9,8 @@
 #include "platform/ui/FindReplaceDialog.h"
 #include "platform/ui/UiServices.h"
 #include "platform/ui/WidgetText.h"
+#include "remark/dialogs/DialogWordRemark.h"
+#include "remark/textview/TextViewRemarks.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -125,6 +127,8 @@ CSourceRichEditView::CSourceRichEditView()
             [this](QPoint at) { ShowContextMenu(m_pEdit->viewport()->mapToGlobal(at)); });
 
     MapCommand(kFindInWordList, &CSourceRichEditView::OnFindInWordList);
+    MapCommand(kRemarkCurrentWord, &CSourceRichEditView::OnRemarkCurrentWord);
+    MapUpdate(kRemarkCurrentWord, &CSourceRichEditView::OnUpdateRemarkCurrentWord);
     MapCommand(kSubscript, &CSourceRichEditView::OnSubscript);
     MapCommand(kSuperscript, &CSourceRichEditView::OnSuperscript);
     MapUpdate(kSubscript, &CSourceRichEditView::OnUpdateSubscript);
@@ -151,6 +155,13 @@ CSourceRichEditView::~CSourceRichEditView() {
     }
 }
 
+void CSourceRichEditView::SetServices(Services services) {
+    m_services = std::move(services);
+    m_pRemarks = m_services.manager
+                     ? std::make_unique<TextViewRemarks>(*m_pBuffer, *m_services.manager)
+                     : nullptr;
+}
+
 bool CSourceRichEditView::OnCreate(CCreateContext* context) {
     if (!CView::OnCreate(context)) {
         return false;
@@ -163,6 +174,8 @@ bool CSourceRichEditView::OnCreate(CCreateContext* context) {
             m_pBuffer->setUndoLimit(options.UndoCount);
         }
         m_bUndoRemark = options.UndoRemark;
+        m_pRemarks->SetUndoRemark(m_bUndoRemark != 0);
+        m_pRemarks->Remarker().SetDefaultFace(CString(options.DefaultFont.szFaceName));
     }
     platform::ParagraphFormat paragraph;
     paragraph.rightIndent = kRightIndentTwips;
@@ -184,6 +197,14 @@ bool CSourceRichEditView::eventFilter(QObject* watched, QEvent* event) {
                 RouteCommand(kEditFind);
                 return true;
             }
+            if (control && key->key() == Qt::Key_R) {
+                OnRemarkCurrentWord();
+                return true;
+            }
+            if (control && key->key() == Qt::Key_D) {
+                OnFindInWordList();
+                return true;
+            }
             if (key->matches(QKeySequence::Undo)) {
                 OnEditUndo();
                 return true;
@@ -198,7 +219,7 @@ bool CSourceRichEditView::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void CSourceRichEditView::SyncBufferFromEditor() {
-    if (m_bSyncing) {
+    if (m_bSyncing || m_bDetached) {
         return;
     }
     m_bSyncing = true;
@@ -208,7 +229,7 @@ void CSourceRichEditView::SyncBufferFromEditor() {
 }
 
 void CSourceRichEditView::SyncEditorFromBuffer() {
-    if (m_bSyncing) {
+    if (m_bSyncing || m_bDetached) {
         return;
     }
     m_bSyncing = true;
@@ -219,6 +240,23 @@ void CSourceRichEditView::SyncEditorFromBuffer() {
     cursor.setPosition(caret, QTextCursor::KeepAnchor);
     m_pEdit->setTextCursor(cursor);
     m_bSyncing = false;
+}
+
+template <class Change>
+auto CSourceRichEditView::Detached(Change change) {
+    const bool outer = !m_bDetached;
+    m_bDetached = true;
+    struct Reattach {
+        CSourceRichEditView* view;
+        bool outer;
+        ~Reattach() {
+            if (outer) {
+                view->m_bDetached = false;
+                view->SyncEditorFromBuffer();
+            }
+        }
+    } reattach{this, outer};
+    return change();
 }
 
 platform::LoadResult CSourceRichEditView::LoadRtfFile(const CString& path) {
@@ -336,6 +374,66 @@ void CSourceRichEditView::OnFindInWordList() {
         return;
     }
     analyzer->FindWordInLists(word);
+}
+
+void CSourceRichEditView::RemarkSource(bool selection, const std::vector<CDictGroup*>& groups,
+                                       const bool& remarking, RemarkRunMonitor& monitor) {
+    if (m_pRemarks) {
+        Detached(
+            [&] { m_pRemarks->Remarker().RemarkSource(selection, groups, remarking, monitor); });
+    }
+}
+
+void CSourceRichEditView::BatchRemarkWords(const std::vector<CWordEntry*>& entries,
+                                           const CString& groupName, const CRemarkSetting& style,
+                                           const bool& remarking, RemarkRunMonitor& monitor) {
+    if (m_pRemarks) {
+        Detached([&] {
+            m_pRemarks->Remarker().BatchRemarkWords(entries, groupName, style, remarking, monitor);
+        });
+    }
+}
+
+void CSourceRichEditView::OnRemarkCurrentWord() {
+    CDialogWordRemark* dialog =
+        m_services.wordRemarkDialog ? m_services.wordRemarkDialog() : nullptr;
+    if (!m_pRemarks || dialog == nullptr) {
+        return;
+    }
+    const CString word = GetCurrentWord(true);
+    if (word.IsEmpty()) {
+        return;
+    }
+    const bool remarked = Detached(
+        [&] { return m_pRemarks->RemarkCurrentWord(m_nWordStart, m_nWordEnd, word, *dialog); });
+    if (remarked) {
+        m_pEdit->setFocus();
+    }
+}
+
+void CSourceRichEditView::OnUpdateRemarkCurrentWord(CCmdUI* cmdUI) {
+    cmdUI->Enable(m_pRemarks && m_services.wordRemarkDialog && m_services.wordRemarkDialog() &&
+                  !GetCurrentWord(false).IsEmpty());
+}
+
+void CSourceRichEditView::OnDeleteRemarks() {
+    CDlgDelRemarkNavigation* toolbox =
+        m_services.remarkNavigation ? m_services.remarkNavigation() : nullptr;
+    if (m_pRemarks && toolbox != nullptr) {
+        Detached([&] { m_pRemarks->DeleteRemarks(*toolbox); });
+    }
+}
+
+bool CSourceRichEditView::GoToNextRemark(RemarkScope& scope) {
+    return m_pRemarks && Detached([&] { return m_pRemarks->GoToNextRemark(scope); });
+}
+
+bool CSourceRichEditView::DeleteCurrentRemark(RemarkScope& scope) {
+    return m_pRemarks && Detached([&] { return m_pRemarks->DeleteCurrentRemark(scope); });
+}
+
+bool CSourceRichEditView::DeleteAllRemarksInScope(RemarkScope& scope) {
+    return m_pRemarks && Detached([&] { return m_pRemarks->DeleteAllRemarksInScope(scope); });
 }
 
 void CSourceRichEditView::OnAddToDictionary() {
