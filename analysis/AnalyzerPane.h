@@ -76,6 +76,9 @@ public:
     virtual void ReadAloud(int mode) = 0;
     virtual void PauseResumeReading() = 0;
     virtual void StopReading() = 0;
+    // Command 32854 of the upper view: selects the page and the row of the word (compared
+    // ignoring case), the group pages in order, then the unknown page; nothing when none holds it.
+    virtual void FindWordInLists(const CString& word) = 0;
 
     // Operations that later work fills in; until then Offers answers false for their commands.
     // selection: 0 the whole text (32977), 1 the selection (33044).

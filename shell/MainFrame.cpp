@@ -18,6 +18,7 @@
 #include "shell/MainApp.h"
 #include "shell/SplashDialog.h"
 #include "shell/StartUp.h"
+#include "shell/WebAddresses.h"
 
 #include <algorithm>
 
@@ -42,9 +43,6 @@
 using namespace shell_ids;
 
 namespace {
-
-// The maker's page of online resources, which pane 170 shows.
-constexpr const char* kOnlineResourcesPage = "https://www.harvo.example/quorin/online.htm";
 
 QString TableString(UINT id) {
     return QString::fromUtf8(CommandTables::Instance().String(id));
@@ -206,7 +204,7 @@ void CMainFrame::CreatePanes() {
 QWidget* CMainFrame::MakePaneContent(UINT id) {
     switch (id) {
     case ID_PANE_ONLINE:
-        return MakeAddOnView(kOnlineResourcesPage, ToQString(Cp936Text("在线资源")));
+        return MakeAddOnView(shell_web::kOnlineResourcesPage, ToQString(Cp936Text("在线资源")));
     case ID_PANE_COLLECT:
     case ID_PANE_FOLDERS:
     case ID_PANE_FAVORITES: {

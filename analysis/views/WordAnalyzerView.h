@@ -73,13 +73,13 @@ public:
     void ReadAloud(int mode) override;
     void PauseResumeReading() override;
     void StopReading() override;
+    void FindWordInLists(const CString& word) override;
     // Annotates the rich-text source after the settings dialog, under the wait dialog.
     void RemarkSource(int selection) override;
     bool Offers(UINT command) const override;
 
     bool IsAnalysing() const { return m_bAnalysing; }
     bool IsReading() const { return m_bReading; }
-    void FindWordInLists(const CString& word);
     void FindNextInSource(const CString& word);
     CString GetSourceText() const;
     CString GetCurrentParagraph() const;

@@ -91,6 +91,9 @@ public:
     }
     void PauseResumeReading() override { Calls().push_back("pane:PauseResumeReading"); }
     void StopReading() override { Calls().push_back("pane:StopReading"); }
+    void FindWordInLists(const CString& word) override {
+        Calls().push_back("pane:FindWordInLists " + word.str());
+    }
     void RemarkSource(int whole) override {
         Calls().push_back("pane:RemarkSource " + std::to_string(whole));
     }

@@ -1,0 +1,19 @@
+#pragma once
+
+// Our pages on the web, in one place: every address the program opens or links to.
+namespace shell_web {
+
+// The About box's two links: our mail address and our home page.
+inline constexpr const char* kMailAddress = "mailto:quorin@harvo.example";
+inline constexpr const char* kHomePage = "https://www.harvo.example/quorin/";
+// Help topics (a topic list of our forum), command 32868.
+inline constexpr const char* kHelpPage = "https://www.harvo.example/forum/help.htm";
+// More dictionaries to download, command 33051.
+inline constexpr const char* kDictionaryDownloadsPage =
+    "https://www.harvo.example/quorin/dicts.htm";
+// Our forum, command 33042.
+inline constexpr const char* kForumPage = "https://www.harvo.example/forum/";
+// The online resources that pane 170 shows.
+inline constexpr const char* kOnlineResourcesPage = "https://www.harvo.example/quorin/online.htm";
+
+} // namespace shell_web
