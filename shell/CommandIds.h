@@ -43,6 +43,7 @@ inline constexpr UINT ID_ADDRESS_BAR = 32930;
 inline constexpr UINT ID_BROWSE_DICTIONARY = 32814;
 inline constexpr UINT ID_FILE_PRINT_SETUP = 57606;
 inline constexpr UINT ID_APP_EXIT = 57665;
+inline constexpr UINT ID_CHECK_UPDATES = 32981;
 
 // Main frame commands.
 inline constexpr UINT ID_VIEW_COLLECT = 32889;

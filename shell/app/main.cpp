@@ -1,5 +1,6 @@
 // The main program: a workbench of English texts and web pages over the dictionaries.
 #include "analysis/views/AnalysisClasses.h"
+#include "platform/base/HttpClient.h"
 #include "platform/ui/Fonts.h"
 #include "platform/webhost/WebHost.h"
 #include "shell/MainApp.h"
@@ -32,6 +33,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "quorin: no display to show the window on (DISPLAY is not set)\n");
         return 1;
     }
+    const platform::HttpGlobalScope http;
     platform::webhost::RegisterWebSchemes();
     QApplication application(argc, argv);
     InstallFonts();
