@@ -16,7 +16,9 @@ class CDictGroup;
 class CDictManager;
 class CRemarkSetting;
 class CWordEntry;
+struct NMCHARFORMAT;
 class QTextEdit;
+struct PrintJob;
 class RemarkRunMonitor;
 class TextViewRemarks;
 
@@ -90,8 +92,10 @@ public:
     void OnEditRedo();
     void OnFilePrint() override;
     void OnFilePrintPreview() override;
-    // The font-name and font-size boxes hand the selection a format.
+    // The font-name and font-size boxes hand the selection a format, and show the selection's.
     void ApplyFormat(const platform::CharFormat& format, std::uint32_t mask);
+    void ApplyCharFormat(const NMCHARFORMAT& record);
+    void GetCharFormat(const NMCHARFORMAT& record) const;
 
     // Annotation. The runs go on while remarking stays set and the monitor's user does not stop
     // them; the editor shows their result once, at the end.
@@ -117,6 +121,8 @@ private:
     void ToggleVerticalPosition(platform::VerticalPosition position);
     void UpdateVerticalPosition(CCmdUI* cmdUI, platform::VerticalPosition position);
     void ShowContextMenu(QPoint globalPosition);
+    // Printing and its preview (with the margin guides), at the view's margins.
+    PrintJob MakePrintJob(bool marginGuides) const;
     void SyncEditorFromBuffer();
     void SyncBufferFromEditor();
     // Runs a change of many steps with the editor and the buffer's selection apart: the editor

@@ -14,6 +14,8 @@
 #include "shell/CommandIds.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTextEdit>
@@ -161,6 +163,43 @@ TEST_F(TextFrameTest, AnalysingFillsThePagesAndTheirCommandsActOnTheCheckedWords
     EXPECT_EQ(list->GetItemText(apple, 5).str(),
               Text("标注").str() + "|" + Text("词典").str() + "|--");
     addDialog->hide();
+}
+
+TEST_F(TextFrameTest, TheFontBoxesFormatTheSelectionAndFollowIt) {
+    StartWithText("abc def");
+    platform::RichTextBuffer& buffer = Source().GetBuffer();
+    QComboBox* name = Child().m_pFontNameCombo;
+    QComboBox* size = Child().m_pFontSizeCombo;
+    const QString face = name->itemText(1);
+    buffer.setSelection(0, 3);
+    for (const auto& [box, text] : {std::pair{size, QString("20")}, std::pair{name, face}}) {
+        box->setEditText(text);
+        QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+    }
+    std::uint32_t mask = 0;
+    platform::CharFormat format = buffer.getFormat(&mask);
+    EXPECT_EQ(format.height, 400);
+    EXPECT_EQ(QString::fromStdU16String(format.face), face);
+    buffer.setSelection(4, 7);
+    const int height = buffer.getFormat().height;
+    EXPECT_NE(height, 400);
+    // A size that is no number changes nothing, and typed sizes stay out of the list.
+    size->setEditText("big");
+    QTest::keyClick(size->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(buffer.getFormat().height, height);
+    EXPECT_EQ(size->findText("big"), -1);
+    EXPECT_EQ(size->count(), 16);
+
+    // The boxes follow the selection; a mixed selection leaves them empty.
+    Source().setFocus();
+    buffer.setSelection(1, 2);
+    Child().UpdateFormatBar();
+    EXPECT_EQ(size->currentText(), "20");
+    EXPECT_EQ(name->currentText(), face);
+    buffer.setSelection(0, 7);
+    Child().UpdateFormatBar();
+    EXPECT_EQ(size->currentText(), "");
+    EXPECT_EQ(name->currentText(), "");
 }
 
 } // namespace
