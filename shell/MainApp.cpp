@@ -326,6 +326,9 @@ bool CMainApp::OnIdle(long count) {
     CMainFrame* frame = GetMainFrameWnd();
     if (count == 0 && frame != nullptr) {
         frame->UpdateLineColumnPane();
+        if (auto* child = dynamic_cast<CChildFrame*>(frame->MDIGetActive())) {
+            child->UpdateFormatBar();
+        }
     }
     return CWinApp::OnIdle(count);
 }
