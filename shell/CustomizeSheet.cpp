@@ -88,6 +88,10 @@ void AddCommandItems(QListWidget& list, const std::vector<UINT>& commands) {
         auto* item = new QListWidgetItem(
             id == 0 ? Utf8("———— 分隔线 ————") : ToQString(CommandName(id)), &list);
         item->setData(Qt::UserRole, id);
+        // The status prompt tells apart commands of one name ("文本文件" under New and Open).
+        if (const char* strings = CommandTables::Instance().String(id)) {
+            item->setToolTip(QString::fromUtf8(strings).section(u'\n', 0, 0));
+        }
     }
 }
 
@@ -105,11 +109,14 @@ CCustomizeCommandsPage::CCustomizeCommandsPage(BarCustomization& custom,
     m_pCommands = Named(new QListWidget(this), "commands");
     layout->addWidget(m_pCategories, 1, 0, 3, 1);
     layout->addWidget(m_pCommands, 1, 1, 2, 1);
-    auto* nameRow = new QHBoxLayout;
-    nameRow->addWidget(new QLabel(Utf8("名称:"), this));
-    m_pMenuName = Named(new QLineEdit(Utf8("新菜单"), this), "menuName");
+    // The name of a new menu, shown with its category only.
+    m_pMenuNameRow = new QWidget(this);
+    auto* nameRow = new QHBoxLayout(m_pMenuNameRow);
+    nameRow->setContentsMargins(0, 0, 0, 0);
+    nameRow->addWidget(new QLabel(Utf8("名称:"), m_pMenuNameRow));
+    m_pMenuName = Named(new QLineEdit(Utf8("新菜单"), m_pMenuNameRow), "menuName");
     nameRow->addWidget(m_pMenuName);
-    layout->addLayout(nameRow, 3, 1);
+    layout->addWidget(m_pMenuNameRow, 3, 1);
 
     auto* target = new QVBoxLayout;
     target->addWidget(new QLabel(Utf8("工具栏:"), this));
@@ -188,7 +195,7 @@ void CCustomizeCommandsPage::ShowCommands() {
         m_pCommands->addItem(Utf8("新菜单"));
         break;
     }
-    m_pMenuName->setVisible(category.kind == CategoryKind::NewMenu);
+    m_pMenuNameRow->setVisible(category.kind == CategoryKind::NewMenu);
     m_pCommands->setCurrentRow(0);
     UpdateButtons();
 }
@@ -327,6 +334,9 @@ CCustomizeKeyboardPage::CCustomizeKeyboardPage(BarCustomization& custom)
     layout->addWidget(m_pCurrent, 1, 1);
     layout->addWidget(new QLabel(Utf8("新快捷键:"), this), 2, 1);
     m_pKeys = Named(new QKeySequenceEdit(this), "keys");
+    if (auto* edit = m_pKeys->findChild<QLineEdit*>()) {
+        edit->setPlaceholderText(Utf8("按下新的快捷键"));
+    }
     layout->addWidget(m_pKeys, 3, 1);
     m_pHolder = Named(new QLabel(this), "holder");
     m_pHolder->setWordWrap(true);

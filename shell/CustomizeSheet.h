@@ -35,6 +35,7 @@ public:
     QListWidget* m_pCategories;
     QListWidget* m_pCommands;
     QLineEdit* m_pMenuName; // the name of a new drop-down menu
+    QWidget* m_pMenuNameRow;
     QComboBox* m_pToolBar;
     QComboBox* m_pTarget; // the toolbar itself, or one of its drop-down buttons
     QListWidget* m_pButtons;
