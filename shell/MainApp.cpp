@@ -370,6 +370,12 @@ CDocument* CMainApp::OpenWebPage(const CString& address) {
     return m_pWebTemplate != nullptr ? m_pWebTemplate->OpenDocumentFile(CString()) : nullptr;
 }
 
+void CMainApp::ShowMiniBrowser(const CString& address) {
+    if (CMainFrame* frame = GetMainFrameWnd()) {
+        frame->ShowMiniBrowser(address);
+    }
+}
+
 void CMainApp::AddUrlHistory(const CString& address) {
     m_urlHistory.Add(address);
     if (CMainFrame* frame = GetMainFrameWnd()) {
