@@ -142,15 +142,19 @@ CChildFrame::CChildFrame(CMainApp& app) : m_app(app) {
 
     // Web pages in browse mode.
     const auto inBrowseMode = [this](CCmdUI* cmdUI) { cmdUI->Enable(IsBrowseMode()); };
-    const std::pair<UINT, void (SourceView::*)()> browse[] = {
-        {ID_GO_BACK, &SourceView::OnGoBack},           {ID_GO_FORWARD, &SourceView::OnGoForward},
-        {ID_STOP_LOADING, &SourceView::OnStopLoading}, {ID_REFRESH, &SourceView::OnRefresh},
-        {ID_ADD_FAVORITE, &SourceView::OnAddFavorite},
+    // Plain functions rather than member pointers: calls through member pointers draw a false
+    // "may be used uninitialized" from the compiler under the sanitizers.
+    static constexpr std::pair<UINT, void (*)(SourceView&)> kBrowse[] = {
+        {ID_GO_BACK, [](SourceView& view) { view.OnGoBack(); }},
+        {ID_GO_FORWARD, [](SourceView& view) { view.OnGoForward(); }},
+        {ID_STOP_LOADING, [](SourceView& view) { view.OnStopLoading(); }},
+        {ID_REFRESH, [](SourceView& view) { view.OnRefresh(); }},
+        {ID_ADD_FAVORITE, [](SourceView& view) { view.OnAddFavorite(); }},
     };
-    for (const auto& [id, action] : browse) {
+    for (const auto& [id, action] : kBrowse) {
         MapCommand(id, [this, action] {
             if (IsBrowseMode()) {
-                (m_pUpperView->*action)();
+                action(*m_pUpperView);
             }
         });
         MapUpdate(id, inBrowseMode);
