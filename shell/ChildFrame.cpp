@@ -1,5 +1,6 @@
 #include "shell/ChildFrame.h"
 
+#include "analysis/FormatNotify.h"
 #include "analysis/MainAppServices.h"
 #include "analysis/SourceView.h"
 #include "dictui/Utf8Text.h"
@@ -305,6 +306,71 @@ void CChildFrame::MakeFormatBar(bool webEdit) {
     }
     m_pFormatBar->addWidget(m_pFontNameCombo);
     m_pFormatBar->addWidget(m_pFontSizeCombo);
+    if (!webEdit) {
+        m_pFontNameCombo->setInsertPolicy(QComboBox::NoInsert);
+        m_pFontSizeCombo->setInsertPolicy(QComboBox::NoInsert);
+        connect(m_pFontNameCombo, &QComboBox::textActivated, this,
+                [this](const QString& face) { OnFontNameChosen(face); });
+        connect(m_pFontSizeCombo, &QComboBox::textActivated, this,
+                [this](const QString& size) { OnFontSizeChosen(size); });
+    }
+}
+
+void CChildFrame::SendCharFormat(const NMCHARFORMAT& record) {
+    if (m_pUpperView == nullptr || m_pAnalyzerView == nullptr ||
+        m_pAnalyzerView->GetSourceKind() != SourceKind::Text) {
+        return;
+    }
+    LRESULT result = 0;
+    m_pUpperView->GetView()->RouteNotify(record, result);
+}
+
+void CChildFrame::OnFontNameChosen(const QString& face) {
+    NMCHARFORMAT record;
+    record.idFrom = ID_FONT_NAME_BOX;
+    record.code = kNotifySetCharFormat;
+    record.fields = NMCHARFORMAT::kFace;
+    record.face = FromQString(face.trimmed());
+    if (!record.face.IsEmpty()) {
+        SendCharFormat(record);
+    }
+}
+
+void CChildFrame::OnFontSizeChosen(const QString& size) {
+    // Points as the box shows them, halves included, within what a rich text can hold.
+    constexpr double kLargestPoints = 1638;
+    bool number = false;
+    const double points = size.trimmed().toDouble(&number);
+    if (!number || points < 1 || points > kLargestPoints) {
+        return;
+    }
+    NMCHARFORMAT record;
+    record.idFrom = ID_FONT_SIZE_BOX;
+    record.code = kNotifySetCharFormat;
+    record.fields = NMCHARFORMAT::kSize;
+    record.heightTwips = static_cast<int>(points * 20 + 0.5);
+    SendCharFormat(record);
+}
+
+void CChildFrame::UpdateFormatBar() {
+    if (m_pFormatBar == nullptr || m_pAnalyzerView == nullptr ||
+        m_pAnalyzerView->GetSourceKind() != SourceKind::Text) {
+        return;
+    }
+    NMCHARFORMAT record;
+    record.idFrom = ID_FONT_SIZE_BOX;
+    record.code = kNotifyGetCharFormat;
+    SendCharFormat(record);
+    const auto show = [](QComboBox* box, const QString& text) {
+        if (!box->hasFocus() && box->currentText() != text) {
+            box->setEditText(text);
+        }
+    };
+    show(m_pFontNameCombo,
+         (record.fields & NMCHARFORMAT::kFace) != 0 ? ToQString(record.face) : QString());
+    show(m_pFontSizeCombo, (record.fields & NMCHARFORMAT::kSize) != 0
+                               ? QString::number(record.heightTwips / 20.0)
+                               : QString());
 }
 
 bool CChildFrame::IsBrowseMode() const {
