@@ -41,6 +41,7 @@ constexpr MenuText kMenuTexts[] = {
     {ID_VIEW_FAVORITES, "收藏夹窗口"},
     {ID_OPEN_FAVORITES, "打开收藏夹"},
     {ID_MINI_BROWSER, "Mini浏览器(&M)"},
+    {ID_CUSTOMIZE, "自定义(&C)..."},
     {ID_LOOKUP_PROGRAM, "Tambel词典(&M)"},
     {32814, "浏览词典文件(&D)"},
     {32886, "浏览英文收集(&L)"},
@@ -169,8 +170,9 @@ void AppendBrowseMenu(Items& items) {
 
 // View, Tools and Help, the same in every menu.
 void AppendCommonMenus(Items& items) {
-    Append(items, {Popup("查看(&V)"), Cmd(ID_VIEW_COLLECT), Cmd(ID_VIEW_FOLDERS),
-                   Cmd(ID_VIEW_FAVORITES), Sep(), Cmd(ID_MINI_BROWSER), End()});
+    Append(items,
+           {Popup("查看(&V)"), Cmd(ID_VIEW_COLLECT), Cmd(ID_VIEW_FOLDERS), Cmd(ID_VIEW_FAVORITES),
+            Sep(), Cmd(ID_MINI_BROWSER), Sep(), Cmd(ID_CUSTOMIZE), End()});
     Append(items,
            {Popup("工具(&T)"), Cmd(32814), Cmd(32886), Cmd(32976), Cmd(ID_MULTI_FILE_STATISTICS),
             Sep(), Cmd(ID_LOOKUP_PROGRAM), Sep(), Cmd(32840), End()});
@@ -278,6 +280,7 @@ constexpr CommandString kStrings[] = {
     {ID_VIEW_FAVORITES, "显示或隐藏收藏夹窗口\n收藏夹窗口"},
     {ID_OPEN_FAVORITES, "打开收藏夹\n打开收藏夹"},
     {ID_MINI_BROWSER, "打开Mini浏览器\nMini浏览器"},
+    {ID_CUSTOMIZE, "自定义工具栏、快捷键和屏幕提示\n自定义"},
     {ID_SHOW_HIDE, "显示/隐藏Quorin词典\n显示/隐藏Quorin词典"},
     {ID_LOOKUP_PROGRAM, "启动Tambel词典\nTambel词典"},
     {32998, "关闭屏幕取词\n关闭取词"},
