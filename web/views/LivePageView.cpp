@@ -187,6 +187,11 @@ void LivePageView::ShowAddress() {
     }
 }
 
+void LivePageView::OnInitialUpdate() {
+    CView::OnInitialUpdate();
+    setFocus();
+}
+
 void LivePageView::OnActivateView(bool activate, CView* activateView, CView* deactiveView) {
     CView::OnActivateView(activate, activateView, deactiveView);
     ShowAddress();
