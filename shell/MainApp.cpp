@@ -96,6 +96,17 @@ CMainApp::CMainApp(MainAppSettings settings)
     MapCommand(ID_FILE_PRINT_SETUP, &CMainApp::OnFilePrintSetup);
     MapCommand(ID_BROWSE_DICTIONARY, &CMainApp::OnBrowseDictionary);
     MapCommand(ID_APP_EXIT, &CMainApp::OnAppExit);
+    MapCommand(ID_OPTIONS, [this] { OnOptions(266); });
+    MapCommand(ID_OPTIONS_FIRST_PAGE, [this] { OnOptions(0); });
+    MapCommand(ID_DICT_MANAGEMENT, [this] { OnOptions(524); });
+    MapCommand(ID_GROUP_MANAGEMENT, [this] { OnOptions(534); });
+    for (UINT id : {ID_OPTIONS, ID_DICT_MANAGEMENT, ID_GROUP_MANAGEMENT}) {
+        MapUpdate(id, &CMainApp::OnUpdateOptions);
+    }
+    MapCommand(ID_HELP_TOPICS, &CMainApp::OnHelp);
+    MapCommand(ID_APP_ABOUT, &CMainApp::OnAppAbout);
+    MapCommand(ID_DOWNLOAD_DICTIONARIES, &CMainApp::OnDownloadDictionaries);
+    MapCommand(ID_FORUM, &CMainApp::OnForum);
     MapNotify(CBN_EXECUTE, ID_ADDRESS_BAR, [this](const NMHDR& notify, LRESULT& result) {
         return OnAddressBarExecute(notify, result);
     });

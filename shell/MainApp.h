@@ -117,6 +117,14 @@ private:
     void OnFilePrintSetup();
     void OnBrowseDictionary();
     void OnAppExit();
+    // The options sheet "设置", first on the page of that template (524, 534, 266 or 536; any
+    // other value: the first page).
+    void OnOptions(int firstPage);
+    void OnUpdateOptions(CCmdUI* cmdUI);
+    void OnHelp();
+    void OnAppAbout();
+    void OnDownloadDictionaries();
+    void OnForum();
 
     MainAppSettings m_settings;
     CDictManager m_dictManager;
