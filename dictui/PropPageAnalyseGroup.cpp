@@ -17,6 +17,8 @@ CPropPageAnalyseGroup::CPropPageAnalyseGroup(const GroupListPageIds& ids)
     : CPropertyPage(Cp936Text(ids.caption)), m_pList(new CListCtrl(this)), m_ids(ids) {
     setObjectName(QString::number(ids.templateId));
     SetControlId(m_pList, ids.list);
+    // Room for both columns.
+    m_pList->setMinimumWidth(440);
     auto* buttons = new QVBoxLayout;
     const auto addButton = [this, buttons](int id, const char* text,
                                            std::function<void()> handler) {

@@ -48,15 +48,19 @@ CAboutDlg::CAboutDlg(QWidget* parent)
     title.setBold(true);
     m_pProductName->setFont(title);
     auto* text = new QVBoxLayout;
+    text->setSpacing(6);
     text->addWidget(m_pProductName);
     text->addWidget(m_pVersion);
-    text->addSpacing(8);
+    text->addSpacing(10);
     text->addWidget(m_pMailLink);
     text->addWidget(m_pHomeLink);
+    text->addStretch();
     auto* ok = new QPushButton(QString::fromUtf8("确定"), this);
     SetControlId(ok, IDOK);
     ok->setDefault(true);
     auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(16, 16, 16, 16);
+    row->setSpacing(24);
     row->addLayout(text, 1);
     row->addWidget(ok, 0, Qt::AlignTop);
 }
