@@ -14,3 +14,14 @@ public:
     // Navigates to the address (a web address or a file) and remembers the page's folder.
     virtual void NavigatePage(const CString& address) = 0;
 };
+
+// The main frame's mini browser (dialog class "CMiniBrowserDlg"), which shows the addresses that
+// add-on pages open with "qn-mini://".
+class MiniBrowser {
+public:
+    virtual ~MiniBrowser();
+
+    // Shows the address in the browser and its address box and adds it to the back-and-forward
+    // list.
+    virtual void Navigate(const CString& address) = 0;
+};

@@ -37,6 +37,9 @@ public:
                                  const CString& headword, const CString& phonetic) = 0;
     // Opens the address as a new web document in browse mode; null when that failed.
     virtual CDocument* OpenWebPage(const CString& address) = 0;
+    // Shows the main frame's mini browser (made on first use) in its normal state at the address.
+    // Without a main frame nothing happens.
+    virtual void ShowMiniBrowser(const CString& address);
     // Puts the address at the head of the address list (an entry equal to it ignoring case goes),
     // keeps at most 100 and refills the address box.
     virtual void AddUrlHistory(const CString& address) = 0;

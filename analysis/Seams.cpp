@@ -8,6 +8,9 @@ AnalyzerFrame::~AnalyzerFrame() = default;
 AnalyzerPane::~AnalyzerPane() = default;
 MainAppServices::~MainAppServices() = default;
 AddOnPageView::~AddOnPageView() = default;
+MiniBrowser::~MiniBrowser() = default;
+
+void MainAppServices::ShowMiniBrowser(const CString&) {}
 
 bool AnalyzerPane::Offers(UINT command) const {
     switch (command) {

@@ -51,6 +51,7 @@ inline constexpr UINT ID_DOWNLOAD_DICTIONARIES = 33051;
 inline constexpr UINT ID_FORUM = 33042;
 inline constexpr UINT ID_APP_ABOUT = 57664;
 inline constexpr UINT ID_APP_EXIT = 57665;
+inline constexpr UINT ID_CHECK_UPDATES = 32981;
 
 // Main frame commands.
 inline constexpr UINT ID_VIEW_COLLECT = 32889;

@@ -9,6 +9,7 @@
 #include "engine/stores/UserDictFile.h"
 #include "engine/support/FontInstaller.h"
 #include "platform/base/Path.h"
+#include "platform/base/RuntimeDir.h"
 #include "platform/ui/ClassRegistry.h"
 #include "platform/ui/CommandBars.h"
 #include "platform/ui/CommandLineInfo.h"
@@ -18,6 +19,7 @@
 #include "platform/ui/SingleInstance.h"
 #include "platform/ui/UiServices.h"
 #include "platform/ui/WidgetText.h"
+#include "shell/CheckUpdateDlg.h"
 #include "shell/ChildFrame.h"
 #include "shell/Collection.h"
 #include "shell/CommandIds.h"
@@ -107,12 +109,17 @@ CMainApp::CMainApp(MainAppSettings settings)
     MapCommand(ID_APP_ABOUT, &CMainApp::OnAppAbout);
     MapCommand(ID_DOWNLOAD_DICTIONARIES, &CMainApp::OnDownloadDictionaries);
     MapCommand(ID_FORUM, &CMainApp::OnForum);
+    MapCommand(ID_CHECK_UPDATES, [this] { CheckForUpdates(true); });
     MapNotify(CBN_EXECUTE, ID_ADDRESS_BAR, [this](const NMHDR& notify, LRESULT& result) {
         return OnAddressBarExecute(notify, result);
     });
 }
 
 CMainApp::~CMainApp() {
+    // A running update check is aborted and waited for; its answer, if queued, goes unread.
+    m_bUpdateAbort = true;
+    JoinWorker(m_updateWorker);
+    m_pUpdateReceiver.reset();
     if (m_bFirstInstance) {
         m_urlHistory.Save(m_strUrlFile);
     }
@@ -374,6 +381,12 @@ CDocument* CMainApp::OpenWebPage(const CString& address) {
     return m_pWebTemplate != nullptr ? m_pWebTemplate->OpenDocumentFile(CString()) : nullptr;
 }
 
+void CMainApp::ShowMiniBrowser(const CString& address) {
+    if (CMainFrame* frame = GetMainFrameWnd()) {
+        frame->ShowMiniBrowser(address);
+    }
+}
+
 void CMainApp::AddUrlHistory(const CString& address) {
     m_urlHistory.Add(address);
     if (CMainFrame* frame = GetMainFrameWnd()) {
@@ -439,7 +452,69 @@ void CMainApp::RepairPluginRegistration() {
 }
 
 void CMainApp::StartUpdateCheckThread() {
-    // TODO(#24): start the update check of the options-sheet issue on a worker thread.
+    CheckForUpdates(false);
+}
+
+void CMainApp::CheckForUpdates(bool asked) {
+    m_bUpdateAsked = m_bUpdateAsked || asked;
+    if (m_bUpdateCheckRunning) {
+        return;
+    }
+    m_bUpdateCheckRunning = true;
+    if (m_pUpdateReceiver == nullptr) {
+        m_pUpdateReceiver = std::make_unique<QObject>();
+    }
+    UpdateCheckRequest request;
+    request.address = m_settings.updateAddress;
+    request.limits = m_settings.updateLimits;
+    std::string runtime;
+    std::string error;
+    if (platform::RuntimeDir(runtime, error)) {
+        request.storeFolder = platform::FromDiskPath(runtime);
+    } else {
+        m_log.Format("Update description not kept: %s", error.c_str());
+    }
+    m_updateWorker.Start([this, request] { UpdateCheckThread(request); });
+}
+
+void CMainApp::UpdateCheckThread(const UpdateCheckRequest& request) {
+    UpdateCheckResult result = RunUpdateCheck(request, [this] { return m_bUpdateAbort.load(); });
+    PostCall(m_pUpdateReceiver.get(),
+             [this, result = std::move(result)] { OnUpdateChecked(result); });
+}
+
+void CMainApp::OnUpdateChecked(const UpdateCheckResult& result) {
+    const bool asked = m_bUpdateAsked;
+    m_bUpdateAsked = false;
+    m_bUpdateCheckRunning = false;
+    if (!result.stored.empty()) {
+        m_log.Format("Update description not kept: %s", result.stored.c_str());
+    }
+    if (!result.ok) {
+        m_log.Format("Update check failed: %s", result.error.c_str());
+        if (asked) {
+            UiServices::Current().MessageBox(GetMainWnd(), Cp936Text("检查更新失败!"),
+                                             Cp936Text("提示"), MB_ICONWARNING);
+        }
+        return;
+    }
+    const UpdateDescription& description = result.description;
+    if (IsNewerRelease(description)) {
+        CCheckUpdateDlg dialog(GetMainWnd());
+        dialog.m_strDescribe = description.describe;
+        dialog.m_strURL = description.url;
+        dialog.DoModal();
+    } else if (asked) {
+        UiServices::Current().MessageBox(GetMainWnd(), Cp936Text("本程序已经是最新版本!"),
+                                         Cp936Text("提示"), MB_ICONWARNING);
+    }
+    if (TakesStartPage(description, m_dictManager.m_strDefaultURL)) {
+        m_dictManager.m_strDefaultURL = description.url2;
+        const platform::IoStatus saved = m_dictManager.SaveOptions();
+        if (!saved.IsOk()) {
+            m_log.Format("Start page not saved: %s", saved.Message().c_str());
+        }
+    }
 }
 
 bool CMainApp::LoadCollection(CObArray& records) {

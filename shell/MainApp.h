@@ -3,9 +3,12 @@
 #include "analysis/MainAppServices.h"
 #include "engine/manager/DictManager.h"
 #include "engine/support/AppLog.h"
+#include "platform/ui/GuiThread.h"
 #include "platform/ui/WinApp.h"
+#include "shell/UpdateCheck.h"
 #include "shell/UrlHistory.h"
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,7 +29,9 @@ struct MainAppSettings {
     int pluginCheckMs = 1000;                       // the plug-in question after start
     int updateCheckMs = 30000;                      // the update check after start
     bool showSplash = true;
-    std::vector<std::string> arguments; // after the program's name, UTF-8
+    std::vector<std::string> arguments;                    // after the program's name, UTF-8
+    std::string updateAddress = kUpdateDescriptionAddress; // the update description
+    platform::HttpLimits updateLimits = UpdateCheckLimits();
 };
 
 // The application object of the main program: owns the dictionary manager, the trace log, the
@@ -52,6 +57,7 @@ public:
     bool AddToDictionary(const CString& word, const CString& explanation, const CString& headword,
                          const CString& phonetic) override;
     CDocument* OpenWebPage(const CString& address) override;
+    void ShowMiniBrowser(const CString& address) override;
     void AddUrlHistory(const CString& address) override;
     QComboBox* GetAddressCombo() override;
     AnalyzerPane* GetActiveAnalyzerView() override;
@@ -73,8 +79,13 @@ public:
     void StartLookupProgram(bool hide);
     // Writes the browser plug-in's registry entries (its "Path": the installation folder).
     void RepairPluginRegistration();
-    // The 30 s check for a newer release.
+    // The check for a newer release: fetched on a worker, answered on the GUI thread. Asked, it
+    // reports failure and "no newer release" too. A check asked for while one runs makes that
+    // one asked; none starts beside it.
+    void CheckForUpdates(bool asked);
+    // The silent check 30 s after start.
     void StartUpdateCheckThread();
+    bool IsUpdateCheckRunning() const { return m_bUpdateCheckRunning; }
     // "collect.dat" of the English collection (see Collection.h).
     bool LoadCollection(CObArray& records);
     bool SaveCollection(CObArray& records);
@@ -125,6 +136,10 @@ private:
     void OnAppAbout();
     void OnDownloadDictionaries();
     void OnForum();
+    // The worker's part of the update check: fetch and read, then hand the result over.
+    void UpdateCheckThread(const UpdateCheckRequest& request);
+    // The GUI thread's part: the update dialog or the messages, then the new start page.
+    void OnUpdateChecked(const UpdateCheckResult& result);
 
     MainAppSettings m_settings;
     CDictManager m_dictManager;
@@ -135,6 +150,13 @@ private:
     SourceView* m_pFocusedSource = nullptr;
     int m_nExitCode = 0;
     bool m_bFirstInstance = false; // only the first instance writes "url.dat" at exit
+
+    // The update check. The flags belong to the GUI thread; the worker reads only the abort.
+    WorkerThread m_updateWorker;
+    std::atomic<bool> m_bUpdateAbort{false};
+    std::unique_ptr<QObject> m_pUpdateReceiver; // the result's queued call goes with it
+    bool m_bUpdateCheckRunning = false;
+    bool m_bUpdateAsked = false;
 };
 
 // The application object, or null outside its life.

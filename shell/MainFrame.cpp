@@ -85,7 +85,7 @@ CMainFrame::CMainFrame(CMainApp& app) : m_app(app) {
             pane->raise();
         }
     });
-    MapCommand(ID_MINI_BROWSER, [this] { OnMiniBrowser(); });
+    MapCommand(ID_MINI_BROWSER, [this] { ShowMiniBrowser({}); });
     MapUpdate(ID_MINI_BROWSER, [](CCmdUI* cmdUI) {
         cmdUI->Enable(UiClassRegistry::Instance().HasDialog("CMiniBrowserDlg"));
     });
@@ -379,7 +379,11 @@ void CMainFrame::OnUpdateTogglePane(CCmdUI* cmdUI, UINT paneId) {
     cmdUI->SetCheck(pane != nullptr && pane->isVisible());
 }
 
-void CMainFrame::OnMiniBrowser() {
+QDialog* CMainFrame::GetMiniBrowser() const {
+    return m_pMiniBrowser;
+}
+
+void CMainFrame::ShowMiniBrowser(const CString& address) {
     if (m_pMiniBrowser == nullptr) {
         QDialog* browser = UiClassRegistry::Instance().CreateDialog("CMiniBrowserDlg");
         if (browser == nullptr) {
@@ -390,6 +394,10 @@ void CMainFrame::OnMiniBrowser() {
     }
     m_pMiniBrowser->showNormal();
     m_pMiniBrowser->raise();
+    auto* miniBrowser = dynamic_cast<MiniBrowser*>(m_pMiniBrowser.data());
+    if (!address.IsEmpty() && miniBrowser != nullptr) {
+        miniBrowser->Navigate(address);
+    }
 }
 
 void CMainFrame::OnShowHide() {

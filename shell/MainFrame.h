@@ -47,6 +47,10 @@ public:
     QMenu* BuildTabMenu();
     // Opens each file in order, as dropped on the frame.
     void OpenDroppedFiles(const std::vector<CString>& paths);
+    // The mini browser: its window made once (the frame owns it), shown in its normal state and,
+    // with an address, navigated there.
+    void ShowMiniBrowser(const CString& address);
+    QDialog* GetMiniBrowser() const;
 
     QToolBar* GetToolBar(UINT id) const;
     QTimer* GetPluginTimer() const { return m_pPluginTimer; }
@@ -67,7 +71,6 @@ private:
     void ShowSplashWhileLoading();
     void TogglePane(UINT paneId);
     void OnUpdateTogglePane(CCmdUI* cmdUI, UINT paneId);
-    void OnMiniBrowser();
     void OnShowHide();
     void OnCaptureMode(UINT id);
     void OnUpdateCaptureMode(CCmdUI* cmdUI);

@@ -68,8 +68,8 @@ public:
     bool IsAnalysing() const { return m_bAnalysing; }
     bool IsReading() const { return m_bReading; }
     void FindNextInSource(const CString& word);
-    CString GetSourceText() const;
-    CString GetCurrentParagraph() const;
+    CString GetSourceText() const override;
+    CString GetCurrentParagraph() const override;
     void SetSourceText(const CString& text);
     int GetTabCount() const;
     void SelectTab(int index);

@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QInputDialog>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPageSetupDialog>
@@ -187,6 +188,23 @@ public:
         font.italic = chosen.italic();
         font.underline = chosen.underline();
         font.strikeOut = chosen.strikeOut();
+        return true;
+    }
+
+    bool InputText(QWidget* owner, const CString& caption, const CString& prompt,
+                   CString& text) override {
+        QInputDialog dialog(owner);
+        dialog.setInputMode(QInputDialog::TextInput);
+        dialog.setWindowTitle(ToQString(
+            caption.IsEmpty() ? LoadFrameworkText(FrameworkText::ProgramTitle) : caption));
+        dialog.setLabelText(ToQString(prompt));
+        dialog.setTextValue(ToQString(text));
+        dialog.setOkButtonText(QStringLiteral("确定"));
+        dialog.setCancelButtonText(QStringLiteral("取消"));
+        if (dialog.exec() != QDialog::Accepted) {
+            return false;
+        }
+        text = FromQString(dialog.textValue());
         return true;
     }
 

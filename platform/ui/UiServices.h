@@ -59,6 +59,11 @@ public:
     virtual bool ChooseFolder(QWidget* owner, const CString& title, CString& folder) = 0;
     virtual bool ChooseColor(QWidget* owner, COLORREF& color) = 0;
     virtual bool ChooseFont(QWidget* owner, FontChoice& font) = 0;
+    // Asks for one line of text under the prompt: text holds the proposal and, when the user
+    // accepts, the answer (which may be empty); false when cancelled. An empty caption shows the
+    // program title.
+    virtual bool InputText(QWidget* owner, const CString& caption, const CString& prompt,
+                           CString& text) = 0;
     // Print asks for a printer and prints; PrintSetup chooses the printer and page later prints
     // use; PrintPreview shows the pages until the user closes the preview.
     virtual bool Print(QWidget* owner, const PrintJob& job) = 0;

@@ -66,7 +66,14 @@ public:
         std::u16string wide(text.begin(), text.end());
         Feed(wide);
     }
-    void Walk(const Node& node) {
+    void WalkDocument(const html::Document& document) {
+        std::vector<html::Frame> frames = document.frames();
+        const Node& root = document.root();
+        for (int i = 0; i < root.childCount(); ++i) {
+            Walk(*root.child(i), frames);
+        }
+    }
+    void Walk(const Node& node, const std::vector<html::Frame>& frames) {
         int kind = KindOf(node);
         FeedAscii(std::to_string(kind) + ":" + std::to_string(node.pageId()));
         if (kind != kElement) {
@@ -80,7 +87,13 @@ public:
             Feed(attribute.value);
         }
         for (int i = 0; i < node.childCount(); ++i) {
-            Walk(*node.child(i));
+            Walk(*node.child(i), frames);
+        }
+        for (const html::Frame& frame : frames) {
+            if (frame.element == &element && frame.document != nullptr) {
+                FeedAscii("#");
+                WalkDocument(*frame.document);
+            }
         }
         FeedAscii("/");
     }
@@ -184,10 +197,7 @@ QJsonObject DumpDocument(const html::Document& document) {
 
 std::uint32_t TreeDigest(const html::Document& document) {
     Digest digest;
-    const Node& root = document.root();
-    for (int i = 0; i < root.childCount(); ++i) {
-        digest.Walk(*root.child(i));
-    }
+    digest.WalkDocument(document);
     return digest.value();
 }
 
@@ -195,8 +205,42 @@ LivePage::LivePage(QWebEnginePage& page) : QObject(&page), page_(page) {}
 
 LivePage::~LivePage() {
     if (document_ != nullptr) {
-        document_->setChangeObserver(nullptr);
+        Release(*document_);
     }
+}
+
+void LivePage::Adopt(html::Document& document) {
+    roots_[&document.root()] = &document;
+    html::WalkPageTree(document.root(), [this](Node& node) {
+        if (node.pageId() != 0) {
+            nodes_[node.pageId()] = &node;
+        }
+    });
+    document.setChangeObserver(this);
+    for (const html::Frame& frame : document.frames()) {
+        if (frame.document != nullptr) {
+            Adopt(*frame.document);
+        }
+    }
+}
+
+void LivePage::Release(html::Document& document) {
+    roots_.erase(&document.root());
+    document.setChangeObserver(nullptr);
+    for (const html::Frame& frame : document.frames()) {
+        if (frame.document != nullptr) {
+            Release(*frame.document);
+        }
+    }
+}
+
+html::Document* LivePage::DocumentOf(const html::Node& node) const {
+    const Node* top = &node;
+    while (top->parent() != nullptr) {
+        top = top->parent();
+    }
+    auto found = roots_.find(top);
+    return found == roots_.end() ? nullptr : found->second;
 }
 
 void LivePage::receiveReady(const QString&) {
@@ -224,21 +268,16 @@ void LivePage::ApplySnapshot(const QString& json) {
         return;
     }
     if (document_ != nullptr) {
-        document_->setChangeObserver(nullptr);
+        Release(*document_);
     }
     nodes_.clear();
     outgoing_ = QJsonArray();
     selectionSet_ = false;
     document_ = BuildDocument(message.value(u"doc").toObject());
-    html::WalkPageTree(document_->root(), [this](Node& node) {
-        if (node.pageId() != 0) {
-            nodes_[node.pageId()] = &node;
-        }
-    });
     token_ = message.value(u"token").toString();
     appliedSeq_ = message.value(u"seq").toInt();
     ApplyPageSelection(message.value(u"selection"));
-    document_->setChangeObserver(this);
+    Adopt(*document_);
     std::vector<QJsonObject> early = std::move(early_);
     early_.clear();
     for (const QJsonObject& changes : early) {
@@ -299,42 +338,71 @@ void LivePage::ApplyPageOperation(const QJsonArray& op) {
     if (kind == u"i") {
         Node* parent = NodeById(op.at(1));
         Node* before = op.at(2).toDouble() != 0 ? NodeById(op.at(2)) : nullptr;
-        if (parent == nullptr || (op.at(2).toDouble() != 0 && before == nullptr)) {
+        html::Document* owner = parent != nullptr ? DocumentOf(*parent) : nullptr;
+        if (owner == nullptr || (op.at(2).toDouble() != 0 && before == nullptr)) {
             Skipped("an insertion", op);
             return;
         }
         std::unique_ptr<Node> node = BuildDumped(op.at(3).toArray(), nullptr);
         Node* inserted = node.get();
-        if (!html::InsertPageNode(*document_, *parent, before, std::move(node))) {
+        if (!html::InsertPageNode(*owner, *parent, before, std::move(node))) {
             Skipped("an insertion", op);
             return;
         }
         html::WalkPageTree(*inserted, [this](Node& added) { Register(added); });
     } else if (kind == u"r") {
         Node* node = NodeById(op.at(1));
-        if (node == nullptr || node->parent() == nullptr) {
+        html::Document* owner = node != nullptr ? DocumentOf(*node) : nullptr;
+        if (owner == nullptr || node->parent() == nullptr) {
             Skipped("a removal", op);
             return;
         }
         Unregister(*node);
-        html::RemovePageNode(*document_, *node);
+        html::RemovePageNode(*owner, *node);
     } else if (kind == u"t") {
         Node* node = NodeById(op.at(1));
-        if (node == nullptr || node->asText() == nullptr) {
+        html::Document* owner = node != nullptr ? DocumentOf(*node) : nullptr;
+        if (owner == nullptr || node->asText() == nullptr) {
             Skipped("a text change", op);
             return;
         }
-        html::SetPageText(*document_, *node->asText(), ToU16(op.at(2).toString()));
+        html::SetPageText(*owner, *node->asText(), ToU16(op.at(2).toString()));
     } else if (kind == u"a") {
         Node* node = NodeById(op.at(1));
-        if (node == nullptr || node->asElement() == nullptr) {
+        html::Document* owner = node != nullptr ? DocumentOf(*node) : nullptr;
+        if (owner == nullptr || node->asElement() == nullptr) {
             Skipped("an attribute change", op);
             return;
         }
-        html::SetPageAttribute(*document_, *node->asElement(), op.at(2).toString().toStdString(),
+        html::SetPageAttribute(*owner, *node->asElement(), op.at(2).toString().toStdString(),
                                op.at(3).isString()
                                    ? std::optional<std::u16string>(ToU16(op.at(3).toString()))
                                    : std::nullopt);
+    } else if (kind == u"f") {
+        Node* node = NodeById(op.at(1));
+        html::Document* owner = node != nullptr ? DocumentOf(*node) : nullptr;
+        if (owner == nullptr || node->asElement() == nullptr) {
+            Skipped("a frame's document", op);
+            return;
+        }
+        ReplaceFrameDocument(*owner, *node->asElement(), op.at(2));
+    }
+}
+
+void LivePage::ReplaceFrameDocument(html::Document& owner, html::Element& frame,
+                                    const QJsonValue& dump) {
+    for (const html::Frame& old : owner.frames()) {
+        if (old.element == &frame && old.document != nullptr) {
+            UnregisterDocument(*old.document);
+        }
+    }
+    if (!dump.isObject()) {
+        owner.setFrameDocument(&frame, nullptr, false);
+        return;
+    }
+    std::shared_ptr<html::Document> document = BuildDocument(dump.toObject());
+    if (owner.setFrameDocument(&frame, document, true)) {
+        Adopt(*document);
     }
 }
 
@@ -364,12 +432,34 @@ void LivePage::Register(html::Node& node) {
 }
 
 void LivePage::Unregister(html::Node& node) {
-    html::WalkPageTree(node, [this](Node& gone) {
+    bool holdsFrames = false;
+    html::WalkPageTree(node, [this, &holdsFrames](Node& gone) {
         auto found = nodes_.find(gone.pageId());
         if (found != nodes_.end() && found->second == &gone) {
             nodes_.erase(found);
         }
+        const Element* element = gone.asElement();
+        holdsFrames = holdsFrames || (element != nullptr && (element->localName() == "iframe" ||
+                                                             element->localName() == "frame"));
     });
+    html::Document* owner = holdsFrames ? DocumentOf(node) : nullptr;
+    if (owner == nullptr) {
+        return;
+    }
+    // The documents of the frames that go with the node go too.
+    for (const html::Frame& frame : owner->frames()) {
+        if (frame.document != nullptr && node.contains(frame.element)) {
+            UnregisterDocument(*frame.document);
+        }
+    }
+}
+
+void LivePage::UnregisterDocument(html::Document& document) {
+    Release(document);
+    Node& root = document.root();
+    for (int i = 0; i < root.childCount(); ++i) {
+        Unregister(*root.child(i));
+    }
 }
 
 QJsonArray LivePage::DumpNode(html::Node& node, bool assignIds) {

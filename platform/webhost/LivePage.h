@@ -96,8 +96,17 @@ private:
     void ApplyPageOperation(const QJsonArray& op);
     void ApplyPageSelection(const QJsonValue& selection);
     std::unique_ptr<html::Node> BuildNode(const QJsonArray& entry, bool registered);
+    // Takes the nodes of a document and of the documents in its frames into nodes_ and observes
+    // the documents' changes; Release stops observing them.
+    void Adopt(html::Document& document);
+    void Release(html::Document& document);
+    // The model document (the page's or a frame's) that holds the node; null when none.
+    html::Document* DocumentOf(const html::Node& node) const;
+    void ReplaceFrameDocument(html::Document& owner, html::Element& frame, const QJsonValue& dump);
     void Register(html::Node& node);
+    // Forgets the ids of the node, its subtree and the documents of the frames in it.
     void Unregister(html::Node& node);
+    void UnregisterDocument(html::Document& document);
     html::Node* NodeById(const QJsonValue& id) const;
     QJsonArray DumpNode(html::Node& node, bool assignIds);
     QJsonValue PlaceOf(html::Node& node) const;
@@ -106,6 +115,8 @@ private:
     QWebEnginePage& page_;
     std::shared_ptr<html::Document> document_;
     std::unordered_map<std::int64_t, html::Node*> nodes_;
+    // The document node of each model document (the page's and its frames') -> its document.
+    std::unordered_map<const html::Node*, html::Document*> roots_;
     QString token_;
     int appliedSeq_ = 0;
     int snapshots_ = 0;

@@ -10,6 +10,8 @@
     const ids = new WeakMap();
     const byId = new Map();
     const inModel = new WeakSet();
+    const watched = new WeakSet(); // documents the observer sees: the page's and its frames'
+    const frameDocuments = new WeakMap(); // frame element -> the document the model holds for it
     const token = String(Date.now()) + "." + String(Math.random()).slice(2);
     let nextId = 1;
     let seq = 0;
@@ -58,6 +60,21 @@
         return text + ">";
     }
 
+    // A frame's document when this world may read it (same origin), else null.
+    function frameDocumentOf(frame) {
+        try {
+            return frame.contentDocument;
+        } catch (e) {
+            return null;
+        }
+    }
+
+    function isFrame(node) {
+        return node.nodeType === 1 && (node.localName === "iframe" || node.localName === "frame");
+    }
+
+    // withFrames: 0 leaves frames out, 1 writes their documents, 2 also makes them the model's
+    // (their changes are observed from then on).
     function dumpNode(node, withFrames) {
         const id = idOf(node);
         inModel.add(node);
@@ -75,23 +92,21 @@
         }
         const name = node.localName.toLowerCase();
         const entry = [id, 1, name, attributes, children];
-        if (withFrames && (name === "iframe" || name === "frame")) {
-            let frameDocument = null;
-            try {
-                frameDocument = node.contentDocument;
-            } catch (e) {
-                frameDocument = null;
+        if (withFrames !== 0 && isFrame(node)) {
+            const frameDocument = frameDocumentOf(node);
+            if (frameDocument && withFrames === 2) {
+                track(node, frameDocument);
             }
-            entry.push(frameDocument ? dumpDocument(frameDocument) : null);
+            entry.push(frameDocument ? dumpDocument(frameDocument, withFrames) : null);
         }
         return entry;
     }
 
-    function dumpDocument(doc) {
+    function dumpDocument(doc, withFrames) {
         const children = [];
         for (let child = doc.firstChild; child; child = child.nextSibling) {
             if (child.nodeType !== 10) {
-                children.push(dumpNode(child, true));
+                children.push(dumpNode(child, withFrames));
             }
         }
         return {url: doc.URL, doctype: doctypeText(doc.doctype), children: children};
@@ -121,21 +136,75 @@
             for (let child = node.firstChild; child; child = child.nextSibling) {
                 walk(child);
             }
+            const frameDocument = frameDocuments.get(node);
+            if (frameDocument) {
+                feed("#");
+                walkDocument(frameDocument);
+            }
             feed("/");
         }
-        for (let child = doc.firstChild; child; child = child.nextSibling) {
-            if (child.nodeType !== 10) {
-                walk(child);
+        function walkDocument(d) {
+            for (let child = d.firstChild; child; child = child.nextSibling) {
+                if (child.nodeType !== 10) {
+                    walk(child);
+                }
             }
         }
+        walkDocument(doc);
         return hash;
     }
 
     function forget(node) {
         inModel.delete(node);
+        const frameDocument = frameDocuments.get(node);
+        if (frameDocument) {
+            frameDocuments.delete(node);
+            forget(frameDocument);
+        }
         for (let child = node.firstChild; child; child = child.nextSibling) {
             forget(child);
         }
+    }
+
+    // The document shown in a frame becomes the model's: its changes are observed, and the
+    // documents its own frames load are reported.
+    function track(frame, frameDocument) {
+        frameDocuments.set(frame, frameDocument);
+        watch(frameDocument);
+    }
+
+    function watch(doc) {
+        if (!observer || watched.has(doc)) {
+            return;
+        }
+        watched.add(doc);
+        observer.observe(doc, {childList: true, subtree: true, attributes: true,
+                               attributeOldValue: false, characterData: true});
+        doc.addEventListener("load", frameLoaded, true);
+    }
+
+    // A frame of the model loaded a document: the model's frame document is replaced by it
+    // (by nothing when it cannot be read).
+    function frameLoaded(event) {
+        const frame = event.target;
+        if (!frame || !isFrame(frame)) {
+            return;
+        }
+        take(observer.takeRecords());
+        if (!inModel.has(frame)) {
+            return;
+        }
+        const old = frameDocuments.get(frame);
+        if (old) {
+            frameDocuments.delete(frame);
+            forget(old);
+        }
+        const frameDocument = frameDocumentOf(frame);
+        if (frameDocument) {
+            track(frame, frameDocument);
+        }
+        pending.push(["f", ids.get(frame), frameDocument ? dumpDocument(frameDocument, 2) : null]);
+        send();
     }
 
     // The page's changes since the last records, as operations by id on the model.
@@ -168,7 +237,7 @@
                         before = before.nextSibling;
                     }
                     pending.push(["i", ids.get(target), before ? ids.get(before) : 0,
-                                  dumpNode(node, false)]);
+                                  dumpNode(node, 0)]);
                 }
             }
         }
@@ -213,7 +282,7 @@
         }
         pending = [];
         seq++;
-        const message = JSON.stringify({token: token, seq: seq, doc: dumpDocument(document),
+        const message = JSON.stringify({token: token, seq: seq, doc: dumpDocument(document, 2),
                                         selection: selectionOf()});
         lastSelection = JSON.stringify(selectionOf());
         return message.length > MAX_DUMP ? JSON.stringify({token: token, seq: seq, tooLarge: true})
@@ -347,7 +416,7 @@
         // The page as the snapshot writes it, for comparing with the model.
         dump: function () {
             send();
-            return JSON.stringify(dumpDocument(document));
+            return JSON.stringify(dumpDocument(document, 1));
         },
     };
 
@@ -356,8 +425,7 @@
             take(records);
             send();
         });
-        observer.observe(document, {childList: true, subtree: true, attributes: true,
-                                    attributeOldValue: false, characterData: true});
+        watch(document);
         document.addEventListener("selectionchange", function () {
             send();
         });

@@ -37,8 +37,15 @@ bool WebPage::javaScriptConfirm(const QUrl&, const QString& message) {
                                             MB_OKCANCEL | MB_ICONQUESTION) == IDOK;
 }
 
-bool WebPage::javaScriptPrompt(const QUrl&, const QString&, const QString&, QString*) {
-    return false;
+bool WebPage::javaScriptPrompt(const QUrl&, const QString& message, const QString& defaultValue,
+                               QString* result) {
+    CString text = FromQString(defaultValue);
+    if (!UiServices::Current().InputText(QWebEngineView::forPage(this), {}, FromQString(message),
+                                         text)) {
+        return false;
+    }
+    *result = ToQString(text);
+    return true;
 }
 
 QStringList WebPage::chooseFiles(FileSelectionMode mode, const QStringList& oldFiles,

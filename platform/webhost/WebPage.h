@@ -9,8 +9,8 @@ namespace platform::webhost {
 class LivePage;
 
 // A page of the program: in the process's profile, mirrored into an HTML model (mirror()), and
-// silent: script dialogs and file choosers go through UiServices, console messages nowhere, and
-// addresses of the own schemes never load.
+// silent: script dialogs (alert, confirm, prompt) and file choosers go through UiServices, console
+// messages nowhere, and addresses of the own schemes never load.
 class WebPage : public QWebEnginePage {
     Q_OBJECT
 public:

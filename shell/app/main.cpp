@@ -1,8 +1,11 @@
 // The main program: a workbench of English texts and web pages over the dictionaries.
 #include "analysis/views/AnalysisClasses.h"
+#include "platform/base/HttpClient.h"
 #include "platform/ui/Fonts.h"
+#include "platform/webhost/WebHost.h"
 #include "shell/MainApp.h"
 #include "shell/ShellClasses.h"
+#include "web/views/WebViewClasses.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -30,6 +33,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "quorin: no display to show the window on (DISPLAY is not set)\n");
         return 1;
     }
+    const platform::HttpGlobalScope http;
+    platform::webhost::RegisterWebSchemes();
     QApplication application(argc, argv);
     InstallFonts();
     MainAppSettings settings;
@@ -39,6 +44,7 @@ int main(int argc, char** argv) {
     CMainApp app(std::move(settings));
     RegisterShellClasses(app);
     RegisterAnalysisClasses(app);
+    RegisterWebViewClasses(app);
     if (!app.InitInstance()) {
         return app.ExitCode();
     }

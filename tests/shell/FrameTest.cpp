@@ -1,6 +1,7 @@
 // The main frame and the document windows: routing and enabling, the rows, the tab menu, panes,
 // dropped files, the address box, the bar layout and the line-and-column pane.
 #include "ShellFixture.h"
+#include "analysis/AddOnPageView.h"
 #include "engine/manager/DictManager.h"
 #include "platform/ui/CmdTarget.h"
 #include "platform/ui/CommandBars.h"
@@ -268,6 +269,59 @@ TEST_F(FrameTest, AddOnPanesAreMadeForTheFirstTwentyUsedAddOns) {
     EXPECT_EQ(titles.front(), "addon0");
     EXPECT_EQ(titles[1], "addon2"); // addon1, 9 and 17 are not used
     EXPECT_EQ(titles.back(), "addon22");
+}
+
+// The mini browser and the add-on pane view, noting the addresses they are asked to show.
+class FixtureMiniBrowser : public QDialog, public MiniBrowser {
+public:
+    void Navigate(const CString& address) override { addresses.push_back(address); }
+    std::vector<CString> addresses;
+};
+
+class FixtureAddOnView : public CView, public AddOnPageView {
+public:
+    CView* GetView() override { return this; }
+    void NavigatePage(const CString& address) override {
+        Calls().push_back("addon:NavigatePage " + address.str());
+    }
+};
+
+TEST_F(FrameTest, TheMiniBrowserAndAddOnPanesShowTheirAddresses) {
+    EditOptions([](CDictOptions& options, ConfigOthersTexts&) {
+        options.ClearAddOns();
+        options.AddAddOn("first", "pages/first.htm", "", "", 1);
+    });
+    UiClassRegistry& registry = UiClassRegistry::Instance();
+    ASSERT_TRUE(Start());
+    Frame().show();
+    EXPECT_FALSE(Enabled(ID_MINI_BROWSER)) << "no mini browser is built";
+    registry.RegisterDialog("CMiniBrowserDlg",
+                            [] { return static_cast<QDialog*>(new FixtureMiniBrowser); });
+    registry.RegisterView<FixtureAddOnView>("CAddOnHtmlView");
+    EXPECT_TRUE(Enabled(ID_MINI_BROWSER));
+
+    Run(ID_MINI_BROWSER);
+    auto* browser = dynamic_cast<FixtureMiniBrowser*>(Frame().GetMiniBrowser());
+    ASSERT_NE(browser, nullptr);
+    EXPECT_TRUE(browser->isVisible());
+    EXPECT_TRUE(browser->addresses.empty());
+    browser->hide();
+    App().ShowMiniBrowser("http://example.org/a");
+    EXPECT_EQ(Frame().GetMiniBrowser(), browser) << "made once";
+    EXPECT_TRUE(browser->isVisible());
+    EXPECT_EQ(browser->addresses, std::vector<CString>{"http://example.org/a"});
+
+    Calls().clear();
+    QDockWidget* pane = Frame().FindPane(ID_PANE_ADDON_FIRST);
+    ASSERT_NE(pane, nullptr);
+    pane->show();
+    pane->raise();
+    ASSERT_TRUE(ProcessUntil([&] { return pane->widget() != nullptr; }));
+    EXPECT_NE(dynamic_cast<FixtureAddOnView*>(pane->widget()), nullptr);
+    EXPECT_EQ(Calls(),
+              std::vector<std::string>{"addon:NavigatePage " + home_ + "/pages/first.htm"});
+    registry.Unregister("CMiniBrowserDlg");
+    registry.Unregister("CAddOnHtmlView");
 }
 
 TEST_F(FrameTest, PanesToggleAndShowTheirTitleWhenTheirContentIsNotBuilt) {

@@ -86,6 +86,8 @@ public:
     }
     void StopAnalysis() override { Calls().push_back("pane:StopAnalysis"); }
     CString GetSourceSelectedText() override { return selection; }
+    CString GetSourceText() const override { return wholeText; }
+    CString GetCurrentParagraph() const override { return paragraph; }
     void ReadAloud(int mode) override {
         Calls().push_back("pane:ReadAloud " + std::to_string(mode));
     }
@@ -102,6 +104,8 @@ public:
     std::vector<CString> pages;
     int current = 0;
     CString selection;
+    CString wholeText;
+    CString paragraph;
 };
 
 // The document, view and pane classes of every document kind, as fixtures.

@@ -1,10 +1,12 @@
 #include "platform/ui/UiServices.h"
 
 #include "platform/ui/GuiThread.h"
+#include "platform/ui/WidgetText.h"
 #include "tests/support/ui/ScriptedUiServices.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QInputDialog>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
@@ -104,6 +106,39 @@ TEST(DesktopMessageBoxTest, ShowsChineseButtonsAndTheProgramTitle) {
     EXPECT_NE(answer, 0);
 }
 
+TEST(DesktopInputTextTest, ShowsTheProposalAndGivesTheAnswerOnlyWhenAccepted) {
+    const struct {
+        bool accept;
+        bool answered;
+        const char* text; // after the question, UTF-8
+    } cases[] = {
+        {true, true, "新的 text"},
+        {false, false, "proposal"},
+    };
+    for (const auto& c : cases) {
+        QString title;
+        QString label;
+        QString proposal;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            title = dialog->windowTitle();
+            label = dialog->labelText();
+            proposal = dialog->textValue();
+            dialog->setTextValue(QString::fromUtf8("新的 text"));
+            c.accept ? dialog->accept() : dialog->reject();
+        });
+        CString text = "proposal";
+        EXPECT_EQ(DesktopUiServices().InputText(nullptr, "",
+                                                FromQString(QString::fromUtf8("地址:")), text),
+                  c.answered);
+        EXPECT_EQ(title, QStringLiteral("Quorin"));
+        EXPECT_EQ(label, QString::fromUtf8("地址:"));
+        EXPECT_EQ(proposal, QStringLiteral("proposal"));
+        EXPECT_EQ(ToQString(text), QString::fromUtf8(c.text));
+    }
+}
+
 TEST(ScriptedUiServicesTest, AnswersInOrderAndRecordsTheBoxes) {
     ScriptedUiServices services;
     services.AnswerMessageBox(IDNO);
@@ -132,6 +167,22 @@ TEST(ScriptedUiServicesTest, AnUnscriptedBoxFailsTheTestAndAnswersCancel) {
             EXPECT_FALSE(services.ChooseFile(nullptr, {}, path));
         },
         "unexpected file dialog");
+}
+
+TEST(ScriptedUiServicesTest, TextQuestionsAreAnsweredInOrderAndRecorded) {
+    ScriptedUiServices services;
+    services.AnswerText(CString("typed"));
+    services.AnswerText(std::nullopt);
+    CString first = "proposal";
+    EXPECT_TRUE(services.InputText(nullptr, "", "Name?", first));
+    EXPECT_EQ(first, "typed");
+    CString second = "kept";
+    EXPECT_FALSE(services.InputText(nullptr, "Caption", "Again?", second));
+    EXPECT_EQ(second, "kept");
+    ASSERT_EQ(services.textQuestions.size(), 2u);
+    EXPECT_EQ(services.textQuestions[0].caption, "Quorin");
+    EXPECT_EQ(services.textQuestions[0].proposal, "proposal");
+    EXPECT_EQ(services.textQuestions[1].prompt, "Again?");
 }
 
 TEST(ScriptedUiServicesTest, AWorkersQuestionIsAnsweredOnTheGuiThread) {

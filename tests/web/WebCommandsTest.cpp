@@ -1,6 +1,7 @@
 #include "web/commands/WebCommands.h"
 
 #include "WebTestFixture.h"
+#include "analysis/AnalyzerPane.h"
 #include "analysis/MainAppServices.h"
 #include "engine/support/AppLog.h"
 #include "platform/ui/CDialog.h"
@@ -78,6 +79,25 @@ private:
     CDictManager& manager_;
     CAppLog log_;
     CString folder_;
+};
+
+// The analyser pane below a web view: records the words it is asked to find.
+class ListsPane : public AnalyzerPane {
+public:
+    CView* GetView() override { return nullptr; }
+    int GetPageCount() const override { return 0; }
+    int GetCurrentPage() const override { return -1; }
+    void SelectPage(int) override {}
+    bool GetTabMenuItemText(int, CString&) const override { return false; }
+    void StartAnalysis(int) override {}
+    void StopAnalysis() override {}
+    CString GetSourceSelectedText() override { return {}; }
+    void ReadAloud(int) override {}
+    void PauseResumeReading() override {}
+    void StopReading() override {}
+    void FindWordInLists(const CString& word) override { found.push_back(word); }
+
+    std::vector<CString> found;
 };
 
 class WebCommandsTest : public web_test::WebInstallation {
@@ -176,6 +196,32 @@ TEST_F(WebCommandsTest, RemarkCurrentWordOnOkOnly) {
     Open("<p>a&nbsp;&nbsp;b</p>");
     Caret(2);
     EXPECT_FALSE(CanRemarkCurrentWord(engine));
+}
+
+TEST_F(WebCommandsTest, FindInWordListTakesOneTrimmedWord) {
+    struct Case {
+        int start, end; // the selection in "say Apple now\tthen\r\nend", a caret when equal
+        bool editView;
+        const char* found; // the word the pane is asked for, or null
+    };
+    const Case cases[] = {
+        {6, 6, false, "Apple"},       {3, 10, false, "Apple"}, {14, 19, false, "then"},
+        {10, 18, false, "now\tthen"}, {10, 18, true, nullptr}, {0, 9, false, nullptr},
+        {14, 22, false, nullptr},     {9, 10, false, nullptr},
+    };
+    Open("<pre>say Apple now\tthen\r\nend</pre>");
+    for (const Case& c : cases) {
+        TextRange range = *document->createBodyRange();
+        range.setEndPoint(platform::html::EndPoint::EndToStart, range);
+        range.moveEnd(platform::html::Unit::Character, c.end);
+        range.moveStart(platform::html::Unit::Character, c.start);
+        range.select();
+        ListsPane pane;
+        FindCurrentWordInLists(engine, &pane, c.editView);
+        EXPECT_EQ(pane.found, c.found ? std::vector<CString>{c.found} : std::vector<CString>{})
+            << c.start << "-" << c.end << " " << c.editView;
+    }
+    FindCurrentWordInLists(engine, nullptr, false);
 }
 
 TEST_F(WebCommandsTest, AddToDictionaryTakesTheCurrentWordAlsoWhenEmpty) {

@@ -5,6 +5,7 @@
 #include "platform/html/TextRange.h"
 #include "platform/webhost/PressWatcher.h"
 #include "platform/webhost/WebPage.h"
+#include "tests/support/ui/ScriptedUiServices.h"
 
 #include <QJsonDocument>
 #include <QSignalSpy>
@@ -102,6 +103,38 @@ TEST_F(LivePageTest, TheModelIsThePageNodeForNode) {
         }
         ExpectModelMatchesPage();
     }
+}
+
+TEST_F(LivePageTest, FrameDocumentsAreMirroredBothWays) {
+    QSignalSpy snapshots(&mirror(), &LivePage::snapshotTaken);
+    Load("<p>outer</p><iframe id=f srcdoc=\"<p id=inner>inner text</p>\"></iframe>");
+    auto frameText = [this]() -> std::u16string {
+        std::vector<platform::html::Frame> frames = mirror().document()->frames();
+        return frames.size() == 1 && frames[0].document != nullptr ? frames[0].document->bodyText()
+                                                                   : u"(none)";
+    };
+    // The frame loads after the page: its document reaches the model without a new snapshot.
+    QTRY_VERIFY_WITH_TIMEOUT(mirror().Sync() && frameText() == u"inner text", 10000);
+
+    Main("var d = document.getElementById('f').contentDocument;"
+         "d.getElementById('inner').firstChild.data = 'changed';"
+         "var b = d.createElement('b'); b.textContent = 'bold'; d.body.appendChild(b);");
+    ExpectModelMatchesPage();
+    EXPECT_EQ(frameText(), u"changed\r\nbold");
+
+    std::optional<TextRange> range = mirror().document()->frames()[0].document->createBodyRange();
+    ASSERT_TRUE(range->findText(u"changed"));
+    range->setEndPoint(platform::html::EndPoint::StartToEnd, *range);
+    range->pasteHTML(u"<i>[remark]</i>");
+    ASSERT_TRUE(mirror().Flush());
+    EXPECT_EQ(Main("document.getElementById('f').contentDocument.body.textContent").toString(),
+              QStringLiteral("changed[remark]bold"));
+    ExpectModelMatchesPage();
+
+    Main("document.getElementById('f').srcdoc = '<p>second</p>'");
+    QTRY_VERIFY_WITH_TIMEOUT(mirror().Sync() && frameText() == u"second", 10000);
+    ExpectModelMatchesPage();
+    EXPECT_EQ(snapshots.count(), 1) << "the frames were taken without new snapshots";
 }
 
 TEST_F(LivePageTest, ThePageChangesReachTheModel) {
@@ -216,6 +249,22 @@ TEST_F(LivePageTest, OwnSchemeAddressesReachTheProgramAsWritten) {
     EXPECT_EQ(requests.at(1).at(0).toString(), QStringLiteral("qn-func://Echo:a%20b:c/"));
     EXPECT_FALSE(requests.at(1).at(1).toBool());
     EXPECT_EQ(page_->url(), kOrigin);
+}
+
+TEST_F(LivePageTest, ThePagesScriptDialogsAreAnsweredThroughTheServices) {
+    Load("<p>questions</p>");
+    ScriptedUiServices services;
+    services.AnswerText(CString("Ann"));
+    services.AnswerText(std::nullopt);
+    services.AnswerMessageBox(IDCANCEL);
+    EXPECT_EQ(Main("prompt('Your name?', 'nobody')").toString(), QStringLiteral("Ann"));
+    EXPECT_TRUE(Main("prompt('Again?') === null").toBool());
+    EXPECT_FALSE(Main("confirm('Sure?')").toBool());
+    ASSERT_EQ(services.textQuestions.size(), 2u);
+    EXPECT_EQ(services.textQuestions[0].prompt, "Your name?");
+    EXPECT_EQ(services.textQuestions[0].proposal, "nobody");
+    ASSERT_EQ(services.messageBoxes.size(), 1u);
+    EXPECT_EQ(services.messageBoxes[0].text, "Sure?");
 }
 
 TEST_F(LivePageTest, PressesInsideThePageAreRecordedAcrossNavigations) {

@@ -1,5 +1,6 @@
 #include "web/commands/WebCommands.h"
 
+#include "analysis/AnalyzerPane.h"
 #include "analysis/MainAppServices.h"
 #include "platform/base/CodePage.h"
 #include "platform/html/Document.h"
@@ -88,6 +89,18 @@ void RemarkCurrentWord(HtmlRemarkEngine& engine, CDialogWordRemark& dialog, QWid
 
 bool CanRemarkCurrentWord(HtmlRemarkEngine& engine) {
     return !engine.GetCurrentWord(false).IsEmpty();
+}
+
+void FindCurrentWordInLists(HtmlRemarkEngine& engine, AnalyzerPane* pane, bool editView) {
+    if (pane == nullptr) {
+        return;
+    }
+    CString word = engine.GetCurrentWord(false);
+    word.Trim();
+    if (word.IsEmpty() || word.FindOneOf(editView ? " \t\r\n" : " \r\n") >= 0) {
+        return;
+    }
+    pane->FindWordInLists(word);
 }
 
 void AddCurrentWordToDictionary(HtmlRemarkEngine& engine, MainAppServices& application) {

@@ -4,6 +4,7 @@
 #include "web/core/HtmlRemarkEngine.h"
 #include "web/core/PageSave.h"
 
+class AnalyzerPane;
 class CDialogWordRemark;
 class CSaveHtmlWaitDlg;
 class MainAppServices;
@@ -24,6 +25,11 @@ bool SaveWebPage(HtmlPageHost& host, CSaveHtmlWaitDlg& wait, QWidget* owner,
 void RemarkCurrentWord(HtmlRemarkEngine& engine, CDialogWordRemark& dialog, QWidget* view);
 // Whether 32965 is enabled: there is a word at the caret or a selection.
 bool CanRemarkCurrentWord(HtmlRemarkEngine& engine);
+
+// "查找单词列表(&D)" (32854): the current word, white space trimmed at both ends, found in the
+// word lists of the analyser pane below the view. Nothing when there is no pane or the word is
+// empty or holds a blank, CR or LF; the edit view (editView) refuses a tab too.
+void FindCurrentWordInLists(HtmlRemarkEngine& engine, AnalyzerPane* pane, bool editView);
 
 // "添加到词典(&D)" (32970): the current word into the add-to-dictionary dialog, also when empty.
 void AddCurrentWordToDictionary(HtmlRemarkEngine& engine, MainAppServices& application);

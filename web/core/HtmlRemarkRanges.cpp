@@ -1,5 +1,6 @@
 // The text ranges of a web view's engine: remark navigation and removal, the ranges of reading
 // aloud and analysis, and the word under the caret.
+#include "analysis/core/WordText.h"
 #include "engine/support/AppLog.h"
 #include "engine/words/WordEntry.h"
 #include "platform/html/PageLoader.h"
@@ -271,9 +272,8 @@ bool HtmlRemarkEngine::GetAllText(CString& text) {
 
 bool HtmlRemarkEngine::IsWordByte(char c) const {
     const CDictOptions& options = services_.manager->m_options;
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-           (c == '-' && options.DictCheckHyphen != 0) ||
-           (c == '\'' && options.DictCheckSingleQuote != 0);
+    return IsWordCharacter(static_cast<unsigned char>(c), options.DictCheckHyphen != 0,
+                           options.DictCheckSingleQuote != 0);
 }
 
 CString HtmlRemarkEngine::GetCurrentWord(bool selectWord) {

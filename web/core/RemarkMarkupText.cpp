@@ -1,5 +1,6 @@
 #include "web/core/RemarkMarkupText.h"
 
+#include "analysis/core/WordText.h"
 #include "engine/config/RemarkSetting.h"
 #include "platform/base/CLocale.h"
 
@@ -9,7 +10,7 @@ namespace {
 const CString kFullWidthSpace("\xA1\xA1");
 
 bool IsLetter(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    return IsWordCharacter(static_cast<unsigned char>(c), false, false);
 }
 
 bool IsWhiteSpace(char c) {
@@ -56,8 +57,8 @@ bool IsCleanWordText(const CString& text, bool fullWidthIsBlank) {
     if (first == ' ') {
         return false;
     }
-    if (IsLetter(first) || first == '\'') {
-        return AllBytes(look, [](char c) { return IsLetter(c) || c == '\''; });
+    if (IsWordCharacter(static_cast<unsigned char>(first), false, true)) {
+        return IsWordText(look, false, true);
     }
     return true;
 }

@@ -40,6 +40,7 @@ ScriptedUiServices::~ScriptedUiServices() {
     EXPECT_TRUE(colorAnswers_.empty()) << "colour answers left unused";
     EXPECT_TRUE(fontAnswers_.empty()) << "font answers left unused";
     EXPECT_TRUE(printAnswers_.empty()) << "print answers left unused";
+    EXPECT_TRUE(textAnswers_.empty()) << "text answers left unused";
     EXPECT_TRUE(dialogActions_.empty()) << "dialog actions left unused";
 }
 
@@ -94,6 +95,19 @@ bool ScriptedUiServices::ChooseFont(QWidget*, FontChoice& font) {
     const std::optional<FontChoice> answer = Next(fontAnswers_, "font dialog");
     if (answer) {
         font = *answer;
+    }
+    return answer.has_value();
+}
+
+bool ScriptedUiServices::InputText(QWidget*, const CString& caption, const CString& prompt,
+                                   CString& text) {
+    const CString shownCaption =
+        caption.IsEmpty() ? LoadFrameworkText(FrameworkText::ProgramTitle) : caption;
+    textQuestions.push_back({shownCaption, prompt, text});
+    const std::optional<CString> answer =
+        Next(textAnswers_, "text question \"" + Utf8(prompt) + "\"");
+    if (answer) {
+        text = *answer;
     }
     return answer.has_value();
 }

@@ -31,6 +31,7 @@ public:
     void AnswerColor(std::optional<COLORREF> color) { colorAnswers_.push_back(color); }
     void AnswerFont(std::optional<FontChoice> font) { fontAnswers_.push_back(std::move(font)); }
     void AnswerPrint(bool print) { printAnswers_.push_back(print); }
+    void AnswerText(std::optional<CString> text) { textAnswers_.push_back(std::move(text)); }
     // What to do to the next modal dialog once it waits for the user (click, type, end it...).
     void HandleDialog(std::function<void(QDialog&)> action) {
         dialogActions_.push_back(std::move(action));
@@ -46,6 +47,12 @@ public:
     std::vector<MessageBoxShown> messageBoxes;
     std::vector<FileDialogRequest> fileDialogs;
     std::vector<CString> folderDialogTitles;
+    struct TextAsked {
+        CString caption; // as shown: the program title when none was given
+        CString prompt;
+        CString proposal;
+    };
+    std::vector<TextAsked> textQuestions;
     std::vector<CString> printedTitles; // prints and previews that ran their render
     std::vector<CString> openedTargets; // external targets accepted
     std::vector<std::vector<CString>> startedPrograms;
@@ -57,6 +64,8 @@ public:
     bool ChooseFolder(QWidget* owner, const CString& title, CString& folder) override;
     bool ChooseColor(QWidget* owner, COLORREF& color) override;
     bool ChooseFont(QWidget* owner, FontChoice& font) override;
+    bool InputText(QWidget* owner, const CString& caption, const CString& prompt,
+                   CString& text) override;
     bool Print(QWidget* owner, const PrintJob& job) override;
     bool PrintSetup(QWidget* owner) override;
     void PrintPreview(QWidget* owner, const PrintJob& job) override;
@@ -75,6 +84,7 @@ private:
     std::deque<std::optional<COLORREF>> colorAnswers_;
     std::deque<std::optional<FontChoice>> fontAnswers_;
     std::deque<bool> printAnswers_;
+    std::deque<std::optional<CString>> textAnswers_;
     std::deque<std::function<void(QDialog&)>> dialogActions_;
     std::unique_ptr<QTemporaryDir> printFolder_;
 };

@@ -1,0 +1,7 @@
+#pragma once
+
+class MainAppServices;
+
+// Registers the web documents' classes with the class registry, each made for the application it
+// belongs to: the document "CMyHtmlEditDoc" of template 133 and its views.
+void RegisterWebViewClasses(MainAppServices& app);
