@@ -72,10 +72,10 @@ public:
     virtual void StopAnalysis() = 0;
     // The selected text of the upper view; empty when nothing is selected.
     virtual CString GetSourceSelectedText() = 0;
-    // The whole text of the upper view.
-    virtual CString GetSourceText() const = 0;
-    // From the selection's start to the next line end.
-    virtual CString GetCurrentParagraph() const = 0;
+    // The whole text of the upper view; empty where the pane has no source.
+    virtual CString GetSourceText() const { return {}; }
+    // From the selection's start to the next line end; empty where the pane has no source.
+    virtual CString GetCurrentParagraph() const { return {}; }
     // mode: 0 the whole text, 1 the selection, 2 the current paragraph.
     virtual void ReadAloud(int mode) = 0;
     virtual void PauseResumeReading() = 0;
