@@ -171,6 +171,8 @@ CCollectBrowserDlg::CCollectBrowserDlg(CMainApp& app, QWidget* parent)
 }
 
 CCollectBrowserDlg::~CCollectBrowserDlg() {
+    // The rows point at the records: nothing the list reports while it goes may reach them.
+    m_pList->disconnect(this);
     DeleteCollection(m_records);
 }
 

@@ -41,6 +41,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QStyle>
+#include <QTimer>
 
 using namespace shell_ids;
 
@@ -336,6 +337,9 @@ bool CMainApp::OnIdle(long count) {
     CMainFrame* frame = GetMainFrameWnd();
     if (count == 0 && frame != nullptr) {
         frame->UpdateLineColumnPane();
+        if (auto* child = dynamic_cast<CChildFrame*>(frame->MDIGetActive())) {
+            child->UpdateFormatBar();
+        }
     }
     return CWinApp::OnIdle(count);
 }
@@ -422,11 +426,15 @@ void CMainApp::OnMultiFileStatistics() {
         return;
     }
     m_pChosenHistory = select.m_pChosenHistory;
-    // The statistics document's frame starts the counting, which ends the wait dialog; without a
-    // document nothing would.
-    if (m_pStatTemplate->OpenDocumentFile(CString()) != nullptr) {
-        StatFileWaitThread();
-    }
+    // The statistics document's window starts the counting, which ends the wait dialog. It opens
+    // once the dialog's flags are cleared and its run has begun, so that no end of the counting
+    // comes before them; without a document nothing would end the dialog.
+    QTimer::singleShot(0, wait, [this, wait] {
+        if (m_pStatTemplate->OpenDocumentFile(CString()) == nullptr) {
+            wait->EndDialog(IDCANCEL);
+        }
+    });
+    StatFileWaitThread();
 }
 
 void CMainApp::StatFileWaitThread() {

@@ -188,6 +188,8 @@ TEST_F(CollectionDialogsTest, TheBrowserListsEveryEntryAndPreviewsTheSelectedOne
         ASSERT_EQ(list->GetItemCount(), 2);
         EXPECT_EQ(list->headerItem()->text(0), QString::fromUtf8("英文收集"));
         EXPECT_EQ(list->columnWidth(0), 200);
+        EXPECT_TRUE(list->GetExtendedStyle() & LVS_EX_FULLROWSELECT);
+        EXPECT_FALSE(browser.windowIcon().isNull());
         EXPECT_EQ(list->GetItemText(1, 1), Text("中文"));
         Select(browser, {1});
         EXPECT_EQ(GetDlgItemText(&browser, 1076), Text("【英文收集】pear\n【备注】中文"));
@@ -238,6 +240,12 @@ TEST_F(CollectionDialogsTest, EditAndAddGoThroughTheEntryDialog) {
         Click(browser, 1074);
         ASSERT_EQ(List(browser)->GetItemCount(), 2);
         EXPECT_EQ(List(browser)->GetItemText(1, 0), "pear");
+        // A double-click edits the selected entry.
+        services_.HandleDialog([](QDialog& sentence) {
+            EXPECT_EQ(GetDlgItemText(&sentence, 1008), "apples");
+            Click(sentence, IDCANCEL);
+        });
+        emit List(browser)->rowDoubleClicked(0);
     });
     EXPECT_EQ(Collected(),
               Archived({{"apples", "second", "two\r\nlines", "fourth"}, {"pear", "", "", ""}}));

@@ -174,6 +174,13 @@ TEST_F(HistorySettingsTest, ModifyKeepsTheNameAndSetsDescriptionAndFlags) {
         Click(dialog, 1112);
         EXPECT_EQ(List(dialog)->GetItemText(0, 0), "Reading");
         EXPECT_EQ(List(dialog)->GetItemText(0, 2), Text("使用,默认"));
+        // A double-click on a row modifies too.
+        SelectRow(dialog, 0);
+        services_.HandleDialog([](QDialog& regist) {
+            EXPECT_EQ(GetDlgItemText(&regist, 1008), "new");
+            Click(regist, IDCANCEL);
+        });
+        emit List(dialog)->rowDoubleClicked(0);
     });
     ASSERT_EQ(Manager().m_histories.size(), 1u);
     EXPECT_EQ(Manager().m_histories[0]->m_strName, "Reading");
@@ -236,6 +243,9 @@ TEST_F(HistorySettingsTest, TheSettingsColumnShowsTheFlags) {
         history->m_bDefault = each.isDefault ? 1 : 0;
     }
     RunSettings([&](QDialog& dialog) {
+        EXPECT_EQ(List(dialog)->columnWidth(0), 100);
+        EXPECT_EQ(List(dialog)->columnWidth(1), 250);
+        EXPECT_TRUE(List(dialog)->GetExtendedStyle() & LVS_EX_FULLROWSELECT);
         ASSERT_EQ(List(dialog)->GetItemCount(), 4);
         for (int row = 0; row < 4; ++row) {
             EXPECT_EQ(List(dialog)->GetItemText(row, 2), Text(cases[row].shown)) << row;
@@ -477,6 +487,43 @@ TEST_F(MultiFileStatisticsTest, OkCountsIntoTheChosenHistoryBesideTheWaitDialog)
     Frame().GetCommandBars().Execute(ID_MULTI_FILE_STATISTICS);
     EXPECT_EQ(waitRuns, 1);
     EXPECT_EQ(StatisticsFrames(), 1u);
+}
+
+// A pane whose counting ends at once, on the GUI thread, before the wait dialog could show it.
+class FinishingPane : public FixturePane {
+public:
+    explicit FinishingPane(CWaitDialog* wait) : wait_(wait) {}
+    void StartFolderStatistics() override { wait_->FinishWork(); }
+
+private:
+    CWaitDialog* wait_;
+};
+
+TEST_F(MultiFileStatisticsTest, AnEndOfTheCountingOrAFailedOpenEndsTheWaitDialog) {
+    ASSERT_TRUE(Start());
+    ASSERT_NE(App().GetDictManager().AddHistory("Reading", "", false, true), nullptr);
+    auto* wait = MainAppServices::DialogAs<CWaitDialog>(App().m_pStatFileWaitDlg);
+    UiClassRegistry::Instance().RegisterView(
+        "CWordAnalyzerView", [wait] { return static_cast<CView*>(new FinishingPane(wait)); });
+    const auto choose = [this] {
+        services_.HandleDialog([](QDialog& statSettings) { Click(statSettings, IDOK); });
+        services_.HandleDialog([](QDialog& select) {
+            SelectRow(select, 0);
+            Click(select, IDOK);
+        });
+    };
+    // No action for the wait dialog: the scripted services would fail a dialog left waiting.
+    choose();
+    Frame().GetCommandBars().Execute(ID_MULTI_FILE_STATISTICS);
+    EXPECT_EQ(StatisticsFrames(), 1u);
+    EXPECT_FALSE(wait->isVisible());
+
+    UiClassRegistry::Instance().Unregister("CStatFileDoc");
+    choose();
+    services_.AnswerMessageBox(IDOK); // the missing document class
+    Frame().GetCommandBars().Execute(ID_MULTI_FILE_STATISTICS);
+    EXPECT_EQ(StatisticsFrames(), 1u);
+    EXPECT_FALSE(wait->isVisible());
 }
 
 } // namespace

@@ -295,5 +295,11 @@ TEST_F(ShellTest, AnInternetShortcutOpensItsTargetForBrowsingAndRecordsIt) {
     EXPECT_TRUE(App().m_bRecordNextUrl);
 }
 
+TEST_F(ShellTest, PrintSetupAsksTheDesktop) {
+    ASSERT_TRUE(Start());
+    services_.AnswerPrint(true);
+    Frame().GetCommandBars().Execute(ID_FILE_PRINT_SETUP);
+}
+
 } // namespace
 } // namespace shell_test
