@@ -15,12 +15,14 @@
 #include <vector>
 
 class CDictGroup;
+class CDocument;
 class CDictManager;
 class CDictWordEntryAddDlg;
 class CHistoryRegist;
 class CRemarkSettingDialog;
 class CRemarkWaitDlg;
 class CSourceRichEditView;
+class WebSourceView;
 class CWordListWordEntryDlg;
 class QTabWidget;
 
@@ -60,6 +62,8 @@ public:
     void SetServices(Services services);
     // The rich-edit view above, or null for other upper views.
     CSourceRichEditView* GetRichSource() const;
+    // The web edit or browse view above, or null for other upper views.
+    WebSourceView* GetWebSource() const;
 
     // AnalyzerPane
     CView* GetView() override { return this; }
@@ -115,7 +119,7 @@ private:
         int tabIndex = -1;
     };
 
-    int AddTabPage(const CString& name);
+    int AddTabPage(const CString& name, CDocument* document);
     void ResetPages();
     CHistoryRegist* ChooseHistory();
     void OnSpeechEvent(const platform::SpeechEvent& event);
