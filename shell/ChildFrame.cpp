@@ -305,6 +305,9 @@ void CChildFrame::MakeFormatBar(bool webEdit) {
             m_pFontSizeCombo->addItem(QString::number(size));
         }
     }
+    // The boxes take the focus when clicked only: a new window gives it to its view.
+    m_pFontNameCombo->setFocusPolicy(Qt::ClickFocus);
+    m_pFontSizeCombo->setFocusPolicy(Qt::ClickFocus);
     m_pFormatBar->addWidget(m_pFontNameCombo);
     m_pFormatBar->addWidget(m_pFontSizeCombo);
     if (webEdit) {
