@@ -161,10 +161,13 @@ TEST_F(BrowseViewTest, InternalLinksActOnlyWhenTheUserClicksThem) {
                               "<a id=analyse href=' qn://analyse_all?x'>analyse</a></p>"));
     QSignalSpy requests(&view.GetPage().mirror(), &platform::webhost::LivePage::requestMade);
 
-    // The requests may reach the program while a script of the test still runs.
+    // The requests may reach the program while a script of the test still runs; the command of a
+    // link runs after the page's message that brought it.
     const auto waitFor = [&requests](int count) {
-        return requests.count() >= count ||
-               QTest::qWaitFor([&] { return requests.count() >= count; }, 5000);
+        const bool arrived = requests.count() >= count ||
+                             QTest::qWaitFor([&] { return requests.count() >= count; }, 5000);
+        QCoreApplication::sendPostedEvents();
+        return arrived;
     };
     Click("#all");
     ASSERT_TRUE(waitFor(1));

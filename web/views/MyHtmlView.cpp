@@ -165,12 +165,22 @@ QWebEnginePage* CMyHtmlView::OnNewWindow() {
 
 void CMyHtmlView::OnPageRequest(const QString& address, bool clicked) {
     // A page's script cannot run the program's commands: only a link the user just clicked.
-    if (!clicked || !m_presses.RecentPress() || GetAnalyzerPane() == nullptr ||
-        GetAnalyzerPane()->GetFrame() == nullptr) {
+    if (!clicked || !m_presses.RecentPress()) {
+        return;
+    }
+    const InternalLink link = platform::webhost::InternalLinkOf(FromQString(address));
+    // The request comes inside the page's message to the program; the command, which may wait
+    // for the page's next messages, runs after it.
+    QMetaObject::invokeMethod(
+        this, [this, link] { RunInternalLink(link); }, Qt::QueuedConnection);
+}
+
+void CMyHtmlView::RunInternalLink(InternalLink link) {
+    if (GetAnalyzerPane() == nullptr || GetAnalyzerPane()->GetFrame() == nullptr) {
         return;
     }
     AnalyzerFrame& frame = *GetAnalyzerPane()->GetFrame();
-    switch (platform::webhost::InternalLinkOf(FromQString(address))) {
+    switch (link) {
     case InternalLink::AnalyseAll:
         if (!frame.IsAnalysisStarted()) {
             frame.OnAnalyseWords();

@@ -47,6 +47,7 @@ private:
     bool OnAddressEnter(const NMCOMBOEXECUTE& notify, LRESULT& result);
     QWebEnginePage* OnNewWindow();
     void OnPageRequest(const QString& address, bool clicked);
+    void RunInternalLink(platform::webhost::InternalLink link);
 
     platform::webhost::UserPresses m_presses;
     PageFind m_find;
