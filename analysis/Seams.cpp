@@ -2,12 +2,14 @@
 #include "analysis/AnalyzerPane.h"
 #include "analysis/MainAppServices.h"
 #include "analysis/SourceView.h"
+#include "analysis/WebSourceView.h"
 
 SourceView::~SourceView() = default;
 AnalyzerFrame::~AnalyzerFrame() = default;
 AnalyzerPane::~AnalyzerPane() = default;
 MainAppServices::~MainAppServices() = default;
 AddOnPageView::~AddOnPageView() = default;
+WebSourceView::~WebSourceView() = default;
 MiniBrowser::~MiniBrowser() = default;
 
 void MainAppServices::ShowMiniBrowser(const CString&) {}

@@ -1,6 +1,7 @@
 // The main program's start: from the application object's construction to the shown main window
 // (offscreen) on a copy of the sample installation, beside loading the same installation alone
 // and with the analysis groups' dictionaries opened, so that the shell's share is the difference.
+#include "QtBenchMain.h"
 #include "engine/manager/DictManager.h"
 #include "engine/support/AppLog.h"
 #include "platform/ui/ClassRegistry.h"
@@ -109,17 +110,9 @@ BENCHMARK(BM_MainWindowShown)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
+    bench::UseOffscreenPlatform();
     QApplication application(argc, argv);
     InstallFonts();
     AnsweringServices services;
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunBenchmarks(argc, argv);
 }

@@ -1,5 +1,6 @@
 // Annotating a 100 KB English text on the rich-text buffer, beside the same walk over a string,
 // and finding remarks among many unclosed brackets.
+#include "QtBenchMain.h"
 #include "dictui/core/SortedStringArray.h"
 #include "engine/config/RemarkSetting.h"
 #include "engine/dictionaries/Explanation.h"
@@ -224,15 +225,7 @@ BENCHMARK(BM_FindRemarkUnclosed)
 
 // The buffer needs the application object; the benchmarks need no display.
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
+    bench::UseOffscreenPlatform();
     QGuiApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunBenchmarks(argc, argv);
 }

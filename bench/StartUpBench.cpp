@@ -99,8 +99,33 @@ void BM_SampleResidentSize(benchmark::State& state) {
 }
 BENCHMARK(BM_SampleResidentSize)->Iterations(1);
 
-// Every word of the text, with its base forms, through the three groups; first hit only, as the
-// annotation engines look up.
+// Looks every word up, with its base forms, through the groups; first hit only, as the annotation
+// engines look up.
+void RunGroupLookUps(benchmark::State& state, CDictManager& manager,
+                     const CDictGroupPtrArray& groups, const std::vector<std::string>& words) {
+    manager.PreloadGroupDicts(groups);
+    std::vector<CWordEntry> entries;
+    for (const std::string& word : words) {
+        CWordEntry entry;
+        entry.m_strWord = CString(word);
+        manager.FindBaseForms(&entry);
+        entries.push_back(std::move(entry));
+    }
+    size_t found = 0;
+    for (auto _ : state) {
+        for (const CWordEntry& entry : entries) {
+            CWordEntryExArray results;
+            found += manager.LookUpInGroupsEx(entry, results, true, nullptr, groups,
+                                              CDictManager::kDirectionEnglish, false,
+                                              kRenderPlainTextMain);
+        }
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * entries.size()));
+    state.counters["found"] =
+        static_cast<double>(found) / static_cast<double>(state.iterations() * entries.size());
+}
+
+// The words of the benchmark text through the three groups.
 void BM_LookUpInGroupsEx(benchmark::State& state) {
     std::unique_ptr<CDictManager> manager = Installation().Load();
     CDictGroupPtrArray groups;
@@ -111,31 +136,11 @@ void BM_LookUpInGroupsEx(benchmark::State& state) {
         state.SkipWithError("the groups did not load");
         return;
     }
-    manager->PreloadGroupDicts(groups);
-    std::vector<CWordEntry> entries;
-    for (const std::string& word : bench::TextWords(kTextWords)) {
-        CWordEntry entry;
-        entry.m_strWord = CString(word);
-        manager->FindBaseForms(&entry);
-        entries.push_back(std::move(entry));
-    }
-    size_t found = 0;
-    for (auto _ : state) {
-        for (const CWordEntry& entry : entries) {
-            CWordEntryExArray results;
-            found += manager->LookUpInGroupsEx(entry, results, true, nullptr, groups,
-                                               CDictManager::kDirectionEnglish, false,
-                                               kRenderPlainTextMain);
-        }
-    }
-    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * entries.size()));
-    state.counters["found"] =
-        static_cast<double>(found) / static_cast<double>(state.iterations() * entries.size());
+    RunGroupLookUps(state, *manager, groups, bench::TextWords(kTextWords));
 }
 BENCHMARK(BM_LookUpInGroupsEx)->Unit(benchmark::kMillisecond);
 
-// Every word of a licence text (GPL 3, 5,600 words), with its base forms, through the analysis
-// groups of the sample installation; first hit only.
+// A licence text (GPL 3, 5,600 words) through the analysis groups of the sample installation.
 void BM_LookUpSampleText(benchmark::State& state) {
     std::unique_ptr<CDictManager> manager = LoadInstallation(Sample().Root());
     CDictGroupPtrArray groups;
@@ -145,26 +150,7 @@ void BM_LookUpSampleText(benchmark::State& state) {
         state.SkipWithError("the installation or the text did not load");
         return;
     }
-    manager->PreloadGroupDicts(groups);
-    std::vector<CWordEntry> entries;
-    for (const std::string& word : coverage::EnglishWords(text)) {
-        CWordEntry entry;
-        entry.m_strWord = CString(word);
-        manager->FindBaseForms(&entry);
-        entries.push_back(std::move(entry));
-    }
-    size_t found = 0;
-    for (auto _ : state) {
-        for (const CWordEntry& entry : entries) {
-            CWordEntryExArray results;
-            found += manager->LookUpInGroupsEx(entry, results, true, nullptr, groups,
-                                               CDictManager::kDirectionEnglish, false,
-                                               kRenderPlainTextMain);
-        }
-    }
-    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * entries.size()));
-    state.counters["found"] =
-        static_cast<double>(found) / static_cast<double>(state.iterations() * entries.size());
+    RunGroupLookUps(state, *manager, groups, coverage::EnglishWords(text));
 }
 BENCHMARK(BM_LookUpSampleText)->Unit(benchmark::kMillisecond);
 

@@ -1,5 +1,6 @@
 // Benchmarks of the Qt layer: each measurement stands beside the bare Qt operation it wraps, or
 // (the update pass) is held to its bound alone.
+#include "QtBenchMain.h"
 #include "platform/base/CodePage.h"
 #include "platform/ui/CListCtrl.h"
 #include "platform/ui/ClassRegistry.h"
@@ -176,15 +177,7 @@ BENCHMARK(BM_UpdatePassOf300Commands)->Unit(benchmark::kMicrosecond);
 
 // Widgets need the application object; the benchmarks need no display.
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
+    bench::UseOffscreenPlatform();
     QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunBenchmarks(argc, argv);
 }

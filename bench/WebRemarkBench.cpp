@@ -1,7 +1,7 @@
 // The web annotation engine on our HTML model: RemarkSource over a 100 KB page of the sample
 // installation's words, beside the same walk over a plain code page 936 text with the same
-// look-ups and the remarks appended to a string (the bound); and the search for the next remark
-// over a page of unclosed "[", which must stay linear.
+// look-ups and the remarks appended to a string (the bound); the search for the next remark over
+// a page of unclosed "[" and the deletion of every remark of a page, which must stay linear.
 #include "engine/manager/DictManager.h"
 #include "engine/stores/PhraseFile.h"
 #include "engine/words/WordEntry.h"
@@ -38,35 +38,6 @@ public:
     void PumpMessages() override {}
 };
 
-// The sample installation, loaded once, with the styles of its annotating groups including the
-// phonetic.
-struct Sample {
-    Sample() {
-        runtime.UseAsRuntimeFolder();
-        manager.m_pEnglishVoice = Owned<platform::SpeechVoice>::Adopt(
-            platform::CreateSilentVoice(platform::CreateImmediateOutput()).release());
-        manager.m_pChineseVoice = Owned<platform::SpeechVoice>::Adopt(
-            platform::CreateSilentVoice(platform::CreateImmediateOutput()).release());
-        if (!manager.LoadEnvironment(CString(QUORIN_SAMPLE_INSTALLATION "/"), "quorin.cfg",
-                                     nullptr)) {
-            std::abort();
-        }
-        for (auto& style : manager.m_remarkSettings) {
-            style->m_bRemark = 1;
-            style->m_bIncludePhone = 1;
-        }
-        manager.GetRemarkGroups(groups);
-    }
-    TemporaryFolder runtime;
-    CDictManager manager;
-    CDictGroupPtrArray groups;
-};
-
-Sample& TheSample() {
-    static Sample sample;
-    return sample;
-}
-
 // About 100 KB of English from the WordNet licence, in paragraphs with links and bold words.
 std::string PageText() {
     std::ifstream file(QUORIN_SOURCE_DIR "/data/WORDNET-LICENSE", std::ios::binary);
@@ -94,6 +65,79 @@ std::string PageText() {
     return html;
 }
 
+// The bound's work: the words of the text, each probed for a phrase and looked up as the walk
+// does, the remarks built and appended to a string.
+CString RemarkWords(CDictManager& manager, const CDictGroupPtrArray& groups, const CString& text) {
+    std::vector<CString> words;
+    std::string current;
+    for (char c : text.view()) {
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) {
+            current += c;
+        } else if (!current.empty()) {
+            words.emplace_back(current);
+            current.clear();
+        }
+    }
+    CString out;
+    for (size_t i = 0; i + 1 < words.size(); ++i) {
+        std::vector<CString> candidates;
+        manager.ExpandPhraseForms({words[i], words[i + 1]}, 2, candidates, 16);
+        for (const CString& candidate : candidates) {
+            unsigned char flag = 0;
+            benchmark::DoNotOptimize(manager.m_pPhraseFile->ContainsPhrase(candidate, flag));
+        }
+        CWordEntryEx entry;
+        entry.m_strWord = words[i];
+        out += words[i];
+        if (manager.LookUpWordEx(entry, false, nullptr, groups, 0, 4)) {
+            if (const CRemarkSetting* style =
+                    FindNamedRecord(entry.m_strGroupName, manager.m_remarkSettings)) {
+                web::RemarkTags tags = web::BuildRemarkTags(*style, true);
+                out += web::BuildPhoneticMarkup(tags, *style, entry.m_strPhonetic) + tags.open +
+                       web::HtmlEscape(BuildRemarkText(entry, *style)) + tags.close;
+            }
+        }
+        out += " ";
+    }
+    return out;
+}
+
+CString PageBodyText() {
+    return platform::html::Document::parse(platform::Utf8ToUtf16(PageText()))->bodyTextCp936();
+}
+
+// The sample installation, loaded once, with the styles of its annotating groups including the
+// phonetic.
+struct Sample {
+    Sample() {
+        runtime.UseAsRuntimeFolder();
+        manager.m_pEnglishVoice = Owned<platform::SpeechVoice>::Adopt(
+            platform::CreateSilentVoice(platform::CreateImmediateOutput()).release());
+        manager.m_pChineseVoice = Owned<platform::SpeechVoice>::Adopt(
+            platform::CreateSilentVoice(platform::CreateImmediateOutput()).release());
+        if (!manager.LoadEnvironment(CString(QUORIN_SAMPLE_INSTALLATION "/"), "quorin.cfg",
+                                     nullptr)) {
+            std::abort();
+        }
+        for (auto& style : manager.m_remarkSettings) {
+            style->m_bRemark = 1;
+            style->m_bIncludePhone = 1;
+        }
+        manager.GetRemarkGroups(groups);
+        // The first look-ups of a word open and read the dictionaries: both measurements start
+        // warm.
+        benchmark::DoNotOptimize(RemarkWords(manager, groups, PageBodyText()));
+    }
+    TemporaryFolder runtime;
+    CDictManager manager;
+    CDictGroupPtrArray groups;
+};
+
+Sample& TheSample() {
+    static Sample sample;
+    return sample;
+}
+
 void RemarkSourceOnThePage(benchmark::State& state) {
     Sample& sample = TheSample();
     std::u16string html = platform::Utf8ToUtf16(PageText());
@@ -112,48 +156,15 @@ void RemarkSourceOnThePage(benchmark::State& state) {
 }
 BENCHMARK(RemarkSourceOnThePage)->Unit(benchmark::kMillisecond);
 
-// The bound: the same words of the same text, each probed for a phrase and looked up as the walk
-// does, the remarks built and appended to a string.
+// The bound: the same words of the same text, looked up and remarked into a string.
 void RemarkPlainText(benchmark::State& state) {
     Sample& sample = TheSample();
-    CDictManager& manager = sample.manager;
-    std::u16string html = platform::Utf8ToUtf16(PageText());
-    CString text = platform::html::Document::parse(html)->bodyTextCp936();
+    CString text = PageBodyText();
     for (auto _ : state) {
-        std::vector<CString> words;
-        std::string current;
-        for (char c : text.view()) {
-            if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) {
-                current += c;
-            } else if (!current.empty()) {
-                words.emplace_back(current);
-                current.clear();
-            }
-        }
-        CString out;
-        for (size_t i = 0; i + 1 < words.size(); ++i) {
-            std::vector<CString> candidates;
-            manager.ExpandPhraseForms({words[i], words[i + 1]}, 2, candidates, 16);
-            for (const CString& candidate : candidates) {
-                unsigned char flag = 0;
-                benchmark::DoNotOptimize(manager.m_pPhraseFile->ContainsPhrase(candidate, flag));
-            }
-            CWordEntryEx entry;
-            entry.m_strWord = words[i];
-            out += words[i];
-            if (manager.LookUpWordEx(entry, false, nullptr, sample.groups, 0, 4)) {
-                if (const CRemarkSetting* style =
-                        FindNamedRecord(entry.m_strGroupName, manager.m_remarkSettings)) {
-                    web::RemarkTags tags = web::BuildRemarkTags(*style, true);
-                    out += web::BuildPhoneticMarkup(tags, *style, entry.m_strPhonetic) + tags.open +
-                           web::HtmlEscape(BuildRemarkText(entry, *style)) + tags.close;
-                }
-            }
-            out += " ";
-        }
-        benchmark::DoNotOptimize(out);
+        benchmark::DoNotOptimize(RemarkWords(sample.manager, sample.groups, text));
     }
-    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(html.size()));
+    state.SetBytesProcessed(state.iterations() *
+                            static_cast<std::int64_t>(platform::Utf8ToUtf16(PageText()).size()));
 }
 BENCHMARK(RemarkPlainText)->Unit(benchmark::kMillisecond);
 
@@ -177,6 +188,28 @@ BENCHMARK(FindNextRemarkOverUnclosedBrackets)
     ->Arg(10000)
     ->Arg(100000)
     ->Unit(benchmark::kMillisecond);
+
+// "删除全部(&A)" over a page of n remarks, each in a font element behind its word: linear in n.
+void DeleteAllRemarks(benchmark::State& state) {
+    std::u16string html = u"<p>";
+    for (int i = 0; i < state.range(0); ++i) {
+        html += u"word<font color=#0000FF>[remark]</font> ";
+    }
+    PageHost host;
+    CDictManager* manager = nullptr;
+    for (auto _ : state) {
+        state.PauseTiming();
+        host.document = platform::html::Document::parse(html);
+        web::HtmlRemarkEngine engine(host, {manager, nullptr, nullptr, nullptr},
+                                     web::BrowseViewVariant());
+        engine.PrepareRemarkScope(false);
+        engine.m_bRemarkScopeActive = 1;
+        state.ResumeTiming();
+        engine.DeleteAllRemarksInScope(false);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(DeleteAllRemarks)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -3,6 +3,7 @@
 // 6x), and a remark behind each word of a 5,000-word page in a live view, with the page's events
 // taken between words and one Flush at the end, beside the same run on a parsed model (goal:
 // within 2x).
+#include "QtBenchMain.h"
 #include "platform/html/Document.h"
 #include "platform/html/TextRange.h"
 #include "platform/webhost/LivePage.h"
@@ -154,17 +155,9 @@ BENCHMARK(BM_RemarkModelOnly)->Unit(benchmark::kMillisecond)->Iterations(3)->Use
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
+    bench::UseOffscreenPlatform();
     platform::webhost::RegisterWebSchemes();
     platform::webhost::UseOffTheRecordProfile();
     QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunBenchmarks(argc, argv);
 }

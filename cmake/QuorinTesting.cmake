@@ -13,6 +13,19 @@ function(quorin_add_test name)
     list(APPEND ARG_ENVIRONMENT ${QUORIN_SANITIZER_ENVIRONMENT})
     include(GoogleTest)
     gtest_discover_tests(${name}
-        PROPERTIES LABELS "${ARG_LABEL}" ENVIRONMENT "${ARG_ENVIRONMENT}"
+        PROPERTIES LABELS "${ARG_LABEL}"
+        TEST_LIST ${name}_TESTS
         DISCOVERY_TIMEOUT 60)
+    # The discovery's PROPERTIES flatten a list value, so that only the first variable of an
+    # environment would arrive. The environment is set by a script of our own that CTest reads
+    # after the discovered tests.
+    if(ARG_ENVIRONMENT)
+        set(script "${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake")
+        file(WRITE "${script}"
+            "if(${name}_TESTS)\n"
+            "    set_tests_properties(\${${name}_TESTS}\n"
+            "        PROPERTIES ENVIRONMENT [==[${ARG_ENVIRONMENT}]==])\n"
+            "endif()\n")
+        set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${script}")
+    endif()
 endfunction()

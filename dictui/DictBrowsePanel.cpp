@@ -23,21 +23,14 @@ constexpr int kModifyId = 1118;
 constexpr int kDeleteId = 1122;
 constexpr int kSaveId = 1123;
 
-QPushButton* Button(QWidget* parent, int id, const char* utf8Text) {
-    auto* button = new QPushButton(QString::fromUtf8(utf8Text), parent);
-    button->setAutoDefault(false);
-    SetControlId(button, id);
-    return button;
-}
-
 } // namespace
 
 DictBrowsePanel::DictBrowsePanel(CDictManager* manager, UiServices& services, QWidget* parent)
     : QWidget(parent), m_pManager(manager), m_services(services), m_model(manager, nullptr),
-      m_pList(new CListCtrl(this)), m_pAddButton(Button(this, kAddId, "添加")),
-      m_pModifyButton(Button(this, kModifyId, "修改")),
-      m_pDeleteButton(Button(this, kDeleteId, "删除")),
-      m_pSaveButton(Button(this, kSaveId, "保存")) {
+      m_pList(new CListCtrl(this)), m_pAddButton(CreateDlgButton(this, kAddId, "添加")),
+      m_pModifyButton(CreateDlgButton(this, kModifyId, "修改")),
+      m_pDeleteButton(CreateDlgButton(this, kDeleteId, "删除")),
+      m_pSaveButton(CreateDlgButton(this, kSaveId, "保存")) {
     SetControlId(m_pList, kListId);
     m_pList->InsertColumn(0, Cp936Text("序号"), LVCFMT_LEFT, 50);
     m_pList->InsertColumn(1, Cp936Text("单词"), LVCFMT_LEFT, 100);

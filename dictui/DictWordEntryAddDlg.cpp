@@ -40,13 +40,6 @@ constexpr int kPhoneticId = 1015;
 constexpr int kPhoneTableId = 1016;
 constexpr int kPhoneticPixels = 16;
 
-QPushButton* Button(QWidget* parent, int id, const char* utf8Text) {
-    auto* button = new QPushButton(QString::fromUtf8(utf8Text), parent);
-    button->setAutoDefault(false);
-    SetControlId(button, id);
-    return button;
-}
-
 bool HasUsage(const CDictGroup& group) {
     return std::any_of(std::begin(group.m_bUsage), std::end(group.m_bUsage),
                        [](unsigned char flag) { return flag != 0; });
@@ -59,8 +52,9 @@ CDictWordEntryAddDlg::CDictWordEntryAddDlg(CDictManager* manager, UiServices& se
     : CDialog(parent), m_pManager(manager), m_services(services),
       m_pPhoneTable(std::make_unique<CPhoneTableDlg>()), m_pWordBox(new CComboBox(this, true)),
       m_pExplanationEdit(new QPlainTextEdit(this)), m_pDictBox(new CComboBox(this)),
-      m_pPhoneticEdit(new QLineEdit(this)), m_pAddAllButton(Button(this, kAddAllId, "全部确定")),
-      m_pCancelAllButton(Button(this, kCancelAllId, "全部取消")) {
+      m_pPhoneticEdit(new QLineEdit(this)),
+      m_pAddAllButton(CreateDlgButton(this, kAddAllId, "全部确定")),
+      m_pCancelAllButton(CreateDlgButton(this, kCancelAllId, "全部取消")) {
     setWindowTitle(QString::fromUtf8("添加词典条目"));
     m_pWordBox->setEditable(true);
     m_pWordBox->setInsertPolicy(QComboBox::NoInsert);
@@ -73,8 +67,8 @@ CDictWordEntryAddDlg::CDictWordEntryAddDlg(CDictManager* manager, UiServices& se
     phonetic.setStyleHint(QFont::SansSerif);
     m_pPhoneticEdit->setFont(phonetic);
 
-    QPushButton* selectDict = Button(this, kSelectDictId, "选择词典...");
-    QPushButton* phoneTable = Button(this, kPhoneTableId, "音标表");
+    QPushButton* selectDict = CreateDlgButton(this, kSelectDictId, "选择词典...");
+    QPushButton* phoneTable = CreateDlgButton(this, kPhoneTableId, "音标表");
     auto* form = new QGridLayout;
     form->addWidget(new QLabel(QString::fromUtf8("单词:"), this), 0, 0);
     form->addWidget(m_pWordBox, 0, 1);
@@ -90,10 +84,10 @@ CDictWordEntryAddDlg::CDictWordEntryAddDlg(CDictManager* manager, UiServices& se
     buttons->addWidget(m_pAddAllButton);
     buttons->addWidget(m_pCancelAllButton);
     buttons->addStretch();
-    auto* ok = Button(this, IDOK, "确定(&Y)");
+    auto* ok = CreateDlgButton(this, IDOK, "确定(&Y)");
     ok->setDefault(true);
     buttons->addWidget(ok);
-    buttons->addWidget(Button(this, IDCANCEL, "取消(&C)"));
+    buttons->addWidget(CreateDlgButton(this, IDCANCEL, "取消(&C)"));
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addLayout(buttons);

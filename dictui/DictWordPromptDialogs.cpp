@@ -21,23 +21,16 @@ constexpr int kWordId = 2001;
 constexpr int kExplanationId = 2002;
 constexpr int kNewExplanationId = 2003;
 
-QPushButton* Button(QWidget* parent, int id, const char* utf8Text) {
-    auto* button = new QPushButton(QString::fromUtf8(utf8Text), parent);
-    button->setAutoDefault(false);
-    SetControlId(button, id);
-    return button;
-}
-
 } // namespace
 
 CDictWordPromtDlg::CDictWordPromtDlg(QWidget* parent) : CDialog(parent) {
     setWindowTitle(QString::fromUtf8("单词已存在"));
     auto* applyToAll = new QCheckBox(QString::fromUtf8("本次操作依此处理"), this);
     SetControlId(applyToAll, kApplyToAllId);
-    QPushButton* overwrite = Button(this, kOverwriteId, "覆盖");
+    QPushButton* overwrite = CreateDlgButton(this, kOverwriteId, "覆盖");
     overwrite->setDefault(true);
-    QPushButton* edit = Button(this, kEditId, "编辑");
-    QPushButton* cancel = Button(this, IDCANCEL, "取消");
+    QPushButton* edit = CreateDlgButton(this, kEditId, "编辑");
+    QPushButton* cancel = CreateDlgButton(this, IDCANCEL, "取消");
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(overwrite);
     buttons->addWidget(edit);

@@ -51,10 +51,7 @@ QVBoxLayout* PageLayout(QWidget* page, const char* title) {
 QHBoxLayout* BrowseRow(QWidget* page, QLineEdit* edit, int buttonId) {
     auto* row = new QHBoxLayout;
     row->addWidget(edit, 1);
-    auto* button = new QPushButton(QString::fromUtf8("..."), page);
-    SetControlId(button, buttonId);
-    button->setAutoDefault(false);
-    row->addWidget(button);
+    row->addWidget(CreateDlgButton(page, buttonId, "..."));
     return row;
 }
 

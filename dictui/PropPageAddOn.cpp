@@ -34,13 +34,6 @@ constexpr int kDescriptionId = 1112;
 constexpr int kBrowseURLId = 1113;
 constexpr int kBrowseIconId = 1114;
 
-QPushButton* Button(QWidget* owner, int id, const char* text) {
-    auto* button = new QPushButton(QString::fromUtf8(text), owner);
-    SetControlId(button, id);
-    button->setAutoDefault(false);
-    return button;
-}
-
 // Whether a row's state image says ticked (image 2); no image counts as not ticked.
 bool Ticked(unsigned state) {
     return ((state & LVIS_STATEIMAGEMASK) >> 12) == 2;
@@ -62,7 +55,7 @@ CDlgAddOnSetting::CDlgAddOnSetting(const CString& installFolder, UiServices& ser
         SetControlId(edit, id);
         auto* row = new QHBoxLayout;
         row->addWidget(edit, 1);
-        row->addWidget(Button(this, browseId, "浏览"));
+        row->addWidget(CreateDlgButton(this, browseId, "浏览"));
         form->addRow(QString::fromUtf8(label), row);
     }
     auto* description = new QPlainTextEdit(this);
@@ -130,7 +123,7 @@ CPropPageAddOn::CPropPageAddOn(const CString& installFolder, UiServices& service
                                                     {kUpId, "上移"},
                                                     {kDownId, "下移"}};
     for (const auto& [id, text] : kButtons) {
-        buttons->addWidget(Button(this, id, text));
+        buttons->addWidget(CreateDlgButton(this, id, text));
     }
     buttons->addStretch();
     const auto onClicked = [this](int id, std::function<void()> handler) {

@@ -185,10 +185,7 @@ CPropPageDict::CPropPageDict(CDictManager* manager, UiServices& services)
                                                     {kDeleteId, "删除"},
                                                     {kCompressId, "压缩"}};
     for (const auto& [id, text] : kButtons) {
-        auto* button = new QPushButton(QString::fromUtf8(text), this);
-        SetControlId(button, id);
-        button->setAutoDefault(false);
-        buttons->addWidget(button);
+        buttons->addWidget(CreateDlgButton(this, id, text));
     }
     buttons->addStretch();
     const auto connectButton = [this](int id, void (CPropPageDict::*handler)()) {

@@ -45,10 +45,7 @@ QVBoxLayout* ButtonColumn(QWidget* owner,
                           std::initializer_list<std::pair<int, const char*>> buttons) {
     auto* column = new QVBoxLayout;
     for (const auto& [id, text] : buttons) {
-        auto* button = new QPushButton(QString::fromUtf8(text), owner);
-        SetControlId(button, id);
-        button->setAutoDefault(false);
-        column->addWidget(button);
+        column->addWidget(CreateDlgButton(owner, id, text));
     }
     column->addStretch();
     return column;

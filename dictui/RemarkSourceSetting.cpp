@@ -144,10 +144,7 @@ CRemarkSourceSetting::CRemarkSourceSetting(QWidget* parent)
                                                     {kDownId, "下移"},
                                                     {kBatchId, "设置"}};
     for (const auto& [id, text] : kButtons) {
-        auto* button = new QPushButton(QString::fromUtf8(text), this);
-        SetControlId(button, id);
-        button->setAutoDefault(false);
-        buttons->addWidget(button);
+        buttons->addWidget(CreateDlgButton(this, id, text));
     }
     buttons->addStretch();
     connect(qobject_cast<QPushButton*>(GetDlgItem(kAddId)), &QPushButton::clicked, this,

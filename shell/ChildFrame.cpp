@@ -1,5 +1,6 @@
 #include "shell/ChildFrame.h"
 
+#include "analysis/FormatNotify.h"
 #include "analysis/MainAppServices.h"
 #include "analysis/SourceView.h"
 #include "dictui/Utf8Text.h"
@@ -142,15 +143,19 @@ CChildFrame::CChildFrame(CMainApp& app) : m_app(app) {
 
     // Web pages in browse mode.
     const auto inBrowseMode = [this](CCmdUI* cmdUI) { cmdUI->Enable(IsBrowseMode()); };
-    const std::pair<UINT, void (SourceView::*)()> browse[] = {
-        {ID_GO_BACK, &SourceView::OnGoBack},           {ID_GO_FORWARD, &SourceView::OnGoForward},
-        {ID_STOP_LOADING, &SourceView::OnStopLoading}, {ID_REFRESH, &SourceView::OnRefresh},
-        {ID_ADD_FAVORITE, &SourceView::OnAddFavorite},
+    // Plain functions rather than member pointers: calls through member pointers draw a false
+    // "may be used uninitialized" from the compiler under the sanitizers.
+    static constexpr std::pair<UINT, void (*)(SourceView&)> kBrowse[] = {
+        {ID_GO_BACK, [](SourceView& view) { view.OnGoBack(); }},
+        {ID_GO_FORWARD, [](SourceView& view) { view.OnGoForward(); }},
+        {ID_STOP_LOADING, [](SourceView& view) { view.OnStopLoading(); }},
+        {ID_REFRESH, [](SourceView& view) { view.OnRefresh(); }},
+        {ID_ADD_FAVORITE, [](SourceView& view) { view.OnAddFavorite(); }},
     };
-    for (const auto& [id, action] : browse) {
+    for (const auto& [id, action] : kBrowse) {
         MapCommand(id, [this, action] {
             if (IsBrowseMode()) {
-                (m_pUpperView->*action)();
+                action(*m_pUpperView);
             }
         });
         MapUpdate(id, inBrowseMode);
@@ -301,6 +306,71 @@ void CChildFrame::MakeFormatBar(bool webEdit) {
     }
     m_pFormatBar->addWidget(m_pFontNameCombo);
     m_pFormatBar->addWidget(m_pFontSizeCombo);
+    if (!webEdit) {
+        m_pFontNameCombo->setInsertPolicy(QComboBox::NoInsert);
+        m_pFontSizeCombo->setInsertPolicy(QComboBox::NoInsert);
+        connect(m_pFontNameCombo, &QComboBox::textActivated, this,
+                [this](const QString& face) { OnFontNameChosen(face); });
+        connect(m_pFontSizeCombo, &QComboBox::textActivated, this,
+                [this](const QString& size) { OnFontSizeChosen(size); });
+    }
+}
+
+void CChildFrame::SendCharFormat(const NMCHARFORMAT& record) {
+    if (m_pUpperView == nullptr || m_pAnalyzerView == nullptr ||
+        m_pAnalyzerView->GetSourceKind() != SourceKind::Text) {
+        return;
+    }
+    LRESULT result = 0;
+    m_pUpperView->GetView()->RouteNotify(record, result);
+}
+
+void CChildFrame::OnFontNameChosen(const QString& face) {
+    NMCHARFORMAT record;
+    record.idFrom = ID_FONT_NAME_BOX;
+    record.code = kNotifySetCharFormat;
+    record.fields = NMCHARFORMAT::kFace;
+    record.face = FromQString(face.trimmed());
+    if (!record.face.IsEmpty()) {
+        SendCharFormat(record);
+    }
+}
+
+void CChildFrame::OnFontSizeChosen(const QString& size) {
+    // Points as the box shows them, halves included, within what a rich text can hold.
+    constexpr double kLargestPoints = 1638;
+    bool number = false;
+    const double points = size.trimmed().toDouble(&number);
+    if (!number || points < 1 || points > kLargestPoints) {
+        return;
+    }
+    NMCHARFORMAT record;
+    record.idFrom = ID_FONT_SIZE_BOX;
+    record.code = kNotifySetCharFormat;
+    record.fields = NMCHARFORMAT::kSize;
+    record.heightTwips = static_cast<int>(points * 20 + 0.5);
+    SendCharFormat(record);
+}
+
+void CChildFrame::UpdateFormatBar() {
+    if (m_pFormatBar == nullptr || m_pAnalyzerView == nullptr ||
+        m_pAnalyzerView->GetSourceKind() != SourceKind::Text) {
+        return;
+    }
+    NMCHARFORMAT record;
+    record.idFrom = ID_FONT_SIZE_BOX;
+    record.code = kNotifyGetCharFormat;
+    SendCharFormat(record);
+    const auto show = [](QComboBox* box, const QString& text) {
+        if (!box->hasFocus() && box->currentText() != text) {
+            box->setEditText(text);
+        }
+    };
+    show(m_pFontNameCombo,
+         (record.fields & NMCHARFORMAT::kFace) != 0 ? ToQString(record.face) : QString());
+    show(m_pFontSizeCombo, (record.fields & NMCHARFORMAT::kSize) != 0
+                               ? QString::number(record.heightTwips / 20.0)
+                               : QString());
 }
 
 bool CChildFrame::IsBrowseMode() const {

@@ -7,6 +7,7 @@
 #include <QSplitter>
 
 class CMainApp;
+struct NMCHARFORMAT;
 class QComboBox;
 class QToolBar;
 class SourceView;
@@ -54,6 +55,9 @@ public:
     SourceView* GetUpperView() const { return m_pUpperView; }
     CRowSplitterWnd* GetSplitter() const { return m_pSplitter; }
     QToolBar* GetFormatBar() const { return m_pFormatBar; }
+    // The font boxes of a text's format bar show the selection's face and size (empty where the
+    // selection mixes them); a box being edited is left alone. Run at idle time.
+    void UpdateFormatBar();
     QComboBox* m_pFontNameCombo = nullptr;
     QComboBox* m_pFontSizeCombo = nullptr;
     bool m_bAnalysing = false;
@@ -85,6 +89,10 @@ private:
     void OnZoom(UINT id);
     void OnCloseFrame();
     void MakeFormatBar(bool webEdit);
+    // The face or size chosen in a font box, for the text's selection.
+    void OnFontNameChosen(const QString& face);
+    void OnFontSizeChosen(const QString& size);
+    void SendCharFormat(const NMCHARFORMAT& record);
     void MapRouted(UINT id, std::function<void(AnalyzerPane&)> action);
 
     CMainApp& m_app;

@@ -1,6 +1,7 @@
 #include "shell/Collection.h"
 
 #include "platform/base/Archive.h"
+#include "platform/base/CodePage.h"
 #include "platform/base/Path.h"
 #include "platform/base/WholeFile.h"
 #include "shell/UrlHistory.h"
@@ -21,6 +22,10 @@ void CCollect::Serialize(CArchive& archive) {
 }
 
 namespace {
+
+CString Text(const char* utf8) {
+    return CString(platform::Utf8ToCp936(utf8));
+}
 
 bool DecodeCollection(const std::string& bytes, CObArray& records) {
     CArchive archive(bytes);
@@ -77,4 +82,26 @@ bool SaveCollection(CObArray& records, const CString& path) {
     CArchive archive;
     records.Serialize(archive);
     return platform::ReplaceFileAtomically(path, archive.GetStoredBytes()).IsOk();
+}
+
+CString CollectPreviewText(const CCollect& record) {
+    return Text("【英文收集】") + record.m_strEnglish + Text("\r\n【备注】") + record.m_strNote;
+}
+
+CString CollectExportText(const CObArray& records) {
+    CString text;
+    for (int i = 0; i < records.GetSize(); ++i) {
+        if (const auto* record = dynamic_cast<const CCollect*>(records.GetAt(i))) {
+            text += CollectPreviewText(*record) + "\r\n";
+        }
+    }
+    return text;
+}
+
+CString CollectionDamagedText(const CString& path) {
+    return Text("英文收集文件 ") + path + Text(" 已损坏或无法读取!");
+}
+
+CString CollectionSaveFailedText(const CString& path) {
+    return Text("无法保存英文收集文件 ") + path + Text("!");
 }

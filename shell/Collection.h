@@ -28,3 +28,12 @@ bool LoadCollection(CObArray& records, const CString& path);
 bool SaveCollection(CObArray& records, const CString& path);
 // Deletes every record of the array and empties it.
 void DeleteCollection(CObArray& records);
+
+// The texts of the collection's dialogs, code page 936.
+// The browser's preview of one entry: "【英文收集】" + English text + "\r\n【备注】" + note.
+CString CollectPreviewText(const CCollect& record);
+// The export of every record in order: each record's preview followed by "\r\n".
+CString CollectExportText(const CObArray& records);
+// The messages for a file that could not be read or written (caption "错误", error icon).
+CString CollectionDamagedText(const CString& path);
+CString CollectionSaveFailedText(const CString& path);

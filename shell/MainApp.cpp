@@ -1,6 +1,7 @@
 #include "shell/MainApp.h"
 
 #include "analysis/AnalyzerPane.h"
+#include "analysis/views/HistoryDialogs.h"
 #include "dictui/DictBrowseDlg.h"
 #include "dictui/DictWordEntryAddDlg.h"
 #include "dictui/SelectDictDialog.h"
@@ -8,8 +9,10 @@
 #include "dictui/Utf8Text.h"
 #include "engine/stores/UserDictFile.h"
 #include "engine/support/FontInstaller.h"
+#include "engine/support/TextFileIO.h"
 #include "platform/base/Path.h"
 #include "platform/base/RuntimeDir.h"
+#include "platform/ui/CWaitDialog.h"
 #include "platform/ui/ClassRegistry.h"
 #include "platform/ui/CommandBars.h"
 #include "platform/ui/CommandLineInfo.h"
@@ -22,8 +25,11 @@
 #include "shell/CheckUpdateDlg.h"
 #include "shell/ChildFrame.h"
 #include "shell/Collection.h"
+#include "shell/CollectionDialogs.h"
 #include "shell/CommandIds.h"
 #include "shell/DocManagement.h"
+#include "shell/HistorySettingDlg.h"
+#include "shell/InternetShortcut.h"
 #include "shell/MainFrame.h"
 #include "shell/ShellResources.h"
 #include "shell/StartUp.h"
@@ -35,6 +41,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QStyle>
+#include <QTimer>
 
 using namespace shell_ids;
 
@@ -97,6 +104,14 @@ CMainApp::CMainApp(MainAppSettings settings)
     MapCommand(ID_OPEN_SPLIT, &CMainApp::OnOpenSplit);
     MapCommand(ID_FILE_PRINT_SETUP, &CMainApp::OnFilePrintSetup);
     MapCommand(ID_BROWSE_DICTIONARY, &CMainApp::OnBrowseDictionary);
+    MapCommand(ID_BROWSE_COLLECTION, &CMainApp::OnBrowseCollection);
+    MapCommand(ID_HISTORY_SETTINGS, &CMainApp::OnHistorySettings);
+    MapCommand(ID_MULTI_FILE_STATISTICS, &CMainApp::OnMultiFileStatistics);
+    // Enabled once both statistics dialogs are built.
+    MapUpdate(ID_MULTI_FILE_STATISTICS, [this](CCmdUI* cmdUI) {
+        cmdUI->Enable(DialogAs<CDialog>(m_pStatFileSettingDlg) != nullptr &&
+                      DialogAs<CWaitDialog>(m_pStatFileWaitDlg) != nullptr);
+    });
     MapCommand(ID_APP_EXIT, &CMainApp::OnAppExit);
     MapCommand(ID_CHECK_UPDATES, [this] { CheckForUpdates(true); });
     MapNotify(CBN_EXECUTE, ID_ADDRESS_BAR, [this](const NMHDR& notify, LRESULT& result) {
@@ -311,6 +326,9 @@ bool CMainApp::OnIdle(long count) {
     CMainFrame* frame = GetMainFrameWnd();
     if (count == 0 && frame != nullptr) {
         frame->UpdateLineColumnPane();
+        if (auto* child = dynamic_cast<CChildFrame*>(frame->MDIGetActive())) {
+            child->UpdateFormatBar();
+        }
     }
     return CWinApp::OnIdle(count);
 }
@@ -362,6 +380,70 @@ void CMainApp::OnBrowseDictionary() {
     browser.m_icon = QApplication::style()->standardIcon(QStyle::SP_FileDialogDetailedView);
     browser.DoModal();
     store->Unlock(false);
+}
+
+void CMainApp::OnBrowseCollection() {
+    CCollectBrowserDlg browser(*this, GetMainWnd());
+    browser.DoModal();
+}
+
+void CMainApp::OnHistorySettings() {
+    // Reloading replaces every history, while a running analysis counts into one.
+    if (m_nRunningAnalyses > 0) {
+        UiServices::Current().MessageBox(GetMainWnd(),
+                                         Cp936Text("正在查找词典,请稍后再执行此操作!"),
+                                         Cp936Text("提示"), MB_ICONWARNING);
+        return;
+    }
+    m_dictManager.LoadHistories();
+    m_pChosenHistory = nullptr;
+    CHistorySettingDlg dialog(&m_dictManager, GetMainWnd());
+    dialog.DoModal();
+    m_dictManager.LoadHistories();
+    m_pChosenHistory = nullptr;
+}
+
+void CMainApp::OnMultiFileStatistics() {
+    auto* settings = DialogAs<CDialog>(m_pStatFileSettingDlg);
+    auto* wait = DialogAs<CWaitDialog>(m_pStatFileWaitDlg);
+    if (settings == nullptr || wait == nullptr || settings->DoModal() != IDOK) {
+        return;
+    }
+    wait->State().Reset();
+    CSelectHistoryDlg select(&m_dictManager, GetMainWnd());
+    if (select.DoModal() != IDOK) {
+        return;
+    }
+    m_pChosenHistory = select.m_pChosenHistory;
+    // The statistics document's window starts the counting, which ends the wait dialog. It opens
+    // once the dialog's flags are cleared and its run has begun, so that no end of the counting
+    // comes before them; without a document nothing would end the dialog.
+    QTimer::singleShot(0, wait, [this, wait] {
+        if (m_pStatTemplate->OpenDocumentFile(CString()) == nullptr) {
+            wait->EndDialog(IDCANCEL);
+        }
+    });
+    StatFileWaitThread();
+}
+
+void CMainApp::StatFileWaitThread() {
+    if (auto* wait = DialogAs<CWaitDialog>(m_pStatFileWaitDlg)) {
+        wait->State().Reset();
+        wait->setWindowModality(Qt::ApplicationModal);
+        wait->DoModal();
+    }
+}
+
+CString CMainApp::ParseInternetShortcut(const CString& text) {
+    return ::ParseInternetShortcut(text);
+}
+
+void CMainApp::OpenInternetShortcut(const CString& fileName) {
+    // A file that cannot be read has no target: an empty page opens.
+    CTextFileIO file;
+    static_cast<void>(file.ReadFile(fileName));
+    OpenWebPage(ParseInternetShortcut(file.m_strText));
+    m_bRecordNextUrl = true;
 }
 
 CDocument* CMainApp::OpenWebPage(const CString& address) {

@@ -85,6 +85,13 @@ public:
     void CheckForUpdates(bool asked);
     // The silent check 30 s after start.
     void StartUpdateCheckThread();
+    // Opens the target of an Internet shortcut file (".url") as a new web page in browse mode and
+    // records its address.
+    void OpenInternetShortcut(const CString& fileName);
+    static CString ParseInternetShortcut(const CString& text);
+    // Clears the statistics wait dialog's flags and runs it, application-modal, until the counting
+    // ends it or the user stops it. Nothing without that dialog.
+    void StatFileWaitThread();
     bool IsUpdateCheckRunning() const { return m_bUpdateCheckRunning; }
     // "collect.dat" of the English collection (see Collection.h).
     bool LoadCollection(CObArray& records);
@@ -127,6 +134,9 @@ private:
     bool OnAddressBarExecute(const NMHDR& notify, LRESULT& result);
     void OnFilePrintSetup();
     void OnBrowseDictionary();
+    void OnBrowseCollection();
+    void OnHistorySettings();
+    void OnMultiFileStatistics();
     void OnAppExit();
     // The worker's part of the update check: fetch and read, then hand the result over.
     void UpdateCheckThread(const UpdateCheckRequest& request);

@@ -45,6 +45,7 @@ constexpr MenuText kMenuTexts[] = {
     {32814, "浏览词典文件(&D)"},
     {32886, "浏览英文收集(&L)"},
     {32976, "历史词频设置(&S)..."},
+    {ID_MULTI_FILE_STATISTICS, "多文件统计历史词频"},
     {32840, "选项(&O)"},
     {32868, "帮助主题(&C)\tF1"},
     {33051, "下载更多词典(&D)"},
@@ -153,8 +154,9 @@ void AppendBrowseMenu(Items& items) {
 void AppendCommonMenus(Items& items) {
     Append(items, {Popup("查看(&V)"), Cmd(ID_VIEW_COLLECT), Cmd(ID_VIEW_FOLDERS),
                    Cmd(ID_VIEW_FAVORITES), Sep(), Cmd(ID_MINI_BROWSER), End()});
-    Append(items, {Popup("工具(&T)"), Cmd(32814), Cmd(32886), Cmd(32976), Sep(),
-                   Cmd(ID_LOOKUP_PROGRAM), Sep(), Cmd(32840), End()});
+    Append(items,
+           {Popup("工具(&T)"), Cmd(32814), Cmd(32886), Cmd(32976), Cmd(ID_MULTI_FILE_STATISTICS),
+            Sep(), Cmd(ID_LOOKUP_PROGRAM), Sep(), Cmd(32840), End()});
     Append(items,
            {Popup("帮助(&H)"), Cmd(32868), Cmd(33051), Cmd(32981), Sep(), Cmd(57664), End()});
 }
@@ -290,6 +292,7 @@ constexpr CommandString kStrings[] = {
     {32814, "浏览或编辑用户词典\n浏览词典文件"},
     {32886, "浏览英文收集\n浏览英文收集"},
     {32976, "历史词频设置\n历史词频设置"},
+    {ID_MULTI_FILE_STATISTICS, "多文件统计历史词频\n多文件统计历史词频"},
     {32840, "选项\n选项"},
     {32868, "帮助主题\n帮助主题"},
     {33051, "下载更多词典\n下载更多词典"},

@@ -7,7 +7,12 @@
 #include "analysis/views/WordAnalyzerDoc.h"
 #include "analysis/views/WordAnalyzerView.h"
 #include "analysis/views/WordListView.h"
+#include "dictui/DictWordEntryAddDlg.h"
 #include "platform/ui/ClassRegistry.h"
+#include "remark/dialogs/DialogWordRemark.h"
+#include "remark/dialogs/DlgDelRemarkNavigation.h"
+#include "remark/dialogs/RemarkSettingDialog.h"
+#include "remark/dialogs/RemarkWaitDlg.h"
 
 void RegisterAnalysisClasses(MainAppServices& app) {
     UiClassRegistry& registry = UiClassRegistry::Instance();
@@ -21,6 +26,12 @@ void RegisterAnalysisClasses(MainAppServices& app) {
         services.addToDictionary = [&app](const CString& word) {
             app.AddToDictionary(word, {}, {}, {});
         };
+        services.wordRemarkDialog = [&app] {
+            return MainAppServices::DialogAs<CDialogWordRemark>(app.m_pDialogWordRemark);
+        };
+        services.remarkNavigation = [&app] {
+            return MainAppServices::DialogAs<CDlgDelRemarkNavigation>(app.m_pRemarkNavigationDlg);
+        };
         view->SetServices(std::move(services));
         return static_cast<CView*>(view);
     });
@@ -30,7 +41,17 @@ void RegisterAnalysisClasses(MainAppServices& app) {
         services.manager = &app.GetDictManager();
         services.groups = app.m_analyseGroups;
         services.runningAnalyses = &app.m_nRunningAnalyses;
-        services.isRemarking = [&app] { return app.m_bRemarking; };
+        services.remarking = &app.m_bRemarking;
+        services.remarkGroups = &app.m_remarkGroups;
+        services.remarkWaitDialog = [&app] {
+            return MainAppServices::DialogAs<CRemarkWaitDlg>(app.m_pRemarkWaitDlg);
+        };
+        services.remarkStyleDialog = [&app] {
+            return MainAppServices::DialogAs<CRemarkSettingDialog>(app.m_pRemarkSettingDlg);
+        };
+        services.addWordDialog = [&app] {
+            return MainAppServices::DialogAs<CDictWordEntryAddDlg>(app.m_pAddWordDlg);
+        };
         services.wordEntryDialog = [&app] {
             return MainAppServices::DialogAs<CWordListWordEntryDlg>(app.m_pWordEntryDlg);
         };

@@ -1,5 +1,7 @@
 #include "analysis/views/SourceRichEditView.h"
 
+#include "analysis/FormatNotify.h"
+#include "analysis/core/PrintMargins.h"
 #include "analysis/core/WordText.h"
 #include "analysis/views/WordAnalyzerView.h"
 #include "engine/manager/DictManager.h"
@@ -9,7 +11,10 @@
 #include "platform/ui/FindReplaceDialog.h"
 #include "platform/ui/UiServices.h"
 #include "platform/ui/WidgetText.h"
+#include "remark/dialogs/DialogWordRemark.h"
+#include "remark/textview/TextViewRemarks.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMenu>
@@ -19,6 +24,7 @@
 #include <QScrollBar>
 #include <QTextDocumentFragment>
 #include <QTextEdit>
+#include <QTextFrame>
 #include <QVBoxLayout>
 
 namespace {
@@ -38,6 +44,8 @@ constexpr UINT kRemarkCurrentWord = 32965;
 constexpr UINT kColorRemark = 32951;
 constexpr UINT kSubscript = 32614;
 constexpr UINT kSuperscript = 32615;
+constexpr UINT kFontName = 32652;
+constexpr UINT kFontSize = 32653;
 constexpr UINT kFontColor = 32654;
 constexpr UINT kFilePrint = 57607;
 constexpr UINT kFilePrintPreview = 57609;
@@ -99,6 +107,65 @@ platform::CharFormat DefaultFormatOf(const CHARFORMAT2& option) {
     return format;
 }
 
+// The margin guides of a preview page: dotted lines across the page at the four margins. The
+// painter's origin is the corner of the area inside the margins; the guides are measured from the
+// paper's corner.
+void DrawMarginGuides(QPainter& painter, QPrinter& printer, const PrintMargins& margins) {
+    const QRectF paper = printer.paperRect(QPrinter::DevicePixel);
+    const QRectF page = printer.pageRect(QPrinter::DevicePixel);
+    const QSizeF paperPoints = printer.pageLayout().fullRect(QPageLayout::Point).size();
+    const MarginGuides guides =
+        MarginGuidesFor(margins, static_cast<int>(paperPoints.width() * 20 + 0.5),
+                        static_cast<int>(paperPoints.height() * 20 + 0.5), printer.logicalDpiX(),
+                        printer.logicalDpiY());
+    // Each guide runs from 0 to this many device units, across the whole page.
+    constexpr int kGuideLength = 10000;
+    painter.save();
+    painter.translate(paper.left() - page.left(), paper.top() - page.top());
+    painter.setPen(QPen(Qt::black, 0, Qt::DotLine));
+    painter.drawLine(guides.left, 0, guides.left, kGuideLength);
+    painter.drawLine(guides.right, 0, guides.right, kGuideLength);
+    painter.drawLine(0, guides.top, kGuideLength, guides.top);
+    painter.drawLine(0, guides.bottom, kGuideLength, guides.bottom);
+    painter.restore();
+}
+
+// Prints the text inside the margins (twips), page by page through one painter, so that a
+// preview's guides land on the pages they belong to.
+void PrintPages(const QTextDocument& text, QPrinter& printer, const PrintMargins& margins,
+                bool marginGuides) {
+    printer.setPageMargins(QMarginsF(margins.left / 20.0, margins.top / 20.0, margins.right / 20.0,
+                                     margins.bottom / 20.0),
+                           QPageLayout::Point);
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        return;
+    }
+    const std::unique_ptr<QTextDocument> document(text.clone());
+    QAbstractTextDocumentLayout* layout = document->documentLayout();
+    layout->setPaintDevice(&printer);
+    QTextFrameFormat frame = document->rootFrame()->frameFormat();
+    frame.setMargin(0);
+    document->rootFrame()->setFrameFormat(frame);
+    const QSizeF body = printer.pageRect(QPrinter::DevicePixel).size();
+    document->setPageSize(body);
+    const int pages = document->pageCount();
+    for (int page = 0; page < pages; ++page) {
+        if (page > 0) {
+            printer.newPage();
+        }
+        painter.save();
+        painter.translate(0, -page * body.height());
+        QAbstractTextDocumentLayout::PaintContext context;
+        context.clip = QRectF(0, page * body.height(), body.width(), body.height());
+        layout->draw(&painter, context);
+        painter.restore();
+        if (marginGuides) {
+            DrawMarginGuides(painter, printer, margins);
+        }
+    }
+}
+
 } // namespace
 
 CSourceRichEditView::CSourceRichEditView()
@@ -125,11 +192,27 @@ CSourceRichEditView::CSourceRichEditView()
             [this](QPoint at) { ShowContextMenu(m_pEdit->viewport()->mapToGlobal(at)); });
 
     MapCommand(kFindInWordList, &CSourceRichEditView::OnFindInWordList);
+    MapCommand(kRemarkCurrentWord, &CSourceRichEditView::OnRemarkCurrentWord);
+    MapUpdate(kRemarkCurrentWord, &CSourceRichEditView::OnUpdateRemarkCurrentWord);
     MapCommand(kSubscript, &CSourceRichEditView::OnSubscript);
     MapCommand(kSuperscript, &CSourceRichEditView::OnSuperscript);
     MapUpdate(kSubscript, &CSourceRichEditView::OnUpdateSubscript);
     MapUpdate(kSuperscript, &CSourceRichEditView::OnUpdateSuperscript);
     MapCommand(kFontColor, &CSourceRichEditView::OnFontColor);
+    for (const UINT box : {kFontName, kFontSize}) {
+        MapNotifyOf<NMCHARFORMAT>(kNotifySetCharFormat, box,
+                                  [this](const NMCHARFORMAT& record, LRESULT& result) {
+                                      ApplyCharFormat(record);
+                                      result = 1;
+                                      return true;
+                                  });
+    }
+    MapNotifyOf<NMCHARFORMAT>(kNotifyGetCharFormat, kFontSize,
+                              [this](const NMCHARFORMAT& record, LRESULT& result) {
+                                  GetCharFormat(record);
+                                  result = 1;
+                                  return true;
+                              });
     MapCommand(kEditFind, &CSourceRichEditView::OnEditFind);
     MapCommand(kEditReplace, &CSourceRichEditView::OnEditReplace);
     MapCommand(kEditRepeat, &CSourceRichEditView::OnEditRepeat);
@@ -151,6 +234,13 @@ CSourceRichEditView::~CSourceRichEditView() {
     }
 }
 
+void CSourceRichEditView::SetServices(Services services) {
+    m_services = std::move(services);
+    m_pRemarks = m_services.manager
+                     ? std::make_unique<TextViewRemarks>(*m_pBuffer, *m_services.manager)
+                     : nullptr;
+}
+
 bool CSourceRichEditView::OnCreate(CCreateContext* context) {
     if (!CView::OnCreate(context)) {
         return false;
@@ -163,6 +253,8 @@ bool CSourceRichEditView::OnCreate(CCreateContext* context) {
             m_pBuffer->setUndoLimit(options.UndoCount);
         }
         m_bUndoRemark = options.UndoRemark;
+        m_pRemarks->SetUndoRemark(m_bUndoRemark != 0);
+        m_pRemarks->Remarker().SetDefaultFace(CString(options.DefaultFont.szFaceName));
     }
     platform::ParagraphFormat paragraph;
     paragraph.rightIndent = kRightIndentTwips;
@@ -184,6 +276,14 @@ bool CSourceRichEditView::eventFilter(QObject* watched, QEvent* event) {
                 RouteCommand(kEditFind);
                 return true;
             }
+            if (control && key->key() == Qt::Key_R) {
+                OnRemarkCurrentWord();
+                return true;
+            }
+            if (control && key->key() == Qt::Key_D) {
+                OnFindInWordList();
+                return true;
+            }
             if (key->matches(QKeySequence::Undo)) {
                 OnEditUndo();
                 return true;
@@ -198,7 +298,7 @@ bool CSourceRichEditView::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void CSourceRichEditView::SyncBufferFromEditor() {
-    if (m_bSyncing) {
+    if (m_bSyncing || m_bDetached) {
         return;
     }
     m_bSyncing = true;
@@ -208,7 +308,7 @@ void CSourceRichEditView::SyncBufferFromEditor() {
 }
 
 void CSourceRichEditView::SyncEditorFromBuffer() {
-    if (m_bSyncing) {
+    if (m_bSyncing || m_bDetached) {
         return;
     }
     m_bSyncing = true;
@@ -219,6 +319,23 @@ void CSourceRichEditView::SyncEditorFromBuffer() {
     cursor.setPosition(caret, QTextCursor::KeepAnchor);
     m_pEdit->setTextCursor(cursor);
     m_bSyncing = false;
+}
+
+template <class Change>
+auto CSourceRichEditView::Detached(Change change) {
+    const bool outer = !m_bDetached;
+    m_bDetached = true;
+    struct Reattach {
+        CSourceRichEditView* view;
+        bool outer;
+        ~Reattach() {
+            if (outer) {
+                view->m_bDetached = false;
+                view->SyncEditorFromBuffer();
+            }
+        }
+    } reattach{this, outer};
+    return change();
 }
 
 platform::LoadResult CSourceRichEditView::LoadRtfFile(const CString& path) {
@@ -338,6 +455,66 @@ void CSourceRichEditView::OnFindInWordList() {
     analyzer->FindWordInLists(word);
 }
 
+void CSourceRichEditView::RemarkSource(bool selection, const std::vector<CDictGroup*>& groups,
+                                       const bool& remarking, RemarkRunMonitor& monitor) {
+    if (m_pRemarks) {
+        Detached(
+            [&] { m_pRemarks->Remarker().RemarkSource(selection, groups, remarking, monitor); });
+    }
+}
+
+void CSourceRichEditView::BatchRemarkWords(const std::vector<CWordEntry*>& entries,
+                                           const CString& groupName, const CRemarkSetting& style,
+                                           const bool& remarking, RemarkRunMonitor& monitor) {
+    if (m_pRemarks) {
+        Detached([&] {
+            m_pRemarks->Remarker().BatchRemarkWords(entries, groupName, style, remarking, monitor);
+        });
+    }
+}
+
+void CSourceRichEditView::OnRemarkCurrentWord() {
+    CDialogWordRemark* dialog =
+        m_services.wordRemarkDialog ? m_services.wordRemarkDialog() : nullptr;
+    if (!m_pRemarks || dialog == nullptr) {
+        return;
+    }
+    const CString word = GetCurrentWord(true);
+    if (word.IsEmpty()) {
+        return;
+    }
+    const bool remarked = Detached(
+        [&] { return m_pRemarks->RemarkCurrentWord(m_nWordStart, m_nWordEnd, word, *dialog); });
+    if (remarked) {
+        m_pEdit->setFocus();
+    }
+}
+
+void CSourceRichEditView::OnUpdateRemarkCurrentWord(CCmdUI* cmdUI) {
+    cmdUI->Enable(m_pRemarks && m_services.wordRemarkDialog && m_services.wordRemarkDialog() &&
+                  !GetCurrentWord(false).IsEmpty());
+}
+
+void CSourceRichEditView::OnDeleteRemarks() {
+    CDlgDelRemarkNavigation* toolbox =
+        m_services.remarkNavigation ? m_services.remarkNavigation() : nullptr;
+    if (m_pRemarks && toolbox != nullptr) {
+        Detached([&] { m_pRemarks->DeleteRemarks(*toolbox); });
+    }
+}
+
+bool CSourceRichEditView::GoToNextRemark(RemarkScope& scope) {
+    return m_pRemarks && Detached([&] { return m_pRemarks->GoToNextRemark(scope); });
+}
+
+bool CSourceRichEditView::DeleteCurrentRemark(RemarkScope& scope) {
+    return m_pRemarks && Detached([&] { return m_pRemarks->DeleteCurrentRemark(scope); });
+}
+
+bool CSourceRichEditView::DeleteAllRemarksInScope(RemarkScope& scope) {
+    return m_pRemarks && Detached([&] { return m_pRemarks->DeleteAllRemarksInScope(scope); });
+}
+
 void CSourceRichEditView::OnAddToDictionary() {
     if (m_services.addToDictionary) {
         m_services.addToDictionary(GetCurrentWord(false));
@@ -394,6 +571,38 @@ void CSourceRichEditView::ApplyFormat(const platform::CharFormat& format, std::u
     m_pBuffer->setFormat(format, mask);
 }
 
+void CSourceRichEditView::ApplyCharFormat(const NMCHARFORMAT& record) {
+    platform::CharFormat format;
+    std::uint32_t mask = 0;
+    if ((record.fields & NMCHARFORMAT::kFace) != 0 && !record.face.IsEmpty()) {
+        format.face = ToQString(record.face).toStdU16String();
+        mask |= platform::CFM_FACE;
+    }
+    if ((record.fields & NMCHARFORMAT::kSize) != 0 && record.heightTwips > 0) {
+        format.height = record.heightTwips;
+        mask |= platform::CFM_SIZE;
+    }
+    if (mask != 0) {
+        ApplyFormat(format, mask);
+    }
+}
+
+void CSourceRichEditView::GetCharFormat(const NMCHARFORMAT& record) const {
+    std::uint32_t mask = 0;
+    const platform::CharFormat format = m_pBuffer->getFormat(&mask);
+    record.fields = 0;
+    record.face.Empty();
+    record.heightTwips = 0;
+    if ((mask & platform::CFM_FACE) != 0) {
+        record.fields |= NMCHARFORMAT::kFace;
+        record.face = FromQString(QString::fromStdU16String(format.face));
+    }
+    if ((mask & platform::CFM_SIZE) != 0) {
+        record.fields |= NMCHARFORMAT::kSize;
+        record.heightTwips = format.height;
+    }
+}
+
 void CSourceRichEditView::OnFontColor() {
     const platform::CharFormat current = m_pBuffer->getFormat();
     COLORREF color = current.color;
@@ -432,43 +641,23 @@ void CSourceRichEditView::OnEditRedo() {
     m_pBuffer->redo();
 }
 
-void CSourceRichEditView::OnFilePrint() {
+PrintJob CSourceRichEditView::MakePrintJob(bool marginGuides) const {
     PrintJob job;
     job.title = GetDocument() ? GetDocument()->GetTitle() : CString();
-    QTextDocument* document = m_pBuffer->document();
-    const int margin = m_nMarginTwips;
-    job.render = [document, margin](QPrinter& printer) {
-        printer.setPageMargins(
-            QMarginsF(margin / 20.0, margin / 20.0, margin / 20.0, margin / 20.0),
-            QPageLayout::Point);
-        document->print(&printer);
+    const QTextDocument* document = m_pBuffer->document();
+    const PrintMargins margins{m_nMarginTwips, m_nMarginTwips, m_nMarginTwips, m_nMarginTwips};
+    job.render = [document, margins, marginGuides](QPrinter& printer) {
+        PrintPages(*document, printer, margins, marginGuides);
     };
-    UiServices::Current().Print(this, job);
+    return job;
+}
+
+void CSourceRichEditView::OnFilePrint() {
+    UiServices::Current().Print(this, MakePrintJob(false));
 }
 
 void CSourceRichEditView::OnFilePrintPreview() {
-    PrintJob job;
-    job.title = GetDocument() ? GetDocument()->GetTitle() : CString();
-    QTextDocument* document = m_pBuffer->document();
-    const int margin = m_nMarginTwips;
-    job.render = [document, margin](QPrinter& printer) {
-        printer.setPageMargins(
-            QMarginsF(margin / 20.0, margin / 20.0, margin / 20.0, margin / 20.0),
-            QPageLayout::Point);
-        document->print(&printer);
-        // The margin guides of the preview: dotted lines across the page at the four margins.
-        QPainter painter(&printer);
-        painter.setPen(QPen(Qt::black, 0, Qt::DotLine));
-        const QRectF paper = printer.paperRect(QPrinter::DevicePixel);
-        const QRectF page = printer.pageRect(QPrinter::DevicePixel);
-        const qreal left = page.left() - paper.left();
-        const qreal top = page.top() - paper.top();
-        painter.drawLine(QLineF(left, 0, left, paper.height()));
-        painter.drawLine(QLineF(left + page.width(), 0, left + page.width(), paper.height()));
-        painter.drawLine(QLineF(0, top, paper.width(), top));
-        painter.drawLine(QLineF(0, top + page.height(), paper.width(), top + page.height()));
-    };
-    UiServices::Current().PrintPreview(this, job);
+    UiServices::Current().PrintPreview(this, MakePrintJob(true));
 }
 
 void CSourceRichEditView::ShowContextMenu(QPoint globalPosition) {

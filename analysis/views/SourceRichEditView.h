@@ -5,34 +5,47 @@
 #include "platform/base/CString.h"
 #include "platform/richedit/RichTextBuffer.h"
 #include "platform/ui/View.h"
+#include "remark/dialogs/DlgDelRemarkNavigation.h"
 
 #include <functional>
 #include <memory>
+#include <vector>
 
+class CDialogWordRemark;
+class CDictGroup;
 class CDictManager;
+class CRemarkSetting;
+class CWordEntry;
+struct NMCHARFORMAT;
 class QTextEdit;
+struct PrintJob;
+class RemarkRunMonitor;
+class TextViewRemarks;
 
 // The rich-edit upper pane of a text window: shows and edits the document's RichTextBuffer in a
 // QTextEdit, and gives the rest of the program the text, the word at the caret, the selection's
 // byte offsets, the ranges being analysed and read aloud, and finding in the text. Carries the
 // formatting commands (subscript, superscript, font, size, colour), the context menu, find and
-// replace, and printing.
-class CSourceRichEditView : public CView, public SourceView {
+// replace, and printing. Hosts the annotation of its text and the removal of remarks, and answers
+// the removal toolbox when its document is the active one.
+class CSourceRichEditView : public CView, public SourceView, public RemarkNavigationTarget {
     Q_OBJECT
 
 public:
     // What the view needs from outside: the engine's options, the main frame's focused-editor
-    // member and the add-to-dictionary queue.
+    // member, the add-to-dictionary queue and the application's annotation dialogs.
     struct Services {
         CDictManager* manager = nullptr;
         std::function<void(SourceView* focused)> setFocusedEditor;
         std::function<void(const CString& word)> addToDictionary;
+        std::function<CDialogWordRemark*()> wordRemarkDialog;
+        std::function<CDlgDelRemarkNavigation*()> remarkNavigation;
     };
 
     CSourceRichEditView();
     ~CSourceRichEditView() override;
 
-    void SetServices(Services services) { m_services = std::move(services); }
+    void SetServices(Services services);
     CView* GetView() override { return this; }
     bool GetCaretLineColumn(int& line, int& column) const override;
     void OnAddToDictionary() override;
@@ -79,8 +92,26 @@ public:
     void OnEditRedo();
     void OnFilePrint() override;
     void OnFilePrintPreview() override;
-    // The font-name and font-size boxes hand the selection a format.
+    // The font-name and font-size boxes hand the selection a format, and show the selection's.
     void ApplyFormat(const platform::CharFormat& format, std::uint32_t mask);
+    void ApplyCharFormat(const NMCHARFORMAT& record);
+    void GetCharFormat(const NMCHARFORMAT& record) const;
+
+    // Annotation. The runs go on while remarking stays set and the monitor's user does not stop
+    // them; the editor shows their result once, at the end.
+    void RemarkSource(bool selection, const std::vector<CDictGroup*>& groups, const bool& remarking,
+                      RemarkRunMonitor& monitor);
+    void BatchRemarkWords(const std::vector<CWordEntry*>& entries, const CString& groupName,
+                          const CRemarkSetting& style, const bool& remarking,
+                          RemarkRunMonitor& monitor);
+    void OnRemarkCurrentWord();
+    void OnUpdateRemarkCurrentWord(CCmdUI* cmdUI);
+    void OnDeleteRemarks() override;
+
+    // RemarkNavigationTarget: the removal toolbox's buttons.
+    bool GoToNextRemark(RemarkScope& scope) override;
+    bool DeleteCurrentRemark(RemarkScope& scope) override;
+    bool DeleteAllRemarksInScope(RemarkScope& scope) override;
 
 protected:
     bool OnCreate(CCreateContext* context) override;
@@ -90,12 +121,20 @@ private:
     void ToggleVerticalPosition(platform::VerticalPosition position);
     void UpdateVerticalPosition(CCmdUI* cmdUI, platform::VerticalPosition position);
     void ShowContextMenu(QPoint globalPosition);
+    // Printing and its preview (with the margin guides), at the view's margins.
+    PrintJob MakePrintJob(bool marginGuides) const;
     void SyncEditorFromBuffer();
     void SyncBufferFromEditor();
+    // Runs a change of many steps with the editor and the buffer's selection apart: the editor
+    // lays itself out once, for the selection the change leaves.
+    template <class Change>
+    auto Detached(Change change);
     CharacterText Characters() const;
 
     std::unique_ptr<platform::RichTextBuffer> m_pBuffer;
     QTextEdit* m_pEdit;
     Services m_services;
+    std::unique_ptr<TextViewRemarks> m_pRemarks;
     bool m_bSyncing = false;
+    bool m_bDetached = false;
 };

@@ -3,12 +3,16 @@
 #include "analysis/core/SourceText.h"
 #include "analysis/core/WordText.h"
 #include "analysis/views/SourceRichEditView.h"
+#include "dictui/DictWordEntryAddDlg.h"
 #include "engine/config/DictGroup.h"
 #include "engine/manager/DictManager.h"
 #include "platform/base/CodePage.h"
 #include "platform/ui/CListCtrl.h"
 #include "platform/ui/Document.h"
 #include "platform/ui/WidgetText.h"
+#include "remark/dialogs/RemarkSettingDialog.h"
+#include "remark/dialogs/RemarkWaitDlg.h"
+#include "remark/textview/TextRemarkCommands.h"
 
 #include <QTabBar>
 #include <QTabWidget>
@@ -273,7 +277,81 @@ void CWordAnalyzerView::FindNextInSource(const CString& word) {
 }
 
 bool CWordAnalyzerView::IsRemarking() const {
-    return m_services.isRemarking && m_services.isRemarking();
+    return m_services.remarking != nullptr && *m_services.remarking;
+}
+
+CRemarkWaitDlg* CWordAnalyzerView::RemarkWaitDialog() const {
+    return m_services.remarkWaitDialog ? m_services.remarkWaitDialog() : nullptr;
+}
+
+bool CWordAnalyzerView::Offers(UINT command) const {
+    switch (command) {
+    case 32977: // annotate the whole text
+    case 33044: // annotate the selection
+        return GetRichSource() != nullptr && m_services.manager != nullptr &&
+               m_services.remarking != nullptr && m_services.remarkGroups != nullptr &&
+               RemarkWaitDialog() != nullptr;
+    case 33059: // the upper view removes its remarks
+        return GetSourceView() != nullptr;
+    default:
+        return AnalyzerPane::Offers(command);
+    }
+}
+
+void CWordAnalyzerView::RemarkSource(int selection) {
+    CSourceRichEditView* source = GetRichSource();
+    CRemarkWaitDlg* wait = RemarkWaitDialog();
+    if (!Offers(32977) || source == nullptr || wait == nullptr || IsRemarking()) {
+        return;
+    }
+    bool& remarking = *m_services.remarking;
+    std::vector<CDictGroup*>& groups = *m_services.remarkGroups;
+    remark::RemarkSourceCommand(*m_services.manager, groups, remarking, *wait, this, [&] {
+        source->RemarkSource(selection != 0, groups, remarking, *wait);
+    });
+}
+
+bool CWordAnalyzerView::CanRemarkWords() const {
+    return GetRichSource() != nullptr && m_services.remarking != nullptr &&
+           RemarkWaitDialog() != nullptr && m_services.remarkStyleDialog &&
+           m_services.remarkStyleDialog() != nullptr;
+}
+
+bool CWordAnalyzerView::RemarkWords(const CString& groupName,
+                                    const std::function<std::vector<CWordEntry*>()>& makeEntries) {
+    CSourceRichEditView* source = GetRichSource();
+    CRemarkWaitDlg* wait = RemarkWaitDialog();
+    if (!CanRemarkWords() || source == nullptr || wait == nullptr || IsRemarking()) {
+        return false;
+    }
+    bool& remarking = *m_services.remarking;
+    return remark::RemarkCheckedCommand(
+        *m_services.remarkStyleDialog(), remarking, *wait, [&](const CRemarkSetting& style) {
+            source->BatchRemarkWords(makeEntries(), groupName, style, remarking, *wait);
+        });
+}
+
+CDictWordEntryAddDlg* CWordAnalyzerView::AddWordDialog() const {
+    return m_services.addWordDialog ? m_services.addWordDialog() : nullptr;
+}
+
+bool CWordAnalyzerView::AddToDictionary(const std::vector<DictionaryQueueEntry>& entries) {
+    CDictWordEntryAddDlg* dialog = AddWordDialog();
+    if (dialog == nullptr) {
+        return false;
+    }
+    for (const DictionaryQueueEntry& entry : entries) {
+        dialog->QueueWord(entry.forms, entry.preferred, entry.explanation, entry.phonetic);
+    }
+    // A dialog that shows already keeps its word and shows the queued ones after it.
+    dialog->show();
+    dialog->activateWindow();
+    dialog->setFocus();
+    return true;
+}
+
+bool CWordAnalyzerView::CanAddToDictionary() const {
+    return AddWordDialog() != nullptr;
 }
 
 CWordListWordEntryDlg* CWordAnalyzerView::WordEntryDialog() {

@@ -16,7 +16,10 @@
 
 class CDictGroup;
 class CDictManager;
+class CDictWordEntryAddDlg;
 class CHistoryRegist;
+class CRemarkSettingDialog;
+class CRemarkWaitDlg;
 class CSourceRichEditView;
 class CWordListWordEntryDlg;
 class QTabWidget;
@@ -38,8 +41,15 @@ public:
         // The analysis groups, in the order of the option "AnalyseGroup".
         std::vector<CDictGroup*> groups;
         std::atomic<int>* runningAnalyses = nullptr;
-        std::function<bool()> isRemarking;
+        // The application's busy flag of annotation runs and its list of annotating groups.
+        bool* remarking = nullptr;
+        std::vector<CDictGroup*>* remarkGroups = nullptr;
+        std::function<CRemarkWaitDlg*()> remarkWaitDialog;
+        // The style dialog of "标注选中".
+        std::function<CRemarkSettingDialog*()> remarkStyleDialog;
         std::function<CWordListWordEntryDlg*()> wordEntryDialog;
+        // The application's add-to-dictionary dialog.
+        std::function<CDictWordEntryAddDlg*()> addWordDialog;
         // The history picked when there is no default history; null when cancelled.
         std::function<CHistoryRegist*()> selectHistory;
     };
@@ -64,6 +74,9 @@ public:
     void PauseResumeReading() override;
     void StopReading() override;
     void FindWordInLists(const CString& word) override;
+    // Annotates the rich-text source after the settings dialog, under the wait dialog.
+    void RemarkSource(int selection) override;
+    bool Offers(UINT command) const override;
 
     bool IsAnalysing() const { return m_bAnalysing; }
     bool IsReading() const { return m_bReading; }
@@ -84,6 +97,12 @@ public:
     void FindInSource(const CString& word) override;
     bool IsRemarking() const override;
     CWordListWordEntryDlg* WordEntryDialog() override;
+    bool CanRemarkWords() const override;
+    bool RemarkWords(const CString& groupName,
+                     const std::function<std::vector<CWordEntry*>()>& makeEntries) override;
+    bool AddToDictionary(const std::vector<DictionaryQueueEntry>& entries) override;
+    bool CanAddToDictionary() const override;
+    CDictManager* GetDictManager() const override { return m_services.manager; }
 
 protected:
     bool OnCreate(CCreateContext* context) override;
@@ -100,6 +119,8 @@ private:
     void ResetPages();
     CHistoryRegist* ChooseHistory();
     void OnSpeechEvent(const platform::SpeechEvent& event);
+    CRemarkWaitDlg* RemarkWaitDialog() const;
+    CDictWordEntryAddDlg* AddWordDialog() const;
 
     Services m_services;
     QTabWidget* m_pTabs;

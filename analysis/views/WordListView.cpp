@@ -1,6 +1,9 @@
 #include "analysis/views/WordListView.h"
 
 #include "analysis/views/TextDialogs.h"
+#include "engine/dictionaries/Explanation.h"
+#include "engine/manager/DictManager.h"
+#include "engine/words/WordEntry.h"
 #include "platform/base/CodePage.h"
 #include "platform/ui/CListCtrl.h"
 #include "platform/ui/DlgItem.h"
@@ -130,9 +133,17 @@ CWordListView::CWordListView()
     MapCommand(kUncheck, &CWordListView::OnUncheckSelected);
     MapCommand(kCheckAll, &CWordListView::OnCheckAll);
     MapCommand(kSelectAll, &CWordListView::OnSelectAll);
+    MapCommand(kRemarkChecked, &CWordListView::OnRemarkChecked);
+    MapCommand(kAddChecked, &CWordListView::OnAddCheckedToDictionary);
     for (const UINT id : {kProperties, kFindSource, kCheck, kUncheck}) {
         MapUpdate(id, &CWordListView::UpdateUi);
     }
+    MapUpdate(kRemarkChecked, [this](CCmdUI* cmdUI) {
+        cmdUI->Enable(m_pHost && m_pHost->CanRemarkWords() && !CheckedItems().empty());
+    });
+    MapUpdate(kAddChecked, [this](CCmdUI* cmdUI) {
+        cmdUI->Enable(m_pHost && m_pHost->CanAddToDictionary() && !CheckedItems().empty());
+    });
 }
 
 CWordListView::~CWordListView() = default;
@@ -266,12 +277,19 @@ bool CWordListView::GetCheck(int item) const {
     return (m_pList->GetItemState(item, LVIS_STATEIMAGEMASK) >> 12) != 1;
 }
 
-void CWordListView::UpdateStatus() {
-    int checked = 0;
+std::vector<int> CWordListView::CheckedItems() const {
+    std::vector<int> checked;
     for (int item = 0; item < m_pList->GetItemCount(); ++item) {
-        checked += GetCheck(item) ? 1 : 0;
+        if (GetCheck(item)) {
+            checked.push_back(item);
+        }
     }
-    SetStatus(static_cast<int>(m_rows.size()), m_nPageStart, m_pList->GetItemCount(), checked);
+    return checked;
+}
+
+void CWordListView::UpdateStatus() {
+    SetStatus(static_cast<int>(m_rows.size()), m_nPageStart, m_pList->GetItemCount(),
+              static_cast<int>(CheckedItems().size()));
 }
 
 void CWordListView::SetStatus(int total, int start, int shown, int checked) {
@@ -419,9 +437,69 @@ void CWordListView::OnProperties() {
                          row.m_strExplanation.GetString());
         }
         m_pList->SetItemText(item, 1, OneLine(shown));
+        if (dialog->m_bAddToDictionary != 0) {
+            const bool queued = m_pHost->AddToDictionary(
+                {{row.m_strWord, row.m_strMatchedWord, row.m_strExplanation, row.m_strPhonetic}});
+            row.m_bInDictionary = row.m_bInDictionary != 0 || queued ? 1 : 0;
+        }
     }
     m_pList->setFocus();
     RefreshOperationColumn();
+}
+
+void CWordListView::OnRemarkChecked() {
+    if (!m_pHost || !m_pHost->CanRemarkWords()) {
+        return;
+    }
+    std::vector<std::unique_ptr<CWordEntry>> words;
+    m_pHost->RemarkWords(m_strPageName, [this, &words] {
+        std::vector<CWordEntry*> entries;
+        for (const int item : CheckedItems()) {
+            CWordEntry& row = *RowOfItem(item);
+            int start = 0;
+            for (CString form = row.m_strWord.Tokenize(";", start); start >= 0;
+                 form = row.m_strWord.Tokenize(";", start)) {
+                if (form.IsEmpty()) {
+                    continue;
+                }
+                auto word = std::make_unique<CWordEntry>();
+                word->m_strWord = form;
+                word->m_strExplanation = row.m_strExplanation;
+                word->m_strPhonetic = row.m_strPhonetic;
+                word->m_strMatchedWord = row.m_strMatchedWord;
+                entries.push_back(word.get());
+                words.push_back(std::move(word));
+            }
+            row.m_bAnnotated = 1;
+        }
+        return entries;
+    });
+    RefreshOperationColumn();
+}
+
+void CWordListView::OnAddCheckedToDictionary() {
+    if (!m_pHost || !m_pHost->CanAddToDictionary()) {
+        return;
+    }
+    CDictManager* manager = m_pHost->GetDictManager();
+    std::vector<DictionaryQueueEntry> queue;
+    for (const int item : CheckedItems()) {
+        CWordEntry& row = *RowOfItem(item);
+        CWordEntryEx found;
+        found.m_strWord = row.m_strMatchedWord;
+        found.m_strWord.Trim();
+        if (manager != nullptr) {
+            manager->LookUpWord(found, false, nullptr, 0, 1, kRenderPlainTextMain);
+        }
+        queue.push_back(
+            {row.m_strWord, found.m_strMatchedWord, found.m_strExplanation, found.m_strPhonetic});
+        row.m_bInDictionary = 1;
+    }
+    if (!queue.empty()) {
+        m_pHost->AddToDictionary(queue);
+    }
+    RefreshOperationColumn();
+    m_pList->setFocus();
 }
 
 void CWordListView::OnFindSource() {
@@ -436,17 +514,21 @@ void CWordListView::OnContextMenu(int row, QPoint globalPosition) {
         return;
     }
     const bool hasSelection = m_pList->GetSelectedCount() > 0;
-    // Annotating, adding and exporting the checked rows come with later work; they stay
-    // disabled.
+    const bool hasChecked = !CheckedItems().empty();
+    // Exporting the checked rows comes with later work; it stays disabled.
     const struct {
         UINT id;
         const char* text;
         bool enabled;
     } items[] = {
-        {kProperties, "查看(&P)", hasSelection},    {kFindSource, "查找原文(&O)", hasSelection},
-        {kCheck, "选中(&C)", hasSelection},         {kUncheck, "取消选中(U)", hasSelection},
-        {kCheckAll, "选中全部(&L)", true},          {kRemarkChecked, "标注选中(&M)", false},
-        {kAddChecked, "添加选中到词典(&A)", false}, {kExportChecked, "导出选中(&E)", false},
+        {kProperties, "查看(&P)", hasSelection},
+        {kFindSource, "查找原文(&O)", hasSelection},
+        {kCheck, "选中(&C)", hasSelection},
+        {kUncheck, "取消选中(U)", hasSelection},
+        {kCheckAll, "选中全部(&L)", true},
+        {kRemarkChecked, "标注选中(&M)", hasChecked && m_pHost && m_pHost->CanRemarkWords()},
+        {kAddChecked, "添加选中到词典(&A)", hasChecked && m_pHost && m_pHost->CanAddToDictionary()},
+        {kExportChecked, "导出选中(&E)", false},
     };
     QMenu menu(this);
     for (const auto& item : items) {

@@ -4,12 +4,25 @@
 #include "platform/base/CString.h"
 #include "platform/ui/View.h"
 
+#include <functional>
+#include <vector>
+
+class CDictManager;
 class CListCtrl;
 class CWordListWordEntryDlg;
 class QComboBox;
 class QLabel;
 class QToolBar;
 struct NMLISTVIEW;
+
+// An entry for the add-to-dictionary dialog: the word or its ";"-joined forms, the preferred form,
+// the explanation and the phonetic.
+struct DictionaryQueueEntry {
+    CString forms;
+    CString preferred;
+    CString explanation;
+    CString phonetic;
+};
 
 // What a word-list page needs of its analyser and of the application.
 class WordListHost {
@@ -23,6 +36,20 @@ public:
     virtual bool IsRemarking() const = 0;
     // The application's "查看" dialog.
     virtual CWordListWordEntryDlg* WordEntryDialog() = 0;
+
+    // Whether RemarkWords can run: the source annotates rich text and the dialogs exist.
+    virtual bool CanRemarkWords() const = 0;
+    // "标注选中": the style dialog, then the words that makeEntries gives (called once the style
+    // was chosen) are annotated in the source under the wait dialog, with groupName as their
+    // group. False when the user cancelled the style.
+    virtual bool RemarkWords(const CString& groupName,
+                             const std::function<std::vector<CWordEntry*>()>& makeEntries) = 0;
+    // Queues the entries in the add-to-dictionary dialog and shows it once; false without such a
+    // dialog.
+    virtual bool AddToDictionary(const std::vector<DictionaryQueueEntry>& entries) = 0;
+    virtual bool CanAddToDictionary() const = 0;
+    // The dictionaries, for the look-ups of "添加选中到词典"; null without.
+    virtual CDictManager* GetDictManager() const = 0;
 };
 
 // One page of the analyser: the words that one group found, or those that none found, in a paged
@@ -75,6 +102,8 @@ public:
     void OnSelectAll();
     void OnProperties();
     void OnFindSource();
+    void OnRemarkChecked();
+    void OnAddCheckedToDictionary();
 
 private:
     void ReadPageSize();
@@ -84,6 +113,8 @@ private:
     void OnContextMenu(int row, QPoint globalPosition);
     void AutoFindSource(int item);
     void SetSelectedChecks(bool check);
+    // The shown items that GetCheck calls checked, in order.
+    std::vector<int> CheckedItems() const;
     CWordEntry* RowOfItem(int item) const;
     void UpdateUi(CCmdUI* cmdUI);
 

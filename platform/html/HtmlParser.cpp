@@ -259,6 +259,212 @@ XmlDocument ReadHtml(std::string_view bytes, const char* encoding) {
                                       encoding, kParseOptions));
 }
 
+// --- Fragments without libxml2 ---
+
+// Inline elements that libxml2 nests as written inside a body, closing none of them early.
+bool IsSimpleInlineName(std::string_view name) {
+    for (std::string_view known : {"u", "font", "i", "b", "sub", "sup", "em", "strong", "span"}) {
+        if (name == known) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Characters that libxml2 takes into text and attribute values as they are.
+bool IsPlainCharacter(char16_t c) {
+    return c >= 0x20 && c != 0x7F && !(c >= 0x80 && c <= 0x9F) && !(c >= 0xD800 && c <= 0xDFFF) &&
+           c != 0xFFFE && c != 0xFFFF;
+}
+
+bool IsAsciiAlpha(char16_t c) {
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+}
+
+bool IsAsciiDigit(char16_t c) {
+    return c >= u'0' && c <= u'9';
+}
+
+char LowerAscii(char16_t c) {
+    return static_cast<char>(c >= u'A' && c <= u'Z' ? c + 32 : c);
+}
+
+// Reads the fragments that annotating pastes all the time: text with the common entities and
+// inline formatting elements with plain attributes, nested as written. Gives false for anything
+// else (other tags and entities, comments, blank-only text, which libxml2 may drop, empty or
+// single-quoted values, unclosed elements), which the full parser then reads. What it builds is
+// what libxml2 builds for the same fragment.
+class SimpleFragmentReader {
+public:
+    explicit SimpleFragmentReader(std::u16string_view html) : html_(html) {}
+
+    bool Read(Node& root) {
+        open_.push_back(&root);
+        while (at_ < html_.size()) {
+            char16_t c = html_[at_];
+            bool read = c == u'<' ? ReadTag() : (c == u'&' ? ReadEntity() : ReadChunk());
+            if (!read) {
+                return false;
+            }
+        }
+        return open_.size() == 1;
+    }
+
+private:
+    static constexpr size_t kMaxDepth = 32;
+
+    char16_t Peek(size_t ahead = 0) const {
+        return at_ + ahead < html_.size() ? html_[at_ + ahead] : u'\0';
+    }
+
+    std::string ReadName(bool attribute) {
+        std::string name;
+        while (IsAsciiAlpha(Peek()) || (!name.empty() && IsAsciiDigit(Peek())) ||
+               (attribute && !name.empty() && Peek() == u'-')) {
+            name += LowerAscii(html_[at_++]);
+        }
+        return name;
+    }
+
+    bool ReadChunk() {
+        std::u16string chunk;
+        bool blank = true;
+        while (at_ < html_.size() && html_[at_] != u'<' && html_[at_] != u'&') {
+            char16_t c = html_[at_++];
+            if (!IsPlainCharacter(c)) {
+                return false;
+            }
+            blank = blank && c == u' ';
+            chunk += c;
+        }
+        if (blank) {
+            return false;
+        }
+        AppendText(*open_.back(), std::move(chunk));
+        return true;
+    }
+
+    bool ReadEntity() {
+        static constexpr std::pair<std::u16string_view, char16_t> kNamed[] = {
+            {u"&amp;", u'&'},
+            {u"&lt;", u'<'},
+            {u"&gt;", u'>'},
+            {u"&quot;", u'"'},
+            {u"&nbsp;", u'\u00A0'}};
+        std::u16string_view rest = html_.substr(at_);
+        for (const auto& [name, character] : kNamed) {
+            if (rest.starts_with(name)) {
+                at_ += name.size();
+                AppendText(*open_.back(), std::u16string(1, character));
+                return true;
+            }
+        }
+        if (Peek(1) != u'#') {
+            return false;
+        }
+        at_ += 2;
+        char32_t value = 0;
+        size_t digits = 0;
+        for (; IsAsciiDigit(Peek()) && digits < 7; ++digits) {
+            value = value * 10 + static_cast<char32_t>(html_[at_++] - u'0');
+        }
+        if (digits == 0 || Peek() != u';' ||
+            !((value >= 0xA0 && value <= 0xD7FF) || (value >= 0xE000 && value <= 0xFFFD) ||
+              (value >= 0x10000 && value <= 0x10FFFF))) {
+            return false;
+        }
+        ++at_;
+        std::u16string character;
+        if (value >= 0x10000) {
+            character += static_cast<char16_t>(0xD800 + ((value - 0x10000) >> 10));
+            character += static_cast<char16_t>(0xDC00 + ((value - 0x10000) & 0x3FF));
+        } else {
+            character += static_cast<char16_t>(value);
+        }
+        AppendText(*open_.back(), std::move(character));
+        return true;
+    }
+
+    bool ReadTag() {
+        ++at_;
+        if (Peek() == u'/') {
+            ++at_;
+            std::string name = ReadName(false);
+            if (Peek() != u'>' || open_.size() < 2 ||
+                open_.back()->asElement()->localName() != name) {
+                return false;
+            }
+            ++at_;
+            open_.pop_back();
+            return true;
+        }
+        std::string name = ReadName(false);
+        if (!IsSimpleInlineName(name) || open_.size() > kMaxDepth) {
+            return false;
+        }
+        auto element = std::make_unique<Element>(name);
+        std::vector<Element::Attribute>& attributes = NodeAccess::Attributes(*element);
+        while (true) {
+            if (Peek() == u'>') {
+                ++at_;
+                break;
+            }
+            if (Peek() != u' ') {
+                return false;
+            }
+            while (Peek() == u' ') {
+                ++at_;
+            }
+            if (Peek() == u'>') {
+                continue;
+            }
+            Element::Attribute attribute;
+            attribute.name = ReadName(true);
+            if (attribute.name.empty() || Peek() != u'=' || !ReadValue(attribute.value)) {
+                return false;
+            }
+            for (const Element::Attribute& earlier : attributes) {
+                if (earlier.name == attribute.name) {
+                    return false;
+                }
+            }
+            attributes.push_back(std::move(attribute));
+        }
+        open_.push_back(NodeAccess::Append(*open_.back(), std::move(element)));
+        return true;
+    }
+
+    // After the '=': a non-empty value in double quotes, or unquoted of letters, digits and
+    // "#.:%-" followed by a blank or the tag's end.
+    bool ReadValue(std::u16string& value) {
+        ++at_;
+        if (Peek() == u'"') {
+            ++at_;
+            while (at_ < html_.size() && html_[at_] != u'"') {
+                char16_t c = html_[at_++];
+                if (!IsPlainCharacter(c) || c == u'&' || c == u'<') {
+                    return false;
+                }
+                value += c;
+            }
+            if (at_ >= html_.size() || value.empty()) {
+                return false;
+            }
+            ++at_;
+            return Peek() == u' ' || Peek() == u'>';
+        }
+        while (IsAsciiAlpha(Peek()) || IsAsciiDigit(Peek()) || Peek() == u'#' || Peek() == u'.' ||
+               Peek() == u':' || Peek() == u'%' || Peek() == u'-') {
+            value += html_[at_++];
+        }
+        return !value.empty() && (Peek() == u' ' || Peek() == u'>');
+    }
+
+    std::u16string_view html_;
+    size_t at_ = 0;
+    std::vector<Node*> open_;
+};
+
 } // namespace
 
 void EnsureLibxmlInitialised() {
@@ -279,6 +485,14 @@ ParsedDocument ParseHtmlDocument(std::string_view bytes, const std::string& enco
 }
 
 std::vector<std::unique_ptr<Node>> ParseHtmlFragment(std::u16string_view html) {
+    if (std::unique_ptr<Node> simple = NodeAccess::NewDocumentNode();
+        SimpleFragmentReader(html).Read(*simple)) {
+        std::vector<std::unique_ptr<Node>> nodes;
+        while (simple->childCount() > 0) {
+            nodes.push_back(NodeAccess::RemoveRaw(*simple, 0));
+        }
+        return nodes;
+    }
     std::string wrapped = "<html><body>" + Utf16ToUtf8(html) + "</body></html>";
     std::unique_ptr<Node> root = NodeAccess::NewDocumentNode();
     XmlDocument document = ReadHtml(wrapped, "UTF-8");

@@ -50,6 +50,8 @@ public:
     // The whole text: one UTF-16 character (or surrogate pair) per character, "\r\n" per break.
     const std::u16string& text();
     std::u16string textBetween(int from, int to);
+    // The text of the characters built so far; has(index) builds further.
+    const std::u16string& builtText() const { return text_; }
     // True when there is a character at index (0-based).
     bool has(int index);
     // The character at index; has(index) must hold.

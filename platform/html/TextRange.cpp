@@ -205,14 +205,16 @@ bool TextRange::findText(std::u16string_view needle, int count, int flags) {
         return false;
     }
     TextModel& model = document_->model();
-    const std::u16string& text = model.text();
     bool matchCase = (flags & kFindMatchCase) != 0;
     bool wholeWord = (flags & kFindWholeWord) != 0;
     bool needleStartsWord = ClassOf(needle.front()) == CharClass::Word;
     bool needleEndsWord = ClassOf(needle.back()) == CharClass::Word;
 
     // The character index just past a match at character first, or -1 when there is none there.
+    // The text is built only as far as the match needs: every character is at least one unit.
     auto matchAt = [&](int first) {
+        model.has(first + static_cast<int>(needle.size()));
+        const std::u16string& text = model.builtText();
         size_t offset = static_cast<size_t>(model.at(first).textOffset);
         if (text.size() - offset < needle.size()) {
             return -1;
@@ -222,18 +224,20 @@ bool TextRange::findText(std::u16string_view needle, int count, int flags) {
                 return -1;
             }
         }
-        size_t endOffset = offset + needle.size();
-        int last = endOffset == text.size() ? model.length()
-                                            : model.indexOfTextOffset(static_cast<int>(endOffset));
-        if (last < model.length() && model.at(last).textOffset != static_cast<int>(endOffset)) {
+        int endOffset = static_cast<int>(offset + needle.size());
+        int last = first;
+        while (model.has(last) && model.at(last).textOffset < endOffset) {
+            ++last;
+        }
+        if (model.has(last) ? model.at(last).textOffset != endOffset
+                            : endOffset != static_cast<int>(model.builtText().size())) {
             return -1; // the match ends inside a character
         }
         if (wholeWord) {
             if (needleStartsWord && first > 0 && model.at(first - 1).charClass == CharClass::Word) {
                 return -1;
             }
-            if (needleEndsWord && last < model.length() &&
-                model.at(last).charClass == CharClass::Word) {
+            if (needleEndsWord && model.has(last) && model.at(last).charClass == CharClass::Word) {
                 return -1;
             }
         }
@@ -245,7 +249,7 @@ bool TextRange::findText(std::u16string_view needle, int count, int flags) {
     int found = -1;
     int foundEnd = -1;
     if (count >= 0) {
-        for (int first = from; first < model.length() && found < 0; ++first) {
+        for (int first = from; model.has(first) && found < 0; ++first) {
             int last = matchAt(first);
             if (last >= 0) {
                 found = first;

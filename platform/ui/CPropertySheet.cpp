@@ -194,9 +194,7 @@ void CPropertySheet::SetPageSelector(std::unique_ptr<CPageSelector> selector) {
 }
 
 QAbstractButton* CPropertySheet::AddButton(int id, const char* text) {
-    auto* button = new QPushButton(QString::fromUtf8(text), this);
-    button->setAutoDefault(false);
-    SetControlId(button, id);
+    QPushButton* button = CreateDlgButton(this, id, text);
     buttons_[id] = button;
     return button;
 }

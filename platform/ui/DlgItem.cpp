@@ -105,6 +105,13 @@ void SetDlgItemText(QWidget* dialog, int id, const CString& text) {
     SetControlText(GetDlgItem(dialog, id), ToQString(text));
 }
 
+QPushButton* CreateDlgButton(QWidget* parent, int id, const char* utf8Text) {
+    auto* button = new QPushButton(QString::fromUtf8(utf8Text), parent);
+    button->setAutoDefault(false);
+    SetControlId(button, id);
+    return button;
+}
+
 QHBoxLayout* OkCancelRow(QWidget* dialog) {
     auto* ok = new QPushButton(QString::fromUtf8("确定"), dialog);
     SetControlId(ok, IDOK);

@@ -5,6 +5,7 @@
 #include <QString>
 
 class QHBoxLayout;
+class QPushButton;
 class QWidget;
 
 // Controls by their numeric id. A control's id is its objectName in decimal ("1008"), so that
@@ -12,6 +13,10 @@ class QWidget;
 
 QString ControlName(int id);
 void SetControlId(QWidget* control, int id);
+
+// A push button with that id and a UTF-8 caption. It never becomes the default button by taking
+// the focus: Enter stays with the button the dialog names as its default.
+QPushButton* CreateDlgButton(QWidget* parent, int id, const char* utf8Text);
 
 // The row of a dialog's "确定" (IDOK, the default button) and "取消" (IDCANCEL) buttons,
 // right-aligned, for the caller to add to its layout.

@@ -41,13 +41,6 @@ QPointer<CFindReplaceDialog>& TheDialog() {
     return dialog;
 }
 
-QPushButton* Button(QWidget* parent, const char* text, int id) {
-    auto* button = new QPushButton(QString::fromUtf8(text), parent);
-    SetControlId(button, id);
-    button->setAutoDefault(false);
-    return button;
-}
-
 } // namespace
 
 CFindReplaceDialog::CFindReplaceDialog()
@@ -58,8 +51,8 @@ CFindReplaceDialog::CFindReplaceDialog()
       matchCase_(new QCheckBox(QString::fromUtf8("区分大小写(&C)"), this)),
       up_(new QRadioButton(QString::fromUtf8("向上(&U)"))),
       down_(new QRadioButton(QString::fromUtf8("向下(&D)"))),
-      replaceButton_(Button(this, "替换(&R)", kReplaceId)),
-      replaceAllButton_(Button(this, "全部替换(&A)", kReplaceAllId)) {
+      replaceButton_(CreateDlgButton(this, kReplaceId, "替换(&R)")),
+      replaceAllButton_(CreateDlgButton(this, kReplaceAllId, "全部替换(&A)")) {
     SetControlId(findEdit_, kFindTextId);
     SetControlId(replaceEdit_, kReplaceTextId);
     SetControlId(wholeWord_, kWholeWordId);
@@ -84,13 +77,13 @@ CFindReplaceDialog::CFindReplaceDialog()
     fields->addWidget(matchCase_, 3, 0, 1, 2);
     fields->addWidget(direction, 4, 0, 1, 2);
 
-    auto* findNext = Button(this, "查找下一个(&F)", IDOK);
+    auto* findNext = CreateDlgButton(this, IDOK, "查找下一个(&F)");
     findNext->setDefault(true);
     auto* buttons = new QVBoxLayout;
     buttons->addWidget(findNext);
     buttons->addWidget(replaceButton_);
     buttons->addWidget(replaceAllButton_);
-    buttons->addWidget(Button(this, "取消", IDCANCEL));
+    buttons->addWidget(CreateDlgButton(this, IDCANCEL, "取消"));
     buttons->addStretch();
 
     auto* layout = new QHBoxLayout(this);

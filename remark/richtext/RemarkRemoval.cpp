@@ -2,6 +2,7 @@
 
 #include "platform/richedit/FormatMasks.h"
 #include "platform/richedit/RichTextBuffer.h"
+#include "remark/core/RemarkBrackets.h"
 #include "remark/core/RemarkScope.h"
 
 #include <algorithm>
@@ -11,42 +12,11 @@ namespace remark {
 
 namespace {
 
-struct Pair {
-    int open;
-    int close;
-};
-
-// Walks from..to matching brackets with a stack of the open "[". The first "[" that closes is
-// the smallest matched one; it is known once no earlier "[" is left open. With all set, every
-// outermost pair is collected; otherwise the walk stops at the first.
-std::vector<Pair> MatchRemarks(const platform::RichTextBuffer& buffer, int from, int to, bool all) {
-    std::vector<Pair> found;
-    std::vector<int> open;
-    std::vector<Pair> pending; // outermost pairs closed while an earlier "[" was still open
-    const int last = std::min(to, buffer.length() - 1);
-    for (int p = std::max(from, 0); p <= last; ++p) {
-        const char16_t ch = buffer.characterAt(p);
-        if (ch == u'[') {
-            open.push_back(p);
-        } else if (ch == u']' && !open.empty()) {
-            const Pair pair{open.back(), p};
-            open.pop_back();
-            // A pair encloses the pending pairs that lie inside it.
-            while (!pending.empty() && pending.back().open > pair.open) {
-                pending.pop_back();
-            }
-            pending.push_back(pair);
-            if (open.empty()) {
-                found.insert(found.end(), pending.begin(), pending.end());
-                pending.clear();
-                if (!all) {
-                    return found;
-                }
-            }
-        }
-    }
-    found.insert(found.end(), pending.begin(), pending.end());
-    return found;
+// The remarks of the buffer's from..to; with all false only the first.
+std::vector<RemarkPair> MatchRemarks(const platform::RichTextBuffer& buffer, int from, int to,
+                                     bool all) {
+    return remark::MatchRemarks(
+        from, std::min(to, buffer.length() - 1), [&](int p) { return buffer.characterAt(p); }, all);
 }
 
 void Select(platform::RichTextBuffer& buffer, int from, int to) {
@@ -56,7 +26,7 @@ void Select(platform::RichTextBuffer& buffer, int from, int to) {
 } // namespace
 
 bool FindRemark(const platform::RichTextBuffer& buffer, int from, int to, int& open, int& close) {
-    const std::vector<Pair> found = MatchRemarks(buffer, from, to, false);
+    const std::vector<RemarkPair> found = MatchRemarks(buffer, from, to, false);
     if (found.empty()) {
         return false;
     }
@@ -66,7 +36,7 @@ bool FindRemark(const platform::RichTextBuffer& buffer, int from, int to, int& o
 }
 
 int DeleteRemarksInRange(platform::RichTextBuffer& buffer, int from, int& to, bool canUndo) {
-    const std::vector<Pair> found = MatchRemarks(buffer, from, to, true);
+    const std::vector<RemarkPair> found = MatchRemarks(buffer, from, to, true);
     int deleted = 0;
     for (auto pair = found.rbegin(); pair != found.rend(); ++pair) {
         Select(buffer, pair->open, pair->close + 1);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -23,8 +24,29 @@ public:
     void FindInSource(const CString& word) override { found.push_back(word.str()); }
     bool IsRemarking() const override { return false; }
     CWordListWordEntryDlg* WordEntryDialog() override { return &dialog; }
+    bool CanRemarkWords() const override { return true; }
+    bool RemarkWords(const CString& groupName,
+                     const std::function<std::vector<CWordEntry*>()>& makeEntries) override {
+        remarkGroup = groupName.str();
+        for (const CWordEntry* entry : makeEntries()) {
+            remarked.push_back(entry->m_strWord.str() + "=" + entry->m_strExplanation.str());
+        }
+        return true;
+    }
+    bool AddToDictionary(const std::vector<DictionaryQueueEntry>& entries) override {
+        ++dialogShows;
+        queued.insert(queued.end(), entries.begin(), entries.end());
+        return true;
+    }
+    bool CanAddToDictionary() const override { return true; }
+    CDictManager* GetDictManager() const override { return manager; }
 
     bool autoFind = false;
+    std::string remarkGroup;
+    std::vector<std::string> remarked;
+    std::vector<DictionaryQueueEntry> queued;
+    int dialogShows = 0;
+    CDictManager* manager = nullptr;
     std::vector<std::string> found;
     CWordListWordEntryDlg dialog;
 };
@@ -130,21 +152,88 @@ TEST_F(WordListViewTest, SortingTwiceKeepsTheSelectedWordSelectedAndShown) {
 }
 
 TEST_F(WordListViewTest, AnEditedExplanationMarksTheRowAndShowsOnOneLine) {
-    Fill(1);
-    records[0]->m_strExplanation = "old";
+    // With "保存修改后，添加到词典" ticked the edit is also queued for a dictionary.
+    for (const bool add : {false, true}) {
+        Fill(1);
+        records[0]->m_strExplanation = "old";
+        records[0]->m_strMatchedWord = "w";
+        records[0]->m_strPhonetic = "p";
+        page.ShowPage();
+        page.GetListCtrl()->SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+        services.HandleDialog([add](QDialog& dialog) {
+            auto* edit = qobject_cast<QPlainTextEdit*>(GetDlgItem(&dialog, 1104));
+            ASSERT_NE(edit, nullptr);
+            edit->setPlainText("new\nline");
+            qobject_cast<QCheckBox*>(GetDlgItem(&dialog, 1027))->setChecked(add);
+            qobject_cast<QPushButton*>(GetDlgItem(&dialog, IDOK))->click();
+        });
+        page.OnProperties();
+        EXPECT_EQ(records[0]->m_strExplanation.Left(3).str(), "new");
+        // The row shows one line.
+        EXPECT_EQ(page.GetListCtrl()->GetItemText(0, 1).str(), "(w):new line");
+        EXPECT_EQ(page.GetListCtrl()->GetItemText(0, 5).str(),
+                  (add ? "--|" + Cp936("词典").str() + "|" : std::string("--|--|")) +
+                      Cp936("修改").str());
+        ASSERT_EQ(host.queued.size(), add ? 1u : 0u);
+    }
+    const DictionaryQueueEntry& queued = host.queued[0];
+    EXPECT_EQ(queued.forms.str(), "w000");
+    EXPECT_EQ(queued.preferred.str(), "w");
+    EXPECT_EQ(queued.explanation.Left(3).str(), "new");
+    EXPECT_EQ(queued.phonetic.str(), "p");
+}
+
+TEST_F(WordListViewTest, CheckedRowsAreAnnotatedFormByFormAndMarked) {
+    page.SetPageName("Basic");
+    Fill(3);
+    records[0]->m_strWord = "go;went";
+    records[0]->m_strExplanation = "to move";
+    records[2]->m_strExplanation = "third";
     page.ShowPage();
-    page.GetListCtrl()->SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
-    services.HandleDialog([](QDialog& dialog) {
-        auto* edit = qobject_cast<QPlainTextEdit*>(GetDlgItem(&dialog, 1104));
-        ASSERT_NE(edit, nullptr);
-        edit->setPlainText("new\nline");
-        qobject_cast<QPushButton*>(GetDlgItem(&dialog, IDOK))->click();
-    });
-    page.OnProperties();
-    EXPECT_EQ(records[0]->m_strExplanation.Left(3).str(), "new");
-    // The row shows one line.
-    EXPECT_EQ(page.GetListCtrl()->GetItemText(0, 1).str(), "new line");
-    EXPECT_EQ(page.GetListCtrl()->GetItemText(0, 5).str(), "--|--|" + Cp936("修改").str());
+    for (const int item : {0, 2}) {
+        page.GetListCtrl()->SetCheck(item, true);
+    }
+    page.OnRemarkChecked();
+    EXPECT_EQ(host.remarkGroup, "Basic");
+    EXPECT_EQ(host.remarked,
+              (std::vector<std::string>{"go=to move", "went=to move", "w002=third"}));
+    const std::string marked = Cp936("标注").str() + "|--|--";
+    EXPECT_EQ(page.GetListCtrl()->GetItemText(0, 5).str(), marked);
+    EXPECT_EQ(page.GetListCtrl()->GetItemText(1, 5).str(), "--|--|--");
+    EXPECT_EQ(page.GetListCtrl()->GetItemText(2, 5).str(), marked);
+}
+
+TEST_F(WordListViewTest, CheckedRowsAreQueuedWithTheirHeadwordsLookedUpAndShownOnce) {
+    AnalysisInstallation installation;
+    auto group = std::make_unique<CDictGroup>();
+    group->m_strName = "Basic";
+    group->m_dictNames.emplace_back("Basic");
+    installation.manager.m_groups.push_back(std::move(group));
+    host.manager = &installation.manager;
+    Fill(3);
+    records[0]->m_strWord = "went;goes";
+    records[0]->m_strMatchedWord = " go ";
+    records[1]->m_strWord = "trees";
+    records[1]->m_strMatchedWord = "tree";
+    records[2]->m_strWord = "zzz";
+    page.ShowPage();
+    for (const int item : {0, 2}) {
+        page.GetListCtrl()->SetCheck(item, true);
+    }
+    page.OnAddCheckedToDictionary();
+    EXPECT_EQ(host.dialogShows, 1);
+    ASSERT_EQ(host.queued.size(), 2u);
+    EXPECT_EQ(host.queued[0].forms.str(), "went;goes");
+    EXPECT_EQ(host.queued[0].preferred.str(), "go");
+    EXPECT_EQ(host.queued[0].explanation.str(), "to move");
+    // A word that no dictionary knows is queued bare.
+    EXPECT_EQ(host.queued[1].forms.str(), "zzz");
+    EXPECT_EQ(host.queued[1].preferred.str(), "");
+    EXPECT_EQ(host.queued[1].explanation.str(), "");
+    const std::string marked = "--|" + Cp936("词典").str() + "|--";
+    EXPECT_EQ(page.GetListCtrl()->GetItemText(0, 5).str(), marked);
+    EXPECT_EQ(page.GetListCtrl()->GetItemText(1, 5).str(), "--|--|--");
+    EXPECT_EQ(page.GetListCtrl()->GetItemText(2, 5).str(), marked);
 }
 
 TEST_F(WordListViewTest, FocusFindsTheRowInTheSourceWhenAsked) {

@@ -7,6 +7,7 @@
 #include "platform/ui/CommandBars.h"
 #include "platform/ui/DocTemplate.h"
 #include "shell/ChildFrame.h"
+#include "shell/CollectionDialogs.h"
 #include "shell/CommandIds.h"
 
 #include <QComboBox>
@@ -332,11 +333,13 @@ TEST_F(FrameTest, PanesToggleAndShowTheirTitleWhenTheirContentIsNotBuilt) {
     Run(ID_VIEW_COLLECT);
     EXPECT_TRUE(collect->isVisible());
     EXPECT_EQ(State(ID_VIEW_COLLECT).check, 1);
-    auto* note = qobject_cast<QLabel*>(collect->widget());
-    ASSERT_NE(note, nullptr);
-    EXPECT_TRUE(note->text().startsWith(QString::fromUtf8("英文收集")));
+    EXPECT_NE(dynamic_cast<CCollectHelperView*>(collect->widget()), nullptr);
     Run(ID_VIEW_COLLECT);
     EXPECT_FALSE(collect->isVisible());
+    Run(ID_VIEW_FOLDERS);
+    auto* note = qobject_cast<QLabel*>(Frame().FindPane(ID_PANE_FOLDERS)->widget());
+    ASSERT_NE(note, nullptr);
+    EXPECT_TRUE(note->text().startsWith(QString::fromUtf8("文件夹")));
     Run(ID_OPEN_FAVORITES);
     EXPECT_TRUE(Frame().FindPane(ID_PANE_FAVORITES)->isVisible());
 }

@@ -2,6 +2,7 @@
 // command line and the address list.
 #include "ShellFixture.h"
 #include "engine/support/RegistryKey.h"
+#include "platform/base/WholeFile.h"
 #include "platform/ui/CommandBars.h"
 #include "platform/ui/DlgItem.h"
 #include "platform/ui/DocTemplate.h"
@@ -277,6 +278,27 @@ TEST_F(ShellTest, TheSplashShowsTheVersionOnWhite) {
     EXPECT_EQ(splash.m_pWebSite->GetTextColor(), COLORREF{0xFF0000});
     EXPECT_FALSE(splash.m_pMail->isVisible());
     EXPECT_TRUE(splash.m_pLoading->isVisible());
+}
+
+TEST_F(ShellTest, AnInternetShortcutOpensItsTargetForBrowsingAndRecordsIt) {
+    ASSERT_TRUE(Start());
+    const std::string shortcut = folder_ / "site.url";
+    ASSERT_TRUE(
+        platform::WriteWholeFile(CString(shortcut), "[InternetShortcut]\nURL=http://h/p\n").IsOk());
+    App().m_bWebEditMode = true;
+    const size_t before = Frames().size();
+    App().OpenInternetShortcut(CString(shortcut));
+    ASSERT_EQ(Frames().size(), before + 1);
+    EXPECT_EQ(Frames().back()->GetDocTemplate()->GetResourceId(), IDR_WEBTYPE);
+    EXPECT_EQ(App().m_strUrlToOpen, "http://h/p");
+    EXPECT_FALSE(App().m_bWebEditMode);
+    EXPECT_TRUE(App().m_bRecordNextUrl);
+}
+
+TEST_F(ShellTest, PrintSetupAsksTheDesktop) {
+    ASSERT_TRUE(Start());
+    services_.AnswerPrint(true);
+    Frame().GetCommandBars().Execute(ID_FILE_PRINT_SETUP);
 }
 
 } // namespace

@@ -48,8 +48,15 @@ public:
 // An upper view that records the frame's calls.
 class FixtureSourceView : public CView, public SourceView {
 public:
-    explicit FixtureSourceView(std::string kind) : kind_(std::move(kind)) {}
+    explicit FixtureSourceView(std::string kind) : kind_(std::move(kind)) {
+        if (kind_ == "CMyHtmlView") {
+            location = "http://browse.example/page.htm";
+        } else if (kind_ == "CMyHtmlEditView") {
+            location = "/pages/edited.htm";
+        }
+    }
     CView* GetView() override { return this; }
+    CString GetLocationURL() const override { return location; }
     void OnAddToDictionary() override { Calls().push_back(kind_ + ":OnAddToDictionary"); }
     void OnDeleteRemarks() override { Calls().push_back(kind_ + ":OnDeleteRemarks"); }
     void OnGoBack() override { Calls().push_back(kind_ + ":OnGoBack"); }
@@ -61,6 +68,7 @@ public:
     }
     int caretLine = 0;
     int caretColumn = 1;
+    CString location; // the web views' address
 
 private:
     std::string kind_;

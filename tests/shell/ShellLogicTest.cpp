@@ -1,9 +1,12 @@
 // The Qt-free rules of the shell: the address list, the English collection's file, the rows of a
-// document window and the names handed to the program.
+// document window, the names handed to the program, Internet shortcuts and the history files.
+#include "platform/base/CodePage.h"
 #include "platform/base/Object.h"
 #include "platform/base/WholeFile.h"
 #include "shell/Collection.h"
 #include "shell/DocManagement.h"
+#include "shell/HistoryTransfer.h"
+#include "shell/InternetShortcut.h"
 #include "shell/RowSplit.h"
 #include "shell/StartUp.h"
 #include "shell/UrlHistory.h"
@@ -209,6 +212,71 @@ TEST(ShellStartUpTest, TheLookUpProgramIsABareNameBesideTheProgramsOrAnAbsoluteP
     EXPECT_EQ(LookupProgramCommand(CString(program), "/elsewhere/", false),
               (std::vector<CString>{CString(program)}));
     EXPECT_TRUE(LookupProgramCommand("missing", CString(folder.Prefix()), true).empty());
+}
+
+TEST(CollectionTest, TheExportJoinsThePreviewsOfEveryRecord) {
+    CObArray records(&CCollect::runtimeClass);
+    records.Add(Record("apple", "a fruit"));
+    records.Add(Record("pear", ""));
+    EXPECT_EQ(CollectPreviewText(*static_cast<CCollect*>(records[0])),
+              platform::Utf8ToCp936("【英文收集】apple\r\n【备注】a fruit"));
+    EXPECT_EQ(CollectExportText(records),
+              platform::Utf8ToCp936("【英文收集】apple\r\n【备注】a fruit\r\n"
+                                    "【英文收集】pear\r\n【备注】\r\n"));
+    DeleteCollection(records);
+}
+
+TEST(InternetShortcutTest, TheTargetIsTheValueOfTheFirstUrlLine) {
+    const struct {
+        const char* text;
+        const char* target;
+    } cases[] = {
+        {"[InternetShortcut]\r\nURL = http://h/\r\n", "http://h/"},
+        {"[InternetShortcut]\r\nURLX=http://h/\r\nURL=http://other/\r\n", ""},
+        {"[InternetShortcut]\nurl=http://h/p \nIconIndex=0\n", "http://h/p"},
+        {"[DEFAULT]\r\nBASEURL=http://base/\r\n\r\n  Url=http://h/a=b\r\n", "http://h/a=b"},
+        {"[InternetShortcut]\r\nIconIndex=0\r\n", ""},
+        {"", ""},
+    };
+    for (const auto& each : cases) {
+        EXPECT_EQ(ParseInternetShortcut(each.text), each.target) << each.text;
+    }
+}
+
+TEST(HistoryImportTest, WordsAndCountsOfTheLines) {
+    using Lines = std::vector<HistoryImportLine>;
+    const struct {
+        const char* text;
+        Lines lines;
+    } cases[] = {
+        // The export's header line holds "[" in its first field.
+        {"[\xB5\xA5\xB4\xCA]\t[x]\t[y]\r\napple\t3\t2\r\n", {{"apple", 3, 2}}},
+        {"word\n", {{"word", 0, 0}}},
+        {"\t\tword\t\t\t4\t\t5\textra\n", {{"word", 4, 5}}},
+        {" spaced \t 7 \t 8 \n", {{"spaced", 7, 8}}},
+        {"minus\t-3\t2\n", {{"minus", 0, 2}}},
+        {"big\t4294967296\t4294967295\n", {{"big", 0, 4294967295U}}},
+        {"a\t1\n\n\r\n\rb\t2\t1\r", {{"a", 1, 0}, {"b", 2, 1}}},
+        {"a\t1\ra\t2\t1", {{"a", 1, 0}, {"a", 2, 1}}},
+        {"x[1]\t5\t5\n \t6\n", {}},
+    };
+    for (const auto& each : cases) {
+        EXPECT_EQ(ParseHistoryImport(each.text), each.lines) << each.text;
+    }
+}
+
+TEST(HistoryImportTest, CountsReadTheirLeadingNumberWithinTheUnsignedRange) {
+    const struct {
+        const char* field;
+        std::uint32_t count;
+    } cases[] = {{"12", 12},        {"+12", 12},
+                 {"12abc", 12},     {"abc", 0},
+                 {"", 0},           {"-0", 0},
+                 {"-1", 0},         {"4294967295", 4294967295U},
+                 {"4294967296", 0}, {"99999999999999999999999", 0}};
+    for (const auto& each : cases) {
+        EXPECT_EQ(ParseHistoryCount(each.field), each.count) << each.field;
+    }
 }
 
 } // namespace

@@ -107,6 +107,36 @@ TEST_F(RemarkNavigationTest, DeleteOneByOneAndAll) {
     EXPECT_FALSE(engine->GoToNextRemark(false, whole));
 }
 
+TEST_F(RemarkNavigationTest, DeleteAllInScope) {
+    struct Case {
+        const char* page;
+        const char* select; // the selection scope, or null for the whole document
+        const char* html;   // the body's HTML afterwards
+    };
+    const Case cases[] = {
+        {"<p>a [x] b <font color=red>[y]</font> c [p [q] r] d [open e [z] f</p><p>g] h "
+         "[last]</p>",
+         nullptr, "<p>a  b <font color=\"red\"></font> c  d </p><p> h </p>"},
+        {"<p>one [x] two [y]</p><p>[[a][b]] ] [c</p>", nullptr, "<p>one  two </p><p> ] [c</p>"},
+        {"<p>x [a <b>b</b>] y <a href=\"z\">[c]</a> "
+         "<font>[</font><font>ph</font><font>]</font></p>",
+         nullptr, "<p>x  y <a href=\"z\"></a> <font></font><font></font></p>"},
+        {"<p>a [x] b [y] c [z] d</p>", "a [x] b [y", "<p>a  b [y] c [z] d</p>"},
+        {"<p>a [x] b [y] c [z] d</p>", "[x] b [y]", "<p>a  b  c [z] d</p>"},
+        {"<p>a [x] b [y] c [z] d</p>", "b [y] c [", "<p>a [x] b  c [z] d</p>"},
+    };
+    for (const Case& c : cases) {
+        Open(c.page);
+        if (c.select != nullptr) {
+            Select(platform::Utf8ToUtf16(c.select));
+        }
+        engine->PrepareRemarkScope(c.select != nullptr);
+        engine->m_bRemarkScopeActive = 1;
+        engine->DeleteAllRemarksInScope(c.select != nullptr);
+        EXPECT_EQ(platform::Utf16ToUtf8(document->body()->innerHTML()), c.html) << c.page;
+    }
+}
+
 TEST_F(RemarkNavigationTest, OperationsOnUnpreparedOrStaleRangesDoNothing) {
     Open("a [x] b");
     EXPECT_FALSE(engine->GoToNextRemark(true, whole));

@@ -5,6 +5,7 @@
 #include "engine/manager/DictManager.h"
 #include "platform/base/CString.h"
 #include "platform/html/TextRange.h"
+#include "remark/core/RemarkBrackets.h"
 #include "remark/core/RemarkRunMonitor.h"
 #include "web/core/HtmlPageHost.h"
 
@@ -150,6 +151,11 @@ private:
     bool Prepare(RangePair& pair, bool fromSelection, bool boundsFromSelection);
     // True when the pair's ranges exist and belong to the host's current document.
     bool Prepared(const RangePair& pair);
+    // The characters of the page text from the range's start to the end of the body.
+    std::vector<char16_t> TextToBodyEnd(const platform::html::TextRange& from);
+    // Collapses the range to its start and spans the remark whose brackets lie at pair's
+    // character offsets from there.
+    bool PlaceOnRemark(platform::html::TextRange& range, const remark::RemarkPair& pair);
     bool IsWordByte(char c) const;
 
     HtmlPageHost& host_;

@@ -4,6 +4,7 @@
 #include "engine/support/AppLog.h"
 #include "engine/words/WordEntry.h"
 #include "platform/html/PageLoader.h"
+#include "remark/core/RemarkBrackets.h"
 #include "web/core/HtmlRemarkEngine.h"
 
 #include <algorithm>
@@ -32,34 +33,11 @@ std::vector<char16_t> Characters(const std::u16string& text) {
     return characters;
 }
 
-// The first "[" that a "]" closes, nested pairs counted, and that "]": character indexes, or -1.
-// Unclosed ones are skipped. One pass: level[k] is the nesting level before character k; a "["
-// at i closes when the level comes back down to level[i] somewhere after it.
-std::pair<int, int> FindClosedBracket(const std::vector<char16_t>& text) {
-    int n = static_cast<int>(text.size());
-    std::vector<int> level(static_cast<size_t>(n) + 1, 0);
-    for (int k = 0; k < n; ++k) {
-        char16_t c = text[static_cast<size_t>(k)];
-        level[static_cast<size_t>(k) + 1] =
-            level[static_cast<size_t>(k)] + (c == u'[' ? 1 : (c == u']' ? -1 : 0));
-    }
-    std::vector<int> lowestFrom(level);
-    for (int k = n - 1; k >= 0; --k) {
-        lowestFrom[static_cast<size_t>(k)] =
-            std::min(lowestFrom[static_cast<size_t>(k)], lowestFrom[static_cast<size_t>(k) + 1]);
-    }
-    for (int i = 0; i + 1 < n; ++i) {
-        int open = level[static_cast<size_t>(i)];
-        if (text[static_cast<size_t>(i)] != u'[' || lowestFrom[static_cast<size_t>(i) + 2] > open) {
-            continue;
-        }
-        for (int j = i + 1; j < n; ++j) {
-            if (level[static_cast<size_t>(j) + 1] == open) {
-                return {i, j};
-            }
-        }
-    }
-    return {-1, -1};
+// The remarks of a text of characters; with all false only the first.
+std::vector<remark::RemarkPair> MatchRemarks(const std::vector<char16_t>& text, bool all) {
+    return remark::MatchRemarks(
+        0, static_cast<int>(text.size()) - 1, [&](int p) { return text[static_cast<size_t>(p)]; },
+        all);
 }
 
 } // namespace
@@ -161,29 +139,36 @@ bool HtmlRemarkEngine::GetSelectionOffsets(int& start, int& end) {
     return true;
 }
 
-bool HtmlRemarkEngine::FindNextRemark(bool restrict) {
-    std::shared_ptr<Document> document = host_.GetDocument();
-    if (!Prepared(remark_)) {
-        return false;
-    }
-    std::optional<TextRange> body = document->createBodyRange();
+std::vector<char16_t> HtmlRemarkEngine::TextToBodyEnd(const TextRange& from) {
+    std::optional<TextRange> body = host_.GetDocument()->createBodyRange();
     if (!body) {
-        return false;
+        return {};
     }
-    TextRange& range = *remark_.working;
-    TextRange rest = range;
+    TextRange rest = from;
     rest.setEndPoint(EndPoint::EndToEnd, *body);
-    auto [open, close] = FindClosedBracket(Characters(rest.text()));
-    if (open < 0) {
-        return false;
-    }
+    return Characters(rest.text());
+}
+
+bool HtmlRemarkEngine::PlaceOnRemark(TextRange& range, const remark::RemarkPair& pair) {
     // From the "[" as a search finds it, so that a remark inside one element lies inside it.
     range.setEndPoint(EndPoint::EndToStart, range);
-    range.moveStart(Unit::Character, open);
+    range.moveStart(Unit::Character, pair.open);
     if (!range.findText(u"[")) {
         return false;
     }
-    range.moveEnd(Unit::Character, close - open);
+    range.moveEnd(Unit::Character, pair.close - pair.open);
+    return true;
+}
+
+bool HtmlRemarkEngine::FindNextRemark(bool restrict) {
+    if (!Prepared(remark_)) {
+        return false;
+    }
+    TextRange& range = *remark_.working;
+    std::vector<remark::RemarkPair> found = MatchRemarks(TextToBodyEnd(range), false);
+    if (found.empty() || !PlaceOnRemark(range, found.front())) {
+        return false;
+    }
     return !restrict || remark_.bounds->inRange(range);
 }
 
@@ -230,8 +215,36 @@ void HtmlRemarkEngine::DeleteAllRemarksInScope(bool selection) {
         range.setEndPoint(EndPoint::EndToStart, *remark_.bounds);
         range.setEndPoint(EndPoint::StartToStart, *remark_.bounds);
     }
-    while (FindNextRemark(selection)) {
-        range.pasteHTML(u"");
+    // Every remark from the range on, read in one pass; with the selection, up to the first that
+    // does not lie in the scope, on which the range then stays (it follows the deletions).
+    std::vector<remark::RemarkPair> remarks = MatchRemarks(TextToBodyEnd(range), true);
+    TextRange anchor = range;
+    size_t kept = remarks.size();
+    std::optional<TextRange> beyond;
+    if (selection) {
+        for (size_t i = 0; i < remarks.size() && !beyond; ++i) {
+            TextRange probe = anchor;
+            if (!PlaceOnRemark(probe, remarks[i]) || !remark_.bounds->inRange(probe)) {
+                kept = i;
+                beyond = probe;
+            }
+        }
+    }
+    // From the last to the first, so that the text before each remark stays as it was read.
+    std::optional<TextRange> last;
+    for (size_t i = kept; i-- > 0;) {
+        TextRange target = anchor;
+        if (PlaceOnRemark(target, remarks[i])) {
+            target.pasteHTML(u"");
+            if (!last) {
+                last = target;
+            }
+        }
+    }
+    if (beyond) {
+        range = *beyond;
+    } else if (last) {
+        range = *last;
     }
     host_.Flush();
 }

@@ -1,6 +1,36 @@
 #include "web/views/MyHtmlEditDoc.h"
 
+#include "analysis/AnalyzerPane.h"
 #include "analysis/MainAppServices.h"
+#include "platform/base/CodePage.h"
+#include "platform/base/WholeFile.h"
+#include "platform/html/Document.h"
+#include "platform/ui/DocTemplate.h"
+#include "platform/ui/FrameWnd.h"
+#include "platform/ui/MessageBoxStyle.h"
+#include "platform/ui/UiServices.h"
+#include "web/core/PageSave.h"
+#include "web/views/MyHtmlEditView.h"
+#include "web/views/MyHtmlView.h"
+
+namespace {
+
+bool IsArchiveName(const CString& path) {
+    const int dot = path.ReverseFind('.');
+    if (dot < 0 || path.Find('/', dot) >= 0) {
+        return false;
+    }
+    const CString extension = path.Mid(dot);
+    return extension.CompareNoCase(".mht") == 0 || extension.CompareNoCase(".mhtml") == 0;
+}
+
+// The name with ".htm" in place of its extension.
+CString PageNameOf(const CString& path) {
+    const int dot = path.ReverseFind('.');
+    return (dot < 0 ? path : path.Left(dot)) + ".htm";
+}
+
+} // namespace
 
 CMyHtmlEditDoc::CMyHtmlEditDoc(MainAppServices& app) : m_app(app) {}
 
@@ -9,4 +39,63 @@ bool CMyHtmlEditDoc::OnOpenDocument(const CString& path) {
         return true;
     }
     return CDocument::OnOpenDocument(path);
+}
+
+bool CMyHtmlEditDoc::DoSave(const CString& path, bool replace) {
+    AnalyzerPane* pane = FindDocumentView<AnalyzerPane>();
+    if (pane == nullptr) {
+        return true;
+    }
+    if (!pane->IsWebEdit()) {
+        if (auto* browse = FindDocumentView<CMyHtmlView>()) {
+            browse->SaveWebPage();
+        }
+        return true;
+    }
+    const CString target = path.IsEmpty() ? GetPathName() : path;
+    if (!IsArchiveName(target)) {
+        return CDocument::DoSave(path, replace);
+    }
+    FileDialogRequest request;
+    request.open = false;
+    request.initialName = PageNameOf(target);
+    request.defaultExtension = "htm";
+    request.overwritePrompt = true;
+    CString chosen;
+    if (!UiServices::Current().ChooseFile(nullptr, request, chosen)) {
+        return false;
+    }
+    if (IsArchiveName(chosen)) {
+        chosen = PageNameOf(chosen);
+    }
+    if (!OnSaveDocument(chosen)) {
+        return false;
+    }
+    if (replace) {
+        SetPathName(chosen);
+    }
+    return true;
+}
+
+bool CMyHtmlEditDoc::OnSaveDocument(const CString& path) {
+    CMyHtmlEditView* view = FindDocumentView<CMyHtmlEditView>();
+    std::shared_ptr<platform::html::Document> page;
+    if (view != nullptr) {
+        view->SyncPage();
+        page = view->GetHost().GetDocument();
+    }
+    bool saved = false;
+    if (page != nullptr) {
+        CString html(platform::Utf16ToCp936(page->serialize(), platform::Unmappable::CharRef));
+        web::DeclareGbkCharset(html);
+        saved = platform::ReplaceFileAtomically(path, html.view()).IsOk();
+    }
+    if (!saved) {
+        UiServices::Current().MessageBox(view, CString(platform::Utf8ToCp936("保存网页失败!")),
+                                         CString(platform::Utf8ToCp936("错误")),
+                                         MB_OK | MB_ICONERROR);
+        return false;
+    }
+    SetModifiedFlag(false);
+    return true;
 }

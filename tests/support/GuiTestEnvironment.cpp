@@ -5,12 +5,13 @@
 
 namespace {
 
-// The application object that Qt's text classes expect, for the whole test program.
+// The application object that Qt's text classes expect, for the whole test program. Test programs
+// that need no widgets list this file among their sources.
 class QtTestEnvironment : public ::testing::Environment {
 public:
     void SetUp() override {
         static int argc = 1;
-        static char name[] = "remark_richtext_tests";
+        static char name[] = "quorin_tests";
         static char* argv[] = {name, nullptr};
         application_ = std::make_unique<QGuiApplication>(argc, argv);
     }

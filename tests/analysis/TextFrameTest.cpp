@@ -1,0 +1,206 @@
+// A text document in the program's own document window, with the real views: the analyser's
+// and the source view's commands reached through the frame's routing, on the sample installation.
+#include "../shell/ShellFixture.h"
+#include "analysis/views/AnalysisClasses.h"
+#include "analysis/views/SourceRichEditView.h"
+#include "analysis/views/WordAnalyzerView.h"
+#include "dictui/DictWordEntryAddDlg.h"
+#include "platform/ui/CListCtrl.h"
+#include "platform/ui/CmdTarget.h"
+#include "platform/ui/CommandBars.h"
+#include "platform/ui/DlgItem.h"
+#include "remark/dialogs/RemarkWaitDlg.h"
+#include "shell/ChildFrame.h"
+#include "shell/CommandIds.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QTextEdit>
+
+namespace shell_test {
+namespace {
+
+using namespace shell_ids;
+
+constexpr UINT kRemarkCurrentWord = 32965;
+constexpr UINT kRemarkChecked = 32874;
+constexpr UINT kAddChecked = 32815;
+
+void Press(QDialog& dialog, int id) {
+    qobject_cast<QAbstractButton*>(GetDlgItem(&dialog, id))->click();
+}
+
+class TextFrameTest : public ShellTest {
+protected:
+    // Starts the program with the real classes of text documents; it opens an empty text.
+    void StartWithText(const char* text) {
+        settings.arguments = {};
+        app_ = std::make_unique<CMainApp>(settings);
+        RegisterShellClasses(*app_);
+        RegisterAnalysisClasses(*app_);
+        ASSERT_TRUE(app_->InitInstance());
+        Source().GetBuffer().loadPlainText(text);
+        Child().SetActiveView(&Source());
+    }
+
+    CChildFrame& Child() { return dynamic_cast<CChildFrame&>(*Frame().MDIGetActive()); }
+    CSourceRichEditView& Source() {
+        return dynamic_cast<CSourceRichEditView&>(*Child().GetUpperView());
+    }
+    CWordAnalyzerView& Analyzer() {
+        return dynamic_cast<CWordAnalyzerView&>(*Child().GetAnalyzerView());
+    }
+    std::string SourceText() { return Source().GetWholeText().str(); }
+    bool Enabled(UINT id) {
+        CCmdUI state(id);
+        state.DoUpdate(&Frame(), true);
+        return state.enabled.value_or(false);
+    }
+    void Run(UINT id) { Frame().GetCommandBars().Execute(id); }
+
+    void Analyse() {
+        Run(ID_ANALYSE);
+        ASSERT_TRUE(ProcessUntil([this] { return !Child().m_bAnalysing; }));
+    }
+};
+
+TEST_F(TextFrameTest, AnnotatingTheWholeTextShowsTheResultOnceAtTheEnd) {
+    StartWithText("I eat an apple. The apple is red.\r\n");
+    EXPECT_TRUE(Enabled(ID_REMARK_ALL));
+    EXPECT_TRUE(Enabled(ID_REMARK_SELECTION));
+    QTextEdit* editor = Source().GetEditor();
+    int editorMoves = 0;
+    QObject::connect(editor, &QTextEdit::cursorPositionChanged, [&editorMoves] { ++editorMoves; });
+    bool remarkingDuringRun = false;
+    services_.HandleDialog([this, &remarkingDuringRun](QDialog& dialog) {
+        remarkingDuringRun = App().m_bRemarking;
+        Press(dialog, IDOK);
+    });
+    Run(ID_REMARK_ALL);
+    EXPECT_FALSE(remarkingDuringRun);
+    EXPECT_FALSE(App().m_bRemarking);
+    const std::string text = SourceText();
+    EXPECT_EQ(text.rfind("I[", 0), 0u) << text;
+    // The run moved the buffer's selection word by word; the editor followed once.
+    EXPECT_LE(editorMoves, 1);
+    const platform::TextRange selection = Source().GetBuffer().selection();
+    const QTextCursor cursor = editor->textCursor();
+    EXPECT_EQ(cursor.selectionStart(), selection.start);
+    EXPECT_EQ(cursor.selectionEnd(), selection.end);
+    // The settings dialog cancelled: nothing more happens.
+    services_.HandleDialog([](QDialog& dialog) { dialog.reject(); });
+    Run(ID_REMARK_ALL);
+    EXPECT_EQ(SourceText(), text);
+}
+
+TEST_F(TextFrameTest, CtrlRAnnotatesTheWordAtTheCaretAfterTheWordDialog) {
+    StartWithText("An apple  tree.");
+    Source().GetBuffer().setSelection(9, 9); // between the two blanks
+    EXPECT_FALSE(Enabled(kRemarkCurrentWord));
+    Source().GetBuffer().setSelection(5, 5);
+    EXPECT_TRUE(Enabled(kRemarkCurrentWord));
+    services_.HandleDialog([](QDialog& word) {
+        qobject_cast<QPlainTextEdit*>(GetDlgItem(&word, 1154))->setPlainText("fruit");
+        Press(word, IDOK);
+    });
+    QTest::keyClick(Source().GetEditor(), Qt::Key_R, Qt::ControlModifier);
+    EXPECT_EQ(SourceText(), "An apple[fruit]  tree.");
+    // The word is left selected, in the editor too.
+    EXPECT_EQ(Source().GetBuffer().selection(), (platform::TextRange{3, 8}));
+    EXPECT_EQ(Source().GetEditor()->textCursor().selectedText(), "apple");
+}
+
+TEST_F(TextFrameTest, DeletingRemarksRunsTheToolboxOnTheActiveText) {
+    StartWithText("a [x] b [y] c");
+    EXPECT_TRUE(Enabled(ID_DELETE_REMARKS));
+    services_.HandleDialog([](QDialog& setting) { Press(setting, 1174); }); // "开始"
+    Run(ID_DELETE_REMARKS);
+    QDialog* toolbox = App().m_pRemarkNavigationDlg.get();
+    ASSERT_TRUE(toolbox->isVisible());
+    EXPECT_EQ(Source().GetEditor()->textCursor().selectedText(), "[x]");
+    Press(*toolbox, 1178); // "删除"
+    EXPECT_EQ(SourceText(), "a  b [y] c");
+    EXPECT_EQ(Source().GetEditor()->textCursor().selectedText(), "[y]");
+    Press(*toolbox, 1179); // "删除全部"
+    EXPECT_EQ(SourceText(), "a  b  c");
+    EXPECT_FALSE(toolbox->isVisible());
+}
+
+TEST_F(TextFrameTest, AnalysingFillsThePagesAndTheirCommandsActOnTheCheckedWords) {
+    StartWithText("An apple and a zzzq, the apple tree.\r\n");
+    Analyse();
+    EXPECT_TRUE(Child().m_bAnalysed);
+    EXPECT_EQ(App().m_nRunningAnalyses.load(), 0);
+    CWordListView* page = Analyzer().GetPageView(0);
+    ASSERT_GT(page->GetRows().size(), 0u);
+    CString caption;
+    Analyzer().GetTabMenuItemText(0, caption);
+    EXPECT_NE(caption.Find("("), -1);
+    const int apple = page->FindRow("apple");
+    ASSERT_GE(apple, 0);
+
+    // Only "apple" is checked.
+    CListCtrl* list = page->GetListCtrl();
+    for (int item = 0; item < list->GetItemCount(); ++item) {
+        list->SetCheck(item, item == apple);
+    }
+    Child().SetActiveView(page);
+    EXPECT_TRUE(Enabled(kRemarkChecked));
+    EXPECT_TRUE(Enabled(kAddChecked));
+    services_.HandleDialog([](QDialog& style) { Press(style, IDOK); });
+    Run(kRemarkChecked);
+    EXPECT_FALSE(App().m_bRemarking);
+    EXPECT_NE(SourceText().find("apple["), std::string::npos) << SourceText();
+    EXPECT_EQ(SourceText().find("tree["), std::string::npos) << SourceText();
+
+    auto* addDialog = MainAppServices::DialogAs<CDictWordEntryAddDlg>(App().m_pAddWordDlg);
+    ASSERT_NE(addDialog, nullptr);
+    Run(kAddChecked);
+    EXPECT_TRUE(addDialog->isVisible());
+    EXPECT_EQ(list->GetItemText(apple, 5).str(),
+              Text("标注").str() + "|" + Text("词典").str() + "|--");
+    addDialog->hide();
+}
+
+TEST_F(TextFrameTest, TheFontBoxesFormatTheSelectionAndFollowIt) {
+    StartWithText("abc def");
+    platform::RichTextBuffer& buffer = Source().GetBuffer();
+    QComboBox* name = Child().m_pFontNameCombo;
+    QComboBox* size = Child().m_pFontSizeCombo;
+    const QString face = name->itemText(1);
+    buffer.setSelection(0, 3);
+    for (const auto& [box, text] : {std::pair{size, QString("20")}, std::pair{name, face}}) {
+        box->setEditText(text);
+        QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+    }
+    std::uint32_t mask = 0;
+    platform::CharFormat format = buffer.getFormat(&mask);
+    EXPECT_EQ(format.height, 400);
+    EXPECT_EQ(QString::fromStdU16String(format.face), face);
+    buffer.setSelection(4, 7);
+    const int height = buffer.getFormat().height;
+    EXPECT_NE(height, 400);
+    // A size that is no number changes nothing, and typed sizes stay out of the list.
+    size->setEditText("big");
+    QTest::keyClick(size->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(buffer.getFormat().height, height);
+    EXPECT_EQ(size->findText("big"), -1);
+    EXPECT_EQ(size->count(), 16);
+
+    // The boxes follow the selection; a mixed selection leaves them empty.
+    Source().setFocus();
+    buffer.setSelection(1, 2);
+    Child().UpdateFormatBar();
+    EXPECT_EQ(size->currentText(), "20");
+    EXPECT_EQ(name->currentText(), face);
+    buffer.setSelection(0, 7);
+    Child().UpdateFormatBar();
+    EXPECT_EQ(size->currentText(), "");
+    EXPECT_EQ(name->currentText(), "");
+}
+
+} // namespace
+} // namespace shell_test

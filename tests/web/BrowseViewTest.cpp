@@ -1,0 +1,258 @@
+#include "WebViewTestSupport.h"
+#include "platform/ui/CommandBars.h"
+#include "platform/webhost/LivePage.h"
+#include "platform/webhost/WebViewRules.h"
+#include "remark/dialogs/DialogWordRemark.h"
+#include "tests/support/HttpServerFixture.h"
+#include "web/views/MyHtmlEditDoc.h"
+#include "web/views/MyHtmlView.h"
+#include "web/views/ViewPage.h"
+
+#include <chrono>
+
+#include <QSignalSpy>
+#include <QTest>
+#include <QWebEngineView>
+
+using namespace web_views_test;
+using web_test::Cp;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+class BrowseViewTest : public WebViewTest {
+protected:
+    BrowseViewTest() { Show(view); }
+
+    // Waits until the page at the address has loaded.
+    void LoadAddress(const char* address) {
+        QSignalSpy loaded(&view.GetPage(), &QWebEnginePage::loadFinished);
+        view.Navigate(CString(address));
+        ASSERT_TRUE(loaded.wait(15000)) << address;
+    }
+
+    // Clicks the page's first element that matches the selector.
+    void Click(const char* selector) {
+        const QVariantList box =
+            RunPageScript(
+                view.GetPage(),
+                QStringLiteral("(function () { var r = document.querySelector('%1')"
+                               ".getBoundingClientRect(); return [r.left + 3, r.top + 3]; "
+                               "})()")
+                    .arg(QString::fromUtf8(selector)))
+                .toList();
+        ASSERT_EQ(box.size(), 2);
+        QTest::mouseClick(view.GetBrowser()->focusProxy(), Qt::LeftButton, {},
+                          QPoint(box[0].toInt(), box[1].toInt()));
+    }
+
+    Clock::time_point now = Clock::time_point{} + std::chrono::hours(1);
+    CMyHtmlView view{app, [this] { return now; }};
+};
+
+TEST_F(BrowseViewTest, APageOpensAWindowOnlyShortlyAfterAPress) {
+    using Kind = platform::webhost::UserPresses::Kind;
+    struct Case {
+        const char* name;
+        std::optional<Kind> press;
+        double secondsLater;
+        bool whileLoading;
+        bool opens;
+    } cases[] = {
+        {"left press 0.3 s before, loading", Kind::Left, 0.3, true, true},
+        {"left press 1 s before, loading", Kind::Left, 1.0, true, false},
+        {"right press 4 s before, loading", Kind::Right, 4.0, true, true},
+        {"left press long before, complete page", Kind::Left, 60.0, false, true},
+        {"no press, complete page", std::nullopt, 0.0, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CMyHtmlView opener(app, [this] { return now; });
+        Show(opener);
+        if (c.press) {
+            opener.GetPresses().Pressed(*c.press);
+        }
+        now += std::chrono::duration_cast<Clock::duration>(
+            std::chrono::duration<double>(c.secondsLater));
+        const size_t before = app.webTemplate.views.size();
+        if (c.whileLoading) {
+            // The page asks while it loads: its script runs before the load ends.
+            Load(opener, QStringLiteral("<script>window.open('about:blank#popup');</script>"
+                                        "<p>opener</p>"));
+        } else {
+            Load(opener, QStringLiteral("<p>opener</p>"));
+            RunPageScript(opener.GetPage(), QStringLiteral("window.open('about:blank#popup')"));
+        }
+        EXPECT_EQ(app.webTemplate.views.size() - before, c.opens ? 1u : 0u);
+    }
+}
+
+TEST_F(BrowseViewTest, EnterInTheAddressBoxNavigatesAndRecordsTheLoadedAddress) {
+    HttpServerFixture server;
+    ASSERT_TRUE(server.running());
+    server.WriteFile("typed.htm", "<html><body>typed page</body></html>");
+    NMCOMBOEXECUTE enter;
+    enter.code = CBN_EXECUTE;
+    enter.idFrom = 32930;
+    enter.combo = &app.address;
+    enter.text = CString(server.Url("typed.htm"));
+    LRESULT result = 0;
+    QSignalSpy loaded(&view.GetPage(), &QWebEnginePage::loadFinished);
+    EXPECT_TRUE(view.RouteNotify(enter, result));
+    ASSERT_TRUE(loaded.wait(15000));
+    ASSERT_EQ(app.history.size(), 1u);
+    EXPECT_EQ(app.history[0], enter.text);
+    EXPECT_FALSE(app.m_bRecordNextUrl);
+
+    // With Ctrl the application opens the address in a new document: the view lets it pass.
+    enter.ctrlDown = true;
+    EXPECT_FALSE(view.RouteNotify(enter, result));
+
+    // about:blank never enters the list; the flag waits for the next page.
+    app.m_bRecordNextUrl = true;
+    LoadAddress("about:blank");
+    EXPECT_EQ(app.history.size(), 1u);
+    EXPECT_TRUE(app.m_bRecordNextUrl);
+}
+
+TEST_F(BrowseViewTest, TheZoomOptionAppliesToTheFirstPageOnly) {
+    manager.m_options.HtmlFontSize = 3;
+    CMyHtmlView zoomed(app);
+    Show(zoomed);
+    QSignalSpy loaded(&zoomed.GetPage(), &QWebEnginePage::loadFinished);
+    zoomed.GetPage().setHtml(QStringLiteral("<p>first</p>"));
+    ASSERT_TRUE(loaded.wait(15000));
+    EXPECT_DOUBLE_EQ(zoomed.GetPage().zoomFactor(), platform::webhost::ZoomFactorOfLevel(3));
+
+    zoomed.Zoom(2);
+    zoomed.GetPage().setHtml(QStringLiteral("<p>second</p>"));
+    ASSERT_TRUE(loaded.wait(15000));
+    EXPECT_DOUBLE_EQ(zoomed.GetPage().zoomFactor(), 1.0);
+}
+
+TEST_F(BrowseViewTest, TheTitleAndTheAddressFollowThePage) {
+    CMyHtmlEditDoc document(app);
+    document.m_bAutoDelete = false;
+    CCreateContext context;
+    context.m_pCurrentDoc = &document;
+    CMyHtmlView titled(app);
+    titled.Create(nullptr, &context);
+    Show(titled);
+    app.activePane = &pane;
+    QSignalSpy title(&titled.GetPage(), &QWebEnginePage::titleChanged);
+    Load(titled, QStringLiteral("<title>Reading</title><p>text</p>"));
+    QTRY_COMPARE_WITH_TIMEOUT(document.GetTitle(), Cp("网页浏览:Reading"), 5000);
+    EXPECT_EQ(app.address.currentText(), QStringLiteral("https://quorin.test/page.htm"));
+
+    app.address.setEditText(QString());
+    titled.OnActivateView(false, &titled, &titled);
+    EXPECT_EQ(app.address.currentText(), QStringLiteral("https://quorin.test/page.htm"));
+    titled.SetAnalyzerPane(nullptr);
+}
+
+TEST_F(BrowseViewTest, InternalLinksActOnlyWhenTheUserClicksThem) {
+    Load(view, QStringLiteral("<p><a id=all href='QN://Remark_All'>annotate</a> "
+                              "<a id=analyse href=' qn://analyse_all?x'>analyse</a></p>"));
+    QSignalSpy requests(&view.GetPage().mirror(), &platform::webhost::LivePage::requestMade);
+
+    // The requests may reach the program while a script of the test still runs.
+    const auto waitFor = [&requests](int count) {
+        return requests.count() >= count ||
+               QTest::qWaitFor([&] { return requests.count() >= count; }, 5000);
+    };
+    Click("#all");
+    ASSERT_TRUE(waitFor(1));
+    EXPECT_EQ(frame.calls, (std::vector<std::string>{"remark all"}));
+
+    // The same link followed by the page's script does nothing.
+    RunPageScript(view.GetPage(), QStringLiteral("location.href = 'QN://Remark_All'"));
+    ASSERT_TRUE(waitFor(2));
+    EXPECT_EQ(frame.calls.size(), 1u);
+
+    // "analyse" runs once per frame.
+    Click("#analyse");
+    ASSERT_TRUE(waitFor(3));
+    Click("#analyse");
+    ASSERT_TRUE(waitFor(4));
+    EXPECT_EQ(frame.calls, (std::vector<std::string>{"remark all", "analyse"}));
+
+    // A click long after the last press is no user's click.
+    now += std::chrono::seconds(5);
+    RunPageScript(view.GetPage(), QStringLiteral("document.getElementById('all').click()"));
+    ASSERT_TRUE(waitFor(5));
+    EXPECT_EQ(frame.calls.size(), 2u);
+}
+
+TEST_F(BrowseViewTest, PrintsThePage) {
+    Load(view, QStringLiteral("<title>Printed</title><p>Some text to print.</p>"));
+    services.AnswerPrint(true);
+    view.OnFilePrint();
+    EXPECT_EQ(services.printedTitles.size(), 1u);
+    view.OnFilePrintPreview();
+    EXPECT_EQ(services.printedTitles.size(), 2u);
+}
+
+TEST_F(BrowseViewTest, AWordSelectedByADragEnablesRemarkCurrentWord) {
+    Load(view, QStringLiteral("<p style='font-size:40px'><span id=w>apple</span> pie</p>"));
+    app.m_pDialogWordRemark = Owned<QDialog>::Adopt(new CDialogWordRemark);
+    EXPECT_FALSE(UpdateOf(view, 32965).enabled);
+
+    const QVariantList box =
+        RunPageScript(view.GetPage(),
+                      QStringLiteral("(function () { var r = document.getElementById('w')"
+                                     ".getBoundingClientRect(); return [r.left, r.right, "
+                                     "(r.top + r.bottom) / 2]; })()"))
+            .toList();
+    ASSERT_EQ(box.size(), 3);
+    QWidget* input = view.GetBrowser()->focusProxy();
+    const QPoint from(box[0].toInt() + 1, box[2].toInt());
+    const QPoint to(box[1].toInt() - 1, box[2].toInt());
+    QSignalSpy selection(&view.GetPage().mirror(),
+                         &platform::webhost::LivePage::pageSelectionChanged);
+    QTest::mousePress(input, Qt::LeftButton, {}, from);
+    QTest::mouseMove(input, to);
+    QTest::mouseRelease(input, Qt::LeftButton, {}, to);
+    ASSERT_TRUE(selection.wait(5000));
+    Sync(view);
+    EXPECT_TRUE(UpdateOf(view, 32965).enabled);
+}
+
+} // namespace
+
+namespace {
+
+// A run's wait dialog that lets the page run between words, as the real one does.
+class PumpingMonitor : public web_test::TestMonitor {
+public:
+    void PumpMessages() override {
+        TestMonitor::PumpMessages();
+        QTest::qWait(5);
+    }
+};
+
+TEST_F(BrowseViewTest, RemarksStandBehindTheirWordsWhileThePageInsertsNodes) {
+    Load(view,
+         QStringLiteral(
+             "<p id=text>apple a b c d hello e f g h world</p>"
+             "<script>setInterval(function () { var p = document.createElement('p');"
+             "p.textContent = 'tick'; document.body.insertBefore(p, document.body.firstChild);"
+             "}, 20);</script>"));
+    app.m_remarkGroups = groups;
+    PumpingMonitor monitor;
+    view.PrepareAnalysisRange(false);
+    view.GetEngine().RemarkSource(false, monitor);
+    Sync(view);
+    const QString text =
+        RunPageScript(view.GetPage(), QStringLiteral("document.getElementById('text').textContent"))
+            .toString();
+    EXPECT_TRUE(text.startsWith(QStringLiteral("apple[")));
+    for (const char* word : {" hello[", " world["}) {
+        EXPECT_TRUE(text.contains(QString::fromUtf8(word))) << text.toStdString();
+    }
+    EXPECT_GT(
+        RunPageScript(view.GetPage(), QStringLiteral("document.body.children.length")).toInt(), 3);
+    EXPECT_EQ(view.GetPage().mirror().ModelDump(), view.GetPage().mirror().PageDump());
+}
+
+} // namespace

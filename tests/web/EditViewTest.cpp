@@ -1,0 +1,301 @@
+#include "WebViewTestSupport.h"
+#include "platform/base/WholeFile.h"
+#include "platform/html/TextRange.h"
+#include "platform/webhost/LivePage.h"
+#include "tests/support/TemporaryFolder.h"
+#include "web/views/EditCommands.h"
+#include "web/views/ModelSearch.h"
+#include "web/views/MyHtmlEditDoc.h"
+#include "web/views/MyHtmlEditView.h"
+#include "web/views/ViewPage.h"
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sys/stat.h>
+
+#include <QSignalSpy>
+#include <QTest>
+#include <QWebEngineView>
+
+using namespace web_views_test;
+using platform::html::Document;
+using platform::html::TextRange;
+using web_test::Cp;
+
+namespace {
+
+constexpr UINT kBold = 32602;
+constexpr UINT kSubscriptButton = 32614;
+constexpr UINT kToggleBrowseMode = 32651;
+
+// An edit view of a document opened from a file, as the web template opens it in edit mode.
+class EditViewTest : public WebViewTest {
+protected:
+    // Opens the file in a new edit view and waits for its page's model.
+    void Open(const std::filesystem::path& file) {
+        app.m_bWebEditMode = true;
+        document = new CMyHtmlEditDoc(app);
+        ASSERT_TRUE(document->OnOpenDocument(CString(file.string())));
+        document->SetPathName(CString(file.string()), false);
+        view = std::make_unique<CMyHtmlEditView>(app);
+        CCreateContext context;
+        context.m_pCurrentDoc = document;
+        view->Create(nullptr, &context);
+        Show(*view);
+        pane.SetSource(SourceKind::WebPage, true, view.get(), &frame);
+        // The analyser below the view is one of the document's views, as in a document window.
+        document->AddView(&pane);
+        QSignalSpy snapshot(&view->GetPage().mirror(), &platform::webhost::LivePage::snapshotTaken);
+        view->OnInitialUpdate();
+        ASSERT_TRUE(snapshot.wait(15000)) << "no model of the page";
+    }
+
+    std::filesystem::path WriteFile(const std::string& name, const std::string& bytes) {
+        std::filesystem::path path = folder.Path() / name;
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path;
+    }
+
+    // Selects the text in the page and waits until the model has the selection.
+    void Select(const char* text) {
+        RunPageScript(view->GetPage(),
+                      QStringLiteral("(function () { var w = document.createTreeWalker("
+                                     "document.body, NodeFilter.SHOW_TEXT); var n;"
+                                     "while ((n = w.nextNode())) { var i = n.data.indexOf('%1');"
+                                     "if (i >= 0) { var r = document.createRange();"
+                                     "r.setStart(n, i); r.setEnd(n, i + %2);"
+                                     "getSelection().removeAllRanges(); getSelection().addRange(r);"
+                                     "return; } } })()")
+                          .arg(QString::fromUtf8(text))
+                          .arg(std::strlen(text)));
+        Sync(*view);
+    }
+
+    QString BodyHtml() {
+        return RunPageScript(view->GetPage(), QStringLiteral("document.body.innerHTML")).toString();
+    }
+
+    CMyHtmlEditDoc* document = nullptr; // deleted with its view
+    std::unique_ptr<CMyHtmlEditView> view;
+};
+
+TEST_F(EditViewTest, TheOpenedPageIsReadOnlyUntilBrowseModeIsSwitchedOff) {
+    Open(WriteFile("page.htm", "<html><head><title>Notes</title></head>"
+                               "<body><p>plain <b>bold</b></p></body></html>"));
+    QTRY_COMPARE_WITH_TIMEOUT(document->GetTitle(), Cp("网页编辑:Notes"), 5000);
+    EXPECT_FALSE(UpdateOf(*view, kBold).enabled);
+    EXPECT_EQ(UpdateOf(*view, kToggleBrowseMode).check, 1);
+
+    view->OnToggleBrowseMode();
+    ASSERT_TRUE(view->RefreshStates());
+    EXPECT_TRUE(view->GetStates().designMode);
+    EXPECT_TRUE(UpdateOf(*view, kBold).enabled);
+    EXPECT_EQ(UpdateOf(*view, kToggleBrowseMode).check, 0);
+
+    // The caret in bold text checks the bold button.
+    Select("old");
+    ASSERT_TRUE(view->RefreshStates());
+    EXPECT_EQ(UpdateOf(*view, kBold).check, 1);
+    Select("plain");
+    ASSERT_TRUE(view->RefreshStates());
+    EXPECT_EQ(UpdateOf(*view, kBold).check, 0);
+
+    view->OnToggleBrowseMode();
+    ASSERT_TRUE(view->RefreshStates());
+    EXPECT_FALSE(view->GetStates().designMode);
+    EXPECT_FALSE(UpdateOf(*view, kBold).enabled);
+}
+
+TEST_F(EditViewTest, FormattingCommandsEditThePageAndMarkTheDocumentModified) {
+    Open(WriteFile("page.htm", "<p>H2O and x2</p>"));
+    view->OnToggleBrowseMode();
+    EXPECT_FALSE(document->IsModified());
+
+    // 32614 reads "下标": it sets subscript, as the rich-text view does.
+    Select("2O");
+    Select("2");
+    view->OnFormatCommand(kSubscriptButton);
+    EXPECT_TRUE(BodyHtml().contains(QStringLiteral("H<sub>2</sub>O")));
+
+    Select("x2");
+    view->OnFontSize(CString("5 (18pt)"));
+    ASSERT_TRUE(view->RefreshStates());
+    EXPECT_EQ(view->GetStates().fontSize, 5);
+    services.AnswerColor(RGB(255, 0, 0));
+    view->OnFontColor();
+    ASSERT_TRUE(view->RefreshStates());
+    EXPECT_EQ(view->GetStates().foreColor, RGB(255, 0, 0));
+    EXPECT_TRUE(BodyHtml().contains(QStringLiteral("size=\"5\"")));
+    EXPECT_TRUE(document->IsModified());
+
+    // The model has every edit before the next command.
+    Sync(*view);
+    EXPECT_EQ(view->GetHost().GetDocument()->bodyText(), u"H2O and x2")
+        << BodyHtml().toStdString() << "\n"
+        << platform::Utf16ToUtf8(view->GetHost().GetDocument()->serialize());
+}
+
+TEST_F(EditViewTest, AnAnnotationLeavesTheDocumentUnmodified) {
+    Open(WriteFile("page.htm", "<p>An apple a day.</p>"));
+    view->OnToggleBrowseMode();
+    ASSERT_TRUE(view->RefreshStates());
+    web_test::TestMonitor monitor;
+    app.m_remarkGroups = groups;
+    view->GetEngine().RemarkSource(false, monitor);
+    ASSERT_TRUE(view->RefreshStates());
+    EXPECT_TRUE(PageText(*view).contains(QStringLiteral("apple")));
+    EXPECT_TRUE(PageText(*view).contains(QStringLiteral("[")));
+    EXPECT_FALSE(document->IsModified());
+}
+
+TEST_F(EditViewTest, SavingWritesTheEditedPageInTheCodePage) {
+    const std::filesystem::path path = WriteFile(
+        "page.htm", "<html><head><meta charset=\"utf-8\"><title>t</title></head>"
+                    "<body><p>caf\xC3\xA9 \xE4\xB8\xAD \xF0\x9F\x98\x80</p></body></html>");
+    Open(path);
+    view->OnToggleBrowseMode();
+    Select("caf");
+    view->ExecCommand("bold");
+    ASSERT_TRUE(document->DoFileSave());
+    std::string saved;
+    ASSERT_TRUE(platform::ReadWholeFile(CString(path.string()), saved).IsOk());
+    EXPECT_NE(saved.find("<b>caf</b>"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("charset=\"gbk\""), std::string::npos) << saved;
+    EXPECT_NE(saved.find("\xD6\xD0"), std::string::npos) << "中 in code page 936";
+    EXPECT_NE(saved.find("&#128512;"), std::string::npos) << "a character outside the code page";
+    EXPECT_FALSE(document->IsModified());
+
+    // A folder that cannot be written: the message, the old file, still modified.
+    if (::geteuid() != 0) {
+        Select("caf");
+        view->ExecCommand("italic");
+        ASSERT_TRUE(view->RefreshStates());
+        ::chmod(folder.Path().c_str(), 0500);
+        services.AnswerMessageBox(IDOK);
+        EXPECT_FALSE(document->DoFileSave());
+        ::chmod(folder.Path().c_str(), 0700);
+        ASSERT_EQ(services.messageBoxes.size(), 1u);
+        EXPECT_EQ(services.messageBoxes[0].text, Cp("保存网页失败!"));
+        EXPECT_TRUE(document->IsModified());
+    }
+}
+
+TEST_F(EditViewTest, AnArchiveIsSavedAsAPageOfItsOwn) {
+    const std::string archive = "MIME-Version: 1.0\r\n"
+                                "Content-Type: multipart/related; boundary=\"b\"\r\n\r\n"
+                                "--b\r\nContent-Type: text/html\r\n"
+                                "Content-Location: http://example.test/\r\n\r\n"
+                                "<html><body><p>archived page</p></body></html>\r\n--b--\r\n";
+    const std::filesystem::path path = WriteFile("page.mht", archive);
+    Open(path);
+    const std::filesystem::path page = folder.Path() / "page.htm";
+    services.AnswerFile(CString(page.string()));
+    ASSERT_TRUE(document->DoFileSave());
+    ASSERT_EQ(services.fileDialogs.size(), 1u);
+    EXPECT_EQ(services.fileDialogs[0].initialName, CString((folder.Path() / "page.htm").string()));
+    std::string kept;
+    ASSERT_TRUE(platform::ReadWholeFile(CString(path.string()), kept).IsOk());
+    EXPECT_EQ(kept, archive);
+    std::string written;
+    ASSERT_TRUE(platform::ReadWholeFile(CString(page.string()), written).IsOk());
+    EXPECT_NE(written.find("archived page"), std::string::npos);
+    EXPECT_EQ(document->GetPathName(), CString(page.string()));
+}
+
+// Find and replace run on the page's model.
+class ModelSearchTest : public ::testing::Test {
+protected:
+    void Open(const char16_t* html) {
+        document = Document::parse(html);
+        host.SetDocument(document);
+    }
+    std::u16string Selected() {
+        std::optional<TextRange> selection = document->createSelectionRange();
+        return selection ? selection->text() : std::u16string();
+    }
+
+    web_test::TestHost host;
+    std::shared_ptr<Document> document;
+    ModelSearch search{host};
+};
+
+TEST_F(ModelSearchTest, ReplaceAll) {
+    struct Case {
+        const char16_t* page;
+        bool wholeWord;
+        const char16_t* result;
+        int count;
+    } cases[] = {
+        {u"<p>aaa</p>", false, u"bbb", 3},
+        {u"<p>a aa</p>", true, u"b aa", 1},
+        {u"<p>A <i>a</i></p>", false, u"b b", 2},
+        {u"<p>none</p>", false, u"none", 0},
+    };
+    for (const Case& c : cases) {
+        Open(c.page);
+        platform::SearchOptions options;
+        options.wholeWord = c.wholeWord;
+        EXPECT_EQ(search.ReplaceAll(u"a", u"b", options), c.count);
+        EXPECT_EQ(document->bodyText(), c.result);
+    }
+}
+
+TEST_F(ModelSearchTest, FindNextWrapsToTheTopAndAMissLeavesTheSelection) {
+    Open(u"<p>one two one three</p>");
+    platform::SearchOptions options;
+    ASSERT_TRUE(search.FindNext(u"one", options));
+    ASSERT_TRUE(search.FindNext(u"one", options));
+    std::optional<TextRange> second = document->createSelectionRange();
+    ASSERT_TRUE(search.FindNext(u"one", options));
+    std::optional<TextRange> wrapped = document->createSelectionRange();
+    EXPECT_EQ(Selected(), u"one");
+    EXPECT_FALSE(second->inRange(*wrapped));
+
+    EXPECT_FALSE(search.FindNext(u"four", options));
+    EXPECT_EQ(Selected(), u"one");
+    EXPECT_EQ(document->bodyText(), u"one two one three");
+
+    // Replace changes only a selection that is the text.
+    EXPECT_TRUE(search.ReplaceSelection(u"ONE", u"1", options));
+    EXPECT_EQ(document->bodyText(), u"1 two one three");
+    options.matchCase = true;
+    ASSERT_TRUE(search.FindNext(u"one", options));
+    EXPECT_FALSE(search.ReplaceSelection(u"ONE", u"1", options));
+    EXPECT_GT(host.flushes, 0);
+}
+
+TEST(EditCommandsTest, FormattingIdsRunTheirCommands) {
+    struct Case {
+        UINT id;
+        const char* name;
+        bool latched;
+    } cases[] = {
+        {32600, "underline", true},   {32602, "bold", true},         {32606, "createLink", false},
+        {32609, "indent", false},     {32612, "insertImage", false}, {32614, "subscript", true},
+        {32615, "superscript", true},
+    };
+    for (const Case& c : cases) {
+        const web::FormatCommand* command = web::FindFormatCommand(c.id);
+        ASSERT_NE(command, nullptr) << c.id;
+        EXPECT_STREQ(command->name, c.name);
+        EXPECT_EQ(command->showsLatchedState, c.latched);
+    }
+    for (UINT id : {32607u, 32613u, 32616u, 32650u}) {
+        EXPECT_EQ(web::FindFormatCommand(id), nullptr) << id;
+    }
+}
+
+TEST(EditCommandsTest, PageValues) {
+    EXPECT_EQ(web::ParseCssColor("rgb(255, 0, 0)"), RGB(255, 0, 0));
+    EXPECT_EQ(web::ParseCssColor("rgba(1, 2, 3, 0.5)"), RGB(1, 2, 3));
+    EXPECT_EQ(web::ParseCssColor("#70ada9"), RGB(0x70, 0xAD, 0xA9));
+    EXPECT_EQ(web::ParseCssColor("#f00"), RGB(255, 0, 0));
+    EXPECT_EQ(web::ParseCssColor("rgb(256, 0, 0)"), std::nullopt);
+    EXPECT_EQ(web::ParseCssColor("red"), std::nullopt);
+    EXPECT_EQ(web::FirstFontFamily(CString("\"Times New Roman\", serif")),
+              CString("Times New Roman"));
+    EXPECT_EQ(web::FirstFontFamily(CString("Arial")), CString("Arial"));
+}
+
+} // namespace

@@ -1,0 +1,311 @@
+#include "web/views/LivePageView.h"
+
+#include "analysis/AnalyzerPane.h"
+#include "analysis/MainAppServices.h"
+#include "engine/manager/DictManager.h"
+#include "platform/html/Document.h"
+#include "platform/ui/Document.h"
+#include "platform/ui/UiServices.h"
+#include "platform/ui/WidgetText.h"
+#include "platform/webhost/LivePage.h"
+#include "remark/dialogs/DialogWordRemark.h"
+#include "remark/dialogs/RemarkWaitDlg.h"
+#include "remark/textview/TextRemarkCommands.h"
+#include "web/commands/WebCommands.h"
+#include "web/views/ViewPage.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QEventLoop>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPointer>
+#include <QPrinter>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWebEngineScript>
+#include <QWebEngineView>
+
+namespace {
+
+constexpr UINT kRemarkCurrentWord = 32965;
+constexpr UINT kFindInWordList = 32854;
+constexpr UINT kAddToDictionary = 32970;
+constexpr UINT kDeleteRemarks = 33059;
+
+// How long printing may wait for the page to be laid out into the printer.
+constexpr int kPrintTimeoutMs = 60000;
+// How long a question to the page may wait for its answer.
+constexpr int kPageTimeoutMs = 10000;
+
+// Prints the page into the printer, waiting for the engine's print to end.
+void PrintPage(QWebEngineView* browser, QPrinter& printer) {
+    QPointer<QWebEngineView> view(browser);
+    QEventLoop loop;
+    QObject::connect(browser, &QWebEngineView::printFinished, &loop, &QEventLoop::quit);
+    QTimer::singleShot(kPrintTimeoutMs, &loop, &QEventLoop::quit);
+    browser->print(&printer);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+}
+
+} // namespace
+
+// The live page as the engine reaches it.
+class LivePageView::PageHost : public HtmlPageHost {
+public:
+    explicit PageHost(ViewPage& page) : page_(page) {}
+
+    std::shared_ptr<platform::html::Document> GetDocument() override {
+        return page_.mirror().document();
+    }
+    CString GetLocationURL() override { return FromQString(page_.url().toString()); }
+    CString GetTitle() override { return FromQString(page_.title()); }
+    void Flush() override { page_.mirror().Flush(); }
+
+private:
+    ViewPage& page_;
+};
+
+LivePageView::LivePageView(MainAppServices& app, bool editView, const char* titlePrefix)
+    : m_app(app), m_bEditView(editView), m_titlePrefix(QString::fromUtf8(titlePrefix)) {
+    m_pBrowser = new QWebEngineView(this);
+    m_pPage = new ViewPage(m_pBrowser);
+    m_pBrowser->setPage(m_pPage);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_pBrowser);
+    setFocusProxy(m_pBrowser);
+
+    m_pHost = std::make_unique<PageHost>(*m_pPage);
+    CDictManager& manager = app.GetDictManager();
+    m_pEngine = std::make_unique<web::HtmlRemarkEngine>(
+        *m_pHost,
+        web::HtmlRemarkServices{&manager, &manager.m_remarkSettings, &app.m_remarkGroups,
+                                &app.GetLog()},
+        editView ? web::EditViewVariant() : web::BrowseViewVariant());
+    m_navigation = std::make_unique<web::WebRemarkNavigation>(*m_pEngine);
+
+    // An annotation run walks the page as it stands: the page does not leave meanwhile.
+    m_pPage->SetNavigationGuard([this] { return !m_app.m_bRemarking; });
+    connect(m_pPage, &QWebEnginePage::loadStarted, this, [this] { m_bLoading = true; });
+    connect(m_pPage, &QWebEnginePage::loadFinished, this, [this](bool ok) {
+        m_bLoading = false;
+        OnNavigateComplete(m_pPage->url(), ok);
+    });
+    connect(m_pPage, &QWebEnginePage::titleChanged, this,
+            [this](const QString& title) { OnTitleChange(title); });
+
+    MapCommand(kRemarkCurrentWord, &LivePageView::OnRemarkCurrentWord);
+    MapUpdate(kRemarkCurrentWord, &LivePageView::OnUpdateRemarkCurrentWord);
+    MapCommand(kFindInWordList, &LivePageView::OnFindInWordList);
+    MapCommand(kAddToDictionary, [this] { OnAddToDictionary(); });
+    MapCommand(kDeleteRemarks, [this] { OnDeleteRemarks(); });
+    MapUpdate(kDeleteRemarks, [this](CCmdUI* cmdUI) {
+        cmdUI->Enable(MainAppServices::DialogAs<CDlgDelRemarkNavigation>(
+                          m_app.m_pRemarkNavigationDlg) != nullptr);
+    });
+}
+
+LivePageView::~LivePageView() = default;
+
+HtmlPageHost& LivePageView::GetHost() {
+    return *m_pHost;
+}
+
+bool LivePageView::OnCreate(CCreateContext*) {
+    return true;
+}
+
+QUrl LivePageView::AddressToUrl(const CString& address) {
+    const QString text = ToQString(address).trimmed();
+    if (QDir::isAbsolutePath(text)) {
+        return QUrl::fromLocalFile(text);
+    }
+    return QUrl::fromUserInput(text);
+}
+
+void LivePageView::Navigate(const CString& address) {
+    m_pPage->setUrl(AddressToUrl(address));
+}
+
+bool LivePageView::SyncPage() {
+    platform::webhost::LivePage& mirror = m_pPage->mirror();
+    if (!mirror.Sync()) {
+        return false;
+    }
+    // The page's changes arrive as its script reports them, and some edits (a text node split
+    // and moved into a new element) can leave the model unlike the page: compare the page's
+    // digest with the model's and take a new model when they differ.
+    std::optional<std::uint32_t> digest = PageDigest();
+    if (!digest) {
+        return false;
+    }
+    if (mirror.document() != nullptr &&
+        *digest == platform::webhost::TreeDigest(*mirror.document())) {
+        return true;
+    }
+    return mirror.Resnapshot();
+}
+
+std::optional<std::uint32_t> LivePageView::PageDigest() {
+    auto answer = std::make_shared<std::optional<QString>>();
+    QEventLoop loop;
+    QPointer<QEventLoop> waiting(&loop);
+    m_pPage->runJavaScript(
+        QStringLiteral("window.qnMirror ? qnMirror.apply({ops: [], select: false}) : ''"),
+        QWebEngineScript::ApplicationWorld, [answer, waiting](const QVariant& value) {
+            *answer = value.toString();
+            if (waiting != nullptr) {
+                waiting->quit();
+            }
+        });
+    if (!answer->has_value()) {
+        QTimer::singleShot(kPageTimeoutMs, &loop, &QEventLoop::quit);
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+    const QJsonObject reply =
+        answer->has_value() ? QJsonDocument::fromJson((*answer)->toUtf8()).object() : QJsonObject();
+    if (!reply.contains(u"digest")) {
+        return std::nullopt;
+    }
+    return static_cast<std::uint32_t>(reply.value(u"digest").toDouble());
+}
+
+CString LivePageView::GetLocationURL() const {
+    return FromQString(m_pPage->url().toString());
+}
+
+void LivePageView::ShowAddress() {
+    if (QComboBox* address = m_app.GetAddressCombo()) {
+        address->setEditText(m_pPage->url().toString());
+    }
+}
+
+void LivePageView::OnActivateView(bool activate, CView* activateView, CView* deactiveView) {
+    CView::OnActivateView(activate, activateView, deactiveView);
+    ShowAddress();
+}
+
+void LivePageView::OnNavigateComplete(const QUrl&, bool) {}
+
+void LivePageView::OnTitleChange(const QString& title) {
+    if (CDocument* document = GetDocument()) {
+        document->SetTitle(FromQString(m_titlePrefix + title));
+    }
+}
+
+// --- Word commands ---
+
+void LivePageView::OnRemarkCurrentWord() {
+    auto* dialog = MainAppServices::DialogAs<CDialogWordRemark>(m_app.m_pDialogWordRemark);
+    if (dialog == nullptr) {
+        return;
+    }
+    SyncPage();
+    web::RemarkCurrentWord(*m_pEngine, *dialog, m_pBrowser);
+}
+
+void LivePageView::OnUpdateRemarkCurrentWord(CCmdUI* cmdUI) {
+    cmdUI->Enable(m_app.m_pDialogWordRemark && web::CanRemarkCurrentWord(*m_pEngine));
+}
+
+void LivePageView::OnFindInWordList() {
+    SyncPage();
+    web::FindCurrentWordInLists(*m_pEngine, GetAnalyzerPane(), m_bEditView);
+}
+
+void LivePageView::OnAddToDictionary() {
+    SyncPage();
+    web::AddCurrentWordToDictionary(*m_pEngine, m_app);
+}
+
+void LivePageView::OnDeleteRemarks() {
+    auto* toolbox =
+        MainAppServices::DialogAs<CDlgDelRemarkNavigation>(m_app.m_pRemarkNavigationDlg);
+    if (toolbox == nullptr) {
+        return;
+    }
+    SyncPage();
+    web::DeleteRemarks(*m_pEngine, *toolbox, window());
+}
+
+// --- Printing ---
+
+void LivePageView::OnFilePrint() {
+    PrintJob job;
+    job.title = GetDocument() != nullptr ? GetDocument()->GetTitle() : CString();
+    QWebEngineView* browser = m_pBrowser;
+    job.render = [browser](QPrinter& printer) { PrintPage(browser, printer); };
+    UiServices::Current().Print(this, job);
+}
+
+void LivePageView::OnFilePrintPreview() {
+    PrintJob job;
+    job.title = GetDocument() != nullptr ? GetDocument()->GetTitle() : CString();
+    QWebEngineView* browser = m_pBrowser;
+    job.render = [browser](QPrinter& printer) { PrintPage(browser, printer); };
+    UiServices::Current().PrintPreview(this, job);
+}
+
+// --- The analyser's source ---
+
+bool LivePageView::GetAllText(CString& text) {
+    SyncPage();
+    return m_pEngine->GetAllText(text);
+}
+
+CString LivePageView::GetCurrentWord(bool selectWord) {
+    SyncPage();
+    return m_pEngine->GetCurrentWord(selectWord);
+}
+
+void LivePageView::RemarkSource(int selection) {
+    auto* wait = MainAppServices::DialogAs<CRemarkWaitDlg>(m_app.m_pRemarkWaitDlg);
+    if (wait == nullptr) {
+        return;
+    }
+    SyncPage();
+    remark::RemarkSourceCommand(m_app.GetDictManager(), m_app.m_remarkGroups, m_app.m_bRemarking,
+                                *wait, window(),
+                                [&] { m_pEngine->RemarkSource(selection != 0, *wait); });
+}
+
+void LivePageView::PrepareAnalysisRange(bool selection) {
+    SyncPage();
+    m_pEngine->PrepareAnalysisRange(selection);
+}
+
+void LivePageView::FindInSource(const CString& word) {
+    m_pEngine->FindInSource(word);
+}
+
+void LivePageView::PrepareReadRange(int mode) {
+    SyncPage();
+    m_pEngine->PrepareReadRange(mode);
+}
+
+void LivePageView::FindNextInSource(const CString& word) {
+    m_pEngine->FindNextInSource(word);
+}
+
+bool LivePageView::GetSelectionOffsets(int& start, int& end) {
+    SyncPage();
+    return m_pEngine->GetSelectionOffsets(start, end);
+}
+
+// --- The removal toolbox ---
+
+bool LivePageView::GoToNextRemark(RemarkScope& scope) {
+    SyncPage();
+    return m_navigation->GoToNextRemark(scope);
+}
+
+bool LivePageView::DeleteCurrentRemark(RemarkScope& scope) {
+    SyncPage();
+    return m_navigation->DeleteCurrentRemark(scope);
+}
+
+bool LivePageView::DeleteAllRemarksInScope(RemarkScope& scope) {
+    SyncPage();
+    return m_navigation->DeleteAllRemarksInScope(scope);
+}

@@ -1,0 +1,106 @@
+#pragma once
+
+#include "analysis/SourceView.h"
+#include "analysis/WebSourceView.h"
+#include "platform/ui/View.h"
+#include "remark/dialogs/DlgDelRemarkNavigation.h"
+#include "web/commands/WebCommands.h"
+#include "web/core/HtmlPageHost.h"
+#include "web/core/HtmlRemarkEngine.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+#include <QUrl>
+
+class MainAppServices;
+class QWebEngineView;
+class ViewPage;
+
+// What the browse view and the edit view share: a live page in a web engine view, mirrored into
+// the HTML model that the annotation engine works on, given to the frames as the upper view and
+// to the analyser as its web source. Carries the word commands (32965, 32854, 32970, 33059), the
+// removal toolbox's target, printing, the document's title and the address box.
+//
+// Commands that read the page first bring the page's last changes into the model (a bounded wait
+// that takes no user input); update handlers never wait and read the model as it stands.
+class LivePageView : public CView,
+                     public SourceView,
+                     public WebSourceView,
+                     public RemarkNavigationTarget {
+    Q_OBJECT
+
+public:
+    ~LivePageView() override;
+
+    QWebEngineView* GetBrowser() const { return m_pBrowser; }
+    ViewPage& GetPage() const { return *m_pPage; }
+    web::HtmlRemarkEngine& GetEngine() { return *m_pEngine; }
+    HtmlPageHost& GetHost();
+    // The page's address, or a local file's path, as the browser should load it.
+    static QUrl AddressToUrl(const CString& address);
+    void Navigate(const CString& address);
+    // Whether the page is still loading.
+    bool IsLoading() const { return m_bLoading; }
+    // Brings the page's changes into the model; false when the page did not answer in time.
+    bool SyncPage();
+
+    // SourceView
+    CView* GetView() override { return this; }
+    void OnAddToDictionary() override;
+    void OnDeleteRemarks() override;
+    void OnFilePrint() override;
+    void OnFilePrintPreview() override;
+    CString GetLocationURL() const override;
+
+    // WebSourceView
+    bool GetAllText(CString& text) override;
+    CString GetCurrentWord(bool selectWord) override;
+    void RemarkSource(int selection) override;
+    void PrepareAnalysisRange(bool selection) override;
+    void FindInSource(const CString& word) override;
+    void PrepareReadRange(int mode) override;
+    void FindNextInSource(const CString& word) override;
+    bool GetSelectionOffsets(int& start, int& end) override;
+
+    // RemarkNavigationTarget: the removal toolbox's buttons.
+    bool GoToNextRemark(RemarkScope& scope) override;
+    bool DeleteCurrentRemark(RemarkScope& scope) override;
+    bool DeleteAllRemarksInScope(RemarkScope& scope) override;
+
+    void OnActivateView(bool activate, CView* activateView, CView* deactiveView) override;
+
+protected:
+    // editView: the edit view's engine and word test; titlePrefix: "网页浏览:" or "网页编辑:"
+    // (UTF-8), put before the page's title in the document's title.
+    LivePageView(MainAppServices& app, bool editView, const char* titlePrefix);
+
+    bool OnCreate(CCreateContext* context) override;
+    // A load of the page ended (ok: it succeeded).
+    virtual void OnNavigateComplete(const QUrl& url, bool ok);
+    virtual void OnTitleChange(const QString& title);
+    // Sets the main frame's address box to the page's address.
+    void ShowAddress();
+
+    void OnRemarkCurrentWord();
+    void OnUpdateRemarkCurrentWord(CCmdUI* cmdUI);
+    void OnFindInWordList();
+
+    MainAppServices& m_app;
+    bool m_bEditView;
+
+private:
+    class PageHost;
+
+    // The digest of the page's tree as the page computes it, after it sent its pending changes.
+    std::optional<std::uint32_t> PageDigest();
+
+    QString m_titlePrefix;
+    QWebEngineView* m_pBrowser = nullptr;
+    ViewPage* m_pPage = nullptr;
+    std::unique_ptr<PageHost> m_pHost;
+    std::unique_ptr<web::HtmlRemarkEngine> m_pEngine;
+    std::unique_ptr<web::WebRemarkNavigation> m_navigation;
+    bool m_bLoading = false;
+};

@@ -1,0 +1,167 @@
+#include "web/views/MyHtmlView.h"
+
+#include "analysis/AnalyzerPane.h"
+#include "analysis/MainAppServices.h"
+#include "engine/manager/DictManager.h"
+#include "platform/ui/CommandBars.h"
+#include "platform/ui/DocTemplate.h"
+#include "platform/ui/Document.h"
+#include "platform/ui/FindReplaceDialog.h"
+#include "platform/ui/WidgetText.h"
+#include "platform/webhost/LivePage.h"
+#include "platform/webhost/PressWatcher.h"
+#include "remark/dialogs/SaveHtmlWaitDlg.h"
+#include "web/commands/WebCommands.h"
+#include "web/views/ViewPage.h"
+
+#include <QWebEngineView>
+
+using platform::webhost::InternalLink;
+
+namespace {
+
+constexpr UINT kAddressBar = 32930;
+constexpr UINT kEditFind = 57636;
+constexpr UINT kFileSave = 57603;
+constexpr UINT kFileSaveAs = 57604;
+
+} // namespace
+
+CMyHtmlView::CMyHtmlView(MainAppServices& app, platform::webhost::UserPresses::Clock clock)
+    : LivePageView(app, false, "网页浏览:"), m_presses(std::move(clock)), m_find(GetPage()) {
+    new platform::webhost::PressWatcher(*GetBrowser(), m_presses);
+    GetPage().SetWindowRequest([this] { return OnNewWindow(); });
+    connect(&GetPage().mirror(), &platform::webhost::LivePage::requestMade, this,
+            &CMyHtmlView::OnPageRequest);
+
+    MapNotifyOf<NMCOMBOEXECUTE>(CBN_EXECUTE, kAddressBar,
+                                [this](const NMCOMBOEXECUTE& notify, LRESULT& result) {
+                                    return OnAddressEnter(notify, result);
+                                });
+    MapCommand(kEditFind, &CMyHtmlView::OnEditFind);
+    for (UINT id : {kFileSave, kFileSaveAs}) {
+        MapCommand(id, [this] { SaveWebPage(); });
+        MapUpdate(
+            id, [this](CCmdUI* cmdUI) { cmdUI->Enable(m_app.m_pSaveHtmlWaitDlg && !IsLoading()); });
+    }
+}
+
+CMyHtmlView::~CMyHtmlView() = default;
+
+void CMyHtmlView::OnInitialUpdate() {
+    LivePageView::OnInitialUpdate();
+    if (!m_app.m_bWebEditMode) {
+        Navigate(m_app.m_strUrlToOpen);
+    }
+}
+
+void CMyHtmlView::OnGoBack() {
+    GetPage().triggerAction(QWebEnginePage::Back);
+}
+
+void CMyHtmlView::OnGoForward() {
+    GetPage().triggerAction(QWebEnginePage::Forward);
+}
+
+void CMyHtmlView::OnStopLoading() {
+    GetPage().triggerAction(QWebEnginePage::Stop);
+}
+
+void CMyHtmlView::OnRefresh() {
+    GetPage().triggerAction(QWebEnginePage::Reload);
+}
+
+void CMyHtmlView::Zoom(int level) {
+    GetPage().setZoomFactor(platform::webhost::ZoomFactorOfLevel(level));
+}
+
+void CMyHtmlView::OnNavigateComplete(const QUrl& url, bool ok) {
+    if (ok && m_app.m_bRecordNextUrl &&
+        url.toString().compare(QStringLiteral("about:blank"), Qt::CaseInsensitive) != 0) {
+        m_app.m_bRecordNextUrl = false;
+        m_app.AddUrlHistory(FromQString(url.toString()));
+    }
+    if (m_bFirstNavigation) {
+        m_bFirstNavigation = false;
+        if (std::optional<int> level = platform::webhost::FirstPageZoomLevel(
+                m_app.GetDictManager().m_options.HtmlFontSize)) {
+            Zoom(*level);
+        }
+    }
+}
+
+void CMyHtmlView::OnTitleChange(const QString& title) {
+    if (GetAnalyzerPane() != nullptr && m_app.GetActiveAnalyzerView() == GetAnalyzerPane()) {
+        ShowAddress();
+    }
+    LivePageView::OnTitleChange(title);
+}
+
+bool CMyHtmlView::OnAddressEnter(const NMCOMBOEXECUTE& notify, LRESULT& result) {
+    result = 1;
+    if (notify.combo == nullptr) {
+        return true;
+    }
+    if (notify.ctrlDown) {
+        // The application opens the address as a new browse document.
+        return false;
+    }
+    Navigate(notify.text);
+    m_app.m_bRecordNextUrl = true;
+    return true;
+}
+
+QWebEnginePage* CMyHtmlView::OnNewWindow() {
+    if (!m_presses.AllowNewWindow(!IsLoading()) || m_app.GetWebTemplate() == nullptr) {
+        return nullptr;
+    }
+    m_app.m_strUrlToOpen = "about:blank";
+    m_app.m_bWebEditMode = false;
+    CDocument* document = m_app.GetWebTemplate()->OpenDocumentFile(CString());
+    if (document == nullptr) {
+        return nullptr;
+    }
+    for (CView* view : document->GetViews()) {
+        if (auto* browse = dynamic_cast<CMyHtmlView*>(view)) {
+            return &browse->GetPage();
+        }
+    }
+    return nullptr;
+}
+
+void CMyHtmlView::OnPageRequest(const QString& address, bool clicked) {
+    // A page's script cannot run the program's commands: only a link the user just clicked.
+    if (!clicked || !m_presses.RecentPress() || GetAnalyzerPane() == nullptr ||
+        GetAnalyzerPane()->GetFrame() == nullptr) {
+        return;
+    }
+    AnalyzerFrame& frame = *GetAnalyzerPane()->GetFrame();
+    switch (platform::webhost::InternalLinkOf(FromQString(address))) {
+    case InternalLink::AnalyseAll:
+        if (!frame.IsAnalysisStarted()) {
+            frame.OnAnalyseWords();
+        }
+        break;
+    case InternalLink::RemarkAll:
+        frame.OnRemarkAll();
+        break;
+    case InternalLink::RemarkSelect:
+        frame.OnRemarkSelection();
+        break;
+    case InternalLink::None:
+        break;
+    }
+}
+
+bool CMyHtmlView::SaveWebPage() {
+    auto* wait = MainAppServices::DialogAs<CSaveHtmlWaitDlg>(m_app.m_pSaveHtmlWaitDlg);
+    if (wait == nullptr) {
+        return false;
+    }
+    SyncPage();
+    return web::SaveWebPage(GetHost(), *wait, window());
+}
+
+void CMyHtmlView::OnEditFind() {
+    CFindReplaceDialog::Show(window(), this, &m_find, false, GetPage().selectedText());
+}
