@@ -337,15 +337,22 @@ private:
     }
 
     void SplitContractions() {
-        for (size_t i = 0; i < words_.size(); ++i) {
+        std::vector<std::unique_ptr<CWordEntry>> split;
+        split.reserve(words_.size());
+        for (auto& word : words_) {
             std::vector<CString> parts;
-            if (AnalysisPipeline::SplitContraction(words_[i]->m_strWord, parts)) {
-                words_[i]->m_strWord = parts[0];
+            const bool contraction = AnalysisPipeline::SplitContraction(word->m_strWord, parts);
+            if (contraction) {
+                word->m_strWord = parts[0];
+            }
+            split.push_back(std::move(word));
+            if (contraction) {
                 auto suffix = std::make_unique<CWordEntry>();
                 suffix->m_strWord = parts[1];
-                words_.insert(words_.begin() + static_cast<std::ptrdiff_t>(++i), std::move(suffix));
+                split.push_back(std::move(suffix));
             }
         }
+        words_ = std::move(split);
     }
 
     void MergeDuplicates() {

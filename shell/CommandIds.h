@@ -58,6 +58,7 @@ inline constexpr UINT ID_SHOW_HIDE = 32986;
 inline constexpr UINT ID_LOOKUP_PROGRAM = 33076;
 inline constexpr UINT ID_CAPTURE_FIRST = 32998; // 32998-33001: option "GetWordType" 0-3
 inline constexpr UINT ID_CAPTURE_LAST = 33001;
+inline constexpr UINT ID_CUSTOMIZE = 35001;
 
 // Child frame commands.
 inline constexpr UINT ID_ANALYSE = 32796;

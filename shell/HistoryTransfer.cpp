@@ -17,7 +17,7 @@ CString Text(const char* utf8) {
 // files could not be opened.
 HistoryFailure FailedLock(CHistoryRegist& history) {
     const HistoryFailure failure =
-        history.IsLockedByCallingThread() ? HistoryFailure::Write : HistoryFailure::Lock;
+        history.IsLockedByCallingThread() ? HistoryFailure::Open : HistoryFailure::Lock;
     static_cast<void>(history.Unlock());
     return failure;
 }
@@ -121,6 +121,8 @@ CString HistoryFailureText(HistoryFailure failure, const CString& historyName,
         break;
     case HistoryFailure::Lock:
         return Text("历史词频 ") + historyName + Text(" 正被其他程序使用,请稍后再试!");
+    case HistoryFailure::Open:
+        return Text("无法打开历史词频 ") + historyName + Text(" 的文件!");
     case HistoryFailure::Write:
         return Text("写入历史词频 ") + historyName + Text(" 失败!");
     case HistoryFailure::Read:

@@ -39,7 +39,8 @@ CString FormatHistoryExport(const std::vector<std::unique_ptr<CHistoryWordEntry>
 enum class HistoryFailure {
     None,
     Lock,      // the history's lock could not be had (another program or thread holds it)
-    Write,     // the lock was held, but the files were not open or a write failed
+    Open,      // the lock was held, but the files could not be opened
+    Write,     // a write failed
     Read,      // the words could not be read
     WriteFile, // the export file could not be written
     ReadFile,  // the import file could not be read

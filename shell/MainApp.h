@@ -7,6 +7,7 @@
 #include "platform/ui/WinApp.h"
 #include "shell/UpdateCheck.h"
 #include "shell/UrlHistory.h"
+#include "shell/WebAddresses.h"
 
 #include <atomic>
 #include <memory>
@@ -29,8 +30,8 @@ struct MainAppSettings {
     int pluginCheckMs = 1000;                       // the plug-in question after start
     int updateCheckMs = 30000;                      // the update check after start
     bool showSplash = true;
-    std::vector<std::string> arguments;                    // after the program's name, UTF-8
-    std::string updateAddress = kUpdateDescriptionAddress; // the update description
+    std::vector<std::string> arguments; // after the program's name, UTF-8
+    std::string updateAddress = shell_web::kUpdateDescription;
     platform::HttpLimits updateLimits = UpdateCheckLimits();
 };
 

@@ -15,6 +15,7 @@
 #include "platform/ui/WidgetText.h"
 #include "shell/ChildFrame.h"
 #include "shell/CommandIds.h"
+#include "shell/CustomBars.h"
 #include "shell/MainApp.h"
 #include "shell/SplashDialog.h"
 #include "shell/StartUp.h"
@@ -91,6 +92,11 @@ CMainFrame::CMainFrame(CMainApp& app) : m_app(app) {
     });
     MapCommand(ID_SHOW_HIDE, [this] { OnShowHide(); });
     MapCommand(ID_LOOKUP_PROGRAM, [this] { m_app.StartLookupProgram(false); });
+    MapCommand(ID_CUSTOMIZE, [this] {
+        if (m_pCustomBars != nullptr) {
+            m_pCustomBars->Customize();
+        }
+    });
     MapCommandRange(ID_CAPTURE_FIRST, ID_CAPTURE_LAST, [this](UINT id) { OnCaptureMode(id); });
     MapUpdateRange(ID_CAPTURE_FIRST, ID_CAPTURE_LAST,
                    [this](CCmdUI* cmdUI) { OnUpdateCaptureMode(cmdUI); });
@@ -149,6 +155,9 @@ void CMainFrame::CreateBars() {
         m_pAddressCombo->view()->setMinimumWidth(400);
         FillAddressCombo(m_app.GetUrlHistory());
     }
+    m_pCustomBars =
+        new CustomBars(*this, bars, {IDR_MAINFRAME, IDR_TOOLBAR_WORD, IDR_TOOLBAR_BROWSER});
+    m_pCustomBars->Restore();
 }
 
 QToolBar* CMainFrame::GetToolBar(UINT id) const {

@@ -5,6 +5,7 @@
 #include <QPointer>
 
 class CMainApp;
+class CustomBars;
 class QComboBox;
 class QDialog;
 class QDockWidget;
@@ -53,6 +54,8 @@ public:
     QDialog* GetMiniBrowser() const;
 
     QToolBar* GetToolBar(UINT id) const;
+    // The user's customisation of the toolbars, shortcuts and tooltips (35001).
+    CustomBars* GetCustomBars() const { return m_pCustomBars; }
     QTimer* GetPluginTimer() const { return m_pPluginTimer; }
     QTimer* GetUpdateTimer() const { return m_pUpdateTimer; }
 
@@ -81,4 +84,5 @@ private:
     QTimer* m_pPluginTimer = nullptr;
     QTimer* m_pUpdateTimer = nullptr;
     QPointer<QDialog> m_pMiniBrowser;
+    CustomBars* m_pCustomBars = nullptr;
 };

@@ -41,6 +41,7 @@ constexpr MenuText kMenuTexts[] = {
     {ID_VIEW_FAVORITES, "收藏夹窗口"},
     {ID_OPEN_FAVORITES, "打开收藏夹"},
     {ID_MINI_BROWSER, "Mini浏览器(&M)"},
+    {ID_CUSTOMIZE, "自定义(&C)..."},
     {ID_LOOKUP_PROGRAM, "Tambel词典(&M)"},
     {32814, "浏览词典文件(&D)"},
     {32886, "浏览英文收集(&L)"},
@@ -76,6 +77,16 @@ constexpr MenuText kMenuTexts[] = {
     {32939, "中等(&M)"},
     {32940, "较小(&S)"},
     {32941, "最小(&A)"},
+    {57643, "撤消(&U)"},
+    {57635, "剪切(&T)"},
+    {57634, "复制(&C)"},
+    {57637, "粘贴(&P)"},
+    {57642, "全选(&A)"},
+    {57636, "查找(&F)..."},
+    {57641, "替换(&L)...\tCtrl+H"},
+    {32965, "标注当前单词(&W)"},
+    {32854, "查找单词列表(&D)"},
+    {32651, "浏览网页(&B)"},
 };
 
 const char* TextOf(UINT id) {
@@ -140,6 +151,13 @@ void AppendAnalysisMenus(Items& items) {
             Sep(), Cmd(ID_READ_PAUSE_RESUME), Cmd(ID_READ_STOP), End()});
 }
 
+// Edit: the page's editing commands, find and replace, and the current word's commands.
+void AppendWebEditMenu(Items& items) {
+    Append(items, {Popup("编辑(&E)"), Cmd(57643), Sep(), Cmd(57635), Cmd(57634), Cmd(57637), Sep(),
+                   Cmd(57642), Sep(), Cmd(57636), Cmd(57641), Sep(), Cmd(32965), Cmd(32854), Sep(),
+                   Cmd(32651), End()});
+}
+
 void AppendBrowseMenu(Items& items) {
     Append(items, {Popup("浏览(&B)"), Cmd(ID_GO_BACK), Cmd(ID_GO_FORWARD), Cmd(ID_STOP_LOADING),
                    Cmd(ID_REFRESH), Sep(), Cmd(ID_ADD_FAVORITE), Cmd(ID_OPEN_FAVORITES),
@@ -152,8 +170,9 @@ void AppendBrowseMenu(Items& items) {
 
 // View, Tools and Help, the same in every menu.
 void AppendCommonMenus(Items& items) {
-    Append(items, {Popup("查看(&V)"), Cmd(ID_VIEW_COLLECT), Cmd(ID_VIEW_FOLDERS),
-                   Cmd(ID_VIEW_FAVORITES), Sep(), Cmd(ID_MINI_BROWSER), End()});
+    Append(items,
+           {Popup("查看(&V)"), Cmd(ID_VIEW_COLLECT), Cmd(ID_VIEW_FOLDERS), Cmd(ID_VIEW_FAVORITES),
+            Sep(), Cmd(ID_MINI_BROWSER), Sep(), Cmd(ID_CUSTOMIZE), End()});
     Append(items,
            {Popup("工具(&T)"), Cmd(32814), Cmd(32886), Cmd(32976), Cmd(ID_MULTI_FILE_STATISTICS),
             Sep(), Cmd(ID_LOOKUP_PROGRAM), Sep(), Cmd(32840), End()});
@@ -171,6 +190,9 @@ Items MainMenu() {
 Items DocumentMenu(bool analysis, bool browse) {
     Items items;
     AppendFileMenu(items, true);
+    if (browse) {
+        AppendWebEditMenu(items);
+    }
     if (analysis) {
         AppendAnalysisMenus(items);
     }
@@ -258,6 +280,7 @@ constexpr CommandString kStrings[] = {
     {ID_VIEW_FAVORITES, "显示或隐藏收藏夹窗口\n收藏夹窗口"},
     {ID_OPEN_FAVORITES, "打开收藏夹\n打开收藏夹"},
     {ID_MINI_BROWSER, "打开Mini浏览器\nMini浏览器"},
+    {ID_CUSTOMIZE, "自定义工具栏、快捷键和屏幕提示\n自定义"},
     {ID_SHOW_HIDE, "显示/隐藏Quorin词典\n显示/隐藏Quorin词典"},
     {ID_LOOKUP_PROGRAM, "启动Tambel词典\nTambel词典"},
     {32998, "关闭屏幕取词\n关闭取词"},
@@ -303,6 +326,7 @@ constexpr CommandString kStrings[] = {
 constexpr Accelerator kAccelerators[] = {
     {ID_NEW_SPLIT, "Ctrl+N"}, {ID_OPEN_SPLIT, "Ctrl+O"}, {ID_CLOSE_FRAME, "Ctrl+W"},
     {ID_FILE_SAVE, "Ctrl+S"}, {ID_FILE_PRINT, "Ctrl+P"}, {32868, "F1"},
+    {57641, "Ctrl+H"},
 };
 
 } // namespace

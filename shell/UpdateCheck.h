@@ -13,9 +13,6 @@
 // The release this program is; a description above it announces a newer one.
 inline constexpr int kProgramVersionNumber = 34;
 
-// Where the update description lives.
-inline constexpr const char* kUpdateDescriptionAddress = "https://www.harvo.example/quorin.inf";
-
 // The name of the description's copy in the runtime folder.
 inline constexpr const char* kUpdateDescriptionFile = "quorin.inf";
 

@@ -15,5 +15,7 @@ inline constexpr const char* kDictionaryDownloadsPage =
 inline constexpr const char* kForumPage = "https://www.harvo.example/forum/";
 // The online resources that pane 170 shows.
 inline constexpr const char* kOnlineResourcesPage = "https://www.harvo.example/quorin/online.htm";
+// The description of the newest release, which the update check reads.
+inline constexpr const char* kUpdateDescription = "https://www.harvo.example/quorin.inf";
 
 } // namespace shell_web

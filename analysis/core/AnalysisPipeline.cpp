@@ -223,15 +223,24 @@ bool AnalysisPipeline::SplitContraction(const CString& word, std::vector<CString
 }
 
 void AnalysisPipeline::SplitContractions(WordList& words) const {
-    for (size_t i = 0; i < words.size() && !Stopped(); ++i) {
+    WordList split;
+    split.reserve(words.size());
+    size_t i = 0;
+    for (; i < words.size() && !Stopped(); ++i) {
         std::vector<CString> parts;
-        if (!SplitContraction(words[i]->m_strWord, parts)) {
-            continue;
+        const bool contraction = SplitContraction(words[i]->m_strWord, parts);
+        if (contraction) {
+            words[i]->m_strWord = parts[0];
         }
-        words[i]->m_strWord = parts[0];
-        words.insert(words.begin() + static_cast<std::ptrdiff_t>(i) + 1, MakeRecord(parts[1], 0));
-        ++i;
+        split.push_back(std::move(words[i]));
+        if (contraction) {
+            split.push_back(MakeRecord(parts[1], 0));
+        }
     }
+    for (; i < words.size(); ++i) {
+        split.push_back(std::move(words[i]));
+    }
+    words = std::move(split);
 }
 
 void AnalysisPipeline::MergeDuplicates(WordList& words) const {

@@ -90,15 +90,18 @@ bool CWordAnalyzerView::OnCreate(CCreateContext* context) {
     if (!CView::OnCreate(context)) {
         return false;
     }
+    // The view joins its document after it is created; its pages join the same document now, so
+    // that the document's commands reach them.
+    CDocument* document = context != nullptr ? context->m_pCurrentDoc : nullptr;
     for (const CDictGroup* group : m_services.groups) {
         GroupPage page;
         page.name = group->m_strName;
         page.dictNames = group->m_dictNames;
-        page.tabIndex = AddTabPage(page.name);
+        page.tabIndex = AddTabPage(page.name, document);
         page.page = GetPageView(page.tabIndex);
         m_groups.push_back(std::move(page));
     }
-    m_nUnknownTab = AddTabPage(Cp936("未识别"));
+    m_nUnknownTab = AddTabPage(Cp936("未识别"), document);
     m_pUnknownPage = GetPageView(m_nUnknownTab);
     connect(m_pTabs, &QTabWidget::currentChanged, this, [this](int index) {
         if (CWordListView* page = GetPageView(index)) {
@@ -108,11 +111,11 @@ bool CWordAnalyzerView::OnCreate(CCreateContext* context) {
     return true;
 }
 
-int CWordAnalyzerView::AddTabPage(const CString& name) {
+int CWordAnalyzerView::AddTabPage(const CString& name, CDocument* document) {
     auto* page = new CWordListView;
     CCreateContext context;
     context.m_viewClass = "CWordListView";
-    context.m_pCurrentDoc = GetDocument();
+    context.m_pCurrentDoc = document;
     if (!page->Create(m_pTabs, &context)) {
         delete page;
         return -1;

@@ -15,6 +15,7 @@
 #include <vector>
 
 class CDictGroup;
+class CDocument;
 class CDictManager;
 class CDictWordEntryAddDlg;
 class CHistoryRegist;
@@ -115,7 +116,7 @@ private:
         int tabIndex = -1;
     };
 
-    int AddTabPage(const CString& name);
+    int AddTabPage(const CString& name, CDocument* document);
     void ResetPages();
     CHistoryRegist* ChooseHistory();
     void OnSpeechEvent(const platform::SpeechEvent& event);

@@ -41,8 +41,9 @@ void CWaitDialog::End() {
 void CWaitDialog::SetProgress(double fraction) {
     const int position = static_cast<int>(fraction * 100);
     if (!IsGuiThread()) {
-        PostCall(this, [this, position] {
-            if (!state_.IsFinished() && progress_ != nullptr) {
+        const unsigned run = state_.Run();
+        PostCall(this, [this, position, run] {
+            if (state_.Run() == run && !state_.IsFinished() && progress_ != nullptr) {
                 ShowProgress(position);
             }
         });
@@ -55,6 +56,15 @@ void CWaitDialog::SetProgress(double fraction) {
 
 void CWaitDialog::FinishWork(int result) {
     state_.Finish();
+    if (!IsGuiThread()) {
+        const unsigned run = state_.Run();
+        PostCall(this, [this, result, run] {
+            if (state_.Run() == run) {
+                EndDialog(result);
+            }
+        });
+        return;
+    }
     EndDialog(result);
 }
 

@@ -15,8 +15,10 @@ class QProgressBar;
 // - Begin, Pump, End: the work runs on the GUI thread and calls Pump after each step, which lets
 //   the application-modal dialog handle its input (the stop button) and says whether to go on.
 // An end requested before the dialog shows ends it as it shows; progress that arrives once the
-// dialog has finished, or before it exists, is dropped. Stopping (OK or Cancel, unless a dialog
-// changes them) stops and finishes, and ends the dialog with that button's code.
+// dialog has finished, or before it exists, is dropped, and so are a worker's progress and end
+// that arrive after the next run began (a worker that ends after the user stopped its run).
+// Stopping (OK or Cancel, unless a dialog changes them) stops and finishes, and ends the dialog
+// with that button's code.
 class CWaitDialog : public CDialog {
     Q_OBJECT
 

@@ -62,6 +62,8 @@ public:
     // Null when there is none.
     const char* String(UINT id) const;
     const char* Shortcut(UINT id) const;
+    // Every command's shortcut, by command id.
+    const std::map<UINT, const char*>& Shortcuts() const { return shortcuts_; }
     // The text of the first menu item with that id, or null.
     const char* MenuText(UINT id) const;
 

@@ -148,6 +148,8 @@ TEST_F(TextFrameTest, AnalysingFillsThePagesAndTheirCommandsActOnTheCheckedWords
         list->SetCheck(item, item == apple);
     }
     Child().SetActiveView(page);
+    // A page carries the document's commands.
+    EXPECT_TRUE(Enabled(ID_FILE_SAVE));
     EXPECT_TRUE(Enabled(kRemarkChecked));
     EXPECT_TRUE(Enabled(kAddChecked));
     services_.HandleDialog([](QDialog& style) { Press(style, IDOK); });

@@ -13,6 +13,7 @@
 #include "shell/HistorySettingDlg.h"
 
 #include <atomic>
+#include <limits>
 #include <thread>
 #include <tuple>
 
@@ -376,6 +377,39 @@ TEST_F(HistorySettingsTest, WhileAnotherThreadHoldsTheHistoryNothingChangesAndEa
         EXPECT_EQ(services_.messageBoxes[i].text, locked) << i;
         EXPECT_EQ(services_.messageBoxes[i].caption, Text("错误")) << i;
         EXPECT_EQ(services_.messageBoxes[i].flags, MB_ICONERROR) << i;
+    }
+}
+
+TEST_F(HistorySettingsTest, AHistoryWhoseFilesAreDamagedExportsNothing) {
+    const struct {
+        std::uintmax_t cut; // bytes cut from the end of the data file
+        const char* message;
+    } cases[] = {
+        // The index still names the word, but the end of its record is gone.
+        {1, "读取历史词频 Kept 失败!"},
+        // Nothing of the data file is left: the files do not open.
+        {std::numeric_limits<std::uintmax_t>::max(), "无法打开历史词频 Kept 的文件!"},
+    };
+    for (const auto& each : cases) {
+        CHistoryRegist* history = MakeHistory("Kept", {{"apple", 3, 2}});
+        ASSERT_TRUE(Manager().SaveHistoryList());
+        const std::string data = platform::ToDiskPath(history->GetDataPath());
+        const std::uintmax_t size = std::filesystem::file_size(data);
+        std::filesystem::resize_file(data, each.cut < size ? size - each.cut : 0);
+        const std::string exported = Path("out.txt");
+        services_.AnswerFile(CString(exported));
+        services_.AnswerMessageBox(IDOK);
+        // The command reloads the histories, so the damaged files are read afresh.
+        services_.HandleDialog([](QDialog& dialog) {
+            SelectRow(dialog, 0);
+            Click(dialog, 1114);
+            Click(dialog, IDCANCEL);
+        });
+        Frame().GetCommandBars().Execute(ID_HISTORY_SETTINGS);
+        EXPECT_FALSE(std::filesystem::exists(exported));
+        ASSERT_FALSE(services_.messageBoxes.empty());
+        EXPECT_EQ(Utf8(services_.messageBoxes.back().text), each.message);
+        ASSERT_TRUE(Manager().DeleteHistory("Kept"));
     }
 }
 

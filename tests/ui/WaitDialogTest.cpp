@@ -3,6 +3,7 @@
 #include "platform/ui/GuiThread.h"
 #include "tests/support/ui/ScriptedUiServices.h"
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -102,6 +103,39 @@ TEST(WaitDialogTest, TheStopButtonStopsTheWorkAndTheCallerReturnsAfterTheJoin) {
     EXPECT_TRUE(workerSawStop);
     EXPECT_TRUE(dialog.State().IsStopped());
     EXPECT_TRUE(dialog.State().IsFinished());
+}
+
+TEST(WaitDialogTest, AWorkerEndingAfterTheUserStoppedDoesNotReachTheNextRun) {
+    ScriptedUiServices services;
+    ProbeWaitDialog dialog;
+    // The user stops; the worker, still busy, reports progress and ends its dialog only later.
+    services.HandleDialog(
+        [](QDialog& d) { qobject_cast<QPushButton*>(GetDlgItem(&d, IDOK))->click(); });
+    EXPECT_EQ(dialog.RunWithWorker([&] {
+        while (!dialog.State().IsStopped()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        dialog.SetProgress(0.7);
+        dialog.FinishWork(IDCANCEL);
+    }),
+              IDOK);
+
+    // The next run shows its own progress and ends with its own worker's end.
+    std::atomic<bool> running = false;
+    int shownPosition = -1;
+    services.HandleDialog([&](QDialog&) {
+        shownPosition = dialog.ProgressPosition();
+        running = true;
+    });
+    const int result = dialog.RunWithWorker([&] {
+        for (int waited = 0; !running && waited < 5000; ++waited) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        dialog.FinishWork(IDRETRY);
+    });
+    EXPECT_EQ(result, IDRETRY);
+    EXPECT_EQ(shownPosition, 0);
+    EXPECT_FALSE(dialog.State().IsStopped());
 }
 
 TEST(WaitDialogTest, AStopDuringPumpingTellsTheEngineToStop) {

@@ -1,14 +1,17 @@
 #include "WebViewTestSupport.h"
+#include "platform/base/WholeFile.h"
 #include "platform/ui/CommandBars.h"
 #include "platform/webhost/LivePage.h"
 #include "platform/webhost/WebViewRules.h"
 #include "remark/dialogs/DialogWordRemark.h"
 #include "tests/support/HttpServerFixture.h"
+#include "tests/support/TemporaryFolder.h"
 #include "web/views/MyHtmlEditDoc.h"
 #include "web/views/MyHtmlView.h"
 #include "web/views/ViewPage.h"
 
 #include <chrono>
+#include <filesystem>
 
 #include <QSignalSpy>
 #include <QTest>
@@ -182,6 +185,25 @@ TEST_F(BrowseViewTest, InternalLinksActOnlyWhenTheUserClicksThem) {
     RunPageScript(view.GetPage(), QStringLiteral("document.getElementById('all').click()"));
     ASSERT_TRUE(waitFor(5));
     EXPECT_EQ(frame.calls.size(), 2u);
+}
+
+TEST_F(BrowseViewTest, AddsTheFavouriteUnderAValidName) {
+    TemporaryFolder favorites;
+    app.favorites = CString(favorites.path() + "/");
+    Load(view, QStringLiteral("<title>News: today</title><p>text</p>"));
+    services.AnswerText(CString("../out"));
+    services.AnswerMessageBox(IDOK);
+    services.AnswerText(CString(" Today's news "));
+    view.OnAddFavorite();
+    ASSERT_EQ(services.textQuestions.size(), 2u);
+    EXPECT_EQ(services.textQuestions[0].proposal, CString("News today"));
+    ASSERT_EQ(services.messageBoxes.size(), 1u);
+    std::string written;
+    ASSERT_TRUE(
+        platform::ReadWholeFile(CString(favorites.path() + "/Today's news.url"), written).IsOk());
+    EXPECT_EQ(written, "[InternetShortcut]\r\nURL=https://quorin.test/page.htm\r\n");
+    EXPECT_FALSE(
+        std::filesystem::exists(std::filesystem::path(favorites.path()).parent_path() / "out.url"));
 }
 
 TEST_F(BrowseViewTest, PrintsThePage) {

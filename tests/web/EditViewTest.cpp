@@ -129,6 +129,15 @@ TEST_F(EditViewTest, FormattingCommandsEditThePageAndMarkTheDocumentModified) {
     EXPECT_TRUE(BodyHtml().contains(QStringLiteral("size=\"5\"")));
     EXPECT_TRUE(document->IsModified());
 
+    // A link asks for its address.
+    Select("and");
+    services.AnswerText(CString("https://example.test/"));
+    view->OnFormatCommand(32606);
+    ASSERT_EQ(services.textQuestions.size(), 1u);
+    EXPECT_EQ(services.textQuestions[0].caption, Cp("插入超链接"));
+    EXPECT_TRUE(BodyHtml().contains(QStringLiteral("<a href=\"https://example.test/\">and</a>")))
+        << BodyHtml().toStdString();
+
     // The model has every edit before the next command.
     Sync(*view);
     EXPECT_EQ(view->GetHost().GetDocument()->bodyText(), u"H2O and x2")

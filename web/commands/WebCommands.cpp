@@ -58,10 +58,7 @@ bool SaveWebPage(HtmlPageHost& host, CSaveHtmlWaitDlg& wait, QWidget* owner,
     SaveWaitMonitor monitor(wait);
     wait.RunWithWorker([&] {
         result = WritePageWithResources(page, target, monitor, limits, error);
-        // A cancelled dialog has ended already: an end posted now would end the next one.
-        if (!wait.State().IsStopped()) {
-            wait.CloseFromWorker();
-        }
+        wait.CloseFromWorker();
     });
     if (result == PageSaveResult::Failed) {
         UiServices::Current().MessageBox(owner, CString(platform::Utf8ToCp936("保存网页失败!")),

@@ -21,6 +21,7 @@ struct FormatCommand {
     const char* name;       // execCommand's name
     bool showsLatchedState; // its check mark shows whether the selection has the format
     Value value;
+    const char* caption = nullptr; // of the address question (UTF-8)
 };
 
 // The command of a formatting id; null for the ids of the range that run nothing.

@@ -1,6 +1,7 @@
 #include "web/views/MyHtmlEditView.h"
 
 #include "analysis/MainAppServices.h"
+#include "dictui/Utf8Text.h"
 #include "engine/manager/DictManager.h"
 #include "platform/ui/CommandBars.h"
 #include "platform/ui/Document.h"
@@ -233,7 +234,20 @@ void CMyHtmlEditView::OnFormatCommand(UINT id) {
     if (command == nullptr || m_bDesignMode == 0) {
         return;
     }
-    ExecCommand(command->name);
+    CString address;
+    if (command->value == web::FormatCommand::Value::Address) {
+        // The link's or the picture's address, asked under the command's own name.
+        address = "http://";
+        if (!UiServices::Current().InputText(window(), Cp936Text(command->caption),
+                                             Cp936Text("地址:"), address)) {
+            return;
+        }
+        address.Trim();
+        if (address.IsEmpty()) {
+            return;
+        }
+    }
+    ExecCommand(command->name, ToQString(address));
 }
 
 void CMyHtmlEditView::OnUpdateFormatCommand(CCmdUI* cmdUI) {

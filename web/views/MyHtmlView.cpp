@@ -2,16 +2,22 @@
 
 #include "analysis/AnalyzerPane.h"
 #include "analysis/MainAppServices.h"
+#include "dictui/Utf8Text.h"
 #include "engine/manager/DictManager.h"
+#include "platform/base/Path.h"
+#include "platform/base/WholeFile.h"
 #include "platform/ui/CommandBars.h"
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/Document.h"
 #include "platform/ui/FindReplaceDialog.h"
+#include "platform/ui/MessageBoxStyle.h"
+#include "platform/ui/UiServices.h"
 #include "platform/ui/WidgetText.h"
 #include "platform/webhost/LivePage.h"
 #include "platform/webhost/PressWatcher.h"
 #include "remark/dialogs/SaveHtmlWaitDlg.h"
 #include "web/commands/WebCommands.h"
+#include "web/core/PageSave.h"
 #include "web/views/ViewPage.h"
 
 #include <QWebEngineView>
@@ -22,6 +28,8 @@ namespace {
 
 constexpr UINT kAddressBar = 32930;
 constexpr UINT kEditFind = 57636;
+constexpr UINT kEditCopy = 57634;
+constexpr UINT kEditSelectAll = 57642;
 constexpr UINT kFileSave = 57603;
 constexpr UINT kFileSaveAs = 57604;
 
@@ -39,6 +47,9 @@ CMyHtmlView::CMyHtmlView(MainAppServices& app, platform::webhost::UserPresses::C
                                     return OnAddressEnter(notify, result);
                                 });
     MapCommand(kEditFind, &CMyHtmlView::OnEditFind);
+    MapCommand(kEditCopy, [this] { GetPage().triggerAction(QWebEnginePage::Copy); });
+    MapUpdate(kEditCopy, [this](CCmdUI* cmdUI) { cmdUI->Enable(GetPage().hasSelection()); });
+    MapCommand(kEditSelectAll, [this] { GetPage().triggerAction(QWebEnginePage::SelectAll); });
     for (UINT id : {kFileSave, kFileSaveAs}) {
         MapCommand(id, [this] { SaveWebPage(); });
         MapUpdate(
@@ -73,6 +84,29 @@ void CMyHtmlView::OnRefresh() {
 
 void CMyHtmlView::Zoom(int level) {
     GetPage().setZoomFactor(platform::webhost::ZoomFactorOfLevel(level));
+}
+
+void CMyHtmlView::OnAddFavorite() {
+    CString name = web::SanitizeFileName(FromQString(GetPage().title()));
+    name.Trim();
+    for (;;) {
+        if (!UiServices::Current().InputText(window(), Cp936Text("添加收藏夹"), Cp936Text("名称:"),
+                                             name)) {
+            return;
+        }
+        name.Trim();
+        if (platform::IsSafeFileName(name + ".url")) {
+            break;
+        }
+        UiServices::Current().MessageBox(window(), Cp936Text("名称无效，请重新输入。"),
+                                         Cp936Text("提示"), MB_OK | MB_ICONWARNING);
+    }
+    const CString path = m_app.GetFavoritesFolder() + name + ".url";
+    const CString text = platform::webhost::InternetShortcutText(GetLocationURL());
+    if (!platform::ReplaceFileAtomically(path, text.view()).IsOk()) {
+        UiServices::Current().MessageBox(window(), Cp936Text("添加收藏夹失败!"), Cp936Text("错误"),
+                                         MB_OK | MB_ICONERROR);
+    }
 }
 
 void CMyHtmlView::OnNavigateComplete(const QUrl& url, bool ok) {

@@ -28,6 +28,9 @@ public:
     void OnStopLoading() override;
     void OnRefresh() override;
     void Zoom(int level) override;
+    // Command 32925: a favourites file (".url") of the page in the favourites folder, under a name
+    // the user confirms (the page's title proposed).
+    void OnAddFavorite() override;
 
     // Command 57603 and 57604: saves the page with its resources. True when it was saved.
     bool SaveWebPage();
