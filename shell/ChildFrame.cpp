@@ -5,6 +5,7 @@
 #include "analysis/SourceView.h"
 #include "dictui/Utf8Text.h"
 #include "engine/manager/DictManager.h"
+#include "platform/ui/CommandBars.h"
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/Document.h"
 #include "platform/ui/UiServices.h"
@@ -304,9 +305,26 @@ void CChildFrame::MakeFormatBar(bool webEdit) {
             m_pFontSizeCombo->addItem(QString::number(size));
         }
     }
+    // The boxes take the focus when clicked only: a new window gives it to its view.
+    m_pFontNameCombo->setFocusPolicy(Qt::ClickFocus);
+    m_pFontSizeCombo->setFocusPolicy(Qt::ClickFocus);
     m_pFormatBar->addWidget(m_pFontNameCombo);
     m_pFormatBar->addWidget(m_pFontSizeCombo);
-    if (!webEdit) {
+    if (webEdit) {
+        // The edit view's formatting commands, as the main window's actions (0: a separator).
+        constexpr UINT kWebFormatButtons[] = {32654, 0, 32602, 32601, 32600, 0,     32603, 32604,
+                                              32605, 0, 32608, 32611, 32610, 32609, 0,     32606,
+                                              32612, 0, 32614, 32615, 0,     32651};
+        if (CMainFrame* frame = m_app.GetMainFrameWnd()) {
+            for (UINT id : kWebFormatButtons) {
+                if (id == 0) {
+                    m_pFormatBar->addSeparator();
+                } else {
+                    m_pFormatBar->addAction(frame->GetCommandBars().Action(id));
+                }
+            }
+        }
+    } else {
         m_pFontNameCombo->setInsertPolicy(QComboBox::NoInsert);
         m_pFontSizeCombo->setInsertPolicy(QComboBox::NoInsert);
         connect(m_pFontNameCombo, &QComboBox::textActivated, this,

@@ -1,5 +1,6 @@
 #include "analysis/views/WordAnalyzerView.h"
 
+#include "analysis/WebSourceView.h"
 #include "analysis/core/SourceText.h"
 #include "analysis/core/WordText.h"
 #include "analysis/views/SourceRichEditView.h"
@@ -84,6 +85,10 @@ void CWordAnalyzerView::SetServices(Services services) {
 
 CSourceRichEditView* CWordAnalyzerView::GetRichSource() const {
     return dynamic_cast<CSourceRichEditView*>(GetSourceView());
+}
+
+WebSourceView* CWordAnalyzerView::GetWebSource() const {
+    return dynamic_cast<WebSourceView*>(GetSourceView());
 }
 
 bool CWordAnalyzerView::OnCreate(CCreateContext* context) {
@@ -183,7 +188,8 @@ CHistoryRegist* CWordAnalyzerView::ChooseHistory() {
 
 void CWordAnalyzerView::StartAnalysis(int selection) {
     CSourceRichEditView* source = GetRichSource();
-    if (!m_services.manager || !source || m_bAnalysing) {
+    WebSourceView* web = GetWebSource();
+    if (!m_services.manager || (!source && !web) || m_bAnalysing) {
         return;
     }
     ResetPages();
@@ -213,12 +219,17 @@ void CWordAnalyzerView::StartAnalysis(int selection) {
     }
 
     m_bSelection = selection != 0;
-    const platform::TextSnapshot snapshot = source->Snapshot();
-    CString text = m_bSelection
-                       ? snapshot.text->Mid(snapshot.selectionStart,
-                                            snapshot.selectionEnd - snapshot.selectionStart)
-                       : *snapshot.text;
-    source->RecordAnalysisStart(m_bSelection);
+    CString text;
+    if (source) {
+        const platform::TextSnapshot snapshot = source->Snapshot();
+        text = m_bSelection ? snapshot.text->Mid(snapshot.selectionStart,
+                                                 snapshot.selectionEnd - snapshot.selectionStart)
+                            : *snapshot.text;
+        source->RecordAnalysisStart(m_bSelection);
+    } else {
+        text = m_bSelection ? web->GetCurrentWord(false) : GetSourceText();
+        web->PrepareAnalysisRange(m_bSelection);
+    }
     m_bAnalysing = true;
 
     CWordAnalyzerView* view = this;
@@ -270,12 +281,16 @@ void CWordAnalyzerView::FindWordInLists(const CString& word) {
 void CWordAnalyzerView::FindInSource(const CString& word) {
     if (CSourceRichEditView* source = GetRichSource()) {
         source->FindWordFromAnalysisStart(word, m_bSelection);
+    } else if (WebSourceView* web = GetWebSource()) {
+        web->FindInSource(word);
     }
 }
 
 void CWordAnalyzerView::FindNextInSource(const CString& word) {
     if (CSourceRichEditView* source = GetRichSource()) {
         source->FindNextReadWord(word);
+    } else if (WebSourceView* web = GetWebSource()) {
+        web->FindNextInSource(word);
     }
 }
 
@@ -291,9 +306,9 @@ bool CWordAnalyzerView::Offers(UINT command) const {
     switch (command) {
     case 32977: // annotate the whole text
     case 33044: // annotate the selection
-        return GetRichSource() != nullptr && m_services.manager != nullptr &&
-               m_services.remarking != nullptr && m_services.remarkGroups != nullptr &&
-               RemarkWaitDialog() != nullptr;
+        return (GetRichSource() != nullptr || GetWebSource() != nullptr) &&
+               m_services.manager != nullptr && m_services.remarking != nullptr &&
+               m_services.remarkGroups != nullptr && RemarkWaitDialog() != nullptr;
     case 33059: // the upper view removes its remarks
         return GetSourceView() != nullptr;
     default:
@@ -302,6 +317,11 @@ bool CWordAnalyzerView::Offers(UINT command) const {
 }
 
 void CWordAnalyzerView::RemarkSource(int selection) {
+    // A web view runs the settings, the wait dialog and its engine itself.
+    if (WebSourceView* web = GetWebSource(); web != nullptr && Offers(32977) && !IsRemarking()) {
+        web->RemarkSource(selection);
+        return;
+    }
     CSourceRichEditView* source = GetRichSource();
     CRemarkWaitDlg* wait = RemarkWaitDialog();
     if (!Offers(32977) || source == nullptr || wait == nullptr || IsRemarking()) {
@@ -362,14 +382,20 @@ CWordListWordEntryDlg* CWordAnalyzerView::WordEntryDialog() {
 }
 
 CString CWordAnalyzerView::GetSourceText() const {
-    const CSourceRichEditView* source = GetRichSource();
-    return source ? source->GetWholeText() : CString();
+    CString text;
+    if (const CSourceRichEditView* source = GetRichSource()) {
+        text = source->GetWholeText();
+    } else if (WebSourceView* web = GetWebSource()) {
+        web->GetAllText(text);
+    }
+    return text;
 }
 
 CString CWordAnalyzerView::GetSourceSelectedText() {
     const CSourceRichEditView* source = GetRichSource();
     if (!source) {
-        return {};
+        WebSourceView* web = GetWebSource();
+        return web != nullptr ? web->GetCurrentWord(false) : CString();
     }
     const platform::TextSnapshot snapshot = source->Snapshot();
     return snapshot.text->Mid(snapshot.selectionStart,
@@ -379,7 +405,13 @@ CString CWordAnalyzerView::GetSourceSelectedText() {
 CString CWordAnalyzerView::GetCurrentParagraph() const {
     const CSourceRichEditView* source = GetRichSource();
     if (!source) {
-        return {};
+        WebSourceView* web = GetWebSource();
+        int start = -1;
+        int end = -1;
+        if (web == nullptr || !web->GetSelectionOffsets(start, end)) {
+            return {};
+        }
+        return CurrentParagraph(GetSourceText(), start, end);
     }
     const platform::TextSnapshot snapshot = source->Snapshot();
     return CurrentParagraph(*snapshot.text, snapshot.selectionStart, snapshot.selectionEnd);
@@ -393,14 +425,19 @@ void CWordAnalyzerView::SetSourceText(const CString& text) {
 
 void CWordAnalyzerView::ReadAloud(int mode) {
     CSourceRichEditView* source = GetRichSource();
-    if (!m_services.manager || !source) {
+    WebSourceView* web = GetWebSource();
+    if (!m_services.manager || (!source && !web)) {
         return;
     }
     m_strReadText = mode == 1   ? GetSourceSelectedText()
                     : mode == 2 ? GetCurrentParagraph()
                                 : GetSourceText();
     StripRemarks(m_strReadText);
-    source->SetReadingRange(mode);
+    if (source) {
+        source->SetReadingRange(mode);
+    } else {
+        web->PrepareReadRange(mode);
+    }
     CWordAnalyzerView* view = this;
     m_services.manager->Speak(m_strReadText, [view](const platform::SpeechEvent& event) {
         PostCall(view, [view, event] { view->OnSpeechEvent(event); });

@@ -22,6 +22,7 @@ class CHistoryRegist;
 class CRemarkSettingDialog;
 class CRemarkWaitDlg;
 class CSourceRichEditView;
+class WebSourceView;
 class CWordListWordEntryDlg;
 class QTabWidget;
 
@@ -61,6 +62,8 @@ public:
     void SetServices(Services services);
     // The rich-edit view above, or null for other upper views.
     CSourceRichEditView* GetRichSource() const;
+    // The web edit or browse view above, or null for other upper views.
+    WebSourceView* GetWebSource() const;
 
     // AnalyzerPane
     CView* GetView() override { return this; }

@@ -73,7 +73,8 @@ TEST_F(TextFrameTest, AnnotatingTheWholeTextShowsTheResultOnceAtTheEnd) {
     EXPECT_TRUE(Enabled(ID_REMARK_SELECTION));
     QTextEdit* editor = Source().GetEditor();
     int editorMoves = 0;
-    QObject::connect(editor, &QTextEdit::cursorPositionChanged, [&editorMoves] { ++editorMoves; });
+    const QMetaObject::Connection counting = QObject::connect(
+        editor, &QTextEdit::cursorPositionChanged, [&editorMoves] { ++editorMoves; });
     bool remarkingDuringRun = false;
     services_.HandleDialog([this, &remarkingDuringRun](QDialog& dialog) {
         remarkingDuringRun = App().m_bRemarking;
@@ -86,6 +87,7 @@ TEST_F(TextFrameTest, AnnotatingTheWholeTextShowsTheResultOnceAtTheEnd) {
     EXPECT_EQ(text.rfind("I[", 0), 0u) << text;
     // The run moved the buffer's selection word by word; the editor followed once.
     EXPECT_LE(editorMoves, 1);
+    QObject::disconnect(counting);
     const platform::TextRange selection = Source().GetBuffer().selection();
     const QTextCursor cursor = editor->textCursor();
     EXPECT_EQ(cursor.selectionStart(), selection.start);

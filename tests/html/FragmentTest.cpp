@@ -56,6 +56,8 @@ TEST(FragmentTest, FragmentsReadAsInsideAPage) {
         "a\tb\r\nc",
         "<font color=#1 face=\"A B\">x</font >",
         "<U>upper</U>",
+        "<font style=\"a>b\" title=\"\xE4\xB8\xAD\xC2\xA0x\">y</font>",
+        "<span title=\"a'b\">x</span>&gt;&gt;",
     };
     for (const char* fragment : fragments) {
         std::u16string html = U16(fragment);

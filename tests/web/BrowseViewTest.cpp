@@ -1,4 +1,5 @@
 #include "WebViewTestSupport.h"
+#include "analysis/views/WordAnalyzerView.h"
 #include "platform/base/WholeFile.h"
 #include "platform/ui/CommandBars.h"
 #include "platform/webhost/LivePage.h"
@@ -10,6 +11,7 @@
 #include "web/views/MyHtmlView.h"
 #include "web/views/ViewPage.h"
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 
@@ -275,6 +277,41 @@ TEST_F(BrowseViewTest, RemarksStandBehindTheirWordsWhileThePageInsertsNodes) {
     EXPECT_GT(
         RunPageScript(view.GetPage(), QStringLiteral("document.body.children.length")).toInt(), 3);
     EXPECT_EQ(view.GetPage().mirror().ModelDump(), view.GetPage().mirror().PageDump());
+}
+
+} // namespace
+
+namespace {
+
+// The word analyser below a browse view takes the page's text and finds its words in the page.
+TEST_F(BrowseViewTest, TheAnalyserReadsThePageAndFindsItsWordsThere) {
+    std::atomic<int> running{0};
+    CWordAnalyzerView analyzer;
+    CWordAnalyzerView::Services analyzerServices;
+    analyzerServices.manager = &manager;
+    analyzerServices.groups = groups;
+    analyzerServices.runningAnalyses = &running;
+    analyzer.SetServices(analyzerServices);
+    ASSERT_TRUE(analyzer.Create(nullptr, nullptr));
+    analyzer.SetSource(SourceKind::WebPage, false, &view, &frame);
+    view.SetAnalyzerPane(&analyzer);
+    Load(view, QStringLiteral("<p>An apple pie.</p><p>Hello world, apple.</p>"));
+
+    EXPECT_EQ(analyzer.GetSourceText(), CString("An apple pie.\r\nHello world, apple.\r\n"));
+    analyzer.StartAnalysis(0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !analyzer.IsAnalysing(); }, 10000));
+    ASSERT_NE(analyzer.GetPageView(0), nullptr);
+    EXPECT_GE(analyzer.GetPageView(0)->FindRow(CString("apple")), 0);
+
+    analyzer.FindInSource(CString("world"));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return RunPageScript(view.GetPage(), QStringLiteral("getSelection().toString()"))
+                       .toString() == QStringLiteral("world");
+        },
+        5000));
+    EXPECT_EQ(analyzer.GetSourceSelectedText(), CString("world"));
+    view.SetAnalyzerPane(&pane);
 }
 
 } // namespace
