@@ -312,9 +312,9 @@ void CChildFrame::MakeFormatBar(bool webEdit) {
     m_pFormatBar->addWidget(m_pFontSizeCombo);
     if (webEdit) {
         // The edit view's formatting commands, as the main window's actions (0: a separator).
-        constexpr UINT kWebFormatButtons[] = {32654, 0, 32602, 32601, 32600, 0,     32603, 32604,
-                                              32605, 0, 32608, 32611, 32610, 32609, 0,     32606,
-                                              32612, 0, 32614, 32615, 0,     32651};
+        constexpr UINT kWebFormatButtons[] = {32651, 0,     32654, 0, 32602, 32601, 32600, 0,
+                                              32603, 32604, 32605, 0, 32608, 32611, 32610, 32609,
+                                              0,     32606, 32612, 0, 32614, 32615};
         if (CMainFrame* frame = m_app.GetMainFrameWnd()) {
             for (UINT id : kWebFormatButtons) {
                 if (id == 0) {

@@ -45,6 +45,14 @@ inline constexpr UINT ID_BROWSE_COLLECTION = 32886;
 inline constexpr UINT ID_HISTORY_SETTINGS = 32976;
 inline constexpr UINT ID_MULTI_FILE_STATISTICS = 32962;
 inline constexpr UINT ID_FILE_PRINT_SETUP = 57606;
+inline constexpr UINT ID_OPTIONS = 32840;            // on the option page
+inline constexpr UINT ID_OPTIONS_FIRST_PAGE = 32791; // on the first page
+inline constexpr UINT ID_DICT_MANAGEMENT = 32792;    // on the dictionary page
+inline constexpr UINT ID_GROUP_MANAGEMENT = 32793;   // on the group page
+inline constexpr UINT ID_HELP_TOPICS = 32868;
+inline constexpr UINT ID_DOWNLOAD_DICTIONARIES = 33051;
+inline constexpr UINT ID_FORUM = 33042;
+inline constexpr UINT ID_APP_ABOUT = 57664;
 inline constexpr UINT ID_APP_EXIT = 57665;
 inline constexpr UINT ID_CHECK_UPDATES = 32981;
 

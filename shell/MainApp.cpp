@@ -113,6 +113,17 @@ CMainApp::CMainApp(MainAppSettings settings)
                       DialogAs<CWaitDialog>(m_pStatFileWaitDlg) != nullptr);
     });
     MapCommand(ID_APP_EXIT, &CMainApp::OnAppExit);
+    MapCommand(ID_OPTIONS, [this] { OnOptions(266); });
+    MapCommand(ID_OPTIONS_FIRST_PAGE, [this] { OnOptions(0); });
+    MapCommand(ID_DICT_MANAGEMENT, [this] { OnOptions(524); });
+    MapCommand(ID_GROUP_MANAGEMENT, [this] { OnOptions(534); });
+    for (UINT id : {ID_OPTIONS, ID_DICT_MANAGEMENT, ID_GROUP_MANAGEMENT}) {
+        MapUpdate(id, &CMainApp::OnUpdateOptions);
+    }
+    MapCommand(ID_HELP_TOPICS, &CMainApp::OnHelp);
+    MapCommand(ID_APP_ABOUT, &CMainApp::OnAppAbout);
+    MapCommand(ID_DOWNLOAD_DICTIONARIES, &CMainApp::OnDownloadDictionaries);
+    MapCommand(ID_FORUM, &CMainApp::OnForum);
     MapCommand(ID_CHECK_UPDATES, [this] { CheckForUpdates(true); });
     MapNotify(CBN_EXECUTE, ID_ADDRESS_BAR, [this](const NMHDR& notify, LRESULT& result) {
         return OnAddressBarExecute(notify, result);

@@ -139,6 +139,14 @@ private:
     void OnHistorySettings();
     void OnMultiFileStatistics();
     void OnAppExit();
+    // The options sheet "设置", first on the page of that template (524, 534, 266 or 536; any
+    // other value: the first page).
+    void OnOptions(int firstPage);
+    void OnUpdateOptions(CCmdUI* cmdUI);
+    void OnHelp();
+    void OnAppAbout();
+    void OnDownloadDictionaries();
+    void OnForum();
     // The worker's part of the update check: fetch and read, then hand the result over.
     void UpdateCheckThread(const UpdateCheckRequest& request);
     // The GUI thread's part: the update dialog or the messages, then the new start page.

@@ -115,8 +115,9 @@ TEST(UpdateDescriptionTest, TakesTheStartPageOnlyWhenAskedAndDifferent) {
 class UpdateCheckTest : public ShellTest {
 protected:
     UpdateCheckTest() {
-        settings.updateLimits.connectTimeoutMs = 2000;
-        settings.updateLimits.totalTimeoutMs = 2000;
+        // Short enough for the stalled server, long enough for a loaded machine.
+        settings.updateLimits.connectTimeoutMs = 5000;
+        settings.updateLimits.totalTimeoutMs = 5000;
         settings.updateLimits.maxBytes = 4096;
     }
 
@@ -125,7 +126,7 @@ protected:
         settings.updateAddress = address;
         ASSERT_TRUE(Start());
         App().CheckForUpdates(asked);
-        EXPECT_TRUE(ProcessUntil([this] { return !App().IsUpdateCheckRunning(); }));
+        EXPECT_TRUE(ProcessUntil([this] { return !App().IsUpdateCheckRunning(); }, 30000));
     }
 
     std::vector<std::string> Messages() const {

@@ -170,7 +170,7 @@ TEST_F(EditViewTest, SavingWritesTheEditedPageInTheCodePage) {
     std::string saved;
     ASSERT_TRUE(platform::ReadWholeFile(CString(path.string()), saved).IsOk());
     EXPECT_NE(saved.find("<b>caf</b>"), std::string::npos) << saved;
-    EXPECT_NE(saved.find("charset=\"gbk\""), std::string::npos) << saved;
+    EXPECT_NE(saved.find("<head><meta charset=\"gbk\"><title>"), std::string::npos) << saved;
     EXPECT_NE(saved.find("\xD6\xD0"), std::string::npos) << "中 in code page 936";
     EXPECT_NE(saved.find("&#128512;"), std::string::npos) << "a character outside the code page";
     EXPECT_FALSE(document->IsModified());

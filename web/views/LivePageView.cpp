@@ -106,7 +106,13 @@ LivePageView::LivePageView(MainAppServices& app, bool editView, const char* titl
     });
 }
 
-LivePageView::~LivePageView() = default;
+LivePageView::~LivePageView() {
+    // The page goes first, while the view and its engine still stand: nothing the page tells on
+    // its way out reaches a view that is half destroyed.
+    m_pPage->mirror().disconnect(this);
+    m_pPage->disconnect(this);
+    delete m_pBrowser;
+}
 
 HtmlPageHost& LivePageView::GetHost() {
     return *m_pHost;
@@ -179,6 +185,11 @@ void LivePageView::ShowAddress() {
     if (QComboBox* address = m_app.GetAddressCombo()) {
         address->setEditText(m_pPage->url().toString());
     }
+}
+
+void LivePageView::OnInitialUpdate() {
+    CView::OnInitialUpdate();
+    setFocus();
 }
 
 void LivePageView::OnActivateView(bool activate, CView* activateView, CView* deactiveView) {

@@ -87,7 +87,17 @@ bool CMyHtmlEditDoc::OnSaveDocument(const CString& path) {
     bool saved = false;
     if (page != nullptr) {
         CString html(platform::Utf16ToCp936(page->serialize(), platform::Unmappable::CharRef));
-        web::DeclareGbkCharset(html);
+        // The charset goes into the head, inside the root element, as the page save writes it.
+        const platform::html::Element* root = page->documentElement();
+        const CString inner = root != nullptr ? root->innerHTMLCp936() : CString();
+        const int at = inner.IsEmpty() ? -1 : html.Find(inner);
+        if (at >= 0) {
+            CString declared = inner;
+            web::DeclareGbkCharset(declared);
+            html = html.Left(at) + declared + html.Mid(at + inner.GetLength());
+        } else {
+            web::DeclareGbkCharset(html);
+        }
         saved = platform::ReplaceFileAtomically(path, html.view()).IsOk();
     }
     if (!saved) {

@@ -1,0 +1,76 @@
+#include "shell/AboutDlg.h"
+
+#include "dictui/LinkStatic.h"
+#include "platform/ui/DlgItem.h"
+#include "platform/ui/WidgetText.h"
+#include "shell/SplashDialog.h"
+#include "shell/WebAddresses.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace shell {
+
+namespace {
+
+constexpr COLORREF kToolTipBack = 0;        // black
+constexpr COLORREF kToolTipText = 0x00FF00; // green
+
+template <class Label>
+Label* MakeLabel(QWidget* parent, int id, const char* text) {
+    auto* label = new Label(parent);
+    SetControlId(label, id);
+    label->setText(QString::fromUtf8(text));
+    return label;
+}
+
+// The link's target, and a tooltip of its text followed by the target in parentheses.
+void Aim(CLinkStatic* link, const char* target) {
+    link->SetURL(target);
+    link->EnableToolTip(true);
+    link->SetToolTipText(FromQString(link->text()) + " (" + target + ")");
+    link->SetToolTipBkColor(kToolTipBack);
+    link->SetToolTipTextColor(kToolTipText);
+}
+
+} // namespace
+
+CAboutDlg::CAboutDlg(QWidget* parent)
+    : CDialog(parent), m_pMailLink(MakeLabel<CLinkStatic>(this, 1021, "给作者发邮件")),
+      m_pHomeLink(MakeLabel<CLinkStatic>(this, 1022, "访问作者主页")),
+      m_pProductName(MakeLabel<QLabel>(this, 1082, "Quorin词典")),
+      m_pVersion(MakeLabel<QLabel>(this, 1093, "版本:")) {
+    setObjectName(QStringLiteral("157"));
+    setWindowTitle(QString::fromUtf8("关于..."));
+    QFont title = m_pProductName->font();
+    title.setBold(true);
+    m_pProductName->setFont(title);
+    auto* text = new QVBoxLayout;
+    text->setSpacing(6);
+    text->addWidget(m_pProductName);
+    text->addWidget(m_pVersion);
+    text->addSpacing(10);
+    text->addWidget(m_pMailLink);
+    text->addWidget(m_pHomeLink);
+    text->addStretch();
+    auto* ok = new QPushButton(QString::fromUtf8("确定"), this);
+    SetControlId(ok, IDOK);
+    ok->setDefault(true);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(16, 16, 16, 16);
+    row->setSpacing(24);
+    row->addLayout(text, 1);
+    row->addWidget(ok, 0, Qt::AlignTop);
+}
+
+bool CAboutDlg::OnInitDialog() {
+    CDialog::OnInitDialog();
+    m_pVersion->setText(QString::fromUtf8("版本:") + QString::fromUtf8(kProgramVersion));
+    Aim(m_pMailLink, shell_web::kMailAddress);
+    Aim(m_pHomeLink, shell_web::kHomePage);
+    return true;
+}
+
+} // namespace shell

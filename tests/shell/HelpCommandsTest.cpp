@@ -1,0 +1,74 @@
+// The Help menu (32868, 33051, 57664), the forum page (33042) and the About box.
+#include "ShellFixture.h"
+#include "dictui/LinkStatic.h"
+#include "platform/ui/CommandBars.h"
+#include "platform/ui/DlgItem.h"
+#include "shell/AboutDlg.h"
+#include "shell/CommandIds.h"
+#include "shell/WebAddresses.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+
+namespace shell_test {
+namespace {
+
+using namespace shell_ids;
+
+class HelpCommandsTest : public ShellTest {
+protected:
+    void Run(UINT id) { Frame().GetCommandBars().Execute(id); }
+};
+
+TEST_F(HelpCommandsTest, HelpAndDownloadsOpenOurPagesOutside) {
+    ASSERT_TRUE(Start());
+    Run(ID_HELP_TOPICS);
+    Run(ID_DOWNLOAD_DICTIONARIES);
+    EXPECT_EQ(services_.openedTargets,
+              (std::vector<CString>{shell_web::kHelpPage, shell_web::kDictionaryDownloadsPage}));
+}
+
+TEST_F(HelpCommandsTest, TheForumOpensAsANewPageToBrowse) {
+    ASSERT_TRUE(Start());
+    App().m_bWebEditMode = true;
+    const size_t before = Frames().size();
+    Run(ID_FORUM);
+    EXPECT_EQ(Frames().size(), before + 1);
+    EXPECT_FALSE(App().m_bWebEditMode);
+    EXPECT_EQ(App().m_strUrlToOpen, CString(shell_web::kForumPage));
+    EXPECT_TRUE(services_.openedTargets.empty());
+}
+
+TEST_F(HelpCommandsTest, AboutShowsTheVersionAndTwoLinksWithTheirTargets) {
+    ASSERT_TRUE(Start());
+    bool shown = false;
+    services_.HandleDialog([&](QDialog& dialog) {
+        shown = true;
+        auto& about = dynamic_cast<shell::CAboutDlg&>(dialog);
+        EXPECT_EQ(about.windowTitle(), QString::fromUtf8("关于..."));
+        EXPECT_EQ(GetDlgItemText(&about, 1093), Text("版本:V5.5"));
+        EXPECT_EQ(GetDlgItemText(&about, 1082), Text("Quorin词典"));
+        const struct {
+            CLinkStatic* link;
+            const char* text;
+            const char* target;
+        } links[] = {
+            {about.m_pMailLink, "给作者发邮件", shell_web::kMailAddress},
+            {about.m_pHomeLink, "访问作者主页", shell_web::kHomePage},
+        };
+        for (const auto& each : links) {
+            EXPECT_EQ(each.link->GetURL(), CString(each.target));
+            auto* tip = each.link->findChild<QLabel*>(QStringLiteral("1001"));
+            ASSERT_NE(tip, nullptr);
+            EXPECT_EQ(tip->text(), QString::fromUtf8(each.text) + " (" + each.target + ")");
+            EXPECT_EQ(tip->palette().color(QPalette::Window), QColor(Qt::black));
+            EXPECT_EQ(tip->palette().color(QPalette::WindowText), QColor(0, 255, 0));
+        }
+        qobject_cast<QAbstractButton*>(GetDlgItem(&about, IDOK))->click();
+    });
+    Run(ID_APP_ABOUT);
+    EXPECT_TRUE(shown);
+}
+
+} // namespace
+} // namespace shell_test
