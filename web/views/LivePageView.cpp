@@ -5,6 +5,7 @@
 #include "engine/manager/DictManager.h"
 #include "platform/html/Document.h"
 #include "platform/ui/Document.h"
+#include "platform/ui/FrameWnd.h"
 #include "platform/ui/UiServices.h"
 #include "platform/ui/WidgetText.h"
 #include "platform/webhost/LivePage.h"
@@ -189,6 +190,9 @@ void LivePageView::ShowAddress() {
 
 void LivePageView::OnInitialUpdate() {
     CView::OnInitialUpdate();
+    if (CFrameWnd* frame = GetParentFrame()) {
+        frame->SetActiveView(this);
+    }
     setFocus();
 }
 

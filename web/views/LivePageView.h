@@ -69,7 +69,8 @@ public:
     bool DeleteCurrentRemark(RemarkScope& scope) override;
     bool DeleteAllRemarksInScope(RemarkScope& scope) override;
 
-    // The page takes the keyboard focus when its window is built.
+    // The view becomes its frame's active view, and the page takes the keyboard focus, when its
+    // window is built.
     void OnInitialUpdate() override;
     void OnActivateView(bool activate, CView* activateView, CView* deactiveView) override;
 
