@@ -103,53 +103,160 @@ private:
     std::uint32_t hash_ = 0x811c9dc5u;
 };
 
-// The tree of a page's snapshot entry, with the documents of its frames attached afterwards.
-struct PendingFrame {
-    Element* element;
-    QJsonObject dump;
+// Reads the page script's compact dumps (PageScript.js): numbers end with ','; a text is its
+// length in UTF-16 units, ',', then its units; a node's letter in lower case stands for the id
+// after the one before. A dump that does not parse gives nothing.
+class DumpReader {
+public:
+    explicit DumpReader(QStringView text) : text_(text) {}
+
+    // A document: address, doctype, nodes up to '.'; frames (with their documents) when asked.
+    std::shared_ptr<html::Document> ReadDocument(bool withFrames) {
+        std::shared_ptr<html::Document> document = DocumentAt(withFrames, 0);
+        return document != nullptr && pos_ == text_.size() ? document : nullptr;
+    }
+    // One node with its subtree, without frame documents.
+    std::unique_ptr<Node> ReadNode() {
+        std::unique_ptr<Node> node = NodeAt(nullptr, 0);
+        return node != nullptr && pos_ == text_.size() ? std::move(node) : nullptr;
+    }
+
+private:
+    // Deeper trees than this are refused rather than read by ever deeper calls.
+    static constexpr int kMaxDepth = 4096;
+
+    struct PendingFrame {
+        Element* element;
+        std::shared_ptr<html::Document> document;
+    };
+
+    bool Take(char16_t expected) {
+        if (pos_ < text_.size() && text_[pos_] == expected) {
+            ++pos_;
+            return true;
+        }
+        return false;
+    }
+
+    bool Number(std::int64_t& value) {
+        value = 0;
+        qsizetype start = pos_;
+        while (pos_ < text_.size() && text_[pos_] >= u'0' && text_[pos_] <= u'9' &&
+               pos_ - start < 16) {
+            value = value * 10 + (text_[pos_].unicode() - u'0');
+            ++pos_;
+        }
+        return pos_ > start && Take(u',');
+    }
+
+    bool ReadText(QStringView& value) {
+        std::int64_t length = 0;
+        if (!Number(length) || length > text_.size() - pos_) {
+            return false;
+        }
+        value = text_.mid(pos_, static_cast<qsizetype>(length));
+        pos_ += static_cast<qsizetype>(length);
+        return true;
+    }
+
+    static std::u16string U16(QStringView text) {
+        return {reinterpret_cast<const char16_t*>(text.utf16()), static_cast<size_t>(text.size())};
+    }
+
+    // The nodes up to '.' appended to parent.
+    bool Children(Node& parent, std::vector<PendingFrame>* frames, int depth) {
+        while (!Take(u'.')) {
+            std::unique_ptr<Node> child = NodeAt(frames, depth);
+            if (child == nullptr) {
+                return false;
+            }
+            html::AppendPageChild(parent, std::move(child));
+        }
+        return true;
+    }
+
+    std::unique_ptr<Node> NodeAt(std::vector<PendingFrame>* frames, int depth) {
+        if (pos_ >= text_.size() || depth > kMaxDepth) {
+            return nullptr;
+        }
+        char16_t kind = text_[pos_++].unicode();
+        std::int64_t id = lastId_ + 1;
+        if (kind >= u'a' && kind <= u'z') {
+            kind = static_cast<char16_t>(kind - u'a' + u'A');
+        } else if (!Number(id)) {
+            return nullptr;
+        }
+        lastId_ = id;
+        std::unique_ptr<Node> node;
+        if (kind == u'T' || kind == u'C') {
+            QStringView data;
+            if (!ReadText(data)) {
+                return nullptr;
+            }
+            node = kind == u'T' ? std::unique_ptr<Node>(std::make_unique<Text>(U16(data)))
+                                : std::make_unique<html::Comment>(U16(data));
+        } else if (kind == u'E') {
+            QStringView name;
+            std::int64_t count = 0;
+            if (!ReadText(name) || !Number(count) || count > text_.size() - pos_) {
+                return nullptr;
+            }
+            std::vector<Element::Attribute> attributes;
+            attributes.reserve(static_cast<size_t>(count));
+            for (std::int64_t i = 0; i < count; ++i) {
+                QStringView attributeName;
+                QStringView value;
+                if (!ReadText(attributeName) || !ReadText(value)) {
+                    return nullptr;
+                }
+                attributes.push_back({attributeName.toString().toStdString(), U16(value), true});
+            }
+            const std::string localName = name.toString().toLower().toStdString();
+            node = html::NewPageElement(localName, std::move(attributes));
+            if (!Children(*node, frames, depth + 1)) {
+                return nullptr;
+            }
+            if (frames != nullptr && (localName == "iframe" || localName == "frame")) {
+                if (Take(u'F')) {
+                    std::shared_ptr<html::Document> document = DocumentAt(true, depth + 1);
+                    if (document == nullptr) {
+                        return nullptr;
+                    }
+                    frames->push_back({node->asElement(), std::move(document)});
+                } else if (!Take(u'N')) {
+                    return nullptr;
+                }
+            }
+        } else {
+            return nullptr;
+        }
+        node->setPageId(id);
+        return node;
+    }
+
+    std::shared_ptr<html::Document> DocumentAt(bool withFrames, int depth) {
+        QStringView url;
+        QStringView doctype;
+        if (!ReadText(url) || !ReadText(doctype)) {
+            return nullptr;
+        }
+        std::vector<PendingFrame> frames;
+        std::unique_ptr<Node> root = html::NewDocumentNode();
+        if (!Children(*root, withFrames ? &frames : nullptr, depth)) {
+            return nullptr;
+        }
+        std::shared_ptr<html::Document> document =
+            html::Document::fromPageTree(std::move(root), U16(doctype), U16(url));
+        for (PendingFrame& frame : frames) {
+            document->setFrameDocument(frame.element, std::move(frame.document), true);
+        }
+        return document;
+    }
+
+    QStringView text_;
+    qsizetype pos_ = 0;
+    std::int64_t lastId_ = 0; // the id of the node read before
 };
-
-std::unique_ptr<Node> BuildDumped(const QJsonArray& entry, std::vector<PendingFrame>* frames) {
-    int kind = entry.at(1).toInt();
-    std::unique_ptr<Node> node;
-    if (kind == kElement) {
-        std::vector<Element::Attribute> attributes;
-        QJsonArray pairs = entry.at(3).toArray();
-        for (qsizetype i = 0; i + 1 < pairs.size(); i += 2) {
-            attributes.push_back(
-                {pairs.at(i).toString().toStdString(), ToU16(pairs.at(i + 1).toString()), true});
-        }
-        node = html::NewPageElement(entry.at(2).toString().toLower().toStdString(),
-                                    std::move(attributes));
-        for (const QJsonValue& child : entry.at(4).toArray()) {
-            html::AppendPageChild(*node, BuildDumped(child.toArray(), frames));
-        }
-        if (frames != nullptr && entry.size() > 5 && entry.at(5).isObject()) {
-            frames->push_back({node->asElement(), entry.at(5).toObject()});
-        }
-    } else if (kind == kText) {
-        node = std::make_unique<Text>(ToU16(entry.at(2).toString()));
-    } else {
-        node = std::make_unique<html::Comment>(ToU16(entry.at(2).toString()));
-    }
-    node->setPageId(IdOf(entry.at(0)));
-    return node;
-}
-
-std::shared_ptr<html::Document> BuildDocument(const QJsonObject& dump) {
-    std::vector<PendingFrame> frames;
-    std::unique_ptr<Node> root = html::NewDocumentNode();
-    for (const QJsonValue& child : dump.value(QStringLiteral("children")).toArray()) {
-        html::AppendPageChild(*root, BuildDumped(child.toArray(), &frames));
-    }
-    std::shared_ptr<html::Document> document =
-        html::Document::fromPageTree(std::move(root), ToU16(dump.value(u"doctype").toString()),
-                                     ToU16(dump.value(u"url").toString()));
-    for (PendingFrame& frame : frames) {
-        document->setFrameDocument(frame.element, BuildDocument(frame.dump), true);
-    }
-    return document;
-}
 
 QJsonObject DumpDocument(const html::Document& document);
 
@@ -257,8 +364,13 @@ void LivePage::RequestSnapshot() {
                         });
 }
 
-void LivePage::ApplySnapshot(const QString& json) {
-    QJsonObject message = QJsonDocument::fromJson(json.toUtf8()).object();
+void LivePage::ApplySnapshot(const QString& snapshot) {
+    // A line of JSON, then the document in the compact form.
+    const qsizetype lineEnd = snapshot.indexOf(u'\n');
+    QJsonObject message =
+        lineEnd < 0
+            ? QJsonObject()
+            : QJsonDocument::fromJson(QStringView(snapshot).left(lineEnd).toUtf8()).object();
     if (message.isEmpty()) {
         return;
     }
@@ -267,13 +379,19 @@ void LivePage::ApplySnapshot(const QString& json) {
                                          MB_OK | MB_ICONWARNING);
         return;
     }
+    std::shared_ptr<html::Document> document =
+        DumpReader(QStringView(snapshot).mid(lineEnd + 1)).ReadDocument(true);
+    if (document == nullptr) {
+        qCWarning(lcMirror) << "a snapshot that could not be read";
+        return;
+    }
     if (document_ != nullptr) {
         Release(*document_);
     }
     nodes_.clear();
     outgoing_ = QJsonArray();
     selectionSet_ = false;
-    document_ = BuildDocument(message.value(u"doc").toObject());
+    document_ = std::move(document);
     token_ = message.value(u"token").toString();
     appliedSeq_ = message.value(u"seq").toInt();
     ApplyPageSelection(message.value(u"selection"));
@@ -343,9 +461,9 @@ void LivePage::ApplyPageOperation(const QJsonArray& op) {
             Skipped("an insertion", op);
             return;
         }
-        std::unique_ptr<Node> node = BuildDumped(op.at(3).toArray(), nullptr);
+        std::unique_ptr<Node> node = DumpReader(op.at(3).toString()).ReadNode();
         Node* inserted = node.get();
-        if (!html::InsertPageNode(*owner, *parent, before, std::move(node))) {
+        if (node == nullptr || !html::InsertPageNode(*owner, *parent, before, std::move(node))) {
             Skipped("an insertion", op);
             return;
         }
@@ -396,11 +514,12 @@ void LivePage::ReplaceFrameDocument(html::Document& owner, html::Element& frame,
             UnregisterDocument(*old.document);
         }
     }
-    if (!dump.isObject()) {
+    std::shared_ptr<html::Document> document =
+        dump.isString() ? DumpReader(dump.toString()).ReadDocument(true) : nullptr;
+    if (document == nullptr) {
         owner.setFrameDocument(&frame, nullptr, false);
         return;
     }
-    std::shared_ptr<html::Document> document = BuildDocument(dump.toObject());
     if (owner.setFrameDocument(&frame, document, true)) {
         Adopt(*document);
     }

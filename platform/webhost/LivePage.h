@@ -87,7 +87,7 @@ private:
 
     // Asks the page for a snapshot; it replaces the model when it comes.
     void RequestSnapshot();
-    void ApplySnapshot(const QString& json);
+    void ApplySnapshot(const QString& snapshot);
     void ApplyChanges(const QJsonObject& message);
     // Runs a script in the program's world and waits for its text result.
     bool RunScript(const QString& script, QJsonObject& result);

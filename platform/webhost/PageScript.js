@@ -73,11 +73,10 @@
         return node.nodeType === 1 && (node.localName === "iframe" || node.localName === "frame");
     }
 
-    // withFrames: 0 leaves frames out, 1 writes their documents, 2 also makes them the model's
-    // (their changes are observed from then on).
-    function dumpNode(node, withFrames) {
-        const id = idOf(node);
-        inModel.add(node);
+    // The page as JSON in the form in which the program writes its model, frames with their
+    // documents, for comparing the two; it changes nothing.
+    function dumpNode(node) {
+        const id = ids.get(node) || 0;
         const kind = kindOf(node);
         if (kind !== 1) {
             return [id, kind, dataOf(node)];
@@ -88,28 +87,104 @@
         }
         const children = [];
         for (let child = node.firstChild; child; child = child.nextSibling) {
-            children.push(dumpNode(child, withFrames));
+            children.push(dumpNode(child));
         }
         const name = node.localName.toLowerCase();
         const entry = [id, 1, name, attributes, children];
-        if (withFrames !== 0 && isFrame(node)) {
+        if (isFrame(node)) {
             const frameDocument = frameDocumentOf(node);
-            if (frameDocument && withFrames === 2) {
-                track(node, frameDocument);
-            }
-            entry.push(frameDocument ? dumpDocument(frameDocument, withFrames) : null);
+            entry.push(frameDocument ? dumpDocument(frameDocument) : null);
         }
         return entry;
     }
 
-    function dumpDocument(doc, withFrames) {
+    function dumpDocument(doc) {
         const children = [];
         for (let child = doc.firstChild; child; child = child.nextSibling) {
             if (child.nodeType !== 10) {
-                children.push(dumpNode(child, withFrames));
+                children.push(dumpNode(child));
             }
         }
         return {url: doc.URL, doctype: doctypeText(doc.doctype), children: children};
+    }
+
+    // The page in the compact form that the program reads: numbers end with ","; a text is its
+    // length in UTF-16 units, ",", then the text as it is. An element is "E", its id, name,
+    // attribute count, the names and values, its children, "." and, for a frame in a dump with
+    // frames, "F" and the frame's document or "N" when it cannot be read; a text node is "T", id
+    // and data; a comment (and any other kind, empty) "C", id and data. A node whose id is one
+    // more than the id before it in the dump (the first: 1) has its letter in lower case and no
+    // id: a first snapshot numbers the nodes in this order. A document is its address, its
+    // doctype, its children and ".". withFrames writes the frames' documents, which
+    // become the model's (their changes are observed from then on).
+    let out = "";
+    let lastId = 0;
+
+    function writeText(value) {
+        out += value.length + "," + value;
+    }
+
+    function writeNode(node, withFrames) {
+        const id = idOf(node);
+        inModel.add(node);
+        const type = node.nodeType;
+        const next = id === lastId + 1;
+        lastId = id;
+        if (type === 3 || type === 4) {
+            out += next ? "t" : "T" + id + ",";
+            writeText(node.data);
+            return;
+        }
+        if (type !== 1) {
+            out += next ? "c" : "C" + id + ",";
+            writeText(type === 8 ? node.data : "");
+            return;
+        }
+        const name = node.localName.toLowerCase();
+        out += next ? "e" : "E" + id + ",";
+        writeText(name);
+        const attributes = node.attributes;
+        const count = attributes.length;
+        out += count + ",";
+        for (let i = 0; i < count; i++) {
+            const attribute = attributes[i];
+            writeText(attribute.name);
+            writeText(attribute.value);
+        }
+        for (let child = node.firstChild; child; child = child.nextSibling) {
+            writeNode(child, withFrames);
+        }
+        out += ".";
+        if (withFrames && (name === "iframe" || name === "frame")) {
+            const frameDocument = frameDocumentOf(node);
+            if (frameDocument) {
+                track(node, frameDocument);
+                out += "F";
+                writeDocument(frameDocument, true);
+            } else {
+                out += "N";
+            }
+        }
+    }
+
+    function writeDocument(doc, withFrames) {
+        writeText(doc.URL);
+        writeText(doctypeText(doc.doctype));
+        for (let child = doc.firstChild; child; child = child.nextSibling) {
+            if (child.nodeType !== 10) {
+                writeNode(child, withFrames);
+            }
+        }
+        out += ".";
+    }
+
+    function compact(write) {
+        out = "";
+        lastId = 0;
+        write();
+        const written = out;
+        out = "";
+        return written;
     }
 
     // FNV-1a over the tree: kinds, names, attributes, data and ids, as the program computes it.
@@ -203,7 +278,8 @@
         if (frameDocument) {
             track(frame, frameDocument);
         }
-        pending.push(["f", ids.get(frame), frameDocument ? dumpDocument(frameDocument, 2) : null]);
+        pending.push(["f", ids.get(frame),
+                      frameDocument ? compact(() => writeDocument(frameDocument, true)) : null]);
         send();
     }
 
@@ -237,7 +313,7 @@
                         before = before.nextSibling;
                     }
                     pending.push(["i", ids.get(target), before ? ids.get(before) : 0,
-                                  dumpNode(node, 0)]);
+                                  compact(() => writeNode(node, false))]);
                 }
             }
         }
@@ -274,19 +350,22 @@
         return seq;
     }
 
-    // The whole document as JSON text; the program asks for it (a script's result reaches it
-    // faster than a channel message).
+    // The whole document: a line of JSON (token, number, selection), then the document in the
+    // compact form. The program asks for it (a script's result reaches it faster than a channel
+    // message).
     function snapshot() {
         if (observer) {
             observer.takeRecords();
         }
         pending = [];
         seq++;
-        const message = JSON.stringify({token: token, seq: seq, doc: dumpDocument(document, 2),
-                                        selection: selectionOf()});
-        lastSelection = JSON.stringify(selectionOf());
-        return message.length > MAX_DUMP ? JSON.stringify({token: token, seq: seq, tooLarge: true})
-                                         : message;
+        const doc = compact(() => writeDocument(document, true));
+        const selection = selectionOf();
+        lastSelection = JSON.stringify(selection);
+        if (doc.length > MAX_DUMP) {
+            return JSON.stringify({token: token, seq: seq, tooLarge: true}) + "\n";
+        }
+        return JSON.stringify({token: token, seq: seq, selection: selection}) + "\n" + doc;
     }
 
     function build(entry, doc) {
@@ -416,7 +495,7 @@
         // The page as the snapshot writes it, for comparing with the model.
         dump: function () {
             send();
-            return JSON.stringify(dumpDocument(document, 1));
+            return JSON.stringify(dumpDocument(document));
         },
     };
 

@@ -5,6 +5,7 @@
 #include "platform/webhost/WebHost.h"
 #include "shell/MainApp.h"
 #include "shell/ShellClasses.h"
+#include "web/views/AddOnViewClasses.h"
 #include "web/views/WebViewClasses.h"
 
 #include <cstdio>
@@ -45,6 +46,7 @@ int main(int argc, char** argv) {
     RegisterShellClasses(app);
     RegisterAnalysisClasses(app);
     RegisterWebViewClasses(app);
+    RegisterAddOnViewClasses(app);
     if (!app.InitInstance()) {
         return app.ExitCode();
     }

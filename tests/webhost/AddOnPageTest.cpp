@@ -3,6 +3,7 @@
 #include "WebTestEnvironment.h"
 #include "platform/webhost/PageCompletion.h"
 #include "tests/support/TemporaryFolder.h"
+#include "tests/support/ui/EventWait.h"
 
 #include <filesystem>
 #include <fstream>
@@ -60,7 +61,8 @@ protected:
     // Navigates the page by script and waits until its title reads expected.
     void Request(const QString& address, const QString& expected) {
         RunPageScript(*page_, QStringLiteral("location.href = '%1'").arg(address));
-        QTRY_COMPARE_WITH_TIMEOUT(page_->title(), expected, 10000);
+        EXPECT_TRUE(ProcessEventsUntil([&] { return page_->title() == expected; }, 10000));
+        EXPECT_EQ(page_->title(), expected) << "after " << address.toStdString();
     }
 
     TemporaryFolder folder_;
@@ -73,7 +75,7 @@ protected:
 TEST_F(AddOnPageTest, ScriptNavigationsReachTheAddOnAndItsResultsTheScript) {
     Open();
     RunPageScript(*page_, QStringLiteral("location.href = 'qn-LoadDll://test.dll/'"));
-    QTRY_VERIFY_WITH_TIMEOUT(page_->bridge().HasLibrary(), 10000);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return page_->bridge().HasLibrary(); }, 10000));
     Request(QStringLiteral("qn-Func://Echo:a%20b:c/"), QStringLiteral("echo a%20b:c"));
     Request(QStringLiteral("qn-GetText://GetSelected:"), QStringLiteral("echo a%20b:c|text text"));
     Request(QStringLiteral("qn-mini://http://example.org/"),
@@ -101,7 +103,8 @@ TEST(PageCompletion, NotifiesForEachFrameAndThePage) {
     page.setHtml(QStringLiteral("<p>top</p><iframe srcdoc='<p>a</p>'></iframe>"
                                 "<iframe src='about:blank'></iframe>"),
                  QUrl(QStringLiteral("https://quorin.test/")));
-    QTRY_COMPARE_WITH_TIMEOUT(completed.count(), 3, 15000);
+    EXPECT_TRUE(ProcessEventsUntil([&] { return completed.count() == 3; }, 15000));
+    ASSERT_EQ(completed.count(), 3);
     EXPECT_EQ(completed.at(1).at(0).toString(), QStringLiteral("about:blank"));
     EXPECT_EQ(completed.at(2).at(0).toString(), QStringLiteral("https://quorin.test/"));
     EXPECT_TRUE(completed.at(2).at(1).toString().contains(u"<p>top</p>"));

@@ -5,6 +5,7 @@
 #include "platform/html/TextRange.h"
 #include "platform/webhost/PressWatcher.h"
 #include "platform/webhost/WebPage.h"
+#include "tests/support/ui/EventWait.h"
 #include "tests/support/ui/ScriptedUiServices.h"
 
 #include <QJsonDocument>
@@ -91,12 +92,14 @@ TEST_F(LivePageTest, TheModelIsThePageNodeForNode) {
         if (html.contains(u"iframe")) {
             // Frames load after the page: take the snapshot once they are there.
             Load(html);
-            QTRY_VERIFY_WITH_TIMEOUT(
-                Main("document.querySelector('iframe').contentDocument === null || "
-                     "document.querySelector('iframe').contentDocument.readyState === "
-                     "'complete'")
-                    .toBool(),
-                10000);
+            ASSERT_TRUE(ProcessEventsUntil(
+                [&] {
+                    return Main("document.querySelector('iframe').contentDocument === null || "
+                                "document.querySelector('iframe').contentDocument.readyState === "
+                                "'complete'")
+                        .toBool();
+                },
+                10000));
             ASSERT_TRUE(mirror().Resnapshot());
         } else {
             Load(html);
@@ -114,7 +117,8 @@ TEST_F(LivePageTest, FrameDocumentsAreMirroredBothWays) {
                                                                    : u"(none)";
     };
     // The frame loads after the page: its document reaches the model without a new snapshot.
-    QTRY_VERIFY_WITH_TIMEOUT(mirror().Sync() && frameText() == u"inner text", 10000);
+    ASSERT_TRUE(
+        ProcessEventsUntil([&] { return mirror().Sync() && frameText() == u"inner text"; }, 10000));
 
     Main("var d = document.getElementById('f').contentDocument;"
          "d.getElementById('inner').firstChild.data = 'changed';"
@@ -132,7 +136,8 @@ TEST_F(LivePageTest, FrameDocumentsAreMirroredBothWays) {
     ExpectModelMatchesPage();
 
     Main("document.getElementById('f').srcdoc = '<p>second</p>'");
-    QTRY_VERIFY_WITH_TIMEOUT(mirror().Sync() && frameText() == u"second", 10000);
+    ASSERT_TRUE(
+        ProcessEventsUntil([&] { return mirror().Sync() && frameText() == u"second"; }, 10000));
     ExpectModelMatchesPage();
     EXPECT_EQ(snapshots.count(), 1) << "the frames were taken without new snapshots";
 }
