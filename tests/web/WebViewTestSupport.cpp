@@ -16,56 +16,12 @@
 #include <QTimer>
 #include <QWebEngineView>
 
-// The web engine's own code, built without the sanitizers, frees some of its objects through a
-// type of another size and keeps some at exit; a sanitizer build of this program reads this and
-// leaves those two checks off.
-extern "C" const char* __asan_default_options() {
-    return "new_delete_type_mismatch=0:detect_leaks=0";
-}
-
 namespace web_views_test {
 namespace {
 
 const QUrl kOrigin(QStringLiteral("https://quorin.test/page.htm"));
 
-// The application object for the whole program, with the web engine prepared as the main
-// program's main() prepares it, and a profile that leaves nothing behind.
-class WebViewEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        platform::webhost::RegisterWebSchemes();
-        platform::webhost::UseOffTheRecordProfile();
-        static int argc = 1;
-        static char name[] = "web_views_tests";
-        static char* argv[] = {name, nullptr};
-        application_ = std::make_unique<QApplication>(argc, argv);
-    }
-    void TearDown() override { application_.reset(); }
-
-private:
-    std::unique_ptr<QApplication> application_;
-};
-
-const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new WebViewEnvironment);
-
 } // namespace
-
-QVariant RunPageScript(QWebEnginePage& page, const QString& script) {
-    auto result = std::make_shared<std::optional<QVariant>>();
-    QEventLoop loop;
-    QPointer<QEventLoop> waiting(&loop);
-    page.runJavaScript(script, [result, waiting](const QVariant& value) {
-        *result = value;
-        if (waiting != nullptr) {
-            waiting->quit();
-        }
-    });
-    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
-    if (!result->has_value()) {
-        loop.exec();
-    }
-    return result->value_or(QVariant());
-}
 
 TestWebTemplate::TestWebTemplate(MainAppServices& app)
     : CDocTemplate(133, {}, "CMyHtmlEditDoc", {}, "CMyHtmlView"), app_(app) {}

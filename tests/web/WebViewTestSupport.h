@@ -7,6 +7,7 @@
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/View.h"
 #include "tests/support/ui/ScriptedUiServices.h"
+#include "tests/support/web/WebTestEnvironment.h"
 #include "web/views/LivePageView.h"
 
 #include <memory>
@@ -21,8 +22,7 @@ class QWebEnginePage;
 
 namespace web_views_test {
 
-// Runs a script in the page's main world and waits for its result (invalid on time-out).
-QVariant RunPageScript(QWebEnginePage& page, const QString& script);
+using ::RunPageScript;
 
 // The frame around the analyser: records the commands the page's internal links run.
 class TestFrame : public AnalyzerFrame {

@@ -1,9 +1,9 @@
 #include "platform/webhost/AddOnPage.h"
 
-#include "WebTestEnvironment.h"
 #include "platform/webhost/PageCompletion.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/ui/EventWait.h"
+#include "tests/support/web/WebTestEnvironment.h"
 
 #include <filesystem>
 #include <fstream>

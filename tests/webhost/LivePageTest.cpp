@@ -1,12 +1,12 @@
 #include "platform/webhost/LivePage.h"
 
-#include "WebTestEnvironment.h"
 #include "platform/html/Document.h"
 #include "platform/html/TextRange.h"
 #include "platform/webhost/PressWatcher.h"
 #include "platform/webhost/WebPage.h"
 #include "tests/support/ui/EventWait.h"
 #include "tests/support/ui/ScriptedUiServices.h"
+#include "tests/support/web/WebTestEnvironment.h"
 
 #include <QJsonDocument>
 #include <QSignalSpy>

@@ -1,4 +1,4 @@
-#include "WebTestEnvironment.h"
+#include "tests/support/web/WebTestEnvironment.h"
 
 #include "platform/webhost/WebHost.h"
 
@@ -22,14 +22,15 @@ extern "C" const char* __asan_default_options() {
 namespace {
 
 // The application object for the whole test program, with the web engine prepared as a program's
-// main() prepares it, and a profile that leaves nothing behind.
+// main() prepares it, and a profile that leaves nothing behind. Test programs that show pages list
+// this file among their sources.
 class WebTestEnvironment : public ::testing::Environment {
 public:
     void SetUp() override {
         platform::webhost::RegisterWebSchemes();
         platform::webhost::UseOffTheRecordProfile();
         static int argc = 1;
-        static char name[] = "webhost_tests";
+        static char name[] = "quorin_web_tests";
         static char* argv[] = {name, nullptr};
         application_ = std::make_unique<QApplication>(argc, argv);
     }
