@@ -69,25 +69,13 @@ CHistorySettingDlg::CHistorySettingDlg(CDictManager* manager, QWidget* parent)
 
 bool CHistorySettingDlg::OnInitDialog() {
     CDialog::OnInitDialog();
-    if (m_pList->GetColumnCount() == 0) {
-        m_pList->InsertColumn(0, Caption("名称"), LVCFMT_LEFT, 100);
-        m_pList->InsertColumn(1, Caption("描述"), LVCFMT_LEFT, 250);
-        m_pList->InsertColumn(2, Caption("设置"), LVCFMT_LEFT, 100);
-        m_pList->SetExtendedStyle(LVS_EX_FULLROWSELECT);
-        m_pList->SetSingleSelection(true);
-    }
+    SetUpHistoryList(*m_pList, 250);
     FillList();
     return true;
 }
 
 void CHistorySettingDlg::FillList() {
-    m_pList->DeleteAllItems();
-    for (const auto& history : m_pManager->m_histories) {
-        const int row = m_pList->InsertItem(m_pList->GetItemCount(), history->m_strName);
-        m_pList->SetItemText(row, 1, history->m_strDescription);
-        m_pList->SetItemText(row, 2, HistoryFlagsText(history->m_bUsed, history->m_bDefault));
-        m_pList->SetItemData(row, reinterpret_cast<std::uintptr_t>(history.get()));
-    }
+    FillHistoryList(*m_pList, *m_pManager);
 }
 
 CHistoryRegist* CHistorySettingDlg::Selected() const {

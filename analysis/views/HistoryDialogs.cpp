@@ -112,26 +112,14 @@ CSelectHistoryDlg::CSelectHistoryDlg(CDictManager* manager, QWidget* parent)
 
 bool CSelectHistoryDlg::OnInitDialog() {
     CDialog::OnInitDialog();
-    if (m_pList->GetColumnCount() == 0) {
-        m_pList->InsertColumn(0, Cp936("名称"), LVCFMT_LEFT, 100);
-        m_pList->InsertColumn(1, Cp936("描述"), LVCFMT_LEFT, 150);
-        m_pList->InsertColumn(2, Cp936("设置"), LVCFMT_LEFT, 100);
-        m_pList->SetExtendedStyle(LVS_EX_FULLROWSELECT);
-        m_pList->SetSingleSelection(true);
-    }
+    SetUpHistoryList(*m_pList, 150);
     m_pChosenHistory = nullptr;
     FillList();
     return true;
 }
 
 void CSelectHistoryDlg::FillList() {
-    m_pList->DeleteAllItems();
-    for (const auto& history : m_pManager->m_histories) {
-        const int row = m_pList->InsertItem(m_pList->GetItemCount(), history->m_strName);
-        m_pList->SetItemText(row, 1, history->m_strDescription);
-        m_pList->SetItemText(row, 2, HistoryFlagsText(history->m_bUsed, history->m_bDefault));
-        m_pList->SetItemData(row, reinterpret_cast<std::uintptr_t>(history.get()));
-    }
+    FillHistoryList(*m_pList, *m_pManager);
 }
 
 void CSelectHistoryDlg::OnNewHistory() {
@@ -162,4 +150,25 @@ void CSelectHistoryDlg::OnOK() {
     }
     m_pChosenHistory = reinterpret_cast<CHistoryRegist*>(m_pList->GetItemData(selected.front()));
     EndDialog(IDOK);
+}
+
+void SetUpHistoryList(CListCtrl& list, int descriptionWidth) {
+    if (list.GetColumnCount() != 0) {
+        return;
+    }
+    list.InsertColumn(0, Cp936("名称"), LVCFMT_LEFT, 100);
+    list.InsertColumn(1, Cp936("描述"), LVCFMT_LEFT, descriptionWidth);
+    list.InsertColumn(2, Cp936("设置"), LVCFMT_LEFT, 100);
+    list.SetExtendedStyle(LVS_EX_FULLROWSELECT);
+    list.SetSingleSelection(true);
+}
+
+void FillHistoryList(CListCtrl& list, const CDictManager& manager) {
+    list.DeleteAllItems();
+    for (const auto& history : manager.m_histories) {
+        const int row = list.InsertItem(list.GetItemCount(), history->m_strName);
+        list.SetItemText(row, 1, history->m_strDescription);
+        list.SetItemText(row, 2, HistoryFlagsText(history->m_bUsed, history->m_bDefault));
+        list.SetItemData(row, reinterpret_cast<std::uintptr_t>(history.get()));
+    }
 }

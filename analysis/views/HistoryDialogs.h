@@ -51,3 +51,10 @@ private:
 
 // The "设置" column of the history lists: "使用,默认", "使用", "默认" or empty.
 CString HistoryFlagsText(bool used, bool isDefault);
+
+// Gives a history list its columns ("名称", "描述" of the given width, "设置") and full-row single
+// selection, once.
+void SetUpHistoryList(CListCtrl& list, int descriptionWidth);
+// Fills a history list with one row per history of the manager, in order; a row's data is its
+// history.
+void FillHistoryList(CListCtrl& list, const CDictManager& manager);
