@@ -132,11 +132,14 @@ protected:
         return state.enabled.value_or(false);
     }
 
-    // Right-clicks the word list's first row and chooses "标注选中(&M)" when it is
-    // enabled; gives whether it was.
+    // Right-clicks the word list's first row and chooses "标注选中(&M)" when it is enabled (the
+    // command runs as the menu closes); gives whether it was.
     std::optional<bool> ChooseFromContextMenu() {
         std::optional<bool> enabled;
-        QTimer::singleShot(0, [&enabled] {
+        // Fires in the menu's own loop; gone with this call when no menu opened.
+        QTimer chooser;
+        chooser.setSingleShot(true);
+        QObject::connect(&chooser, &QTimer::timeout, [&enabled] {
             auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
             if (menu == nullptr) {
                 return;
@@ -154,11 +157,10 @@ protected:
                 menu->close();
             }
         });
+        chooser.start(0);
         CListCtrl* list = page->GetListCtrl();
         QTest::mouseClick(list->viewport(), Qt::RightButton, {},
                           list->visualItemRect(list->topLevelItem(0)).center());
-        // The chosen command runs once the menu has closed.
-        QApplication::processEvents();
         return enabled;
     }
 
