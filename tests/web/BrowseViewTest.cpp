@@ -7,6 +7,7 @@
 #include "remark/dialogs/DialogWordRemark.h"
 #include "tests/support/HttpServerFixture.h"
 #include "tests/support/TemporaryFolder.h"
+#include "tests/support/ui/EventWait.h"
 #include "web/views/MyHtmlEditDoc.h"
 #include "web/views/MyHtmlView.h"
 #include "web/views/ViewPage.h"
@@ -147,7 +148,9 @@ TEST_F(BrowseViewTest, TheTitleAndTheAddressFollowThePage) {
     app.activePane = &pane;
     QSignalSpy title(&titled.GetPage(), &QWebEnginePage::titleChanged);
     Load(titled, QStringLiteral("<title>Reading</title><p>text</p>"));
-    QTRY_COMPARE_WITH_TIMEOUT(document.GetTitle(), Cp("网页浏览:Reading"), 5000);
+    ASSERT_TRUE(
+        ProcessEventsUntil([&] { return document.GetTitle() == Cp("网页浏览:Reading"); }, 5000))
+        << "title " << web_test::U8(document.GetTitle());
     EXPECT_EQ(app.address.currentText(), QStringLiteral("https://quorin.test/page.htm"));
 
     app.address.setEditText(QString());
@@ -164,8 +167,7 @@ TEST_F(BrowseViewTest, InternalLinksActOnlyWhenTheUserClicksThem) {
     // The requests may reach the program while a script of the test still runs; the command of a
     // link runs after the page's message that brought it.
     const auto waitFor = [&requests](int count) {
-        const bool arrived = requests.count() >= count ||
-                             QTest::qWaitFor([&] { return requests.count() >= count; }, 5000);
+        const bool arrived = ProcessEventsUntil([&] { return requests.count() >= count; }, 5000);
         QCoreApplication::sendPostedEvents();
         return arrived;
     };
@@ -249,19 +251,17 @@ TEST_F(BrowseViewTest, AWordSelectedByADragEnablesRemarkCurrentWord) {
 
 namespace {
 
-// A run's wait dialog that lets the page run between words, as the real one does.
+// A run's wait dialog that lets the page run between words, as the real one does, and longer than
+// the page's timer interval, so that the page inserts nodes between words.
 class PumpingMonitor : public web_test::TestMonitor {
 public:
     void PumpMessages() override {
         TestMonitor::PumpMessages();
-        QTest::qWait(5);
+        QTest::qWait(30);
     }
 };
 
-// Disabled until the annotation walk keeps its word boundaries while the page inserts nodes in
-// front of it (#22): when the run is slow (under the sanitizers, or a loaded machine) the walk
-// reads "apple a b" as one word and leaves "apple" without its remark.
-TEST_F(BrowseViewTest, DISABLED_RemarksStandBehindTheirWordsWhileThePageInsertsNodes) {
+TEST_F(BrowseViewTest, RemarksStandBehindTheirWordsWhileThePageInsertsNodes) {
     Load(view,
          QStringLiteral(
              "<p id=text>apple a b c d hello e f g h world</p>"
@@ -305,17 +305,19 @@ TEST_F(BrowseViewTest, TheAnalyserReadsThePageAndFindsItsWordsThere) {
 
     EXPECT_EQ(analyzer.GetSourceText(), CString("An apple pie.\r\nHello world, apple.\r\n"));
     analyzer.StartAnalysis(0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !analyzer.IsAnalysing(); }, 10000));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !analyzer.IsAnalysing(); }, 10000))
+        << "the analysis did not end";
     ASSERT_NE(analyzer.GetPageView(0), nullptr);
     EXPECT_GE(analyzer.GetPageView(0)->FindRow(CString("apple")), 0);
 
     analyzer.FindInSource(CString("world"));
-    ASSERT_TRUE(QTest::qWaitFor(
+    ASSERT_TRUE(ProcessEventsUntil(
         [&] {
             return RunPageScript(view.GetPage(), QStringLiteral("getSelection().toString()"))
                        .toString() == QStringLiteral("world");
         },
-        5000));
+        5000))
+        << "the word was not selected in the page";
     EXPECT_EQ(analyzer.GetSourceSelectedText(), CString("world"));
     view.SetAnalyzerPane(&pane);
 }

@@ -3,6 +3,7 @@
 #include "platform/html/TextRange.h"
 #include "platform/webhost/LivePage.h"
 #include "tests/support/TemporaryFolder.h"
+#include "tests/support/ui/EventWait.h"
 #include "web/views/EditCommands.h"
 #include "web/views/ModelSearch.h"
 #include "web/views/MyHtmlEditDoc.h"
@@ -83,7 +84,9 @@ protected:
 TEST_F(EditViewTest, TheOpenedPageIsReadOnlyUntilBrowseModeIsSwitchedOff) {
     Open(WriteFile("page.htm", "<html><head><title>Notes</title></head>"
                                "<body><p>plain <b>bold</b></p></body></html>"));
-    QTRY_COMPARE_WITH_TIMEOUT(document->GetTitle(), Cp("网页编辑:Notes"), 5000);
+    ASSERT_TRUE(
+        ProcessEventsUntil([&] { return document->GetTitle() == Cp("网页编辑:Notes"); }, 5000))
+        << "title " << web_test::U8(document->GetTitle());
     EXPECT_FALSE(UpdateOf(*view, kBold).enabled);
     EXPECT_EQ(UpdateOf(*view, kToggleBrowseMode).check, 1);
 
