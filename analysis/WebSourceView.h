@@ -2,6 +2,11 @@
 
 #include "platform/base/CString.h"
 
+#include <functional>
+#include <vector>
+
+class CWordEntry;
+
 // The web edit and browse views as the word analyser below them reaches them: the page's text,
 // the selection, the annotation of the page and the ranges it analyses and reads aloud. The
 // analyser finds it on its source view (the rich-edit view it reaches as itself).
@@ -18,6 +23,12 @@ public:
     // Commands 32977 (selection 0) and 33044 (1): the annotation settings, then the page or its
     // selection annotated with the annotating groups under the wait dialog.
     virtual void RemarkSource(int selection) = 0;
+    // Command 32874 of a word list: the style dialog, then the words of the entries that
+    // makeEntries gives (called once the style was chosen) annotated on the page in that style,
+    // with groupText as their group, under the wait dialog. False when the user cancelled the
+    // style.
+    virtual bool BatchRemarkWords(const CString& groupText,
+                                  const std::function<std::vector<CWordEntry*>()>& makeEntries) = 0;
     // The range being analysed, and a word of the word lists found in it.
     virtual void PrepareAnalysisRange(bool selection) = 0;
     virtual void FindInSource(const CString& word) = 0;

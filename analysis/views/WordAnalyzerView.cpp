@@ -335,18 +335,22 @@ void CWordAnalyzerView::RemarkSource(int selection) {
 }
 
 bool CWordAnalyzerView::CanRemarkWords() const {
-    return GetRichSource() != nullptr && m_services.remarking != nullptr &&
-           RemarkWaitDialog() != nullptr && m_services.remarkStyleDialog &&
-           m_services.remarkStyleDialog() != nullptr;
+    return (GetRichSource() != nullptr || GetWebSource() != nullptr) &&
+           m_services.remarking != nullptr && RemarkWaitDialog() != nullptr &&
+           m_services.remarkStyleDialog && m_services.remarkStyleDialog() != nullptr;
 }
 
 bool CWordAnalyzerView::RemarkWords(const CString& groupName,
                                     const std::function<std::vector<CWordEntry*>()>& makeEntries) {
-    CSourceRichEditView* source = GetRichSource();
-    CRemarkWaitDlg* wait = RemarkWaitDialog();
-    if (!CanRemarkWords() || source == nullptr || wait == nullptr || IsRemarking()) {
+    if (!CanRemarkWords() || IsRemarking()) {
         return false;
     }
+    // A web view runs the style dialog, the wait dialog and its engine itself.
+    if (WebSourceView* web = GetWebSource()) {
+        return web->BatchRemarkWords(groupName, makeEntries);
+    }
+    CSourceRichEditView* source = GetRichSource();
+    CRemarkWaitDlg* wait = RemarkWaitDialog();
     bool& remarking = *m_services.remarking;
     return remark::RemarkCheckedCommand(
         *m_services.remarkStyleDialog(), remarking, *wait, [&](const CRemarkSetting& style) {

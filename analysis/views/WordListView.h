@@ -37,7 +37,8 @@ public:
     // The application's "查看" dialog.
     virtual CWordListWordEntryDlg* WordEntryDialog() = 0;
 
-    // Whether RemarkWords can run: the source annotates rich text and the dialogs exist.
+    // Whether RemarkWords can run: the source (a rich text or a web page) annotates and the
+    // dialogs exist.
     virtual bool CanRemarkWords() const = 0;
     // "标注选中": the style dialog, then the words that makeEntries gives (called once the style
     // was chosen) are annotated in the source under the wait dialog, with groupName as their

@@ -72,6 +72,25 @@ void DocumentEditor::insertChild(Node& parent, int index, std::unique_ptr<Node> 
     }
 }
 
+void DocumentEditor::insertPageChild(Node& parent, int index, std::unique_ptr<Node> child) {
+    index = std::clamp(index, 0, parent.childCount());
+    Boundary point{&parent, index};
+    std::vector<LiveRange*> starting;
+    for (LiveRange* range : document_.liveRanges_) {
+        if (range != document_.selection_.get() && range->start == point) {
+            starting.push_back(range);
+        }
+    }
+    insertChild(parent, index, std::move(child));
+    Boundary behind{&parent, index + 1};
+    for (LiveRange* range : starting) {
+        if (range->end == point) {
+            range->end = behind;
+        }
+        range->start = behind;
+    }
+}
+
 std::unique_ptr<Node> DocumentEditor::removeChild(Node& child) {
     Node& parent = *child.parent();
     int index = child.index();

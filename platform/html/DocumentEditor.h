@@ -32,6 +32,11 @@ public:
     void replaceData(Text& node, int offset, int count, std::u16string_view data);
     void insertChild(Node& parent, int index, std::unique_ptr<Node> child);
     std::unique_ptr<Node> removeChild(Node& child);
+    // insertChild for a node the live page inserted: a text range keeps it outside, as it keeps a
+    // paste: a range that starts at the point moves its start (and its end, when collapsed there)
+    // behind the node; a range that ends there stays before it. The selection, which mirrors the
+    // page's own, follows the DOM rules alone.
+    void insertPageChild(Node& parent, int index, std::unique_ptr<Node> child);
 
 private:
     Text* splitText(Text& node, int offset);

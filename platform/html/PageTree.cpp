@@ -62,7 +62,7 @@ bool InsertPageNode(Document& document, Node& parent, Node* before, std::unique_
         return false;
     }
     Unobserved quiet(document);
-    DocumentEditor(document).insertChild(
+    DocumentEditor(document).insertPageChild(
         parent, before != nullptr ? before->index() : parent.childCount(), std::move(node));
     return true;
 }

@@ -26,8 +26,10 @@ Node* AppendPageChild(Node& parent, std::unique_ptr<Node> child);
 void WalkPageTree(Node& node, const std::function<void(Node&)>& visit);
 
 // Changes the page made, applied to its mirror: every live range follows by the DOM Range rules,
-// nothing enters the change log and the change observer is not told. before, when given, must be
-// a child of parent (false, and nothing changes, otherwise).
+// except that a text range keeps a node inserted at its start or end outside it, as it keeps a
+// paste (so a walk stays at its word while the page inserts nodes in front of it); nothing enters
+// the change log and the change observer is not told. before, when given, must be a child of
+// parent (false, and nothing changes, otherwise).
 bool InsertPageNode(Document& document, Node& parent, Node* before, std::unique_ptr<Node> node);
 bool RemovePageNode(Document& document, Node& node);
 // Replaces the text's data; live points in the part that stayed (same start, same end) keep

@@ -8,8 +8,9 @@
     }
     const MAX_DUMP = 32 * 1024 * 1024; // UTF-16 units: 64 MiB
     const ids = new WeakMap();
-    const byId = new Map();
-    const inModel = new WeakSet();
+    const byId = new Map(); // only nodes the model holds: the ids of nodes that leave it go
+    let inModel = new WeakSet();
+    let modelParent = new WeakMap(); // node -> the parent under which the model holds it
     const watched = new WeakSet(); // documents the observer sees: the page's and its frames'
     const frameDocuments = new WeakMap(); // frame element -> the document the model holds for it
     const token = String(Date.now()) + "." + String(Math.random()).slice(2);
@@ -26,8 +27,8 @@
         if (id === undefined) {
             id = nextId++;
             ids.set(node, id);
-            byId.set(id, node);
         }
+        byId.set(id, node);
         return id;
     }
 
@@ -127,6 +128,7 @@
     function writeNode(node, withFrames) {
         const id = idOf(node);
         inModel.add(node);
+        modelParent.set(node, node.parentNode);
         const type = node.nodeType;
         const next = id === lastId + 1;
         lastId = id;
@@ -229,8 +231,16 @@
         return hash;
     }
 
+    // The node and its subtree leave the model: their ids are dropped (a node that comes back is
+    // sent as a new one, with a new id).
     function forget(node) {
         inModel.delete(node);
+        modelParent.delete(node);
+        const id = ids.get(node);
+        if (id !== undefined) {
+            ids.delete(node);
+            byId.delete(id);
+        }
         const frameDocument = frameDocuments.get(node);
         if (frameDocument) {
             frameDocuments.delete(node);
@@ -283,6 +293,19 @@
         send();
     }
 
+    // Nodes of the model that the page moved into a new subtree (an editor splitting a text node
+    // and moving a part into a new element) leave the model before the subtree is sent with them.
+    function takeBack(node) {
+        for (let child = node.firstChild; child; child = child.nextSibling) {
+            if (inModel.has(child)) {
+                pending.push(["r", ids.get(child)]);
+                forget(child);
+            } else {
+                takeBack(child);
+            }
+        }
+    }
+
     // The page's changes since the last records, as operations by id on the model.
     function take(records) {
         for (const record of records) {
@@ -297,8 +320,11 @@
                                   target.getAttribute(record.attributeName)]);
                 }
             } else {
+                // The records are read against the tree as it is now, which an earlier record's
+                // insertion may already have sent: a node counts as removed only from where the
+                // model holds it.
                 for (const node of record.removedNodes) {
-                    if (inModel.has(node)) {
+                    if (inModel.has(node) && modelParent.get(node) === target) {
                         pending.push(["r", ids.get(node)]);
                         forget(node);
                     }
@@ -309,9 +335,10 @@
                         continue;
                     }
                     let before = node.nextSibling;
-                    while (before && !inModel.has(before)) {
+                    while (before && !(inModel.has(before) && modelParent.get(before) === target)) {
                         before = before.nextSibling;
                     }
+                    takeBack(node);
                     pending.push(["i", ids.get(target), before ? ids.get(before) : 0,
                                   compact(() => writeNode(node, false))]);
                 }
@@ -359,6 +386,10 @@
         }
         pending = [];
         seq++;
+        // The model is replaced: it holds what the snapshot writes, with the ids written.
+        byId.clear();
+        inModel = new WeakSet();
+        modelParent = new WeakMap();
         const doc = compact(() => writeDocument(document, true));
         const selection = selectionOf();
         lastSelection = JSON.stringify(selection);
@@ -381,7 +412,9 @@
                 }
             }
             for (const child of entry[4]) {
-                node.appendChild(build(child, doc));
+                const built = build(child, doc);
+                node.appendChild(built);
+                modelParent.set(built, node);
             }
         } else if (entry[1] === 3) {
             node = doc.createTextNode(entry[2]);
@@ -410,8 +443,9 @@
             if (!place) {
                 return false;
             }
-            place.parent.insertBefore(build(op[3], place.parent.ownerDocument || document),
-                                      place.before);
+            const node = build(op[3], place.parent.ownerDocument || document);
+            place.parent.insertBefore(node, place.before);
+            modelParent.set(node, place.parent);
         } else if (kind === "m") {
             const node = byId.get(op[1]);
             const place = placeOf(op, 2);
@@ -419,6 +453,7 @@
                 return false;
             }
             place.parent.insertBefore(node, place.before);
+            modelParent.set(node, place.parent);
         } else if (kind === "r") {
             const node = byId.get(op[1]);
             if (!node || !node.parentNode || !inModel.has(node)) {

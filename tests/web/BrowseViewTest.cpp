@@ -252,19 +252,17 @@ TEST_F(BrowseViewTest, AWordSelectedByADragEnablesRemarkCurrentWord) {
 
 namespace {
 
-// A run's wait dialog that lets the page run between words, as the real one does.
+// A run's wait dialog that lets the page run between words, as the real one does, and longer than
+// the page's timer interval, so that the page inserts nodes between words.
 class PumpingMonitor : public web_test::TestMonitor {
 public:
     void PumpMessages() override {
         TestMonitor::PumpMessages();
-        QTest::qWait(5);
+        QTest::qWait(30);
     }
 };
 
-// Disabled until the annotation walk keeps its word boundaries while the page inserts nodes in
-// front of it (#22): when the run is slow (under the sanitizers, or a loaded machine) the walk
-// reads "apple a b" as one word and leaves "apple" without its remark.
-TEST_F(BrowseViewTest, DISABLED_RemarksStandBehindTheirWordsWhileThePageInsertsNodes) {
+TEST_F(BrowseViewTest, RemarksStandBehindTheirWordsWhileThePageInsertsNodes) {
     Load(view,
          QStringLiteral(
              "<p id=text>apple a b c d hello e f g h world</p>"

@@ -46,8 +46,8 @@ protected:
         ASSERT_TRUE(mirror().Sync());
         QJsonObject page = mirror().PageDump();
         QJsonObject model = mirror().ModelDump();
-        EXPECT_EQ(QJsonDocument(model).toJson(QJsonDocument::Compact),
-                  QJsonDocument(page).toJson(QJsonDocument::Compact));
+        EXPECT_EQ(QJsonDocument(model).toJson(QJsonDocument::Compact).toStdString(),
+                  QJsonDocument(page).toJson(QJsonDocument::Compact).toStdString());
     }
 
     // Pastes "[word]" behind each of the words, found in order, the way an annotation run does.
@@ -202,6 +202,77 @@ TEST_F(LivePageTest, ADesignModeEditIsInTheModelBeforeTheNextCommand) {
          "document.execCommand('bold');");
     ASSERT_TRUE(mirror().Sync());
     EXPECT_EQ(mirror().document()->bodyText(), u"edit typed here");
+    ExpectModelMatchesPage();
+}
+
+// The page's editor splits text nodes and moves their parts into new elements; the model takes
+// each node once, without a new snapshot.
+TEST_F(LivePageTest, EditsThatSplitAndMoveTextReachTheModelAsThePageHasThem) {
+    struct Case {
+        const char* name;
+        const char* command;
+        int from; // the selected part of the paragraph's text
+        int to;
+    } cases[] = {
+        {"font size on the middle", "document.execCommand('fontSize', false, '5')", 5, 11},
+        {"font size on the end", "document.execCommand('fontSize', false, '2')", 12, 17},
+        {"bold on the start", "document.execCommand('bold')", 0, 4},
+        {"colour on the middle", "document.execCommand('foreColor', false, '#ff0000')", 5, 11},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Load("<p id=p>some middle words</p>");
+        QSignalSpy snapshots(&mirror(), &LivePage::snapshotTaken);
+        Main(QStringLiteral("document.designMode = 'on'; var t = document.getElementById('p')"
+                            ".firstChild; var r = document.createRange(); r.setStart(t, %1);"
+                            "r.setEnd(t, %2); getSelection().removeAllRanges();"
+                            "getSelection().addRange(r); %3;")
+                 .arg(c.from)
+                 .arg(c.to)
+                 .arg(QString::fromUtf8(c.command)));
+        ExpectModelMatchesPage();
+        EXPECT_EQ(mirror().document()->bodyText(), u"some middle words");
+        std::optional<TextRange> range = mirror().document()->createBodyRange();
+        range->setEndPoint(platform::html::EndPoint::StartToEnd, *range);
+        range->pasteHTML(u"<i>[r]</i>");
+        ASSERT_TRUE(mirror().Flush());
+        EXPECT_EQ(snapshots.count(), 0) << "the page and its model differed";
+    }
+}
+
+// The page script keeps the ids of the nodes the model holds only: a node the page removed is
+// unknown to it afterwards, while a node it moved within one change keeps working.
+TEST_F(LivePageTest, RemovedNodesLoseTheirIdsAndMovedOnesKeepWorking) {
+    Load("<p id=gone>gone</p><ul id=l><li>one</li><li>two</li></ul>");
+    // The id of the text node "gone" in the model, which has the page's ids.
+    const QJsonArray body = mirror().ModelDump()[u"children"][0][4][1][4].toArray();
+    const QJsonArray goneText = body[0][4][0].toArray();
+    ASSERT_EQ(goneText[2].toString(), QStringLiteral("gone"));
+    QSignalSpy snapshots(&mirror(), &LivePage::snapshotTaken);
+    Main("document.getElementById('gone').remove(); var l = document.getElementById('l');"
+         "l.insertBefore(l.lastChild, l.firstChild);");
+    ExpectModelMatchesPage();
+
+    const QJsonObject answer =
+        QJsonDocument::fromJson(
+            RunPageScript(
+                *page_,
+                QStringLiteral("qnMirror.apply({ops: [['t', %1, 'back']], select: false})")
+                    .arg(goneText[0].toDouble()),
+                QWebEngineScript::ApplicationWorld)
+                .toString()
+                .toUtf8())
+            .object();
+    EXPECT_EQ(answer[u"skipped"].toInt(), 1) << "the removed node's id still resolves";
+
+    std::optional<TextRange> range = mirror().document()->createBodyRange();
+    ASSERT_TRUE(range->findText(u"two"));
+    range->setEndPoint(platform::html::EndPoint::StartToEnd, *range);
+    range->pasteHTML(u"<i>[2]</i>");
+    ASSERT_TRUE(mirror().Flush());
+    EXPECT_EQ(Main("document.getElementById('l').textContent").toString(),
+              QStringLiteral("two[2]one"));
+    EXPECT_EQ(snapshots.count(), 0);
     ExpectModelMatchesPage();
 }
 

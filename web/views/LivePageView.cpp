@@ -10,6 +10,7 @@
 #include "platform/ui/WidgetText.h"
 #include "platform/webhost/LivePage.h"
 #include "remark/dialogs/DialogWordRemark.h"
+#include "remark/dialogs/RemarkSettingDialog.h"
 #include "remark/dialogs/RemarkWaitDlg.h"
 #include "remark/textview/TextRemarkCommands.h"
 #include "web/commands/WebCommands.h"
@@ -283,6 +284,22 @@ void LivePageView::RemarkSource(int selection) {
     remark::RemarkSourceCommand(m_app.GetDictManager(), m_app.m_remarkGroups, m_app.m_bRemarking,
                                 *wait, window(),
                                 [&] { m_pEngine->RemarkSource(selection != 0, *wait); });
+}
+
+bool LivePageView::BatchRemarkWords(const CString& groupText,
+                                    const std::function<std::vector<CWordEntry*>()>& makeEntries) {
+    auto* style = MainAppServices::DialogAs<CRemarkSettingDialog>(m_app.m_pRemarkSettingDlg);
+    auto* wait = MainAppServices::DialogAs<CRemarkWaitDlg>(m_app.m_pRemarkWaitDlg);
+    if (style == nullptr || wait == nullptr) {
+        return false;
+    }
+    return remark::RemarkCheckedCommand(
+        *style, m_app.m_bRemarking, *wait, [&](const CRemarkSetting& chosen) {
+            // The page's changes while the style dialog was open reach the model before the walk.
+            SyncPage();
+            std::vector<CWordEntry*> entries = makeEntries();
+            m_pEngine->BatchRemarkWords(entries, groupText, chosen, *wait);
+        });
 }
 
 void LivePageView::PrepareAnalysisRange(bool selection) {

@@ -58,6 +58,8 @@ public:
     bool GetAllText(CString& text) override;
     CString GetCurrentWord(bool selectWord) override;
     void RemarkSource(int selection) override;
+    bool BatchRemarkWords(const CString& groupText,
+                          const std::function<std::vector<CWordEntry*>()>& makeEntries) override;
     void PrepareAnalysisRange(bool selection) override;
     void FindInSource(const CString& word) override;
     void PrepareReadRange(int mode) override;

@@ -44,11 +44,11 @@ const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new WebTest
 
 } // namespace
 
-QVariant RunPageScript(QWebEnginePage& page, const QString& script) {
+QVariant RunPageScript(QWebEnginePage& page, const QString& script, quint32 world) {
     auto result = std::make_shared<std::optional<QVariant>>();
     QEventLoop loop;
     QPointer<QEventLoop> waiting(&loop);
-    page.runJavaScript(script, [result, waiting](const QVariant& value) {
+    page.runJavaScript(script, world, [result, waiting](const QVariant& value) {
         *result = value;
         if (waiting != nullptr) {
             waiting->quit();

@@ -2,8 +2,11 @@
 
 #include <QString>
 #include <QVariant>
+#include <QWebEngineScript>
 
 class QWebEnginePage;
 
-// Runs a script in the page's own world and waits for its result (invalid on time-out).
-QVariant RunPageScript(QWebEnginePage& page, const QString& script);
+// Runs a script in the page's own world (or the one given) and waits for its result (invalid on
+// time-out).
+QVariant RunPageScript(QWebEnginePage& page, const QString& script,
+                       quint32 world = QWebEngineScript::MainWorld);
