@@ -34,6 +34,8 @@ public:
     static CFindReplaceDialog* Instance();
 
     bool IsReplaceMode() const { return replace_; }
+    // The object that owns the searched target (null once it is gone).
+    QObject* Owner() const { return owner_; }
 
 private:
     CFindReplaceDialog();

@@ -5,6 +5,7 @@
 #include "platform/webhost/LivePage.h"
 #include "platform/webhost/WebViewRules.h"
 #include "remark/dialogs/DialogWordRemark.h"
+#include "remark/dialogs/SaveHtmlWaitDlg.h"
 #include "tests/support/HttpServerFixture.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/ui/EventWait.h"
@@ -320,6 +321,55 @@ TEST_F(BrowseViewTest, TheAnalyserReadsThePageAndFindsItsWordsThere) {
         << "the word was not selected in the page";
     EXPECT_EQ(analyzer.GetSourceSelectedText(), CString("world"));
     view.SetAnalyzerPane(&pane);
+}
+
+} // namespace
+
+namespace {
+
+// A web document shown by the browse view saves its page with the page's resources.
+TEST_F(BrowseViewTest, SavingTheDocumentSavesThePageWithItsResources) {
+    HttpServerFixture server;
+    ASSERT_TRUE(server.running());
+    server.WriteFile("logo.gif", "LOGO");
+    server.WriteFile("page.htm", "<html><head><title>Shown</title></head>"
+                                 "<body><p>shown text <img src=\"logo.gif\"></p></body></html>");
+    CMyHtmlEditDoc document(app);
+    document.m_bAutoDelete = false;
+
+    // Without an analyser below the view nothing is saved, and that counts as success.
+    EXPECT_TRUE(document.DoFileSave());
+    EXPECT_TRUE(services.fileDialogs.empty());
+
+    CCreateContext context;
+    context.m_pCurrentDoc = &document;
+    CMyHtmlView browsed(app);
+    browsed.Create(nullptr, &context);
+    Show(browsed);
+    document.AddView(&pane);
+    app.m_pSaveHtmlWaitDlg = Owned<QDialog>::Adopt(new CSaveHtmlWaitDlg);
+    QSignalSpy snapshot(&browsed.GetPage().mirror(), &platform::webhost::LivePage::snapshotTaken);
+    browsed.Navigate(CString(server.Url("page.htm")));
+    ASSERT_TRUE(ProcessEventsUntil(
+        [&] { return !snapshot.isEmpty() && browsed.GetHost().GetTitle() == CString("Shown"); },
+        15000))
+        << "no model of the page";
+
+    TemporaryFolder target;
+    services.AnswerFile(CString(target.path() + "/saved.htm"));
+    services.HandleDialogIfShown([](QDialog&) {});
+    EXPECT_TRUE(document.DoFileSave());
+    ASSERT_EQ(services.fileDialogs.size(), 1u);
+    std::string page;
+    ASSERT_TRUE(platform::ReadWholeFile(CString(target.path() + "/saved.htm"), page).IsOk());
+    EXPECT_NE(page.find("shown text"), std::string::npos) << page;
+    EXPECT_NE(page.find("./saved.files/logo.gif"), std::string::npos) << page;
+    std::string logo;
+    ASSERT_TRUE(
+        platform::ReadWholeFile(CString(target.path() + "/saved.files/logo.gif"), logo).IsOk());
+    EXPECT_EQ(logo, "LOGO");
+    EXPECT_FALSE(document.IsModified());
+    EXPECT_TRUE(document.GetPathName().IsEmpty());
 }
 
 } // namespace

@@ -1,7 +1,12 @@
 #include "WebViewTestSupport.h"
 #include "platform/base/WholeFile.h"
 #include "platform/html/TextRange.h"
+#include "platform/ui/DlgItem.h"
+#include "platform/ui/FindReplaceDialog.h"
+#include "platform/ui/FrameWnd.h"
+#include "platform/ui/WidgetText.h"
 #include "platform/webhost/LivePage.h"
+#include "platform/webhost/WebViewRules.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/ui/EventWait.h"
 #include "web/views/EditCommands.h"
@@ -13,8 +18,14 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sys/stat.h>
 
+#include <QComboBox>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWebEngineView>
@@ -33,8 +44,9 @@ constexpr UINT kToggleBrowseMode = 32651;
 // An edit view of a document opened from a file, as the web template opens it in edit mode.
 class EditViewTest : public WebViewTest {
 protected:
-    // Opens the file in a new edit view and waits for its page's model.
-    void Open(const std::filesystem::path& file) {
+    // Opens the file in a new edit view (inside the frame when given) and waits for its page's
+    // model.
+    void Open(const std::filesystem::path& file, QWidget* parent = nullptr) {
         app.m_bWebEditMode = true;
         document = new CMyHtmlEditDoc(app);
         ASSERT_TRUE(document->OnOpenDocument(CString(file.string())));
@@ -42,7 +54,7 @@ protected:
         view = std::make_unique<CMyHtmlEditView>(app);
         CCreateContext context;
         context.m_pCurrentDoc = document;
-        view->Create(nullptr, &context);
+        view->Create(parent, &context);
         Show(*view);
         pane.SetSource(SourceKind::WebPage, true, view.get(), &frame);
         // The analyser below the view is one of the document's views, as in a document window.
@@ -58,18 +70,25 @@ protected:
         return path;
     }
 
-    // Selects the text in the page and waits until the model has the selection.
-    void Select(const char* text) {
-        RunPageScript(view->GetPage(),
-                      QStringLiteral("(function () { var w = document.createTreeWalker("
-                                     "document.body, NodeFilter.SHOW_TEXT); var n;"
-                                     "while ((n = w.nextNode())) { var i = n.data.indexOf('%1');"
-                                     "if (i >= 0) { var r = document.createRange();"
-                                     "r.setStart(n, i); r.setEnd(n, i + %2);"
-                                     "getSelection().removeAllRanges(); getSelection().addRange(r);"
-                                     "return; } } })()")
-                          .arg(QString::fromUtf8(text))
-                          .arg(std::strlen(text)));
+    // Selects the text in the page (from its start through the end of the second text, when
+    // given) and waits until the model has the selection.
+    void Select(const char* text, const char* through = nullptr) {
+        const QJsonArray texts{QString::fromUtf8(text),
+                               QString::fromUtf8(through != nullptr ? through : text)};
+        RunPageScript(
+            view->GetPage(),
+            QStringLiteral("(function (first, last) {"
+                           "  function find(t) { var w = document.createTreeWalker(document.body,"
+                           "      NodeFilter.SHOW_TEXT); var n;"
+                           "    while ((n = w.nextNode())) { var i = n.data.indexOf(t);"
+                           "      if (i >= 0) { return [n, i]; } } return null; }"
+                           "  var a = find(first), b = find(last); if (!a || !b) { return; }"
+                           "  var r = document.createRange(); r.setStart(a[0], a[1]);"
+                           "  r.setEnd(b[0], b[1] + last.length);"
+                           "  getSelection().removeAllRanges(); getSelection().addRange(r); })(%1)")
+                .arg(QString::fromUtf8(QJsonDocument(texts).toJson(QJsonDocument::Compact))
+                         .mid(1)
+                         .chopped(1)));
         Sync(*view);
     }
 
@@ -77,6 +96,33 @@ protected:
         return RunPageScript(view->GetPage(), QStringLiteral("document.body.innerHTML")).toString();
     }
 
+    // Opens the file in a document window whose format bar has the font boxes: a face list and
+    // the sizes as the window fills them.
+    void OpenInWindow(const std::filesystem::path& file) {
+        window = std::make_unique<CMDIChildWnd>();
+        nameBox = new QComboBox(window.get());
+        nameBox->setObjectName(QStringLiteral("32652"));
+        nameBox->setEditable(true);
+        nameBox->addItems({QStringLiteral("Courier New"), QStringLiteral("Verdana")});
+        sizeBox = new QComboBox(window.get());
+        sizeBox->setObjectName(QStringLiteral("32653"));
+        sizeBox->setEditable(true);
+        for (int size = 1; size <= 7; ++size) {
+            sizeBox->addItem(ToQString(platform::webhost::FontSizeName(size)));
+        }
+        window->resize(800, 600);
+        window->show();
+        Open(file, window.get());
+    }
+
+    template <class Control>
+    static Control* DialogControl(int id) {
+        return qobject_cast<Control*>(GetDlgItem(CFindReplaceDialog::Instance(), id));
+    }
+
+    std::unique_ptr<CMDIChildWnd> window; // before the view: it outlives it
+    QComboBox* nameBox = nullptr;
+    QComboBox* sizeBox = nullptr;
     CMyHtmlEditDoc* document = nullptr; // deleted with its view
     std::unique_ptr<CMyHtmlEditView> view;
 };
@@ -213,6 +259,107 @@ TEST_F(EditViewTest, AnArchiveIsSavedAsAPageOfItsOwn) {
     ASSERT_TRUE(platform::ReadWholeFile(CString(page.string()), written).IsOk());
     EXPECT_NE(written.find("archived page"), std::string::npos);
     EXPECT_EQ(document->GetPathName(), CString(page.string()));
+}
+
+TEST_F(EditViewTest, TheFontBoxesFollowTheSelection) {
+    OpenInWindow(WriteFile("page.htm",
+                           "<p style=\"font-family: Verdana\"><font size=5>large</font> middle "
+                           "<font face=\"Courier New\">fixed</font> <font face=Unlisted>odd</font> "
+                           "<font face=Verd>short</font></p>"));
+    view->OnToggleBrowseMode();
+    // Each case starts from the boxes the case before left: a face not in the list leaves the
+    // name box as it is, a name is found by the start of an item.
+    struct Case {
+        const char* selected;
+        const char* through; // the selection's end, when another text
+        const char* face;
+        const char* size;
+    } cases[] = {
+        {"large", nullptr, "Verdana", "5 (18pt)"},
+        {"middle", nullptr, "Verdana", "3 (12pt)"},
+        {"fixed", nullptr, "Courier New", "3 (12pt)"},
+        {"odd", nullptr, "Courier New", "3 (12pt)"},
+        {"short", nullptr, "Verdana", "3 (12pt)"},
+        // Sizes 5 and 3: no size.
+        {"ge", "mid", "Verdana", ""},
+        // Verdana and Courier New: no face, the box as it was.
+        {"fixed", nullptr, "Courier New", "3 (12pt)"},
+        {"middle", "fix", "Courier New", "3 (12pt)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.selected);
+        Select(c.selected, c.through);
+        ASSERT_TRUE(view->RefreshStates());
+        EXPECT_EQ(nameBox->currentText(), QString::fromUtf8(c.face));
+        EXPECT_EQ(sizeBox->currentText(), QString::fromUtf8(c.size));
+    }
+
+    // A size chosen in the box is set on the selection.
+    Select("large");
+    emit sizeBox->textActivated(QStringLiteral("3 (12pt)"));
+    ASSERT_TRUE(view->RefreshStates());
+    EXPECT_EQ(view->GetStates().fontSize, 3);
+    EXPECT_EQ(sizeBox->currentText(), QStringLiteral("3 (12pt)"));
+}
+
+TEST_F(EditViewTest, ASecondReplaceLeavesTheOpenDialogAsItStands) {
+    Open(WriteFile("page.htm", "<p>one two one three one</p>"));
+    view->OnToggleBrowseMode();
+    Select("two");
+    view->OnEditReplace();
+    CFindReplaceDialog* dialog = CFindReplaceDialog::Instance();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_TRUE(dialog->IsReplaceMode());
+    EXPECT_EQ(DialogControl<QLineEdit>(1152)->text(), QStringLiteral("two"));
+
+    DialogControl<QLineEdit>(1152)->setText(QStringLiteral("one"));
+    DialogControl<QPushButton>(IDOK)->click();
+    DialogControl<QLineEdit>(1153)->setText(QStringLiteral("1"));
+
+    // Nothing changes: the same dialog, the typed texts, the search where it stands.
+    view->OnEditReplace();
+    EXPECT_EQ(CFindReplaceDialog::Instance(), dialog);
+    EXPECT_EQ(DialogControl<QLineEdit>(1152)->text(), QStringLiteral("one"));
+    EXPECT_EQ(DialogControl<QLineEdit>(1153)->text(), QStringLiteral("1"));
+    DialogControl<QPushButton>(1024)->click();
+    Sync(*view);
+    EXPECT_EQ(PageText(*view), QStringLiteral("one two 1 three one"));
+    EXPECT_EQ(view->GetPage().selectedText(), QStringLiteral("one"));
+    dialog->hide();
+}
+
+// The one find dialog of the program, open for finding in this page or for another document,
+// becomes this page's replace dialog.
+TEST_F(EditViewTest, ReplaceTakesOverTheFindDialog) {
+    Open(WriteFile("page.htm", "<p>one two one</p>"));
+    view->OnToggleBrowseMode();
+    QObject otherDocument;
+    web_test::TestHost otherPage(Document::parse(u"<p>x</p>"));
+    ModelSearch otherSearch(otherPage);
+    struct Case {
+        const char* name;
+        std::function<void()> open;
+    } cases[] = {
+        {"find in this page", [this] { view->OnEditFind(); }},
+        {"replace in another document",
+         [&] { CFindReplaceDialog::Show(nullptr, &otherDocument, &otherSearch, true, "x"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Select("two");
+        c.open();
+        view->OnEditReplace();
+        CFindReplaceDialog* dialog = CFindReplaceDialog::Instance();
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_TRUE(dialog->IsReplaceMode());
+        EXPECT_EQ(DialogControl<QLineEdit>(1152)->text(), QStringLiteral("two"));
+        DialogControl<QLineEdit>(1152)->setText(QStringLiteral("one"));
+        DialogControl<QPushButton>(IDOK)->click();
+        Sync(*view);
+        EXPECT_EQ(view->GetPage().selectedText(), QStringLiteral("one"));
+        dialog->hide();
+    }
 }
 
 // Find and replace run on the page's model.

@@ -79,6 +79,29 @@ QString StatesScript() {
     }
     return QStringLiteral(
                "(function (names) {"
+               // The editor answers for the selection's start; a selection whose text runs in
+               // more than one face or size has none (blank text between elements not counted).
+               "  function qnMixedFonts() {"
+               "    var mixed = {face: false, size: false};"
+               "    var s = getSelection();"
+               "    if (!s.rangeCount || s.isCollapsed) { return mixed; }"
+               "    var range = s.getRangeAt(0), root = range.commonAncestorContainer;"
+               "    if (root.nodeType !== Node.ELEMENT_NODE) { return mixed; }"
+               "    var walker = document.createTreeWalker(root, NodeFilter.SHOW_TEXT);"
+               "    var first = null, parent = null, n;"
+               "    while ((n = walker.nextNode()) && !(mixed.face && mixed.size)) {"
+               "      if (!range.intersectsNode(n) || !/\\S/.test(n.data) ||"
+               "          (n === range.endContainer && range.endOffset === 0) ||"
+               "          (n === range.startContainer && range.startOffset === n.data.length) ||"
+               "          n.parentElement === parent) { continue; }"
+               "      parent = n.parentElement;"
+               "      var style = getComputedStyle(parent);"
+               "      if (first === null) { first = style; continue; }"
+               "      mixed.face = mixed.face || style.fontFamily !== first.fontFamily;"
+               "      mixed.size = mixed.size || style.fontSize !== first.fontSize;"
+               "    }"
+               "    return mixed;"
+               "  }"
                "  if (!window.qnEditWatch) {"
                "    window.qnEditWatch = true; window.qnEdited = false;"
                "    document.addEventListener('input', function () { window.qnEdited = true; },"
@@ -94,6 +117,9 @@ QString StatesScript() {
                "  try { r.fontName = document.queryCommandValue('fontName');"
                "        r.fontSize = document.queryCommandValue('fontSize');"
                "        r.foreColor = document.queryCommandValue('foreColor'); } catch (e) {}"
+               "  var mixed = qnMixedFonts();"
+               "  if (mixed.face) { r.fontName = ''; }"
+               "  if (mixed.size) { r.fontSize = ''; }"
                "  return JSON.stringify(r);"
                "})(%1)")
         .arg(QString::fromUtf8(QJsonDocument(names).toJson(QJsonDocument::Compact)));
@@ -284,7 +310,11 @@ void CMyHtmlEditView::OnEditFind() {
 }
 
 void CMyHtmlEditView::OnEditReplace() {
-    if (CFindReplaceDialog::Instance() != nullptr && CFindReplaceDialog::Instance()->isVisible()) {
+    // An edit view's replace dialog stays as it stands while it is open. The program's one
+    // dialog open for finding, or for another kind of document, becomes this page's.
+    const CFindReplaceDialog* open = CFindReplaceDialog::Instance();
+    if (open != nullptr && open->isVisible() && open->IsReplaceMode() &&
+        qobject_cast<CMyHtmlEditView*>(open->Owner()) != nullptr) {
         return;
     }
     SyncPage();

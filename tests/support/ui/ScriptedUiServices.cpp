@@ -41,7 +41,9 @@ ScriptedUiServices::~ScriptedUiServices() {
     EXPECT_TRUE(fontAnswers_.empty()) << "font answers left unused";
     EXPECT_TRUE(printAnswers_.empty()) << "print answers left unused";
     EXPECT_TRUE(textAnswers_.empty()) << "text answers left unused";
-    EXPECT_TRUE(dialogActions_.empty()) << "dialog actions left unused";
+    EXPECT_TRUE(std::none_of(dialogActions_.begin(), dialogActions_.end(),
+                             [](const DialogAction& left) { return left.required; }))
+        << "dialog actions left unused";
 }
 
 int ScriptedUiServices::MessageBox(QWidget*, const CString& text, const CString& caption,
@@ -171,7 +173,7 @@ void ScriptedUiServices::DialogRunning(QDialog& dialog) {
         dialog.reject();
         return;
     }
-    const std::function<void(QDialog&)> action = std::move(dialogActions_.front());
+    const std::function<void(QDialog&)> action = std::move(dialogActions_.front().action);
     dialogActions_.pop_front();
     action(dialog);
 }

@@ -34,7 +34,12 @@ public:
     void AnswerText(std::optional<CString> text) { textAnswers_.push_back(std::move(text)); }
     // What to do to the next modal dialog once it waits for the user (click, type, end it...).
     void HandleDialog(std::function<void(QDialog&)> action) {
-        dialogActions_.push_back(std::move(action));
+        dialogActions_.push_back({std::move(action), true});
+    }
+    // The same for a dialog that may end before it waits (a wait dialog whose work is quick):
+    // left unused, the action does not fail the test.
+    void HandleDialogIfShown(std::function<void(QDialog&)> action) {
+        dialogActions_.push_back({std::move(action), false});
     }
 
     // What was asked and done, in order.
@@ -85,7 +90,11 @@ private:
     std::deque<std::optional<FontChoice>> fontAnswers_;
     std::deque<bool> printAnswers_;
     std::deque<std::optional<CString>> textAnswers_;
-    std::deque<std::function<void(QDialog&)>> dialogActions_;
+    struct DialogAction {
+        std::function<void(QDialog&)> action;
+        bool required;
+    };
+    std::deque<DialogAction> dialogActions_;
     std::unique_ptr<QTemporaryDir> printFolder_;
 };
 
