@@ -1,17 +1,25 @@
 // Benchmarks of the live page mirror, each beside the model-only operation it stands for: a
 // snapshot of a 1 MB page (page script, transfer, build) beside parsing the same HTML (goal: within
-// 6x), and a remark behind each word of a 5,000-word page in a live view, with the page's events
-// taken between words and one Flush at the end, beside the same run on a parsed model (goal:
-// within 2x).
+// 6x), and the annotation of a 5,000-word page as the user waits for it (the web engine's page walk
+// with the sample installation's annotating groups, under the wait dialog, ending with the page
+// showing every remark) in a live view, beside the same run on a parsed model with no page behind
+// it (goal: within 2x).
 #include "QtBenchMain.h"
+#include "bench/BenchInstallation.h"
+#include "engine/manager/DictManager.h"
 #include "platform/html/Document.h"
-#include "platform/html/TextRange.h"
 #include "platform/webhost/LivePage.h"
 #include "platform/webhost/WebHost.h"
 #include "platform/webhost/WebPage.h"
+#include "remark/dialogs/RemarkWaitDlg.h"
+#include "remark/textview/TextRemarkCommands.h"
 #include "tests/support/TemporaryFolder.h"
+#include "web/core/HtmlPageHost.h"
+#include "web/core/HtmlRemarkEngine.h"
 
+#include <algorithm>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,47 +31,35 @@
 namespace {
 
 using platform::html::Document;
-using platform::html::TextRange;
 using platform::webhost::LivePage;
 using platform::webhost::WebPage;
 
-const char* const kWords[] = {"reading", "English", "pages", "with", "a",     "dictionary",
-                              "helps",   "people",  "learn", "new",  "words", "quickly"};
+// Twelve words over and over.
+std::vector<std::string> RepeatedWords(int count) {
+    static const char* const kWords[] = {"reading", "English",    "pages", "with",
+                                         "a",       "dictionary", "helps", "people",
+                                         "learn",   "new",        "words", "quickly"};
+    std::vector<std::string> words;
+    for (int i = 0; i < count; ++i) {
+        words.emplace_back(kWords[i % 12]);
+    }
+    return words;
+}
 
-// Paragraphs of words with some inline markup, until the page holds at least `words` words.
-std::string MakePage(int words) {
+// The words in paragraphs of twelve, some of them bold or links.
+std::string MakePage(const std::vector<std::string>& words) {
     std::string html = "<!DOCTYPE html><html><head><title>bench</title></head><body>";
-    for (int i = 0; i < words;) {
+    for (size_t i = 0; i < words.size();) {
         html += "<p>";
-        for (int j = 0; j < 12 && i < words; ++j, ++i) {
-            const char* word = kWords[i % 12];
-            html += j % 5 == 0   ? std::string("<b>") + word + "</b> "
-                    : j % 7 == 0 ? std::string("<a href=\"x.htm\">") + word + "</a> "
-                                 : std::string(word) + " ";
+        for (int j = 0; j < 12 && i < words.size(); ++j, ++i) {
+            const std::string& word = words[i];
+            html += j % 5 == 0   ? "<b>" + word + "</b> "
+                    : j % 7 == 0 ? "<a href=\"x.htm\">" + word + "</a> "
+                                 : word + " ";
         }
         html += "</p>\n";
     }
     return html + "</body></html>";
-}
-
-std::u16string Wide(const char* text) {
-    return std::u16string(text, text + std::char_traits<char>::length(text));
-}
-
-// Pastes a remark behind each of the first `words` words, found in order.
-void RemarkWords(Document& document, int words, bool live) {
-    std::optional<TextRange> walk = document.createBodyRange();
-    for (int i = 0; i < words; ++i) {
-        if (!walk->findText(Wide(kWords[i % 12]), 1, platform::html::kFindWholeWord)) {
-            break;
-        }
-        walk->setEndPoint(platform::html::EndPoint::StartToEnd, *walk);
-        walk->pasteHTML(u"<font color=\"blue\">[remark]</font>");
-        walk->setEndPoint(platform::html::EndPoint::StartToEnd, *walk);
-        if (live) {
-            QCoreApplication::processEvents();
-        }
-    }
 }
 
 class LiveView {
@@ -96,7 +92,7 @@ constexpr int kRemarkWords = 5000;
 
 void BM_SnapshotOf1MBPage(benchmark::State& state) {
     TemporaryFolder folder;
-    std::string html = MakePage(kMegabytePageWords);
+    std::string html = MakePage(RepeatedWords(kMegabytePageWords));
     LiveView view;
     if (!view.Load(WritePage(folder, html))) {
         state.SkipWithError("the page did not load");
@@ -113,7 +109,7 @@ void BM_SnapshotOf1MBPage(benchmark::State& state) {
 BENCHMARK(BM_SnapshotOf1MBPage)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 void BM_ParseOf1MBPage(benchmark::State& state) {
-    std::string html = MakePage(kMegabytePageWords);
+    std::string html = MakePage(RepeatedWords(kMegabytePageWords));
     for (auto _ : state) {
         benchmark::DoNotOptimize(Document::parseBytes(html));
     }
@@ -121,34 +117,113 @@ void BM_ParseOf1MBPage(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseOf1MBPage)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
+std::string RemarkPage() {
+    return MakePage(bench::TextWords(kRemarkWords));
+}
+
+// The live page as a web view gives it to the engine.
+class LiveHost : public HtmlPageHost {
+public:
+    explicit LiveHost(LivePage& mirror) : mirror_(mirror) {}
+    std::shared_ptr<Document> GetDocument() override { return mirror_.document(); }
+    CString GetLocationURL() override { return {}; }
+    CString GetTitle() override { return {}; }
+    void Flush() override { mirror_.Flush(); }
+
+private:
+    LivePage& mirror_;
+};
+
+// A parsed page with nothing behind it.
+class ModelHost : public HtmlPageHost {
+public:
+    std::shared_ptr<Document> GetDocument() override { return document; }
+    CString GetLocationURL() override { return {}; }
+    CString GetTitle() override { return {}; }
+    void Flush() override {}
+
+    std::shared_ptr<Document> document;
+};
+
+// The sample installation with its annotating groups, every style annotating with the phonetic,
+// warmed by one run so that both measurements find the dictionaries read.
+class Annotator {
+public:
+    Annotator() {
+        for (const auto& style : manager_->m_remarkSettings) {
+            style->m_bRemark = 1;
+            style->m_bIncludePhone = 1;
+        }
+        manager_->GetRemarkGroups(groups_);
+        manager_->PreloadGroupDicts(groups_);
+        ModelHost warm;
+        warm.document = Document::parseBytes(RemarkPage());
+        CRemarkWaitDlg dialog;
+        Run(warm, dialog);
+    }
+
+    // Annotates the host's page under the wait dialog, as the analyser's "标注全文" runs it.
+    void Run(HtmlPageHost& host, CRemarkWaitDlg& dialog) {
+        web::HtmlRemarkEngine engine(
+            host, {manager_.get(), &manager_->m_remarkSettings, &groups_, nullptr},
+            web::BrowseViewVariant());
+        bool remarking = false;
+        remark::RunWithWaitDialog(dialog, remarking, [&] { engine.RemarkSource(false, dialog); });
+    }
+    bool HasGroups() const { return !groups_.empty(); }
+
+private:
+    std::unique_ptr<CDictManager> manager_ = bench::LoadInstallation(bench::Sample().Root());
+    CDictGroupPtrArray groups_;
+};
+
+Annotator& TheAnnotator() {
+    static Annotator annotator;
+    return annotator;
+}
+
+// The remarks on the page: its "[".
+double RemarkCount(const Document& document) {
+    const CString text = document.bodyTextCp936();
+    return static_cast<double>(std::count(text.view().begin(), text.view().end(), '['));
+}
+
 void BM_RemarkLivePage(benchmark::State& state) {
+    Annotator& annotator = TheAnnotator();
     TemporaryFolder folder;
-    std::string path = WritePage(folder, MakePage(kRemarkWords));
+    std::string path = WritePage(folder, RemarkPage());
     LiveView view;
+    LiveHost host(view.mirror());
+    CRemarkWaitDlg dialog;
     for (auto _ : state) {
         state.PauseTiming();
-        if (!view.Load(path)) {
-            state.SkipWithError("the page did not load");
+        if (!annotator.HasGroups() || !view.Load(path)) {
+            state.SkipWithError("the page or the installation did not load");
             return;
         }
         state.ResumeTiming();
-        RemarkWords(*view.mirror().document(), kRemarkWords, true);
-        if (!view.mirror().Flush()) {
-            state.SkipWithError("the page did not take the remarks");
-            return;
-        }
+        annotator.Run(host, dialog);
     }
+    if (view.mirror().ModelDump() != view.mirror().PageDump()) {
+        state.SkipWithError("the page differs from its model");
+        return;
+    }
+    state.counters["remarks"] = RemarkCount(*view.mirror().document());
 }
 BENCHMARK(BM_RemarkLivePage)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 void BM_RemarkModelOnly(benchmark::State& state) {
-    std::string html = MakePage(kRemarkWords);
+    Annotator& annotator = TheAnnotator();
+    std::string html = RemarkPage();
+    ModelHost host;
+    CRemarkWaitDlg dialog;
     for (auto _ : state) {
         state.PauseTiming();
-        std::shared_ptr<Document> document = Document::parseBytes(html);
+        host.document = Document::parseBytes(html);
         state.ResumeTiming();
-        RemarkWords(*document, kRemarkWords, false);
+        annotator.Run(host, dialog);
     }
+    state.counters["remarks"] = RemarkCount(*host.document);
 }
 BENCHMARK(BM_RemarkModelOnly)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 

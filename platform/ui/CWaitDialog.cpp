@@ -1,12 +1,25 @@
 #include "platform/ui/CWaitDialog.h"
 
+#include "platform/base/PumpCadence.h"
 #include "platform/ui/GuiThread.h"
+
+#include <utility>
 
 #include <QCoreApplication>
 #include <QProgressBar>
 
 CWaitDialog::CWaitDialog(QWidget* parent, int progressId)
-    : CDialog(parent), progressId_(progressId) {}
+    : CDialog(parent), cadence_(std::make_unique<PumpCadence>()), progressId_(progressId) {}
+
+CWaitDialog::~CWaitDialog() = default;
+
+bool CWaitDialog::PumpDue() const {
+    return cadence_->IsDue();
+}
+
+void CWaitDialog::SetPumpCadence(PumpCadence cadence) {
+    *cadence_ = std::move(cadence);
+}
 
 bool CWaitDialog::OnInitDialog() {
     progress_ = qobject_cast<QProgressBar*>(GetDlgItem(progressId_));
@@ -23,13 +36,17 @@ int CWaitDialog::RunWithWorker(const std::function<void()>& work) {
 
 void CWaitDialog::Begin() {
     state_.Reset();
+    cadence_->Restart();
     InitialiseWindow();
     setWindowModality(Qt::ApplicationModal);
     show();
 }
 
 bool CWaitDialog::Pump() {
-    QCoreApplication::processEvents();
+    if (cadence_->IsDue()) {
+        QCoreApplication::processEvents();
+        cadence_->Pumped();
+    }
     return !state_.IsStopped();
 }
 

@@ -1,3 +1,7 @@
 #include "remark/core/RemarkRunMonitor.h"
 
 RemarkRunMonitor::~RemarkRunMonitor() = default;
+
+bool RemarkRunMonitor::IsPumpDue() {
+    return true;
+}

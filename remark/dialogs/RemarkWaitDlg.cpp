@@ -98,6 +98,10 @@ bool CRemarkWaitDlg::IsStopped() {
     return State().IsStopped();
 }
 
+bool CRemarkWaitDlg::IsPumpDue() {
+    return PumpDue();
+}
+
 void CRemarkWaitDlg::PumpMessages() {
     Pump();
 }

@@ -36,6 +36,7 @@ public:
     // RemarkRunMonitor.
     void SetProgress(double fraction) override;
     bool IsStopped() override;
+    bool IsPumpDue() override;
     void PumpMessages() override;
     void FinishWork() override;
 

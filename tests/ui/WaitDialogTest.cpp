@@ -1,3 +1,4 @@
+#include "platform/base/PumpCadence.h"
 #include "platform/ui/CWaitDialog.h"
 #include "platform/ui/DlgItem.h"
 #include "platform/ui/GuiThread.h"
@@ -136,6 +137,39 @@ TEST(WaitDialogTest, AWorkerEndingAfterTheUserStoppedDoesNotReachTheNextRun) {
     EXPECT_EQ(result, IDRETRY);
     EXPECT_EQ(shownPosition, 0);
     EXPECT_FALSE(dialog.State().IsStopped());
+}
+
+TEST(WaitDialogTest, PumpTakesEventsAtARunsFirstStepThenOnlyOnceTheIntervalPassed) {
+    ProbeWaitDialog dialog;
+    std::chrono::steady_clock::time_point now{};
+    dialog.SetPumpCadence(PumpCadence(std::chrono::milliseconds(40), [&] { return now; }));
+    int delivered = 0;
+    const auto post = [&] {
+        QMetaObject::invokeMethod(
+            &dialog, [&] { ++delivered; }, Qt::QueuedConnection);
+    };
+    dialog.Begin();
+    EXPECT_TRUE(dialog.PumpDue());
+    post();
+    EXPECT_TRUE(dialog.Pump());
+    EXPECT_EQ(delivered, 1);
+    post();
+    now += std::chrono::milliseconds(39);
+    EXPECT_FALSE(dialog.PumpDue());
+    EXPECT_TRUE(dialog.Pump());
+    EXPECT_EQ(delivered, 1);
+    now += std::chrono::milliseconds(1);
+    EXPECT_TRUE(dialog.PumpDue());
+    EXPECT_TRUE(dialog.Pump());
+    EXPECT_EQ(delivered, 2);
+    // A stop is told at once, due or not.
+    qobject_cast<QPushButton*>(GetDlgItem(&dialog, IDOK))->click();
+    EXPECT_FALSE(dialog.Pump());
+    dialog.End();
+    // The next run's first step pumps again.
+    dialog.Begin();
+    EXPECT_TRUE(dialog.PumpDue());
+    dialog.End();
 }
 
 TEST(WaitDialogTest, AStopDuringPumpingTellsTheEngineToStop) {

@@ -105,8 +105,10 @@ void HtmlRemarkEngine::Annotate(TextRange& range, const ListWalk* list, const CS
 void HtmlRemarkEngine::ReportProgress(RemarkRunMonitor& monitor, long long walked, int total) {
     monitor.SetProgress(total > 0 ? std::min(1.0, static_cast<double>(walked) / total)
                                   : kNoProgress);
-    host_.Flush();
-    monitor.PumpMessages();
+    if (monitor.IsPumpDue()) {
+        host_.Flush();
+        monitor.PumpMessages();
+    }
 }
 
 void HtmlRemarkEngine::Walk(bool selectionOnly, const ListWalk* list, RemarkRunMonitor& monitor) {

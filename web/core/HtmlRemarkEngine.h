@@ -140,7 +140,8 @@ private:
     };
 
     void Walk(bool selectionOnly, const ListWalk* list, RemarkRunMonitor& monitor);
-    // Reports a word to the wait dialog and lets the page and the windows catch up.
+    // Reports a word to the wait dialog and, when the dialog says a pump is due, lets the page and
+    // the windows catch up.
     void ReportProgress(RemarkRunMonitor& monitor, long long walked, int total);
     void Annotate(platform::html::TextRange& range, const ListWalk* list, const CString& word,
                   int& spacing, bool phrase);
