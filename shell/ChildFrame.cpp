@@ -294,7 +294,8 @@ void CChildFrame::MakeFormatBar(bool webEdit) {
     m_pFontSizeCombo->setObjectName(QString::number(ID_FONT_SIZE_BOX));
     m_pFontSizeCombo->setEditable(true);
     if (webEdit) {
-        m_pFontSizeCombo->setFixedWidth(60);
+        // As wide as its longest size, "7 (36pt)".
+        m_pFontSizeCombo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
         for (const char* size :
              {"1 (8pt)", "2 (10pt)", "3 (12pt)", "4 (14pt)", "5 (18pt)", "6 (24pt)", "7 (36pt)"}) {
             m_pFontSizeCombo->addItem(QString::fromUtf8(size));

@@ -22,7 +22,9 @@ PageCompletion::PageCompletion(QWebEnginePage& page) : QObject(&page), page_(pag
                 "html: document.documentElement && document.documentElement.tagName === 'HTML' ?"
                 " document.documentElement.innerHTML : ''})"),
             QWebEngineScript::ApplicationWorld, [self, pageUrl](const QVariant& value) {
-                if (self == nullptr) {
+                // A page destroyed before it answered calls back with no value, from inside its
+                // destructor: its owner may be half destroyed then, so nothing is told.
+                if (self == nullptr || !value.isValid()) {
                     return;
                 }
                 QJsonObject answer = QJsonDocument::fromJson(value.toString().toUtf8()).object();

@@ -112,6 +112,9 @@ TEST_F(FrameTest, BrowseCommandsActOnPagesInBrowseModeOnly) {
     EXPECT_NE(Child().GetFormatBar(), nullptr);
     EXPECT_EQ(Child().m_pFontSizeCombo->count(), 7);
     EXPECT_EQ(Child().m_pFontSizeCombo->itemText(0), "1 (8pt)");
+    // The box may be as wide as its longest size needs.
+    const QComboBox* size = Child().m_pFontSizeCombo;
+    EXPECT_GE(size->maximumWidth(), size->sizeHint().width());
 }
 
 TEST_F(FrameTest, AddToDictionaryAndDeleteRemarksReachTheViewOfTheDocumentKind) {

@@ -266,7 +266,14 @@ TEST_F(EditViewTest, TheFontBoxesFollowTheSelection) {
                            "<p style=\"font-family: Verdana\"><font size=5>large</font> middle "
                            "<font face=\"Courier New\">fixed</font> <font face=Unlisted>odd</font> "
                            "<font face=Verd>short</font></p>"));
+    // The boxes work in design mode only.
+    ASSERT_TRUE(view->RefreshStates());
+    EXPECT_FALSE(nameBox->isEnabled());
+    EXPECT_FALSE(sizeBox->isEnabled());
     view->OnToggleBrowseMode();
+    ASSERT_TRUE(view->RefreshStates());
+    EXPECT_TRUE(nameBox->isEnabled());
+    EXPECT_TRUE(sizeBox->isEnabled());
     // Each case starts from the boxes the case before left: a face not in the list leaves the
     // name box as it is, a name is found by the start of an item.
     struct Case {
@@ -292,6 +299,7 @@ TEST_F(EditViewTest, TheFontBoxesFollowTheSelection) {
         ASSERT_TRUE(view->RefreshStates());
         EXPECT_EQ(nameBox->currentText(), QString::fromUtf8(c.face));
         EXPECT_EQ(sizeBox->currentText(), QString::fromUtf8(c.size));
+        EXPECT_EQ(sizeBox->currentIndex(), sizeBox->findText(QString::fromUtf8(c.size)));
     }
 
     // A size chosen in the box is set on the selection.
@@ -322,11 +330,39 @@ TEST_F(EditViewTest, ASecondReplaceLeavesTheOpenDialogAsItStands) {
     EXPECT_EQ(CFindReplaceDialog::Instance(), dialog);
     EXPECT_EQ(DialogControl<QLineEdit>(1152)->text(), QStringLiteral("one"));
     EXPECT_EQ(DialogControl<QLineEdit>(1153)->text(), QStringLiteral("1"));
+    EXPECT_FALSE(document->IsModified());
     DialogControl<QPushButton>(1024)->click();
     Sync(*view);
     EXPECT_EQ(PageText(*view), QStringLiteral("one two 1 three one"));
     EXPECT_EQ(view->GetPage().selectedText(), QStringLiteral("one"));
+    EXPECT_TRUE(document->IsModified()) << "a replacement is an edit";
     dialog->hide();
+}
+
+TEST_F(EditViewTest, ReplaceAllEditsThePageAndEndsTheDialog) {
+    struct Case {
+        const char* find;
+        const char* page; // after replacing by "b"
+        bool modified;
+    } cases[] = {
+        {"a", "b bb c", true},
+        {"x", "a aa c", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.find);
+        Open(WriteFile("page.htm", "<p>a aa c</p>"));
+        view->OnToggleBrowseMode();
+        view->OnEditReplace();
+        CFindReplaceDialog* dialog = CFindReplaceDialog::Instance();
+        ASSERT_NE(dialog, nullptr);
+        DialogControl<QLineEdit>(1152)->setText(QString::fromUtf8(c.find));
+        DialogControl<QLineEdit>(1153)->setText(QStringLiteral("b"));
+        DialogControl<QPushButton>(1025)->click();
+        Sync(*view);
+        EXPECT_EQ(PageText(*view), QString::fromUtf8(c.page));
+        EXPECT_EQ(document->IsModified(), c.modified);
+        EXPECT_FALSE(dialog->isVisible());
+    }
 }
 
 // The one find dialog of the program, open for finding in this page or for another document,

@@ -110,4 +110,20 @@ TEST(PageCompletion, NotifiesForEachFrameAndThePage) {
     EXPECT_TRUE(completed.at(2).at(1).toString().contains(u"<p>top</p>"));
 }
 
+TEST(PageCompletion, APageDestroyedBeforeItAnswersTellsNothing) {
+    auto* page = new QWebEnginePage;
+    auto* completion = new PageCompletion(*page);
+    int told = 0;
+    QObject receiver;
+    QObject::connect(completion, &PageCompletion::documentCompleted, &receiver,
+                     [&told] { ++told; });
+    QSignalSpy loaded(page, &QWebEnginePage::loadFinished);
+    page->setHtml(QStringLiteral("<p>page</p>"), QUrl(QStringLiteral("https://quorin.test/")));
+    ASSERT_TRUE(loaded.wait(15000));
+    // The question of the completed load is still on its way: the page goes before it answers.
+    delete page;
+    QCoreApplication::processEvents();
+    EXPECT_EQ(told, 0);
+}
+
 } // namespace

@@ -305,7 +305,7 @@ void CMyHtmlEditView::OnFontColor() {
 
 void CMyHtmlEditView::OnEditFind() {
     SyncPage();
-    CFindReplaceDialog::Show(window(), this, &m_search, false,
+    CFindReplaceDialog::Show(window(), this, &m_dialogSearch, false,
                              ToQString(GetEngine().GetCurrentWord(false)));
 }
 
@@ -319,7 +319,41 @@ void CMyHtmlEditView::OnEditReplace() {
     }
     SyncPage();
     m_app.m_pFindReplaceDlg = CFindReplaceDialog::Show(
-        window(), this, &m_search, true, ToQString(GetEngine().GetCurrentWord(false)));
+        window(), this, &m_dialogSearch, true, ToQString(GetEngine().GetCurrentWord(false)));
+}
+
+void CMyHtmlEditView::SetModified() {
+    if (CDocument* document = GetDocument()) {
+        document->SetModifiedFlag(true);
+    }
+}
+
+bool CMyHtmlEditView::DialogSearch::FindNext(std::u16string_view text,
+                                             const platform::SearchOptions& options) {
+    return view_.m_search.FindNext(text, options);
+}
+
+bool CMyHtmlEditView::DialogSearch::ReplaceSelection(std::u16string_view text,
+                                                     std::u16string_view replacement,
+                                                     const platform::SearchOptions& options) {
+    const bool replaced = view_.m_search.ReplaceSelection(text, replacement, options);
+    if (replaced) {
+        view_.SetModified();
+    }
+    return replaced;
+}
+
+int CMyHtmlEditView::DialogSearch::ReplaceAll(std::u16string_view text,
+                                              std::u16string_view replacement,
+                                              const platform::SearchOptions& options) {
+    const int replaced = view_.m_search.ReplaceAll(text, replacement, options);
+    if (replaced > 0) {
+        view_.SetModified();
+    }
+    if (CFindReplaceDialog* dialog = CFindReplaceDialog::Instance()) {
+        dialog->hide();
+    }
+    return replaced;
 }
 
 // --- Editing states ---
@@ -391,8 +425,8 @@ void CMyHtmlEditView::ApplyStates(const QString& json) {
     states.fontSize = numeric ? size : 0;
     states.foreColor = web::ParseCssColor(answer.value(u"foreColor").toString().toStdString());
     m_states = std::move(states);
-    if (answer.value(u"edited").toBool() && GetDocument() != nullptr) {
-        GetDocument()->SetModifiedFlag(true);
+    if (answer.value(u"edited").toBool()) {
+        SetModified();
     }
     UpdateFontCombos();
 }
@@ -421,7 +455,10 @@ void CMyHtmlEditView::ConnectFontBoxes() {
 }
 
 void CMyHtmlEditView::UpdateFontCombos() {
+    // The boxes work in design mode only, as their update handler says.
+    const bool enabled = m_bDesignMode != 0;
     if (QComboBox* name = FrameCombo(kFontNameBox)) {
+        name->setEnabled(enabled);
         const QString family = ToQString(m_states.fontName);
         if (!family.isEmpty() && name->currentText() != family &&
             !(name->view() != nullptr && name->view()->isVisible())) {
@@ -432,6 +469,9 @@ void CMyHtmlEditView::UpdateFontCombos() {
         }
     }
     if (QComboBox* size = FrameCombo(kFontSizeBox)) {
-        size->setEditText(ToQString(platform::webhost::FontSizeName(m_states.fontSize)));
+        size->setEnabled(enabled);
+        // The size's item (its list opens there), or none and an empty box.
+        size->setCurrentIndex(
+            size->findText(ToQString(platform::webhost::FontSizeName(m_states.fontSize))));
     }
 }

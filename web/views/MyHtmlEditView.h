@@ -70,9 +70,27 @@ private:
     QComboBox* FrameCombo(UINT id) const;
     void ConnectFontBoxes();
 
+    // What the find and replace dialog searches: the page's model. A replacement is the user's
+    // edit (the document becomes modified); replace all ends the dialog.
+    class DialogSearch : public platform::TextSearchTarget {
+    public:
+        explicit DialogSearch(CMyHtmlEditView& view) : view_(view) {}
+        bool FindNext(std::u16string_view text, const platform::SearchOptions& options) override;
+        bool ReplaceSelection(std::u16string_view text, std::u16string_view replacement,
+                              const platform::SearchOptions& options) override;
+        int ReplaceAll(std::u16string_view text, std::u16string_view replacement,
+                       const platform::SearchOptions& options) override;
+
+    private:
+        CMyHtmlEditView& view_;
+    };
+
+    void SetModified();
+
     EditingStates m_states;
     bool m_bQuerying = false;
     bool m_bQueryAgain = false;
     bool m_bBoxesConnected = false;
     ModelSearch m_search;
+    DialogSearch m_dialogSearch{*this};
 };
