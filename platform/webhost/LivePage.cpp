@@ -685,7 +685,8 @@ bool LivePage::Flush() {
         {QStringLiteral("ops"), outgoing_},
         {QStringLiteral("select"), selectionSet_},
         {QStringLiteral("selection"), selection.isEmpty() ? QJsonValue() : QJsonValue(selection)},
-        {QStringLiteral("scroll"), true}};
+        {QStringLiteral("scroll"), true},
+        {QStringLiteral("lazyDigest"), true}};
     outgoing_ = QJsonArray();
     selectionSet_ = false;
     QString script =
@@ -700,9 +701,12 @@ bool LivePage::Flush() {
     if (!WaitUntil([&] { return token_ != token || appliedSeq_ >= seq; }) || token_ != token) {
         return false;
     }
+    // The page gives its digest only when it changed on its own since it last gave one: the
+    // model's changes alone reach it as the model made them.
     int skipped = answer.value(u"skipped").toInt();
-    auto digest = static_cast<std::uint32_t>(answer.value(u"digest").toDouble());
-    if (skipped == 0 && digest == TreeDigest(*document_)) {
+    const QJsonValue digest = answer.value(u"digest");
+    if (skipped == 0 && (digest.isNull() ||
+                         static_cast<std::uint32_t>(digest.toDouble()) == TreeDigest(*document_))) {
         return true;
     }
     skipped_ += skipped;

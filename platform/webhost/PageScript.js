@@ -20,6 +20,8 @@
     let observer = null;
     let pending = [];
     let missed = 0;
+    // The page's tree changed on its own since it last gave its digest (or the snapshot).
+    let changedSinceDigest = false;
     let lastSelection = "null";
 
     function idOf(node) {
@@ -370,6 +372,7 @@
             return seq;
         }
         lastSelection = selection;
+        changedSinceDigest = changedSinceDigest || pending.length > 0;
         seq++;
         host.receiveChanges(JSON.stringify({token: token, seq: seq, ops: pending,
                                             selection: JSON.parse(selection)}));
@@ -390,6 +393,7 @@
         byId.clear();
         inModel = new WeakSet();
         modelParent = new WeakMap();
+        changedSinceDigest = false;
         const doc = compact(() => writeDocument(document, true));
         const selection = selectionOf();
         lastSelection = JSON.stringify(selection);
@@ -508,7 +512,9 @@
         },
         snapshot: snapshot,
         // Applies the model's changes: first sends the page's own pending ones, then applies,
-        // drops the records of what it applied and gives the digest of the result.
+        // drops the records of what it applied and gives the digest of the result. Asked for a
+        // lazy digest, it gives one only when the page changed on its own since it last gave one
+        // (null otherwise): the model's changes alone reach the page as the model made them.
         apply: function (message) {
             const sent = send();
             let skipped = 0;
@@ -524,8 +530,11 @@
             if (message.select) {
                 select(message.selection, message.scroll);
             }
+            const digest =
+                message.lazyDigest && !changedSinceDigest ? null : digestOf(document);
+            changedSinceDigest = false;
             return JSON.stringify({token: token, seq: sent, skipped: skipped + missed,
-                                   digest: digestOf(document)});
+                                   digest: digest});
         },
         // The page as the snapshot writes it, for comparing with the model.
         dump: function () {

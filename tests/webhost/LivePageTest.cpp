@@ -307,6 +307,51 @@ TEST_F(LivePageTest, AChangeThatMeetsAGoneNodeTakesANewSnapshot) {
     ExpectModelMatchesPage();
 }
 
+// A flush compares digests only when the page changed on its own since the last comparison:
+// the model's changes alone reach the page as the model made them.
+TEST_F(LivePageTest, ThePageGivesADigestOnlyWhenItChangedOnItsOwnSinceItsLast) {
+    Load("<p id=p>one two</p>");
+    const auto digestOf = [&](bool lazy) -> QJsonValue {
+        return QJsonDocument::fromJson(
+                   RunPageScript(*page_,
+                                 QStringLiteral("qnMirror.apply({ops: [], select: false, "
+                                                "lazyDigest: %1})")
+                                     .arg(lazy ? QStringLiteral("true") : QStringLiteral("false")),
+                                 QWebEngineScript::ApplicationWorld)
+                       .toString()
+                       .toUtf8())
+            .object()
+            .value(u"digest");
+    };
+    EXPECT_TRUE(digestOf(true).isNull()) << "after the snapshot";
+    EXPECT_TRUE(digestOf(false).isDouble()) << "asked for one";
+    Main("document.getElementById('p').firstChild.data = 'one two three'");
+    ASSERT_TRUE(mirror().Sync());
+    EXPECT_TRUE(digestOf(true).isDouble()) << "after a change of the page";
+    EXPECT_TRUE(digestOf(true).isNull()) << "right after the last";
+    std::optional<TextRange> range = mirror().document()->createBodyRange();
+    ASSERT_TRUE(range->findText(u"two"));
+    range->pasteHTML(u"<b>2</b>");
+    ASSERT_TRUE(mirror().Flush());
+    EXPECT_TRUE(digestOf(true).isNull()) << "after the model's changes";
+    ExpectModelMatchesPage();
+}
+
+TEST_F(LivePageTest, ThePageAndTheModelChangingOneTextAtOnceEndInANewSnapshot) {
+    Load("<p id=p>one two</p>");
+    QSignalSpy snapshot(&mirror(), &LivePage::snapshotTaken);
+    // The page rewrites the text while the model pastes into it; neither change meets a gone
+    // node, but the page ends with the model's text and the model with the page's.
+    page_->runJavaScript(QStringLiteral("document.getElementById('p').firstChild.data = 'page'"));
+    std::optional<TextRange> range = mirror().document()->createBodyRange();
+    ASSERT_TRUE(range->findText(u"one"));
+    range->setEndPoint(platform::html::EndPoint::StartToEnd, *range);
+    range->pasteHTML(u"<b>[1]</b>");
+    ASSERT_TRUE(mirror().Flush());
+    EXPECT_EQ(snapshot.count(), 1);
+    ExpectModelMatchesPage();
+}
+
 TEST_F(LivePageTest, OwnSchemeAddressesReachTheProgramAsWritten) {
     Load("<a id=l href='QN://Remark_All'>annotate</a>");
     QSignalSpy requests(&mirror(), &LivePage::requestMade);
