@@ -175,6 +175,8 @@ TEST_F(BrowseViewTest, InternalLinksActOnlyWhenTheUserClicksThem) {
     Click("#all");
     ASSERT_TRUE(waitFor(1));
     EXPECT_EQ(frame.calls, (std::vector<std::string>{"remark all"}));
+    EXPECT_EQ(view.GetPage().url(), QUrl(QStringLiteral("https://quorin.test/page.htm")))
+        << "the page stays where it is";
 
     // The same link followed by the page's script does nothing.
     RunPageScript(view.GetPage(), QStringLiteral("location.href = 'QN://Remark_All'"));

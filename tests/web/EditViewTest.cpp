@@ -156,6 +156,26 @@ TEST_F(EditViewTest, TheOpenedPageIsReadOnlyUntilBrowseModeIsSwitchedOff) {
     EXPECT_FALSE(UpdateOf(*view, kBold).enabled);
 }
 
+// The first page opens for reading at the zoom option (5 counts as 4); a later page opens for
+// editing at the zoom the view has.
+TEST_F(EditViewTest, LaterPagesOpenForEditingAndKeepTheZoom) {
+    manager.m_options.HtmlFontSize = 5;
+    Open(WriteFile("first.htm", "<p>first</p>"));
+    ASSERT_TRUE(view->RefreshStates());
+    EXPECT_FALSE(view->GetStates().designMode);
+    EXPECT_DOUBLE_EQ(view->GetPage().zoomFactor(), platform::webhost::ZoomFactorOfLevel(4));
+
+    view->GetPage().setZoomFactor(platform::webhost::ZoomFactorOfLevel(1));
+    QSignalSpy snapshot(&view->GetPage().mirror(), &platform::webhost::LivePage::snapshotTaken);
+    view->Navigate(CString(WriteFile("second.htm", "<p>second</p>").string()));
+    ASSERT_TRUE(snapshot.wait(15000)) << "no model of the second page";
+    EXPECT_TRUE(ProcessEventsUntil(
+        [&] { return view->RefreshStates() && view->GetStates().designMode; }, 10000))
+        << "the second page is not in design mode";
+    EXPECT_EQ(view->m_bDesignMode, 1);
+    EXPECT_DOUBLE_EQ(view->GetPage().zoomFactor(), platform::webhost::ZoomFactorOfLevel(1));
+}
+
 TEST_F(EditViewTest, FormattingCommandsEditThePageAndMarkTheDocumentModified) {
     Open(WriteFile("page.htm", "<p>H2O and x2</p>"));
     view->OnToggleBrowseMode();

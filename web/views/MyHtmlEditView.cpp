@@ -364,11 +364,13 @@ void CMyHtmlEditView::QueryStates() {
         return;
     }
     m_bQuerying = true;
-    QPointer<CMyHtmlEditView> self(this);
+    // The page answers what is still pending while it is destroyed, inside the base view's
+    // destructor: this view's part is gone by then, and the token with it.
+    std::weak_ptr<const bool> alive = m_alive;
     GetPage().runJavaScript(StatesScript(), QWebEngineScript::ApplicationWorld,
-                            [self](const QVariant& result) {
-                                if (CMyHtmlEditView* view = self.data()) {
-                                    view->OnStatesAnswered(result.toString());
+                            [this, alive](const QVariant& result) {
+                                if (!alive.expired()) {
+                                    OnStatesAnswered(result.toString());
                                 }
                             });
 }

@@ -5,6 +5,7 @@
 #include "web/views/ModelSearch.h"
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -93,4 +94,6 @@ private:
     bool m_bBoxesConnected = false;
     ModelSearch m_search;
     DialogSearch m_dialogSearch{*this};
+    // Held while this view lives; the page's answers check it before calling back.
+    std::shared_ptr<const bool> m_alive = std::make_shared<const bool>(true);
 };
