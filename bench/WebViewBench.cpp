@@ -129,6 +129,7 @@ public:
     CString GetLocationURL() override { return {}; }
     CString GetTitle() override { return {}; }
     void Flush() override { mirror_.Flush(); }
+    void Send() override { mirror_.Send(); }
 
 private:
     LivePage& mirror_;

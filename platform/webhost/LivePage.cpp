@@ -392,6 +392,7 @@ void LivePage::ApplySnapshot(const QString& snapshot) {
     outgoing_ = QJsonArray();
     queuedText_.clear();
     selectionSet_ = false;
+    differs_ = false;
     document_ = std::move(document);
     token_ = message.value(u"token").toString();
     appliedSeq_ = message.value(u"seq").toInt();
@@ -689,13 +690,48 @@ bool LivePage::Sync() {
     return WaitUntil([&] { return token_ != token || appliedSeq_ >= seq; }) && token_ == token;
 }
 
+bool LivePage::Send() {
+    if (document_ == nullptr) {
+        return false;
+    }
+    if (unanswered_ == 0 && (!outgoing_.isEmpty() || selectionSet_)) {
+        SendQueue(false);
+    }
+    return true;
+}
+
 bool LivePage::Flush() {
     if (document_ == nullptr) {
         return false;
     }
-    if (outgoing_.isEmpty() && !selectionSet_) {
+    if (outgoing_.isEmpty() && !selectionSet_ && unanswered_ == 0 && !differs_) {
         return true;
     }
+    const QString token = token_;
+    SendQueue(true);
+    // The page answers in the order of the sends: the last answer comes after all the others.
+    if (!WaitUntil([&] { return unanswered_ == 0 || token_ != token; }) || token_ != token ||
+        lastAnswer_.value(u"token").toString() != token) {
+        return false;
+    }
+    if (!differs_) {
+        const int seq = lastAnswer_.value(u"seq").toInt();
+        if (!WaitUntil([&] { return token_ != token || appliedSeq_ >= seq; }) || token_ != token) {
+            return false;
+        }
+        // The page gives its digest only when it changed on its own since it last gave one: the
+        // model's changes alone reach it as the model made them.
+        const QJsonValue digest = lastAnswer_.value(u"digest");
+        if (digest.isNull() ||
+            static_cast<std::uint32_t>(digest.toDouble()) == TreeDigest(*document_)) {
+            return true;
+        }
+    }
+    qCInfo(lcMirror) << "the page differs from its model; taking a new snapshot";
+    return Resnapshot();
+}
+
+void LivePage::SendQueue(bool withDigest) {
     QJsonArray selection;
     if (document_->selectionType() != html::SelectionType::None) {
         html::Boundary start = document_->selectionStart();
@@ -704,38 +740,43 @@ bool LivePage::Flush() {
                      static_cast<double>(end.node->pageId()), end.offset};
     }
     QJsonObject message{
+        {QStringLiteral("token"), token_},
         {QStringLiteral("ops"), outgoing_},
         {QStringLiteral("select"), selectionSet_},
         {QStringLiteral("selection"), selection.isEmpty() ? QJsonValue() : QJsonValue(selection)},
         {QStringLiteral("scroll"), true},
-        {QStringLiteral("lazyDigest"), true}};
+        {withDigest ? QStringLiteral("lazyDigest") : QStringLiteral("noDigest"), true}};
     outgoing_ = QJsonArray();
     queuedText_.clear();
     selectionSet_ = false;
-    QString script =
+    const QString script =
         QStringLiteral("window.qnMirror ? qnMirror.apply(%1) : ''")
             .arg(QString::fromUtf8(QJsonDocument(message).toJson(QJsonDocument::Compact)));
-    QJsonObject answer;
-    if (!RunScript(script, answer) || answer.value(u"token").toString() != token_) {
-        return false;
+    ++unanswered_;
+    QPointer<LivePage> self(this);
+    page_.runJavaScript(script, QWebEngineScript::ApplicationWorld,
+                        [self, token = token_](const QVariant& value) {
+                            if (self != nullptr) {
+                                self->ReceiveAnswer(token, value.toString());
+                            }
+                        });
+}
+
+void LivePage::ReceiveAnswer(const QString& token, const QString& text) {
+    --unanswered_;
+    // Answers about a document the model no longer holds tell nothing about the current one.
+    if (token == token_) {
+        lastAnswer_ = QJsonDocument::fromJson(text.toUtf8()).object();
+        const int skipped = lastAnswer_.value(u"skipped").toInt();
+        if (lastAnswer_.value(u"token").toString() != token_) {
+            qCInfo(lcMirror) << "the page no longer shows the document of the model's changes";
+        } else if (skipped > 0) {
+            qCInfo(lcMirror) << "the page skipped" << skipped << "of the model's changes";
+            skipped_ += skipped;
+            differs_ = true;
+        }
     }
-    QString token = token_;
-    int seq = answer.value(u"seq").toInt();
-    if (!WaitUntil([&] { return token_ != token || appliedSeq_ >= seq; }) || token_ != token) {
-        return false;
-    }
-    // The page gives its digest only when it changed on its own since it last gave one: the
-    // model's changes alone reach it as the model made them.
-    int skipped = answer.value(u"skipped").toInt();
-    const QJsonValue digest = answer.value(u"digest");
-    if (skipped == 0 && (digest.isNull() ||
-                         static_cast<std::uint32_t>(digest.toDouble()) == TreeDigest(*document_))) {
-        return true;
-    }
-    skipped_ += skipped;
-    qCInfo(lcMirror) << "the page differs from its model after" << skipped
-                     << "skipped changes; taking a new snapshot";
-    return Resnapshot();
+    emit progressed();
 }
 
 bool LivePage::Resnapshot() {

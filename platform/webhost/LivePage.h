@@ -24,10 +24,10 @@ namespace platform::webhost {
 // doctype apart). From then on the page sends its changes by id as they happen (a mutation
 // observer), and the selection when it moves; they are applied to the model with every live range
 // following. The model's own changes (annotation, removal) are taken as they happen and carried
-// to the page at Flush(), inserted nodes as trees with fresh ids, together with the model's
-// selection when it was set. After each Flush the page's digest of its tree is compared with the
-// model's: when they differ, or a change met a node that was gone, the page is snapshot anew and
-// the model replaced (snapshotTaken; ranges on the old model must be prepared again).
+// to the page at Send() and Flush(), inserted nodes as trees with fresh ids, together with the
+// model's selection when it was set. After each Flush the page's digest of its tree is compared
+// with the model's: when they differ, or a change met a node that was gone, the page is snapshot
+// anew and the model replaced (snapshotTaken; ranges on the old model must be prepared again).
 //
 // The page answers through the event loop: Sync and Flush wait in a bounded loop that takes no
 // user input, and return false when the page did not answer in time.
@@ -42,7 +42,14 @@ public:
 
     // Brings every change the page made so far into the model.
     bool Sync();
-    // Carries the model's changes to the page.
+    // Hands the model's changes over to the page without waiting for it: the page applies them
+    // while the caller goes on. While the page has not answered the last hand-over, the changes
+    // stay queued and go with the next one, so that a busy page takes larger batches (one layout
+    // each) rather than falling further behind. What the page reports (changes it had to skip)
+    // is acted on at the next Flush.
+    bool Send();
+    // Carries the model's changes to the page and waits until the page applied them and every
+    // earlier send; a page that differs from the model then is snapshot anew.
     bool Flush();
     // Replaces the model by a new snapshot of the page.
     bool Resnapshot();
@@ -89,6 +96,10 @@ private:
     void RequestSnapshot();
     void ApplySnapshot(const QString& snapshot);
     void ApplyChanges(const QJsonObject& message);
+    // Sends the queued changes and the selection; with the digest that Flush compares.
+    void SendQueue(bool withDigest);
+    // The page's answer to a send made while the model held the document of the token.
+    void ReceiveAnswer(const QString& token, const QString& text);
     // Runs a script in the program's world and waits for its text result.
     bool RunScript(const QString& script, QJsonObject& result);
     bool WaitUntil(const std::function<bool()>& done);
@@ -132,6 +143,11 @@ private:
     std::unordered_map<const html::Text*, qsizetype> queuedText_;
     bool selectionSet_ = false;
     bool applyingPage_ = false;
+    // Sends the page has not answered yet; the last answer that came.
+    int unanswered_ = 0;
+    QJsonObject lastAnswer_;
+    // An answer since the last snapshot showed that the page differs from the model.
+    bool differs_ = false;
     std::int64_t nextId_ = std::int64_t{1} << 40; // the page numbers its own nodes from 1
     int skipped_ = 0;
     int timeoutMs_ = 10000;

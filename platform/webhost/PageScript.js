@@ -515,8 +515,13 @@
         // drops the records of what it applied and gives the digest of the result. Asked for a
         // lazy digest, it gives one only when the page changed on its own since it last gave one
         // (null otherwise): the model's changes alone reach the page as the model made them.
+        // Asked for none, it gives none and the next digest still covers the page's changes.
+        // Changes made for another document (the page navigated since) are not applied.
         apply: function (message) {
             const sent = send();
+            if (message.token !== undefined && message.token !== token) {
+                return JSON.stringify({token: token, seq: sent, skipped: 0, digest: null});
+            }
             let skipped = 0;
             missed = 0;
             for (const op of message.ops) {
@@ -529,6 +534,10 @@
             }
             if (message.select) {
                 select(message.selection, message.scroll);
+            }
+            if (message.noDigest) {
+                return JSON.stringify({token: token, seq: sent, skipped: skipped + missed,
+                                       digest: null});
             }
             const digest =
                 message.lazyDigest && !changedSinceDigest ? null : digestOf(document);

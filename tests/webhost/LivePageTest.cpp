@@ -193,6 +193,67 @@ TEST_F(LivePageTest, RemarksStandBehindTheirWordsWhileThePageInsertsNodes) {
     ExpectModelMatchesPage();
 }
 
+// A run hands its changes over without waiting for the page, which meanwhile may change on its
+// own; the run's closing Flush leaves the page and the model alike.
+TEST_F(LivePageTest, HandOversWithoutWaitingEndWithThePageAsTheModel) {
+    struct Case {
+        const char* name;
+        const char* script;
+        int pause; // milliseconds the run yields to the page after each word
+    } cases[] = {
+        {"a still page, never yielding", "", 0},
+        {"a still page", "", 5},
+        {"a page inserting nodes",
+         "setInterval(function () { var p = document.createElement('p');"
+         "p.textContent = 'tick'; document.body.insertBefore(p, document.body.firstChild);"
+         "}, 20);",
+         25},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Load(QStringLiteral("<p id=text>one two three four five six seven eight nine ten</p>"
+                            "<script>%1</script>")
+                 .arg(QString::fromUtf8(c.script)));
+        QSignalSpy snapshots(&mirror(), &LivePage::snapshotTaken);
+        RemarkWords({u"one", u"two", u"three", u"four", u"five", u"six", u"seven", u"eight",
+                     u"nine", u"ten"},
+                    [&] {
+                        ASSERT_TRUE(mirror().Send());
+                        if (c.pause > 0) {
+                            QTest::qWait(c.pause);
+                        }
+                    });
+        ASSERT_TRUE(mirror().Flush());
+        EXPECT_EQ(Main("document.getElementById('text').textContent").toString(),
+                  QStringLiteral("one[one] two[two] three[three] four[four] five[five] six[six] "
+                                 "seven[seven] eight[eight] nine[nine] ten[ten]"));
+        if (c.script[0] == '\0') {
+            EXPECT_EQ(snapshots.count(), 0) << "the page and its model differed";
+        }
+        ExpectModelMatchesPage();
+    }
+}
+
+// A hand-over that met a node the page had removed is answered after the hand-over returned;
+// the Flush after it waits for that answer and takes a new snapshot.
+TEST_F(LivePageTest, AFlushWaitsForTheAnswersToEarlierHandOvers) {
+    Load("<p id=gone>going</p><p>staying here</p>");
+    QSignalSpy snapshot(&mirror(), &LivePage::snapshotTaken);
+    page_->runJavaScript(QStringLiteral("document.getElementById('gone').remove()"));
+    std::optional<TextRange> range = mirror().document()->createBodyRange();
+    ASSERT_TRUE(range->findText(u"going"));
+    range->pasteHTML(u"<b>went</b>");
+    ASSERT_TRUE(mirror().Send());
+    range = mirror().document()->createBodyRange();
+    ASSERT_TRUE(range->findText(u"here"));
+    range->setEndPoint(platform::html::EndPoint::StartToEnd, *range);
+    range->pasteHTML(u"<i>[h]</i>");
+    ASSERT_TRUE(mirror().Flush());
+    EXPECT_EQ(snapshot.count(), 1);
+    EXPECT_EQ(mirror().document()->bodyText(), u"staying here[h]");
+    ExpectModelMatchesPage();
+}
+
 TEST_F(LivePageTest, ADesignModeEditIsInTheModelBeforeTheNextCommand) {
     Load("<p id=p>edit here</p>");
     Main("document.designMode = 'on'; var p = document.getElementById('p');"
@@ -276,6 +337,26 @@ TEST_F(LivePageTest, RemovedNodesLoseTheirIdsAndMovedOnesKeepWorking) {
     ExpectModelMatchesPage();
 }
 
+// Changes the model made for a document the page no longer shows are not applied to it.
+TEST_F(LivePageTest, ThePageRefusesChangesMadeForAnotherDocument) {
+    Load("<p id=p>one</p>");
+    const QJsonArray body = mirror().ModelDump()[u"children"][0][4][1][4].toArray();
+    const QJsonArray text = body[0][4][0].toArray();
+    ASSERT_EQ(text[2].toString(), QStringLiteral("one"));
+    const QJsonObject answer =
+        QJsonDocument::fromJson(
+            RunPageScript(*page_,
+                          QStringLiteral("qnMirror.apply({token: 'another', ops: [['t', %1, "
+                                         "'two']], select: false})")
+                              .arg(text[0].toDouble()),
+                          QWebEngineScript::ApplicationWorld)
+                .toString()
+                .toUtf8())
+            .object();
+    EXPECT_NE(answer[u"token"].toString(), QStringLiteral("another"));
+    EXPECT_EQ(Main("document.getElementById('p').textContent").toString(), QStringLiteral("one"));
+}
+
 TEST_F(LivePageTest, SelectionsGoBothWays) {
     Load("<p id=p>first second third</p>");
     Main("var t = document.getElementById('p').firstChild; var r = document.createRange();"
@@ -344,7 +425,18 @@ TEST_F(LivePageTest, ThePageGivesADigestOnlyWhenItChangedOnItsOwnSinceItsLast) {
     EXPECT_TRUE(digestOf(false).isDouble()) << "asked for one";
     Main("document.getElementById('p').firstChild.data = 'one two three'");
     ASSERT_TRUE(mirror().Sync());
-    EXPECT_TRUE(digestOf(true).isDouble()) << "after a change of the page";
+    EXPECT_TRUE(QJsonDocument::fromJson(RunPageScript(*page_,
+                                                      QStringLiteral("qnMirror.apply({ops: [], "
+                                                                     "select: false, noDigest: "
+                                                                     "true})"),
+                                                      QWebEngineScript::ApplicationWorld)
+                                            .toString()
+                                            .toUtf8())
+                    .object()
+                    .value(u"digest")
+                    .isNull())
+        << "a hand-over";
+    EXPECT_TRUE(digestOf(true).isDouble()) << "after a change of the page and a hand-over";
     EXPECT_TRUE(digestOf(true).isNull()) << "right after the last";
     std::optional<TextRange> range = mirror().document()->createBodyRange();
     ASSERT_TRUE(range->findText(u"two"));

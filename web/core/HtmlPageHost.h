@@ -19,7 +19,10 @@ public:
     // The page's address and title; empty when there is no page.
     virtual CString GetLocationURL() = 0;
     virtual CString GetTitle() = 0;
-    // Carries the changes made to the document, and its selection, to the page the user sees.
-    // Called after every operation and at every pump of a walk.
+    // Carries the changes made to the document, and its selection, to the page the user sees,
+    // and returns once the page shows them. Called after every operation.
     virtual void Flush() = 0;
+    // Hands the changes made so far over to the page without waiting for it to show them: a
+    // walk's hand-over at every pump, which the walk's closing Flush waits for.
+    virtual void Send() { Flush(); }
 };

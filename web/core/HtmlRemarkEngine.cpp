@@ -106,7 +106,7 @@ void HtmlRemarkEngine::ReportProgress(RemarkRunMonitor& monitor, long long walke
     monitor.SetProgress(total > 0 ? std::min(1.0, static_cast<double>(walked) / total)
                                   : kNoProgress);
     if (monitor.IsPumpDue()) {
-        host_.Flush();
+        host_.Send();
         monitor.PumpMessages();
     }
 }

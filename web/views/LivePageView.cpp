@@ -63,6 +63,7 @@ public:
     CString GetLocationURL() override { return FromQString(page_.url().toString()); }
     CString GetTitle() override { return FromQString(page_.title()); }
     void Flush() override { page_.mirror().Flush(); }
+    void Send() override { page_.mirror().Send(); }
 
 private:
     ViewPage& page_;
