@@ -390,6 +390,7 @@ void LivePage::ApplySnapshot(const QString& snapshot) {
     }
     nodes_.clear();
     outgoing_ = QJsonArray();
+    queuedText_.clear();
     selectionSet_ = false;
     document_ = std::move(document);
     token_ = message.value(u"token").toString();
@@ -557,6 +558,9 @@ void LivePage::Unregister(html::Node& node) {
         if (found != nodes_.end() && found->second == &gone) {
             nodes_.erase(found);
         }
+        if (const Text* text = gone.asText()) {
+            queuedText_.erase(text);
+        }
         const Element* element = gone.asElement();
         holdsFrames = holdsFrames || (element != nullptr && (element->localName() == "iframe" ||
                                                              element->localName() == "frame"));
@@ -593,7 +597,19 @@ QJsonValue LivePage::PlaceOf(html::Node& node) const {
     return next != nullptr ? QJsonValue(static_cast<double>(next->pageId())) : QJsonValue(0);
 }
 
+void LivePage::EndQueuedText(html::Node& node) {
+    if (queuedText_.empty()) {
+        return;
+    }
+    html::WalkPageTree(node, [this](Node& inside) {
+        if (const Text* text = inside.asText()) {
+            queuedText_.erase(text);
+        }
+    });
+}
+
 void LivePage::nodeInserted(html::Node& node) {
+    EndQueuedText(node);
     QJsonArray tree = DumpNode(node, true);
     outgoing_.append(QJsonArray{QStringLiteral("i"), static_cast<double>(node.parent()->pageId()),
                                 PlaceOf(node), tree});
@@ -610,8 +626,14 @@ void LivePage::nodeMoved(html::Node& node) {
 }
 
 void LivePage::textChanged(html::Text& text) {
-    outgoing_.append(
-        QJsonArray{QStringLiteral("t"), static_cast<double>(text.pageId()), FromU16(text.data())});
+    QJsonArray op{QStringLiteral("t"), static_cast<double>(text.pageId()), FromU16(text.data())};
+    // The operations between the queued change and this one do not read the text's data.
+    auto [queued, added] = queuedText_.try_emplace(&text, outgoing_.size());
+    if (added) {
+        outgoing_.append(op);
+    } else {
+        outgoing_.replace(queued->second, op);
+    }
 }
 
 void LivePage::selectionChanged() {
@@ -688,6 +710,7 @@ bool LivePage::Flush() {
         {QStringLiteral("scroll"), true},
         {QStringLiteral("lazyDigest"), true}};
     outgoing_ = QJsonArray();
+    queuedText_.clear();
     selectionSet_ = false;
     QString script =
         QStringLiteral("window.qnMirror ? qnMirror.apply(%1) : ''")

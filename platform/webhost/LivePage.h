@@ -104,13 +104,16 @@ private:
     html::Document* DocumentOf(const html::Node& node) const;
     void ReplaceFrameDocument(html::Document& owner, html::Element& frame, const QJsonValue& dump);
     void Register(html::Node& node);
-    // Forgets the ids of the node, its subtree and the documents of the frames in it.
+    // Forgets the ids (and queued text changes) of the node, its subtree and the documents of the
+    // frames in it.
     void Unregister(html::Node& node);
     void UnregisterDocument(html::Document& document);
     html::Node* NodeById(const QJsonValue& id) const;
     QJsonArray DumpNode(html::Node& node, bool assignIds);
     QJsonValue PlaceOf(html::Node& node) const;
     void Skipped(const char* what, const QJsonArray& op);
+    // The node and its subtree were inserted: their later text changes queue anew.
+    void EndQueuedText(html::Node& node);
 
     QWebEnginePage& page_;
     std::shared_ptr<html::Document> document_;
@@ -123,6 +126,10 @@ private:
     // Changes of a document whose snapshot has not come yet, replayed after it.
     std::vector<QJsonObject> early_;
     QJsonArray outgoing_;
+    // Where in outgoing_ the queued text change of a text node stands: a later change of the node
+    // replaces it rather than adding another, until the node leaves the model or is inserted
+    // again.
+    std::unordered_map<const html::Text*, qsizetype> queuedText_;
     bool selectionSet_ = false;
     bool applyingPage_ = false;
     std::int64_t nextId_ = std::int64_t{1} << 40; // the page numbers its own nodes from 1

@@ -137,6 +137,42 @@ TEST_F(HtmlWalkTest, ProgressRunsFromZeroToOne) {
     EXPECT_EQ(host.flushes, monitor.pumps + 1);
 }
 
+// The walk hands over to the page (a flush, then a pump) only when its wait dialog says a pump is
+// due, and reports its progress after every word all the same.
+TEST_F(HtmlWalkTest, TheWalkFlushesAndPumpsOnlyWhenAPumpIsDue) {
+    class PacedMonitor : public TestMonitor {
+    public:
+        explicit PacedMonitor(int every) : every_(every) {}
+        bool IsPumpDue() override {
+            ++asked;
+            return every_ > 0 && asked % every_ == 0;
+        }
+        int asked = 0;
+
+    private:
+        int every_;
+    };
+    const struct {
+        int every; // a pump is due at every so many words; never with 0
+        int pumps;
+    } cases[] = {{1, 6}, {3, 2}, {0, 0}};
+    for (const auto& c : cases) {
+        auto document =
+            platform::html::Document::parse(u"<p>apple pie</p><p>hello <b>world</b>, see fact</p>");
+        TestHost page(document);
+        PacedMonitor paced(c.every);
+        HtmlRemarkEngine engine(page, Services(), BrowseViewVariant());
+        engine.RemarkSource(false, paced);
+        EXPECT_EQ(Text(*document), "apple[n.apple] pie\r\nhello[int.hello] world, see fact[n.fact]")
+            << c.every;
+        EXPECT_EQ(paced.asked, 6) << c.every;
+        EXPECT_EQ(paced.progress.size(), 6u) << c.every;
+        EXPECT_EQ(paced.pumps, c.pumps) << c.every;
+        EXPECT_EQ(page.flushes, c.pumps + 1) << c.every;
+        EXPECT_EQ(paced.finished, 1) << c.every;
+    }
+}
+
 TEST_F(HtmlWalkTest, BatchRemarkWordsAnnotatesOnlyItsEntriesAndMarksThem) {
     auto document = platform::html::Document::parse(u"<p>Apple pie. apple, world</p>");
     host.SetDocument(document);

@@ -307,6 +307,23 @@ TEST_F(LivePageTest, AChangeThatMeetsAGoneNodeTakesANewSnapshot) {
     ExpectModelMatchesPage();
 }
 
+// Pasting from the back splits one text node again and again; the page takes its last data.
+TEST_F(LivePageTest, ATextChangedSeveralTimesBeforeAFlushReachesThePageAsTheModelHasIt) {
+    Load("<p id=p>one two three four</p>");
+    QSignalSpy snapshots(&mirror(), &LivePage::snapshotTaken);
+    for (const char16_t* word : {u"three", u"two", u"one"}) {
+        std::optional<TextRange> range = mirror().document()->createBodyRange();
+        ASSERT_TRUE(range->findText(word));
+        range->setEndPoint(platform::html::EndPoint::StartToEnd, *range);
+        range->pasteHTML(u"<i>[" + std::u16string(word) + u"]</i>");
+    }
+    ASSERT_TRUE(mirror().Flush());
+    EXPECT_EQ(Main("document.getElementById('p').textContent").toString(),
+              QStringLiteral("one[one] two[two] three[three] four"));
+    EXPECT_EQ(snapshots.count(), 0);
+    ExpectModelMatchesPage();
+}
+
 // A flush compares digests only when the page changed on its own since the last comparison:
 // the model's changes alone reach the page as the model made them.
 TEST_F(LivePageTest, ThePageGivesADigestOnlyWhenItChangedOnItsOwnSinceItsLast) {
