@@ -19,6 +19,14 @@
 #include <QStatusBar>
 #include <QStatusTipEvent>
 
+namespace {
+
+// The size a docking pane starts with across its dock area.
+constexpr int kPaneWidth = 200;
+constexpr int kPaneHeight = 120;
+
+} // namespace
+
 CFrameWnd::~CFrameWnd() = default;
 
 void CFrameWnd::SetActiveView(CView* view, bool notify) {
@@ -227,6 +235,11 @@ QDockWidget* CMDIFrameWnd::AddPane(UINT id, const CString& title, Qt::DockWidget
         }
     });
     addDockWidget(area, pane);
+    // A pane starts 200 pixels wide beside the documents, or 120 high above or below them, whatever
+    // its content would ask for; a saved layout places it afterwards.
+    const bool beside = area == Qt::LeftDockWidgetArea || area == Qt::RightDockWidgetArea;
+    resizeDocks({pane}, {beside ? kPaneWidth : kPaneHeight},
+                beside ? Qt::Horizontal : Qt::Vertical);
     m_panes[id] = pane;
     return pane;
 }

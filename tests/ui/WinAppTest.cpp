@@ -3,6 +3,10 @@
 #include "platform/ui/CommandTables.h"
 #include "platform/ui/RecentFileList.h"
 
+#include <utility>
+#include <vector>
+
+#include <QCoreApplication>
 #include <QDockWidget>
 #include <QLabel>
 #include <QToolBar>
@@ -93,6 +97,34 @@ TEST_F(WinAppTest, PanesAreFilledOnTheirFirstShow) {
     pane->show();
     EXPECT_EQ(fills, 1);
     EXPECT_NE(pane->widget(), nullptr);
+}
+
+TEST_F(WinAppTest, PanesStartAtTheirSizeWhateverTheirContentAsksFor) {
+    struct Case {
+        Qt::DockWidgetArea area;
+        int across; // the pane's size across its dock area
+    };
+    const Case cases[] = {{Qt::LeftDockWidgetArea, 200},
+                          {Qt::RightDockWidgetArea, 200},
+                          {Qt::BottomDockWidgetArea, 120}};
+    frame_->resize(1200, 900);
+    UINT id = 170;
+    std::vector<std::pair<QDockWidget*, Case>> panes;
+    for (const Case& test : cases) {
+        QDockWidget* pane = frame_->AddPane(id++, "pane", test.area, [] {
+            auto* content = new QLabel;
+            content->setMinimumSize(10, 10);
+            content->setText(QString(80, u'x') + QString(30, u'\n'));
+            return content;
+        });
+        panes.emplace_back(pane, test);
+    }
+    frame_->show();
+    QCoreApplication::processEvents();
+    for (const auto& [pane, test] : panes) {
+        const bool beside = test.area != Qt::BottomDockWidgetArea;
+        EXPECT_EQ(beside ? pane->width() : pane->height(), test.across) << test.area;
+    }
 }
 
 TEST_F(WinAppTest, TheBarLayoutIsRestoredAndDamageIsIgnored) {
