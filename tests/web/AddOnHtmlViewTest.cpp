@@ -1,6 +1,6 @@
 #include "web/views/AddOnHtmlView.h"
 
-#include "analysis/AnalyzerPane.h"
+#include "NullAnalyzerPane.h"
 #include "analysis/MainAppServices.h"
 #include "engine/support/AppLog.h"
 #include "tests/support/TemporaryFolder.h"
@@ -18,22 +18,11 @@
 namespace {
 
 // The active document's analyser pane, with the texts a page may ask for.
-class TextPane : public AnalyzerPane {
+class TextPane : public web_test::NullAnalyzerPane {
 public:
-    CView* GetView() override { return nullptr; }
-    int GetPageCount() const override { return 0; }
-    int GetCurrentPage() const override { return -1; }
-    void SelectPage(int) override {}
-    bool GetTabMenuItemText(int, CString&) const override { return false; }
-    void StartAnalysis(int) override {}
-    void StopAnalysis() override {}
     CString GetSourceSelectedText() override { return "apple[n. fruit] pie"; }
     CString GetSourceText() const override { return "whole [text] here"; }
     CString GetCurrentParagraph() const override { return "the paragraph[remark]"; }
-    void ReadAloud(int) override {}
-    void PauseResumeReading() override {}
-    void StopReading() override {}
-    void FindWordInLists(const CString&) override {}
 };
 
 // The application as the add-on view sees it: records the pages it is asked to open.

@@ -1,7 +1,7 @@
 #include "web/commands/WebCommands.h"
 
+#include "NullAnalyzerPane.h"
 #include "WebTestFixture.h"
-#include "analysis/AnalyzerPane.h"
 #include "analysis/MainAppServices.h"
 #include "engine/support/AppLog.h"
 #include "platform/ui/CDialog.h"
@@ -82,19 +82,8 @@ private:
 };
 
 // The analyser pane below a web view: records the words it is asked to find.
-class ListsPane : public AnalyzerPane {
+class ListsPane : public web_test::NullAnalyzerPane {
 public:
-    CView* GetView() override { return nullptr; }
-    int GetPageCount() const override { return 0; }
-    int GetCurrentPage() const override { return -1; }
-    void SelectPage(int) override {}
-    bool GetTabMenuItemText(int, CString&) const override { return false; }
-    void StartAnalysis(int) override {}
-    void StopAnalysis() override {}
-    CString GetSourceSelectedText() override { return {}; }
-    void ReadAloud(int) override {}
-    void PauseResumeReading() override {}
-    void StopReading() override {}
     void FindWordInLists(const CString& word) override { found.push_back(word); }
 
     std::vector<CString> found;

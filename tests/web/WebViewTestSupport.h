@@ -1,7 +1,7 @@
 #pragma once
 
+#include "NullAnalyzerPane.h"
 #include "WebTestFixture.h"
-#include "analysis/AnalyzerPane.h"
 #include "analysis/MainAppServices.h"
 #include "engine/support/AppLog.h"
 #include "platform/ui/DocTemplate.h"
@@ -41,22 +41,9 @@ public:
 };
 
 // The analyser pane below a view: records the words looked for in its lists.
-class TestPane : public CView, public AnalyzerPane {
+class TestPane : public CView, public web_test::NullAnalyzerPane {
 public:
     CView* GetView() override { return this; }
-    int GetPageCount() const override { return 0; }
-    int GetCurrentPage() const override { return -1; }
-    void SelectPage(int) override {}
-    bool GetTabMenuItemText(int, CString& text) const override {
-        text.Empty();
-        return false;
-    }
-    void StartAnalysis(int) override {}
-    void StopAnalysis() override {}
-    CString GetSourceSelectedText() override { return {}; }
-    void ReadAloud(int) override {}
-    void PauseResumeReading() override {}
-    void StopReading() override {}
     void FindWordInLists(const CString& word) override { found.push_back(word); }
 
     std::vector<CString> found;
