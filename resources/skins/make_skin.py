@@ -245,7 +245,7 @@ def draw_band(image, box, top, bottom, edge, stripe):
     draw.line([(left, upper), (right - 1, upper)], fill=edge)
     if stripe:
         # One lighter column a tile, so that a tiled run shows where each copy begins.
-        draw.line([(left, upper + 1), (left, lower - 1)], fill=mix(top, edge, 0.35))
+        draw.line([(left, upper + 1), (left, lower - 1)], fill=mix(top, edge, 0.15))
 
 
 def draw_button(image, x, y, kind, state):
