@@ -6,10 +6,6 @@
 namespace translate {
 namespace {
 
-constexpr long kConnectTimeoutMs = 10000;
-constexpr long kTotalTimeoutMs = 30000;
-constexpr std::uint64_t kMaxReplyBytes = 1u << 20;
-
 constexpr char kAgent[] = "Wexhalmond";
 constexpr int kStatusOk = 200;
 constexpr unsigned long kLastPort = 65535;
@@ -93,14 +89,6 @@ platform::HttpRequest AddOnRequest() {
 }
 
 } // namespace
-
-platform::HttpLimits FetchLimits() {
-    platform::HttpLimits limits;
-    limits.connectTimeoutMs = kConnectTimeoutMs;
-    limits.totalTimeoutMs = kTotalTimeoutMs;
-    limits.maxBytes = kMaxReplyBytes;
-    return limits;
-}
 
 CHttpFetchSession::CHttpFetchSession(platform::HttpLimits limits) : limits_(limits) {}
 

@@ -18,25 +18,23 @@ struct UrlParts {
                         // fragment
 };
 
-// The add-on's limits: 10 s to connect, 30 s in all and 1 MiB of reply, the numbers of the main
-// program's update check.
-platform::HttpLimits FetchLimits();
-
 // One HTTP request of the add-on, made for one call and gone after it; nothing is kept between
 // calls, so calls on several threads run at once. The request is a POST with an empty body in
 // HTTP/1.0, with the agent "Wexhalmond" and no headers beyond Host, User-Agent and
-// "Content-Length: 0".
+// "Content-Length: 0"; its limits are those of a short text unless the session is given others.
 class CHttpFetchSession {
 public:
     // Result codes of FetchUrl besides an HTTP status other than 200.
-    static constexpr long kFetched = 1;            // status 200: the reply is the body
-    static constexpr long kNoRequest = -20;        // the address was refused or nothing was sent
-    static constexpr long kNoStatusLine = -21;     // the answer held no readable status line
-    static constexpr long kTransferErrors = 12000; // plus libcurl's code: a failed transfer
+    static constexpr long kFetched = 1;        // status 200: the reply is the body
+    static constexpr long kNoRequest = -20;    // the address was refused or nothing was sent
+    static constexpr long kNoStatusLine = -21; // the answer held no readable status line
+    // A failed transfer gives this plus libcurl's code, which keeps it clear of 1, the negative
+    // codes and every HTTP status.
+    static constexpr long kTransferErrors = 12000;
     // A failed transfer's message is cut to this many characters.
     static constexpr std::size_t kMaxMessageLength = 1022;
 
-    explicit CHttpFetchSession(platform::HttpLimits limits = FetchLimits());
+    explicit CHttpFetchSession(platform::HttpLimits limits = platform::kShortTextLimits);
 
     // A text that messages never show (the service's key): it is masked wherever it appears.
     void HideInMessages(std::string secret) { secret_ = std::move(secret); }

@@ -27,6 +27,10 @@ struct HttpLimits {
     std::uint64_t maxBytes = 32u << 20; // body bytes, after any content decoding
 };
 
+// The limits of a request for a short text (the update description, an add-on's reply): 10 s to
+// connect, 30 s in all, 1 MiB.
+inline constexpr HttpLimits kShortTextLimits{10000, 30000, 1u << 20};
+
 enum class HttpVerb { Get, Post };
 enum class HttpVersion { Default, Http10 };
 

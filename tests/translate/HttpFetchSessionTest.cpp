@@ -78,7 +78,7 @@ TEST_F(FetchUrlTest, GivesTheCodesOfItsTable) {
 }
 
 TEST_F(FetchUrlTest, AStalledReplyIsAFailedTransferWithItsMessage) {
-    platform::HttpLimits quick = translate::FetchLimits();
+    platform::HttpLimits quick = platform::kShortTextLimits;
     quick.totalTimeoutMs = 300;
     std::string reply;
     const long code = CHttpFetchSession(quick).FetchUrl(server_.Url("silent"), reply);
