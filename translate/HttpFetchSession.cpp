@@ -18,13 +18,14 @@ std::string Lower(std::string_view text) {
     return lower;
 }
 
-bool IsAlnum(char c) {
-    return std::isalnum(static_cast<unsigned char>(c)) != 0;
+// ASCII only, whatever the locale of the program that loaded the library.
+bool IsLetterOrDigit(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
 bool IsHostName(std::string_view host) {
     return !host.empty() && std::all_of(host.begin(), host.end(), [](char c) {
-        return IsAlnum(c) || c == '-' || c == '.' || c == '_';
+        return IsLetterOrDigit(c) || c == '-' || c == '.' || c == '_';
     });
 }
 
