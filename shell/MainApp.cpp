@@ -1,6 +1,5 @@
 #include "shell/MainApp.h"
 
-#include "analysis/AnalyzerPane.h"
 #include "analysis/views/HistoryDialogs.h"
 #include "dictui/DictBrowseDlg.h"
 #include "dictui/DictWordEntryAddDlg.h"
@@ -22,6 +21,7 @@
 #include "platform/ui/SingleInstance.h"
 #include "platform/ui/UiServices.h"
 #include "platform/ui/WidgetText.h"
+#include "seams/AnalyzerPane.h"
 #include "shell/CheckUpdateDlg.h"
 #include "shell/ChildFrame.h"
 #include "shell/Collection.h"

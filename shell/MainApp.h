@@ -1,10 +1,10 @@
 #pragma once
 
-#include "analysis/MainAppServices.h"
 #include "engine/manager/DictManager.h"
 #include "engine/support/AppLog.h"
 #include "platform/ui/GuiThread.h"
 #include "platform/ui/WinApp.h"
+#include "seams/MainAppServices.h"
 #include "shell/UpdateCheck.h"
 #include "shell/UrlHistory.h"
 #include "suite/WebAddresses.h"
