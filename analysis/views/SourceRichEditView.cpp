@@ -232,6 +232,11 @@ CSourceRichEditView::~CSourceRichEditView() {
     if (m_services.setFocusedEditor && m_pEdit->hasFocus()) {
         m_services.setFocusedEditor(nullptr);
     }
+    // The editor shows the buffer's document: it goes first, while the document still exists
+    // for the focus-out and the signals its destruction sends.
+    m_pEdit->removeEventFilter(this);
+    m_pEdit->disconnect(this);
+    delete m_pEdit;
 }
 
 void CSourceRichEditView::SetServices(Services services) {

@@ -169,6 +169,34 @@ TEST_F(TextFrameTest, AnalysingFillsThePagesAndTheirCommandsActOnTheCheckedWords
     addDialog->hide();
 }
 
+// Gives the editor of the active text the keyboard focus, as a click into it does.
+void FocusEditor(QWidget& window, QTextEdit& editor) {
+    window.activateWindow();
+    QApplication::setActiveWindow(&window);
+    editor.setFocus(Qt::MouseFocusReason);
+    ASSERT_TRUE(ProcessUntil([&editor] { return editor.hasFocus(); }));
+}
+
+TEST_F(TextFrameTest, ATextWhoseEditorHasTheFocusClosesAndTheProgramExits) {
+    StartWithText("An apple a day.");
+    FocusEditor(Frame(), *Source().GetEditor());
+    services_.AnswerMessageBox(IDNO); // keep the changed text unsaved
+    Run(ID_FILE_CLOSE);
+    EXPECT_TRUE(Frames().empty());
+
+    // Exit with a text, a page and an edited page open, the text's editor focused.
+    ASSERT_NE(App().OpenDocumentFile(CString(MakeFile("a.txt"))), nullptr);
+    FocusEditor(Frame(), *Source().GetEditor());
+    App().OpenWebPage("http://browse.example/page.htm");
+    ASSERT_NE(App().OpenDocumentFile(CString(MakeFile("edited.htm"))), nullptr);
+    Frame().MDIActivate(Frames().front());
+    FocusEditor(Frame(), *Source().GetEditor());
+    App().AddUrlHistory("http://one/");
+    Run(ID_APP_EXIT);
+    app_.reset();
+    EXPECT_TRUE(std::filesystem::exists(home_ + "/url.dat"));
+}
+
 TEST_F(TextFrameTest, TheFontBoxesFormatTheSelectionAndFollowIt) {
     StartWithText("abc def");
     platform::RichTextBuffer& buffer = Source().GetBuffer();
