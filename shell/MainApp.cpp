@@ -49,8 +49,6 @@ namespace {
 
 CMainApp* theMainApp = nullptr;
 
-// How long a second start waits for the first to answer its request.
-constexpr int kHandOverTimeoutMs = 20000;
 // A name longer than the system's longest path cannot name a file.
 constexpr int kMaxNameBytes = 4095;
 
@@ -177,7 +175,10 @@ bool CMainApp::InitInstance() {
         m_bFirstInstance = true;
         break;
     case SingleInstance::Start::Second:
-        m_nExitCode = HandOver(*m_pInstance, info) ? 0 : 1;
+        if (!HandOver(*m_pInstance, info)) {
+            return Fail(Cp936Text("Quorin已在运行，但没有接收这次启动的请求。"));
+        }
+        m_nExitCode = 0;
         return false;
     case SingleInstance::Start::Failed:
         return Fail(Cp936Text("无法启动: ") + FromQString(m_pInstance->ErrorString()));
@@ -270,7 +271,8 @@ bool CMainApp::HandOver(SingleInstance& instance, const CCommandLineInfo& info) 
     if (info.m_nShellCommand == CCommandLineInfo::FileOpen) {
         request = AbsoluteName(UnquoteName(info.m_strFileName), CurrentFolder());
     }
-    return instance.SendRequest(request, kHandOverTimeoutMs) == SingleInstance::Answer::Handled;
+    return instance.SendRequest(request, m_settings.handOverTimeoutMs) ==
+           SingleInstance::Answer::Handled;
 }
 
 void CMainApp::MakeDialogs() {

@@ -29,6 +29,7 @@ struct MainAppSettings {
     QString programName = QStringLiteral("quorin"); // names the single-instance lock
     int pluginCheckMs = 1000;                       // the plug-in question after start
     int updateCheckMs = 30000;                      // the update check after start
+    int handOverTimeoutMs = 20000; // how long a second start waits for the first to take it
     bool showSplash = true;
     std::vector<std::string> arguments; // after the program's name, UTF-8
     std::string updateAddress = shell_web::kUpdateDescription;
