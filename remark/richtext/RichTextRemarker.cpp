@@ -1,9 +1,11 @@
 #include "remark/richtext/RichTextRemarker.h"
 
+#include "analysis/core/WordText.h"
 #include "engine/dictionaries/Explanation.h"
 #include "engine/manager/DictManager.h"
 #include "engine/stores/PhraseFile.h"
 #include "engine/words/WordEntry.h"
+#include "platform/base/CodePage.h"
 #include "platform/richedit/FormatMasks.h"
 #include "platform/richedit/RichTextBuffer.h"
 #include "remark/core/RemarkRunMonitor.h"
@@ -23,9 +25,9 @@ constexpr int kPhraseCandidateLimit = 15;
 constexpr std::int32_t kEnglishKeyed = 0;
 constexpr std::int32_t kAnyUsage = 1;
 
-bool IsWordCharacter(char16_t ch, bool hyphen, bool apostrophe) {
-    return (ch >= u'A' && ch <= u'Z') || (ch >= u'a' && ch <= u'z') || (hyphen && ch == u'-') ||
-           (apostrophe && ch == u'\'');
+// The characters that start a word: the ASCII letters and the accented ones.
+bool IsLetter(char16_t ch) {
+    return (ch >= u'A' && ch <= u'Z') || (ch >= u'a' && ch <= u'z') || IsAccentedLetter(ch);
 }
 
 bool IsClauseBreak(char16_t ch) {
@@ -49,29 +51,41 @@ public:
                    ? m_text[static_cast<size_t>(index)]
                    : 0;
     }
-    // The text of a word (ASCII letters, hyphens, apostrophes).
+    // The text of a word, in the code page.
     CString Word(int start, int last) const {
-        std::string word;
+        std::u16string word;
         for (int p = start; p <= last; ++p) {
-            word.push_back(static_cast<char>(At(p)));
+            word.push_back(At(p));
         }
-        return CString(std::move(word));
+        return CString(platform::Utf16ToCp936(word));
     }
     void Inserted(int count) { m_nInserted += count; }
 
-    // The next word from position: blanks and tabs are skipped, then a run of letters, hyphens
-    // and apostrophes before rangeEnd is the word start..last. Any other character, or the range
-    // end, is a sentence stop: false, and stop is set.
+    // Whether the character at position continues a word that stands before it: a letter, or a
+    // hyphen or an apostrophe that the options allow and that joins what follows.
+    bool ContinuesWord(int position, bool hyphen, bool apostrophe) const {
+        const char16_t ch = At(position);
+        if (IsLetter(ch)) {
+            return true;
+        }
+        return ((hyphen && ch == u'-') || (apostrophe && ch == u'\'')) &&
+               JoinsWord(ch, At(position + 1));
+    }
+
+    // The next word from position: blanks and tabs are skipped, then a letter and what continues
+    // it with hyphens and apostrophes before rangeEnd is the word start..last. Any other
+    // character, or the range end, is a sentence stop: false, and stop is set.
     bool NextWord(int& position, int rangeEnd, int& start, int& last, bool& stop) const {
         while (position < rangeEnd && (At(position) == u' ' || At(position) == u'\t')) {
             ++position;
         }
-        if (position >= rangeEnd || !IsWordCharacter(At(position), true, true)) {
+        if (position >= rangeEnd || !IsLetter(At(position))) {
             stop = true;
             return false;
         }
         start = position;
-        while (position < rangeEnd && IsWordCharacter(At(position), true, true)) {
+        ++position;
+        while (position < rangeEnd && ContinuesWord(position, true, true)) {
             ++position;
         }
         last = position - 1;
@@ -162,7 +176,7 @@ void RichTextRemarker::Scan(int rangeStart, int rangeEnd, bool followLength, boo
     bool running = true;
     while (running && position < rangeEnd) {
         const char16_t ch = text.At(position);
-        if (IsWordCharacter(ch, hyphen, apostrophe)) {
+        if (inWord ? text.ContinuesWord(position, hyphen, apostrophe) : IsLetter(ch)) {
             if (!inWord) {
                 inWord = true;
                 wordStart = position;
@@ -183,8 +197,7 @@ void RichTextRemarker::Scan(int rangeStart, int rangeEnd, bool followLength, boo
         ++position;
     }
     if (running && inWord &&
-        (rangeEnd >= m_buffer.length() ||
-         !IsWordCharacter(text.At(rangeEnd), hyphen, apostrophe))) {
+        (rangeEnd >= m_buffer.length() || !text.ContinuesWord(rangeEnd, hyphen, apostrophe))) {
         handleWord();
     }
     if (!stopped && !monitor.IsStopped()) {

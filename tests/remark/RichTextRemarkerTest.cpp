@@ -100,6 +100,28 @@ TEST_F(RichTextRemarkerTest, AnnotatesByTheSpacingAndPhraseRules) {
     }
 }
 
+TEST_F(RichTextRemarkerTest, AWordIsLettersJoinedByASingleHyphenOrAnApostropheBeforeALetter) {
+    manager.m_options.CheckHyphen = 1;
+    manager.m_options.CheckSingleQuote = 1;
+    Style().m_bIncludePhone = 0;
+    Style().m_bIncludeGroup = 0;
+    Style().m_bRemarkFirst = 0;
+    const struct {
+        const char* text;
+        const char* annotated;
+    } cases[] = {
+        // An accented letter belongs to its word: "écat" is no "cat".
+        {"écat dog.", "écat dog[n.狗]."},       {"dog--cat.", "dog[n.狗]--cat."},
+        {"dog-cat sea.", "dog-cat sea[n.海]."}, {"dogs' sea", "dogs[(dog):n.狗]' sea"},
+        {"hello，cat", "hello，cat[n.猫]"},
+    };
+    for (const auto& c : cases) {
+        Load(c.text);
+        EXPECT_TRUE(RunWhole());
+        EXPECT_EQ(platform::Cp936ToUtf8(Text().view()), c.annotated);
+    }
+}
+
 TEST_F(RichTextRemarkerTest, PassedOverWordsHaveTheirFirstLetterUnderlined) {
     Load("cat dog red big sun sea.");
     RunWhole();
