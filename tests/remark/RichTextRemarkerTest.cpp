@@ -122,6 +122,31 @@ TEST_F(RichTextRemarkerTest, AWordIsLettersJoinedByASingleHyphenOrAnApostropheBe
     }
 }
 
+TEST_F(RichTextRemarkerTest, MarkupAndAddressesAreNoTextToAnnotate) {
+    Style().m_bIncludePhone = 0;
+    Style().m_bIncludeGroup = 0;
+    Style().m_bRemarkFirst = 0;
+    const struct {
+        const char* text;
+        const char* annotated;
+    } cases[] = {
+        {"<i>cat</i> dog.", "<i>cat[n.猫]</i> dog."},
+        {"{\\sea}dog.", "{\\sea}dog[n.狗]."},
+        {"<https://cat.org/> dog.", "<https://cat.org/> dog[n.狗]."},
+        {"See http://cat.org/dog now.", "See http://cat.org/dog now."},
+        {"www.cat.org sea.", "www.cat.org sea[n.海]."},
+        {"mail dog@sea.org now.", "mail dog@sea.org now."},
+        // What only looks like them is text.
+        {"a < cat.", "a < cat[n.猫]."},
+        {"cat@ dog.", "cat[n.猫]@ dog."},
+    };
+    for (const auto& c : cases) {
+        Load(c.text);
+        EXPECT_TRUE(RunWhole());
+        EXPECT_EQ(platform::Cp936ToUtf8(Text().view()), c.annotated);
+    }
+}
+
 TEST_F(RichTextRemarkerTest, PassedOverWordsHaveTheirFirstLetterUnderlined) {
     Load("cat dog red big sun sea.");
     RunWhole();
