@@ -83,6 +83,7 @@ TEST_F(WordAnalyzerDocTest, PlainFilesOpenInTheirEncodingAndSaveBackByteForByte)
         {"utf8bom.txt", "\xEF\xBB\xBF\xE4\xB8\xAD text", "中 text"},
         {"utf16le.txt", std::string("\xFF\xFE-N \0t\0", 8), "中 t"},
         {"utf16be.txt", std::string("\xFE\xFFN-\0 \0t", 8), "中 t"},
+        {"utf16le-no-mark.txt", std::string("C\0o\0p\0y\0", 8), "Copy"},
     };
     for (const Case& c : cases) {
         const CString path = Write(c.name, c.bytes);
@@ -96,7 +97,7 @@ TEST_F(WordAnalyzerDocTest, PlainFilesOpenInTheirEncodingAndSaveBackByteForByte)
     EXPECT_TRUE(services.messageBoxes.empty());
 }
 
-TEST_F(WordAnalyzerDocTest, RtfOpensAsRichTextAndAZeroByteEndsAPlainText) {
+TEST_F(WordAnalyzerDocTest, RtfOpensAsRichTextAndAFileWithAZeroByteIsRefused) {
     const CString rich = Write("Story.RTF", "{\\rtf1\\ansi H{\\sub 2}O}");
     ASSERT_TRUE(document.OnOpenDocument(rich));
     EXPECT_EQ(source.GetWholeText().str(), "H2O");
@@ -104,8 +105,13 @@ TEST_F(WordAnalyzerDocTest, RtfOpensAsRichTextAndAZeroByteEndsAPlainText) {
     EXPECT_EQ(source.GetBuffer().getFormat().verticalPosition,
               platform::VerticalPosition::Subscript);
 
-    ASSERT_TRUE(document.OnOpenDocument(Write("zero.txt", std::string("before\0after", 12))));
-    EXPECT_EQ(source.GetWholeText().str(), "before");
+    // A file with a zero byte inside is no text: refused, and the document keeps its text.
+    services.AnswerMessageBox(IDOK);
+    EXPECT_FALSE(document.OnOpenDocument(Write("zero.txt", std::string("before\0after", 12))));
+    EXPECT_EQ(source.GetWholeText().str(), "H2O");
+    ASSERT_EQ(services.messageBoxes.size(), 1u);
+    EXPECT_EQ(services.messageBoxes[0].text, Cp936("无法打开文件：它不是文本文件（含有零字节）。"));
+    services.messageBoxes.clear();
 
     services.AnswerMessageBox(IDOK);
     ASSERT_TRUE(document.OnOpenDocument(Write("broken.rtf", "{\\rtf1 kept {\\b bold")));
