@@ -9,10 +9,8 @@ bool StartsWith(std::string_view bytes, std::string_view prefix) {
     return bytes.substr(0, prefix.size()) == prefix;
 }
 
-// Whether bytes are well-formed UTF-8 (no overlong forms, surrogates or values beyond U+10FFFF)
-// holding at least one multi-byte sequence.
-bool IsUtf8WithNonAscii(std::string_view bytes) {
-    bool nonAscii = false;
+// Whether bytes are well-formed UTF-8 (no overlong forms, surrogates or values beyond U+10FFFF).
+bool IsUtf8(std::string_view bytes) {
     for (size_t i = 0; i < bytes.size();) {
         const auto lead = static_cast<unsigned char>(bytes[i]);
         if (lead < 0x80) {
@@ -46,10 +44,9 @@ bool IsUtf8WithNonAscii(std::string_view bytes) {
                 return false;
             }
         }
-        nonAscii = true;
         i += length;
     }
-    return nonAscii;
+    return true;
 }
 
 // The 16-bit units of bytes in little-endian order, swapped when they are big-endian.
@@ -135,7 +132,6 @@ PlainTextFile ReadPlainTextFile(std::string_view bytes) {
         file.text = LittleEndianUnits(bytes, true);
     } else {
         file.text = bytes;
-        file.format.encoding = PlainTextEncoding::Cp936;
     }
     const bool utf16 = file.format.encoding == PlainTextEncoding::Utf16Le ||
                        file.format.encoding == PlainTextEncoding::Utf16Be;
@@ -144,7 +140,7 @@ PlainTextFile ReadPlainTextFile(std::string_view bytes) {
         file.text.clear();
     } else if (!file.format.byteOrderMark && !utf16) {
         file.format.encoding =
-            IsUtf8WithNonAscii(file.text) ? PlainTextEncoding::Utf8 : PlainTextEncoding::Cp936;
+            IsUtf8(file.text) ? PlainTextEncoding::Utf8 : PlainTextEncoding::Cp936;
     }
     file.decodeAs = BufferEncodingOf(file.format.encoding);
     return file;

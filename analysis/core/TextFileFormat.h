@@ -12,9 +12,9 @@
 enum class PlainTextEncoding { Cp936, Utf8, Utf16Le, Utf16Be };
 
 // The encoding of a plain-text file and whether it began with a byte-order mark. A save writes
-// both back.
+// both back; a new text is saved as UTF-8, the plain-text encoding of this platform.
 struct PlainTextFormat {
-    PlainTextEncoding encoding = PlainTextEncoding::Cp936;
+    PlainTextEncoding encoding = PlainTextEncoding::Utf8;
     bool byteOrderMark = false;
 
     friend bool operator==(const PlainTextFormat&, const PlainTextFormat&) = default;
@@ -27,14 +27,13 @@ struct PlainTextFormat {
 struct PlainTextFile {
     PlainTextFormat format;
     std::string text;
-    platform::TextEncoding decodeAs = platform::TextEncoding::Cp936;
+    platform::TextEncoding decodeAs = platform::TextEncoding::Utf8;
     bool binary = false;
 };
 
 // A UTF-8 or UTF-16 (either order) byte-order mark selects that encoding. Without one: UTF-16 when
 // the bytes read as UTF-16 whose characters are mostly below U+0100 (every other byte zero, in
-// either order); else UTF-8 when they are valid UTF-8 and hold a non-ASCII sequence; else code
-// page 936.
+// either order); else UTF-8 when they are valid UTF-8 (plain ASCII too); else code page 936.
 PlainTextFile ReadPlainTextFile(std::string_view bytes);
 // The file's bytes for a text encoded as decodeAs of its format (UTF-16 little-endian for both
 // UTF-16 orders): the byte-order mark when the format had one, then the text.

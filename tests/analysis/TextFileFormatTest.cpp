@@ -17,7 +17,7 @@ TEST(TextFileFormatTest, DetectsTheEncodingAndWritesTheSameBytesBack) {
         std::u16string text;
     } cases[] = {
         {"code page 936", "a \xD6\xD0\xCE\xC4\r\n", {E::Cp936, false}, u"a 中文\r\n"},
-        {"ASCII", "plain\n", {E::Cp936, false}, u"plain\n"},
+        {"ASCII", "plain\n", {E::Utf8, false}, u"plain\n"},
         {"UTF-8", "a \xE4\xB8\xAD\xE6\x96\x87", {E::Utf8, false}, u"a 中文"},
         {"UTF-8 with mark",
          "\xEF\xBB\xBF"

@@ -120,6 +120,27 @@ TEST_F(WordAnalyzerDocTest, RtfOpensAsRichTextAndAFileWithAZeroByteIsRefused) {
     EXPECT_EQ(services.messageBoxes[0].caption, Cp936("提示"));
 }
 
+TEST_F(WordAnalyzerDocTest, AnAsciiTextGivenChineseIsSavedAsUtf8AndACodePageTextStaysSo) {
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::string saved;
+    } cases[] = {
+        {"ascii.srt", "Hello\r\n", "Hello[\xE4\xBD\xA0\xE5\xA5\xBD]\r\n"},
+        {"gbk.txt", "\xC4\xE3 Hello\r\n", "\xC4\xE3 Hello[\xC4\xE3\xBA\xC3]\r\n"},
+    };
+    for (const auto& c : cases) {
+        const CString path = Write(c.name, c.bytes);
+        ASSERT_TRUE(document.OnOpenDocument(path)) << c.name;
+        platform::RichTextBuffer& buffer = source.GetBuffer();
+        const int end = buffer.length() - 1; // before the line break
+        buffer.setSelection(end, end);
+        buffer.replaceSelection(Cp936("[你好]"), false);
+        ASSERT_TRUE(document.OnSaveDocument(path)) << c.name;
+        EXPECT_EQ(Read(path), c.saved) << c.name;
+    }
+}
+
 TEST_F(WordAnalyzerDocTest, AFailedSaveKeepsTheOldFileAndTheDocumentModified) {
     const CString path = Write("old.txt", "old text");
     ASSERT_TRUE(document.OnOpenDocument(path));
