@@ -283,6 +283,12 @@ void CChildFrame::ActivateFrame() {
     if (mdiArea() != nullptr) {
         mdiArea()->setActiveSubWindow(this);
     }
+    // The upper view is the one the user works in: it is the active view and takes the keys.
+    if (m_pUpperView != nullptr) {
+        CView* upper = m_pUpperView->GetView();
+        SetActiveView(upper);
+        upper->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void CChildFrame::MakeFormatBar(bool webEdit) {

@@ -199,6 +199,18 @@ TEST_F(TextFrameTest, ATextWhoseEditorHasTheFocusClosesAndTheProgramExits) {
     EXPECT_TRUE(std::filesystem::exists(home_ + "/url.dat"));
 }
 
+TEST_F(TextFrameTest, AnOpenedDocumentsUpperViewIsActiveAndHasTheFocus) {
+    StartWithText("");
+    Frame().activateWindow();
+    QApplication::setActiveWindow(&Frame());
+    ASSERT_NE(App().OpenDocumentFile(CString(MakeFile("a.txt"))), nullptr);
+    ASSERT_TRUE(ProcessUntil([this] { return Source().GetEditor()->hasFocus(); }));
+    EXPECT_EQ(Child().GetActiveView(), &Source());
+
+    App().OpenWebPage("http://browse.example/page.htm");
+    EXPECT_EQ(Child().GetActiveView(), Child().GetUpperView()->GetView());
+}
+
 TEST_F(TextFrameTest, TheFontBoxesFormatTheSelectionAndFollowIt) {
     StartWithText("abc def");
     platform::RichTextBuffer& buffer = Source().GetBuffer();
