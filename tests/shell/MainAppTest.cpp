@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QTest>
 #include <QToolBar>
 
 namespace shell_test {
@@ -218,15 +219,29 @@ TEST_F(ShellTest, TheAddressListIsCreatedAtExitAndFillsTheAddressBox) {
 TEST_F(ShellTest, EnterInTheAddressBoxOpensAPageToBrowseAndRecordsIt) {
     ASSERT_TRUE(Start());
     QComboBox* box = Frame().GetAddressCombo();
-    box->setEditText("http://typed/");
-    box->setFocus();
-    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-    QApplication::sendEvent(box->lineEdit(), &enter);
-    ASSERT_EQ(Frames().size(), 2u);
-    EXPECT_EQ(Frames()[1]->GetDocTemplate()->GetResourceId(), IDR_WEBTYPE);
-    EXPECT_EQ(App().m_strUrlToOpen, "http://typed/");
-    EXPECT_FALSE(App().m_bWebEditMode);
-    EXPECT_TRUE(App().m_bRecordNextUrl);
+    Frame().resize(1600, 900); // wide enough for the whole address bar
+    Frame().activateWindow();
+    QApplication::setActiveWindow(&Frame());
+    box->setFocus(Qt::MouseFocusReason);
+    ASSERT_TRUE(ProcessUntil([box] { return box->hasFocus(); }));
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    } presses[] = {{Qt::Key_Return, Qt::NoModifier},
+                   {Qt::Key_Enter, Qt::KeypadModifier},
+                   {Qt::Key_Return, Qt::ControlModifier}};
+    size_t frames = Frames().size();
+    for (const auto& press : presses) {
+        box->setEditText("http://typed/");
+        // Where the keys of a user arrive: the focused widget.
+        QTest::keyClick(QApplication::focusWidget(), press.key, press.modifiers);
+        ASSERT_EQ(Frames().size(), ++frames) << press.key;
+        EXPECT_EQ(Frames().back()->GetDocTemplate()->GetResourceId(), IDR_WEBTYPE);
+        EXPECT_EQ(App().m_strUrlToOpen, "http://typed/");
+        EXPECT_FALSE(App().m_bWebEditMode);
+        EXPECT_TRUE(App().m_bRecordNextUrl);
+        box->setFocus(Qt::MouseFocusReason);
+    }
 }
 
 TEST_F(ShellTest, AClassNotBuiltYetIsNamedAndLeavesNothingBehind) {
