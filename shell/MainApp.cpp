@@ -319,6 +319,10 @@ CDocument* CMainApp::OpenDocumentFile(const CString& given) {
     const CString absolute = AbsoluteName(name, CurrentFolder());
     switch (ClassifyName(absolute)) {
     case NameKind::File:
+        // A shortcut, as the favourites are saved, opens its address.
+        if (absolute.GetLength() >= 4 && absolute.Right(4).CompareNoCase(".url") == 0) {
+            return OpenInternetShortcut(absolute);
+        }
         m_strUrlToOpen = CanonicalName(absolute);
         m_bWebEditMode = false;
         return GetDocManager()->OpenDocumentFile(m_strUrlToOpen);
@@ -451,12 +455,13 @@ CString CMainApp::ParseInternetShortcut(const CString& text) {
     return ::ParseInternetShortcut(text);
 }
 
-void CMainApp::OpenInternetShortcut(const CString& fileName) {
+CDocument* CMainApp::OpenInternetShortcut(const CString& fileName) {
     // A file that cannot be read has no target: an empty page opens.
     CTextFileIO file;
     static_cast<void>(file.ReadFile(fileName));
-    OpenWebPage(ParseInternetShortcut(file.m_strText));
+    CDocument* page = OpenWebPage(ParseInternetShortcut(file.m_strText));
     m_bRecordNextUrl = true;
+    return page;
 }
 
 CDocument* CMainApp::OpenWebPage(const CString& address) {

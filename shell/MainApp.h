@@ -88,8 +88,8 @@ public:
     // The silent check 30 s after start.
     void StartUpdateCheckThread();
     // Opens the target of an Internet shortcut file (".url") as a new web page in browse mode and
-    // records its address.
-    void OpenInternetShortcut(const CString& fileName);
+    // records its address; the page's document.
+    CDocument* OpenInternetShortcut(const CString& fileName);
     static CString ParseInternetShortcut(const CString& text);
     // Clears the statistics wait dialog's flags and runs it, application-modal, until the counting
     // ends it or the user stops it. Nothing without that dialog.

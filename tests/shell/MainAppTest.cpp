@@ -297,17 +297,25 @@ TEST_F(ShellTest, TheSplashShowsTheVersionOnWhite) {
 
 TEST_F(ShellTest, AnInternetShortcutOpensItsTargetForBrowsingAndRecordsIt) {
     ASSERT_TRUE(Start());
-    const std::string shortcut = folder_ / "site.url";
+    // Opened from the favourites, and as any named file (command line, Open, recent files).
+    const std::string shortcut = folder_ / "site.URL";
     ASSERT_TRUE(
         platform::WriteWholeFile(CString(shortcut), "[InternetShortcut]\nURL=http://h/p\n").IsOk());
-    App().m_bWebEditMode = true;
-    const size_t before = Frames().size();
-    App().OpenInternetShortcut(CString(shortcut));
-    ASSERT_EQ(Frames().size(), before + 1);
-    EXPECT_EQ(Frames().back()->GetDocTemplate()->GetResourceId(), IDR_WEBTYPE);
-    EXPECT_EQ(App().m_strUrlToOpen, "http://h/p");
-    EXPECT_FALSE(App().m_bWebEditMode);
-    EXPECT_TRUE(App().m_bRecordNextUrl);
+    const std::function<CDocument*()> opens[] = {
+        [&] { return App().OpenInternetShortcut(CString(shortcut)); },
+        [&] { return App().OpenDocumentFile(CString(shortcut)); },
+    };
+    for (const auto& open : opens) {
+        App().m_bWebEditMode = true;
+        App().m_bRecordNextUrl = false;
+        const size_t before = Frames().size();
+        EXPECT_NE(open(), nullptr);
+        ASSERT_EQ(Frames().size(), before + 1);
+        EXPECT_EQ(Frames().back()->GetDocTemplate()->GetResourceId(), IDR_WEBTYPE);
+        EXPECT_EQ(App().m_strUrlToOpen, "http://h/p");
+        EXPECT_FALSE(App().m_bWebEditMode);
+        EXPECT_TRUE(App().m_bRecordNextUrl);
+    }
 }
 
 TEST_F(ShellTest, PrintSetupAsksTheDesktop) {
