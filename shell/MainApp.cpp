@@ -33,6 +33,9 @@
 #include "shell/MainFrame.h"
 #include "shell/ShellResources.h"
 #include "shell/StartUp.h"
+#include "suite/Installation.h"
+#include "suite/ProgramStart.h"
+#include "suite/StartUpReport.h"
 
 #include <cstdio>
 #include <unistd.h>
@@ -245,6 +248,7 @@ bool CMainApp::InitInstance() {
     InstallPhoneticFont();
     // Shown before the documents open, so that the workspace activates them as they come.
     frame->show();
+    ReportStartUpProblems();
 
     if (info.m_nShellCommand == CCommandLineInfo::FileNew && !m_strStartFile.IsEmpty()) {
         if (!m_dictManager.m_strDefaultURL.IsEmpty()) {
@@ -264,6 +268,18 @@ bool CMainApp::InitInstance() {
     m_pInstance->SetWindow(frame);
     frame->StartTimers();
     return true;
+}
+
+void CMainApp::ReportStartUpProblems() {
+    const std::vector<StartUpProblem>& report = m_dictManager.GetStartUpReport();
+    if (report.empty()) {
+        return;
+    }
+    for (const CString& line : StartUpReportLines(report)) {
+        m_log.Format("Start-up: %s", line.GetString());
+    }
+    UiServices::Current().MessageBox(GetMainFrameWnd(), StartUpReportMessage(report),
+                                     Cp936Text("提示"), MB_OK | MB_ICONWARNING);
 }
 
 bool CMainApp::HandOver(SingleInstance& instance, const CCommandLineInfo& info) {
@@ -527,7 +543,8 @@ void CMainApp::StartLookupProgram(bool hide) {
         return;
     }
     const std::vector<CString> command =
-        LookupProgramCommand(m_dictManager.m_options.TambelFileName, programsFolder, hide);
+        SuiteProgramCommand(m_dictManager.m_options.TambelFileName, programsFolder,
+                            hide ? std::vector<CString>{"-hide"} : std::vector<CString>{});
     if (command.empty()) {
         m_log.Format("Look-up program not found: %s",
                      m_dictManager.m_options.TambelFileName.GetString());

@@ -7,7 +7,7 @@
 #include "platform/ui/WinApp.h"
 #include "shell/UpdateCheck.h"
 #include "shell/UrlHistory.h"
-#include "shell/WebAddresses.h"
+#include "suite/WebAddresses.h"
 
 #include <atomic>
 #include <memory>
@@ -32,7 +32,7 @@ struct MainAppSettings {
     int handOverTimeoutMs = 20000; // how long a second start waits for the first to take it
     bool showSplash = true;
     std::vector<std::string> arguments; // after the program's name, UTF-8
-    std::string updateAddress = shell_web::kUpdateDescription;
+    std::string updateAddress = suite_web::kUpdateDescription;
     platform::HttpLimits updateLimits = UpdateCheckLimits();
 };
 
@@ -120,6 +120,9 @@ public:
 private:
     bool Fail(const CString& message);
     bool HandOver(SingleInstance& instance, const CCommandLineInfo& info);
+    // What the environment could not load or read at start-up: once, in one message over the
+    // main window, and into the trace log.
+    void ReportStartUpProblems();
     void MakeDialogs();
     void InstallPhoneticFont();
 
