@@ -7,6 +7,7 @@
 #include "tests/remark/RemarkInstallation.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -44,6 +45,22 @@ protected:
     platform::CharFormat FormatOf(int from, int to, std::uint32_t& mask) {
         buffer.setSelection(from, to);
         return buffer.getFormat(&mask);
+    }
+
+    // Annotates each text whole with the explanation alone (UTF-8 on both sides).
+    struct Annotation {
+        const char* text;
+        const char* annotated;
+    };
+    void ExpectExplanationsAnnotated(std::initializer_list<Annotation> cases) {
+        Style().m_bIncludePhone = 0;
+        Style().m_bIncludeGroup = 0;
+        Style().m_bRemarkFirst = 0;
+        for (const Annotation& c : cases) {
+            Load(c.text);
+            EXPECT_TRUE(RunWhole());
+            EXPECT_EQ(platform::Cp936ToUtf8(Text().view()), c.annotated);
+        }
     }
 
     RichTextBuffer buffer;
@@ -103,33 +120,18 @@ TEST_F(RichTextRemarkerTest, AnnotatesByTheSpacingAndPhraseRules) {
 TEST_F(RichTextRemarkerTest, AWordIsLettersJoinedByASingleHyphenOrAnApostropheBeforeALetter) {
     manager.m_options.CheckHyphen = 1;
     manager.m_options.CheckSingleQuote = 1;
-    Style().m_bIncludePhone = 0;
-    Style().m_bIncludeGroup = 0;
-    Style().m_bRemarkFirst = 0;
-    const struct {
-        const char* text;
-        const char* annotated;
-    } cases[] = {
+    ExpectExplanationsAnnotated({
         // An accented letter belongs to its word: "écat" is no "cat".
-        {"écat dog.", "écat dog[n.狗]."},       {"dog--cat.", "dog[n.狗]--cat."},
-        {"dog-cat sea.", "dog-cat sea[n.海]."}, {"dogs' sea", "dogs[(dog):n.狗]' sea"},
+        {"écat dog.", "écat dog[n.狗]."},
+        {"dog--cat.", "dog[n.狗]--cat."},
+        {"dog-cat sea.", "dog-cat sea[n.海]."},
+        {"dogs' sea", "dogs[(dog):n.狗]' sea"},
         {"hello，cat", "hello，cat[n.猫]"},
-    };
-    for (const auto& c : cases) {
-        Load(c.text);
-        EXPECT_TRUE(RunWhole());
-        EXPECT_EQ(platform::Cp936ToUtf8(Text().view()), c.annotated);
-    }
+    });
 }
 
 TEST_F(RichTextRemarkerTest, MarkupAndAddressesAreNoTextToAnnotate) {
-    Style().m_bIncludePhone = 0;
-    Style().m_bIncludeGroup = 0;
-    Style().m_bRemarkFirst = 0;
-    const struct {
-        const char* text;
-        const char* annotated;
-    } cases[] = {
+    ExpectExplanationsAnnotated({
         {"<i>cat</i> dog.", "<i>cat[n.猫]</i> dog."},
         {"{\\sea}dog.", "{\\sea}dog[n.狗]."},
         {"<https://cat.org/> dog.", "<https://cat.org/> dog[n.狗]."},
@@ -139,12 +141,7 @@ TEST_F(RichTextRemarkerTest, MarkupAndAddressesAreNoTextToAnnotate) {
         // What only looks like them is text.
         {"a < cat.", "a < cat[n.猫]."},
         {"cat@ dog.", "cat[n.猫]@ dog."},
-    };
-    for (const auto& c : cases) {
-        Load(c.text);
-        EXPECT_TRUE(RunWhole());
-        EXPECT_EQ(platform::Cp936ToUtf8(Text().view()), c.annotated);
-    }
+    });
 }
 
 TEST_F(RichTextRemarkerTest, PassedOverWordsHaveTheirFirstLetterUnderlined) {
