@@ -2,10 +2,14 @@
 #                 [ENVIRONMENT <VAR=value...>])
 # Builds one GoogleTest program and registers each of its tests with CTest under <label>, run with
 # the given environment (and, in a sanitizer build, the sanitizers' options). The program sees the
-# headers of its own folder and the shared test helpers (tests/support).
+# headers of its own folder and the shared test helpers (tests/support). Every run of the program
+# (the discovery too) goes through tests/support/run-isolated.sh, which gives it a HOME, XDG folders
+# and a runtime folder of its own.
 function(quorin_add_test name)
     cmake_parse_arguments(ARG "" "LABEL" "SOURCES;LIBRARIES;ENVIRONMENT" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
+    set_property(TARGET ${name} PROPERTY CROSSCOMPILING_EMULATOR
+        "${PROJECT_SOURCE_DIR}/tests/support/run-isolated.sh")
     file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
     quorin_expose_headers(${name} ${folder})
     target_link_libraries(${name}

@@ -18,7 +18,9 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFontComboBox>
+#include <QLineEdit>
 #include <QMdiArea>
+#include <QSignalBlocker>
 #include <QSplitterHandle>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -281,6 +283,12 @@ void CChildFrame::ActivateFrame() {
     if (mdiArea() != nullptr) {
         mdiArea()->setActiveSubWindow(this);
     }
+    // The upper view is the one the user works in: it is the active view and takes the keys.
+    if (m_pUpperView != nullptr) {
+        CView* upper = m_pUpperView->GetView();
+        SetActiveView(upper);
+        upper->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void CChildFrame::MakeFormatBar(bool webEdit) {
@@ -328,11 +336,27 @@ void CChildFrame::MakeFormatBar(bool webEdit) {
     } else {
         m_pFontNameCombo->setInsertPolicy(QComboBox::NoInsert);
         m_pFontSizeCombo->setInsertPolicy(QComboBox::NoInsert);
-        connect(m_pFontNameCombo, &QComboBox::textActivated, this,
-                [this](const QString& face) { OnFontNameChosen(face); });
-        connect(m_pFontSizeCombo, &QComboBox::textActivated, this,
-                [this](const QString& size) { OnFontSizeChosen(size); });
+        // A choice from the list arrives as activated; a typed value on Return, which the box
+        // turns into activated only when the text differs from its current item.
+        const auto follow = [this](QComboBox* box, void (CChildFrame::*chosen)(const QString&)) {
+            connect(box, &QComboBox::textActivated, this,
+                    [this, chosen](const QString& text) { (this->*chosen)(text); });
+            connect(box->lineEdit(), &QLineEdit::returnPressed, this, [this, box, chosen] {
+                const QString text = box->currentText();
+                ShowInFormatBox(box, text);
+                (this->*chosen)(text);
+            });
+        };
+        follow(m_pFontNameCombo, &CChildFrame::OnFontNameChosen);
+        follow(m_pFontSizeCombo, &CChildFrame::OnFontSizeChosen);
     }
+}
+
+void CChildFrame::ShowInFormatBox(QComboBox* box, const QString& text) {
+    // The current item stays in step with the text, so that Return after it is no second choice.
+    const QSignalBlocker blocker(box);
+    box->setCurrentIndex(box->findText(text));
+    box->setEditText(text);
 }
 
 void CChildFrame::SendCharFormat(const NMCHARFORMAT& record) {
@@ -382,7 +406,7 @@ void CChildFrame::UpdateFormatBar() {
     SendCharFormat(record);
     const auto show = [](QComboBox* box, const QString& text) {
         if (!box->hasFocus() && box->currentText() != text) {
-            box->setEditText(text);
+            ShowInFormatBox(box, text);
         }
     };
     show(m_pFontNameCombo,

@@ -90,6 +90,7 @@ private:
     void OnCloseFrame();
     void MakeFormatBar(bool webEdit);
     // The face or size chosen in a font box, for the text's selection.
+    static void ShowInFormatBox(QComboBox* box, const QString& text);
     void OnFontNameChosen(const QString& face);
     void OnFontSizeChosen(const QString& size);
     void SendCharFormat(const NMCHARFORMAT& record);

@@ -52,8 +52,6 @@ namespace {
 
 CMainApp* theMainApp = nullptr;
 
-// How long a second start waits for the first to answer its request.
-constexpr int kHandOverTimeoutMs = 20000;
 // A name longer than the system's longest path cannot name a file.
 constexpr int kMaxNameBytes = 4095;
 
@@ -180,7 +178,10 @@ bool CMainApp::InitInstance() {
         m_bFirstInstance = true;
         break;
     case SingleInstance::Start::Second:
-        m_nExitCode = HandOver(*m_pInstance, info) ? 0 : 1;
+        if (!HandOver(*m_pInstance, info)) {
+            return Fail(Cp936Text("Quorin已在运行，但没有接收这次启动的请求。"));
+        }
+        m_nExitCode = 0;
         return false;
     case SingleInstance::Start::Failed:
         return Fail(Cp936Text("无法启动: ") + FromQString(m_pInstance->ErrorString()));
@@ -286,7 +287,8 @@ bool CMainApp::HandOver(SingleInstance& instance, const CCommandLineInfo& info) 
     if (info.m_nShellCommand == CCommandLineInfo::FileOpen) {
         request = AbsoluteName(UnquoteName(info.m_strFileName), CurrentFolder());
     }
-    return instance.SendRequest(request, kHandOverTimeoutMs) == SingleInstance::Answer::Handled;
+    return instance.SendRequest(request, m_settings.handOverTimeoutMs) ==
+           SingleInstance::Answer::Handled;
 }
 
 void CMainApp::MakeDialogs() {
@@ -333,6 +335,10 @@ CDocument* CMainApp::OpenDocumentFile(const CString& given) {
     const CString absolute = AbsoluteName(name, CurrentFolder());
     switch (ClassifyName(absolute)) {
     case NameKind::File:
+        // A shortcut, as the favourites are saved, opens its address.
+        if (absolute.GetLength() >= 4 && absolute.Right(4).CompareNoCase(".url") == 0) {
+            return OpenInternetShortcut(absolute);
+        }
         m_strUrlToOpen = CanonicalName(absolute);
         m_bWebEditMode = false;
         return GetDocManager()->OpenDocumentFile(m_strUrlToOpen);
@@ -465,12 +471,13 @@ CString CMainApp::ParseInternetShortcut(const CString& text) {
     return ::ParseInternetShortcut(text);
 }
 
-void CMainApp::OpenInternetShortcut(const CString& fileName) {
+CDocument* CMainApp::OpenInternetShortcut(const CString& fileName) {
     // A file that cannot be read has no target: an empty page opens.
     CTextFileIO file;
     static_cast<void>(file.ReadFile(fileName));
-    OpenWebPage(ParseInternetShortcut(file.m_strText));
+    CDocument* page = OpenWebPage(ParseInternetShortcut(file.m_strText));
     m_bRecordNextUrl = true;
+    return page;
 }
 
 CDocument* CMainApp::OpenWebPage(const CString& address) {

@@ -29,6 +29,7 @@ struct MainAppSettings {
     QString programName = QStringLiteral("quorin"); // names the single-instance lock
     int pluginCheckMs = 1000;                       // the plug-in question after start
     int updateCheckMs = 30000;                      // the update check after start
+    int handOverTimeoutMs = 20000; // how long a second start waits for the first to take it
     bool showSplash = true;
     std::vector<std::string> arguments; // after the program's name, UTF-8
     std::string updateAddress = suite_web::kUpdateDescription;
@@ -87,8 +88,8 @@ public:
     // The silent check 30 s after start.
     void StartUpdateCheckThread();
     // Opens the target of an Internet shortcut file (".url") as a new web page in browse mode and
-    // records its address.
-    void OpenInternetShortcut(const CString& fileName);
+    // records its address; the page's document.
+    CDocument* OpenInternetShortcut(const CString& fileName);
     static CString ParseInternetShortcut(const CString& text);
     // Clears the statistics wait dialog's flags and runs it, application-modal, until the counting
     // ends it or the user stops it. Nothing without that dialog.

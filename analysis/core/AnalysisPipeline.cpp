@@ -77,6 +77,20 @@ void AnalysisPipeline::TokenizeText(CString& text, WordList& words) {
     text.Replace(CString("\xA1\xA1"), CString(" "));
     const std::string_view bytes = text.view();
     const int length = static_cast<int>(bytes.size());
+    // The bytes of the letter at index i: 1 for an ASCII letter, 2 for an accented one, else 0.
+    const auto letterBytes = [&bytes, length](int i) {
+        if (i >= length) {
+            return 0;
+        }
+        if (IsLetter(bytes[static_cast<size_t>(i)])) {
+            return 1;
+        }
+        return i + 1 < length && IsAccentedLetter(
+                                     static_cast<unsigned char>(bytes[static_cast<size_t>(i)]),
+                                     static_cast<unsigned char>(bytes[static_cast<size_t>(i + 1)]))
+                   ? 2
+                   : 0;
+    };
     bool inWord = false;
     bool pending = false;
     CString word;
@@ -85,40 +99,44 @@ void AnalysisPipeline::TokenizeText(CString& text, WordList& words) {
         MatchPhrases(text, words, run, true);
         pending = false;
     };
-    for (int i = 0; i < length; ++i) {
+    int i = 0;
+    while (i < length) {
         const char byte = bytes[static_cast<size_t>(i)];
-        const bool last = i == length - 1;
-        if (!inWord) {
-            if (IsLetter(byte)) {
-                word = CString(std::string(1, byte));
+        if (const int letter = letterBytes(i); letter > 0) {
+            if (!inWord) {
+                word.Empty();
                 inWord = true;
                 pending = true;
-                if (last) {
-                    // A one-letter word at the very end is a word too.
-                    run.push_back(MakeRecord(word, i));
-                    inWord = false;
-                    flush();
-                }
-            } else if (pending && !IsBlank(byte)) {
-                flush();
             }
+            word += CString(
+                std::string(bytes.substr(static_cast<size_t>(i), static_cast<size_t>(letter))));
+            i += letter;
             continue;
         }
-        if (IsLetter(byte) || (byte == '-' && input_.options.checkHyphen) ||
-            (byte == '\'' && input_.options.checkSingleQuote)) {
-            word += byte;
-            if (last) {
-                run.push_back(MakeRecord(word, i));
-                inWord = false;
-                flush();
+        if (inWord) {
+            const bool joiner = (byte == '-' && input_.options.checkHyphen) ||
+                                (byte == '\'' && input_.options.checkSingleQuote);
+            // Any letter after the joiner stands as 'a'.
+            const char32_t next =
+                i + 1 >= length ? 0
+                : letterBytes(i + 1) > 0
+                    ? U'a'
+                    : static_cast<unsigned char>(bytes[static_cast<size_t>(i + 1)]);
+            if (joiner && JoinsWord(static_cast<unsigned char>(byte), next)) {
+                word += byte;
+                ++i;
+                continue;
             }
-            continue;
+            run.push_back(MakeRecord(word, i - 1));
+            inWord = false;
         }
-        run.push_back(MakeRecord(word, i - 1));
-        inWord = false;
-        if (!IsBlank(byte)) {
+        if (pending && !IsBlank(byte)) {
             flush();
         }
+        ++i;
+    }
+    if (inWord) {
+        run.push_back(MakeRecord(word, length - 1));
     }
     if (pending) {
         flush();
@@ -233,9 +251,6 @@ void AnalysisPipeline::SplitContractions(WordList& words) const {
             words[i]->m_strWord = parts[0];
         }
         split.push_back(std::move(words[i]));
-        if (contraction) {
-            split.push_back(MakeRecord(parts[1], 0));
-        }
     }
     for (; i < words.size(); ++i) {
         split.push_back(std::move(words[i]));

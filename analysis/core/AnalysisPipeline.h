@@ -84,6 +84,7 @@ public:
                                                         int count, const CString& phrase);
     // "you're" → "you" and "'re"; "It's" → "It" and "'s"; other apostrophes stay.
     static bool SplitContraction(const CString& word, std::vector<CString>& parts);
+    // A contraction keeps its word; its suffix is no word to learn and is not listed.
     void SplitContractions(WordList& words) const;
     // Repeats (equal ignoring case) fold into the first occurrence, counts summed.
     void MergeDuplicates(WordList& words) const;

@@ -9,10 +9,8 @@ bool StartsWith(std::string_view bytes, std::string_view prefix) {
     return bytes.substr(0, prefix.size()) == prefix;
 }
 
-// Whether bytes are well-formed UTF-8 (no overlong forms, surrogates or values beyond U+10FFFF)
-// holding at least one multi-byte sequence.
-bool IsUtf8WithNonAscii(std::string_view bytes) {
-    bool nonAscii = false;
+// Whether bytes are well-formed UTF-8 (no overlong forms, surrogates or values beyond U+10FFFF).
+bool IsUtf8(std::string_view bytes) {
     for (size_t i = 0; i < bytes.size();) {
         const auto lead = static_cast<unsigned char>(bytes[i]);
         if (lead < 0x80) {
@@ -46,25 +44,17 @@ bool IsUtf8WithNonAscii(std::string_view bytes) {
                 return false;
             }
         }
-        nonAscii = true;
         i += length;
     }
-    return nonAscii;
+    return true;
 }
 
-std::string CutAtZeroByte(std::string_view bytes) {
-    return std::string(bytes.substr(0, std::min(bytes.find('\0'), bytes.size())));
-}
-
-// The bytes up to the first zero 16-bit unit, swapped into little-endian order when needed.
-std::string CutAtZeroUnit(std::string_view bytes, bool bigEndian) {
+// The 16-bit units of bytes in little-endian order, swapped when they are big-endian.
+std::string LittleEndianUnits(std::string_view bytes, bool bigEndian) {
     std::string out;
     out.reserve(bytes.size());
     size_t i = 0;
     for (; i + 1 < bytes.size(); i += 2) {
-        if (bytes[i] == '\0' && bytes[i + 1] == '\0') {
-            return out;
-        }
         out += bigEndian ? bytes[i + 1] : bytes[i];
         out += bigEndian ? bytes[i] : bytes[i + 1];
     }
@@ -72,6 +62,49 @@ std::string CutAtZeroUnit(std::string_view bytes, bool bigEndian) {
         out += bytes[i]; // an odd last byte stays a raw byte
     }
     return out;
+}
+
+// Whether bytes without a byte-order mark are UTF-16 in the given order: an even count, at least
+// half of the units with a zero high byte and almost none with a zero low byte (text whose
+// characters are mostly Latin), and no unpaired surrogate.
+bool LooksLikeUtf16(std::string_view bytes, bool bigEndian) {
+    const size_t units = bytes.size() / 2;
+    if (units == 0 || bytes.size() % 2 != 0) {
+        return false;
+    }
+    size_t zeroHigh = 0;
+    size_t zeroLow = 0;
+    bool highSurrogate = false;
+    for (size_t i = 0; i < units; ++i) {
+        const auto first = static_cast<unsigned char>(bytes[2 * i]);
+        const auto second = static_cast<unsigned char>(bytes[2 * i + 1]);
+        const unsigned high = bigEndian ? first : second;
+        const unsigned low = bigEndian ? second : first;
+        zeroHigh += high == 0 ? 1 : 0;
+        zeroLow += low == 0 ? 1 : 0;
+        const bool isHigh = high >= 0xD8 && high <= 0xDB;
+        const bool isLow = high >= 0xDC && high <= 0xDF;
+        if (isLow != highSurrogate) {
+            return false;
+        }
+        highSurrogate = isHigh;
+    }
+    return !highSurrogate && zeroHigh * 2 >= units && zeroLow * 10 <= zeroHigh;
+}
+
+// Drops trailing zero units of unitBytes bytes; true when no other zero unit is left.
+bool DropZeroPadding(std::string& text, size_t unitBytes) {
+    const std::string zero(unitBytes, '\0');
+    while (text.size() >= unitBytes &&
+           text.compare(text.size() - unitBytes, unitBytes, zero) == 0) {
+        text.resize(text.size() - unitBytes);
+    }
+    for (size_t i = 0; i + unitBytes <= text.size(); i += unitBytes) {
+        if (text.compare(i, unitBytes, zero) == 0) {
+            return false;
+        }
+    }
+    return true;
 }
 
 constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
@@ -84,17 +117,30 @@ PlainTextFile ReadPlainTextFile(std::string_view bytes) {
     PlainTextFile file;
     if (StartsWith(bytes, kUtf8Mark)) {
         file.format = {PlainTextEncoding::Utf8, true};
-        file.text = CutAtZeroByte(bytes.substr(kUtf8Mark.size()));
+        file.text = bytes.substr(kUtf8Mark.size());
     } else if (StartsWith(bytes, kUtf16LeMark)) {
         file.format = {PlainTextEncoding::Utf16Le, true};
-        file.text = CutAtZeroUnit(bytes.substr(kUtf16LeMark.size()), false);
+        file.text = LittleEndianUnits(bytes.substr(kUtf16LeMark.size()), false);
     } else if (StartsWith(bytes, kUtf16BeMark)) {
         file.format = {PlainTextEncoding::Utf16Be, true};
-        file.text = CutAtZeroUnit(bytes.substr(kUtf16BeMark.size()), true);
+        file.text = LittleEndianUnits(bytes.substr(kUtf16BeMark.size()), true);
+    } else if (LooksLikeUtf16(bytes, false)) {
+        file.format = {PlainTextEncoding::Utf16Le, false};
+        file.text = LittleEndianUnits(bytes, false);
+    } else if (LooksLikeUtf16(bytes, true)) {
+        file.format = {PlainTextEncoding::Utf16Be, false};
+        file.text = LittleEndianUnits(bytes, true);
     } else {
-        file.text = CutAtZeroByte(bytes);
+        file.text = bytes;
+    }
+    const bool utf16 = file.format.encoding == PlainTextEncoding::Utf16Le ||
+                       file.format.encoding == PlainTextEncoding::Utf16Be;
+    if (!DropZeroPadding(file.text, utf16 ? 2 : 1)) {
+        file.binary = true;
+        file.text.clear();
+    } else if (!file.format.byteOrderMark && !utf16) {
         file.format.encoding =
-            IsUtf8WithNonAscii(file.text) ? PlainTextEncoding::Utf8 : PlainTextEncoding::Cp936;
+            IsUtf8(file.text) ? PlainTextEncoding::Utf8 : PlainTextEncoding::Cp936;
     }
     file.decodeAs = BufferEncodingOf(file.format.encoding);
     return file;
@@ -119,8 +165,8 @@ std::string WritePlainTextFile(const PlainTextFormat& format, std::string_view e
         if (format.byteOrderMark) {
             bytes = kUtf16BeMark;
         }
-        // Swapping pairs back is the inverse of CutAtZeroUnit's swap.
-        return bytes + CutAtZeroUnit(encoded, true);
+        // Swapping pairs back is the inverse of the swap that read them.
+        return bytes + LittleEndianUnits(encoded, true);
     }
     return std::string(encoded);
 }

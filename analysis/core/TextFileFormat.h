@@ -12,25 +12,28 @@
 enum class PlainTextEncoding { Cp936, Utf8, Utf16Le, Utf16Be };
 
 // The encoding of a plain-text file and whether it began with a byte-order mark. A save writes
-// both back.
+// both back; a new text is saved as UTF-8, the plain-text encoding of this platform.
 struct PlainTextFormat {
-    PlainTextEncoding encoding = PlainTextEncoding::Cp936;
+    PlainTextEncoding encoding = PlainTextEncoding::Utf8;
     bool byteOrderMark = false;
 
     friend bool operator==(const PlainTextFormat&, const PlainTextFormat&) = default;
 };
 
-// A plain-text file split into its format and its text: the bytes after the byte-order mark, cut
-// before the first zero unit (a zero byte; a zero 16-bit unit in UTF-16), in UTF-16 little-endian
-// order, ready for the buffer's decoder.
+// A plain-text file split into its format and its text: the bytes after the byte-order mark, in
+// UTF-16 little-endian order for UTF-16, ready for the buffer's decoder. Zero units (a zero byte;
+// a zero 16-bit unit in UTF-16) at the end are padding and dropped; a zero unit before other text
+// makes the file no text (binary), and its text stays empty: nothing is ever cut.
 struct PlainTextFile {
     PlainTextFormat format;
     std::string text;
-    platform::TextEncoding decodeAs = platform::TextEncoding::Cp936;
+    platform::TextEncoding decodeAs = platform::TextEncoding::Utf8;
+    bool binary = false;
 };
 
-// A UTF-8 or UTF-16 (either order) byte-order mark selects that encoding; without one, bytes that
-// are valid UTF-8 and hold a non-ASCII sequence are UTF-8; anything else is code page 936.
+// A UTF-8 or UTF-16 (either order) byte-order mark selects that encoding. Without one: UTF-16 when
+// the bytes read as UTF-16 whose characters are mostly below U+0100 (every other byte zero, in
+// either order); else UTF-8 when they are valid UTF-8 (plain ASCII too); else code page 936.
 PlainTextFile ReadPlainTextFile(std::string_view bytes);
 // The file's bytes for a text encoded as decodeAs of its format (UTF-16 little-endian for both
 // UTF-16 orders): the byte-order mark when the format had one, then the text.

@@ -1,5 +1,8 @@
 #include "analysis/core/WordText.h"
 
+#include <algorithm>
+#include <string_view>
+
 namespace {
 
 bool IsAsciiLetter(char32_t c) {
@@ -10,11 +13,47 @@ bool IsLeadRangeByte(unsigned char byte) {
     return byte >= 0x81 && byte <= 0xFE;
 }
 
+// Where the remark that opens at text[open] ("[") ends: the index of its "]", or npos when it
+// does not close on its line within kMaxRemarkBytes.
+size_t RemarkEnd(std::string_view text, size_t open) {
+    const size_t limit = std::min(text.size(), open + static_cast<size_t>(kMaxRemarkBytes));
+    int depth = 0;
+    for (size_t i = open; i < limit; ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte == '\n' || byte == '\r') {
+            break;
+        }
+        if (IsLeadRangeByte(byte) && i + 1 < limit) {
+            ++i; // a trail byte is never a bracket
+        } else if (byte == '[') {
+            ++depth;
+        } else if (byte == ']' && --depth == 0) {
+            return i;
+        }
+    }
+    return std::string_view::npos;
+}
+
 } // namespace
 
 bool IsWordCharacter(char32_t character, bool hyphen, bool apostrophe) {
     return IsAsciiLetter(character) || (hyphen && character == '-') ||
            (apostrophe && character == '\'');
+}
+
+bool IsAccentedLetter(char32_t character) {
+    return character >= 0xC0 && character <= 0x24F && character != 0xD7 && character != 0xF7;
+}
+
+bool IsAccentedLetter(unsigned char lead, unsigned char trail) {
+    return lead == 0xA8 && trail >= 0xA1 && trail <= 0xC0;
+}
+
+bool JoinsWord(char32_t joiner, char32_t next) {
+    if (joiner == '-') {
+        return next != '-';
+    }
+    return IsAsciiLetter(next) || IsAccentedLetter(next);
 }
 
 bool IsWordText(const CString& text, bool hyphen, bool apostrophe) {
@@ -30,19 +69,26 @@ bool IsWordText(const CString& text, bool hyphen, bool apostrophe) {
 }
 
 void StripRemarks(CString& text) {
+    const std::string_view bytes = text.view();
     std::string kept;
-    kept.reserve(text.view().size());
-    int depth = 0;
-    for (const char byte : text.view()) {
+    kept.reserve(bytes.size());
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(bytes[i]);
         if (byte == '[') {
-            ++depth;
-        } else if (byte == ']') {
-            if (depth > 0) {
-                --depth;
+            const size_t end = RemarkEnd(bytes, i);
+            if (end != std::string_view::npos) {
+                i = end;
             }
-        } else if (const auto value = static_cast<unsigned char>(byte);
-                   depth == 0 && value >= 1 && value <= 127) {
-            kept += byte;
+        } else if (IsLeadRangeByte(byte) && i + 1 < bytes.size()) {
+            const auto trail = static_cast<unsigned char>(bytes[i + 1]);
+            if (IsAccentedLetter(byte, trail)) {
+                kept.append(bytes.substr(i, 2));
+            } else {
+                kept += byte == 0xA1 && trail == 0xA1 ? ' ' : '\n';
+            }
+            ++i;
+        } else if (byte >= 1 && byte <= 127 && byte != ']') {
+            kept += static_cast<char>(byte);
         }
     }
     text = CString(std::move(kept));

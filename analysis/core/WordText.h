@@ -14,11 +14,27 @@ bool IsWordText(const CString& text, bool hyphen, bool apostrophe);
 // The same test for one character.
 bool IsWordCharacter(char32_t character, bool hyphen, bool apostrophe);
 
-// Drops annotation remarks and everything that is not ASCII, in place: "[" opens a remark (nested
-// ones count), "]" closes one (an unmatched "]" is dropped), and outside remarks only bytes 1..127
-// are kept. English words separated only by Chinese text run together ("apple苹果tree" becomes
-// "appletree").
+// A Latin letter with an accent or another mark (U+00C0..U+024F but the signs × and ÷): it belongs
+// to its word as the ASCII letters do ("Résumé" is one word).
+bool IsAccentedLetter(char32_t character);
+// The same for a two-byte character of code page 936 text: the code page's Latin letters with
+// marks lie in row A8, A1..C0 ("é" is A8 A6).
+bool IsAccentedLetter(unsigned char lead, unsigned char trail);
+
+// Whether a hyphen or an apostrophe inside a word, allowed by the options, joins the word to what
+// follows it; next is the character after it (0 at the end). A hyphen joins unless a hyphen
+// follows ("program--to" is two words, "word-" keeps its hyphen); an apostrophe joins only a
+// letter ("don't", "it's"; the possessive "users'" ends before it).
+bool JoinsWord(char32_t joiner, char32_t next);
+
+// Drops annotation remarks and everything that is not ASCII, in place: "[" opens a remark when its
+// "]" (nested ones counted) comes before the end of the line and within kMaxRemarkBytes, and the
+// remark goes with its brackets; any other "[" and an unmatched "]" are dropped alone. Outside
+// remarks, bytes 1..127 and the accented letters are kept, the full-width blank becomes a blank and
+// every other two-byte character a line break, so that words apart in the text stay apart
+// ("apple苹果tree" gives "apple\ntree").
 void StripRemarks(CString& text);
+inline constexpr int kMaxRemarkBytes = 4096; // far above an explanation cut to its longest
 
 // A key under which texts equal ignoring case (as CString::CompareNoCase compares them) are equal:
 // single-byte A-Z folded to a-z, the bytes of two-byte characters kept as they are.

@@ -2,6 +2,7 @@
 
 #include "analysis/core/PrintMargins.h"
 #include "analysis/core/WordText.h"
+#include "analysis/views/TextPages.h"
 #include "analysis/views/WordAnalyzerView.h"
 #include "engine/manager/DictManager.h"
 #include "platform/base/WholeFile.h"
@@ -154,12 +155,7 @@ void PrintPages(const QTextDocument& text, QPrinter& printer, const PrintMargins
         if (page > 0) {
             printer.newPage();
         }
-        painter.save();
-        painter.translate(0, -page * body.height());
-        QAbstractTextDocumentLayout::PaintContext context;
-        context.clip = QRectF(0, page * body.height(), body.width(), body.height());
-        layout->draw(&painter, context);
-        painter.restore();
+        PaintTextPage(painter, *layout, body, page);
         if (marginGuides) {
             DrawMarginGuides(painter, printer, margins);
         }
@@ -232,6 +228,11 @@ CSourceRichEditView::~CSourceRichEditView() {
     if (m_services.setFocusedEditor && m_pEdit->hasFocus()) {
         m_services.setFocusedEditor(nullptr);
     }
+    // The editor shows the buffer's document: it goes first, while the document still exists
+    // for the focus-out and the signals its destruction sends.
+    m_pEdit->removeEventFilter(this);
+    m_pEdit->disconnect(this);
+    delete m_pEdit;
 }
 
 void CSourceRichEditView::SetServices(Services services) {

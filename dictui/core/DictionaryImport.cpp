@@ -6,6 +6,10 @@
 #include "engine/stores/UserDictFile.h"
 #include "engine/support/TextFileIO.h"
 #include "platform/base/CodePage.h"
+#include "platform/base/PlainTextCodec.h"
+
+#include <string>
+#include <utility>
 
 namespace dictui {
 namespace {
@@ -25,7 +29,63 @@ CString FailureSummary(const CString& cause, int stored) {
     return Text("\r\n导入失败! \r\n") + cause + Text(" 已保存单词个数:") + Number(stored);
 }
 
+// Whether decoding left every byte a character: no raw-byte stand-in in the text.
+bool DecodedWhole(const std::u16string& text) {
+    for (const char16_t ch : text) {
+        if (ch >= platform::kRawByteBase && ch <= platform::kRawByteBase + 0xFF) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool HasNonAscii(std::string_view bytes) {
+    for (const char byte : bytes) {
+        if (static_cast<unsigned char>(byte) >= 0x80) {
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
+
+bool DecodeImportSource(std::string_view bytes, CString& text, CString& encoding) {
+    constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+    constexpr std::string_view kUtf16LeMark = "\xFF\xFE";
+    constexpr std::string_view kUtf16BeMark = "\xFE\xFF";
+    std::u16string decoded;
+    const char* name = nullptr;
+    if (bytes.starts_with(kUtf8Mark)) {
+        decoded =
+            platform::DecodeText(bytes.substr(kUtf8Mark.size()), platform::TextEncoding::Utf8);
+        name = "UTF-8";
+    } else if (bytes.starts_with(kUtf16LeMark) || bytes.starts_with(kUtf16BeMark)) {
+        std::string units(bytes.substr(2));
+        if (bytes.starts_with(kUtf16BeMark)) {
+            for (size_t i = 0; i + 1 < units.size(); i += 2) {
+                std::swap(units[i], units[i + 1]);
+            }
+        }
+        decoded = platform::DecodeText(units, platform::TextEncoding::Utf16);
+        name = "UTF-16";
+    } else if (HasNonAscii(bytes) &&
+               DecodedWhole(decoded = platform::DecodeText(bytes, platform::TextEncoding::Utf8))) {
+        name = "UTF-8";
+    } else if (DecodedWhole(platform::DecodeText(bytes, platform::TextEncoding::Cp936))) {
+        text = CString(std::string(bytes));
+        encoding = "GBK";
+        return true;
+    } else {
+        return false;
+    }
+    if (!DecodedWhole(decoded)) {
+        return false;
+    }
+    text = CString(platform::EncodeText(decoded, platform::TextEncoding::Cp936));
+    encoding = name;
+    return true;
+}
 
 CUserDictFile* FindOrCreateUserDict(CDictManager& manager, const ImportRequest& request) {
     CUserDictFile* dict = manager.FindUserDict(request.dictName, CDictManager::kDirectionAny);
@@ -47,6 +107,14 @@ ImportResult RunDictionaryImport(const ImportRequest& request, ImportSink& sink,
         result.summary = FailureSummary(Text("无法读取源文件!"), 0);
         return result;
     }
+    CString sourceText;
+    CString encoding;
+    if (!DecodeImportSource(source.m_strText.view(), sourceText, encoding)) {
+        result.outcome = ImportOutcome::SourceNotText;
+        result.summary =
+            FailureSummary(Text("源文件既不是UTF-8编码也不是GBK编码的文本，无法导入!"), 0);
+        return result;
+    }
     // Only a source that could be read finds or creates the dictionary. Its entries are then
     // parsed, encoded and stored one at a time, so the list is never held whole in memory.
     CUserDictFile* dict = sink.FindOrCreate(request);
@@ -62,7 +130,7 @@ ImportResult RunDictionaryImport(const ImportRequest& request, ImportSink& sink,
         result.outcome = ImportOutcome::LockFailed;
     }
     CDictWordEntry word;
-    VisitImportEntries(request.format, source.m_strText.view(), [&](CDictResultEntry& entry) {
+    VisitImportEntries(request.format, sourceText.view(), [&](CDictResultEntry& entry) {
         if (result.outcome != ImportOutcome::Imported) {
             return false;
         }
@@ -96,7 +164,7 @@ ImportResult RunDictionaryImport(const ImportRequest& request, ImportSink& sink,
     case ImportOutcome::Imported:
         result.summary = Text("\r\n导入成功！\r\n词典名:") + request.dictName +
                          Text("\r\n文件路径:") + result.dataPath + Text("\r\n单词个数:") +
-                         Number(result.parsed);
+                         Number(result.parsed) + Text("\r\n源文件编码:") + encoding;
         break;
     case ImportOutcome::LockFailed:
         result.summary =

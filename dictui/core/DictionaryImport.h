@@ -5,6 +5,7 @@
 #include "platform/base/CString.h"
 
 #include <cstdint>
+#include <string_view>
 
 class CDictManager;
 class CDictWordEntry;
@@ -40,6 +41,7 @@ enum class ImportOutcome {
     Imported,
     CreationRefused,  // no dictionary of that name and none could be created
     SourceUnreadable, // the source file could not be read
+    SourceNotText,    // the source decodes neither as UTF-8 (or UTF-16 with its mark) nor as GBK
     LockFailed,       // the dictionary's lock could not be had
     WriteFailed,      // a word could not be stored, or the dictionary not flushed
     Cancelled,        // the cancel flag was set; the words before it are stored
@@ -59,6 +61,12 @@ struct ImportResult {
 // (a system dictionary has the name, files of that name exist). On the thread that changes the
 // manager's lists.
 CUserDictFile* FindOrCreateUserDict(CDictManager& manager, const ImportRequest& request);
+
+// The text of an import source in code page 936, and the name of the encoding it was read in:
+// "UTF-8" or "UTF-16" when it begins with that byte-order mark, "UTF-8" when it is valid UTF-8
+// with a non-ASCII character, else "GBK" when it decodes as code page 936. False, with nothing
+// set, when it is none of them. Characters of a UTF text that the code page lacks become '?'.
+bool DecodeImportSource(std::string_view bytes, CString& text, CString& encoding);
 
 // Reads the source, finds or creates the dictionary through the sink, then parses, encodes and
 // stores one entry after the other under the dictionary's lock, asking the sink about words that

@@ -157,7 +157,11 @@ QComboBox* CommandBars::MakeCombo(UINT id, int width, QToolBar* toolBar) {
     // The program fills the list itself; Enter only reports the text.
     combo->setInsertPolicy(QComboBox::NoInsert);
     combo->setFixedWidth(width);
-    combo->lineEdit()->installEventFilter(new ComboEnterFilter(combo, id, target_));
+    // The keys reach the combo box, the focus proxy of its line edit, which hands them to the line
+    // edit without the application's filters; sent to the line edit they reach it directly.
+    auto* enter = new ComboEnterFilter(combo, id, target_);
+    combo->installEventFilter(enter);
+    combo->lineEdit()->installEventFilter(enter);
     combos_[id] = combo;
     return combo;
 }

@@ -203,13 +203,25 @@ void SingleInstance::OnReadyRead(QLocalSocket* socket) {
     pending->socket = socket;
     pending->request = CString(platform::Utf8ToCp936(utf8.toStdString()));
     queue_.push_back(std::move(pending));
-    ProcessQueue();
+    // Handled once this signal has returned: a handler may run a nested loop (a message box), in
+    // which the socket may hang up and be deleted.
+    QMetaObject::invokeMethod(this, &SingleInstance::ProcessQueue, Qt::QueuedConnection);
 }
 
 void SingleInstance::ProcessQueue() {
-    // A handler may run a nested loop (a message box) in which further requests arrive; they
-    // wait in the queue for this loop.
-    if (processing_ || window_.isNull()) {
+    // A handler may run a nested loop (a message box) in which further requests arrive; they are
+    // answered at once and wait in the queue for this loop.
+    if (window_.isNull()) {
+        return;
+    }
+    // The second start ends as soon as its request is taken, whatever the handler asks.
+    for (const std::unique_ptr<Pending>& pending : queue_) {
+        if (!pending->socket.isNull()) {
+            SendAnswer(pending->socket, kHandled);
+            pending->socket.clear();
+        }
+    }
+    if (processing_) {
         return;
     }
     processing_ = true;
@@ -224,9 +236,6 @@ void SingleInstance::ProcessQueue() {
             window_->show();
             window_->raise();
             window_->activateWindow();
-        }
-        if (!pending->socket.isNull()) {
-            SendAnswer(pending->socket, kHandled);
         }
     }
     processing_ = false;

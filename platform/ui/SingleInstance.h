@@ -19,8 +19,10 @@ class QWidget;
 // One running instance of a program per user. The first instance holds a lock file in the user's
 // private runtime folder and listens on a local socket beside it; a later start finds the lock
 // taken and hands its request to the first through the socket: an absolute path, an address, or
-// nothing (then the first only comes to the front). The first answers after it handled the
-// request, so the second ends only then. A lock left by an instance that died is taken over.
+// nothing (then the first only comes to the front). The first answers as soon as its window is
+// ready and it takes the request, and handles it afterwards, outside the socket's signals, so a
+// second start never waits on a question the first asks. A lock left by an instance that died is
+// taken over.
 //
 // Wire form: the request's length (4 bytes, big-endian) and its UTF-8 bytes; the answer is one
 // byte. Requests longer than kMaxRequestBytes, not UTF-8, holding a NUL, or neither an absolute
@@ -49,8 +51,8 @@ public:
     Answer SendRawRequest(const QByteArray& utf8, int timeoutMs);
 
     // First instance: handler opens a request (empty: nothing to open). Requests are queued until
-    // SetWindow names the main window; then each is handled and the window is restored (when
-    // minimised), shown (when hidden) and raised, and only then answered.
+    // SetWindow names the main window; then each is answered, handled, and the window is restored
+    // (when minimised), shown (when hidden) and raised.
     using Handler = std::function<void(const CString& request)>;
     void SetHandler(Handler handler) { handler_ = std::move(handler); }
     void SetWindow(QWidget* window);

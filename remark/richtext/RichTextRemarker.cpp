@@ -1,9 +1,11 @@
 #include "remark/richtext/RichTextRemarker.h"
 
+#include "analysis/core/WordText.h"
 #include "engine/dictionaries/Explanation.h"
 #include "engine/manager/DictManager.h"
 #include "engine/stores/PhraseFile.h"
 #include "engine/words/WordEntry.h"
+#include "platform/base/CodePage.h"
 #include "platform/richedit/FormatMasks.h"
 #include "platform/richedit/RichTextBuffer.h"
 #include "remark/core/RemarkRunMonitor.h"
@@ -23,14 +25,29 @@ constexpr int kPhraseCandidateLimit = 15;
 constexpr std::int32_t kEnglishKeyed = 0;
 constexpr std::int32_t kAnyUsage = 1;
 
-bool IsWordCharacter(char16_t ch, bool hyphen, bool apostrophe) {
-    return (ch >= u'A' && ch <= u'Z') || (ch >= u'a' && ch <= u'z') || (hyphen && ch == u'-') ||
-           (apostrophe && ch == u'\'');
+// The characters that start a word: the ASCII letters and the accented ones.
+bool IsLetter(char16_t ch) {
+    return (ch >= u'A' && ch <= u'Z') || (ch >= u'a' && ch <= u'z') || IsAccentedLetter(ch);
 }
 
 bool IsClauseBreak(char16_t ch) {
     return ch == u'.' || ch == u',' || ch == u';' || ch == u'?' || ch == u'\n' || ch == u'\r';
 }
+
+bool IsLineBreak(char16_t ch) {
+    return ch == u'\n' || ch == u'\r' || ch == 0x2029 || ch == 0;
+}
+
+// The characters around an address: white space, brackets and quotes.
+bool IsTokenSeparator(char16_t ch) {
+    return ch == u' ' || ch == u'\t' || IsLineBreak(ch) || ch == u'<' || ch == u'>' || ch == u'(' ||
+           ch == u')' || ch == u'[' || ch == u']' || ch == u'{' || ch == u'}' || ch == u'"' ||
+           ch == 0x3000;
+}
+
+// Markup ends on its line within this many characters, and an address within this many.
+constexpr int kMaxMarkupLength = 512;
+constexpr int kMaxAddressLength = 2048;
 
 } // namespace
 
@@ -49,29 +66,92 @@ public:
                    ? m_text[static_cast<size_t>(index)]
                    : 0;
     }
-    // The text of a word (ASCII letters, hyphens, apostrophes).
+    // The text of a word, in the code page.
     CString Word(int start, int last) const {
-        std::string word;
+        std::u16string word;
         for (int p = start; p <= last; ++p) {
-            word.push_back(static_cast<char>(At(p)));
+            word.push_back(At(p));
         }
-        return CString(std::move(word));
+        return CString(platform::Utf16ToCp936(word));
     }
     void Inserted(int count) { m_nInserted += count; }
 
-    // The next word from position: blanks and tabs are skipped, then a run of letters, hyphens
-    // and apostrophes before rangeEnd is the word start..last. Any other character, or the range
-    // end, is a sentence stop: false, and stop is set.
+    // Whether the character at position continues a word that stands before it: a letter, or a
+    // hyphen or an apostrophe that the options allow and that joins what follows.
+    bool ContinuesWord(int position, bool hyphen, bool apostrophe) const {
+        const char16_t ch = At(position);
+        if (IsLetter(ch)) {
+            return true;
+        }
+        return ((hyphen && ch == u'-') || (apostrophe && ch == u'\'')) &&
+               JoinsWord(ch, At(position + 1));
+    }
+
+    // Where the markup that starts at position ends (the position after it), or -1 when none
+    // starts there: a tag as subtitles and pages write it ("<i>", "</font>", "<https://a.org/>")
+    // or a subtitle style override ("{\\i1}"), closed on its line.
+    int MarkupEnd(int position, int rangeEnd) const {
+        const char16_t open = At(position);
+        char16_t close = 0;
+        int inner = position + 1;
+        if (open == u'<') {
+            close = u'>';
+            if (At(inner) == u'/') {
+                ++inner;
+            }
+            if (!IsLetter(At(inner))) {
+                return -1;
+            }
+        } else if (open == u'{' && At(inner) == u'\\') {
+            close = u'}';
+        } else {
+            return -1;
+        }
+        const int limit = std::min(rangeEnd, position + kMaxMarkupLength);
+        for (int p = inner; p < limit && !IsLineBreak(At(p)); ++p) {
+            if (At(p) == close) {
+                return p + 1;
+            }
+        }
+        return -1;
+    }
+
+    // Where the address that holds the word at wordStart ends, or -1 when the text from
+    // tokenStart up to the next separator is no address: it holds "://", begins with "www.", or
+    // holds an "@" with a "." after it.
+    int AddressEnd(int tokenStart, int wordStart, int rangeEnd) const {
+        const int limit = std::min(rangeEnd, tokenStart + kMaxAddressLength);
+        int end = wordStart;
+        while (end < limit && !IsTokenSeparator(At(end))) {
+            ++end;
+        }
+        std::u16string token;
+        for (int p = tokenStart; p < end; ++p) {
+            const char16_t ch = At(p);
+            token.push_back(ch >= u'A' && ch <= u'Z' ? static_cast<char16_t>(ch - u'A' + u'a')
+                                                     : ch);
+        }
+        const size_t at = token.find(u'@');
+        const bool address =
+            token.find(u"://") != std::u16string::npos || token.starts_with(u"www.") ||
+            (at != std::u16string::npos && at > 0 && token.find(u'.', at) != std::u16string::npos);
+        return address ? end : -1;
+    }
+
+    // The next word from position: blanks and tabs are skipped, then a letter and what continues
+    // it with hyphens and apostrophes before rangeEnd is the word start..last. Any other
+    // character, or the range end, is a sentence stop: false, and stop is set.
     bool NextWord(int& position, int rangeEnd, int& start, int& last, bool& stop) const {
         while (position < rangeEnd && (At(position) == u' ' || At(position) == u'\t')) {
             ++position;
         }
-        if (position >= rangeEnd || !IsWordCharacter(At(position), true, true)) {
+        if (position >= rangeEnd || !IsLetter(At(position))) {
             stop = true;
             return false;
         }
         start = position;
-        while (position < rangeEnd && IsWordCharacter(At(position), true, true)) {
+        ++position;
+        while (position < rangeEnd && ContinuesWord(position, true, true)) {
             ++position;
         }
         last = position - 1;
@@ -159,11 +239,18 @@ void RichTextRemarker::Scan(int rangeStart, int rangeEnd, bool followLength, boo
         return true;
     };
 
+    // Where the text around the next word, a possible address, begins.
+    int tokenStart = position;
     bool running = true;
     while (running && position < rangeEnd) {
         const char16_t ch = text.At(position);
-        if (IsWordCharacter(ch, hyphen, apostrophe)) {
+        if (inWord ? text.ContinuesWord(position, hyphen, apostrophe) : IsLetter(ch)) {
             if (!inWord) {
+                // Addresses are passed over whole.
+                if (const int end = text.AddressEnd(tokenStart, position, rangeEnd); end >= 0) {
+                    position = end;
+                    continue;
+                }
                 inWord = true;
                 wordStart = position;
             }
@@ -175,16 +262,25 @@ void RichTextRemarker::Scan(int rangeStart, int rangeEnd, bool followLength, boo
             // The character behind the word (and its insertions) is read again as a non-word
             // character, so a clause break counts after the word.
             running = handleWord();
+            tokenStart = position;
+            continue;
+        }
+        // Markup is passed over whole: its words are no text.
+        if (const int end = text.MarkupEnd(position, rangeEnd); end >= 0) {
+            position = end;
+            tokenStart = position;
             continue;
         }
         if (IsClauseBreak(ch)) {
             count = kRemarkSpacing;
         }
         ++position;
+        if (IsTokenSeparator(ch)) {
+            tokenStart = position;
+        }
     }
     if (running && inWord &&
-        (rangeEnd >= m_buffer.length() ||
-         !IsWordCharacter(text.At(rangeEnd), hyphen, apostrophe))) {
+        (rangeEnd >= m_buffer.length() || !text.ContinuesWord(rangeEnd, hyphen, apostrophe))) {
         handleWord();
     }
     if (!stopped && !monitor.IsStopped()) {

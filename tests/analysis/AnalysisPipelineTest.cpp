@@ -24,8 +24,8 @@ public:
     void ShowPage(int tabIndex, const WordRows& rows) override {
         std::string shown;
         for (const CWordEntry* row : rows) {
-            shown += (shown.empty() ? "" : " ") + row->m_strWord.str() + "*" +
-                     std::to_string(row->m_nCount);
+            shown += (shown.empty() ? "" : " ") + platform::Cp936ToUtf8(row->m_strWord.view()) +
+                     "*" + std::to_string(row->m_nCount);
         }
         pages[tabIndex] = shown;
     }
@@ -83,7 +83,8 @@ TEST_F(AnalysisPipelineTest, SortsWordsAndPhrasesIntoTheFirstGroupThatKnowsThem)
     } cases[] = {
         {"well-known", hyphen, "0[] 1[] 2[well-known*1]"},
         {"well-known", none, "0[well*1 known*1] 1[] 2[]"},
-        {"it's", quote, "0[it*1] 1[] 2['s*1]"},
+        {"it's", quote, "0[it*1] 1[] 2[]"},
+        {"you'll see users' tree", quote, "0[tree*1] 1[] 2[you*1 see*1 users*1]"},
         {"it's", none, "0[it*1] 1[] 2[s*1]"},
         {"don't", quote, "0[] 1[] 2[don't*1]"},
         {"The THE the", none, "0[The*3] 1[] 2[]"},
@@ -97,7 +98,14 @@ TEST_F(AnalysisPipelineTest, SortsWordsAndPhrasesIntoTheFirstGroupThatKnowsThem)
         {"a word-", hyphen, "0[] 1[] 2[a*1 word-*1]"},
         {"a tree", none, "0[tree*1] 1[] 2[a*1]"},
         {"apple [x [y] tree] tree ] it", none, "0[apple*1 tree*1 it*1] 1[] 2[]"},
-        {"apple苹果tree", none, "0[] 1[] 2[appletree*1]"},
+        {"apple苹果tree", none, "0[apple*1 tree*1] 1[] 2[]"},
+        {"look，after", none, "0[look*1 after*1] 1[] 2[]"},
+        {"look　after", none, "0[look after*1] 1[] 2[]"},
+        {"Résumé tree", none, "0[tree*1] 1[] 2[Résumé*1]"},
+        {"look--after", hyphen, "0[look*1 after*1] 1[] 2[]"},
+        // A "[" that does not close on its line is no remark.
+        {"the [[ apple\nthe [x] tree", none, "0[the*2 apple*1 tree*1] 1[] 2[]"},
+        {"apple [an\nunclosed] tree", none, "0[apple*1 tree*1] 1[] 2[an*1 unclosed*1]"},
         {"banana apple mp3", none, "0[apple*1] 1[banana*1] 2[mp*1]"},
         {"go went goes", merge, "0[go;goes;went*3] 1[] 2[]"},
         {"go went goes", none, "0[go*1] 1[] 2[went*1 goes*1]"},

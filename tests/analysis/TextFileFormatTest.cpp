@@ -17,7 +17,7 @@ TEST(TextFileFormatTest, DetectsTheEncodingAndWritesTheSameBytesBack) {
         std::u16string text;
     } cases[] = {
         {"code page 936", "a \xD6\xD0\xCE\xC4\r\n", {E::Cp936, false}, u"a 中文\r\n"},
-        {"ASCII", "plain\n", {E::Cp936, false}, u"plain\n"},
+        {"ASCII", "plain\n", {E::Utf8, false}, u"plain\n"},
         {"UTF-8", "a \xE4\xB8\xAD\xE6\x96\x87", {E::Utf8, false}, u"a 中文"},
         {"UTF-8 with mark",
          "\xEF\xBB\xBF"
@@ -32,6 +32,11 @@ TEST(TextFileFormatTest, DetectsTheEncodingAndWritesTheSameBytesBack) {
          {E::Utf16Le, true},
          u"a中"},
         {"UTF-16 BE", std::string("\xFE\xFF\0aN-", 6), {E::Utf16Be, true}, u"a中"},
+        {"UTF-16 LE without mark",
+         std::string("C\0o\0p\0y\0-N", 10),
+         {E::Utf16Le, false},
+         u"Copy中"},
+        {"UTF-16 BE without mark", std::string("\0C\0o\0p\0y", 8), {E::Utf16Be, false}, u"Copy"},
         {"not UTF-8", "\xC3\x28 x", {E::Cp936, false}, u""},
         {"overlong", "\xC0\xAF", {E::Cp936, false}, u""},
     };
@@ -48,19 +53,36 @@ TEST(TextFileFormatTest, DetectsTheEncodingAndWritesTheSameBytesBack) {
     }
 }
 
-TEST(TextFileFormatTest, TextEndsAtTheFirstZeroUnit) {
-    EXPECT_EQ(ReadPlainTextFile(std::string("ab\0cd", 5)).text, "ab");
-    EXPECT_EQ(ReadPlainTextFile(std::string("\xFF\xFE"
-                                            "a\0\0\0b\0",
-                                            8))
-                  .text,
-              std::string("a\0", 2));
-    EXPECT_EQ(ReadPlainTextFile(std::string("\xFE\xFF\0a\0\0\0b", 8)).text, std::string("a\0", 2));
-    EXPECT_EQ(ReadPlainTextFile(std::string("\xEF\xBB\xBF"
-                                            "a\0b",
-                                            6))
-                  .text,
-              "a");
+TEST(TextFileFormatTest, ZeroUnitsAtTheEndArePaddingAndAnyOtherMakesTheFileBinary) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool binary;
+        std::string text;
+    } cases[] = {
+        {"padding", std::string("ab\0\0", 4), false, "ab"},
+        {"UTF-16 padding",
+         std::string("\xFF\xFE"
+                     "a\0\0\0",
+                     6),
+         false, std::string("a\0", 2)},
+        {"UTF-8 mark, zero inside",
+         std::string("\xEF\xBB\xBF"
+                     "a\0b",
+                     6),
+         true, ""},
+        {"UTF-16, zero unit inside", std::string("\xFE\xFF\0a\0\0\0b", 8), true, ""},
+        {"program",
+         std::string("\x7F"
+                     "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0\x02\0>\0",
+                     20),
+         true, ""},
+    };
+    for (const Case& c : cases) {
+        const PlainTextFile file = ReadPlainTextFile(c.bytes);
+        EXPECT_EQ(file.binary, c.binary) << c.name;
+        EXPECT_EQ(file.text, c.text) << c.name;
+    }
 }
 
 TEST(TextFileFormatTest, ProposesNamesByTheChosenType) {

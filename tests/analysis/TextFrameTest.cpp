@@ -13,6 +13,8 @@
 #include "shell/ChildFrame.h"
 #include "shell/CommandIds.h"
 
+#include <algorithm>
+
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QLineEdit>
@@ -169,37 +171,85 @@ TEST_F(TextFrameTest, AnalysingFillsThePagesAndTheirCommandsActOnTheCheckedWords
     addDialog->hide();
 }
 
+// Gives the editor of the active text the keyboard focus, as a click into it does.
+void FocusEditor(QWidget& window, QTextEdit& editor) {
+    window.activateWindow();
+    QApplication::setActiveWindow(&window);
+    editor.setFocus(Qt::MouseFocusReason);
+    ASSERT_TRUE(ProcessUntil([&editor] { return editor.hasFocus(); }));
+}
+
+TEST_F(TextFrameTest, ATextWhoseEditorHasTheFocusClosesAndTheProgramExits) {
+    StartWithText("An apple a day.");
+    FocusEditor(Frame(), *Source().GetEditor());
+    services_.AnswerMessageBox(IDNO); // keep the changed text unsaved
+    Run(ID_FILE_CLOSE);
+    EXPECT_TRUE(Frames().empty());
+
+    // Exit with a text, a page and an edited page open, the text's editor focused.
+    ASSERT_NE(App().OpenDocumentFile(CString(MakeFile("a.txt"))), nullptr);
+    FocusEditor(Frame(), *Source().GetEditor());
+    App().OpenWebPage("http://browse.example/page.htm");
+    ASSERT_NE(App().OpenDocumentFile(CString(MakeFile("edited.htm"))), nullptr);
+    Frame().MDIActivate(Frames().front());
+    FocusEditor(Frame(), *Source().GetEditor());
+    App().AddUrlHistory("http://one/");
+    Run(ID_APP_EXIT);
+    app_.reset();
+    EXPECT_TRUE(std::filesystem::exists(home_ + "/url.dat"));
+}
+
+TEST_F(TextFrameTest, AnOpenedDocumentsUpperViewIsActiveAndHasTheFocus) {
+    StartWithText("");
+    Frame().activateWindow();
+    QApplication::setActiveWindow(&Frame());
+    ASSERT_NE(App().OpenDocumentFile(CString(MakeFile("a.txt"))), nullptr);
+    ASSERT_TRUE(ProcessUntil([this] { return Source().GetEditor()->hasFocus(); }));
+    EXPECT_EQ(Child().GetActiveView(), &Source());
+
+    App().OpenWebPage("http://browse.example/page.htm");
+    EXPECT_EQ(Child().GetActiveView(), Child().GetUpperView()->GetView());
+}
+
 TEST_F(TextFrameTest, TheFontBoxesFormatTheSelectionAndFollowIt) {
     StartWithText("abc def");
     platform::RichTextBuffer& buffer = Source().GetBuffer();
     QComboBox* name = Child().m_pFontNameCombo;
     QComboBox* size = Child().m_pFontSizeCombo;
-    const QString face = name->itemText(1);
-    buffer.setSelection(0, 3);
-    for (const auto& [box, text] : {std::pair{size, QString("20")}, std::pair{name, face}}) {
+    const auto type = [](QComboBox* box, const QString& text) {
         box->setEditText(text);
         QTest::keyClick(box->lineEdit(), Qt::Key_Return);
-    }
-    std::uint32_t mask = 0;
-    platform::CharFormat format = buffer.getFormat(&mask);
-    EXPECT_EQ(format.height, 400);
-    EXPECT_EQ(QString::fromStdU16String(format.face), face);
+    };
+    // A typed value applies on Return: the box's current item, and a face the list lacks.
+    const QString currentFace = name->itemText(std::max(name->currentIndex(), 0));
+    const QString missingFace = "Quorin Test Face";
+    buffer.setSelection(0, 3);
+    type(size, "20");
+    type(name, currentFace);
+    EXPECT_EQ(buffer.getFormat().height, 400);
+    EXPECT_EQ(QString::fromStdU16String(buffer.getFormat().face), currentFace);
     buffer.setSelection(4, 7);
+    Child().UpdateFormatBar();
     const int height = buffer.getFormat().height;
     EXPECT_NE(height, 400);
+    EXPECT_EQ(size->currentText(), QString::number(height / 20.0));
+    type(name, missingFace);
+    EXPECT_EQ(QString::fromStdU16String(buffer.getFormat().face), missingFace);
     // A size that is no number changes nothing, and typed sizes stay out of the list.
-    size->setEditText("big");
-    QTest::keyClick(size->lineEdit(), Qt::Key_Return);
+    type(size, "big");
     EXPECT_EQ(buffer.getFormat().height, height);
     EXPECT_EQ(size->findText("big"), -1);
     EXPECT_EQ(size->count(), 16);
+    // The size applied last, typed again for the other word after the box followed it.
+    type(size, "20");
+    EXPECT_EQ(buffer.getFormat().height, 400);
 
     // The boxes follow the selection; a mixed selection leaves them empty.
     Source().setFocus();
     buffer.setSelection(1, 2);
     Child().UpdateFormatBar();
     EXPECT_EQ(size->currentText(), "20");
-    EXPECT_EQ(name->currentText(), face);
+    EXPECT_EQ(name->currentText(), currentFace);
     buffer.setSelection(0, 7);
     Child().UpdateFormatBar();
     EXPECT_EQ(size->currentText(), "");

@@ -83,6 +83,7 @@ TEST_F(WordAnalyzerDocTest, PlainFilesOpenInTheirEncodingAndSaveBackByteForByte)
         {"utf8bom.txt", "\xEF\xBB\xBF\xE4\xB8\xAD text", "中 text"},
         {"utf16le.txt", std::string("\xFF\xFE-N \0t\0", 8), "中 t"},
         {"utf16be.txt", std::string("\xFE\xFFN-\0 \0t", 8), "中 t"},
+        {"utf16le-no-mark.txt", std::string("C\0o\0p\0y\0", 8), "Copy"},
     };
     for (const Case& c : cases) {
         const CString path = Write(c.name, c.bytes);
@@ -96,7 +97,7 @@ TEST_F(WordAnalyzerDocTest, PlainFilesOpenInTheirEncodingAndSaveBackByteForByte)
     EXPECT_TRUE(services.messageBoxes.empty());
 }
 
-TEST_F(WordAnalyzerDocTest, RtfOpensAsRichTextAndAZeroByteEndsAPlainText) {
+TEST_F(WordAnalyzerDocTest, RtfOpensAsRichTextAndAFileWithAZeroByteIsRefused) {
     const CString rich = Write("Story.RTF", "{\\rtf1\\ansi H{\\sub 2}O}");
     ASSERT_TRUE(document.OnOpenDocument(rich));
     EXPECT_EQ(source.GetWholeText().str(), "H2O");
@@ -104,14 +105,40 @@ TEST_F(WordAnalyzerDocTest, RtfOpensAsRichTextAndAZeroByteEndsAPlainText) {
     EXPECT_EQ(source.GetBuffer().getFormat().verticalPosition,
               platform::VerticalPosition::Subscript);
 
-    ASSERT_TRUE(document.OnOpenDocument(Write("zero.txt", std::string("before\0after", 12))));
-    EXPECT_EQ(source.GetWholeText().str(), "before");
+    // A file with a zero byte inside is no text: refused, and the document keeps its text.
+    services.AnswerMessageBox(IDOK);
+    EXPECT_FALSE(document.OnOpenDocument(Write("zero.txt", std::string("before\0after", 12))));
+    EXPECT_EQ(source.GetWholeText().str(), "H2O");
+    ASSERT_EQ(services.messageBoxes.size(), 1u);
+    EXPECT_EQ(services.messageBoxes[0].text, Cp936("无法打开文件：它不是文本文件（含有零字节）。"));
+    services.messageBoxes.clear();
 
     services.AnswerMessageBox(IDOK);
     ASSERT_TRUE(document.OnOpenDocument(Write("broken.rtf", "{\\rtf1 kept {\\b bold")));
     EXPECT_EQ(source.GetWholeText().str(), "kept bold");
     ASSERT_EQ(services.messageBoxes.size(), 1u);
     EXPECT_EQ(services.messageBoxes[0].caption, Cp936("提示"));
+}
+
+TEST_F(WordAnalyzerDocTest, AnAsciiTextGivenChineseIsSavedAsUtf8AndACodePageTextStaysSo) {
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::string saved;
+    } cases[] = {
+        {"ascii.srt", "Hello\r\n", "Hello[\xE4\xBD\xA0\xE5\xA5\xBD]\r\n"},
+        {"gbk.txt", "\xC4\xE3 Hello\r\n", "\xC4\xE3 Hello[\xC4\xE3\xBA\xC3]\r\n"},
+    };
+    for (const auto& c : cases) {
+        const CString path = Write(c.name, c.bytes);
+        ASSERT_TRUE(document.OnOpenDocument(path)) << c.name;
+        platform::RichTextBuffer& buffer = source.GetBuffer();
+        const int end = buffer.length() - 1; // before the line break
+        buffer.setSelection(end, end);
+        buffer.replaceSelection(Cp936("[你好]"), false);
+        ASSERT_TRUE(document.OnSaveDocument(path)) << c.name;
+        EXPECT_EQ(Read(path), c.saved) << c.name;
+    }
 }
 
 TEST_F(WordAnalyzerDocTest, AFailedSaveKeepsTheOldFileAndTheDocumentModified) {

@@ -27,7 +27,7 @@ TEST(WordTextTest, WordTextIsAsciiLettersAndTheAllowedJoiners) {
     }
 }
 
-TEST(WordTextTest, StripRemarksDropsBracketsWithTheirTextAndEveryNonAsciiByte) {
+TEST(WordTextTest, StripRemarksDropsRemarksAndKeepsWordsApart) {
     struct Case {
         const char* text;
         const char* stripped;
@@ -35,17 +35,38 @@ TEST(WordTextTest, StripRemarksDropsBracketsWithTheirTextAndEveryNonAsciiByte) {
         {"apple[苹果] tree", "apple tree"},
         {"a [b [c] d] e", "a  e"},
         {"a ] b", "a  b"},
-        {"a [open", "a "},
-        {"apple苹果tree", "appletree"},
+        // A "[" that does not close on its line drops itself only.
+        {"a [open", "a open"},
+        {"use [[ x\nand [y] z", "use  x\nand  z"},
+        {"a [b\nc] d", "a b\nc d"},
+        // Other characters keep the words apart; accented letters stay in theirs.
+        {"apple苹果tree", "apple\n\ntree"},
+        {"hello，world", "hello\nworld"},
+        {"全角　space", "\n\n space"},
+        {"Résumé", "Résumé"},
     };
     for (const Case& c : cases) {
         CString text = Cp936(c.text);
         StripRemarks(text);
-        EXPECT_EQ(text.str(), c.stripped) << c.text;
+        EXPECT_EQ(text.str(), Cp936(c.stripped).str()) << c.text;
     }
-    CString fullWidthSpace = Cp936("全角") + "\xA1\xA1space";
-    StripRemarks(fullWidthSpace);
-    EXPECT_EQ(fullWidthSpace.str(), "space");
+    // A remark longer than any annotation writes is no remark.
+    CString longBracket = "a [" + CString(std::string(kMaxRemarkBytes, 'x')) + "] b";
+    StripRemarks(longBracket);
+    EXPECT_EQ(longBracket.GetLength(), kMaxRemarkBytes + 4);
+}
+
+TEST(WordTextTest, AHyphenJoinsUnlessADashAndAnApostropheJoinsOnlyALetter) {
+    EXPECT_TRUE(JoinsWord('-', 'k'));
+    EXPECT_TRUE(JoinsWord('-', 0));
+    EXPECT_FALSE(JoinsWord('-', '-'));
+    EXPECT_TRUE(JoinsWord('\'', 's'));
+    EXPECT_TRUE(JoinsWord('\'', U'é'));
+    EXPECT_FALSE(JoinsWord('\'', ' '));
+    EXPECT_FALSE(JoinsWord('\'', 0));
+    EXPECT_TRUE(IsAccentedLetter(U'É'));
+    EXPECT_FALSE(IsAccentedLetter(U'×'));
+    EXPECT_FALSE(IsAccentedLetter(U'中'));
 }
 
 TEST(WordTextTest, FoldCaseKeyFoldsSingleByteLettersOnly) {

@@ -295,7 +295,7 @@ TEST_F(ImportWizardTest, ImportsIntoANewDictionaryAndShowsTheSummary) {
         ASSERT_TRUE(QTest::qWaitFor([&] { return wizard.GetActiveIndex() == 2; }, 10000));
         const CString summary = Cp936Text("\r\n导入成功！\r\n词典名:Fresh\r\n文件路径:") +
                                 CString(folder.Prefix() + "User/Fresh.udic") +
-                                Cp936Text("\r\n单词个数:2");
+                                Cp936Text("\r\n单词个数:2\r\n源文件编码:GBK");
         EXPECT_EQ(wizard.m_strSummary, summary);
         // The edit shows the lines without their carriage returns.
         CString shownLines = summary;

@@ -108,7 +108,40 @@ TEST_F(DictionaryImportTest, IntoAnExistingUserDictionaryKeepsItsType) {
     EXPECT_EQ(manager.FindUserDict("UB", CDictManager::kDirectionAny)->GetType(), 2);
     EXPECT_EQ(result.summary, Cp936("\r\n导入成功！\r\n词典名:UB\r\n文件路径:") +
                                   CString(folder.Prefix() + "User/UB.udic") +
-                                  Cp936("\r\n单词个数:2"));
+                                  Cp936("\r\n单词个数:2\r\n源文件编码:GBK"));
+}
+
+TEST_F(DictionaryImportTest, TheSourceIsReadInItsEncodingOrRefused) {
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* encoding; // nullptr: refused
+        const char* text;     // as UTF-8
+    } cases[] = {
+        {"GBK", "#a|\xC6\xBB\xB9\xFB", "GBK", "#a|苹果"},
+        {"ASCII", "#a|fruit", "GBK", "#a|fruit"},
+        {"UTF-8", "#a|\xE8\x8B\xB9\xE6\x9E\x9C", "UTF-8", "#a|苹果"},
+        {"UTF-8 with mark", "\xEF\xBB\xBF#a|\xE8\x8B\xB9\xE6\x9E\x9C", "UTF-8", "#a|苹果"},
+        {"UTF-16 LE with mark", std::string("\xFF\xFE#\0a\0|\0\xF9\x82\x9C\x67", 12), "UTF-16",
+         "#a|苹果"},
+        {"UTF-16 BE with mark", std::string("\xFE\xFF\0#\0a\0|\x82\xF9\x67\x9C", 12), "UTF-16",
+         "#a|苹果"},
+        {"neither", "#a|\xFF\xFE\xFF", nullptr, ""},
+    };
+    for (const auto& c : cases) {
+        CString text;
+        CString encoding;
+        const bool decoded = dictui::DecodeImportSource(c.bytes, text, encoding);
+        ASSERT_EQ(decoded, c.encoding != nullptr) << c.name;
+        if (decoded) {
+            EXPECT_EQ(encoding.str(), c.encoding) << c.name;
+            EXPECT_EQ(platform::Cp936ToUtf8(text.view()), c.text) << c.name;
+        }
+    }
+    TestSink sink(manager);
+    const auto refused = RunDictionaryImport(Request("Fresh", "#a|\xFF\xFE\xFF"), sink, cancel);
+    EXPECT_EQ(refused.outcome, ImportOutcome::SourceNotText);
+    EXPECT_EQ(sink.findCalls, 0);
 }
 
 TEST_F(DictionaryImportTest, ANewDictionaryTakesTheRequestedTypeAndVersion) {

@@ -7,6 +7,7 @@
 #include "tests/remark/RemarkInstallation.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -44,6 +45,22 @@ protected:
     platform::CharFormat FormatOf(int from, int to, std::uint32_t& mask) {
         buffer.setSelection(from, to);
         return buffer.getFormat(&mask);
+    }
+
+    // Annotates each text whole with the explanation alone (UTF-8 on both sides).
+    struct Annotation {
+        const char* text;
+        const char* annotated;
+    };
+    void ExpectExplanationsAnnotated(std::initializer_list<Annotation> cases) {
+        Style().m_bIncludePhone = 0;
+        Style().m_bIncludeGroup = 0;
+        Style().m_bRemarkFirst = 0;
+        for (const Annotation& c : cases) {
+            Load(c.text);
+            EXPECT_TRUE(RunWhole());
+            EXPECT_EQ(platform::Cp936ToUtf8(Text().view()), c.annotated);
+        }
     }
 
     RichTextBuffer buffer;
@@ -98,6 +115,33 @@ TEST_F(RichTextRemarkerTest, AnnotatesByTheSpacingAndPhraseRules) {
         EXPECT_EQ(Text(), Cp936(c.annotated)) << c.name;
         EXPECT_EQ(monitor.finished, 1) << c.name;
     }
+}
+
+TEST_F(RichTextRemarkerTest, AWordIsLettersJoinedByASingleHyphenOrAnApostropheBeforeALetter) {
+    manager.m_options.CheckHyphen = 1;
+    manager.m_options.CheckSingleQuote = 1;
+    ExpectExplanationsAnnotated({
+        // An accented letter belongs to its word: "écat" is no "cat".
+        {"écat dog.", "écat dog[n.狗]."},
+        {"dog--cat.", "dog[n.狗]--cat."},
+        {"dog-cat sea.", "dog-cat sea[n.海]."},
+        {"dogs' sea", "dogs[(dog):n.狗]' sea"},
+        {"hello，cat", "hello，cat[n.猫]"},
+    });
+}
+
+TEST_F(RichTextRemarkerTest, MarkupAndAddressesAreNoTextToAnnotate) {
+    ExpectExplanationsAnnotated({
+        {"<i>cat</i> dog.", "<i>cat[n.猫]</i> dog."},
+        {"{\\sea}dog.", "{\\sea}dog[n.狗]."},
+        {"<https://cat.org/> dog.", "<https://cat.org/> dog[n.狗]."},
+        {"See http://cat.org/dog now.", "See http://cat.org/dog now."},
+        {"www.cat.org sea.", "www.cat.org sea[n.海]."},
+        {"mail dog@sea.org now.", "mail dog@sea.org now."},
+        // What only looks like them is text.
+        {"a < cat.", "a < cat[n.猫]."},
+        {"cat@ dog.", "cat[n.猫]@ dog."},
+    });
 }
 
 TEST_F(RichTextRemarkerTest, PassedOverWordsHaveTheirFirstLetterUnderlined) {

@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QTest>
 #include <QToolBar>
 
 namespace shell_test {
@@ -247,15 +248,29 @@ TEST_F(ShellTest, TheAddressListIsCreatedAtExitAndFillsTheAddressBox) {
 TEST_F(ShellTest, EnterInTheAddressBoxOpensAPageToBrowseAndRecordsIt) {
     ASSERT_TRUE(Start());
     QComboBox* box = Frame().GetAddressCombo();
-    box->setEditText("http://typed/");
-    box->setFocus();
-    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-    QApplication::sendEvent(box->lineEdit(), &enter);
-    ASSERT_EQ(Frames().size(), 2u);
-    EXPECT_EQ(Frames()[1]->GetDocTemplate()->GetResourceId(), IDR_WEBTYPE);
-    EXPECT_EQ(App().m_strUrlToOpen, "http://typed/");
-    EXPECT_FALSE(App().m_bWebEditMode);
-    EXPECT_TRUE(App().m_bRecordNextUrl);
+    Frame().resize(1600, 900); // wide enough for the whole address bar
+    Frame().activateWindow();
+    QApplication::setActiveWindow(&Frame());
+    box->setFocus(Qt::MouseFocusReason);
+    ASSERT_TRUE(ProcessUntil([box] { return box->hasFocus(); }));
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    } presses[] = {{Qt::Key_Return, Qt::NoModifier},
+                   {Qt::Key_Enter, Qt::KeypadModifier},
+                   {Qt::Key_Return, Qt::ControlModifier}};
+    size_t frames = Frames().size();
+    for (const auto& press : presses) {
+        box->setEditText("http://typed/");
+        // Where the keys of a user arrive: the focused widget.
+        QTest::keyClick(QApplication::focusWidget(), press.key, press.modifiers);
+        ASSERT_EQ(Frames().size(), ++frames) << press.key;
+        EXPECT_EQ(Frames().back()->GetDocTemplate()->GetResourceId(), IDR_WEBTYPE);
+        EXPECT_EQ(App().m_strUrlToOpen, "http://typed/");
+        EXPECT_FALSE(App().m_bWebEditMode);
+        EXPECT_TRUE(App().m_bRecordNextUrl);
+        box->setFocus(Qt::MouseFocusReason);
+    }
 }
 
 TEST_F(ShellTest, AClassNotBuiltYetIsNamedAndLeavesNothingBehind) {
@@ -311,17 +326,25 @@ TEST_F(ShellTest, TheSplashShowsTheVersionOnWhite) {
 
 TEST_F(ShellTest, AnInternetShortcutOpensItsTargetForBrowsingAndRecordsIt) {
     ASSERT_TRUE(Start());
-    const std::string shortcut = folder_ / "site.url";
+    // Opened from the favourites, and as any named file (command line, Open, recent files).
+    const std::string shortcut = folder_ / "site.URL";
     ASSERT_TRUE(
         platform::WriteWholeFile(CString(shortcut), "[InternetShortcut]\nURL=http://h/p\n").IsOk());
-    App().m_bWebEditMode = true;
-    const size_t before = Frames().size();
-    App().OpenInternetShortcut(CString(shortcut));
-    ASSERT_EQ(Frames().size(), before + 1);
-    EXPECT_EQ(Frames().back()->GetDocTemplate()->GetResourceId(), IDR_WEBTYPE);
-    EXPECT_EQ(App().m_strUrlToOpen, "http://h/p");
-    EXPECT_FALSE(App().m_bWebEditMode);
-    EXPECT_TRUE(App().m_bRecordNextUrl);
+    const std::function<CDocument*()> opens[] = {
+        [&] { return App().OpenInternetShortcut(CString(shortcut)); },
+        [&] { return App().OpenDocumentFile(CString(shortcut)); },
+    };
+    for (const auto& open : opens) {
+        App().m_bWebEditMode = true;
+        App().m_bRecordNextUrl = false;
+        const size_t before = Frames().size();
+        EXPECT_NE(open(), nullptr);
+        ASSERT_EQ(Frames().size(), before + 1);
+        EXPECT_EQ(Frames().back()->GetDocTemplate()->GetResourceId(), IDR_WEBTYPE);
+        EXPECT_EQ(App().m_strUrlToOpen, "http://h/p");
+        EXPECT_FALSE(App().m_bWebEditMode);
+        EXPECT_TRUE(App().m_bRecordNextUrl);
+    }
 }
 
 TEST_F(ShellTest, PrintSetupAsksTheDesktop) {

@@ -1,6 +1,7 @@
 // A real second start of the program hands its request to the first and ends.
 #include "ShellFixture.h"
 #include "platform/ui/DocTemplate.h"
+#include "platform/ui/SingleInstance.h"
 #include "shell/CommandIds.h"
 
 #include <QProcess>
@@ -52,6 +53,18 @@ TEST_F(SecondStartTest, WithoutArgumentsTheFirstComesToTheFrontAndOpensNothing) 
     EXPECT_EQ(SecondStart({}), 0);
     EXPECT_EQ(Frames().size(), 1u);
     EXPECT_FALSE(Frame().isMinimized());
+}
+
+TEST_F(SecondStartTest, ASecondStartThatGetsNoAnswerSaysSoAndEndsWithAFailure) {
+    // A first instance whose window never comes takes no request.
+    SingleInstance first(QStringLiteral("quorin"));
+    ASSERT_EQ(first.Acquire(), SingleInstance::Start::First);
+    settings.handOverTimeoutMs = 300;
+    services_.AnswerMessageBox(IDOK);
+    EXPECT_FALSE(Start({MakeFile("a.txt")}));
+    EXPECT_EQ(App().ExitCode(), 1);
+    ASSERT_EQ(services_.messageBoxes.size(), 1u);
+    EXPECT_EQ(services_.messageBoxes[0].text, Text("Quorin已在运行，但没有接收这次启动的请求。"));
 }
 
 TEST(NoDisplayTest, TheProgramSaysSoAndEndsWithAFailure) {

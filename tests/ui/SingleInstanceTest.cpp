@@ -2,10 +2,13 @@
 
 #include "tests/support/TemporaryFolder.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QProcess>
 #include <QTimer>
@@ -48,6 +51,18 @@ protected:
         return WaitForHelper(process);
     }
 
+    // Runs the event loop until done() or the helper's time is up; false when the time ran out.
+    static bool ProcessEventsUntil(const std::function<bool()>& done) {
+        QDeadlineTimer deadline(kHelperTimeoutMs);
+        while (!done()) {
+            if (deadline.hasExpired()) {
+                return false;
+            }
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        }
+        return true;
+    }
+
     // Runs the event loop until the helper printed a line.
     static QByteArray ReadLine(QProcess& process) {
         QEventLoop loop;
@@ -69,22 +84,43 @@ TEST_F(SingleInstanceTest, ASecondStartHandsOverAPathAndEndsAfterTheAnswer) {
     QWidget window;
     first.SetWindow(&window);
 
-    QProcess second;
     std::vector<std::string> requests;
-    bool secondWaited = false;
-    first.SetHandler([&](const CString& request) {
-        requests.push_back(request.str());
-        secondWaited = second.state() == QProcess::Running;
-    });
-    StartHelper(second, {QStringLiteral("send"), QStringLiteral("/home/u/\u6C49.txt")});
-    EXPECT_EQ(WaitForHelper(second), 0);
+    first.SetHandler([&](const CString& request) { requests.push_back(request.str()); });
+    EXPECT_EQ(RunHelper({QStringLiteral("send"), QStringLiteral("/home/u/\u6C49.txt")}), 0);
     // The path arrives in code page 936.
     EXPECT_EQ(requests, std::vector<std::string>{"/home/u/\xBA\xBA.txt"});
-    EXPECT_TRUE(secondWaited);
     EXPECT_TRUE(window.isVisible());
 
     EXPECT_EQ(RunHelper({QStringLiteral("send"), QStringLiteral("https://example.org/a?b")}), 0);
     EXPECT_EQ(requests.back(), "https://example.org/a?b");
+}
+
+TEST_F(SingleInstanceTest, AHandlerThatAsksTheUserNeitherHoldsUpNorEndangersTheFirst) {
+    SingleInstance first(QStringLiteral("Quorin"));
+    ASSERT_EQ(first.Acquire(), SingleInstance::Start::First);
+    QWidget window;
+    first.SetWindow(&window);
+
+    // The handler of the first request runs a nested loop, as a message box does, until the
+    // second start and a third one have ended; their connections close and go in that loop.
+    QProcess second;
+    QProcess third;
+    std::vector<std::string> requests;
+    std::optional<int> secondExit;
+    std::optional<int> thirdExit;
+    first.SetHandler([&](const CString& request) {
+        requests.push_back(request.str());
+        if (requests.size() == 1) {
+            secondExit = WaitForHelper(second);
+            StartHelper(third, {QStringLiteral("send"), QStringLiteral("/tmp/b.txt")});
+            thirdExit = WaitForHelper(third);
+        }
+    });
+    StartHelper(second, {QStringLiteral("send"), QStringLiteral("/tmp/a.txt")});
+    ASSERT_TRUE(ProcessEventsUntil([&requests] { return requests.size() == 2; }));
+    EXPECT_EQ(secondExit, 0);
+    EXPECT_EQ(thirdExit, 0);
+    EXPECT_EQ(requests, (std::vector<std::string>{"/tmp/a.txt", "/tmp/b.txt"}));
 }
 
 TEST_F(SingleInstanceTest, ASecondStartWithNothingRestoresAndRaisesTheFirst) {

@@ -59,10 +59,12 @@ protected:
         ASSERT_TRUE(loaded.wait(15000));
     }
 
-    // Navigates the page by script and waits until its title reads expected.
+    // Navigates the page by script and waits until its title reads expected. A fetch loads its
+    // page in a page of its own, whose render process starts then: most of a second on an idle
+    // machine, many seconds under a loaded one.
     void Request(const QString& address, const QString& expected) {
         RunPageScript(*page_, QStringLiteral("location.href = '%1'").arg(address));
-        EXPECT_TRUE(ProcessEventsUntil([&] { return page_->title() == expected; }, 10000));
+        EXPECT_TRUE(ProcessEventsUntil([&] { return page_->title() == expected; }, 60000));
         EXPECT_EQ(page_->title(), expected) << "after " << address.toStdString();
     }
 

@@ -40,13 +40,22 @@ constexpr int kPrintTimeoutMs = 60000;
 // How long a question to the page may wait for its answer.
 constexpr int kPageTimeoutMs = 10000;
 
-// Prints the page into the printer, waiting for the engine's print to end.
+// Prints the page into the printer, waiting for the engine's print to end. A printer that writes
+// a PDF file gets the engine's own PDF, written by the engine: its print into a printer ends on a
+// thread of its own that may still be painting when it reports the end, so that a print right
+// after it would overlap.
 void PrintPage(QWebEngineView* browser, QPrinter& printer) {
-    QPointer<QWebEngineView> view(browser);
     QEventLoop loop;
-    QObject::connect(browser, &QWebEngineView::printFinished, &loop, &QEventLoop::quit);
     QTimer::singleShot(kPrintTimeoutMs, &loop, &QEventLoop::quit);
-    browser->print(&printer);
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
+        QObject::connect(browser->page(), &QWebEnginePage::pdfPrintingFinished, &loop,
+                         &QEventLoop::quit);
+        browser->page()->printToPdf(printer.outputFileName(), printer.pageLayout(),
+                                    printer.pageRanges());
+    } else {
+        QObject::connect(browser, &QWebEngineView::printFinished, &loop, &QEventLoop::quit);
+        browser->print(&printer);
+    }
     loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
 

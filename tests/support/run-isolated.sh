@@ -1,0 +1,18 @@
+#!/bin/sh
+# Runs one test program in folders of its own: HOME, the XDG folders and the runtime folder live
+# in a fresh temporary folder that is removed afterwards, so that no test sees the user's files,
+# settings or fonts, or what another test left.
+folder=$(mktemp -d "${TMPDIR:-/tmp}/quorin-run-XXXXXX") || exit 70
+mkdir -p "$folder/home" "$folder/config" "$folder/data" "$folder/cache" "$folder/runtime"
+chmod 700 "$folder/runtime"
+# The program's own overrides come from the tests that need them, never from the caller.
+unset QUORIN_HOME QUORIN_CONFIG_DIR QUORIN_RUNTIME_DIR
+HOME="$folder/home" \
+XDG_CONFIG_HOME="$folder/config" \
+XDG_DATA_HOME="$folder/data" \
+XDG_CACHE_HOME="$folder/cache" \
+XDG_RUNTIME_DIR="$folder/runtime" \
+    "$@"
+status=$?
+rm -rf "$folder"
+exit $status
