@@ -1,5 +1,6 @@
 // word_coverage INSTALLATION FILE...: the share of the words of each English text that the
-// installation's analysis groups explain, and the words most often missed.
+// installation's analysis groups explain, the share of those whose first hit is in Chinese, the
+// share with a phonetic in the first hit, the remark lengths, and the words most often missed.
 #include "engine/manager/DictManager.h"
 #include "platform/speech/Voices.h"
 #include "tools/coverage/WordCoverage.h"
@@ -7,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -14,7 +16,7 @@
 
 namespace {
 
-constexpr std::size_t kMissingShown = 15;
+constexpr std::size_t kShown = 15; // words listed after each text
 
 bool ReadText(const char* path, std::string& text) {
     std::ifstream file(path, std::ios::binary);
@@ -22,6 +24,20 @@ bool ReadText(const char* path, std::string& text) {
     content << file.rdbuf();
     text = content.str();
     return file.good() || file.eof();
+}
+
+void PrintMostFrequent(const char* caption, const std::map<std::string, std::size_t>& counts) {
+    std::vector<std::pair<std::size_t, std::string>> sorted;
+    for (const auto& [word, count] : counts) {
+        sorted.emplace_back(count, word);
+    }
+    std::sort(sorted.begin(), sorted.end(),
+              [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::printf("  %s:", caption);
+    for (std::size_t k = 0; k < std::min(kShown, sorted.size()); ++k) {
+        std::printf(" %s (%zu)", sorted[k].second.c_str(), sorted[k].first);
+    }
+    std::printf("\n");
 }
 
 } // namespace
@@ -54,19 +70,13 @@ int main(int argc, char** argv) {
         }
         const coverage::Coverage counted =
             coverage::MeasureCoverage(manager, groups, coverage::EnglishWords(text));
-        std::printf("%s: %zu words, %zu found, %.1f%%\n", argv[i], counted.words, counted.found,
-                    100.0 * counted.Share());
-        std::vector<std::pair<std::size_t, std::string>> missing;
-        for (const auto& [word, count] : counted.missing) {
-            missing.emplace_back(count, word);
-        }
-        std::sort(missing.begin(), missing.end(),
-                  [](const auto& a, const auto& b) { return a.first > b.first; });
-        std::printf("  missing:");
-        for (std::size_t k = 0; k < std::min(kMissingShown, missing.size()); ++k) {
-            std::printf(" %s (%zu)", missing[k].second.c_str(), missing[k].first);
-        }
-        std::printf("\n");
+        std::printf("%s: %zu words, %zu found, %.1f%%; first hit in Chinese %.1f%%; phonetic in "
+                    "the first hit %.1f%% of %zu; remark bytes median %zu, 90th percentile %zu\n",
+                    argv[i], counted.words, counted.found, 100.0 * counted.Share(),
+                    100.0 * counted.ChineseShare(), 100.0 * counted.PhoneticShare(),
+                    counted.phoneticKnown, counted.RemarkBytesAt(0.5), counted.RemarkBytesAt(0.9));
+        PrintMostFrequent("missing", counted.missing);
+        PrintMostFrequent("not in Chinese", counted.notInChinese);
     }
     return status;
 }
