@@ -29,7 +29,9 @@ Ranking: the explanation lists at most MAX_CHINESE headwords, best first:
    before the rarer 圆寂, whose first is);
 5. shorter before longer, then by code.
 
-Marked, name and weak headwords are listed only while fewer than two plain ones are.
+Marked, name and weak headwords are listed only while fewer than two plain ones are. An inflected
+word whose best headword is rare, while that of its base form is far more common, is left out,
+so that a look-up finds it through its base (leaves_to_base).
 
 Derived words (WordNet 3.0): a word that has no plain headword of two or more characters of its
 own takes, before its own weaker ones, the best two such headwords of the first word that WordNet
@@ -37,8 +39,9 @@ derives it from (a pertainym, attribute or derivation pointer) and that has some
 sense carries over (derivation_ending): an adjective from its noun with 的 ("northern" from north:
 北方的; "religious": 宗教的), an adverb from its adjective with 的 turned to 地 ("quickly":
 迅速地), a noun of action from its verb ("modification": 修改), a noun in -ness from its
-adjective without 的 ("darkness": 黑暗), one in -ity with 性 ("validity": 有效性). A word with
-neither takes those of the first synonym that has some and whose most frequent sense (by
+adjective without 的 ("darkness": 黑暗); the two must begin with the same SHARED_BEGINNING
+letters (unmoving is no form of motion). A word with
+neither takes the best one of the first synonym that has some and whose most frequent sense (by
 WordNet's tag counts) is the word's most frequent sense too ("info" from information: 信息).
 
 British spellings (SCOWL, Debian's scowl): a word of british-words up to SCOWL_SIZE whose
@@ -50,7 +53,7 @@ Phonetic: the pronunciation in the CMU lexicon (cmu_lexicon.py) of the word, els
 spelling, else none.
 
 Usage: make_en_zh_cedict.py DATA_FOLDER [WordNet folder] [SCOWL folder] [jieba dict]
-Reads DATA_FOLDER/zh-en-cedict.tsv and scp-sortkeys.tsv, writes DATA_FOLDER/en-zh-cedict.tsv.
+Reads DATA_FOLDER/zh-en-cedict.tsv and bwr-baseforms.tsv, writes DATA_FOLDER/en-zh-cedict.tsv.
 """
 
 import math
@@ -103,6 +106,12 @@ BRITISH_TO_AMERICAN = (
 DERIVATION_POINTERS = ("\\", "=", "+")
 # The parts of speech of the sense keys of cntlist.rev (5: adjective satellites).
 SENSE_KEY_PARTS = {"1": "noun", "2": "verb", "3": "adj", "4": "adv", "5": "adj"}
+# An inflected word whose best headword is less common than this in jieba's dictionary, while its
+# base lists one BASE_ADVANTAGE times as common, is left to its base.
+RARE_HEADWORD = 200
+BASE_ADVANTAGE = 2
+# How many letters a derived word and its base begin with alike.
+SHARED_BEGINNING = 3
 # The endings of nouns that name the action of their verb.
 ACTION_NOUN_ENDINGS = ("tion", "sion", "ment", "ance", "ence", "al")
 
@@ -240,9 +249,12 @@ def invert(readings, frequencies, names_first):
     return words
 
 
-def derivation_ending(kind, word, base_kind):
-    """What a word of WordNet part kind ("n", "a", "r") derived from a base of part base_kind
-    adds to the base's Chinese, or None when the base's sense does not carry over."""
+def derivation_ending(kind, word, base_kind, base):
+    """What a word of WordNet part kind ("n", "a", "r") derived from base, of part base_kind,
+    adds to the base's Chinese, or None when the base's sense does not carry over: also when the
+    two begin differently (unmoving is no form of motion, multiphase none of phase)."""
+    if word[:SHARED_BEGINNING] != base[:SHARED_BEGINNING]:
+        return None
     if kind == "a" and base_kind == "n":
         return "的"  # religious: 宗教的
     if kind == "r" and base_kind == "a":
@@ -251,15 +263,58 @@ def derivation_ending(kind, word, base_kind):
         return ""  # modification: 修改
     if kind == "n" and base_kind == "a" and word.endswith("ness"):
         return ""  # darkness: 黑暗
-    if kind == "n" and base_kind == "a" and word.endswith("ity"):
-        return "性"  # validity: 有效性
     return None
 
 
+def read_irregular_forms(path):
+    """{irregular form: [base forms]} of bwr-baseforms.tsv."""
+    forms = {}
+    with open(path, encoding="utf-8") as table:
+        for line in table:
+            if not line.startswith("#") and "\t" in line:
+                word, bases = line.rstrip("\n").split("\t")
+                forms[word] = bases.split(";")
+    return forms
+
+
+def inflection_bases(word, irregular):
+    """The base forms that an inflected word may have: the irregular forms' or the regular ones
+    of "-s", "-ed" and "-ing" (the look-up tries the same and more)."""
+    if word in irregular:
+        return irregular[word]
+    bases = []
+    for ending, replacements in (("ies", ("y",)), ("es", ("", "e")), ("s", ("",)),
+                                 ("ied", ("y",)), ("ed", ("", "e")), ("ing", ("", "e"))):
+        if word.endswith(ending) and len(word) > len(ending) + 2:
+            stem = word[:-len(ending)]
+            bases += [stem + replacement for replacement in replacements]
+            if len(stem) > 2 and stem[-1] == stem[-2]:
+                bases.append(stem[:-1])  # stopped: stop
+            break
+    return bases
+
+
+def leaves_to_base(word, ranked, words, irregular, frequencies):
+    """True when an inflected word's own best headword is rare (below RARE_HEADWORD in jieba's
+    dictionary) and a base form lists one at least BASE_ADVANTAGE times as common: the word then
+    has no entry, and a look-up finds it through that base ("installed": 安装 of install, not
+    配用; "sworn": 发誓 of swear, not 结拜 of sworn brothers)."""
+    own = frequencies.get(ranked[0][0], 0)
+    if own >= RARE_HEADWORD:
+        return False
+    for base in inflection_bases(word, irregular):
+        if base in words and base != word:
+            common = max(frequencies.get(headword, 0) for headword in chosen(words[base][1]))
+            if common >= BASE_ADVANTAGE * max(own, 1):
+                return True
+    return False
+
+
 def read_wordnet_relations(folder):
-    """{lower-case word: [(lower-case base, ending)]}: the words that WordNet derives a word from
-    (derivation_ending), in WordNet's order, with what each adds to the base's Chinese; and the
-    lower-case words whose most frequent sense is a name (China, August)."""
+    """{lower-case word: [(lower-case base, ending, count)]}: the words that WordNet derives a word
+    from (derivation_ending), in WordNet's order, with what each adds to the base's Chinese and how
+    many of its headwords it gives (two; one from a synonym, whose later headwords may be of its
+    other senses); and the lower-case words whose most frequent sense is a name (China, August)."""
     synset_words = {}
     capitalised = {}
     pointers = []
@@ -282,25 +337,26 @@ def read_wordnet_relations(folder):
                         continue
                     source, goal = int(numbers[:2], 16), int(numbers[2:], 16)
                     for word in [words[source - 1]] if source else words:
-                        pointers.append((word, kind, (target, target_kind.replace("s", "a")),
-                                         goal))
+                        if WORD.match(word):
+                            target_key = (target, target_kind.replace("s", "a"))
+                            pointers.append((word, kind, target_key, goal))
     related = defaultdict(list)
     first_senses = read_first_senses(folder)
     for word, kind, target, goal in pointers:
-        ending = derivation_ending(kind, word, target[1])
-        if ending is None:
-            continue
         goals = synset_words.get(target, [])
         for base in [goals[goal - 1]] if goal and goal <= len(goals) else goals:
-            if "_" not in base and base != word and (base, ending) not in related[word]:
-                related[word].append((base, ending))
+            ending = derivation_ending(kind, word, target[1], base)
+            if ending is not None and base != word and (base, ending, 2) not in related[word]:
+                related[word].append((base, ending, 2))
     # Then the synonyms whose most frequent sense is the word's: their Chinese is of that sense.
     for word, synset in first_senses.items():
+        if not WORD.match(word):
+            continue  # a lemma of several words: the phrase store's
         for other in synset_words.get(synset, []):
             if first_senses.get(other) != synset or other == word:
                 continue
-            if (other, "") not in related[word]:
-                related[word].append((other, ""))
+            if (other, "", 1) not in related[word]:
+                related[word].append((other, "", 1))
     names_first = {word for word, synset in first_senses.items() if word in capitalised[synset]}
     return related, names_first
 
@@ -333,16 +389,16 @@ def read_first_senses(folder):
 
 
 def derived_headwords(word, words, related):
-    """The headwords of two or more characters, at most two, that a derived word takes from the
-    first word it is derived from that has some, with the derivation's ending."""
-    for base, ending in related.get(word, []):
+    """The best headwords of two or more characters that a derived word takes from the first word
+    it is derived from that has some, with the derivation's ending."""
+    for base, ending, taken in related.get(word, []):
         if base not in words:
             continue
         _, ranked = words[base]
         plain = [headword for headword, order in ranked if is_plain(order) and len(headword) > 1]
         if plain:
             return [(headword[:-1] if headword.endswith("的") else headword) + ending
-                    for headword in plain[:2]]
+                    for headword in plain[:taken]]
     return []
 
 
@@ -396,6 +452,9 @@ def main(arguments):
     readings = read_chinese_english(os.path.join(folder, "zh-en-cedict.tsv"))
     related, names_first = read_wordnet_relations(wordnet)
     words = invert(readings, frequencies, names_first)
+    irregular = read_irregular_forms(os.path.join(folder, "bwr-baseforms.tsv"))
+    words = {word: entry for word, entry in words.items()
+             if not leaves_to_base(word, entry[1], words, irregular, frequencies)}
     american = american_spellings(scowl)
     # A British spelling has the senses of its American one, also as the base of derived words.
     for word, spelling in american.items():
@@ -408,7 +467,11 @@ def main(arguments):
         own = words.get(key)
         listed = chosen(own[1]) if own else []
         strong = own and any(is_plain(order) and len(headword) > 1 for headword, order in own[1])
-        if not strong:
+        # A participle is found through its verb, which the look-up tries; a plural that WordNet
+        # lists on its own is a word of its own (glasses).
+        participle = key.endswith(("ed", "ing")) and any(
+            base in words for base in inflection_bases(key, irregular))
+        if not strong and not participle:
             extra = [h for h in derived_headwords(key, words, related) if h not in listed]
             if extra:
                 derived += 1

@@ -86,9 +86,15 @@ std::vector<CString> WordParts::Of(const CString& word) {
         return parts;
     }
     add(CString(joined));
-    add(pieces.back());
+    // A single letter says nothing of the compound ("Ctrl-H", "x-axis").
+    auto addWord = [&add](const CString& piece) {
+        if (piece.GetLength() > 1) {
+            add(piece);
+        }
+    };
+    addWord(pieces.back());
     for (size_t i = 0; i + 1 < pieces.size(); ++i) {
-        add(pieces[i]);
+        addWord(pieces[i]);
     }
     return parts;
 }

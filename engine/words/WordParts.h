@@ -14,6 +14,6 @@ public:
     // The words in the order a look-up tries them, case kept, each once; none for a plain word.
     // A contraction gives the word before its ending. A compound gives its letters written
     // together ("e-mail" -> "email"), then its last part (the head of most English compounds),
-    // then the others from the first on.
+    // then the others from the first on, leaving out parts of one letter.
     static std::vector<CString> Of(const CString& word);
 };
