@@ -26,7 +26,7 @@ Ranking: the explanation lists at most MAX_CHINESE headwords, best first:
 4. the first sense of a headword before later ones, and more common headwords before rarer ones,
    weighed together: jieba's frequency in steps of a power of two, less SENSE_STEP steps for each
    sense of the headword before the one that gives the word (死亡, whose second sense is death,
-   before the rarer 圆寂, whose first is);
+   before the rarer 圆寂, whose first is), less SINGLE_CHARACTER_STEPS for a single character;
 5. shorter before longer, then by code.
 
 Marked, name and weak headwords are listed only while fewer than two plain ones are. An inflected
@@ -87,6 +87,10 @@ COMMON_CHARACTER = 1024
 # Each sense before the one that gives a word counts as dividing the headword's frequency by 2 to
 # this power.
 SENSE_STEP = 1
+# A single character counts as dividing its frequency by 2 to this power: jieba counts a character
+# also where it is part of a longer word, and a reader looks for the word (分布 before 分, 忽略
+# before 忽; 水 and 门 stay first).
+SINGLE_CHARACTER_STEPS = 3
 # Remarks that mark a sense as outside plain present-day usage.
 REGISTERS = {
     "tw", "hk", "literary", "classical", "old", "archaic", "arch.", "in former times", "dialect",
@@ -182,12 +186,14 @@ def sense_word(sense, name):
 def rank(marked, name, abbreviation, sense, frequency, headword):
     """The order of the headwords that give a word: smaller first. sense counts the senses of
     the headword before the one that gives the word; abbreviation tells a name's reading."""
-    weak = len(headword) == 1 and (abbreviation or frequency < COMMON_CHARACTER)
+    single = len(headword) == 1
+    weak = single and (abbreviation or frequency < COMMON_CHARACTER)
     return (
         1 if marked else 0,
         1 if name else 0,
         1 if weak else 0,
-        SENSE_STEP * sense - (int(math.log2(frequency)) if frequency else 0),
+        SENSE_STEP * sense - (int(math.log2(frequency)) if frequency else 0) +
+        (SINGLE_CHARACTER_STEPS if single else 0),
         len(headword),
     )
 
