@@ -7,8 +7,9 @@ Words. Every English word that is a whole sense of some entry whose headword hol
 character, once the sense is freed of parenthesised remarks and of a leading "to", "a", "an" or
 "the" (a reading's senses are its parts between "; "). Senses that merely contain the word are not
 used: of those judged by hand, most gave no translation of the word (喉结 "Adam's apple" for
-apple). A word that no sense gives whole is taken from a sense that is the word and a preposition
-("to consist of", "to be located at"), when there is one.
+apple). "to be" and a word gives the word ("to be afraid": afraid). A word that no sense gives
+whole is taken from the senses that are the word before a preposition ("to consist of", "to be
+located at"), if any.
 
 Ranking: the explanation lists at most MAX_CHINESE headwords, best first:
 
@@ -75,9 +76,10 @@ MAX_CHINESE = 5
 WORD = re.compile(r"^[A-Za-z]+(?:['-][A-Za-z]+)*$")
 PARENTHESES = re.compile(r"\([^()]*\)")
 LEADING = re.compile(r"^(?:to|a|an|the)\s+", re.IGNORECASE)
-# "to be located at": the word before a trailing preposition, after an optional "be".
+# "to be located at", "to be applicable": the word after "be", or before a trailing preposition.
 WITH_PREPOSITION = re.compile(
     r"^(?:be\s+)?([A-Za-z]+)\s+(?:of|in|at|on|to|with|for|from|into|about)$", re.IGNORECASE)
+AFTER_BE = re.compile(r"^be\s+([A-Za-z]+(?:['-][A-Za-z]+)*)$", re.IGNORECASE)
 NAME_TAIL = re.compile(r"\s+(?:language|people|person)$")
 HAN = re.compile(r"[\u3400-\u9fff]")
 READING = re.compile(r"^\[([^\]]*)\] (.*)$")
@@ -162,8 +164,8 @@ def is_marked(sense):
 
 
 def sense_word(sense, name):
-    """(word, whole): the English word that a sense gives, whole or with a preposition after it;
-    None when it gives none. A name's sense also gives the name before a comma ("London, capital
+    """(word, whole): the English word that a sense gives, whole (also after "be") or with a
+    preposition after it; None when it gives none. A name's sense also gives the name before a comma ("London, capital
     of United Kingdom") and before "language" or "people" ("Greek language")."""
     if sense.startswith(("CL:", "lit.", "fig.", "see ")):
         return None
@@ -177,6 +179,9 @@ def sense_word(sense, name):
         plain = NAME_TAIL.sub("", plain.split(",")[0])
     if WORD.match(plain):
         return plain, True
+    match = AFTER_BE.match(plain)
+    if match:
+        return match.group(1), True  # "to be afraid": afraid, as Chinese says it
     match = WITH_PREPOSITION.match(plain)
     if match:
         return match.group(1), False
