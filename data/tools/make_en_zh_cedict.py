@@ -66,6 +66,7 @@ from collections import defaultdict
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from check_generated import english_sort_key, unescape  # noqa: E402
 from cmu_lexicon import pronunciation, read_lexicon, spoken  # noqa: E402
+from wordnet_english import read_tag_counts  # noqa: E402
 
 WORDNET = "/usr/share/wordnet"
 SCOWL = "/usr/share/dict/scowl"
@@ -110,8 +111,6 @@ BRITISH_TO_AMERICAN = (
 # WordNet pointers from a word to the word it is derived from or about: pertainym, attribute,
 # derivation.
 DERIVATION_POINTERS = ("\\", "=", "+")
-# The parts of speech of the sense keys of cntlist.rev (5: adjective satellites).
-SENSE_KEY_PARTS = {"1": "noun", "2": "verb", "3": "adj", "4": "adv", "5": "adj"}
 # An inflected word whose best headword is less common than this in jieba's dictionary, while its
 # base lists one BASE_ADVANTAGE times as common, is left to its base.
 RARE_HEADWORD = 200
@@ -376,13 +375,7 @@ def read_first_senses(folder):
     """{lower-case lemma: (offset, part letter)}: the synset of the lemma's most frequent sense by
     WordNet's tag counts (cntlist.rev), of equal counts the first part of speech (noun, verb,
     adjective, adverb) and the first sense."""
-    counts = defaultdict(int)
-    with open(os.path.join(folder, "cntlist.rev"), encoding="latin-1") as cntlist:
-        for line in cntlist:
-            fields = line.split()
-            if len(fields) == 3:
-                lemma, _, rest = fields[0].partition("%")
-                counts[(lemma, SENSE_KEY_PARTS.get(rest[:1]), int(fields[1]))] += int(fields[2])
+    counts = read_tag_counts(os.path.join(folder, "cntlist.rev"))
     best = {}
     for order, (part, letter) in enumerate((("noun", "n"), ("verb", "v"), ("adj", "a"),
                                             ("adv", "r"))):
@@ -393,7 +386,7 @@ def read_first_senses(folder):
                 fields = line.split()
                 offsets = fields[6 + int(fields[3]):]
                 for number, offset in enumerate(offsets, 1):
-                    key = (-counts[(fields[0], part, number)], order, number)
+                    key = (-counts.get((fields[0], part, number), 0), order, number)
                     if fields[0] not in best or key < best[fields[0]][0]:
                         best[fields[0]] = (key, (offset, letter))
     return {lemma: synset for lemma, (_, synset) in best.items()}
