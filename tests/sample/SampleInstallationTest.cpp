@@ -224,6 +224,12 @@ TEST_F(SampleInstallationTest, GeneratedDictionariesExplainTheirWords) {
         // The inverted CC-CEDICT with the CMU pronunciation: ˈsɔfˌtwɛr, kəmˈpjutɚ.
         {"Dict/en-zh-cedict.dic", "software", "software", "软件", "'sCf!twPr"},
         {"Dict/en-zh-cedict.dic", "computers", "computer", "计算机", "kEm'pjutR"},
+        // A name, a British spelling, an adjective derived from its noun; ˌdʒæpəˈniz, the primary
+        // stress on the final "-ese".
+        {"Dict/en-zh-cedict.dic", "London", "London", "伦敦", "'lKndEn"},
+        {"Dict/en-zh-cedict.dic", "colours", "colour", "颜色", "'kKlR"},
+        {"Dict/en-zh-cedict.dic", "northern", "northern", "北方的", "'nCrDRn"},
+        {"Dict/en-zh-cedict.dic", "Japanese", "Japanese", "日语", "!dHApE'niz"},
         {"Dict/zh-en-cedict.dic", "软件", "软件", "software", "ruǎnjiàn"},
         {"Dict/zh-en-cedict.dic", "鹦鹉", "鹦鹉", "parrot", "yīngwǔ"},
     };

@@ -59,12 +59,13 @@ std::string WithoutContraction(const std::string& word) {
 // True when text (code page 936) holds a Chinese character: a two-byte character outside the rows
 // of symbols, full-width forms, kana, Greek, Cyrillic and pinyin (lead bytes 0xA1 to 0xA9).
 bool HoldsChineseCharacter(const CString& text) {
+    constexpr unsigned char kFirstLeadByte = 0x81; // below it: ASCII, one byte
     constexpr unsigned char kFirstSymbolRow = 0xA1;
     constexpr unsigned char kLastSymbolRow = 0xA9;
     const std::string_view bytes = text.view();
     for (size_t i = 0; i + 1 < bytes.size(); ++i) {
         const auto lead = static_cast<unsigned char>(bytes[i]);
-        if (lead < 0x81) {
+        if (lead < kFirstLeadByte) {
             continue;
         }
         if (lead < kFirstSymbolRow || lead > kLastSymbolRow) {
