@@ -41,9 +41,10 @@ sense carries over (derivation_ending): an adjective from its noun with 的 ("no
 北方的; "religious": 宗教的), an adverb from its adjective with 的 turned to 地 ("quickly":
 迅速地), a noun of action from its verb ("modification": 修改), a noun in -ness from its
 adjective without 的 ("darkness": 黑暗); the two must begin with the same SHARED_BEGINNING
-letters (unmoving is no form of motion). A word with
-neither takes the best one of the first synonym that has some and whose most frequent sense (by
-WordNet's tag counts) is the word's most frequent sense too ("info" from information: 信息).
+letters (unmoving is no form of motion). A word with neither takes the best one of the first
+synonym that has some and whose most frequent sense (by WordNet's tag counts) is the word's most
+frequent sense too ("info" from information: 信息). A participle takes none: the look-up finds it
+through its verb.
 
 British spellings (SCOWL, Debian's scowl): a word of british-words up to SCOWL_SIZE whose
 American spelling, found by the spelling rules of BRITISH_TO_AMERICAN, is in american-words or
@@ -77,9 +78,10 @@ MAX_CHINESE = 5
 WORD = re.compile(r"^[A-Za-z]+(?:['-][A-Za-z]+)*$")
 PARENTHESES = re.compile(r"\([^()]*\)")
 LEADING = re.compile(r"^(?:to|a|an|the)\s+", re.IGNORECASE)
-# "to be located at", "to be applicable": the word after "be", or before a trailing preposition.
+# "to consist of", "to be located at": the word before a trailing preposition.
 WITH_PREPOSITION = re.compile(
     r"^(?:be\s+)?([A-Za-z]+)\s+(?:of|in|at|on|to|with|for|from|into|about)$", re.IGNORECASE)
+# "to be afraid": the word after "be".
 AFTER_BE = re.compile(r"^be\s+([A-Za-z]+(?:['-][A-Za-z]+)*)$", re.IGNORECASE)
 NAME_TAIL = re.compile(r"\s+(?:language|people|person)$")
 HAN = re.compile(r"[\u3400-\u9fff]")
@@ -164,8 +166,9 @@ def is_marked(sense):
 
 def sense_word(sense, name):
     """(word, whole): the English word that a sense gives, whole (also after "be") or with a
-    preposition after it; None when it gives none. A name's sense also gives the name before a comma ("London, capital
-    of United Kingdom") and before "language" or "people" ("Greek language")."""
+    preposition after it; None when it gives none. A name's sense also gives the name before a
+    comma ("London, capital of United Kingdom") and before "language" or "people" ("Greek
+    language")."""
     if sense.startswith(("CL:", "lit.", "fig.", "see ")):
         return None
     plain = sense
@@ -223,7 +226,7 @@ def chosen(ranked):
 def invert(readings, frequencies, names_first):
     """{lower-case word: (spellings, [(headword, rank)] best first)} for the words whose best
     sense is not marked; names_first holds the words whose names go with their ordinary words."""
-    whole = defaultdict(dict)  # lower-case word -> {headword: rank}
+    whole = defaultdict(dict)  # lower-case word -> {headword: [(marked, name, sense, frequency)]}
     prepositional = defaultdict(dict)
     spellings = defaultdict(set)
     for headword, entry in readings.items():
