@@ -327,9 +327,11 @@ def read_wordnet_relations(folder):
     """{lower-case word: [(lower-case base, ending, count)]}: the words that WordNet derives a word
     from (derivation_ending), in WordNet's order, with what each adds to the base's Chinese and how
     many of its headwords it gives (two; one from a synonym, whose later headwords may be of its
-    other senses); and the lower-case words whose most frequent sense is a name (China, August)."""
+    other senses); the lower-case words whose most frequent sense is a name (China, August); and
+    how WordNet writes each lower-case word ("Canadian")."""
     synset_words = {}
     capitalised = {}
+    spellings = {}
     pointers = []
     for part in ("noun", "verb", "adj", "adv"):
         with open(os.path.join(folder, "data." + part), encoding="latin-1") as data:
@@ -343,6 +345,10 @@ def read_wordnet_relations(folder):
                 words = [word.lower() for word in written]
                 synset_words[(offset, kind)] = words
                 capitalised[(offset, kind)] = {word.lower() for word in written if word[0].isupper()}
+                for word in written:
+                    # Lower case when some synset writes the word so, else as the first writes it.
+                    if word.islower() or word.lower() not in spellings:
+                        spellings[word.lower()] = word
                 at = 4 + 2 * count
                 for k in range(int(fields[at])):
                     symbol, target, target_kind, numbers = fields[at + 1 + 4 * k:at + 5 + 4 * k]
@@ -371,7 +377,7 @@ def read_wordnet_relations(folder):
             if (other, "", 1) not in related[word]:
                 related[word].append((other, "", 1))
     names_first = {word for word, synset in first_senses.items() if word in capitalised[synset]}
-    return related, names_first
+    return related, names_first, spellings
 
 
 def read_first_senses(folder):
@@ -457,7 +463,7 @@ def main(arguments):
     scowl = arguments[2] if len(arguments) > 2 else SCOWL
     frequencies = word_frequencies(arguments[3] if len(arguments) > 3 else JIEBA_DICT)
     readings = read_chinese_english(os.path.join(folder, "zh-en-cedict.tsv"))
-    related, names_first = read_wordnet_relations(wordnet)
+    related, names_first, spellings = read_wordnet_relations(wordnet)
     words = invert(readings, frequencies, names_first)
     irregular = read_irregular_forms(os.path.join(folder, "bwr-baseforms.tsv"))
     words = {word: entry for word, entry in words.items()
@@ -485,7 +491,7 @@ def main(arguments):
                 listed = (extra + listed)[:MAX_CHINESE]
         if not listed:
             continue
-        forms = own[0] if own else {key}
+        forms = own[0] if own else {spellings.get(key, key)}
         explained[key] = (key if key in forms else sorted(forms)[0], listed)
     british = 0
     for word, spelling in american.items():
