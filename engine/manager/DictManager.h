@@ -138,7 +138,8 @@ public:
 
     // --- Word forms (manager/DictManagerWordForms.cpp) ---
     // Fills the entry's candidate base forms: the irregular-form table's forms (irregular flag
-    // set) when it lists the word, the suffix rules' candidates otherwise.
+    // set) when it lists the word, the suffix rules' candidates otherwise; then the words inside
+    // a contraction or a hyphenated compound (WordParts), each followed by its own base forms.
     void FindBaseForms(CWordEntry* entry) const;
 
     // --- Sort-key dictionary and Chinese order (manager/DictManagerSortKeys.cpp) ---

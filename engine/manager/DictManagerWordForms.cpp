@@ -1,22 +1,45 @@
 // The word forms of CDictManager: candidate base forms of a word (the irregular-form table first,
-// the suffix rules otherwise), and the word sequences under which a run of words is looked up in
-// the phrase store.
+// the suffix rules otherwise, then the words inside a contraction or a hyphenated compound), and
+// the word sequences under which a run of words is looked up in the phrase store.
 #include "engine/manager/DictManager.h"
 #include "engine/words/SpecialBaseWordTable.h"
 #include "engine/words/WordEntry.h"
+#include "engine/words/WordParts.h"
 
 #include <algorithm>
+
+namespace {
+
+// The base forms of the entry's word by inflection alone: the irregular-form table's forms
+// (irregular flag set) when it lists the word, the suffix rules' candidates otherwise.
+void FindInflectionBases(const CSpecialBaseWordTable* irregular, CWordEntry& entry) {
+    entry.m_baseForms.clear();
+    entry.m_bIrregular = 0;
+    if (irregular != nullptr && irregular->Lookup(entry.m_strWord, &entry.m_baseForms)) {
+        entry.m_bIrregular = 1;
+    } else {
+        entry.ReduceInflection(entry.m_strWord);
+    }
+}
+
+} // namespace
 
 void CDictManager::FindBaseForms(CWordEntry* entry) const {
     if (entry == nullptr) {
         return;
     }
-    entry->m_baseForms.clear();
-    if (m_pSpecialBaseWords && m_pSpecialBaseWords->Lookup(entry->m_strWord, &entry->m_baseForms)) {
-        entry->m_bIrregular = 1;
-        return;
+    FindInflectionBases(m_pSpecialBaseWords.get(), *entry);
+    // A contraction or a compound with no entry of its own is looked up by the words in it, each
+    // with its own base forms. Phrases are not: their words are matched as they stand.
+    for (const CString& part : WordParts::Of(entry->m_strWord)) {
+        entry->AddBaseForm(part);
+        CWordEntry inner;
+        inner.m_strWord = part;
+        FindInflectionBases(m_pSpecialBaseWords.get(), inner);
+        for (const CString& form : inner.m_baseForms) {
+            entry->AddBaseForm(form);
+        }
     }
-    entry->ReduceInflection(entry->m_strWord);
 }
 
 bool CDictManager::ExpandPhraseForms(const std::vector<CString>& words, int n,
@@ -29,7 +52,7 @@ bool CDictManager::ExpandPhraseForms(const std::vector<CString>& words, int n,
     for (size_t i = 0; i < count; ++i) {
         const CString& word = words[i];
         entry.m_strWord = word;
-        FindBaseForms(&entry);
+        FindInflectionBases(m_pSpecialBaseWords.get(), entry);
         if (candidates.empty()) {
             candidates.push_back(word);
             for (const CString& form : entry.m_baseForms) {

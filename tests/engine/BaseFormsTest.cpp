@@ -87,6 +87,28 @@ TEST(BaseFormsTest, IrregularFormsFirstThenTheSuffixRules) {
         {"Running", Forms({"Run", "Runne", "Runn"})},
         {"KINDNESS", Forms({"KIND"})},
         {"FLIES", Forms({"FLy", "FLIE"})},
+        // A contraction gives the word before its ending, then that word's base forms.
+        {"doesn't", Forms({"does", "do", "doe"})},
+        {"isn't", Forms({"is"})},
+        {"couldn't", Forms({"could"})},
+        {"can't", Forms({"can"})},
+        {"Won't", Forms({"will"})},
+        {"I'm", Forms({"I"})},
+        {"you're", Forms({"you"})},
+        {"we'll", Forms({"we"})},
+        {"they've", Forms({"they"})},
+        {"he'd", Forms({"he"})},
+        {"o'clock", {}},
+        // A hyphenated compound: its inflection first, then its letters together, its last part
+        // and the others, each part followed by its base forms.
+        {"command-line", Forms({"commandline", "line", "command"})},
+        {"command-lines",
+         Forms({"command-line", "commandlines", "commandline", "lines", "line", "command"})},
+        {"e-mail", Forms({"email", "mail"})},
+        {"Ctrl-H", Forms({"CtrlH", "Ctrl"})},
+        {"up-to-date", Forms({"uptodate", "date", "up", "to"})},
+        {"went-by", Forms({"wentby", "by", "went", "go"}), false},
+        {"-line", {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.word);

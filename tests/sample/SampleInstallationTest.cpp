@@ -1,5 +1,6 @@
 // The sample installation that the build makes from data/: its dictionaries answer look-ups as the
 // programs will ask them, and its configuration files are what the engine itself writes.
+#include "analysis/core/AnalysisPipeline.h"
 #include "engine/config/DictGroup.h"
 #include "engine/config/RemarkSetting.h"
 #include "engine/dictionaries/DictCodec.h"
@@ -18,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -64,6 +66,20 @@ const SampleDict kSampleDicts[] = {
      kEnglishChinese},
     {"Dict/zh-en-cedict.dic", kData + "zh-en-cedict.tsv", "汉英词典 (CC-CEDICT)", kChineseEnglish},
     {"Dict/en-en-wordnet.dic", QUORIN_ENGLISH_SOURCE, "英英词典 (WordNet)", kEnglishChinese},
+};
+
+// The words of each page that an analysis shows, by tab.
+class PageRecorder : public AnalysisSink {
+public:
+    void SetTabCaption(int, const CString&) override {}
+    void ShowPage(int tabIndex, const WordRows& rows) override {
+        for (const CWordEntry* row : rows) {
+            words[tabIndex].push_back(row->m_strWord.str());
+        }
+    }
+    void SelectTab(int) override {}
+
+    std::map<int, std::vector<std::string>> words;
 };
 
 class SampleInstallationTest : public ::testing::Test {
@@ -198,14 +214,22 @@ TEST_F(SampleInstallationTest, GeneratedDictionariesExplainTheirWords) {
         const char* phonetic;    // as stored: phonetic codes or pinyin; empty: none
     };
     const Case cases[] = {
-        // WordNet with the CMU pronunciation, converted through the IPA table: ˈɪnfɚˌmeɪʃən.
+        // WordNet with the CMU pronunciation, converted through the IPA table: ˌɪnfɚˈmeɪʃən, the
+        // primary stress before "-tion".
         {"Dict/en-en-wordnet.dic", "information", "information", "a message received",
-         "'MnfR!meMFEn"},
-        {"Dict/en-en-wordnet.dic", "serendipities", "serendipity", "good luck", "'sPrEn!dMpMti"},
+         "!MnfR'meMFEn"},
+        {"Dict/en-en-wordnet.dic", "serendipities", "serendipity", "good luck", "!sPrEn'dMpMti"},
         {"Dict/en-en-wordnet.dic", "aardwolf", "aardwolf", "hyena", ""}, // not in the CMU lexicon
         {"Dict/en-en-wordnet.dic", "Monday", "Monday", "the second day of the week", "'mKndi"},
-        {"Dict/en-zh-cedict.dic", "software", "software", "软件", ""},
-        {"Dict/en-zh-cedict.dic", "computers", "computer", "计算机", ""},
+        // The inverted CC-CEDICT with the CMU pronunciation: ˈsɔfˌtwɛr, kəmˈpjutɚ.
+        {"Dict/en-zh-cedict.dic", "software", "software", "软件", "'sCf!twPr"},
+        {"Dict/en-zh-cedict.dic", "computers", "computer", "计算机", "kEm'pjutR"},
+        // A name, a British spelling, an adjective derived from its noun; ˌdʒæpəˈniz, the primary
+        // stress on the final "-ese".
+        {"Dict/en-zh-cedict.dic", "London", "London", "伦敦", "'lKndEn"},
+        {"Dict/en-zh-cedict.dic", "colours", "colour", "颜色", "'kKlR"},
+        {"Dict/en-zh-cedict.dic", "northern", "northern", "北方的", "'nCrDRn"},
+        {"Dict/en-zh-cedict.dic", "Japanese", "Japanese", "日语", "!dHApE'niz"},
         {"Dict/zh-en-cedict.dic", "软件", "软件", "software", "ruǎnjiàn"},
         {"Dict/zh-en-cedict.dic", "鹦鹉", "鹦鹉", "parrot", "yīngwǔ"},
     };
@@ -449,6 +473,64 @@ TEST_F(SampleInstallationTest, ExplainsNearlyEveryWordOfALicenceText) {
         coverage::MeasureCoverage(manager, groups, coverage::EnglishWords(text));
     EXPECT_GT(counted.words, 5000U);
     EXPECT_GE(counted.Share(), 0.95) << counted.found << " of " << counted.words;
+    // What a Chinese reader sees first: Chinese, with the word's phonetic.
+    EXPECT_GE(counted.ChineseShare(), 0.97)
+        << counted.firstInChinese << " of " << counted.found << " in Chinese";
+    EXPECT_GE(counted.PhoneticShare(), 0.95)
+        << counted.firstWithPhonetic << " of " << counted.phoneticKnown << " with a phonetic";
+}
+
+// Contractions and hyphenated compounds: the whole form where a dictionary has it, else the words
+// in it, for the annotation (LookUpWord) and for the analysis alike.
+TEST_F(SampleInstallationTest, LooksContractionsAndCompoundsUpByTheirWords) {
+    LoadCopy();
+    struct Case {
+        const char* word;
+        const char* matched;
+        const char* explanation; // UTF-8, part of the first hit's
+        const char* analysed;    // the word as the analysis lists it among the explained ones
+    };
+    const Case cases[] = {
+        {"doesn't", "doesn't", "不", "doesn't"},
+        {"couldn't", "couldn't", "不能", "couldn't"},
+        {"Isn't", "isn't", "不是", "Isn't"},
+        {"I'm", "I", "我", "I"},
+        {"you're", "you", "你", "you"},
+        {"we'll", "we", "我们", "we"},
+        {"they've", "they", "他们", "they"},
+        {"e-mail", "email", "电子邮件", "e-mail"},
+        {"command-line", "line", "线", "command-line"},
+        {"build-times", "time", "时间", "build-times"},
+    };
+    std::string text;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.word);
+        CWordEntryEx entry;
+        entry.m_strWord = c.word;
+        ASSERT_TRUE(manager.LookUpWord(entry, true, nullptr, CDictManager::kDirectionEnglish, 0,
+                                       kRenderPlainTextMain));
+        EXPECT_EQ(entry.m_strMatchedWord, c.matched);
+        EXPECT_GE(entry.m_strExplanation.Find(Gbk(c.explanation)), 0)
+            << platform::Cp936ToUtf8(entry.m_strExplanation.view());
+        text += std::string(c.word) + " ";
+    }
+
+    AnalysisInput input;
+    input.options.intelligentize = input.options.checkHyphen = input.options.checkSingleQuote =
+        true;
+    CDictGroupPtrArray groups;
+    manager.ParseGroupList(manager.m_options.AnalyseGroup, groups);
+    ASSERT_EQ(groups.size(), 1U);
+    input.groups = {{groups[0]->m_strName, groups[0]->m_dictNames, 0}};
+    input.unknownTabIndex = 1;
+    PageRecorder pages;
+    const CancelFlag stop{0};
+    AnalysisPipeline(manager, input, pages, stop).AnalyseText(CString(text));
+    std::vector<std::string> explained;
+    for (const Case& c : cases) {
+        explained.emplace_back(c.analysed);
+    }
+    EXPECT_EQ(pages.words[0], explained);
 }
 
 // A home folder named in Hangul, with a Latin-1 byte and an emoji: the installation under it

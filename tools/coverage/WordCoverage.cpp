@@ -1,8 +1,10 @@
-// Cutting English text into words and counting those that the dictionaries explain.
+// Cutting English text into words and counting what the dictionaries give for them.
 #include "tools/coverage/WordCoverage.h"
 
+#include "engine/config/RemarkSetting.h"
 #include "engine/manager/DictManager.h"
 #include "engine/words/WordEntry.h"
+#include "remark/core/RemarkTextBuilders.h"
 
 #include <algorithm>
 #include <array>
@@ -54,6 +56,60 @@ std::string WithoutContraction(const std::string& word) {
     return word;
 }
 
+// True when text (code page 936) holds a Chinese character: a two-byte character outside the rows
+// of symbols, full-width forms, kana, Greek, Cyrillic and pinyin (lead bytes 0xA1 to 0xA9).
+bool HoldsChineseCharacter(const CString& text) {
+    constexpr unsigned char kFirstLeadByte = 0x81; // below it: ASCII, one byte
+    constexpr unsigned char kFirstSymbolRow = 0xA1;
+    constexpr unsigned char kLastSymbolRow = 0xA9;
+    const std::string_view bytes = text.view();
+    for (size_t i = 0; i + 1 < bytes.size(); ++i) {
+        const auto lead = static_cast<unsigned char>(bytes[i]);
+        if (lead < kFirstLeadByte) {
+            continue;
+        }
+        if (lead < kFirstSymbolRow || lead > kLastSymbolRow) {
+            return true;
+        }
+        ++i; // the trail byte
+    }
+    return false;
+}
+
+// What the look-up of one word found.
+struct WordFindings {
+    bool found = false;
+    bool firstInChinese = false;
+    bool phoneticKnown = false;
+    bool firstWithPhonetic = false;
+    int remarkBytes = -1; // -1: no annotation style for the first hit's group
+};
+
+WordFindings LookUp(CDictManager& manager, const CDictGroupPtrArray& groups,
+                    const std::string& word) {
+    CWordEntryEx entry;
+    entry.m_strWord = CString(word);
+    manager.FindBaseForms(&entry);
+    CWordEntryExArray hits;
+    WordFindings findings;
+    findings.found =
+        manager.LookUpInGroupsEx(entry, hits, true, nullptr, groups,
+                                 CDictManager::kDirectionEnglish, true, kRenderPlainTextMain);
+    if (!findings.found) {
+        return findings;
+    }
+    const CWordEntryEx& first = *hits.front();
+    findings.firstInChinese = HoldsChineseCharacter(first.m_strExplanation);
+    findings.firstWithPhonetic = !first.m_strPhonetic.IsEmpty();
+    findings.phoneticKnown = std::any_of(
+        hits.begin(), hits.end(), [](const auto& hit) { return !hit->m_strPhonetic.IsEmpty(); });
+    if (const CRemarkSetting* style =
+            FindNamedRecord(first.m_strGroupName, manager.m_remarkSettings)) {
+        findings.remarkBytes = BuildRemarkText(first, *style).GetLength();
+    }
+    return findings;
+}
+
 } // namespace
 
 std::vector<std::string> EnglishWords(std::string_view text) {
@@ -70,29 +126,44 @@ std::vector<std::string> EnglishWords(std::string_view text) {
     return words;
 }
 
+std::size_t Coverage::RemarkBytesAt(double share) const {
+    if (remarkBytes.empty()) {
+        return 0;
+    }
+    std::vector<std::size_t> sorted = remarkBytes;
+    std::sort(sorted.begin(), sorted.end());
+    const auto rank = static_cast<std::size_t>(share * static_cast<double>(sorted.size() - 1));
+    return sorted[std::min(rank, sorted.size() - 1)];
+}
+
 Coverage MeasureCoverage(CDictManager& manager, const CDictGroupPtrArray& groups,
                          const std::vector<std::string>& words) {
     Coverage result;
-    std::unordered_map<std::string, bool> known;
+    std::unordered_map<std::string, WordFindings> known;
     for (const std::string& word : words) {
         std::string lower = word;
         std::transform(lower.begin(), lower.end(), lower.begin(),
                        [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
-        auto [place, added] = known.try_emplace(lower, false);
+        auto [place, added] = known.try_emplace(lower);
         if (added) {
-            CWordEntry entry;
-            entry.m_strWord = CString(word);
-            manager.FindBaseForms(&entry);
-            CWordEntryExArray hits;
-            place->second =
-                manager.LookUpInGroupsEx(entry, hits, true, nullptr, groups,
-                                         CDictManager::kDirectionEnglish, false, kRenderVerbatim);
+            place->second = LookUp(manager, groups, word);
         }
+        const WordFindings& findings = place->second;
         ++result.words;
-        if (place->second) {
-            ++result.found;
-        } else {
+        if (!findings.found) {
             ++result.missing[lower];
+            continue;
+        }
+        ++result.found;
+        if (findings.firstInChinese) {
+            ++result.firstInChinese;
+        } else {
+            ++result.notInChinese[lower];
+        }
+        result.phoneticKnown += findings.phoneticKnown;
+        result.firstWithPhonetic += findings.firstWithPhonetic;
+        if (findings.remarkBytes >= 0) {
+            result.remarkBytes.push_back(static_cast<std::size_t>(findings.remarkBytes));
         }
     }
     return result;

@@ -16,18 +16,34 @@ namespace coverage {
 // split off and, being no words of their own, left out.
 std::vector<std::string> EnglishWords(std::string_view text);
 
+// What the look-ups of a text's words found, counted over every occurrence. The first hit is the
+// one that the word lists and the annotation show.
 struct Coverage {
-    std::size_t words = 0; // every occurrence counts
-    std::size_t found = 0;
-    std::map<std::string, std::size_t> missing; // lower case, with its occurrences
+    std::size_t words = 0;
+    std::size_t found = 0;          // some dictionary explains the word
+    std::size_t firstInChinese = 0; // the first hit's explanation holds a Chinese character
+    std::size_t phoneticKnown = 0;  // some hit has a phonetic
+    std::size_t firstWithPhonetic = 0;
+    std::vector<std::size_t> remarkBytes; // the remark of each found word, by its annotation style
+    std::map<std::string, std::size_t> missing;      // lower case, with its occurrences
+    std::map<std::string, std::size_t> notInChinese; // found, but the first hit is not in Chinese
 
-    double Share() const {
-        return words == 0 ? 1.0 : static_cast<double>(found) / static_cast<double>(words);
+    double Share() const { return Ratio(found, words); }
+    double ChineseShare() const { return Ratio(firstInChinese, found); }
+    double PhoneticShare() const { return Ratio(firstWithPhonetic, phoneticKnown); }
+    // The remark length that share (0 to 1) of the found words' remarks do not exceed.
+    std::size_t RemarkBytesAt(double share) const;
+
+private:
+    static double Ratio(std::size_t part, std::size_t whole) {
+        return whole == 0 ? 1.0 : static_cast<double>(part) / static_cast<double>(whole);
     }
 };
 
-// Looks every word up, with its base forms, in the groups (English direction) and counts the
-// words that some dictionary of them finds. Each distinct word is looked up once.
+// Looks every word up, with its base forms, in the groups (English direction) as the annotation
+// does and counts the words that some dictionary of them finds, those whose first hit is in
+// Chinese and those with a phonetic; the remark of a hit is built by the annotation style of its
+// group (none counted when the group has none). Each distinct word is looked up once.
 Coverage MeasureCoverage(CDictManager& manager, const CDictGroupPtrArray& groups,
                          const std::vector<std::string>& words);
 

@@ -1,20 +1,26 @@
 // word_coverage INSTALLATION FILE...: the share of the words of each English text that the
-// installation's analysis groups explain, and the words most often missed.
+// installation's analysis groups explain, the share of those whose first hit is in Chinese, the
+// share with a phonetic in the first hit, the remark lengths, and the words most often missed.
+// word_coverage --first-hits INSTALLATION WORD_LIST: the first hit of each word of a list.
 #include "engine/manager/DictManager.h"
+#include "engine/words/WordEntry.h"
+#include "platform/base/CodePage.h"
 #include "platform/speech/Voices.h"
 #include "tools/coverage/WordCoverage.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 namespace {
 
-constexpr std::size_t kMissingShown = 15;
+constexpr std::size_t kShown = 15; // words listed after each text
 
 bool ReadText(const char* path, std::string& text) {
     std::ifstream file(path, std::ios::binary);
@@ -24,26 +30,85 @@ bool ReadText(const char* path, std::string& text) {
     return file.good() || file.eof();
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: word_coverage INSTALLATION FILE...\n");
-        return 2;
+void PrintMostFrequent(const char* caption, const std::map<std::string, std::size_t>& counts) {
+    std::vector<std::pair<std::size_t, std::string>> sorted;
+    for (const auto& [word, count] : counts) {
+        sorted.emplace_back(count, word);
     }
-    CDictManager manager;
-    // Silent voices, so that loading needs no sound device.
+    std::sort(sorted.begin(), sorted.end(),
+              [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::printf("  %s:", caption);
+    for (std::size_t k = 0; k < std::min(kShown, sorted.size()); ++k) {
+        std::printf(" %s (%zu)", sorted[k].second.c_str(), sorted[k].first);
+    }
+    std::printf("\n");
+}
+
+// Loads the installation at folder as the programs do, with silent voices so that loading needs
+// no sound device.
+bool LoadInstallation(CDictManager& manager, const char* folder) {
     for (Owned<platform::SpeechVoice>* voice :
          {&manager.m_pEnglishVoice, &manager.m_pChineseVoice}) {
         *voice = Owned<platform::SpeechVoice>::Adopt(
             platform::CreateSilentVoice(platform::CreateImmediateOutput()).release());
     }
-    if (!manager.LoadEnvironment(CString(argv[1]), "quorin.cfg", nullptr)) {
-        std::fprintf(stderr, "word_coverage: cannot load the installation %s\n", argv[1]);
+    if (!manager.LoadEnvironment(CString(folder), "quorin.cfg", nullptr)) {
+        std::fprintf(stderr, "word_coverage: cannot load the installation %s\n", folder);
+        return false;
+    }
+    return true;
+}
+
+// The first hit of every word of the list (one a line), as the annotation would show it:
+// "word<TAB>dictionary<TAB>matched word<TAB>explanation" in UTF-8, line breaks as " / ".
+int PrintFirstHits(CDictManager& manager, const CDictGroupPtrArray& groups, const char* list) {
+    std::string words;
+    if (!ReadText(list, words)) {
+        std::fprintf(stderr, "word_coverage: cannot read %s\n", list);
+        return 1;
+    }
+    std::istringstream lines(words);
+    for (std::string word; std::getline(lines, word);) {
+        CWordEntryEx entry;
+        entry.m_strWord = CString(word);
+        std::string dictionary;
+        std::string matched;
+        std::string explanation;
+        if (manager.LookUpWordEx(entry, true, nullptr, groups, CDictManager::kDirectionEnglish,
+                                 kRenderPlainTextMain)) {
+            dictionary = platform::Cp936ToUtf8(entry.m_strDictName.view());
+            matched = entry.m_strMatchedWord.str();
+            explanation = platform::Cp936ToUtf8(entry.m_strExplanation.view());
+            std::replace(explanation.begin(), explanation.end(), '\t', ' ');
+            for (size_t at = explanation.find_first_of("\r\n"); at != std::string::npos;
+                 at = explanation.find_first_of("\r\n", at)) {
+                explanation.replace(at, 1, " / ");
+            }
+        }
+        std::printf("%s\t%s\t%s\t%s\n", word.c_str(), dictionary.c_str(), matched.c_str(),
+                    explanation.c_str());
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const bool firstHits = argc == 4 && std::string_view(argv[1]) == "--first-hits";
+    if (argc < 3 || (std::string_view(argv[1]) == "--first-hits" && !firstHits)) {
+        std::fprintf(stderr, "usage: word_coverage INSTALLATION FILE...\n"
+                             "       word_coverage --first-hits INSTALLATION WORD_LIST\n");
+        return 2;
+    }
+    CDictManager manager;
+    if (!LoadInstallation(manager, argv[firstHits ? 2 : 1])) {
         return 1;
     }
     CDictGroupPtrArray groups;
     manager.ParseGroupList(manager.m_options.AnalyseGroup, groups);
+    if (firstHits) {
+        return PrintFirstHits(manager, groups, argv[3]);
+    }
     int status = 0;
     for (int i = 2; i < argc; ++i) {
         std::string text;
@@ -54,19 +119,13 @@ int main(int argc, char** argv) {
         }
         const coverage::Coverage counted =
             coverage::MeasureCoverage(manager, groups, coverage::EnglishWords(text));
-        std::printf("%s: %zu words, %zu found, %.1f%%\n", argv[i], counted.words, counted.found,
-                    100.0 * counted.Share());
-        std::vector<std::pair<std::size_t, std::string>> missing;
-        for (const auto& [word, count] : counted.missing) {
-            missing.emplace_back(count, word);
-        }
-        std::sort(missing.begin(), missing.end(),
-                  [](const auto& a, const auto& b) { return a.first > b.first; });
-        std::printf("  missing:");
-        for (std::size_t k = 0; k < std::min(kMissingShown, missing.size()); ++k) {
-            std::printf(" %s (%zu)", missing[k].second.c_str(), missing[k].first);
-        }
-        std::printf("\n");
+        std::printf("%s: %zu words, %zu found, %.1f%%; first hit in Chinese %.1f%%; phonetic in "
+                    "the first hit %.1f%% of %zu; remark bytes median %zu, 90th percentile %zu\n",
+                    argv[i], counted.words, counted.found, 100.0 * counted.Share(),
+                    100.0 * counted.ChineseShare(), 100.0 * counted.PhoneticShare(),
+                    counted.phoneticKnown, counted.RemarkBytesAt(0.5), counted.RemarkBytesAt(0.9));
+        PrintMostFrequent("missing", counted.missing);
+        PrintMostFrequent("not in Chinese", counted.notInChinese);
     }
     return status;
 }

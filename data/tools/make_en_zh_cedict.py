@@ -1,0 +1,526 @@
+#!/usr/bin/python3
+"""Writes the English-Chinese source en-zh-cedict.tsv by inverting the Chinese-English source
+zh-en-cedict.tsv (CC-CEDICT), with the phonetics of the CMU pronouncing dictionary, the derived
+words of WordNet and the British spellings of SCOWL.
+
+Words. Every English word that is a whole sense of some entry whose headword holds a Chinese
+character, once the sense is freed of parenthesised remarks and of a leading "to", "a", "an" or
+"the" (a reading's senses are its parts between "; "). Senses that merely contain the word are not
+used: of those judged by hand, most gave no translation of the word (喉结 "Adam's apple" for
+apple). "to be" and a word gives the word ("to be afraid": afraid). A word that no sense gives
+whole is taken from the senses that are the word before a preposition ("to consist of", "to be
+located at"), if any.
+
+Ranking: the explanation lists at most MAX_CHINESE headwords, best first:
+
+1. a plain sense before one marked with a register (literary, dialect, slang, bound form, ...);
+   a word whose best sense is marked, or whose best headword is a rare single character, is left
+   out (its only translations are literary, dialect or slang), so that a look-up goes on to its
+   base form or to the next dictionary ("extended": 扩展 of extend, not 昡);
+2. for a word that some sense writes in lower case, ordinary words before names (a reading whose
+   pinyin has a capital), unless WordNet's most frequent sense of the word is a name: mark and
+   grey are explained by their ordinary words first; London, Chinese, China and August by names
+   as much as by ordinary words;
+3. a word of two or more characters, or a single character at least COMMON_CHARACTER times in
+   jieba's dictionary (Debian's python3-jieba), before a weak single character (also one read
+   as a name: 汉 for Chinese, 英 for English abbreviate their names);
+4. the first sense of a headword before later ones, and more common headwords before rarer ones,
+   weighed together: jieba's frequency in steps of a power of two, less SENSE_STEP steps for each
+   sense of the headword before the one that gives the word (死亡, whose second sense is death,
+   before the rarer 圆寂, whose first is), less SINGLE_CHARACTER_STEPS for a single character;
+5. shorter before longer, then by code.
+
+Marked, name and weak headwords are listed only while fewer than two plain ones are. An inflected
+word whose best headword is rare, while that of its base form is far more common, is left out,
+so that a look-up finds it through its base (leaves_to_base).
+
+Derived words (WordNet 3.0): a word that has no plain headword of two or more characters of its
+own takes, before its own weaker ones, the best two such headwords of the first word that WordNet
+derives it from (a pertainym, attribute or derivation pointer) and that has some, where the base's
+sense carries over (derivation_ending): an adjective from its noun with 的 ("northern" from north:
+北方的; "religious": 宗教的), an adverb from its adjective with 的 turned to 地 ("quickly":
+迅速地), a noun of action from its verb ("modification": 修改), a noun in -ness from its
+adjective without 的 ("darkness": 黑暗); the two must begin with the same SHARED_BEGINNING
+letters (unmoving is no form of motion). A word with neither takes the best one of the first
+synonym that has some and whose most frequent sense (by WordNet's tag counts) is the word's most
+frequent sense too ("info" from information: 信息). A participle takes none: the look-up finds it
+through its verb.
+
+British spellings (SCOWL, Debian's scowl): a word of british-words up to SCOWL_SIZE whose
+American spelling, found by the spelling rules of BRITISH_TO_AMERICAN, is in american-words or
+english-words up to that size takes the American word's explanation (colour as color, centre as
+center, licence as license), also as the base of derived words.
+
+Phonetic: the pronunciation in the CMU lexicon (cmu_lexicon.py) of the word, else of its American
+spelling, else none.
+
+Usage: make_en_zh_cedict.py DATA_FOLDER [WordNet folder] [SCOWL folder] [jieba dict]
+Reads DATA_FOLDER/zh-en-cedict.tsv and bwr-baseforms.tsv, writes DATA_FOLDER/en-zh-cedict.tsv.
+"""
+
+import math
+import os
+import re
+import sys
+from collections import defaultdict
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from check_generated import english_sort_key, unescape  # noqa: E402
+from cmu_lexicon import pronunciation, read_lexicon, spoken  # noqa: E402
+from wordnet_english import read_tag_counts  # noqa: E402
+
+WORDNET = "/usr/share/wordnet"
+SCOWL = "/usr/share/dict/scowl"
+SCOWL_SIZE = 70
+JIEBA_DICT = "/usr/lib/python3/dist-packages/jieba/dict.txt"
+MAX_CHINESE = 5
+
+WORD = re.compile(r"^[A-Za-z]+(?:['-][A-Za-z]+)*$")
+PARENTHESES = re.compile(r"\([^()]*\)")
+LEADING = re.compile(r"^(?:to|a|an|the)\s+", re.IGNORECASE)
+# "to consist of", "to be located at": the word before a trailing preposition.
+WITH_PREPOSITION = re.compile(
+    r"^(?:be\s+)?([A-Za-z]+)\s+(?:of|in|at|on|to|with|for|from|into|about)$", re.IGNORECASE)
+# "to be afraid": the word after "be".
+AFTER_BE = re.compile(r"^be\s+([A-Za-z]+(?:['-][A-Za-z]+)*)$", re.IGNORECASE)
+NAME_TAIL = re.compile(r"\s+(?:language|people|person)$")
+HAN = re.compile(r"[\u3400-\u9fff]")
+READING = re.compile(r"^\[([^\]]*)\] (.*)$")
+# A one-character headword less frequent than this (in jieba's dictionary) is weak: most such
+# characters give a word only in literary or bound use.
+COMMON_CHARACTER = 1024
+# Each sense before the one that gives a word counts as dividing the headword's frequency by 2 to
+# this power.
+SENSE_STEP = 1
+# A single character counts as dividing its frequency by 2 to this power: jieba counts a character
+# also where it is part of a longer word, and a reader looks for the word (分布 before 分, 忽略
+# before 忽; 水 and 门 stay first).
+SINGLE_CHARACTER_STEPS = 3
+# Remarks that mark a sense as outside plain present-day usage.
+REGISTERS = {
+    "tw", "hk", "literary", "classical", "old", "archaic", "arch.", "in former times", "dialect",
+    "cantonese", "slang", "internet slang", "internet", "vulgar", "derog.", "euphemism",
+    "jocular", "humble", "honorific", "neologism", "bound form", "idiom", "proverb", "saying",
+    "fig.", "lit.", "onom.", "name", "surname", "abbr.",
+}
+# British spelling -> American spelling, tried in this order at every place of the word.
+BRITISH_TO_AMERICAN = (
+    ("our", "or"), ("tre", "ter"), ("tres", "ters"), ("tred", "tered"), ("bre", "ber"),
+    ("ence", "ense"), ("ise", "ize"), ("isa", "iza"), ("isi", "izi"), ("yse", "yze"),
+    ("ysi", "yzi"), ("ogue", "og"), ("mme", "m"), ("ll", "l"), ("ae", "e"), ("oe", "e"),
+    ("ey", "ay"),
+)
+# WordNet pointers from a word to the word it is derived from or about: pertainym, attribute,
+# derivation.
+DERIVATION_POINTERS = ("\\", "=", "+")
+# An inflected word whose best headword is less common than this in jieba's dictionary, while its
+# base lists one BASE_ADVANTAGE times as common, is left to its base.
+RARE_HEADWORD = 200
+BASE_ADVANTAGE = 2
+# How many letters a derived word and its base begin with alike.
+SHARED_BEGINNING = 3
+# The endings of nouns that name the action of their verb.
+ACTION_NOUN_ENDINGS = ("tion", "sion", "ment", "ance", "ence", "al")
+
+
+def word_frequencies(path):
+    frequencies = {}
+    with open(path, encoding="utf-8") as source:
+        for line in source:
+            fields = line.split(" ")
+            if len(fields) >= 2 and fields[1].isdigit():
+                frequencies[fields[0]] = max(frequencies.get(fields[0], 0), int(fields[1]))
+    return frequencies
+
+
+def read_chinese_english(path):
+    """{headword: [(pinyin, [sense])]} of zh-en-cedict.tsv, readings in its order."""
+    readings = {}
+    with open(path, encoding="utf-8") as source:
+        for line in source:
+            if line.startswith(("#", "@")) or not line.strip():
+                continue
+            headword, pinyin, explanation = line.rstrip("\n").split("\t")
+            body = unescape(explanation)[len("<解释>"):-len("</解释>")]
+            entry = []
+            for reading in body.split("\n"):
+                match = READING.match(reading)
+                if match and "\n" in body:
+                    entry.append((match.group(1), match.group(2).split("; ")))
+                else:
+                    entry.append((pinyin, reading.split("; ")))
+            readings[headword] = entry
+    return readings
+
+
+def is_name(pinyin):
+    return pinyin[:1].isupper()
+
+
+def is_marked(sense):
+    return any(
+        remark.strip().lower() in REGISTERS
+        for inner in re.findall(r"\(([^()]*)\)", sense)
+        for remark in re.split(r"[,;]", inner))
+
+
+def sense_word(sense, name):
+    """(word, whole): the English word that a sense gives, whole (also after "be") or with a
+    preposition after it; None when it gives none. A name's sense also gives the name before a
+    comma ("London, capital of United Kingdom") and before "language" or "people" ("Greek
+    language")."""
+    if sense.startswith(("CL:", "lit.", "fig.", "see ")):
+        return None
+    plain = sense
+    while PARENTHESES.search(plain):
+        plain = PARENTHESES.sub(" ", plain)
+    if HAN.search(plain):
+        return None
+    plain = LEADING.sub("", " ".join(plain.split())).strip(" .,!?")
+    if name:
+        plain = NAME_TAIL.sub("", plain.split(",")[0])
+    if WORD.match(plain):
+        return plain, True
+    match = AFTER_BE.match(plain)
+    if match:
+        return match.group(1), True  # "to be afraid": afraid, as Chinese says it
+    match = WITH_PREPOSITION.match(plain)
+    if match:
+        return match.group(1), False
+    return None
+
+
+def rank(marked, name, abbreviation, sense, frequency, headword):
+    """The order of the headwords that give a word: smaller first. sense counts the senses of
+    the headword before the one that gives the word; abbreviation tells a name's reading."""
+    single = len(headword) == 1
+    weak = single and (abbreviation or frequency < COMMON_CHARACTER)
+    return (
+        1 if marked else 0,
+        1 if name else 0,
+        1 if weak else 0,
+        SENSE_STEP * sense - (int(math.log2(frequency)) if frequency else 0) +
+        (SINGLE_CHARACTER_STEPS if single else 0),
+        len(headword),
+    )
+
+
+def is_plain(order):
+    return not any(order[:3])
+
+
+def chosen(ranked):
+    """The headwords listed for a word, best first: at most MAX_CHINESE, and marked, name or weak
+    ones only while fewer than two plain ones are listed."""
+    listed, plain = [], 0
+    for headword, order in ranked:
+        if len(listed) == MAX_CHINESE:
+            break
+        if plain >= 2 and not is_plain(order):
+            continue
+        listed.append(headword)
+        plain += is_plain(order)
+    return listed
+
+
+def invert(readings, frequencies, names_first):
+    """{lower-case word: (spellings, [(headword, rank)] best first)} for the words whose best
+    sense is not marked; names_first holds the words whose names go with their ordinary words."""
+    whole = defaultdict(dict)  # lower-case word -> {headword: [(marked, name, sense, frequency)]}
+    prepositional = defaultdict(dict)
+    spellings = defaultdict(set)
+    for headword, entry in readings.items():
+        if not HAN.search(headword):
+            continue
+        frequency = frequencies.get(headword, 0)
+        before = 0  # the senses of the headword before this one
+        ordered = sorted(entry, key=lambda reading: (is_name(reading[0]), -len(reading[1])))
+        for pinyin, senses in ordered:
+            for sense in senses:
+                found = sense_word(sense, is_name(pinyin))
+                if found:
+                    word, is_whole = found
+                    key = word.lower()
+                    facts = (is_marked(sense), is_name(pinyin), before, frequency)
+                    target = whole if is_whole else prepositional
+                    target[key].setdefault(headword, []).append(facts)
+                    spellings[key].add(word)
+                before += 1
+    words = {}
+    for key, forms in spellings.items():
+        # Names go after ordinary words only for a word that some sense writes in lower case.
+        lower_case = key in forms and key not in names_first
+        candidates = {
+            headword: min(rank(marked, name and lower_case, name, sense, frequency, headword)
+                          for marked, name, sense, frequency in facts)
+            for headword, facts in (whole.get(key) or prepositional[key]).items()}
+        ranked = sorted(candidates.items(), key=lambda item: (item[1], item[0]))
+        best_headword, best = ranked[0]
+        if best[0] or (best[2] and frequencies.get(best_headword, 0) < COMMON_CHARACTER):
+            continue  # only marked senses or rare characters: no usual translation
+        words[key] = (forms, ranked)
+    return words
+
+
+def derivation_ending(kind, word, base_kind, base):
+    """What a word of WordNet part kind ("n", "a", "r") derived from base, of part base_kind,
+    adds to the base's Chinese, or None when the base's sense does not carry over: also when the
+    two begin differently (unmoving is no form of motion, multiphase none of phase)."""
+    if word[:SHARED_BEGINNING] != base[:SHARED_BEGINNING]:
+        return None
+    if kind == "a" and base_kind == "n":
+        return "的"  # religious: 宗教的
+    if kind == "r" and base_kind == "a":
+        return "地"  # quickly: 迅速地
+    if kind == "n" and base_kind == "v" and word.endswith(ACTION_NOUN_ENDINGS):
+        return ""  # modification: 修改
+    if kind == "n" and base_kind == "a" and word.endswith("ness"):
+        return ""  # darkness: 黑暗
+    return None
+
+
+def read_irregular_forms(path):
+    """{irregular form: [base forms]} of bwr-baseforms.tsv."""
+    forms = {}
+    with open(path, encoding="utf-8") as table:
+        for line in table:
+            if not line.startswith("#") and "\t" in line:
+                word, bases = line.rstrip("\n").split("\t")
+                forms[word] = bases.split(";")
+    return forms
+
+
+def inflection_bases(word, irregular):
+    """The base forms that an inflected word may have: the irregular forms' or the regular ones
+    of "-s", "-ed" and "-ing" (the look-up tries the same and more)."""
+    if word in irregular:
+        return irregular[word]
+    bases = []
+    for ending, replacements in (("ies", ("y",)), ("es", ("", "e")), ("s", ("",)),
+                                 ("ied", ("y",)), ("ed", ("", "e")), ("ing", ("", "e"))):
+        if word.endswith(ending) and len(word) > len(ending) + 2:
+            stem = word[:-len(ending)]
+            bases += [stem + replacement for replacement in replacements]
+            if len(stem) > 2 and stem[-1] == stem[-2]:
+                bases.append(stem[:-1])  # stopped: stop
+            break
+    return bases
+
+
+def leaves_to_base(word, ranked, words, irregular, frequencies):
+    """True when an inflected word's own best headword is rare (below RARE_HEADWORD in jieba's
+    dictionary) and a base form lists one at least BASE_ADVANTAGE times as common: the word then
+    has no entry, and a look-up finds it through that base ("installed": 安装 of install, not
+    配用; "sworn": 发誓 of swear, not 结拜 of sworn brothers)."""
+    own = frequencies.get(ranked[0][0], 0)
+    if own >= RARE_HEADWORD:
+        return False
+    for base in inflection_bases(word, irregular):
+        if base in words and base != word:
+            common = max(frequencies.get(headword, 0) for headword in chosen(words[base][1]))
+            if common >= BASE_ADVANTAGE * max(own, 1):
+                return True
+    return False
+
+
+def read_wordnet_relations(folder):
+    """{lower-case word: [(lower-case base, ending, count)]}: the words that WordNet derives a word
+    from (derivation_ending), in WordNet's order, with what each adds to the base's Chinese and how
+    many of its headwords it gives (two; one from a synonym, whose later headwords may be of its
+    other senses); the lower-case words whose most frequent sense is a name (China, August); and
+    how WordNet writes each lower-case word ("Canadian")."""
+    synset_words = {}
+    capitalised = {}
+    spellings = {}
+    pointers = []
+    for part in ("noun", "verb", "adj", "adv"):
+        with open(os.path.join(folder, "data." + part), encoding="latin-1") as data:
+            for line in data:
+                if line.startswith(" "):
+                    continue
+                fields = line.split(" | ")[0].split()
+                offset, kind = fields[0], fields[2].replace("s", "a")
+                count = int(fields[3], 16)
+                written = [re.sub(r"\([a-z]+\)$", "", fields[4 + 2 * k]) for k in range(count)]
+                words = [word.lower() for word in written]
+                synset_words[(offset, kind)] = words
+                capitalised[(offset, kind)] = {word.lower() for word in written if word[0].isupper()}
+                for word in written:
+                    # Lower case when some synset writes the word so, else as the first writes it.
+                    if word.islower() or word.lower() not in spellings:
+                        spellings[word.lower()] = word
+                at = 4 + 2 * count
+                for k in range(int(fields[at])):
+                    symbol, target, target_kind, numbers = fields[at + 1 + 4 * k:at + 5 + 4 * k]
+                    if symbol not in DERIVATION_POINTERS:
+                        continue
+                    source, goal = int(numbers[:2], 16), int(numbers[2:], 16)
+                    for word in [words[source - 1]] if source else words:
+                        if WORD.match(word):
+                            target_key = (target, target_kind.replace("s", "a"))
+                            pointers.append((word, kind, target_key, goal))
+    related = defaultdict(list)
+    first_senses = read_first_senses(folder)
+    for word, kind, target, goal in pointers:
+        goals = synset_words.get(target, [])
+        for base in [goals[goal - 1]] if goal and goal <= len(goals) else goals:
+            ending = derivation_ending(kind, word, target[1], base)
+            if ending is not None and base != word and (base, ending, 2) not in related[word]:
+                related[word].append((base, ending, 2))
+    # Then the synonyms whose most frequent sense is the word's: their Chinese is of that sense.
+    for word, synset in first_senses.items():
+        if not WORD.match(word):
+            continue  # a lemma of several words: the phrase store's
+        for other in synset_words.get(synset, []):
+            if first_senses.get(other) != synset or other == word:
+                continue
+            if (other, "", 1) not in related[word]:
+                related[word].append((other, "", 1))
+    names_first = {word for word, synset in first_senses.items() if word in capitalised[synset]}
+    return related, names_first, spellings
+
+
+def read_first_senses(folder):
+    """{lower-case lemma: (offset, part letter)}: the synset of the lemma's most frequent sense by
+    WordNet's tag counts (cntlist.rev), of equal counts the first part of speech (noun, verb,
+    adjective, adverb) and the first sense."""
+    counts = read_tag_counts(os.path.join(folder, "cntlist.rev"))
+    best = {}
+    for order, (part, letter) in enumerate((("noun", "n"), ("verb", "v"), ("adj", "a"),
+                                            ("adv", "r"))):
+        with open(os.path.join(folder, "index." + part), encoding="latin-1") as index:
+            for line in index:
+                if line.startswith(" "):
+                    continue
+                fields = line.split()
+                offsets = fields[6 + int(fields[3]):]
+                for number, offset in enumerate(offsets, 1):
+                    key = (-counts.get((fields[0], part, number), 0), order, number)
+                    if fields[0] not in best or key < best[fields[0]][0]:
+                        best[fields[0]] = (key, (offset, letter))
+    return {lemma: synset for lemma, (_, synset) in best.items()}
+
+
+def derived_headwords(word, words, related):
+    """The best headwords of two or more characters that a derived word takes from the first word
+    it is derived from that has some, with the derivation's ending."""
+    for base, ending, taken in related.get(word, []):
+        if base not in words:
+            continue
+        _, ranked = words[base]
+        plain = [headword for headword, order in ranked if is_plain(order) and len(headword) > 1]
+        if plain:
+            return [(headword[:-1] if headword.endswith("的") else headword) + ending
+                    for headword in plain[:taken]]
+    return []
+
+
+def american_spellings(folder):
+    """{British spelling: American spelling}: a word of SCOWL's british-words and the first
+    spelling by BRITISH_TO_AMERICAN that american-words or english-words (the words of both) list,
+    all up to SCOWL_SIZE."""
+    def words(kind):
+        found = set()
+        for name in os.listdir(folder):
+            stem, _, size = name.rpartition(".")
+            if stem == kind + "-words" and size.isdigit() and int(size) <= SCOWL_SIZE:
+                with open(os.path.join(folder, name), encoding="latin-1") as listed:
+                    found.update(line.strip() for line in listed if line.strip())
+        return found
+
+    british, american = words("british"), words("american") | words("english")
+    mapping = {}
+    for word in sorted(british):
+        for old, new in BRITISH_TO_AMERICAN:
+            at = word.find(old)
+            while at >= 0 and word not in mapping:
+                candidate = word[:at] + new + word[at + len(old):]
+                if candidate in american:
+                    mapping[word] = candidate
+                at = word.find(old, at + 1)
+    return mapping
+
+
+HEADER = """\
+# English-Chinese dictionary inverted from CC-CEDICT (https://cc-cedict.org) by
+# data/tools/make_en_zh_cedict.py from zh-en-cedict.tsv, with the phonetics of the CMU pronouncing
+# dictionary, words derived by WordNet 3.0 and British spellings of SCOWL; do not edit by hand.
+# CC-CEDICT is licensed under the Creative Commons Attribution-ShareAlike 4.0 International
+# License (CC-CEDICT-LICENSE), and so is this file.
+@name	英汉词典 (CC-CEDICT 反查)
+@description	由 CC-CEDICT 的英文释义反查所得的汉语词语（CC BY-SA 4.0）；CMU 发音词典的音标
+@type	1
+@class	1
+"""
+
+
+def main(arguments):
+    if not 1 <= len(arguments) <= 4:
+        print(__doc__, file=sys.stderr)
+        return 2
+    folder = arguments[0]
+    wordnet = arguments[1] if len(arguments) > 1 else WORDNET
+    scowl = arguments[2] if len(arguments) > 2 else SCOWL
+    frequencies = word_frequencies(arguments[3] if len(arguments) > 3 else JIEBA_DICT)
+    readings = read_chinese_english(os.path.join(folder, "zh-en-cedict.tsv"))
+    related, names_first, spellings = read_wordnet_relations(wordnet)
+    words = invert(readings, frequencies, names_first)
+    irregular = read_irregular_forms(os.path.join(folder, "bwr-baseforms.tsv"))
+    words = {word: entry for word, entry in words.items()
+             if not leaves_to_base(word, entry[1], words, irregular, frequencies)}
+    american = american_spellings(scowl)
+    # A British spelling has the senses of its American one, also as the base of derived words.
+    for word, spelling in american.items():
+        if spelling in words:
+            words[word] = ({word}, words[spelling][1])
+
+    explained = {}  # lower-case word -> (headword, [Chinese])
+    derived = 0
+    for key in set(words) | set(related):
+        own = words.get(key)
+        listed = chosen(own[1]) if own else []
+        strong = own and any(is_plain(order) and len(headword) > 1 for headword, order in own[1])
+        # A participle is found through its verb, which the look-up tries; a plural that WordNet
+        # lists on its own is a word of its own (glasses).
+        participle = key.endswith(("ed", "ing")) and any(
+            base in words for base in inflection_bases(key, irregular))
+        if not strong and not participle:
+            extra = [h for h in derived_headwords(key, words, related) if h not in listed]
+            if extra:
+                derived += 1
+                listed = (extra + listed)[:MAX_CHINESE]
+        if not listed:
+            continue
+        forms = own[0] if own else {spellings.get(key, key)}
+        explained[key] = (key if key in forms else sorted(forms)[0], listed)
+    british = 0
+    for word, spelling in american.items():
+        if spelling in explained:
+            explained[word] = (word, explained[spelling][1])
+            british += 1
+
+    lexicon = read_lexicon()
+    lines = []
+    with_phonetic = 0
+    for headword, listed in explained.values():
+        phonetic = ""
+        # A British spelling is said as its American one, which the lexicon knows more often.
+        for spelling in (headword, american.get(headword.lower(), headword)):
+            if not phonetic and spoken(spelling) in lexicon:
+                phonetic = pronunciation(lexicon[spoken(spelling)], "nil")
+                with_phonetic += 1
+        lines.append((english_sort_key(headword),
+                      f"{headword}\t{phonetic}\t<解释>{'；'.join(listed)}</解释>"))
+    lines.sort()
+    with open(os.path.join(folder, "en-zh-cedict.tsv"), "w", encoding="utf-8",
+              newline="\n") as out:
+        out.write(HEADER)
+        for _, line in lines:
+            out.write(line + "\n")
+    print(f"en-zh-cedict.tsv: {len(lines)} words, {with_phonetic} with a phonetic, "
+          f"{derived} with derived headwords, {british} British spellings")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
