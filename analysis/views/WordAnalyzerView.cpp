@@ -2,6 +2,7 @@
 
 #include "analysis/core/SourceText.h"
 #include "analysis/core/WordText.h"
+#include "analysis/views/ExportSettingDlg.h"
 #include "analysis/views/SourceRichEditView.h"
 #include "dictui/DictWordEntryAddDlg.h"
 #include "engine/config/DictGroup.h"
@@ -311,9 +312,28 @@ bool CWordAnalyzerView::Offers(UINT command) const {
                m_services.remarkGroups != nullptr && RemarkWaitDialog() != nullptr;
     case 33059: // the upper view removes its remarks
         return GetSourceView() != nullptr;
+    case 32810: // export every page
+    case 33014: // export the ticked words
+        return true;
     default:
         return AnalyzerPane::Offers(command);
     }
+}
+
+void CWordAnalyzerView::ExportAllLists(int selectedOnly) {
+    ExportWordLists(
+        this,
+        [this, selectedOnly] {
+            std::vector<ExportPage> pages;
+            for (const GroupPage& group : m_groups) {
+                pages.push_back(group.page->GetExportPage(selectedOnly != 0));
+            }
+            if (m_pUnknownPage) {
+                pages.push_back(m_pUnknownPage->GetExportPage(selectedOnly != 0));
+            }
+            return pages;
+        },
+        true);
 }
 
 void CWordAnalyzerView::RemarkSource(int selection) {

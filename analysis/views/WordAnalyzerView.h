@@ -81,6 +81,8 @@ public:
     // Annotates the rich-text source after the settings dialog, under the wait dialog.
     void RemarkSource(int selection) override;
     bool Offers(UINT command) const override;
+    // Exports every page, in tab order: all shown rows, or with selectedOnly the checked ones.
+    void ExportAllLists(int selectedOnly) override;
 
     bool IsAnalysing() const { return m_bAnalysing; }
     bool IsReading() const { return m_bReading; }
