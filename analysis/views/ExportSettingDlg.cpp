@@ -13,7 +13,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -61,19 +60,10 @@ CExportSettingDlg::CExportSettingDlg(QWidget* parent)
     auto* formatRow = new QHBoxLayout;
     formatRow->addWidget(new QLabel(QString::fromUtf8("导出格式："), this));
     formatRow->addWidget(format, 1);
-    auto* ok = new QPushButton(QString::fromUtf8("确定"), this);
-    SetControlId(ok, IDOK);
-    ok->setDefault(true);
-    auto* cancel = new QPushButton(QString::fromUtf8("取消"), this);
-    SetControlId(cancel, IDCANCEL);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(content);
     layout->addLayout(formatRow);
-    layout->addLayout(buttons);
+    layout->addLayout(OkCancelRow(this));
 }
 
 void CExportSettingDlg::DoDataExchange(CDataExchange* exchange) {

@@ -75,6 +75,15 @@ protected:
         });
     }
 
+    // One save dialog was shown, for that extension and filter, asking before it overwrites.
+    void ExpectSaveDialog(const char* extension, const char* filter) {
+        ASSERT_EQ(services.fileDialogs.size(), 1U);
+        EXPECT_FALSE(services.fileDialogs[0].open);
+        EXPECT_EQ(services.fileDialogs[0].defaultExtension.str(), extension);
+        EXPECT_EQ(services.fileDialogs[0].filter, Cp936(filter));
+        EXPECT_TRUE(services.fileDialogs[0].overwritePrompt);
+    }
+
     std::string Target(const char* name) const { return folder.filePath(name).toStdString(); }
 
     ScriptedUiServices services;
@@ -93,11 +102,7 @@ TEST_F(WordListExportViewTest, PageExportWritesTheShownCheckedRowsAsText) {
     AnswerSettings("文本格式");
     services.AnswerFile(CString(Target("out.txt")));
     page.OnExport();
-    ASSERT_EQ(services.fileDialogs.size(), 1U);
-    EXPECT_EQ(services.fileDialogs[0].defaultExtension.str(), "txt");
-    EXPECT_EQ(services.fileDialogs[0].filter,
-              Cp936("文本文件 (*.txt)|*.txt|All Files (*.*)|*.*||"));
-    EXPECT_TRUE(services.fileDialogs[0].overwritePrompt);
+    ExpectSaveDialog("txt", "文本文件 (*.txt)|*.txt|All Files (*.*)|*.*||");
     std::string expected = Cp936("【P】\r\n单词\t解释\t次数\t\r\n").str();
     for (int i = 25; i < 50; ++i) {
         if (i != 26) {
@@ -113,10 +118,7 @@ TEST_F(WordListExportViewTest, HtmlExportAsksForAnHtmFile) {
     AnswerSettings("网页格式");
     services.AnswerFile(CString(Target("out.htm")));
     page.OnExport();
-    ASSERT_EQ(services.fileDialogs.size(), 1U);
-    EXPECT_EQ(services.fileDialogs[0].defaultExtension.str(), "htm");
-    EXPECT_EQ(services.fileDialogs[0].filter,
-              Cp936("网页文件 (*.htm;*.html)|*.htm;*.html|All Files (*.*)|*.*||"));
+    ExpectSaveDialog("htm", "网页文件 (*.htm;*.html)|*.htm;*.html|All Files (*.*)|*.*||");
     const std::string html = FileBytes(Target("out.htm"));
     EXPECT_NE(html.find("<th class=\"DictWord\">w00 </th><td></td><td>0</td>"), std::string::npos);
 }
