@@ -1,5 +1,6 @@
 #include "analysis/core/AnalysisPipeline.h"
 
+#include "analysis/core/HistoryCount.h"
 #include "analysis/core/WordText.h"
 #include "engine/manager/DictManager.h"
 #include "engine/stores/HistoryListFile.h"
@@ -280,20 +281,15 @@ void AnalysisPipeline::MergeDuplicates(WordList& words) const {
 
 void AnalysisPipeline::AutoAddToHistory(WordList& words) {
     const CString& path = input_.sourcePath;
-    if (path.IsEmpty() || path.CompareNoCase("about:blank") == 0) {
+    if (!IsCountablePath(path)) {
         return;
     }
     if (manager_.m_pHistoryListFile && manager_.m_pHistoryListFile->Contains(path)) {
         return;
     }
-    CObArray list(&CWordEntry::runtimeClass);
-    for (const auto& word : words) {
-        list.Add(word.get());
-    }
-    if (manager_.AddWordsToHistory(input_.history, path, list)) {
+    if (CountWordsIntoHistory(manager_, input_.history, path, words)) {
         historyUpdated_ = true;
     }
-    list.RemoveAll();
 }
 
 void AnalysisPipeline::FillHistoryCounts(WordList& words) const {

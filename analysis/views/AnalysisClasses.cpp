@@ -2,6 +2,7 @@
 
 #include "analysis/views/HistoryDialogs.h"
 #include "analysis/views/SourceRichEditView.h"
+#include "analysis/views/StatFileWaitDlg.h"
 #include "analysis/views/TextDialogs.h"
 #include "analysis/views/WordAnalyzerDoc.h"
 #include "analysis/views/WordAnalyzerView.h"
@@ -59,9 +60,14 @@ void RegisterAnalysisClasses(MainAppServices& app) {
             CSelectHistoryDlg dialog(&app.GetDictManager());
             return dialog.DoModal() == IDOK ? dialog.m_pChosenHistory : nullptr;
         };
+        services.statFileWaitDialog = [&app] {
+            return MainAppServices::DialogAs<CStatFileWaitDlg>(app.m_pStatFileWaitDlg);
+        };
         view->SetServices(std::move(services));
         return static_cast<CView*>(view);
     });
+    registry.RegisterDialog("CStatFileWaitDlg",
+                            [] { return static_cast<QDialog*>(new CStatFileWaitDlg); });
     registry.RegisterDialog("CWordListWordEntryDlg",
                             [] { return static_cast<QDialog*>(new CWordListWordEntryDlg); });
 }

@@ -1,14 +1,20 @@
 #include "analysis/views/WordAnalyzerView.h"
 
+#include "analysis/core/HistoryCount.h"
 #include "analysis/core/SourceText.h"
 #include "analysis/core/WordText.h"
+#include "analysis/views/ExportSettingDlg.h"
 #include "analysis/views/SourceRichEditView.h"
+#include "analysis/views/StatFileWaitDlg.h"
 #include "dictui/DictWordEntryAddDlg.h"
 #include "engine/config/DictGroup.h"
 #include "engine/manager/DictManager.h"
+#include "engine/stores/HistoryListFile.h"
+#include "engine/stores/HistoryRegist.h"
 #include "platform/base/CodePage.h"
 #include "platform/ui/CListCtrl.h"
 #include "platform/ui/Document.h"
+#include "platform/ui/UiServices.h"
 #include "platform/ui/WidgetText.h"
 #include "remark/dialogs/RemarkSettingDialog.h"
 #include "remark/dialogs/RemarkWaitDlg.h"
@@ -214,9 +220,10 @@ void CWordAnalyzerView::StartAnalysis(int selection) {
     input.sourcePath = GetDocument() ? GetDocument()->GetPathName() : CString();
     m_bHistoryUpdated = false;
     if (input.options.checkHistory && input.options.historyAutoUpdate &&
-        !input.sourcePath.IsEmpty() && input.sourcePath.CompareNoCase("about:blank") != 0) {
+        IsCountablePath(input.sourcePath)) {
         input.history = ChooseHistory();
     }
+    m_strHistoryName = input.history ? input.history->m_strName : CString();
 
     m_bSelection = selection != 0;
     CString text;
@@ -311,9 +318,114 @@ bool CWordAnalyzerView::Offers(UINT command) const {
                m_services.remarkGroups != nullptr && RemarkWaitDialog() != nullptr;
     case 33059: // the upper view removes its remarks
         return GetSourceView() != nullptr;
+    case 32860: // count into the history
+        return CanAddToHistory();
+    case 32810: // export every page
+    case 33014: // export the ticked words
+        return true;
     default:
         return AnalyzerPane::Offers(command);
     }
+}
+
+CStatFileWaitDlg* CWordAnalyzerView::StatFileWaitDialog() const {
+    return m_services.statFileWaitDialog ? m_services.statFileWaitDialog() : nullptr;
+}
+
+bool CWordAnalyzerView::CanAddToHistory() const {
+    const CStatFileWaitDlg* wait = StatFileWaitDialog();
+    return (GetRichSource() != nullptr || GetWebSource() != nullptr) &&
+           m_services.manager != nullptr && wait != nullptr && !wait->IsRunningModal() &&
+           !m_bCounting && !m_bAnalysing;
+}
+
+void CWordAnalyzerView::OnAddToHistory() {
+    if (!CanAddToHistory()) {
+        return;
+    }
+    CDictManager& manager = *m_services.manager;
+    const CString path = GetDocument() ? GetDocument()->GetPathName() : CString();
+    const auto ask = [this](const CString& question) {
+        return UiServices::Current().MessageBox(this, question, Cp936("提示"),
+                                                MB_YESNO | MB_ICONQUESTION) == IDYES;
+    };
+    if (m_bHistoryUpdated && GetSourceKind() != SourceKind::WebPage &&
+        !ask(Cp936("本文档已经统计过.是否再次执行统计？"))) {
+        return;
+    }
+    if (IsCountablePath(path) && manager.m_pHistoryListFile &&
+        manager.m_pHistoryListFile->Contains(path)) {
+        if (!ask(Cp936("文件:") + path +
+                 Cp936(".\r\n历史词频中已经包含该文件的统计信息.是否要再次添加？"))) {
+            return;
+        }
+    }
+    CHistoryRegist* history =
+        m_strHistoryName.IsEmpty() ? nullptr : manager.FindHistory(m_strHistoryName);
+    if (history == nullptr) {
+        history = ChooseHistory();
+    }
+    if (history == nullptr) {
+        UiServices::Current().MessageBox(this, Cp936("没有选择历史词频,本文档未统计."),
+                                         Cp936("提示"), MB_OK | MB_ICONINFORMATION);
+        return;
+    }
+    m_strHistoryName = history->m_strName;
+    AnalysisOptions options;
+    options.checkHyphen = manager.m_options.CheckHyphen != 0;
+    options.checkSingleQuote = manager.m_options.CheckSingleQuote != 0;
+    CString text;
+    if (CSourceRichEditView* source = GetRichSource()) {
+        text = *source->Snapshot().text;
+    } else {
+        text = GetSourceText();
+    }
+    CStatFileWaitDlg& wait = *StatFileWaitDialog();
+    m_bCounting = true;
+    if (m_services.runningAnalyses) {
+        ++*m_services.runningAnalyses;
+    }
+    bool counted = false;
+    wait.setWindowModality(Qt::ApplicationModal);
+    wait.RunWithWorker(
+        [&] { counted = CountDocumentWords(wait, history, path, options, std::move(text)); });
+    if (m_services.runningAnalyses) {
+        --*m_services.runningAnalyses;
+    }
+    m_bCounting = false;
+    if (counted) {
+        m_bHistoryUpdated = true;
+    }
+}
+
+bool CWordAnalyzerView::CountDocumentWords(CStatFileWaitDlg& wait, CHistoryRegist* history,
+                                           const CString& path, const AnalysisOptions& options,
+                                           CString text) {
+    wait.SetText(Cp936("正在统计单词..."));
+    // The run's own list: the pages' rows point into the analysis's list, which stays as it is.
+    WordList words;
+    const CancelFlag notStopped{0};
+    CollectDocumentWords(*m_services.manager, options, std::move(text), notStopped, words);
+    const bool counted = !wait.State().IsStopped() &&
+                         CountWordsIntoHistory(*m_services.manager, history, path, words);
+    wait.EndWork();
+    return counted;
+}
+
+void CWordAnalyzerView::ExportAllLists(int selectedOnly) {
+    ExportWordLists(
+        this,
+        [this, selectedOnly] {
+            std::vector<ExportPage> pages;
+            for (const GroupPage& group : m_groups) {
+                pages.push_back(group.page->GetExportPage(selectedOnly != 0));
+            }
+            if (m_pUnknownPage) {
+                pages.push_back(m_pUnknownPage->GetExportPage(selectedOnly != 0));
+            }
+            return pages;
+        },
+        true);
 }
 
 void CWordAnalyzerView::RemarkSource(int selection) {

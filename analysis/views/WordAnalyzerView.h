@@ -22,6 +22,7 @@ class CHistoryRegist;
 class CRemarkSettingDialog;
 class CRemarkWaitDlg;
 class CSourceRichEditView;
+class CStatFileWaitDlg;
 class WebSourceView;
 class CWordListWordEntryDlg;
 class QTabWidget;
@@ -54,6 +55,8 @@ public:
         std::function<CDictWordEntryAddDlg*()> addWordDialog;
         // The history picked when there is no default history; null when cancelled.
         std::function<CHistoryRegist*()> selectHistory;
+        // The application's wait dialog of the word counts.
+        std::function<CStatFileWaitDlg*()> statFileWaitDialog;
     };
 
     CWordAnalyzerView();
@@ -81,8 +84,17 @@ public:
     // Annotates the rich-text source after the settings dialog, under the wait dialog.
     void RemarkSource(int selection) override;
     bool Offers(UINT command) const override;
+    // Command 32860: counts the source's whole text into the history under the wait dialog,
+    // after asking whether to count it again.
+    void OnAddToHistory() override;
+    // Whether 32860 can run now: a source, the wait dialog, and no analysis or count running.
+    bool CanAddToHistory() const;
+    // Exports every page, in tab order: all shown rows, or with selectedOnly the checked ones.
+    void ExportAllLists(int selectedOnly) override;
 
     bool IsAnalysing() const { return m_bAnalysing; }
+    bool IsCounting() const { return m_bCounting; }
+    bool IsHistoryUpdated() const { return m_bHistoryUpdated; }
     bool IsReading() const { return m_bReading; }
     void FindNextInSource(const CString& word);
     CString GetSourceText() const override;
@@ -124,6 +136,10 @@ private:
     CHistoryRegist* ChooseHistory();
     void OnSpeechEvent(const platform::SpeechEvent& event);
     CRemarkWaitDlg* RemarkWaitDialog() const;
+    CStatFileWaitDlg* StatFileWaitDialog() const;
+    // The run of 32860 on the worker: text and options taken on the GUI thread.
+    bool CountDocumentWords(CStatFileWaitDlg& wait, CHistoryRegist* history, const CString& path,
+                            const AnalysisOptions& options, CString text);
     CDictWordEntryAddDlg* AddWordDialog() const;
 
     Services m_services;
@@ -136,6 +152,10 @@ private:
     bool m_bSelection = false;
     bool m_bAnalysing = false;
     bool m_bHistoryUpdated = false;
+    // The name of the history chosen when the last analysis started or by 32860; empty when none
+    // was. Kept by name: the histories are rebuilt when the user edits them.
+    CString m_strHistoryName;
+    bool m_bCounting = false;
     CString m_strReadText;
     bool m_bReading = false;
     WorkerThread m_worker;

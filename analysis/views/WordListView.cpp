@@ -1,5 +1,6 @@
 #include "analysis/views/WordListView.h"
 
+#include "analysis/views/ExportSettingDlg.h"
 #include "analysis/views/TextDialogs.h"
 #include "engine/dictionaries/Explanation.h"
 #include "engine/manager/DictManager.h"
@@ -135,6 +136,7 @@ CWordListView::CWordListView()
     MapCommand(kSelectAll, &CWordListView::OnSelectAll);
     MapCommand(kRemarkChecked, &CWordListView::OnRemarkChecked);
     MapCommand(kAddChecked, &CWordListView::OnAddCheckedToDictionary);
+    MapCommand(kExportChecked, &CWordListView::OnExport);
     for (const UINT id : {kProperties, kFindSource, kCheck, kUncheck}) {
         MapUpdate(id, &CWordListView::UpdateUi);
     }
@@ -285,6 +287,25 @@ std::vector<int> CWordListView::CheckedItems() const {
         }
     }
     return checked;
+}
+
+ExportPage CWordListView::GetExportPage(bool checkedOnly) const {
+    ExportPage page;
+    page.name = m_strPageName;
+    for (int item = 0; item < m_pList->GetItemCount(); ++item) {
+        if (checkedOnly && !GetCheck(item)) {
+            continue;
+        }
+        page.rows.push_back({m_pList->GetItemText(item, 0), m_pList->GetItemText(item, 1),
+                             RowOfItem(item)->m_strPhonetic, m_pList->GetItemText(item, 2),
+                             m_pList->GetItemText(item, 3), m_pList->GetItemText(item, 4)});
+    }
+    return page;
+}
+
+void CWordListView::OnExport() {
+    ExportWordLists(
+        this, [this] { return std::vector<ExportPage>{GetExportPage(true)}; }, false);
 }
 
 void CWordListView::UpdateStatus() {
@@ -515,7 +536,6 @@ void CWordListView::OnContextMenu(int row, QPoint globalPosition) {
     }
     const bool hasSelection = m_pList->GetSelectedCount() > 0;
     const bool hasChecked = !CheckedItems().empty();
-    // Exporting the checked rows comes with later work; it stays disabled.
     const struct {
         UINT id;
         const char* text;
@@ -528,7 +548,7 @@ void CWordListView::OnContextMenu(int row, QPoint globalPosition) {
         {kCheckAll, "选中全部(&L)", true},
         {kRemarkChecked, "标注选中(&M)", hasChecked && m_pHost && m_pHost->CanRemarkWords()},
         {kAddChecked, "添加选中到词典(&A)", hasChecked && m_pHost && m_pHost->CanAddToDictionary()},
-        {kExportChecked, "导出选中(&E)", false},
+        {kExportChecked, "导出选中(&E)", true},
     };
     QMenu menu(this);
     for (const auto& item : items) {

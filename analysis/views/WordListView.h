@@ -1,5 +1,6 @@
 #pragma once
 
+#include "analysis/core/WordListExport.h"
 #include "analysis/core/WordListRows.h"
 #include "platform/base/CString.h"
 #include "platform/ui/View.h"
@@ -85,6 +86,8 @@ public:
     void SetStatus(int total, int start, int shown, int checked);
     CString GetStatusText() const;
     bool GetCheck(int item) const;
+    // The shown rows as the list reads them, for an export: all, or those GetCheck calls checked.
+    ExportPage GetExportPage(bool checkedOnly) const;
     // Sorts every row by a column and shows the page of the word that was selected.
     void SortByColumn(int column, bool ascending);
     void ShowRowOf(const CString& word);
@@ -105,6 +108,8 @@ public:
     void OnFindSource();
     void OnRemarkChecked();
     void OnAddCheckedToDictionary();
+    // Exports the checked rows of the page.
+    void OnExport();
 
 private:
     void ReadPageSize();

@@ -1,10 +1,14 @@
 #include "analysis/views/HistoryDialogs.h"
 #include "analysis/views/SourceRichEditView.h"
+#include "analysis/views/StatFileWaitDlg.h"
 #include "analysis/views/WordAnalyzerView.h"
 #include "engine/dictionaries/DictWordEntry.h"
+#include "engine/stores/HistoryListFile.h"
+#include "engine/stores/HistoryRegist.h"
 #include "engine/stores/UserDictFile.h"
 #include "platform/ui/CListCtrl.h"
 #include "platform/ui/DlgItem.h"
+#include "platform/ui/Document.h"
 #include "platform/ui/WidgetText.h"
 #include "tests/analysis/AnalysisInstallation.h"
 #include "tests/support/ui/ScriptedUiServices.h"
@@ -37,6 +41,7 @@ public:
 class AnalyzerViewTest : public ::testing::Test {
 protected:
     AnalyzerViewTest() {
+        document.m_bAutoDelete = false;
         for (const auto& group : installation.manager.m_groups) {
             groups.push_back(group.get());
         }
@@ -52,9 +57,16 @@ protected:
         analyzerServices.manager = &installation.manager;
         analyzerServices.groups = groups;
         analyzerServices.runningAnalyses = &running;
+        analyzerServices.statFileWaitDialog = [this] { return &wait; };
+        analyzerServices.selectHistory = [this] {
+            ++historyQuestions;
+            return selectedHistory;
+        };
         analyzer = std::make_unique<CWordAnalyzerView>();
         analyzer->SetServices(analyzerServices);
-        ASSERT_TRUE(analyzer->Create(nullptr, nullptr));
+        CCreateContext context;
+        context.m_pCurrentDoc = &document;
+        ASSERT_TRUE(analyzer->Create(nullptr, &context));
         analyzer->SetSource(SourceKind::Text, false, source.get(), &frame);
         source->SetAnalyzerPane(analyzer.get());
     }
@@ -79,6 +91,10 @@ protected:
     std::vector<CDictGroup*> groups;
     std::atomic<int> running{0};
     FakeFrame frame;
+    CStatFileWaitDlg wait;
+    CHistoryRegist* selectedHistory = nullptr;
+    int historyQuestions = 0;
+    CDocument document;
     std::unique_ptr<CSourceRichEditView> source;
     std::unique_ptr<CWordAnalyzerView> analyzer;
 };
@@ -217,6 +233,136 @@ TEST_F(AnalyzerViewTest, ANewHistoryWhoseNameCannotBeAFileIsReportedAndNotAdded)
     EXPECT_EQ(services.messageBoxes[0].caption, Cp936("错误"));
     EXPECT_TRUE(installation.manager.m_histories.empty());
     EXPECT_EQ(dialog.m_pChosenHistory, nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// Command 32860 over the analysis installation with a history "Reading".
+class AddToHistoryTest : public AnalyzerViewTest {
+protected:
+    AddToHistoryTest() {
+        installation.manager.m_options.CheckHistory = 1;
+        installation.manager.m_options.PageNum = 50;
+        EXPECT_TRUE(installation.manager.OpenHistoryList());
+        history = installation.manager.AddHistory("Reading", "", false, true);
+        EXPECT_NE(history, nullptr);
+    }
+
+    std::uint32_t Count(const char* word) {
+        std::uint32_t total = 0;
+        std::uint32_t files = 0;
+        installation.manager.GetHistoryCounts(word, total, files);
+        return total;
+    }
+
+    // The wait dialog may end before it waits.
+    void Count() {
+        services.HandleDialogIfShown([](QDialog&) {});
+        analyzer->OnAddToHistory();
+        EXPECT_FALSE(analyzer->IsCounting());
+        EXPECT_EQ(running.load(), 0);
+    }
+
+    CHistoryRegist* history = nullptr;
+};
+
+TEST_F(AddToHistoryTest, WithoutAHistoryTheUserIsAskedAndACancelCountsNothing) {
+    Build();
+    source->GetBuffer().loadPlainText("apple apple tree");
+    services.AnswerMessageBox(IDOK);
+    analyzer->OnAddToHistory();
+    EXPECT_EQ(historyQuestions, 1);
+    ASSERT_EQ(services.messageBoxes.size(), 1U);
+    EXPECT_EQ(Utf8(services.messageBoxes[0].caption), "提示");
+    EXPECT_EQ(Count("apple"), 0U);
+    EXPECT_FALSE(analyzer->IsHistoryUpdated());
+}
+
+// Twice on a saved text: first whether to count the document again, then whether to add the
+// file again; both answered Yes, the text is counted twice.
+TEST_F(AddToHistoryTest, TwiceOnASavedTextAsksBothQuestionsInOrder) {
+    const CString path = installation.Path("story.txt");
+    document.SetPathName(path, false);
+    selectedHistory = history;
+    Build();
+    source->GetBuffer().loadPlainText("An apple and a banana, an apple tree.");
+    Count();
+    EXPECT_TRUE(services.messageBoxes.empty());
+    EXPECT_EQ(Count("apple"), 2U);
+    EXPECT_TRUE(installation.manager.m_pHistoryListFile->Contains(path));
+    EXPECT_TRUE(analyzer->IsHistoryUpdated());
+
+    services.AnswerMessageBox(IDYES);
+    services.AnswerMessageBox(IDYES);
+    Count();
+    ASSERT_EQ(services.messageBoxes.size(), 2U);
+    EXPECT_EQ(Utf8(services.messageBoxes[0].text), "本文档已经统计过.是否再次执行统计？");
+    EXPECT_EQ(Utf8(services.messageBoxes[1].text),
+              "文件:" + Utf8(path) + ".\r\n历史词频中已经包含该文件的统计信息.是否要再次添加？");
+    EXPECT_EQ(Count("apple"), 4U);
+    EXPECT_EQ(historyQuestions, 1);
+
+    services.AnswerMessageBox(IDNO);
+    Count();
+    EXPECT_EQ(Count("apple"), 4U);
+}
+
+// An unsaved text is counted without a path; the pages keep showing the analysis.
+TEST_F(AddToHistoryTest, AnUnsavedTextIsCountedAndThePagesKeepTheAnalysis) {
+    Build();
+    source->GetBuffer().loadPlainText("An apple and a banana, an apple tree.");
+    analyzer->StartAnalysis(0);
+    WaitForAnalysis();
+    const CString shown = analyzer->GetUnknownPage()->GetListCtrl()->GetItemText(0, 0);
+    ASSERT_FALSE(shown.IsEmpty());
+    selectedHistory = history;
+    Count();
+    EXPECT_EQ(Count("banana"), 1U);
+    EXPECT_FALSE(installation.manager.m_pHistoryListFile->Contains(""));
+    EXPECT_EQ(analyzer->GetUnknownPage()->GetListCtrl()->GetItemText(0, 0), shown);
+    const ExportPage page = analyzer->GetUnknownPage()->GetExportPage(false);
+    ASSERT_FALSE(page.rows.empty());
+    EXPECT_EQ(page.rows.front().word, shown);
+}
+
+TEST_F(AddToHistoryTest, IsOfferedOnlyWhileNothingRuns) {
+    Build();
+    EXPECT_TRUE(analyzer->Offers(32860));
+    wait.State().Reset();
+    services.HandleDialog([this](QDialog&) {
+        EXPECT_FALSE(analyzer->Offers(32860));
+        wait.EndWork();
+    });
+    wait.DoModal();
+    EXPECT_TRUE(analyzer->Offers(32860));
+}
+
+// Escape, the close box and the button all ask to stop; the dialog stays until the work ends.
+TEST_F(AddToHistoryTest, TheWaitDialogCancelsAndStaysUntilTheWorkEnds) {
+    for (int way = 0; way < 3; ++way) {
+        wait.State().Reset();
+        services.HandleDialog([this, way](QDialog& dialog) {
+            if (way == 0) {
+                dialog.reject();
+            } else if (way == 1) {
+                dialog.close();
+            } else {
+                qobject_cast<QPushButton*>(GetDlgItem(&dialog, IDOK))->click();
+            }
+            EXPECT_TRUE(wait.State().IsStopped());
+            EXPECT_TRUE(dialog.isVisible());
+            EXPECT_EQ(Utf8(wait.GetText()), "正在取消操作...");
+            wait.EndWork();
+        });
+        EXPECT_EQ(wait.DoModal(), IDOK);
+    }
+    // A run that ended before the dialog showed closes it at once.
+    wait.State().Reset();
+    wait.EndWork();
+    services.HandleDialogIfShown([](QDialog&) { ADD_FAILURE() << "the dialog waited"; });
+    EXPECT_EQ(wait.DoModal(), IDOK);
 }
 
 } // namespace

@@ -1,0 +1,161 @@
+#include "analysis/core/WordListExport.h"
+
+#include "platform/base/CodePage.h"
+
+namespace {
+
+CString Cp936(const char* utf8) {
+    return CString(platform::Utf8ToCp936(utf8));
+}
+
+// The page head; "%Title" stands for the title. The meta element is the only addition to the
+// head the exported pages have always had.
+constexpr const char* kHtmlHead =
+    "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=gbk\">"
+    "<title>%Title</title><link href=\"styles.css\" rel=\"stylesheet\" type=\"text/css\" />"
+    "</head><style type=\"text/css\">body {font: normal 11px auto ,Arial, 宋体, sans-serif;"
+    "color: #4f6b72;background: #E6EAE9;}a {color: #c75f3e;}#mytable {width: 700px;padding: 0;"
+    "margin: 0;}caption {padding: 0 0 5px 0;width: 700px;font: italic 11px , Verdana, Arial, "
+    "Helvetica, sans-serif;text-align: right;}th {color: #4F6B72;border-right: 1px solid #C1DAD7;"
+    "border-bottom: 1px solid #C1DAD7;border-top: 1px solid #C1DAD7;letter-spacing: 2px;"
+    "text-align: center;background: #CAE8EA url('images/bg_header.jpg') no-repeat;; "
+    "font-style:normal; font-variant:normal; font-weight:bold; font-size:13px; font-family:serif; "
+    "padding-left:12px; padding-right:6px; padding-top:6px; padding-bottom:6px}th.nobg "
+    "{border-top: 0;border-left: 0;border-right: 1px solid #C1DAD7;background: none;}td "
+    "{border-right: 1px solid #C1DAD7;border-bottom: 1px solid #C1DAD7;background: #fff;"
+    "font-size:11px;padding: 6px 6px 6px 12px;color: #4f6b72;}td.alt {background: #F5FAFA;"
+    "color: #797268;}td.PhoneAlt {background: #F5FAFA;color: #6262FF; font-family:ReZuredoro;"
+    "font-size:14px;}td.Phone {font-family:ReZuredoro; color:#6262FF;font-size:14px;}th.DictWord "
+    "{border-left: 1px solid #C1DAD7;border-top: 0;background: #fff url(images/bullet1.gif) "
+    "no-repeat;font: bold 11px, Verdana, Arial, Helvetica, sans-serif;}th.DictWordAlt "
+    "{border-left: 1px solid #C1DAD7;border-top: 0;background: #f5fafa url(images/bullet2.gif) "
+    "no-repeat;font: bold 11px, Verdana, Arial, Helvetica, sans-serif;color: #797268;}html>body "
+    "td{ font-size:11px;}span.DictTitle { font-family: 宋体; font-size: 16px; margin-bottom: 0; "
+    "font-weight:bold }</style><body>";
+
+CString HtmlText(const CString& text) {
+    CString escaped = text;
+    escaped.Replace(CString("&"), CString("&amp;"));
+    escaped.Replace(CString("<"), CString("&lt;"));
+    escaped.Replace(CString(">"), CString("&gt;"));
+    escaped.Replace(CString("\""), CString("&quot;"));
+    return escaped;
+}
+
+CString OneLineExplanation(const CString& text) {
+    CString line = text;
+    line.Remove('\t');
+    line.Remove('\r');
+    line.Remove('\n');
+    return line;
+}
+
+void AppendTextPage(CString& out, const ExportPage& page, const ExportColumns& columns) {
+    out += Cp936("【") + page.name + Cp936("】\r\n");
+    const struct {
+        bool chosen;
+        const char* title;
+    } titles[] = {{columns.word, "单词"},
+                  {columns.explanation, "解释"},
+                  {columns.phonetic, "音标"},
+                  {columns.count, "次数"},
+                  {columns.historyTotal, "历史总次数"},
+                  {columns.historyFiles, "历史文件次数"}};
+    for (const auto& title : titles) {
+        if (title.chosen) {
+            out += Cp936(title.title) + "\t";
+        }
+    }
+    out += "\r\n";
+    for (const ExportRow& row : page.rows) {
+        const struct {
+            bool chosen;
+            CString value;
+        } fields[] = {{columns.word, row.word},
+                      {columns.explanation, OneLineExplanation(row.explanation)},
+                      {columns.phonetic, row.phonetic},
+                      {columns.count, row.count},
+                      {columns.historyTotal, row.historyTotal},
+                      {columns.historyFiles, row.historyFiles}};
+        for (const auto& field : fields) {
+            if (field.chosen) {
+                out += field.value + "\t";
+            }
+        }
+        out += "\r\n";
+    }
+}
+
+void AppendHtmlPage(CString& out, const ExportPage& page, const ExportColumns& columns) {
+    out += "<span class =\"DictTitle\">" + HtmlText(page.name) + "</span>\r\n";
+    out += "<table width=\"100%\" cellspacing=\"0\">\r\n<tr>\r\n";
+    out += Cp936("<th width=\"15%\">单词</th>");
+    const struct {
+        bool chosen;
+        const char* cell;
+    } headers[] = {{columns.explanation, "<th >解释</th>"},
+                   {columns.phonetic, "<th width=\"10%\">音标</th>"},
+                   {columns.count, "<th width=\"8%\">次数</th>"},
+                   {columns.historyTotal, "<th width=\"8%\">历史总次数</th>"},
+                   {columns.historyFiles, "<th width=\"8%\">历史文件次数</th>"}};
+    for (const auto& header : headers) {
+        if (header.chosen) {
+            out += Cp936(header.cell);
+        }
+    }
+    out += "</tr>\r\n";
+    bool alternate = false;
+    for (const ExportRow& row : page.rows) {
+        const CString cellOpen = alternate ? "<td class=\"alt\">" : "<td>";
+        out += "<tr>\r\n";
+        out += (alternate ? "<th class=\"DictWordAlt\">" : "<th class=\"DictWord\">") +
+               HtmlText(row.word) + " </th>";
+        if (columns.explanation) {
+            out += cellOpen + HtmlText(row.explanation) + "</td>";
+        }
+        if (columns.phonetic) {
+            out += (alternate ? "<td class=\"PhoneAlt\">" : "<td class=\"Phone\">") +
+                   HtmlText(row.phonetic) + "</td>";
+        }
+        const struct {
+            bool chosen;
+            const CString& value;
+        } numbers[] = {{columns.count, row.count},
+                       {columns.historyTotal, row.historyTotal},
+                       {columns.historyFiles, row.historyFiles}};
+        for (const auto& number : numbers) {
+            if (number.chosen) {
+                out += cellOpen + HtmlText(number.value) + "</td>";
+            }
+        }
+        out += "</tr>\r\n";
+        alternate = !alternate;
+    }
+    out += "</table>\r\n<p>\r\n";
+}
+
+} // namespace
+
+CString BuildExportText(const std::vector<ExportPage>& pages, const ExportColumns& columns,
+                        bool blankLineAfterPage) {
+    CString out;
+    for (const ExportPage& page : pages) {
+        AppendTextPage(out, page, columns);
+        if (blankLineAfterPage) {
+            out += "\r\n";
+        }
+    }
+    return out;
+}
+
+CString BuildExportHtml(const std::vector<ExportPage>& pages, const ExportColumns& columns,
+                        const CString& title, const CString& homePage) {
+    CString out = Cp936(kHtmlHead);
+    out.Replace(CString("%Title"), title);
+    for (const ExportPage& page : pages) {
+        AppendHtmlPage(out, page, columns);
+    }
+    out += Cp936("<p>*本文件由<a href=\"") + HtmlText(homePage) +
+           Cp936("\">Quorin词典5.4</a>生成</p></body></html>");
+    return out;
+}

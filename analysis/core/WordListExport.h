@@ -1,0 +1,45 @@
+#pragma once
+
+#include "platform/base/CString.h"
+
+#include <vector>
+
+// The word-list export: the rows of the analyser's pages as tab-separated text or as an HTML page,
+// built in memory in code page 936.
+
+// The columns chosen in the export settings dialog. In both formats they come in this order.
+struct ExportColumns {
+    bool word = true;
+    bool explanation = true;
+    bool phonetic = false;
+    bool count = true;
+    bool historyTotal = false;
+    bool historyFiles = false;
+};
+
+// One row as its page shows it: the list's texts and the record's phonetic.
+struct ExportRow {
+    CString word;
+    CString explanation;
+    CString phonetic;
+    CString count;
+    CString historyTotal;
+    CString historyFiles;
+};
+
+struct ExportPage {
+    CString name;
+    std::vector<ExportRow> rows;
+};
+
+// Per page: "【name】", the titles of the chosen columns, then one line per row, every field
+// followed by a tab and every line by CR LF; an explanation loses its tabs, CRs and LFs. With
+// blankLineAfterPage (the all-pages export) each page ends with one more CR LF.
+CString BuildExportText(const std::vector<ExportPage>& pages, const ExportColumns& columns,
+                        bool blankLineAfterPage);
+
+// A page titled title with one table per page, alternate rows shaded, and a closing line that
+// links to homePage. The word column is always written. Every value is HTML-escaped; the head
+// declares the code page so that browsers read the Chinese texts right.
+CString BuildExportHtml(const std::vector<ExportPage>& pages, const ExportColumns& columns,
+                        const CString& title, const CString& homePage);
