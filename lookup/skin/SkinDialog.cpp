@@ -20,6 +20,7 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QWindow>
+#include <QWindowStateChangeEvent>
 
 namespace {
 
@@ -284,6 +285,16 @@ void CSkinDialog::changeEvent(QEvent* event) {
     if (event->type() == QEvent::ActivationChange || event->type() == QEvent::EnabledChange) {
         update(0, 0, width(), skin_->Frame().top);
     } else if (event->type() == QEvent::WindowStateChange) {
+        // The window places itself: a maximised one covers the work area of its screen, and a
+        // restored one goes back where it was.
+        const auto* change = static_cast<QWindowStateChangeEvent*>(event);
+        if (isMaximized() && !(change->oldState() & Qt::WindowMaximized) && screen()) {
+            normalGeometry_ = geometry();
+            setGeometry(screen()->availableGeometry());
+        } else if (!isMaximized() && !isMinimized() && (change->oldState() & Qt::WindowMaximized) &&
+                   normalGeometry_.isValid()) {
+            setGeometry(normalGeometry_);
+        }
         ApplyShape();
         update();
     }

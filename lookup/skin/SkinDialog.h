@@ -96,6 +96,7 @@ private:
     Clock clock_;
     Drag drag_ = Drag::None;
     int resizeHit_ = 0;
-    QPoint dragStart_;   // global position where the drag began
-    QRect dragGeometry_; // the window's geometry then
+    QPoint dragStart_;     // global position where the drag began
+    QRect dragGeometry_;   // the window's geometry then
+    QRect normalGeometry_; // where a maximised window goes back to
 };

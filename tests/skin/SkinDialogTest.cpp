@@ -124,12 +124,18 @@ TEST_F(SkinDialogTest, AnInactiveDialogShowsTheInactiveParts) {
     ExpectSkinPixel({207, 9}, {14, 9}, "TopRight stays");
 }
 
-TEST_F(SkinDialogTest, TheShapeHoldsTheCentreButNotTheRoundCorners) {
+TEST_F(SkinDialogTest, TheShapeHoldsTheCentreButNotTheRoundCornersAndAMaximisedOneHasNone) {
     EXPECT_TRUE(dialog.mask().contains(QPoint(104, 57)));
     EXPECT_FALSE(dialog.mask().contains(QPoint(0, 0)));
+    const QRect normal = dialog.geometry();
     dialog.showMaximized();
     QCoreApplication::processEvents();
     EXPECT_TRUE(dialog.mask().isEmpty());
+    EXPECT_EQ(dialog.geometry(), dialog.screen()->availableGeometry());
+    dialog.showNormal();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dialog.geometry(), normal);
+    EXPECT_FALSE(dialog.mask().contains(QPoint(0, 0)));
 }
 
 TEST_F(SkinDialogTest, WithoutASkinTheDialogKeepsItsFrameAndClientSize) {

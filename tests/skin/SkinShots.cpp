@@ -158,26 +158,26 @@ int ShowSkinnedDialog(const char* skinFile) {
     menu.actions().constFirst()->setChecked(true);
     menus.ConvertMenu(&menu);
 
-    QTimer::singleShot(4500, [&other] {
+    QTimer::singleShot(5000, [&other] {
         other.setWindowTitle(QStringLiteral("other"));
         other.setGeometry(600, 500, 200, 120);
         other.show();
         other.activateWindow();
     });
-    QTimer::singleShot(6500, [&] {
+    QTimer::singleShot(8000, [&] {
         other.hide();
         dialog.activateWindow();
         dialog.SystemMenu()->popup(dialog.mapToGlobal(QPoint(6, 24)));
     });
-    QTimer::singleShot(9000, [&] {
+    QTimer::singleShot(11000, [&] {
         dialog.SystemMenu()->hide();
         dialog.showMaximized();
     });
-    QTimer::singleShot(11500, [&] {
+    QTimer::singleShot(14000, [&] {
         dialog.showNormal();
         menu.popup(QPoint(420, 120));
     });
-    QTimer::singleShot(14500, &QCoreApplication::quit);
+    QTimer::singleShot(17000, &QCoreApplication::quit);
     return QApplication::exec();
 }
 
