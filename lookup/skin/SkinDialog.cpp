@@ -179,7 +179,13 @@ void CSkinDialog::ApplyShape() {
         clearMask();
         return;
     }
-    setMask(skin_->Region(size()));
+    // A shape that covers nothing would leave no window to click: the whole window stays.
+    const QRegion shape = skin_->Region(size());
+    if (shape.isEmpty()) {
+        clearMask();
+    } else {
+        setMask(shape);
+    }
 }
 
 int CSkinDialog::HitAt(const QPoint& point) const {

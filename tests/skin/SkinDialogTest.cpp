@@ -233,4 +233,30 @@ TEST_F(SkinDialogTest, TheSystemMenuOffersWhatTheWindowStateAllows) {
 
 } // namespace
 
+namespace {
+
+TEST_F(SkinDialogTest, BadFramesDrawWhatTheyHaveAndKeepAWindowToClick) {
+    WriteSkin(R"(<skin><windowSkins><windowSkin><target window="Bare"/>
+        <parts><part name="Top" rect="0,0,0,0"/></parts>
+        <region><shape type="rectangle" rect="5,5,5,5"/></region>
+        <caption rect="0,0,2,2"/><image path="w.bmp"/></windowSkin></windowSkins></skin>)");
+    ASSERT_TRUE(manager.LoadSkin().empty());
+    CTestSkinDlg bare(manager);
+    bare.resize(50, 30);
+    ASSERT_TRUE(bare.ApplySkin("Bare", 0, false));
+    bare.setWindowTitle(QStringLiteral("A caption far longer than its two pixels"));
+    bare.show();
+    EXPECT_TRUE(bare.mask().isEmpty()); // the empty shape is not applied
+    for (const QSize size : {QSize(0, 0), QSize(1, 1), QSize(3000, 2)}) {
+        bare.resize(size);
+        EXPECT_EQ(bare.grab().size(), bare.size()) << size.width();
+    }
+    // The window manager's close still closes.
+    bare.close();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(bare.commands, std::vector<int>{SC_CLOSE});
+}
+
+} // namespace
+
 #include "SkinDialogTest.moc"
