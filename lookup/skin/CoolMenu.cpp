@@ -2,6 +2,7 @@
 
 #include "lookup/skin/LookAndFeel.h"
 #include "platform/ui/AppProfile.h"
+#include "platform/ui/DlgItem.h"
 
 #include <QAction>
 #include <QCursor>
@@ -79,12 +80,6 @@ constexpr int kItemHeight = 23;
 constexpr int kSeparatorHeight = 2;
 constexpr int kSeparatorWidth = 16;
 
-unsigned CommandOf(const QAction* action) {
-    bool ok = false;
-    const unsigned id = action->objectName().toUInt(&ok);
-    return ok ? id : 0;
-}
-
 QColor Colour(const CLookAndFeel& look, CLookAndFeel::Colour colour) {
     return ToQColor(look.GetColour(colour));
 }
@@ -143,7 +138,7 @@ bool CCoolMenu::ConvertMenu(QMenu* menu, bool apply) {
         if (QMenu* submenu = action->menu()) {
             ConvertMenu(submenu, true);
         } else if (apply && !action->isSeparator()) {
-            const QIcon icon = look_.GetCommandIcon(CommandOf(action));
+            const QIcon icon = look_.GetCommandIcon(ControlIdOf(action));
             if (!icon.isNull()) {
                 action->setIcon(icon);
             }
