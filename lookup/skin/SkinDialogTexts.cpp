@@ -33,12 +33,6 @@ CString ClassNameOfControl(const QWidget* control) {
     return FromQString(ControlClassName(control));
 }
 
-unsigned ControlId(const QWidget* control) {
-    bool ok = false;
-    const unsigned id = control->objectName().toUInt(&ok);
-    return ok ? id : 0;
-}
-
 } // namespace
 
 bool CSkinManager::TranslateDialog(const CString& name, QWidget* dialog, QWidget* client,
@@ -60,7 +54,7 @@ bool CSkinManager::TranslateDialog(const CString& name, QWidget* dialog, QWidget
     CString cookie;
     for (QWidget* control : controls) {
         if (withTips) {
-            const CString tip = ControlTip(ControlId(control));
+            const CString tip = ControlTip(ControlIdOf(control));
             if (!tip.IsEmpty()) {
                 control->setToolTip(ToQString(tip));
             }

@@ -81,6 +81,7 @@ public:
     bool TranslateDialog(const CString& name, QWidget* dialog, QWidget* client, unsigned iconId,
                          bool withTips);
 
+    CLookAndFeel& LookAndFeel() const { return m_lookAndFeel; }
     COLORREF DialogBackColour() const { return m_crDialogBack; }
     // The owner-drawn menus' watermark ("CCoolMenu"), rebuilt after every load.
     const QImage& CoolMenuWatermark() const { return m_coolMenuWatermark; }

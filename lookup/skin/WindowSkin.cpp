@@ -50,6 +50,9 @@ bool ReadDecimal(const CString& text, unsigned long& value) {
     return std::sscanf(text.GetString(), "%lu", &value) == 1;
 }
 
+// The smallest side of the tile that client backgrounds are painted with.
+constexpr int kMinimumTileSide = 256;
+
 QRect Mirrored(const QRect& rect, int width, bool rtl) {
     return rtl ? QRect(width - rect.x() - rect.width(), rect.y(), rect.width(), rect.height())
                : rect;
@@ -569,6 +572,18 @@ bool CWindowSkin::PaintClientBackground(QPainter& painter, const QRect& client) 
     if (m_watermark.isNull()) {
         return false;
     }
-    painter.drawTiledPixmap(client, QPixmap::fromImage(m_watermark));
+    if (m_watermarkTile.isNull()) {
+        // A tile of whole copies at least kMinimumTileSide wide and high: far fewer blits for a
+        // small watermark, the same pattern.
+        const int across = (kMinimumTileSide + m_watermark.width() - 1) / m_watermark.width();
+        const int down = (kMinimumTileSide + m_watermark.height() - 1) / m_watermark.height();
+        QImage tile(m_watermark.width() * across, m_watermark.height() * down,
+                    m_watermark.format());
+        QPainter tilePainter(&tile);
+        tilePainter.drawTiledPixmap(tile.rect(), QPixmap::fromImage(m_watermark));
+        tilePainter.end();
+        m_watermarkTile = QPixmap::fromImage(tile);
+    }
+    painter.drawTiledPixmap(client, m_watermarkTile);
     return true;
 }

@@ -176,6 +176,7 @@ private:
     CString m_strTargets;
     QImage m_skinImage;
     QImage m_watermark;
+    mutable QPixmap m_watermarkTile; // the watermark repeated, made on first use
     std::array<PartEntry, PartCount> m_parts;
     std::array<AnchorEntry, AnchorCount> m_anchors;
     bool m_bHasRegion = false;

@@ -27,6 +27,12 @@ void SetControlId(QWidget* control, int id) {
     control->setObjectName(ControlName(id));
 }
 
+unsigned ControlIdOf(const QObject* object) {
+    bool ok = false;
+    const unsigned id = object->objectName().toUInt(&ok);
+    return ok ? id : 0;
+}
+
 QWidget* GetDlgItem(const QWidget* dialog, int id) {
     if (dialog == nullptr) {
         return nullptr;

@@ -5,6 +5,7 @@
 #include <QString>
 
 class QHBoxLayout;
+class QObject;
 class QPushButton;
 class QWidget;
 
@@ -13,6 +14,8 @@ class QWidget;
 
 QString ControlName(int id);
 void SetControlId(QWidget* control, int id);
+// The id that an object's name gives (a control's, or a command's action), 0 when it is no number.
+unsigned ControlIdOf(const QObject* object);
 
 // A push button with that id and a UTF-8 caption. It never becomes the default button by taking
 // the focus: Enter stays with the button the dialog names as its default.

@@ -1,9 +1,17 @@
 // Renders the sample skin for a person to look at: the frame of "CDialogWithMaxMinBox" at two
 // sizes, active and inactive, with its client watermark, and the sheet of command images, as PNG
 // files in the folder given. With --plain it shows a plain Qt dialog of the same size instead, to
-// be captured beside them.
+// be captured beside them; with --dialog a skinned dialog with the skinned controls that goes
+// through its states on a timetable, for screenshots of a live display.
+#include "lookup/skin/CoolMenu.h"
+#include "lookup/skin/IconButton.h"
+#include "lookup/skin/ImageCombo.h"
 #include "lookup/skin/LookAndFeel.h"
+#include "lookup/skin/SkinDialog.h"
+#include "lookup/skin/SkinListCtrl.h"
 #include "lookup/skin/SkinManager.h"
+#include "lookup/skin/SkinTab.h"
+#include "lookup/skin/WindowSkin.h"
 
 #include <cstdio>
 #include <string>
@@ -13,6 +21,7 @@
 #include <QFontDatabase>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPainter>
 #include <QPushButton>
 #include <QTimer>
@@ -74,6 +83,104 @@ int ShowPlainDialog(int seconds) {
     return dialog.exec();
 }
 
+// The timetable of --dialog, in milliseconds from the start: shown and active, then inactive
+// behind another window, its system menu open, maximised, and a converted menu open.
+int ShowSkinnedDialog(const char* skinFile) {
+    CLookAndFeel look;
+    CSkinManager manager(look, nullptr);
+    manager.SetSkinPath(skinFile);
+    manager.LoadSkin();
+    CCoolMenu menus(look);
+    menus.SetWatermark(manager.CoolMenuWatermark());
+
+    CSkinDialog dialog(manager);
+    dialog.setWindowTitle(QStringLiteral("Tambel - 查词"));
+    QWidget* client = dialog.Client();
+    auto* tabs = new CSkinTab(client);
+    tabs->setGeometry(0, 40, 34, 170);
+    tabs->SetTabCount(2);
+    tabs->SetTabRect(0, 2, 0, 32, 40);
+    tabs->SetTabRect(1, 2, 44, 32, 84);
+    for (int tab = 0; tab < 2; ++tab) {
+        tabs->SetTabImages(tab, CString(), manager.WatermarkPath("LeftPanel.SkinTab.Hover"),
+                           manager.WatermarkPath("LeftPanel.SkinTab.Down"));
+        tabs->SetTabIcon(tab, look.GetImage(look.GetImageIndex(5010 + static_cast<unsigned>(tab))));
+    }
+    tabs->SetCurSel(0);
+    const unsigned buttons[] = {5006, 5007, 5008};
+    for (int i = 0; i < 3; ++i) {
+        auto* button = new CIconButton(client);
+        button->setGeometry(4 + 20 * i, 10, 18, 18);
+        button->SetIcon(look.GetImage(look.GetImageIndex(buttons[i])));
+        button->DrawTransparent();
+    }
+    auto* lookUp = new CIconButton(client);
+    lookUp->setGeometry(280, 6, 60, 26);
+    lookUp->setText(QStringLiteral("查找"));
+    lookUp->SetIcon(look.GetImage(look.GetImageIndex(5008)));
+    auto* sources = new CImageCombo(look, client);
+    sources->setGeometry(70, 8, 200, 22);
+    sources->addItem(QStringLiteral("本地词典"));
+    sources->SetItemData(0, 1001);
+    sources->addItem(QStringLiteral("在线词典"));
+    sources->SetItemData(1, 3001);
+    auto* list = new CSkinListCtrl(client);
+    list->setGeometry(40, 40, 150, 170);
+    list->InsertColumn(0, "word", LVCFMT_LEFT, 140);
+    for (const char* word : {"apple", "banana", "cherry", "date"}) {
+        list->InsertItem(list->GetItemCount(), word);
+    }
+    list->SetItemState(1, LVIS_SELECTED, LVIS_SELECTED);
+    auto* label = new QLabel(QStringLiteral("释义"), client);
+    label->setGeometry(200, 40, 140, 20);
+    dialog.resize(360, 230);
+    dialog.ApplySkin("CDialogWithMaxMinBox", 0, false);
+    dialog.SetResizable(true);
+    dialog.move(40, 40);
+    dialog.show();
+    dialog.activateWindow();
+
+    QWidget other;
+    QMenu menu;
+    for (const auto& [text, id] : {std::pair{"查找(&L)", 32791},
+                                   {"发音(&S)\tCtrl+S", 32788},
+                                   {"复制(&C)", 32779},
+                                   {"", 0},
+                                   {"退出(&X)", 32806}}) {
+        if (id == 0) {
+            menu.addSeparator();
+            continue;
+        }
+        QAction* action = menu.addAction(QString::fromUtf8(text));
+        action->setObjectName(QString::number(id));
+    }
+    menu.actions().constFirst()->setCheckable(true);
+    menu.actions().constFirst()->setChecked(true);
+    menus.ConvertMenu(&menu);
+
+    QTimer::singleShot(5000, [&other] {
+        other.setWindowTitle(QStringLiteral("other"));
+        other.setGeometry(600, 500, 200, 120);
+        other.show();
+        other.activateWindow();
+    });
+    QTimer::singleShot(8000, [&] {
+        other.hide();
+        dialog.activateWindow();
+        dialog.SystemMenu()->popup(dialog.mapToGlobal(QPoint(6, 24)));
+    });
+    QTimer::singleShot(11000, [&] {
+        dialog.SystemMenu()->hide();
+        dialog.showMaximized();
+    });
+    QTimer::singleShot(14000, [&] {
+        dialog.showNormal();
+        menu.popup(QPoint(420, 120));
+    });
+    QTimer::singleShot(17000, &QCoreApplication::quit);
+    return QApplication::exec();
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -82,8 +189,13 @@ int main(int argc, char** argv) {
         ShowPlainDialog(std::stoi(argv[2]));
         return 0;
     }
+    if (argc == 3 && std::string(argv[1]) == "--dialog") {
+        return ShowSkinnedDialog(argv[2]);
+    }
     if (argc != 3) {
-        std::fprintf(stderr, "usage: skin_shots SKIN_FILE OUTPUT_FOLDER | --plain SECONDS\n");
+        std::fprintf(
+            stderr,
+            "usage: skin_shots SKIN_FILE OUTPUT_FOLDER | --plain SECONDS | --dialog SKIN_FILE\n");
         return 2;
     }
     CLookAndFeel look;

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "lookup/skin/CaptionButtons.h"
+#include "platform/base/CString.h"
+#include "platform/ui/CDialog.h"
+
+#include <functional>
+
+#include <QPoint>
+#include <QRect>
+
+class CSkinManager;
+class CWindowSkin;
+class QMenu;
+
+// Where a window of that rectangle lands when moved near the edges of a work area: an edge within
+// distance − 1 pixels snaps onto it (left, then top, then right, then bottom).
+QPoint SnapToWorkArea(const QRect& window, const QRect& workArea, int distance = 6);
+
+// The base of the look-up program's dialogs that wear a window skin. Once ApplySkin finds a skin
+// the dialog is a frameless window that draws its own frame through the skin and answers the
+// frame's mouse input itself (caption drag with snapping, resizing borders, caption buttons and
+// the system menu). Its controls live on Client(), inset by the frame. Without a skin it keeps the
+// system's frame; either way the client keeps its size and its background is "dialog.back".
+class CSkinDialog : public CDialog {
+    Q_OBJECT
+
+public:
+    // Runs a popup menu at a screen point; returns the chosen action's command (its data), 0 for
+    // none.
+    using MenuRunner = std::function<int(QMenu& menu, const QPoint& at)>;
+    // Milliseconds from any fixed start.
+    using Clock = std::function<qint64()>;
+
+    explicit CSkinDialog(CSkinManager& skins, QWidget* parent = nullptr);
+    ~CSkinDialog() override;
+
+    // The widget the dialog's controls are children of.
+    QWidget* Client() const { return client_; }
+
+    // Finds the window skin of skinName (or of the class chain when empty), translates the
+    // dialog's texts when asked, sets the command icon iconId, and lays the frame around the
+    // client, whose size stays. True when a skin was applied or the texts were translated.
+    bool ApplySkin(const CString& skinName = CString(), unsigned iconId = 0, bool translate = true);
+    const CWindowSkin* Skin() const { return skin_; }
+
+    // Whether the frame resizes (the dialog's resizable flag).
+    void SetResizable(bool resizable) { resizable_ = resizable; }
+    bool IsResizable() const { return resizable_; }
+
+    // The system menu (restore, move, size, minimise, maximise, close); derived dialogs may add
+    // items, whose data is their command.
+    QMenu* SystemMenu() const { return systemMenu_; }
+    // Opens the system menu at a screen point and posts its command.
+    void OpenSystemMenu(const QPoint& at);
+
+    void SetMenuRunner(MenuRunner runner) { menuRunner_ = std::move(runner); }
+    void SetClock(Clock clock) { clock_ = std::move(clock); }
+    const CaptionButtons& Buttons() const { return buttons_; }
+
+protected:
+    // A command of the caption buttons or the system menu, always delivered queued. Minimise,
+    // maximise and restore change the window's state; SC_CLOSE runs OnClose.
+    virtual void OnSysCommand(int command);
+
+    bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    enum class Drag { None, Move, Resize };
+
+    int HitAt(const QPoint& point) const;
+    void PostSysCommand(int command);
+    void UpdateSystemMenu();
+    void LayOutClient();
+    void FillStatics();
+    void StartResize(int hitCode, const QPoint& global);
+    void ApplyShape();
+
+    CSkinManager& skins_;
+    QWidget* client_;
+    const CWindowSkin* skin_ = nullptr; // owned by the skin manager
+    bool resizable_ = false;
+    CaptionButtons buttons_;
+    QMenu* systemMenu_;
+    MenuRunner menuRunner_;
+    Clock clock_;
+    Drag drag_ = Drag::None;
+    int resizeHit_ = 0;
+    QPoint dragStart_;     // global position where the drag began
+    QRect dragGeometry_;   // the window's geometry then
+    QRect normalGeometry_; // where a maximised window goes back to
+};
