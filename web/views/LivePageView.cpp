@@ -14,13 +14,18 @@
 #include "remark/dialogs/RemarkWaitDlg.h"
 #include "remark/textview/TextRemarkCommands.h"
 #include "web/commands/WebCommands.h"
+#include "web/views/PluginMenu.h"
 #include "web/views/ViewPage.h"
+
+#include <algorithm>
+#include <memory>
 
 #include <QComboBox>
 #include <QDir>
 #include <QEventLoop>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMenu>
 #include <QPointer>
 #include <QPrinter>
 #include <QTimer>
@@ -78,6 +83,9 @@ LivePageView::LivePageView(MainAppServices& app, bool editView, const char* titl
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_pBrowser);
     setFocusProxy(m_pBrowser);
+    m_pBrowser->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_pBrowser, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& position) { ShowContextMenu(position); });
 
     m_pHost = std::make_unique<PageHost>(*m_pPage);
     CDictManager& manager = app.GetDictManager();
@@ -209,6 +217,19 @@ void LivePageView::OnTitleChange(const QString& title) {
     if (CDocument* document = GetDocument()) {
         document->SetTitle(FromQString(m_titlePrefix + title));
     }
+}
+
+void LivePageView::ShowContextMenu(const QPoint& position) {
+    std::unique_ptr<QMenu> menu(m_pBrowser->createStandardContextMenu());
+    PluginMenu* plugin = PluginMenu::Current();
+    const std::vector<QAction*> entries =
+        plugin != nullptr ? plugin->AddEntries(*menu) : std::vector<QAction*>();
+    QAction* chosen = menu->exec(m_pBrowser->mapToGlobal(position));
+    // An entry runs after the menu has closed.
+    if (chosen == nullptr || std::find(entries.begin(), entries.end(), chosen) == entries.end()) {
+        return;
+    }
+    plugin->Run(*chosen, *this, m_app.m_bRemarking, m_app.GetLog());
 }
 
 // --- Word commands ---
