@@ -751,6 +751,10 @@ RegistryStatus RegistryStore::Apply(const RegistryEdit& edit) {
     });
 }
 
+std::string RegistryText(const RegistryValue& value) {
+    return value.data.substr(0, value.data.find('\0'));
+}
+
 void RegistryEdit::CreateKey(HKEY root, std::string subKey) {
     changes_.push_back({Kind::CreateKey, root, std::move(subKey), {}});
 }

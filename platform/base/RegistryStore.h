@@ -43,6 +43,10 @@ struct RegistryValue {
     bool operator==(const RegistryValue&) const = default;
 };
 
+// The text of a REG_SZ or REG_EXPAND_SZ value: its data up to the first NUL (texts are stored
+// with their terminating NUL, as the original platform stores them).
+std::string RegistryText(const RegistryValue& value);
+
 // A list of changes that RegistryStore::Apply makes in one step: all of them or, when one fails,
 // none. Changes run in the order they were added; each names its key as the store's calls do.
 class RegistryEdit {

@@ -164,7 +164,8 @@ std::vector<MenuExtension> ReadMenuExtensions(platform::RegistryStore& registry,
             value.type != REG_SZ) {
             continue;
         }
-        if (const std::optional<unsigned> id = ParsePageAddress(value.data, libraryName)) {
+        if (const std::optional<unsigned> id =
+                ParsePageAddress(platform::RegistryText(value), libraryName)) {
             extensions.push_back({name, *id});
         }
     }

@@ -154,6 +154,7 @@ private:
         if (SameWord(type.text, "s")) {
             value.type = REG_SZ;
             value.data = std::move(text);
+            value.data += '\0';
             return true;
         }
         if (SameWord(type.text, "d")) {
@@ -224,6 +225,13 @@ private:
             return current_;
         }
         const char ch = text_[position_];
+        if (ch == '{' && IsBracedName()) {
+            const std::size_t end = text_.find('}', position_);
+            current_.text = std::string(text_.substr(position_, end + 1 - position_));
+            current_.kind = Token::Kind::Word;
+            position_ = end + 1;
+            return current_;
+        }
         if (ch == '{' || ch == '}' || ch == '=') {
             ++position_;
             current_.kind = ch == '{'   ? Token::Kind::OpenBrace
@@ -260,6 +268,17 @@ private:
         }
         current_.kind = Token::Kind::Word;
         return current_;
+    }
+
+    // A name in braces ("{1421AE6F-…}"): the brace is followed by its closing brace with no white
+    // space and at least one character between them; a body's brace is not.
+    bool IsBracedName() const {
+        std::size_t i = position_ + 1;
+        while (i < text_.size() && text_[i] != '}' &&
+               !std::isspace(static_cast<unsigned char>(text_[i])) && text_[i] != '{') {
+            ++i;
+        }
+        return i > position_ + 1 && i < text_.size() && text_[i] == '}';
     }
 
     std::string_view text_;
@@ -342,21 +361,32 @@ void AddUnregistration(const RegistryScript& script, platform::RegistryEdit& edi
     }
 }
 
+namespace {
+
+// A text value's data: the text and its terminating NUL.
+std::string Text(std::string text) {
+    text += '\0';
+    return text;
+}
+
+} // namespace
+
 void AddTypeLibraryRegistration(const TypeLibraryInfo& library, const std::string& modulePath,
                                 const std::string& helpFolder, platform::RegistryEdit& edit) {
     const std::string version = TypeLibraryKey(library) + "\\" + VersionText(library);
     edit.SetValue(HKEY_CLASSES_ROOT, version, "", REG_SZ,
-                  platform::Utf8ToCp936(library.helpString));
-    edit.SetValue(HKEY_CLASSES_ROOT, version + "\\0\\linux", "", REG_SZ, modulePath);
-    edit.SetValue(HKEY_CLASSES_ROOT, version + "\\FLAGS", "", REG_SZ, "0");
-    edit.SetValue(HKEY_CLASSES_ROOT, version + "\\HELPDIR", "", REG_SZ, helpFolder);
+                  Text(platform::Utf8ToCp936(library.helpString)));
+    edit.SetValue(HKEY_CLASSES_ROOT, version + "\\0\\linux", "", REG_SZ, Text(modulePath));
+    edit.SetValue(HKEY_CLASSES_ROOT, version + "\\FLAGS", "", REG_SZ, Text("0"));
+    edit.SetValue(HKEY_CLASSES_ROOT, version + "\\HELPDIR", "", REG_SZ, Text(helpFolder));
     for (const InterfaceInfo& info : library.interfaces) {
         const std::string key = "Interface\\" + FormatGuid(info.iid);
         edit.DeleteTree(HKEY_CLASSES_ROOT, key);
-        edit.SetValue(HKEY_CLASSES_ROOT, key, "", REG_SZ, info.name);
-        edit.SetValue(HKEY_CLASSES_ROOT, key + "\\TypeLib", "", REG_SZ, FormatGuid(library.libid));
+        edit.SetValue(HKEY_CLASSES_ROOT, key, "", REG_SZ, Text(info.name));
+        edit.SetValue(HKEY_CLASSES_ROOT, key + "\\TypeLib", "", REG_SZ,
+                      Text(FormatGuid(library.libid)));
         edit.SetValue(HKEY_CLASSES_ROOT, key + "\\TypeLib", "Version", REG_SZ,
-                      VersionText(library));
+                      Text(VersionText(library)));
     }
 }
 

@@ -70,15 +70,16 @@ bool ReadInprocServer(platform::RegistryStore& registry, const CLSID& clsid, std
     const std::string key = "CLSID\\" + FormatGuid(clsid) + "\\InprocServer32";
     platform::RegistryValue value;
     if (registry.QueryValue(HKEY_CLASSES_ROOT, key, "", value) != platform::RegistryStatus::Ok ||
-        (value.type != REG_SZ && value.type != REG_EXPAND_SZ) || value.data.empty()) {
+        (value.type != REG_SZ && value.type != REG_EXPAND_SZ) ||
+        platform::RegistryText(value).empty()) {
         return false;
     }
-    path = value.data;
+    path = platform::RegistryText(value);
     threadingModel.clear();
     if (registry.QueryValue(HKEY_CLASSES_ROOT, key, "ThreadingModel", value) ==
             platform::RegistryStatus::Ok &&
         value.type == REG_SZ) {
-        threadingModel = value.data;
+        threadingModel = platform::RegistryText(value);
     }
     return true;
 }
@@ -104,9 +105,9 @@ HRESULT CreateObjectByProgId(platform::RegistryStore& registry, std::string_view
         Tell(trace, "class not registered: " + name);
         return REGDB_E_CLASSNOTREG;
     }
-    const std::optional<CLSID> clsid = ParseGuid(value.data);
+    const std::optional<CLSID> clsid = ParseGuid(platform::RegistryText(value));
     if (!clsid) {
-        Tell(trace, "malformed class of " + name + ": " + value.data);
+        Tell(trace, "malformed class of " + name + ": " + platform::RegistryText(value));
         return CO_E_CLASSSTRING;
     }
     std::string server;
