@@ -17,9 +17,6 @@
 #include "web/views/PluginMenu.h"
 #include "web/views/ViewPage.h"
 
-#include <algorithm>
-#include <memory>
-
 #include <QComboBox>
 #include <QDir>
 #include <QEventLoop>
@@ -220,16 +217,24 @@ void LivePageView::OnTitleChange(const QString& title) {
 }
 
 void LivePageView::ShowContextMenu(const QPoint& position) {
-    std::unique_ptr<QMenu> menu(m_pBrowser->createStandardContextMenu());
-    PluginMenu* plugin = PluginMenu::Current();
-    const std::vector<QAction*> entries =
-        plugin != nullptr ? plugin->AddEntries(*menu) : std::vector<QAction*>();
-    QAction* chosen = menu->exec(m_pBrowser->mapToGlobal(position));
-    // An entry runs after the menu has closed.
-    if (chosen == nullptr || std::find(entries.begin(), entries.end(), chosen) == entries.end()) {
-        return;
+    // The menu deletes itself once closed.
+    QMenu* menu = m_pBrowser->createStandardContextMenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    if (PluginMenu* plugin = PluginMenu::Current()) {
+        for (QAction* entry : plugin->AddEntries(*menu)) {
+            const unsigned page = PluginMenu::PageOf(*entry);
+            // An entry runs after the menu has closed, from the event loop: the web engine's
+            // request for the menu has returned, so the page answers again.
+            connect(entry, &QAction::triggered, this, [this, page] {
+                QTimer::singleShot(0, this, [this, page] {
+                    if (PluginMenu* current = PluginMenu::Current()) {
+                        current->Run(page, *this, m_app.m_bRemarking, m_app.GetLog());
+                    }
+                });
+            });
+        }
     }
-    plugin->Run(*chosen, *this, m_app.m_bRemarking, m_app.GetLog());
+    menu->popup(m_pBrowser->mapToGlobal(position));
 }
 
 // --- Word commands ---

@@ -68,8 +68,11 @@ std::vector<QAction*> PluginMenu::AddEntries(QMenu& menu) {
     return actions;
 }
 
-void PluginMenu::Run(QAction& entry, LivePageView& view, bool& remarking, CAppLog& log) {
-    const unsigned page = entry.data().toUInt();
+unsigned PluginMenu::PageOf(const QAction& entry) {
+    return entry.data().toUInt();
+}
+
+void PluginMenu::Run(unsigned page, LivePageView& view, bool& remarking, CAppLog& log) {
     platform::RegistryStore registry(platform::RegistryStore::DefaultPath());
     remarking = true;
     running_ = &view;

@@ -30,9 +30,11 @@ public:
     // names stand; nothing (and no separator) without entries or without a library. Returns the
     // actions in menu order, each with its page number as data.
     std::vector<QAction*> AddEntries(QMenu& menu);
-    // Runs the entry's page for the view whose menu it was: the view's page is the active page
-    // meanwhile, and remarking is set (no navigation, no closing). Failures go to log.
-    void Run(QAction& entry, LivePageView& view, bool& remarking, CAppLog& log);
+    // The page number of an entry's action.
+    static unsigned PageOf(const QAction& entry);
+    // Runs the page for the view whose menu it was: the view's page is the active page meanwhile,
+    // and remarking is set (no navigation, no closing). Failures go to log.
+    void Run(unsigned page, LivePageView& view, bool& remarking, CAppLog& log);
 
     // web::ActivePageProvider: the page of the view running an entry, else that of the focused
     // web view of the active window.
