@@ -53,8 +53,12 @@ bool ModulePath(std::string& path, std::string& folder) {
     return true;
 }
 
-// The three scripts, read with the library's replacements.
-bool ReadScripts(const std::string& modulePath, com::RegistryScript (&scripts)[3]) {
+// The three scripts, read with the library's replacements (its path and folder as ModulePath
+// gives them).
+bool ReadScripts(com::RegistryScript (&scripts)[3], std::string& modulePath, std::string& folder) {
+    if (!ModulePath(modulePath, folder)) {
+        return false;
+    }
     const com::RegistrarReplacements replacements = {
         {"MODULE", modulePath},
         {"APPID", com::FormatGuid(plugin::kApplicationId)},
@@ -87,13 +91,10 @@ __attribute__((visibility("default"))) HRESULT DllGetClassObject(const CLSID& cl
 // The application identifier's script, then the classes' scripts and the type library, in one
 // change of the registry: all of it or, on a failure, nothing.
 __attribute__((visibility("default"))) HRESULT DllRegisterServer() {
+    com::RegistryScript scripts[3];
     std::string path;
     std::string folder;
-    if (!ModulePath(path, folder)) {
-        return SELFREG_E_CLASS;
-    }
-    com::RegistryScript scripts[3];
-    if (!ReadScripts(path, scripts)) {
+    if (!ReadScripts(scripts, path, folder)) {
         return SELFREG_E_CLASS;
     }
     platform::RegistryEdit edit;
@@ -107,13 +108,10 @@ __attribute__((visibility("default"))) HRESULT DllRegisterServer() {
 
 // The classes and the type library first, then the application identifier.
 __attribute__((visibility("default"))) HRESULT DllUnregisterServer() {
+    com::RegistryScript scripts[3];
     std::string path;
     std::string folder;
-    if (!ModulePath(path, folder)) {
-        return SELFREG_E_CLASS;
-    }
-    com::RegistryScript scripts[3];
-    if (!ReadScripts(path, scripts)) {
+    if (!ReadScripts(scripts, path, folder)) {
         return SELFREG_E_CLASS;
     }
     platform::RegistryEdit edit;

@@ -1,6 +1,8 @@
 #include "plugin/PluginResources.h"
 
 #include "platform/base/CodePage.h"
+#include "platform/com/Guid.h"
+#include "plugin/PluginIdentifiers.h"
 
 #include <map>
 #include <utility>
@@ -21,63 +23,51 @@ constexpr const char* kAppId = R"(HKCR
 }
 )";
 
-constexpr const char* kSaveHtml = R"(HKCR
+// The script of a class: its programmatic identifiers and its key under CLSID, replaced whole on
+// registration. "NAME" and "{CLSID}" stand for the class's.
+constexpr const char* kClassScript = R"(HKCR
 {
-    Kornavelle.SaveHtml.1 = s 'SaveHtml Class'
+    Kornavelle.NAME.1 = s 'NAME Class'
     {
-        CLSID = s '{1421AE6F-677E-4249-A301-2CCE6A9F765B}'
+        CLSID = s '{CLSID}'
     }
-    Kornavelle.SaveHtml = s 'SaveHtml Class'
+    Kornavelle.NAME = s 'NAME Class'
     {
-        CLSID = s '{1421AE6F-677E-4249-A301-2CCE6A9F765B}'
-        CurVer = s 'Kornavelle.SaveHtml.1'
+        CLSID = s '{CLSID}'
+        CurVer = s 'Kornavelle.NAME.1'
     }
     NoRemove CLSID
     {
-        ForceRemove {1421AE6F-677E-4249-A301-2CCE6A9F765B} = s 'SaveHtml Class'
+        ForceRemove {CLSID} = s 'NAME Class'
         {
-            ProgID = s 'Kornavelle.SaveHtml.1'
-            VersionIndependentProgID = s 'Kornavelle.SaveHtml'
+            ProgID = s 'Kornavelle.NAME.1'
+            VersionIndependentProgID = s 'Kornavelle.NAME'
             ForceRemove 'Programmable'
             InprocServer32 = s '%MODULE%'
             {
                 val ThreadingModel = s 'Apartment'
             }
             val AppID = s '%APPID%'
-            'TypeLib' = s '{5DA8467A-0897-4681-BCB1-D1E6AEC3C67A}'
+            'TypeLib' = s '{LIBID}'
         }
     }
 }
 )";
 
-constexpr const char* kRemarkHtml = R"(HKCR
-{
-    Kornavelle.RemarkHtml.1 = s 'RemarkHtml Class'
-    {
-        CLSID = s '{2A15F046-A6C4-4EAE-9EB7-B90331AFE5FB}'
-    }
-    Kornavelle.RemarkHtml = s 'RemarkHtml Class'
-    {
-        CLSID = s '{2A15F046-A6C4-4EAE-9EB7-B90331AFE5FB}'
-        CurVer = s 'Kornavelle.RemarkHtml.1'
-    }
-    NoRemove CLSID
-    {
-        ForceRemove {2A15F046-A6C4-4EAE-9EB7-B90331AFE5FB} = s 'RemarkHtml Class'
-        {
-            ProgID = s 'Kornavelle.RemarkHtml.1'
-            VersionIndependentProgID = s 'Kornavelle.RemarkHtml'
-            ForceRemove 'Programmable'
-            InprocServer32 = s '%MODULE%'
-            {
-                val ThreadingModel = s 'Apartment'
-            }
-            val AppID = s '%APPID%'
-            'TypeLib' = s '{5DA8467A-0897-4681-BCB1-D1E6AEC3C67A}'
-        }
+void ReplaceAll(std::string& text, const std::string& from, const std::string& to) {
+    for (std::size_t at = text.find(from); at != std::string::npos;
+         at = text.find(from, at + to.size())) {
+        text.replace(at, from.size(), to);
     }
 }
-)";
+
+std::string ClassScript(const std::string& name, const CLSID& clsid) {
+    std::string script = kClassScript;
+    ReplaceAll(script, "NAME", name);
+    ReplaceAll(script, "{CLSID}", com::FormatGuid(clsid));
+    ReplaceAll(script, "{LIBID}", com::FormatGuid(kLibraryId));
+    return script;
+}
 
 // A context-menu page: the script that creates the object and calls the method, then the empty
 // FONT element. UTF-8 here, code page 936 as a resource.
@@ -101,11 +91,11 @@ using ResourceKey = std::pair<std::string, unsigned>;
 const std::map<ResourceKey, std::string>& Resources() {
     static const std::map<ResourceKey, std::string> resources = {
         {{"REGISTRY", kAppIdScript}, kAppId},
-        {{"REGISTRY", kSaveHtmlScript}, kSaveHtml},
-        {{"REGISTRY", kRemarkHtmlScript}, kRemarkHtml},
-        {{"HTML", kSavePage}, MenuPage("Kornavelle.SaveHtml.1", "SaveRemarkHtml")},
-        {{"HTML", kRemarkAllPage}, MenuPage("Kornavelle.RemarkHtml.1", "RemarkAll")},
-        {{"HTML", kRemarkSelectPage}, MenuPage("Kornavelle.RemarkHtml.1", "RemarkSelect")},
+        {{"REGISTRY", kSaveHtmlScript}, ClassScript("SaveHtml", kSaveHtmlClass)},
+        {{"REGISTRY", kRemarkHtmlScript}, ClassScript("RemarkHtml", kRemarkHtmlClass)},
+        {{"HTML", kSavePage}, MenuPage(kSaveHtmlProgId, "SaveRemarkHtml")},
+        {{"HTML", kRemarkAllPage}, MenuPage(kRemarkHtmlProgId, "RemarkAll")},
+        {{"HTML", kRemarkSelectPage}, MenuPage(kRemarkHtmlProgId, "RemarkSelect")},
     };
     return resources;
 }

@@ -7,12 +7,11 @@
 #include "plugin/PluginIdentifiers.h"
 #include "shell/MainApp.h"
 #include "shell/ShellClasses.h"
+#include "suite/ProgramStart.h"
 #include "web/views/AddOnViewClasses.h"
 #include "web/views/PluginMenu.h"
 #include "web/views/WebViewClasses.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 #include <utility>
@@ -20,17 +19,6 @@
 #include <QApplication>
 
 namespace {
-
-// Qt ends the process when no display can be reached; say so clearly first.
-bool HasDisplay() {
-    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
-        const char* value = std::getenv(name);
-        if (value != nullptr && *value != '\0') {
-            return true;
-        }
-    }
-    return false;
-}
 
 // The browser plug-in's library beside the program, or empty.
 std::string PluginLibraryBesideProgram() {
@@ -46,8 +34,7 @@ std::string PluginLibraryBesideProgram() {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (!HasDisplay()) {
-        std::fprintf(stderr, "quorin: no display to show the window on (DISPLAY is not set)\n");
+    if (!RequireDisplay("quorin")) {
         return 1;
     }
     const platform::HttpGlobalScope http;
