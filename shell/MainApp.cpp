@@ -21,6 +21,7 @@
 #include "platform/ui/SingleInstance.h"
 #include "platform/ui/UiServices.h"
 #include "platform/ui/WidgetText.h"
+#include "plugin/PluginSetup.h"
 #include "seams/AnalyzerPane.h"
 #include "shell/CheckUpdateDlg.h"
 #include "shell/ChildFrame.h"
@@ -555,6 +556,21 @@ void CMainApp::StartLookupProgram(bool hide) {
 
 void CMainApp::RepairPluginRegistration() {
     WritePluginRegistration(m_strProgramFolder);
+    if (!m_settings.pluginLibrary.empty()) {
+        const HRESULT registered = plugin::RegisterPluginLibrary(m_settings.pluginLibrary);
+        if (FAILED(registered)) {
+            m_log.Format("Plug-in registration failed: %08X", static_cast<unsigned>(registered));
+        }
+    }
+}
+
+bool CMainApp::PluginNeedsRepair() {
+    if (ReadPluginPath().IsEmpty()) {
+        return true;
+    }
+    platform::RegistryStore registry(platform::RegistryStore::DefaultPath());
+    return !m_settings.pluginLibrary.empty() &&
+           !plugin::IsPluginRegistered(registry, m_settings.pluginLibrary);
 }
 
 void CMainApp::StartUpdateCheckThread() {

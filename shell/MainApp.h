@@ -28,7 +28,10 @@ class SingleInstance;
 struct MainAppSettings {
     QString programName = QStringLiteral("quorin"); // names the single-instance lock
     int pluginCheckMs = 1000;                       // the plug-in question after start
-    int updateCheckMs = 30000;                      // the update check after start
+    // The browser plug-in's library beside the program (a path on disk), the only one it loads
+    // and registers; empty when there is none.
+    std::string pluginLibrary;
+    int updateCheckMs = 30000;     // the update check after start
     int handOverTimeoutMs = 20000; // how long a second start waits for the first to take it
     bool showSplash = true;
     std::vector<std::string> arguments; // after the program's name, UTF-8
@@ -80,7 +83,11 @@ public:
     // Starts the look-up program, hidden ("-hide") or not; a missing program is only logged.
     void StartLookupProgram(bool hide);
     // Writes the browser plug-in's registry entries (its "Path": the installation folder).
+    // Writes "Path" and the context-menu keys, and registers the plug-in's library.
     void RepairPluginRegistration();
+    // Whether the plug-in's setup wants repairing: "Path" is empty, or a class of the plug-in's
+    // library is not registered with that library as its server.
+    bool PluginNeedsRepair();
     // The check for a newer release: fetched on a worker, answered on the GUI thread. Asked, it
     // reports failure and "no newer release" too. A check asked for while one runs makes that
     // one asked; none starts beside it.

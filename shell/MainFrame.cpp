@@ -291,7 +291,7 @@ void CMainFrame::UpdateLineColumnPane() {
 }
 
 void CMainFrame::CheckPluginSetup() {
-    if (!ReadPluginPath().IsEmpty()) {
+    if (!m_app.PluginNeedsRepair()) {
         return;
     }
     if (UiServices::Current().MessageBox(this, Cp936Text("Kornavelle词典未正确配置，是否修复?"),

@@ -3,6 +3,7 @@
 #include "engine/support/RegistryKey.h"
 #include "platform/base/CodePage.h"
 #include "platform/base/Path.h"
+#include "plugin/PluginSetup.h"
 
 #include <filesystem>
 #include <system_error>
@@ -71,12 +72,7 @@ void ResolveStartPaths(const CString& docLibPath, const CString& defaultFile,
 }
 
 CString ReadPluginPath() {
-    CRegistryKey key;
-    key.SetRootKey(HKEY_CURRENT_USER);
-    if (!key.OpenKey(kPluginKey, true)) {
-        return {};
-    }
-    return key.ReadString("Path", "");
+    return plugin::ReadPluginPath();
 }
 
 bool WritePluginRegistration(const CString& installationFolder) {

@@ -670,6 +670,109 @@ RegistryStatus RegistryStore::DeleteKey(HKEY root, std::string_view subKey) {
     });
 }
 
+namespace {
+
+// Removes the key at the address from its parent when remove says so; false when it is missing.
+bool RemoveKey(RegistryTree& tree, KeyAddress address,
+               const std::function<bool(const RegistryNode&)>& remove) {
+    const std::string name = address.path.back();
+    address.path.pop_back();
+    RegistryNode* parent = tree.Find(address.root, address.path);
+    const RegistryNode* key = parent != nullptr ? parent->FindSubkey(name) : nullptr;
+    if (key == nullptr || !remove(*key)) {
+        return false;
+    }
+    parent->subkeys.erase(parent->subkeys.begin() + (key - parent->subkeys.data()));
+    return true;
+}
+
+} // namespace
+
+RegistryStatus RegistryStore::DeleteTree(HKEY root, std::string_view subKey) {
+    KeyAddress address;
+    if (!ParseAddress(root, subKey, address) || address.path.empty()) {
+        return Fail(RegistryStatus::InvalidArgument, kBadAddress);
+    }
+    return Change([&](RegistryTree& tree, bool& changed) {
+        changed = RemoveKey(tree, address, [](const RegistryNode&) { return true; });
+        return changed ? RegistryStatus::Ok : Fail(RegistryStatus::NotFound, "no such key");
+    });
+}
+
+RegistryStatus RegistryStore::Apply(const RegistryEdit& edit) {
+    // Every address and value is checked before the file is locked.
+    std::vector<KeyAddress> addresses(edit.changes_.size());
+    for (std::size_t i = 0; i < edit.changes_.size(); ++i) {
+        const RegistryEdit::Change& change = edit.changes_[i];
+        const bool deletes = change.kind == RegistryEdit::Kind::DeleteTree ||
+                             change.kind == RegistryEdit::Kind::DeleteKeyIfLeaf;
+        if (!ParseAddress(change.root, change.subKey, addresses[i]) ||
+            (deletes && addresses[i].path.empty())) {
+            return Fail(RegistryStatus::InvalidArgument, kBadAddress);
+        }
+        if (change.kind == RegistryEdit::Kind::SetValue &&
+            (!IsWellFormedName(change.value.name) || TypeToName(change.value.type) == nullptr ||
+             (change.value.type == REG_DWORD && change.value.data.size() != kDwordSize))) {
+            return Fail(RegistryStatus::InvalidArgument, kBadValueName);
+        }
+    }
+    return Change([&](RegistryTree& tree, bool& changed) {
+        for (std::size_t i = 0; i < edit.changes_.size(); ++i) {
+            const RegistryEdit::Change& change = edit.changes_[i];
+            switch (change.kind) {
+            case RegistryEdit::Kind::CreateKey:
+                tree.FindOrAdd(addresses[i].root, addresses[i].path, changed);
+                break;
+            case RegistryEdit::Kind::SetValue: {
+                RegistryNode& key = tree.FindOrAdd(addresses[i].root, addresses[i].path, changed);
+                RegistryValue* value = key.FindValue(change.value.name);
+                if (value == nullptr) {
+                    key.values.push_back(change.value);
+                    changed = true;
+                } else if (value->type != change.value.type || value->data != change.value.data) {
+                    value->type = change.value.type;
+                    value->data = change.value.data;
+                    changed = true;
+                }
+                break;
+            }
+            case RegistryEdit::Kind::DeleteTree:
+                changed = RemoveKey(tree, addresses[i], [](const RegistryNode&) { return true; }) ||
+                          changed;
+                break;
+            case RegistryEdit::Kind::DeleteKeyIfLeaf:
+                changed = RemoveKey(tree, addresses[i],
+                                    [](const RegistryNode& key) { return key.subkeys.empty(); }) ||
+                          changed;
+                break;
+            }
+        }
+        return RegistryStatus::Ok;
+    });
+}
+
+std::string RegistryText(const RegistryValue& value) {
+    return value.data.substr(0, value.data.find('\0'));
+}
+
+void RegistryEdit::CreateKey(HKEY root, std::string subKey) {
+    changes_.push_back({Kind::CreateKey, root, std::move(subKey), {}});
+}
+
+void RegistryEdit::SetValue(HKEY root, std::string subKey, std::string name, std::uint32_t type,
+                            std::string data) {
+    changes_.push_back(
+        {Kind::SetValue, root, std::move(subKey), {std::move(name), type, std::move(data)}});
+}
+
+void RegistryEdit::DeleteTree(HKEY root, std::string subKey) {
+    changes_.push_back({Kind::DeleteTree, root, std::move(subKey), {}});
+}
+
+void RegistryEdit::DeleteKeyIfLeaf(HKEY root, std::string subKey) {
+    changes_.push_back({Kind::DeleteKeyIfLeaf, root, std::move(subKey), {}});
+}
+
 RegistryStatus RegistryStore::EnumKeys(HKEY root, std::string_view subKey,
                                        std::vector<std::string>& names) {
     KeyAddress address;

@@ -43,6 +43,38 @@ struct RegistryValue {
     bool operator==(const RegistryValue&) const = default;
 };
 
+// The text of a REG_SZ or REG_EXPAND_SZ value: its data up to the first NUL (texts are stored
+// with their terminating NUL, as the original platform stores them).
+std::string RegistryText(const RegistryValue& value);
+
+// A list of changes that RegistryStore::Apply makes in one step: all of them or, when one fails,
+// none. Changes run in the order they were added; each names its key as the store's calls do.
+class RegistryEdit {
+public:
+    // Creates the key and the missing keys above it.
+    void CreateKey(HKEY root, std::string subKey);
+    // Sets a value of a key, creating the key when it is missing.
+    void SetValue(HKEY root, std::string subKey, std::string name, std::uint32_t type,
+                  std::string data);
+    // Deletes the key with all its subkeys and values; nothing when it is missing.
+    void DeleteTree(HKEY root, std::string subKey);
+    // Deletes the key with its values when it has no subkeys; nothing when it is missing.
+    void DeleteKeyIfLeaf(HKEY root, std::string subKey);
+
+    bool IsEmpty() const { return changes_.empty(); }
+
+private:
+    friend class RegistryStore;
+    enum class Kind { CreateKey, SetValue, DeleteTree, DeleteKeyIfLeaf };
+    struct Change {
+        Kind kind;
+        HKEY root;
+        std::string subKey;
+        RegistryValue value; // SetValue only
+    };
+    std::vector<Change> changes_;
+};
+
 // A per-user registry kept in one file: keys under the four predefined roots, each with subkeys
 // and typed values. Names are code page 936 bytes; a key path separates its keys with '\' (a
 // trail byte 0x5C of a two-byte character is no separator). Key and value names are compared as
@@ -84,6 +116,11 @@ public:
                                              std::string_view name);
     // Deletes a key that has no subkeys, with its values.
     [[nodiscard]] RegistryStatus DeleteKey(HKEY root, std::string_view subKey);
+    // Deletes the key with all its subkeys and values.
+    [[nodiscard]] RegistryStatus DeleteTree(HKEY root, std::string_view subKey);
+    // Makes all the edit's changes under one lock and one write; when one of them fails nothing
+    // is written and its status is returned.
+    [[nodiscard]] RegistryStatus Apply(const RegistryEdit& edit);
     // The names of the key's subkeys, in case-insensitive order.
     [[nodiscard]] RegistryStatus EnumKeys(HKEY root, std::string_view subKey,
                                           std::vector<std::string>& names);

@@ -11,30 +11,29 @@
 
 namespace {
 
-constexpr int kProgressId = 1010;
-constexpr int kStatusId = 1147;
 // "○" and "●" in code page 936.
 constexpr char kHollowMark[] = "\xA1\xF0";
 constexpr char kFullMark[] = "\xA1\xF1";
 
 } // namespace
 
-CRemarkWaitDlg::CRemarkWaitDlg(QWidget* parent) : CWaitDialog(parent, kProgressId) {
-    setWindowTitle(QString::fromUtf8("正在标注..."));
-    auto* status = new QLabel(QString::fromUtf8("正在标注源文件,请等待..."), this);
-    SetControlId(status, kStatusId);
+CRemarkWaitDlg::CRemarkWaitDlg(QWidget* parent, const RemarkWaitLayout& layout)
+    : CWaitDialog(parent, layout.progressId), m_layout(layout) {
+    setWindowTitle(QString::fromUtf8(layout.caption));
+    auto* status = new QLabel(QString::fromUtf8(layout.annotatingText), this);
+    SetControlId(status, layout.statusId);
     auto* progress = new QProgressBar(this);
-    SetControlId(progress, kProgressId);
+    SetControlId(progress, layout.progressId);
     progress->setTextVisible(false);
-    auto* stop = new QPushButton(QString::fromUtf8("停止标注"), this);
-    SetControlId(stop, IDOK);
+    auto* stop = new QPushButton(QString::fromUtf8(layout.stopButtonText), this);
+    SetControlId(stop, layout.stopButtonId);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(stop);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(status);
-    layout->addWidget(progress);
-    layout->addLayout(buttons);
+    auto* rows = new QVBoxLayout(this);
+    rows->addWidget(status);
+    rows->addWidget(progress);
+    rows->addLayout(buttons);
 }
 
 CString CRemarkWaitDlg::MakeRingText(int position, int count) {
@@ -62,9 +61,9 @@ void CRemarkWaitDlg::OnShowWindow(bool show) {
 void CRemarkWaitDlg::SetMode(bool preparing) {
     if (preparing) {
         m_nRingPos = 0;
-        ShowStatus(Cp936Text("正在分析源文件") + MakeRingText(0, kRingMarks));
+        ShowStatus(Cp936Text(m_layout.preparingText) + MakeRingText(0, kRingMarks));
     } else {
-        ShowStatus(Cp936Text("正在标注源文件,请等待..."));
+        ShowStatus(Cp936Text(m_layout.annotatingText));
     }
     if (ProgressBar() != nullptr) {
         ProgressBar()->setVisible(!preparing);
@@ -77,17 +76,23 @@ void CRemarkWaitDlg::OnTimer(unsigned id) {
         return;
     }
     m_nRingPos = (m_nRingPos + 1) % kRingMarks;
-    ShowStatus(Cp936Text("正在分析源文件") + MakeRingText(m_nRingPos, kRingMarks));
+    ShowStatus(Cp936Text(m_layout.preparingText) + MakeRingText(m_nRingPos, kRingMarks));
     if (ProgressBar() != nullptr) {
         ProgressBar()->hide();
     }
-    if (!m_isBusy || !m_isBusy()) {
+    if (m_layout.tickEndsWhenIdle && (!m_isBusy || !m_isBusy())) {
         EndDialog(IDOK);
     }
 }
 
 void CRemarkWaitDlg::ShowStatus(const CString& text) {
-    SetDlgItemText(kStatusId, text);
+    SetDlgItemText(m_layout.statusId, text);
+}
+
+void CRemarkWaitDlg::ShowProgress(int position) {
+    if (!m_layout.progressOnlyRises || position > ProgressPosition()) {
+        CWaitDialog::ShowProgress(position);
+    }
 }
 
 void CRemarkWaitDlg::SetProgress(double fraction) {

@@ -1,17 +1,37 @@
 // The main program: a workbench of English texts and web pages over the dictionaries.
 #include "analysis/views/AnalysisClasses.h"
 #include "platform/base/HttpClient.h"
+#include "platform/base/Path.h"
 #include "platform/ui/Fonts.h"
 #include "platform/webhost/WebHost.h"
+#include "plugin/PluginIdentifiers.h"
 #include "shell/MainApp.h"
 #include "shell/ShellClasses.h"
 #include "suite/ProgramStart.h"
 #include "web/views/AddOnViewClasses.h"
+#include "web/views/PluginMenu.h"
 #include "web/views/WebViewClasses.h"
 
+#include <filesystem>
+#include <system_error>
 #include <utility>
 
 #include <QApplication>
+
+namespace {
+
+// The browser plug-in's library beside the program, or empty.
+std::string PluginLibraryBesideProgram() {
+    CString folder;
+    if (!platform::GetProgramFolder(folder).IsOk()) {
+        return {};
+    }
+    const std::string path = platform::ToDiskPath(folder) + plugin::kLibraryFileName;
+    std::error_code error;
+    return std::filesystem::is_regular_file(path, error) ? path : std::string();
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     if (!RequireDisplay("quorin")) {
@@ -22,6 +42,8 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     InstallFonts();
     MainAppSettings settings;
+    settings.pluginLibrary = PluginLibraryBesideProgram();
+    const PluginMenu pluginMenu(settings.pluginLibrary);
     for (int i = 1; i < argc; ++i) {
         settings.arguments.emplace_back(argv[i]);
     }

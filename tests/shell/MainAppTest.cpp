@@ -8,6 +8,7 @@
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/RecentFileList.h"
 #include "platform/ui/WidgetText.h"
+#include "plugin/PluginSetup.h"
 #include "remark/dialogs/DialogWordRemark.h"
 #include "remark/dialogs/DlgDelRemarkNavigation.h"
 #include "remark/dialogs/RemarkSettingDialog.h"
@@ -122,6 +123,41 @@ TEST_F(ShellTest, ThePlugInQuestionWritesTheRegistrationOnYesOnly) {
         services_.messageBoxes.clear();
         app_.reset();
     }
+}
+
+TEST_F(ShellTest, ThePlugInQuestionAlsoComesWhenItsClassesLeadToAnotherLibrary) {
+    ::setenv("QUORIN_CONFIG_DIR", (folder_ / "config-classes").c_str(), 1);
+    settings.pluginCheckMs = 0;
+    settings.pluginLibrary = PLUGIN_LIBRARY;
+    platform::RegistryStore registry(platform::RegistryStore::DefaultPath());
+    const std::string server = "CLSID\\{2A15F046-A6C4-4EAE-9EB7-B90331AFE5FB}\\InprocServer32";
+    const std::filesystem::path copy = std::filesystem::path(folder_ / "elsewhere") / "Pendrel.so";
+    std::filesystem::create_directories(copy.parent_path());
+    std::filesystem::copy_file(PLUGIN_LIBRARY, copy);
+
+    // "Path" is set but nothing is registered: the question; Yes registers the library.
+    WritePluginRegistration(CString(home_.c_str()));
+    services_.AnswerMessageBox(IDYES);
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(ProcessUntil([this] { return !services_.messageBoxes.empty(); }));
+    EXPECT_EQ(services_.messageBoxes[0].text, Text("Kornavelle词典未正确配置，是否修复?"));
+    EXPECT_TRUE(plugin::IsPluginRegistered(registry, PLUGIN_LIBRARY));
+    services_.messageBoxes.clear();
+    app_.reset();
+
+    // A class that names a copy elsewhere asks again; a registration that holds does not.
+    ASSERT_EQ(registry.SetValue(HKEY_CLASSES_ROOT, server, "", REG_SZ, copy.string() + '\0'),
+              platform::RegistryStatus::Ok);
+    services_.AnswerMessageBox(IDNO);
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(ProcessUntil([this] { return !services_.messageBoxes.empty(); }));
+    services_.messageBoxes.clear();
+    app_.reset();
+    ASSERT_EQ(plugin::RegisterPluginLibrary(PLUGIN_LIBRARY), S_OK);
+    ASSERT_TRUE(Start());
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_TRUE(services_.messageBoxes.empty());
 }
 
 // What the command line opened: the documents' templates and paths, in opening order.

@@ -131,7 +131,7 @@ TEST_F(WebCommandsTest, SavePageAsksForTheFileAndReportsAFailure) {
     CSaveHtmlWaitDlg wait;
 
     services.AnswerFile(std::nullopt);
-    EXPECT_FALSE(SaveWebPage(host, wait, nullptr, limits));
+    EXPECT_EQ(SaveWebPage(host, wait, nullptr, limits), SaveWebPageOutcome::DialogCancelled);
     ASSERT_EQ(services.fileDialogs.size(), 1u);
     const FileDialogRequest& request = services.fileDialogs[0];
     EXPECT_FALSE(request.open);
@@ -142,14 +142,14 @@ TEST_F(WebCommandsTest, SavePageAsksForTheFileAndReportsAFailure) {
 
     services.AnswerFile(CString(target / "abc.htm"));
     services.HandleDialog([](QDialog&) {});
-    EXPECT_TRUE(SaveWebPage(host, wait, nullptr, limits));
+    EXPECT_EQ(SaveWebPage(host, wait, nullptr, limits), SaveWebPageOutcome::Saved);
     EXPECT_TRUE(std::filesystem::exists(target / "abc.htm"));
     EXPECT_TRUE(services.messageBoxes.empty());
 
     // Cancel: no page, no message.
     services.AnswerFile(CString(target / "cancelled.htm"));
     services.HandleDialog([](QDialog& shown) { shown.reject(); });
-    EXPECT_FALSE(SaveWebPage(host, wait, nullptr));
+    EXPECT_EQ(SaveWebPage(host, wait, nullptr), SaveWebPageOutcome::Stopped);
     EXPECT_FALSE(std::filesystem::exists(target / "cancelled.htm"));
     EXPECT_TRUE(services.messageBoxes.empty());
 
@@ -157,7 +157,7 @@ TEST_F(WebCommandsTest, SavePageAsksForTheFileAndReportsAFailure) {
     services.AnswerFile(CString(target / "taken.htm"));
     services.HandleDialog([](QDialog&) {});
     services.AnswerMessageBox(IDOK);
-    EXPECT_FALSE(SaveWebPage(host, wait, nullptr, limits));
+    EXPECT_EQ(SaveWebPage(host, wait, nullptr, limits), SaveWebPageOutcome::Failed);
     ASSERT_EQ(services.messageBoxes.size(), 1u);
     EXPECT_EQ(services.messageBoxes[0].text, Cp("保存网页失败!"));
     EXPECT_EQ(services.messageBoxes[0].caption, Cp("错误"));

@@ -34,8 +34,8 @@ RemarkNavigationChoice ChoiceOf(const RemarkScope& scope) {
 
 } // namespace
 
-bool SaveWebPage(HtmlPageHost& host, CSaveHtmlWaitDlg& wait, QWidget* owner,
-                 const PageSaveLimits& limits) {
+SaveWebPageOutcome SaveWebPage(HtmlPageHost& host, CSaveHtmlWaitDlg& wait, QWidget* owner,
+                               const PageSaveLimits& limits) {
     FileDialogRequest request;
     request.open = false;
     request.filter = CString(
@@ -45,7 +45,7 @@ bool SaveWebPage(HtmlPageHost& host, CSaveHtmlWaitDlg& wait, QWidget* owner,
     request.overwritePrompt = true;
     CString path;
     if (!UiServices::Current().ChooseFile(nullptr, request, path)) {
-        return false;
+        return SaveWebPageOutcome::DialogCancelled;
     }
     PageSaveTarget target = MakeSaveTarget(path);
     PageSnapshot page;
@@ -65,7 +65,15 @@ bool SaveWebPage(HtmlPageHost& host, CSaveHtmlWaitDlg& wait, QWidget* owner,
                                          CString(platform::Utf8ToCp936("错误")),
                                          MB_OK | MB_ICONERROR);
     }
-    return result == PageSaveResult::Saved;
+    switch (result) {
+    case PageSaveResult::Saved:
+        return SaveWebPageOutcome::Saved;
+    case PageSaveResult::Cancelled:
+        return SaveWebPageOutcome::Stopped;
+    case PageSaveResult::Failed:
+        break;
+    }
+    return SaveWebPageOutcome::Failed;
 }
 
 void RemarkCurrentWord(HtmlRemarkEngine& engine, CDialogWordRemark& dialog, QWidget* view) {

@@ -16,9 +16,15 @@ namespace web {
 
 // "另存为(&A)...": asks for the file (".htm" by default, the page's title as its name), reads the
 // page on the GUI thread, saves it with its resources on a worker while the wait dialog runs and,
-// after the dialog closed, reports a failure with "保存网页失败!". True when the page was saved.
-bool SaveWebPage(HtmlPageHost& host, CSaveHtmlWaitDlg& wait, QWidget* owner,
-                 const PageSaveLimits& limits = {});
+// after the dialog closed, reports a failure with "保存网页失败!".
+enum class SaveWebPageOutcome {
+    Saved,
+    DialogCancelled, // the user cancelled the file dialog: nothing was written
+    Stopped,         // the user stopped the save in the wait dialog
+    Failed,          // the save failed and the user was told
+};
+SaveWebPageOutcome SaveWebPage(HtmlPageHost& host, CSaveHtmlWaitDlg& wait, QWidget* owner,
+                               const PageSaveLimits& limits = {});
 
 // "标注当前单词(&W)" (32965): selects the word, looks it up, lets the user edit the annotation and
 // annotates it on OK; the view then takes the focus.

@@ -14,6 +14,7 @@
 #include "seams/AnalyzerPane.h"
 #include "seams/MainAppServices.h"
 #include "web/commands/WebCommands.h"
+#include "web/views/PluginMenu.h"
 #include "web/views/ViewPage.h"
 
 #include <QComboBox>
@@ -21,6 +22,7 @@
 #include <QEventLoop>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMenu>
 #include <QPointer>
 #include <QPrinter>
 #include <QTimer>
@@ -87,6 +89,9 @@ LivePageView::LivePageView(MainAppServices& app, bool editView, const char* titl
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_pBrowser);
     setFocusProxy(m_pBrowser);
+    m_pBrowser->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_pBrowser, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& position) { ShowContextMenu(position); });
 
     m_pHost = std::make_unique<PageHost>(*m_pPage);
     CDictManager& manager = app.GetDictManager();
@@ -218,6 +223,27 @@ void LivePageView::OnTitleChange(const QString& title) {
     if (CDocument* document = GetDocument()) {
         document->SetTitle(FromQString(m_titlePrefix + title));
     }
+}
+
+void LivePageView::ShowContextMenu(const QPoint& position) {
+    // The menu deletes itself once closed.
+    QMenu* menu = m_pBrowser->createStandardContextMenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    if (PluginMenu* plugin = PluginMenu::Current()) {
+        for (QAction* entry : plugin->AddEntries(*menu)) {
+            const unsigned page = PluginMenu::PageOf(*entry);
+            // An entry runs after the menu has closed, from the event loop: the web engine's
+            // request for the menu has returned, so the page answers again.
+            connect(entry, &QAction::triggered, this, [this, page] {
+                QTimer::singleShot(0, this, [this, page] {
+                    if (PluginMenu* current = PluginMenu::Current()) {
+                        current->Run(page, *this, m_app.m_bRemarking, m_app.GetLog());
+                    }
+                });
+            });
+        }
+    }
+    menu->popup(m_pBrowser->mapToGlobal(position));
 }
 
 // --- Word commands ---

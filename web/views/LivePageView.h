@@ -15,6 +15,7 @@
 #include <QUrl>
 
 class MainAppServices;
+class QPoint;
 class QWebEngineView;
 class ViewPage;
 
@@ -87,6 +88,9 @@ protected:
     virtual void OnTitleChange(const QString& title);
     // Sets the main frame's address box to the page's address.
     void ShowAddress();
+
+    // The page's context menu: the web engine's own items, then the plug-in's entries.
+    void ShowContextMenu(const QPoint& position);
 
     void OnRemarkCurrentWord();
     void OnUpdateRemarkCurrentWord(CCmdUI* cmdUI);

@@ -203,7 +203,7 @@ bool CMyHtmlView::SaveWebPage() {
         return false;
     }
     SyncPage();
-    return web::SaveWebPage(GetHost(), *wait, window());
+    return web::SaveWebPage(GetHost(), *wait, window()) == web::SaveWebPageOutcome::Saved;
 }
 
 void CMyHtmlView::OnEditFind() {

@@ -1,0 +1,12 @@
+#include "plugin/HostThread.h"
+
+#include "platform/ui/GuiThread.h"
+
+#include <QApplication>
+
+HRESULT CheckHostThread() {
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) {
+        return E_UNEXPECTED;
+    }
+    return IsGuiThread() ? S_OK : RPC_E_WRONG_THREAD;
+}
