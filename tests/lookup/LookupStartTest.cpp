@@ -1,0 +1,164 @@
+// The start of the look-up program: the installation, the start-up report, the first run, and
+// real second starts.
+#include "LookupFixture.h"
+#include "engine/support/FontInstaller.h"
+#include "engine/support/RegistryKey.h"
+#include "platform/ui/SingleInstance.h"
+
+#include <filesystem>
+#include <fstream>
+
+#include <QProcess>
+
+namespace lookup_test {
+namespace {
+
+TEST_F(LookupTest, AMissingInstallationIsSeededFromTheSample) {
+    std::filesystem::remove_all(home_);
+    ASSERT_TRUE(Start());
+    EXPECT_TRUE(std::filesystem::exists(home_ + "/tambel.cfg"));
+    EXPECT_TRUE(std::filesystem::is_directory(home_ + "/Dict"));
+}
+
+TEST_F(LookupTest, ADamagedConfigurationIsReportedOnceByAVisibleStart) {
+    std::filesystem::remove(ConfigPath());
+    std::ofstream(ConfigPath()) << "<QUORIN><Option";
+    services_.AnswerMessageBox(IDOK);
+    ASSERT_TRUE(Start());
+    ASSERT_EQ(services_.messageBoxes.size(), 1u);
+    EXPECT_NE(Utf8(services_.messageBoxes[0].text).find("tambel.cfg"), std::string::npos);
+    EXPECT_EQ(Utf8(services_.messageBoxes[0].caption), "提示");
+}
+
+TEST_F(LookupTest, AHiddenStartWritesTheReportToTheTraceLog) {
+    std::filesystem::remove(home_ + "/bwr.sdc");
+    {
+        // The trace log is on.
+        CDictOptions options;
+        CString a, b, c, d;
+        ASSERT_TRUE(ReadConfigFile(CString(ConfigPath()), options, {&a, &b, &c, &d}, {}));
+        options.TraceLog = 1;
+        ASSERT_TRUE(WriteConfigFile(CString(ConfigPath()), options, {&a, &b, &c, &d}).IsOk());
+    }
+    ASSERT_TRUE(Start({"-hide"}));
+    EXPECT_TRUE(services_.messageBoxes.empty());
+    std::ifstream log(home_ + "/log.txt");
+    const std::string text((std::istreambuf_iterator<char>(log)), {});
+    EXPECT_NE(text.find("bwr.sdc"), std::string::npos);
+}
+
+TEST_F(LookupTest, TheFirstRunInstallsThePhoneticFontAndMarksVersion2) {
+    struct Case {
+        std::optional<std::int32_t> version;
+        bool fontsFolderBlocked;
+        bool installed;
+    };
+    const Case cases[] = {
+        {std::nullopt, false, true},
+        {1, false, true},
+        {2, false, false},
+        {std::nullopt, true, false},
+    };
+    for (const Case& c : cases) {
+        const std::string data = folder_ / ("data" + std::to_string(&c - cases));
+        ::setenv("XDG_DATA_HOME", data.c_str(), 1);
+        std::filesystem::create_directories(data);
+        if (c.fontsFolderBlocked) {
+            std::ofstream(data + "/fonts") << "not a folder";
+        }
+        CRegistryKey key;
+        ASSERT_TRUE(key.OpenKey("Software\\Harvo\\Tambel", true));
+        if (c.version) {
+            ASSERT_TRUE(key.WriteBinaryDword("DictVersion", *c.version));
+        } else {
+            std::filesystem::remove_all(folder_ / "config");
+        }
+        ASSERT_TRUE(Start());
+        EXPECT_EQ(std::filesystem::exists(data + "/fonts/ReZuredoro.ttf"), c.installed)
+            << &c - cases;
+        EXPECT_EQ(CRegistryKey().ReadDword("DictVersion", 0), 0); // the root holds no value
+        ASSERT_TRUE(key.OpenKey("Software\\Harvo\\Tambel", false));
+        EXPECT_EQ(key.ReadDword("DictVersion", 0), 2) << &c - cases;
+        app_.reset();
+    }
+}
+
+// Real starts of the program beside a first one in this process.
+class SecondStartTest : public LookupTest {
+protected:
+    // Runs the program with the arguments (and the environment's folders) while this process
+    // answers; its exit code, or -1 when it did not end.
+    int SecondStart(const QStringList& arguments, const QString& program = TAMBEL_PROGRAM) {
+        QProcess second;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        second.setProcessEnvironment(environment);
+        second.start(program, arguments);
+        if (!ProcessEventsUntil([&second] { return second.state() == QProcess::NotRunning; },
+                                30000)) {
+            second.kill();
+            second.waitForFinished();
+            return -1;
+        }
+        return second.exitStatus() == QProcess::NormalExit ? second.exitCode() : -1;
+    }
+};
+
+TEST_F(SecondStartTest, ASecondHiddenStartEndsWithoutTouchingTheFirst) {
+    ASSERT_TRUE(Start({"-hide"}));
+    EXPECT_EQ(SecondStart({"-hide"}), 0);
+    EXPECT_FALSE(Dialog().isVisible());
+}
+
+TEST_F(SecondStartTest, ASecondStartShowsRestoresAndRaisesTheFirst) {
+    ASSERT_TRUE(Start({"-hide"}));
+    EXPECT_EQ(SecondStart({}), 0);
+    EXPECT_TRUE(Dialog().isVisible());
+    tray_->available = false;
+    Dialog().showMinimized();
+    EXPECT_EQ(SecondStart({"word"}), 0);
+    EXPECT_TRUE(Dialog().isVisible());
+    EXPECT_FALSE(Dialog().isMinimized());
+}
+
+TEST_F(SecondStartTest, AStartThroughALinkOfAnotherNameIsTheSameProgram) {
+    ASSERT_TRUE(Start({"-hide"}));
+    const std::string link = folder_ / "TAMBEL";
+    std::filesystem::create_symlink(TAMBEL_PROGRAM, link);
+    EXPECT_EQ(SecondStart({}, QString::fromStdString(link)), 0);
+    EXPECT_TRUE(Dialog().isVisible());
+}
+
+TEST_F(SecondStartTest, AStartWhileTheFirstIsLoadingRaisesItOnceItsWindowExists) {
+    SingleInstance first(QStringLiteral("tambel"));
+    ASSERT_EQ(first.Acquire(), SingleInstance::Start::First);
+    QProcess second;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    second.setProcessEnvironment(environment);
+    second.start(TAMBEL_PROGRAM, {});
+    // The request waits while the first has no window yet.
+    EXPECT_FALSE(second.waitForFinished(1000) && second.state() == QProcess::NotRunning);
+    QWidget window;
+    first.SetWindow(&window);
+    ASSERT_TRUE(
+        ProcessEventsUntil([&second] { return second.state() == QProcess::NotRunning; }, 30000));
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_TRUE(window.isVisible());
+}
+
+TEST(NoDisplayTest, TheProgramSaysSoAndEndsWithAFailure) {
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+        environment.remove(name);
+    }
+    program.setProcessEnvironment(environment);
+    program.start(TAMBEL_PROGRAM, {});
+    ASSERT_TRUE(program.waitForFinished(30000));
+    EXPECT_EQ(program.exitCode(), 1);
+    EXPECT_TRUE(program.readAllStandardError().contains("tambel: no display"));
+}
+
+} // namespace
+} // namespace lookup_test
