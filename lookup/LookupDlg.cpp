@@ -144,11 +144,13 @@ void CLookupDlg::ShowAtStart(bool hide) {
 
 void CLookupDlg::SavePlacement() {
     WindowPlacement placement;
+    // The record keeps the frame's position and the client's size, as ShowAtStart applies them.
     const QRect normal = normalGeometry().isValid() ? normalGeometry() : geometry();
-    placement.left = normal.x();
-    placement.top = normal.y();
-    placement.right = normal.x() + normal.width();
-    placement.bottom = normal.y() + normal.height();
+    const QPoint frame = normal.topLeft() + (pos() - geometry().topLeft());
+    placement.left = frame.x();
+    placement.top = frame.y();
+    placement.right = frame.x() + normal.width();
+    placement.bottom = frame.y() + normal.height();
     placement.showCommand = isMinimized()   ? WindowPlacement::kShowMinimized
                             : isMaximized() ? WindowPlacement::kShowMaximized
                                             : WindowPlacement::kShowNormal;
@@ -345,9 +347,15 @@ void CLookupDlg::changeEvent(QEvent* event) {
     CDialog::changeEvent(event);
     if (event->type() == QEvent::WindowStateChange && isMinimized() &&
         m_pTrayIcon->CanHideToTray()) {
-        // Minimising hides to the tray; the window comes back in its normal state.
-        setWindowState(windowState() & ~Qt::WindowMinimized);
-        hide();
+        // Minimising hides to the tray; the window comes back in its normal state. The hide
+        // waits until the minimise that is under way has shown the window.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                setWindowState(windowState() & ~Qt::WindowMinimized);
+                hide();
+            },
+            Qt::QueuedConnection);
     }
 }
 

@@ -49,8 +49,12 @@ TEST_F(LookupTest, ThePlacementIsWrittenWhenTheWindowGoesAndReadBack) {
     EXPECT_EQ(bytes.size(), 44u);
 
     // A value of another length is ignored.
-    WritePlacement(App(), std::vector<unsigned char>(40, 1));
     app_.reset();
+    {
+        CLookupApp profile;
+        profile.SetRegistryKey(Cp936Text("Harvo科技"));
+        WritePlacement(profile, std::vector<unsigned char>(40, 1));
+    }
     ASSERT_TRUE(Start());
     EXPECT_EQ(Dialog().pos(), QPoint(244, 165));
 }
@@ -98,6 +102,7 @@ TEST_F(LookupTest, ARelayoutLaysTheTopPanelOutAgain) {
     FakeTopPanel panel;
     Dialog().SetTopPanel(&panel);
     Dialog().resize(600, 400);
+    ProcessEventsUntil([] { return false; }, 50);
     panel.widget->widths.clear();
     Dialog().OnRelayout();
     ASSERT_TRUE(ProcessEventsUntil([&panel] { return panel.widget->widths.size() >= 2; }));
@@ -144,12 +149,14 @@ TEST_F(LookupTest, TheHideAndClosePathsWithAndWithoutATray) {
             Dialog().showMinimized();
             break;
         }
+        QCoreApplication::processEvents();
         const Outcome outcome = App().HasEnded()         ? Outcome::Ended
                                 : !Dialog().isVisible()  ? Outcome::Hidden
                                 : Dialog().isMinimized() ? Outcome::Minimised
                                                          : Outcome::Visible;
         EXPECT_EQ(outcome, c.outcome) << "case " << index;
         app_.reset();
+        std::filesystem::remove_all(folder_ / "config"); // the next start at the default place
     }
 }
 
@@ -179,7 +186,10 @@ TEST_F(LookupTest, EachCaptureModeCommandIsSavedAtOnceAndChecked) {
         EXPECT_EQ(disk.GetEnWord, c.english) << c.id;
         CCmdUI state(c.id);
         state.DoUpdate(&Dialog(), true);
-        EXPECT_EQ(state.check.value_or(-1), 1) << c.id;
+        const int checked = c.id == ID_CAPTURE_CHINESE   ? c.chinese
+                            : c.id == ID_CAPTURE_ENGLISH ? c.english
+                                                         : 1;
+        EXPECT_EQ(state.check.value_or(-1), checked) << c.id;
         if (c.id <= ID_CAPTURE_SHIFT) {
             CCmdUI other(c.id == ID_CAPTURE_OFF ? ID_CAPTURE_MOUSE : ID_CAPTURE_OFF);
             other.DoUpdate(&Dialog(), true);

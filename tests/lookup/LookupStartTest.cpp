@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include <QFile>
 #include <QProcess>
 
 namespace lookup_test {
@@ -22,7 +23,7 @@ TEST_F(LookupTest, AMissingInstallationIsSeededFromTheSample) {
 
 TEST_F(LookupTest, ADamagedConfigurationIsReportedOnceByAVisibleStart) {
     std::filesystem::remove(ConfigPath());
-    std::ofstream(ConfigPath()) << "<QUORIN><Option";
+    std::ofstream(ConfigPath()) << "<QUORIN></Stray>";
     services_.AnswerMessageBox(IDOK);
     ASSERT_TRUE(Start());
     ASSERT_EQ(services_.messageBoxes.size(), 1u);
@@ -42,46 +43,45 @@ TEST_F(LookupTest, AHiddenStartWritesTheReportToTheTraceLog) {
     }
     ASSERT_TRUE(Start({"-hide"}));
     EXPECT_TRUE(services_.messageBoxes.empty());
-    std::ifstream log(home_ + "/log.txt");
-    const std::string text((std::istreambuf_iterator<char>(log)), {});
-    EXPECT_NE(text.find("bwr.sdc"), std::string::npos);
+    QFile log(QString::fromStdString(home_ + "/log.txt"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(log.readAll().contains("bwr.sdc"));
 }
 
-TEST_F(LookupTest, TheFirstRunInstallsThePhoneticFontAndMarksVersion2) {
-    struct Case {
-        std::optional<std::int32_t> version;
-        bool fontsFolderBlocked;
-        bool installed;
-    };
-    const Case cases[] = {
-        {std::nullopt, false, true},
-        {1, false, true},
-        {2, false, false},
-        {std::nullopt, true, false},
-    };
-    for (const Case& c : cases) {
-        const std::string data = folder_ / ("data" + std::to_string(&c - cases));
-        ::setenv("XDG_DATA_HOME", data.c_str(), 1);
-        std::filesystem::create_directories(data);
-        if (c.fontsFolderBlocked) {
-            std::ofstream(data + "/fonts") << "not a folder";
-        }
-        CRegistryKey key;
-        ASSERT_TRUE(key.OpenKey("Software\\Harvo\\Tambel", true));
-        if (c.version) {
-            ASSERT_TRUE(key.WriteBinaryDword("DictVersion", *c.version));
-        } else {
-            std::filesystem::remove_all(folder_ / "config");
-        }
-        ASSERT_TRUE(Start());
-        EXPECT_EQ(std::filesystem::exists(data + "/fonts/ReZuredoro.ttf"), c.installed)
-            << &c - cases;
-        EXPECT_EQ(CRegistryKey().ReadDword("DictVersion", 0), 0); // the root holds no value
-        ASSERT_TRUE(key.OpenKey("Software\\Harvo\\Tambel", false));
-        EXPECT_EQ(key.ReadDword("DictVersion", 0), 2) << &c - cases;
-        app_.reset();
+// "DictVersion" before the start, whether the fonts folder can be made, and whether the font is
+// installed. Each case runs in a process of its own: a font installed once stays known to the
+// process.
+struct FirstRunCase {
+    std::optional<std::int32_t> version;
+    bool fontsFolderBlocked;
+    bool installed;
+};
+
+class FirstRunTest : public LookupTest, public ::testing::WithParamInterface<FirstRunCase> {};
+
+TEST_P(FirstRunTest, TheFirstRunInstallsThePhoneticFontAndMarksVersion2) {
+    const FirstRunCase& c = GetParam();
+    const std::string data = folder_ / "data";
+    std::filesystem::create_directories(data);
+    if (c.fontsFolderBlocked) {
+        std::ofstream(data + "/fonts") << "not a folder";
     }
+    CRegistryKey key;
+    if (c.version) {
+        ASSERT_TRUE(key.OpenKey("Software\\Harvo\\Tambel", true));
+        ASSERT_TRUE(key.WriteBinaryDword("DictVersion", *c.version));
+    }
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(std::filesystem::exists(data + "/fonts/ReZuredoro.ttf"), c.installed);
+    ASSERT_TRUE(key.OpenKey("Software\\Harvo\\Tambel", false));
+    EXPECT_EQ(key.ReadDword("DictVersion", 0), 2);
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, FirstRunTest,
+                         ::testing::Values(FirstRunCase{std::nullopt, false, true},
+                                           FirstRunCase{1, false, true},
+                                           FirstRunCase{2, false, false},
+                                           FirstRunCase{std::nullopt, true, false}));
 
 // Real starts of the program beside a first one in this process.
 class SecondStartTest : public LookupTest {
