@@ -135,13 +135,7 @@ void CLookupApp::InstallFontsOnFirstRun() {
     if (CheckDictVersion()) {
         return;
     }
-    CString valueName;
-    CString file;
-    if (!FindFontRegistryEntry(kPhoneticFontFace, valueName, file)) {
-        CFontInstaller installer;
-        installer.AddFont(kPhoneticFontFace, kPhoneticFontResourceId, kFontResourceType);
-        installer.InstallAll();
-    }
+    InstallPhoneticFontWhenMissing();
     // Written whatever the outcome: a failed installation is not tried again.
     WriteDictVersion();
 }

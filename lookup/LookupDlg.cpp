@@ -8,6 +8,7 @@
 #include "lookup/LookupPanels.h"
 #include "lookup/LookupResources.h"
 #include "lookup/TrayIcon.h"
+#include "lookup/core/SpeakWord.h"
 #include "lookup/core/WindowPlacement.h"
 #include "platform/base/Path.h"
 #include "platform/ui/DlgItem.h"
@@ -35,15 +36,6 @@ constexpr int kOnlineViewId = 0xE900;
 
 const char* const kPlacementSection = "Setting";
 const char* const kPlacementEntry = "WP";
-
-bool HasHighByte(const CString& text) {
-    for (const char c : text.view()) {
-        if (static_cast<unsigned char>(c) >= 0x80) {
-            return true;
-        }
-    }
-    return false;
-}
 
 } // namespace
 

@@ -5,19 +5,6 @@
 
 using platform::SpeechVoice;
 
-namespace {
-
-bool HasHighByte(const CString& text) {
-    for (const char c : text.view()) {
-        if (static_cast<unsigned char>(c) >= 0x80) {
-            return true;
-        }
-    }
-    return false;
-}
-
-} // namespace
-
 bool SpeakWord(CDictManager& manager, CString text, bool interrupt) {
     text.Trim();
     const bool chinese = HasHighByte(text);
@@ -32,4 +19,13 @@ bool SpeakWord(CDictManager& manager, CString text, bool interrupt) {
         voice->Speak("", SpeechVoice::kSpeakPurgeBeforeSpeak);
     }
     return voice->Speak(text, SpeechVoice::kSpeakAsync);
+}
+
+bool HasHighByte(const CString& text) {
+    for (const char c : text.view()) {
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            return true;
+        }
+    }
+    return false;
 }

@@ -6,6 +6,7 @@
 #include "lookup/LookupApp.h"
 #include "lookup/LookupDlg.h"
 #include "lookup/LookupPanels.h"
+#include "tests/support/SampleInstallationFolders.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/ui/EventWait.h"
 #include "tests/support/ui/ScriptedUiServices.h"
@@ -103,17 +104,7 @@ public:
 // from a script; the tray is a fake.
 class LookupTest : public ::testing::Test {
 protected:
-    LookupTest() {
-        home_ = folder_ / "home";
-        ::setenv("QUORIN_HOME", home_.c_str(), 1);
-        ::setenv("QUORIN_CONFIG_DIR", (folder_ / "config").c_str(), 1);
-        ::setenv("XDG_DATA_HOME", (folder_ / "data").c_str(), 1);
-        folder_.UseAsRuntimeFolder();
-        // Hard links: the program replaces the files it writes, so the sample stays untouched.
-        std::filesystem::copy(QUORIN_SAMPLE_INSTALLATION, home_,
-                              std::filesystem::copy_options::recursive |
-                                  std::filesystem::copy_options::create_hard_links);
-    }
+    LookupTest() { home_ = UseSampleInstallation(folder_, QUORIN_SAMPLE_INSTALLATION); }
     ~LookupTest() override { app_.reset(); }
 
     // Starts the program with these arguments.

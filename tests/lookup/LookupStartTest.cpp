@@ -4,6 +4,7 @@
 #include "engine/support/FontInstaller.h"
 #include "engine/support/RegistryKey.h"
 #include "platform/ui/SingleInstance.h"
+#include "tests/support/NoDisplayRun.h"
 
 #include <filesystem>
 #include <fstream>
@@ -148,16 +149,9 @@ TEST_F(SecondStartTest, AStartWhileTheFirstIsLoadingRaisesItOnceItsWindowExists)
 }
 
 TEST(NoDisplayTest, TheProgramSaysSoAndEndsWithAFailure) {
-    QProcess program;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
-        environment.remove(name);
-    }
-    program.setProcessEnvironment(environment);
-    program.start(TAMBEL_PROGRAM, {});
-    ASSERT_TRUE(program.waitForFinished(30000));
-    EXPECT_EQ(program.exitCode(), 1);
-    EXPECT_TRUE(program.readAllStandardError().contains("tambel: no display"));
+    const NoDisplayRun run = RunWithoutDisplay(QStringLiteral(TAMBEL_PROGRAM));
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.standardError.contains("tambel: no display"));
 }
 
 } // namespace
