@@ -30,6 +30,10 @@ CLookupApp::CLookupApp(LookupAppSettings settings)
     if (!platform::GetInstallationFolder(m_strProgramFolder).IsOk()) {
         m_strProgramFolder.Empty();
     }
+    m_strProgramsFolder = m_settings.programsFolder;
+    if (m_strProgramsFolder.IsEmpty() && !platform::GetProgramFolder(m_strProgramsFolder).IsOk()) {
+        m_strProgramsFolder.Empty();
+    }
 }
 
 CLookupApp::~CLookupApp() {

@@ -21,6 +21,8 @@ class SingleInstance;
 struct LookupAppSettings {
     QString programName = QStringLiteral("tambel"); // names the single-instance lock
     std::vector<std::string> arguments;             // after the program's name, UTF-8
+    // Where the suite's programs are, ending in '/'; empty: this program's own folder.
+    CString programsFolder;
     std::function<std::unique_ptr<TrayHost>()> makeTrayHost = CreateSystemTrayHost;
 };
 
@@ -63,6 +65,7 @@ public:
     void LoadFontSettings();
 
     CString m_strProgramFolder;         // the per-user installation folder, ending in '/'
+    CString m_strProgramsFolder;        // where the suite's programs are, ending in '/'
     CString m_strSkinPath;              // from the option "Skin"
     CString m_strResultTemplateFile;    // empty without a template
     CString m_strResultTemplateUrl;     // "about:blank" without a template

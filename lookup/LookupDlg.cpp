@@ -362,16 +362,13 @@ void CLookupDlg::OnShowHide() {
 }
 
 void CLookupDlg::OnLaunchMainProgram() {
-    CString programsFolder;
-    if (!platform::GetProgramFolder(programsFolder).IsOk()) {
-        return;
-    }
     std::vector<CString> arguments;
     if (m_bOnline && m_pResultViews != nullptr) {
         arguments.push_back(m_pResultViews->OnlineLocation());
     }
     const CString& option = m_app.GetDictManager().m_options.QuorinFileName;
-    const std::vector<CString> command = SuiteProgramCommand(option, programsFolder, arguments);
+    const std::vector<CString> command =
+        SuiteProgramCommand(option, m_app.m_strProgramsFolder, arguments);
     if (command.empty() || !UiServices::Current().StartProgram(command)) {
         m_app.GetLog().Format("Main program not started: %s", option.GetString());
     }

@@ -9,6 +9,7 @@
 #include "suite/WebAddresses.h"
 
 #include <filesystem>
+#include <fstream>
 
 #include <QAction>
 #include <QMenu>
@@ -254,21 +255,25 @@ TEST_F(LookupTest, TheWindowDestroyedDuringALookUpLeavesNoThread) {
 }
 
 TEST_F(LookupTest, TheMainProgramStartsWithTheOnlineAddressWhenOnlineShows) {
-    CString programs;
-    ASSERT_TRUE(platform::GetProgramFolder(programs).IsOk());
+    // The suite's programs: a "quorin" beside this one.
+    std::filesystem::create_directories(folder_ / "bin");
+    std::filesystem::copy_file("/bin/true", folder_ / "bin/quorin");
+    std::ofstream(folder_ / "bin/notes") << "not a program";
+    std::filesystem::permissions(folder_ / "bin/notes", std::filesystem::perms::owner_read |
+                                                            std::filesystem::perms::owner_write);
+    programsFolder_ = CString(folder_ / "bin/");
+    const CString quorin(folder_ / "bin/quorin");
     struct Case {
         CString option;
         bool online;
         std::vector<CString> command;
     };
-    const std::string fake = folder_ / "bin/quorin-copy";
-    std::filesystem::create_directories(folder_ / "bin");
-    std::filesystem::copy_file("/bin/true", fake);
     const Case cases[] = {
+        {"quorin.exe", false, {quorin}},
+        {"quorin.exe", true, {quorin, "https://dict.example/?q=apple"}},
         {"/bin/true", false, {"/bin/true"}},
-        {"/bin/true", true, {"/bin/true", "https://dict.example/?q=apple"}},
-        {CString(fake), false, {CString(fake)}},
         {"no-such-program.exe", false, {}},
+        {CString(folder_ / "bin/notes"), false, {}}, // not executable
     };
     ASSERT_TRUE(Start());
     FakeResultViews views;

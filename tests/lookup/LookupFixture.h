@@ -111,6 +111,7 @@ protected:
     bool Start(std::vector<std::string> arguments = {}) {
         LookupAppSettings settings;
         settings.arguments = std::move(arguments);
+        settings.programsFolder = programsFolder_;
         settings.makeTrayHost = [this] { return std::make_unique<FakeTrayHost>(tray_); };
         app_ = std::make_unique<CLookupApp>(std::move(settings));
         return app_->InitInstance();
@@ -123,6 +124,7 @@ protected:
 
     TemporaryFolder folder_;
     std::string home_;
+    CString programsFolder_; // empty: the test program's folder
     std::shared_ptr<FakeTray> tray_ = std::make_shared<FakeTray>();
     ScriptedUiServices services_;
     std::unique_ptr<CLookupApp> app_;
