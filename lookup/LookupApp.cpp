@@ -12,6 +12,7 @@
 #include "platform/ui/UiServices.h"
 #include "platform/ui/WidgetText.h"
 #include "suite/Installation.h"
+#include "suite/StartUpReport.h"
 
 #include <cstdio>
 
@@ -25,7 +26,8 @@ constexpr int kHandOverTimeoutMs = 20000;
 } // namespace
 
 CLookupApp::CLookupApp(LookupAppSettings settings)
-    : CWinApp(Cp936Text("Tambel")), m_settings(std::move(settings)) {
+    : CWinApp(Cp936Text("Tambel")), m_settings(std::move(settings)),
+      m_skinManager(m_lookAndFeel, &GetProfile()) {
     // Without a home folder the start reports the missing installation.
     if (!platform::GetInstallationFolder(m_strProgramFolder).IsOk()) {
         m_strProgramFolder.Empty();
@@ -85,7 +87,7 @@ bool CLookupApp::InitInstance() {
     m_dictManager.ParseGroupList(m_dictManager.m_options.LookUpGroup, m_lookUpGroups);
     m_dictManager.ParseGroupList(m_dictManager.m_options.GetWordGroup, m_captureGroups);
     LoadFontSettings();
-    m_strSkinPath = InstallationPath(m_dictManager.m_options.Skin, m_strProgramFolder);
+    LoadSkin();
     m_strResultTemplateFile =
         ResultTemplateFile(m_dictManager.m_strResultTemplate, m_strProgramFolder);
     m_strResultTemplateUrl = ResultTemplateUrl(m_strResultTemplateFile);
@@ -119,19 +121,13 @@ void CLookupApp::ShowStartUpReport() {
     if (report.empty()) {
         return;
     }
-    CString text;
-    for (const StartUpProblem& problem : report) {
-        const CString line =
-            problem.path.IsEmpty() ? problem.reason : problem.path + ": " + problem.reason;
-        if (m_cmdInfo.m_bHide) {
-            m_log.Write(line);
-        } else {
-            text += (text.IsEmpty() ? "" : "\n") + line;
-        }
+    for (const CString& line : StartUpReportLines(report)) {
+        m_log.Format("Start-up: %s", line.GetString());
     }
-    if (!text.IsEmpty()) {
-        UiServices::Current().MessageBox(m_pMainDlg.get(), text, Cp936Text("提示"),
-                                         MB_OK | MB_ICONWARNING);
+    // A hidden start, behind the main program's splash, keeps the report in the trace log.
+    if (!m_cmdInfo.m_bHide) {
+        UiServices::Current().MessageBox(m_pMainDlg.get(), StartUpReportMessage(report),
+                                         Cp936Text("提示"), MB_OK | MB_ICONWARNING);
     }
 }
 
@@ -145,9 +141,19 @@ void CLookupApp::InstallFontsOnFirstRun() {
 }
 
 void CLookupApp::LoadFontSettings() {
-    m_fontSettings.face = GetProfileString("Fonts", "DefaultFont", "Tahoma");
-    m_fontSettings.height = GetProfileInt("Fonts", "FontSize", 11);
-    m_fontSettings.rightToLeft = GetProfileInt("Settings", "LanguageRTL", 0) != 0;
+    m_lookAndFeel.SetDefaultFont(GetProfileString("Fonts", "DefaultFont", "Tahoma"),
+                                 GetProfileInt("Fonts", "FontSize", 11));
+    m_skinManager.SetRightToLeft(GetProfileInt("Settings", "LanguageRTL", 0) != 0);
+}
+
+void CLookupApp::LoadSkin() {
+    // A relative name, an empty one too, names a file of the installation.
+    m_skinManager.SetInstallationFolder(m_strProgramFolder);
+    m_skinManager.SetSkinPath(InstallationPath(m_dictManager.m_options.Skin, m_strProgramFolder));
+    for (const SkinProblem& problem : m_skinManager.LoadSkin()) {
+        m_log.Format("Skin: %s %s: %s", problem.file.GetString(), problem.element.GetString(),
+                     problem.why.GetString());
+    }
 }
 
 bool CLookupApp::AddToDictionary(const CString& word, const CString& explanation,

@@ -3,6 +3,8 @@
 #include "engine/manager/DictManager.h"
 #include "engine/support/AppLog.h"
 #include "lookup/LookupCommandLineInfo.h"
+#include "lookup/skin/LookAndFeel.h"
+#include "lookup/skin/SkinManager.h"
 #include "platform/ui/TrayHost.h"
 #include "platform/ui/WinApp.h"
 
@@ -24,13 +26,6 @@ struct LookupAppSettings {
     // Where the suite's programs are, ending in '/'; empty: this program's own folder.
     CString programsFolder;
     std::function<std::unique_ptr<TrayHost>()> makeTrayHost = CreateSystemTrayHost;
-};
-
-// The face and height of the skin's standard font and the right-to-left flag, from the profile.
-struct LookupFontSettings {
-    CString face = "Tahoma";  // "Fonts"/"DefaultFont"
-    int height = 11;          // "Fonts"/"FontSize"
-    bool rightToLeft = false; // "Settings"/"LanguageRTL"
 };
 
 // The look-up program's application object: owns the dictionary manager, the trace log, the
@@ -56,17 +51,18 @@ public:
     CDictWordEntryAddDlg* GetAddWordDlg() const { return m_pAddWordDlg.get(); }
     const CLookupCommandLineInfo& CommandLine() const { return m_cmdInfo; }
     const LookupAppSettings& Settings() const { return m_settings; }
-    const LookupFontSettings& FontSettings() const { return m_fontSettings; }
+    CLookAndFeel& GetLookAndFeel() { return m_lookAndFeel; }
+    CSkinManager& GetSkinManager() { return m_skinManager; }
     // Ends the program's event loop once the main dialog is destroyed.
     void OnMainDialogDestroyed();
     bool HasEnded() const { return m_bEnded; }
 
-    // "DefaultFont", "FontSize" and "LanguageRTL" from the profile.
+    // "DefaultFont" and "FontSize" (section "Fonts") into the look and feel, "LanguageRTL"
+    // (section "Settings") into the skin's right-to-left flag.
     void LoadFontSettings();
 
     CString m_strProgramFolder;         // the per-user installation folder, ending in '/'
     CString m_strProgramsFolder;        // where the suite's programs are, ending in '/'
-    CString m_strSkinPath;              // from the option "Skin"
     CString m_strResultTemplateFile;    // empty without a template
     CString m_strResultTemplateUrl;     // "about:blank" without a template
     CDictGroupPtrArray m_lookUpGroups;  // "LookUpGroup", into the manager's groups
@@ -77,12 +73,15 @@ private:
     void StartTraceLog();
     void ShowStartUpReport();
     void InstallFontsOnFirstRun();
+    void LoadSkin();
 
     LookupAppSettings m_settings;
+    // The process's look and skin, used by every window of the program.
+    CLookAndFeel m_lookAndFeel;
+    CSkinManager m_skinManager;
     CDictManager m_dictManager;
     CAppLog m_log;
     CLookupCommandLineInfo m_cmdInfo;
-    LookupFontSettings m_fontSettings;
     std::unique_ptr<SingleInstance> m_pInstance;
     std::unique_ptr<CDictWordEntryAddDlg> m_pAddWordDlg;
     std::unique_ptr<CLookupDlg> m_pMainDlg;

@@ -35,6 +35,7 @@
 #include "shell/StartUp.h"
 #include "suite/Installation.h"
 #include "suite/ProgramStart.h"
+#include "suite/StartUpReport.h"
 
 #include <cstdio>
 #include <unistd.h>
@@ -246,6 +247,7 @@ bool CMainApp::InitInstance() {
     InstallPhoneticFont();
     // Shown before the documents open, so that the workspace activates them as they come.
     frame->show();
+    ReportStartUpProblems();
 
     if (info.m_nShellCommand == CCommandLineInfo::FileNew && !m_strStartFile.IsEmpty()) {
         if (!m_dictManager.m_strDefaultURL.IsEmpty()) {
@@ -265,6 +267,18 @@ bool CMainApp::InitInstance() {
     m_pInstance->SetWindow(frame);
     frame->StartTimers();
     return true;
+}
+
+void CMainApp::ReportStartUpProblems() {
+    const std::vector<StartUpProblem>& report = m_dictManager.GetStartUpReport();
+    if (report.empty()) {
+        return;
+    }
+    for (const CString& line : StartUpReportLines(report)) {
+        m_log.Format("Start-up: %s", line.GetString());
+    }
+    UiServices::Current().MessageBox(GetMainFrameWnd(), StartUpReportMessage(report),
+                                     Cp936Text("提示"), MB_OK | MB_ICONWARNING);
 }
 
 bool CMainApp::HandOver(SingleInstance& instance, const CCommandLineInfo& info) {

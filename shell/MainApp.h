@@ -119,6 +119,9 @@ public:
 private:
     bool Fail(const CString& message);
     bool HandOver(SingleInstance& instance, const CCommandLineInfo& info);
+    // What the environment could not load or read at start-up: once, in one message over the
+    // main window, and into the trace log.
+    void ReportStartUpProblems();
     void MakeDialogs();
     void InstallPhoneticFont();
 

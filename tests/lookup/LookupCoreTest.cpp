@@ -112,11 +112,12 @@ protected:
     }
     ~SpeakWordTest() override { control->HearEverything(); }
 
-    CDictManager manager;
-    std::shared_ptr<platform::ManualOutput::Control> control =
-        std::make_shared<platform::ManualOutput::Control>();
+    // The recorders outlive the manager, whose voices send them events until they end.
     platform::EventRecorder chinese;
     platform::EventRecorder english;
+    std::shared_ptr<platform::ManualOutput::Control> control =
+        std::make_shared<platform::ManualOutput::Control>();
+    CDictManager manager;
 };
 
 TEST_F(SpeakWordTest, ChineseTextGoesToTheChineseVoiceAndTheRestToTheEnglishOne) {

@@ -1,6 +1,7 @@
 #include "platform/webhost/AddOnPage.h"
 
 #include "platform/webhost/PageCompletion.h"
+#include "tests/support/HttpServerFixture.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/ui/EventWait.h"
 #include "tests/support/web/WebTestEnvironment.h"
@@ -85,15 +86,22 @@ TEST_F(AddOnPageTest, ScriptNavigationsReachTheAddOnAndItsResultsTheScript) {
 }
 
 TEST_F(AddOnPageTest, AFetchedPageWithTwoFramesReachesTheScriptThreeTimes) {
-    std::ofstream(folder_ / "frame.htm") << "<p>frame</p>";
-    std::ofstream(folder_ / "fetched.htm")
-        << "<title>fetched page</title><iframe src='frame.htm'></iframe>"
-           "<iframe src='frame.htm'></iframe>";
+    HttpServerFixture server;
+    ASSERT_TRUE(server.running());
+    server.WriteFile("frame.htm", "<p>frame</p>");
+    server.WriteFile("fetched.htm", "<title>fetched page</title><iframe src='frame.htm'></iframe>"
+                                    "<iframe src='frame.htm'></iframe>");
+    Open();
+    Request(QStringLiteral("qn-GetWeb://") + QString::fromStdString(server.Url("fetched.htm")),
+            QStringLiteral("web frame.htm true|web frame.htm true|web fetched.htm true"));
+}
+
+TEST_F(AddOnPageTest, AFetchOfALocalFileIsRefusedAsAFailedFetch) {
+    std::ofstream(folder_ / "fetched.htm") << "<title>fetched page</title>";
     Open();
     QString fetched =
         QUrl::fromLocalFile(QString::fromStdString(folder_ / "fetched.htm")).toString();
-    Request(QStringLiteral("qn-GetWeb://") + fetched,
-            QStringLiteral("web frame.htm true|web frame.htm true|web fetched.htm true"));
+    Request(QStringLiteral("qn-GetWeb://") + fetched, QStringLiteral("web fetched.htm false"));
 }
 
 TEST(PageCompletion, NotifiesForEachFrameAndThePage) {
