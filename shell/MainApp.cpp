@@ -312,14 +312,7 @@ void CMainApp::MakeDialogs() {
 }
 
 void CMainApp::InstallPhoneticFont() {
-    CString valueName;
-    CString file;
-    if (FindFontRegistryEntry(kPhoneticFontFace, valueName, file)) {
-        return;
-    }
-    CFontInstaller installer;
-    installer.AddFont(kPhoneticFontFace, kPhoneticFontResourceId, kFontResourceType);
-    installer.InstallAll();
+    InstallPhoneticFontWhenMissing();
 }
 
 CDocument* CMainApp::OpenDocumentFile(const CString& given) {

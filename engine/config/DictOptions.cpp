@@ -292,21 +292,36 @@ void CDictOptions::AddOnlineDict(const CString& name, const CString& url,
     OnlineDictList.push_back(std::move(record));
 }
 
-void CDictOptions::CopyAddOns(CAddOnArray& destination, bool usedOnly) const {
-    destination.clear();
-    for (const auto& record : AddOnList) {
+namespace {
+
+// Replaces the destination's records by copies of the source's (only the used ones when asked).
+template <class Array>
+void CopyRecords(const Array& source, Array& destination, bool usedOnly) {
+    Array copies;
+    for (const auto& record : source) {
         if (!usedOnly || record->m_bUsed != 0) {
-            destination.push_back(std::make_unique<CAddOnRecord>(*record));
+            copies.push_back(std::make_unique<typename Array::value_type::element_type>(*record));
         }
     }
+    destination = std::move(copies);
+}
+
+} // namespace
+
+void CDictOptions::CopyAddOns(CAddOnArray& destination, bool usedOnly) const {
+    CopyRecords(AddOnList, destination, usedOnly);
 }
 
 void CDictOptions::SetAddOns(const CAddOnArray& source) {
-    CAddOnArray copies;
-    for (const auto& record : source) {
-        copies.push_back(std::make_unique<CAddOnRecord>(*record));
-    }
-    AddOnList = std::move(copies);
+    CopyRecords(source, AddOnList, false);
+}
+
+void CDictOptions::CopyOnlineDicts(COnlineDictArray& destination, bool usedOnly) const {
+    CopyRecords(OnlineDictList, destination, usedOnly);
+}
+
+void CDictOptions::SetOnlineDicts(const COnlineDictArray& source) {
+    CopyRecords(source, OnlineDictList, false);
 }
 
 bool ReadConfigFile(const CString& path, CDictOptions& options, const ConfigOthersTexts& others,

@@ -57,6 +57,9 @@ struct CDictOptions {
     void CopyAddOns(CAddOnArray& destination, bool usedOnly) const;
     // Replaces the add-ons by copies of the source's records.
     void SetAddOns(const CAddOnArray& source);
+    // The same two for the online dictionaries (the look-up program's settings sheet).
+    void CopyOnlineDicts(COnlineDictArray& destination, bool usedOnly) const;
+    void SetOnlineDicts(const COnlineDictArray& source);
 
     // Flags of the word analysis (0 or 1).
     std::int32_t AutoSwitch = 0;

@@ -178,3 +178,14 @@ bool FindFontRegistryEntry(const CString& faceName, CString& valueName, CString&
     file = first->second;
     return true;
 }
+
+bool InstallPhoneticFontWhenMissing() {
+    CString valueName;
+    CString file;
+    if (FindFontRegistryEntry(kPhoneticFontFace, valueName, file)) {
+        return true;
+    }
+    CFontInstaller installer;
+    installer.AddFont(kPhoneticFontFace, kPhoneticFontResourceId, kFontResourceType);
+    return installer.InstallAll();
+}

@@ -62,3 +62,7 @@ private:
 // with the face name (ignoring ASCII case, so "ReZuredoro Bold" matches "ReZuredoro"): its family
 // and its file. False when none does.
 bool FindFontRegistryEntry(const CString& faceName, CString& valueName, CString& file);
+
+// Installs the programs' phonetic font (kPhoneticFontFace from resource kPhoneticFontResourceId)
+// when no installed font has its face yet; true when it is installed afterwards.
+bool InstallPhoneticFontWhenMissing();

@@ -54,8 +54,8 @@ QString Utf8(const char* text) {
 
 } // namespace
 
-CommandBars::CommandBars(QMainWindow* window, CCmdTarget* target)
-    : QObject(window), window_(window), target_(target) {}
+CommandBars::CommandBars(QWidget* owner, CCmdTarget* target)
+    : QObject(owner), owner_(owner), target_(target) {}
 
 QAction* CommandBars::FindAction(UINT id) const {
     const auto found = actions_.find(id);
@@ -67,7 +67,7 @@ QAction* CommandBars::Action(UINT id) {
         return existing;
     }
     const CommandTables& tables = CommandTables::Instance();
-    auto* action = new QAction(window_);
+    auto* action = new QAction(owner_);
     action->setObjectName(QString::number(id));
     const QString strings = Utf8(tables.String(id));
     const qsizetype newline = strings.indexOf(u'\n');
@@ -85,7 +85,7 @@ QAction* CommandBars::Action(UINT id) {
     if (const char* keys = tables.Shortcut(id)) {
         action->setShortcut(QKeySequence(Utf8(keys), QKeySequence::PortableText));
         // Shortcuts work wherever the focus is in the window, not only while a menu shows them.
-        window_->addAction(action);
+        owner_->addAction(action);
     }
     connect(action, &QAction::triggered, this, [this, id] { Execute(id); });
     actions_[id] = action;
@@ -123,7 +123,7 @@ QMenu* CommandBars::Menu(UINT menuId) {
     if (items.empty()) {
         return nullptr;
     }
-    auto* menu = new QMenu(window_);
+    auto* menu = new QMenu(owner_);
     menu->setObjectName(QString::number(menuId));
     connect(menu, &QMenu::aboutToShow, this, [this, menu] { UpdateMenu(menu); });
     auto item = items.begin();
@@ -136,12 +136,13 @@ bool CommandBars::SetMenuBar(UINT menuId) {
     if (menuId == menuBarId_) {
         return true;
     }
+    auto* window = qobject_cast<QMainWindow*>(owner_);
     QMenu* menu = Menu(menuId);
-    if (menu == nullptr) {
+    if (window == nullptr || menu == nullptr) {
         return false;
     }
     // The bar shows the menu's popups side by side; the popups stay owned by the menu.
-    QMenuBar* bar = window_->menuBar();
+    QMenuBar* bar = window->menuBar();
     bar->clear();
     for (QAction* action : menu->actions()) {
         bar->addAction(action);
@@ -167,11 +168,12 @@ QComboBox* CommandBars::MakeCombo(UINT id, int width, QToolBar* toolBar) {
 }
 
 QToolBar* CommandBars::AddToolBar(UINT toolBarId, const CString& caption, Qt::ToolBarArea area) {
+    auto* window = qobject_cast<QMainWindow*>(owner_);
     std::span<const ToolBarItem> items = CommandTables::Instance().ToolBar(toolBarId);
-    if (items.empty()) {
+    if (window == nullptr || items.empty()) {
         return nullptr;
     }
-    auto* toolBar = new QToolBar(ToQString(caption), window_);
+    auto* toolBar = new QToolBar(ToQString(caption), window);
     toolBar->setObjectName(QString::number(toolBarId));
     for (const ToolBarItem& item : items) {
         switch (item.kind) {
@@ -195,7 +197,7 @@ QToolBar* CommandBars::AddToolBar(UINT toolBarId, const CString& caption, Qt::To
             break;
         }
     }
-    window_->addToolBar(area, toolBar);
+    window->addToolBar(area, toolBar);
     return toolBar;
 }
 

@@ -11,7 +11,7 @@
 
 class QAction;
 class QComboBox;
-class QMainWindow;
+class QWidget;
 class QMenu;
 class QToolBar;
 
@@ -24,22 +24,27 @@ struct NMCOMBOEXECUTE : NMHDR {
     bool ctrlDown = false; // Enter was pressed with Ctrl
 };
 
-// The commands of a main window as actions: one QAction per command id (text from the menu
-// tables, else the tool tip; status tip and tool tip from the command string; shortcut from the
-// accelerators), and the menus and toolbars built from the tables over them. A triggered action
-// and a combo's Enter go to the target's command route; update passes ask the same route.
+// The commands of a window as actions: one QAction per command id (text from the menu tables,
+// else the tool tip; status tip and tool tip from the command string; shortcut from the
+// accelerators), and the menus built from the tables over them; a main window also gets its menu
+// bar and toolbars from them. A triggered action and a combo's Enter go to the target's command
+// route; update passes ask the same route.
 class CommandBars : public QObject {
 public:
-    CommandBars(QMainWindow* window, CCmdTarget* target);
+    // owner: the window whose actions and menus these are (their parent); a main dialog or a main
+    // window.
+    CommandBars(QWidget* owner, CCmdTarget* target);
 
     // The action of a command, made on first use.
     QAction* Action(UINT id);
     QAction* FindAction(UINT id) const;
     // The menu of table menuId, built on first use; null when there is no such table.
     QMenu* Menu(UINT menuId);
-    // Shows the popups of table menuId in the window's menu bar; false when there is no table.
+    // Shows the popups of table menuId in the main window's menu bar; false when there is no
+    // table or the owner is no main window.
     bool SetMenuBar(UINT menuId);
-    // A toolbar built from table toolBarId (its objectName is the id); null when there is none.
+    // A toolbar of the main window built from table toolBarId (its objectName is the id); null
+    // when there is no table or the owner is no main window.
     QToolBar* AddToolBar(UINT toolBarId, const CString& caption,
                          Qt::ToolBarArea area = Qt::TopToolBarArea);
     // The combo box of command id on a toolbar, or null.
@@ -59,7 +64,7 @@ private:
                       std::span<const MenuItem>::iterator end);
     QComboBox* MakeCombo(UINT id, int width, QToolBar* toolBar);
 
-    QMainWindow* window_;
+    QWidget* owner_;
     CCmdTarget* target_;
     std::map<UINT, QAction*> actions_;
     std::map<UINT, QMenu*> menus_;

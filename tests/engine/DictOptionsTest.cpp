@@ -207,4 +207,38 @@ TEST(DictOptionsRecords, CopyAndSetAddOns) {
     EXPECT_EQ(options.AddOnList.size(), 2U);
 }
 
+TEST(DictOptionsRecords, CopyAndSetOnlineDicts) {
+    CDictOptions options;
+    options.AddOnlineDict("a", "ua ::WORD", "da", 1);
+    options.AddOnlineDict("b", "ub ::WORD", "db", 0);
+    options.AddOnlineDict("c", "uc ::WORD", "dc", 1);
+    struct Case {
+        bool usedOnly;
+        std::vector<CString> names;
+    };
+    for (const Case& c : {Case{true, {"a", "c"}}, Case{false, {"a", "b", "c"}}}) {
+        COnlineDictArray copies;
+        copies.push_back(std::make_unique<COnlineDictRecord>()); // replaced
+        options.CopyOnlineDicts(copies, c.usedOnly);
+        std::vector<CString> names;
+        for (const auto& record : copies) {
+            names.push_back(record->m_strName);
+        }
+        EXPECT_EQ(names, c.names) << c.usedOnly;
+    }
+    COnlineDictArray copies;
+    options.CopyOnlineDicts(copies, false);
+    EXPECT_EQ(copies[1]->m_strURL, "ub ::WORD");
+    EXPECT_EQ(copies[1]->m_strDescription, "db");
+    EXPECT_EQ(copies[1]->m_bUsed, 0);
+    copies[1]->m_strName = "changed";
+    copies.pop_back();
+    EXPECT_EQ(options.OnlineDictList[1]->m_strName, "b"); // copies are independent
+    options.SetOnlineDicts(copies);
+    ASSERT_EQ(options.OnlineDictList.size(), 2U);
+    EXPECT_EQ(options.OnlineDictList[1]->m_strName, "changed");
+    EXPECT_EQ(options.OnlineDictList[1]->m_bUsed, 0);
+    EXPECT_EQ(copies.size(), 2U); // the source keeps its records
+}
+
 } // namespace

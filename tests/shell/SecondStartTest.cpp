@@ -3,6 +3,7 @@
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/SingleInstance.h"
 #include "shell/CommandIds.h"
+#include "tests/support/NoDisplayRun.h"
 
 #include <QProcess>
 
@@ -68,16 +69,9 @@ TEST_F(SecondStartTest, ASecondStartThatGetsNoAnswerSaysSoAndEndsWithAFailure) {
 }
 
 TEST(NoDisplayTest, TheProgramSaysSoAndEndsWithAFailure) {
-    QProcess program;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
-        environment.remove(name);
-    }
-    program.setProcessEnvironment(environment);
-    program.start(QStringLiteral(QUORIN_PROGRAM), {});
-    ASSERT_TRUE(program.waitForFinished(30000));
-    EXPECT_EQ(program.exitCode(), 1);
-    EXPECT_TRUE(program.readAllStandardError().contains("no display"));
+    const NoDisplayRun run = RunWithoutDisplay(QStringLiteral(QUORIN_PROGRAM));
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.standardError.contains("no display"));
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "shell/MainApp.h"
 #include "shell/MainFrame.h"
 #include "shell/ShellClasses.h"
+#include "tests/support/SampleInstallationFolders.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/ui/ScriptedUiServices.h"
 
@@ -155,15 +156,7 @@ inline bool ProcessUntil(const std::function<bool()>& done, int timeoutMs = 1000
 class ShellTest : public ::testing::Test {
 protected:
     ShellTest() {
-        home_ = folder_ / "home";
-        ::setenv("QUORIN_HOME", home_.c_str(), 1);
-        ::setenv("QUORIN_CONFIG_DIR", (folder_ / "config").c_str(), 1);
-        ::setenv("XDG_DATA_HOME", (folder_ / "data").c_str(), 1);
-        folder_.UseAsRuntimeFolder();
-        // Hard links: the program replaces the files it writes, so the sample stays untouched.
-        std::filesystem::copy(QUORIN_SAMPLE_INSTALLATION, home_,
-                              std::filesystem::copy_options::recursive |
-                                  std::filesystem::copy_options::create_hard_links);
+        home_ = UseSampleInstallation(folder_, QUORIN_SAMPLE_INSTALLATION);
         settings.pluginCheckMs = 3600 * 1000;
         settings.updateCheckMs = 3600 * 1000;
         settings.showSplash = false;

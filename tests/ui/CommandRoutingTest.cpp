@@ -170,6 +170,25 @@ TEST_F(CommandRoutingTest, MenusAndToolBarsComeFromTheTables) {
     EXPECT_EQ(frame_->windowTitle(), QStringLiteral("Quorin\u8BCD\u5178 - a.txt"));
 }
 
+// A dialog's commands: actions and menus over its route, but no menu bar or toolbars.
+TEST_F(CommandRoutingTest, AWidgetOwnerHasMenusButNoBars) {
+    struct Target : CCmdTarget {
+        Target() {
+            MapCommand(32895, [this] { ++runs; });
+        }
+        int runs = 0;
+    } target;
+    QWidget dialog;
+    CommandBars bars(&dialog, &target);
+    QMenu* menu = bars.Menu(32894);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->parent(), &dialog);
+    EXPECT_FALSE(bars.SetMenuBar(128));
+    EXPECT_EQ(bars.AddToolBar(128, "bar"), nullptr);
+    menu->actions().value(0)->trigger();
+    EXPECT_EQ(target.runs, 1);
+}
+
 TEST_F(CommandRoutingTest, NotificationsCarryTheirPayloadAlongTheRoute) {
     frame_->GetCommandBars().AddToolBar(128, "bar");
     frame_->show();

@@ -1,0 +1,26 @@
+// The main() of the programs' start benchmarks: offscreen, the fonts installed, every question
+// answered at once.
+#include "QtBenchMain.h"
+#include "platform/ui/Fonts.h"
+#include "tests/support/ui/ScriptedUiServices.h"
+
+#include <QApplication>
+
+namespace {
+
+// Until the text document's classes are built, the start names the missing one in a message;
+// the benchmark answers it at once.
+class AnsweringServices : public ScriptedUiServices {
+public:
+    int MessageBox(QWidget*, const CString&, const CString&, unsigned) override { return IDOK; }
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    bench::UseOffscreenPlatform();
+    QApplication application(argc, argv);
+    InstallFonts();
+    AnsweringServices services;
+    return bench::RunBenchmarks(argc, argv);
+}

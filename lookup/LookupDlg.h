@@ -1,0 +1,138 @@
+#pragma once
+
+#include "engine/support/CancelFlag.h"
+#include "platform/base/CString.h"
+#include "platform/ui/CDialog.h"
+#include "platform/ui/CmdTarget.h"
+#include "platform/ui/CommandBars.h"
+#include "platform/ui/GuiThread.h"
+
+#include <atomic>
+#include <functional>
+#include <memory>
+
+class CLookupApp;
+class CTrayIcon;
+class LookupResultViews;
+class LookupTopPanel;
+class QRect;
+class TrayHost;
+
+// "Tambel词典.Net": the look-up program's main window. It places the panels around the two result
+// areas (one shown at a time), sends each look-up to its source (the local dictionaries on a
+// worker thread, an add-on page or an online dictionary), owns the tray icon and takes the
+// program's commands. Minimise, Escape and command 32796 hide it to the tray (or minimise it
+// while there is none to come back from); the close box asks first; Yes and "退出" end the program.
+//
+// Children by id: splitter 1002, local result place 1004, left panel 1207, top panel 1208, local
+// toolbar 1209, online toolbar 1210; each is an empty place until its piece hands in its widget.
+class CLookupDlg : public CDialog, public CCmdTarget {
+    Q_OBJECT
+
+public:
+    // trayHost: the desktop's tray (tests hand in a fake).
+    CLookupDlg(CLookupApp& app, std::unique_ptr<TrayHost> trayHost);
+    ~CLookupDlg() override; // cancels and joins a running look-up, writes the placement
+
+    // The window's creation: the tray icon, the add-word dialog's window, the dialog's own
+    // initialisation. The caller shows it (ShowAtStart).
+    bool CreateWindow();
+    // The first show: the saved placement (profile "Setting"/"WP"), then visible unless hide is
+    // asked and there is a tray to come back from.
+    void ShowAtStart(bool hide);
+    // Ends the program: writes the placement and tells the application; the first call only.
+    void DestroyWindow();
+    bool IsDestroyed() const { return m_bDestroyed; }
+    // Told once the window was destroyed (the application ends its loop).
+    void SetOnDestroyed(std::function<void()> onDestroyed) {
+        m_onDestroyed = std::move(onDestroyed);
+    }
+
+    // The pieces that fill the empty places; null keeps the place.
+    void SetTopPanel(LookupTopPanel* panel);
+    void SetResultViews(LookupResultViews* views);
+
+    // Sends a look-up to the source selected in the top panel (1001 without one); dropped while a
+    // local look-up runs.
+    void DispatchLookUp(const CString& word);
+    // DispatchLookUp, then the word goes into the top panel's word box and history; ignored while
+    // busy.
+    void LookUpWord(const CString& word);
+    // The left panel scrolls to the text (nothing without the left panel).
+    void LocateInIndex(const CString& text);
+    // Shows the result area (and its toolbar) that the online flag names, hides the other.
+    void ShowResultArea();
+    // Shows or hides the left panel and the splitter by the left-panel flag and lays out again.
+    void ApplyLeftPanel();
+    // The online toolbar's progress bar at percent: shown below 100, hidden from 100 on.
+    void OnLoadProgress(int percent);
+    // Lays the window out again soon, the top panel included (a relayout posted with cx 0).
+    void OnRelayout();
+    // Lays the children out for the current client size; cx 0 lays the top panel out again.
+    void OnSize(int cx);
+    // Hides the window to the tray, or minimises it while hiding would leave no way back.
+    void HideWindow();
+
+    // The flag of a running local look-up; the look-up dialogs hold it around their sheets.
+    std::atomic<bool>& BusyFlag() { return m_bBusy; }
+    CTrayIcon& GetTrayIcon() { return *m_pTrayIcon; }
+    CommandBars& GetCommandBars() { return m_commandBars; }
+    const CString& GetLookUpWord() const { return m_strLookUpWord; }
+
+    bool m_bLeftPanel = true; // the left panel is shown; toggled by the toolbars' 1201
+    bool m_bOnline = false;   // the online browser is the visible result area
+
+    // The top panel's height; everything else lies below it.
+    static constexpr int kTopHeight = 40;
+    // The toolbars' height above the result areas.
+    static constexpr int kToolBarHeight = 20;
+    // The splitter's width and its first left edge (97 dialog units).
+    static constexpr int kSplitterWidth = 4;
+    static constexpr int kSplitterLeft = 170;
+    static constexpr int kMinWidth = 480;
+    static constexpr int kMinHeight = 360;
+
+protected:
+    bool OnInitDialog() override;
+    void OnOK() override;
+    void OnCancel() override;
+    void OnClose() override;
+    void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QWidget* MakePlace(int id);
+    void Place(QWidget* widget, const QRect& rect);
+    void OnShowHide();
+    void OnLaunchMainProgram();
+    void OnHelp();
+    void OnCaptureMode(UINT id);
+    void OnToggleCapture(UINT id);
+    void SaveCaptureOptions();
+    // Menu 129 also carries the tray menu's capture popup while there is no tray.
+    void UpdateMainMenu();
+    void SavePlacement();
+
+    CLookupApp& m_app;
+    CommandBars m_commandBars;
+    std::unique_ptr<CTrayIcon> m_pTrayIcon;
+    LookupTopPanel* m_pTopPanel = nullptr;
+    LookupResultViews* m_pResultViews = nullptr;
+    QWidget* m_pSplitter;      // 1002
+    QWidget* m_pLeftPanel;     // 1207
+    QWidget* m_pTopPanelWnd;   // 1208
+    QWidget* m_pLocalToolBar;  // 1209
+    QWidget* m_pOnlineToolBar; // 1210
+    QWidget* m_pLocalView;     // 1004
+    QWidget* m_pOnlineView;
+
+    // The local look-up: one at a time, on its own thread.
+    WorkerThread m_lookUpWorker;
+    std::atomic<bool> m_bBusy{false};
+    CancelFlag m_cancel{0};
+    CString m_strLookUpWord;
+    int m_nChinese = 0; // the look-up word holds a byte of 0x80 or above
+
+    bool m_bDestroyed = false;
+    std::function<void()> m_onDestroyed;
+};

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "engine/config/DictOptions.h"
+#include "engine/support/CancelFlag.h"
+#include "platform/base/CString.h"
+
+class QWidget;
+
+// What the main look-up dialog asks of the parts that other pieces of the program build: the top
+// panel with its word box, history and source list, and the result views with their look-ups.
+// The dialog works without them (empty places with their ids).
+
+// The top panel (id 1208): the word box, its history and the source list.
+class LookupTopPanel {
+public:
+    virtual ~LookupTopPanel() = default;
+
+    virtual QWidget* Widget() = 0;
+    // Item data of the selected source: 1001 local, 2001 + n add-on page n, 3001 + n online
+    // dictionary n of the panel's copies.
+    virtual int SelectedSource() const = 0;
+    // The panel's copies of the used add-on pages and online dictionaries; null outside.
+    virtual const CAddOnRecord* AddOn(int index) const = 0;
+    virtual const COnlineDictRecord* OnlineDict(int index) const = 0;
+    // The word box, its history and the back and forward buttons.
+    virtual void SetWord(const CString& word) = 0;
+    virtual void AddToHistory(const CString& word) = 0;
+    virtual void UpdateNavButtons() = 0;
+    virtual void FocusWordBox() = 0;
+};
+
+// The two result areas: the local result view (in place of 1004) and the online browser.
+class LookupResultViews {
+public:
+    virtual ~LookupResultViews() = default;
+
+    virtual QWidget* LocalView() = 0;
+    virtual QWidget* OnlineView() = 0;
+    // On the look-up worker: looks the word up in the look-up groups and hands the page to the
+    // local view on the GUI thread (CallOnGuiThread). cancel is polled between dictionaries.
+    virtual void BuildLocalResult(const CString& word, const CancelFlag& cancel) = 0;
+    // GUI thread: an online dictionary's address with the word, or an add-on page.
+    virtual void LookUpOnline(const COnlineDictRecord& dictionary, const CString& word) = 0;
+    virtual void LookUpAddOn(const CAddOnRecord& addOn, const CString& word) = 0;
+    // The online browser's current address.
+    virtual CString OnlineLocation() const = 0;
+};

@@ -1,0 +1,31 @@
+#include "lookup/core/SpeakWord.h"
+
+#include "engine/manager/DictManager.h"
+#include "platform/speech/SpeechVoice.h"
+
+using platform::SpeechVoice;
+
+bool SpeakWord(CDictManager& manager, CString text, bool interrupt) {
+    text.Trim();
+    const bool chinese = HasHighByte(text);
+    SpeechVoice* voice = chinese ? manager.m_pChineseVoice.get() : manager.m_pEnglishVoice.get();
+    if (voice == nullptr || text.IsEmpty()) {
+        return true;
+    }
+    if (!voice->GetStatus().done) {
+        if (!interrupt || (!chinese && manager.m_bSpeaking != 0)) {
+            return false;
+        }
+        voice->Speak("", SpeechVoice::kSpeakPurgeBeforeSpeak);
+    }
+    return voice->Speak(text, SpeechVoice::kSpeakAsync);
+}
+
+bool HasHighByte(const CString& text) {
+    for (const char c : text.view()) {
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            return true;
+        }
+    }
+    return false;
+}

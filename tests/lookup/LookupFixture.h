@@ -1,0 +1,133 @@
+#pragma once
+
+#include "FakeTrayHost.h"
+#include "dictui/Utf8Text.h"
+#include "engine/config/DictOptions.h"
+#include "lookup/LookupApp.h"
+#include "lookup/LookupDlg.h"
+#include "lookup/LookupPanels.h"
+#include "tests/support/SampleInstallationFolders.h"
+#include "tests/support/TemporaryFolder.h"
+#include "tests/support/ui/EventWait.h"
+#include "tests/support/ui/ScriptedUiServices.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <QResizeEvent>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+namespace lookup_test {
+
+// A widget that records the widths it was given.
+class WidthRecorder : public QWidget {
+public:
+    std::vector<int> widths;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        widths.push_back(event->size().width());
+        QWidget::resizeEvent(event);
+    }
+};
+
+// A top panel whose source, word box and history the test sets and reads.
+class FakeTopPanel : public LookupTopPanel {
+public:
+    FakeTopPanel() {
+        addOns.push_back(std::make_unique<CAddOnRecord>());
+        addOns[0]->m_strURL = "addon/page.htm";
+        onlineDicts.push_back(std::make_unique<COnlineDictRecord>());
+        onlineDicts[0]->m_strURL = "https://dict.example/?q=::WORD";
+    }
+    QWidget* Widget() override { return widget; }
+    int SelectedSource() const override { return source; }
+    const CAddOnRecord* AddOn(int index) const override {
+        return index >= 0 && index < static_cast<int>(addOns.size()) ? addOns[index].get()
+                                                                     : nullptr;
+    }
+    const COnlineDictRecord* OnlineDict(int index) const override {
+        return index >= 0 && index < static_cast<int>(onlineDicts.size()) ? onlineDicts[index].get()
+                                                                          : nullptr;
+    }
+    void SetWord(const CString& text) override { word = text; }
+    void AddToHistory(const CString& text) override { history.push_back(text); }
+    void UpdateNavButtons() override { ++navUpdates; }
+    void FocusWordBox() override {}
+
+    WidthRecorder* widget = new WidthRecorder; // the dialog's child once handed in
+    int source = 1001;
+    CAddOnArray addOns;
+    COnlineDictArray onlineDicts;
+    CString word;
+    std::vector<CString> history;
+    int navUpdates = 0;
+};
+
+// Result views whose local look-up waits until the test lets it finish (or it is cancelled).
+class FakeResultViews : public LookupResultViews {
+public:
+    QWidget* LocalView() override { return local; }
+    QWidget* OnlineView() override { return online; }
+    void BuildLocalResult(const CString&, const CancelFlag& cancel) override {
+        ++runs;
+        while (!finish && cancel == 0) {
+            std::this_thread::yield();
+        }
+    }
+    void LookUpOnline(const COnlineDictRecord& dictionary, const CString& word) override {
+        calls.push_back("online " + dictionary.m_strURL.str() + " " + word.str());
+    }
+    void LookUpAddOn(const CAddOnRecord& addOn, const CString& word) override {
+        calls.push_back("addon " + addOn.m_strURL.str() + " " + word.str());
+    }
+    CString OnlineLocation() const override { return location; }
+
+    QWidget* local = new QWidget;
+    QWidget* online = new QWidget;
+    std::atomic<int> runs{0}; // local look-ups started
+    std::atomic<bool> finish{false};
+    std::vector<std::string> calls;
+    CString location = "https://dict.example/?q=apple";
+};
+
+// A start of the look-up program on a copy of the sample installation, in folders of its own:
+// QUORIN_HOME (the installation), QUORIN_CONFIG_DIR (the registry store), QUORIN_RUNTIME_DIR
+// (shared memory, single instance) and XDG_DATA_HOME (installed fonts). Questions are answered
+// from a script; the tray is a fake.
+class LookupTest : public ::testing::Test {
+protected:
+    LookupTest() { home_ = UseSampleInstallation(folder_, QUORIN_SAMPLE_INSTALLATION); }
+    ~LookupTest() override { app_.reset(); }
+
+    // Starts the program with these arguments.
+    bool Start(std::vector<std::string> arguments = {}) {
+        LookupAppSettings settings;
+        settings.arguments = std::move(arguments);
+        settings.programsFolder = programsFolder_;
+        settings.makeTrayHost = [this] { return std::make_unique<FakeTrayHost>(tray_); };
+        app_ = std::make_unique<CLookupApp>(std::move(settings));
+        return app_->InitInstance();
+    }
+
+    CLookupApp& App() { return *app_; }
+    CLookupDlg& Dialog() { return *app_->GetLookupDlg(); }
+    bool Run(UINT id) { return Dialog().RouteCommand(id); }
+    std::string ConfigPath() const { return home_ + "/tambel.cfg"; }
+
+    TemporaryFolder folder_;
+    std::string home_;
+    CString programsFolder_; // empty: the test program's folder
+    std::shared_ptr<FakeTray> tray_ = std::make_shared<FakeTray>();
+    ScriptedUiServices services_;
+    std::unique_ptr<CLookupApp> app_;
+};
+
+} // namespace lookup_test
