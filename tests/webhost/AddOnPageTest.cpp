@@ -1,6 +1,7 @@
 #include "platform/webhost/AddOnPage.h"
 
 #include "platform/webhost/PageCompletion.h"
+#include "tests/support/HttpServerFixture.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/ui/EventWait.h"
 #include "tests/support/web/WebTestEnvironment.h"
@@ -85,15 +86,27 @@ TEST_F(AddOnPageTest, ScriptNavigationsReachTheAddOnAndItsResultsTheScript) {
 }
 
 TEST_F(AddOnPageTest, AFetchedPageWithTwoFramesReachesTheScriptThreeTimes) {
-    std::ofstream(folder_ / "frame.htm") << "<p>frame</p>";
-    std::ofstream(folder_ / "fetched.htm")
-        << "<title>fetched page</title><iframe src='frame.htm'></iframe>"
-           "<iframe src='frame.htm'></iframe>";
+    HttpServerFixture server;
+    ASSERT_TRUE(server.running());
+    server.WriteFile("frame.htm", "<p>frame</p>");
+    server.WriteFile("fetched.htm", "<title>fetched page</title><iframe src='frame.htm'></iframe>"
+                                    "<iframe src='frame.htm'></iframe>");
     Open();
-    QString fetched =
-        QUrl::fromLocalFile(QString::fromStdString(folder_ / "fetched.htm")).toString();
-    Request(QStringLiteral("qn-GetWeb://") + fetched,
+    Request(QStringLiteral("qn-GetWeb://") + QString::fromStdString(server.Url("fetched.htm")),
             QStringLiteral("web frame.htm true|web frame.htm true|web fetched.htm true"));
+}
+
+TEST_F(AddOnPageTest, OnlyWebPagesAreFetched) {
+    HttpServerFixture server;
+    ASSERT_TRUE(server.running());
+    server.WriteFile("fetched.htm", "<title>fetched page</title>");
+    std::ofstream(folder_ / "local.htm") << "<title>fetched page</title>";
+    Open();
+    QString local = QUrl::fromLocalFile(QString::fromStdString(folder_ / "local.htm")).toString();
+    RunPageScript(*page_, QStringLiteral("location.href = 'qn-GetWeb://%1'").arg(local));
+    // A web page fetched after it shows that the local file gave nothing.
+    Request(QStringLiteral("qn-GetWeb://") + QString::fromStdString(server.Url("fetched.htm")),
+            QStringLiteral("web fetched.htm true"));
 }
 
 TEST(PageCompletion, NotifiesForEachFrameAndThePage) {
