@@ -131,12 +131,15 @@ void CResultView::ShowContextMenu(const QPoint& globalPosition) {
             menu.addSeparator();
         }
     }
+    unsigned chosen = 0;
+    connect(&menu, &QMenu::triggered, &menu,
+            [&chosen](QAction* action) { chosen = action->data().toUInt(); });
     host_.ConvertMenu(menu);
     host_.SetMenuTracking(true);
-    QAction* chosen = menu.exec(globalPosition);
+    menu.exec(globalPosition);
     host_.SetMenuTracking(false);
-    if (chosen != nullptr) {
-        OnCommand(chosen->data().toUInt());
+    if (chosen != 0) {
+        OnCommand(chosen);
     }
 }
 
