@@ -1,9 +1,11 @@
 #include "lookup/results/core/ResultTemplate.h"
 
+#include "engine/manager/DictManager.h"
 #include "lookup/results/core/ResultLinks.h"
 #include "platform/base/CodePage.h"
 #include "tests/support/TestFolder.h"
 
+#include <filesystem>
 #include <fstream>
 
 #include <gtest/gtest.h>
@@ -178,6 +180,22 @@ TEST(ResultLinks, AddOnPagesWithoutSchemeLieInTheInstallationFolder) {
     EXPECT_EQ(AddOnPageAddress("AddOn/page.htm", "/inst/"), "/inst/AddOn/page.htm");
     EXPECT_EQ(AddOnPageAddress("/abs/page.htm", "/inst/"), "/abs/page.htm");
     EXPECT_EQ(AddOnPageAddress("http://a.test/p", "/inst/"), "http://a.test/p");
+}
+
+TEST(ResultTemplate, TheSampleInstallationNamesATemplateWithItsSectionsAndPicture) {
+    CDictManager manager;
+    manager.SetInstallFolder(QUORIN_SAMPLE_INSTALLATION, "tambel.cfg");
+    manager.LoadConfig();
+    ASSERT_EQ(manager.m_strResultTemplate, "Template/result.htm");
+    CResultTemplate resultTemplate;
+    ASSERT_TRUE(resultTemplate.Load(CString(QUORIN_SAMPLE_INSTALLATION "/Template/result.htm")));
+    EXPECT_NE(resultTemplate.Head().Find("<style>"), -1);
+    EXPECT_NE(resultTemplate.DictSection().Find("class=\"dict\""), -1);
+    EXPECT_EQ(resultTemplate.ItemHeadSection().Find("<!--%sect-itemhead%-->"), 0);
+    EXPECT_EQ(resultTemplate.ItemContentSection().Find("<!--%sect-itemcontent%-->"), 0);
+    EXPECT_EQ(resultTemplate.ContentSection().Find("<!--%sect-content%-->"), 0);
+    EXPECT_TRUE(std::filesystem::is_regular_file(QUORIN_SAMPLE_INSTALLATION
+                                                 "/Template/Imgs/PlayPhone_Up.bmp"));
 }
 
 } // namespace
