@@ -7,6 +7,7 @@
 
 #include <set>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -20,6 +21,23 @@ constexpr ExplanationRenderMode kResultExplanations = 2;
 constexpr const char* kHistoryTotal = "\xA1\xBE\xC0\xFA\xCA\xB7\xD7\xDC\xB4\xCE\xCA\xFD\xA1\xBF";
 constexpr const char* kHistoryFiles =
     "\xA1\xBE\xC0\xFA\xCA\xB7\xCE\xC4\xBC\xFE\xB4\xCE\xCA\xFD\xA1\xBF";
+
+// Room for the page of these hits: the template's head and tail, and for each hit its
+// explanation with the sections, the speak link and the rows around them.
+size_t EstimatedSize(const CResultTemplate& resultTemplate, const CWordEntryExArray& hits) {
+    constexpr size_t kRowsAndNames = 512;
+    size_t perHit = resultTemplate.DictSection().str().size() +
+                    resultTemplate.ItemHeadSection().str().size() +
+                    resultTemplate.ItemContentSection().str().size() +
+                    resultTemplate.ContentSection().str().size() +
+                    resultTemplate.SpeakLinkFormat().str().size() + kRowsAndNames;
+    size_t size =
+        resultTemplate.Head().str().size() + resultTemplate.Tail().str().size() + kRowsAndNames;
+    for (const std::unique_ptr<CWordEntryEx>& hit : hits) {
+        size += hit->m_strExplanation.str().size() + perHit;
+    }
+    return size;
+}
 
 CString HistoryRow(std::uint32_t total, std::uint32_t files) {
     return ResultRow(CString("<hr>") + kHistoryTotal + ":" +
@@ -54,16 +72,23 @@ LocalResult BuildLocalResult(CDictManager& manager, const CResultTemplate& resul
                                             : CDictManager::kDirectionEnglish,
                              true, kResultExplanations);
 
+    // The rows are written into room for all of them: a few hundred hits make a page of
+    // megabytes, and growing it step by step would copy it again and again.
+    std::string rows = page.str();
+    rows.reserve(EstimatedSize(resultTemplate, result.hits));
     std::set<std::string> shown;
     for (const std::unique_ptr<CWordEntryEx>& hit : result.hits) {
         if (hit->m_pGroup != nullptr && hit->m_pGroup->m_nType == kDistinctHeadwordGroup &&
             !shown.insert((hit->m_strDictName + ":" + hit->m_strMatchedWord).str()).second) {
             continue;
         }
-        page += builder.RenderEntry(hit->m_strGroupName + ":" + hit->m_strDictName,
-                                    hit->m_strMatchedWord, hit->m_strPhonetic, hit->m_strWord,
-                                    hit->m_strExplanation);
+        rows +=
+            builder
+                .RenderEntry(hit->m_strGroupName + ":" + hit->m_strDictName, hit->m_strMatchedWord,
+                             hit->m_strPhonetic, hit->m_strWord, hit->m_strExplanation)
+                .view();
     }
+    page = CString(std::move(rows));
 
     std::uint32_t total = 0;
     std::uint32_t files = 0;
@@ -72,7 +97,7 @@ LocalResult BuildLocalResult(CDictManager& manager, const CResultTemplate& resul
         page += HistoryRow(total, files);
     }
     builder.FinishPage(page);
-    result.page = page;
+    result.page = std::move(page);
     return result;
 }
 

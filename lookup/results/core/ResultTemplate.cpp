@@ -3,7 +3,11 @@
 #include "engine/support/TextFileIO.h"
 #include "engine/support/WebText.h"
 
+#include <algorithm>
+#include <functional>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -17,6 +21,8 @@ constexpr const char* kDictCountMarker = "<!--%dictCount%-->";
 constexpr const char* kItemCountMarker = "<!--%itemCount%-->";
 constexpr const char* kTableStart = "<table border=\"0\" width=\"100%\">";
 constexpr const char* kTableEnd = "</table>";
+constexpr const char* kRowStart = "<tr><td>";
+constexpr const char* kRowEnd = "</td></tr>";
 
 // 播放: the speak link behind every headword.
 constexpr const char* kSpeakLink =
@@ -36,6 +42,58 @@ CString SectionOf(const CString& text, int headEnd, const char* name) {
     return end < 0 ? CString() : text.Mid(start, end - start);
 }
 
+// A marker and what it is replaced by.
+struct Fill {
+    std::string_view marker;
+    std::string_view value;
+};
+
+// Appends the section with each marker replaced by its value. The markers (and the speak link's
+// "%s") begin with '<' or '%', which are never the trail byte of a two-byte character, so a byte
+// search finds only whole characters, as CString::Replace does.
+void AppendFilled(std::string& out, std::string_view section, std::initializer_list<Fill> fills) {
+    size_t from = 0;
+    for (;;) {
+        size_t next = std::string_view::npos;
+        const Fill* found = nullptr;
+        for (const Fill& fill : fills) {
+            size_t at = section.find(fill.marker, from);
+            if (at < next) {
+                next = at;
+                found = &fill;
+            }
+        }
+        if (found == nullptr) {
+            break;
+        }
+        out.append(section, from, next - from);
+        out += found->value;
+        from = next + found->marker.size();
+    }
+    out.append(section, from);
+}
+
+// Replaces every occurrence of a marker in a whole page. A page holds a '<' every few bytes, so
+// the search skips by the marker's length rather than stopping at each '<'.
+void ReplaceMarker(CString& text, std::string_view marker, std::string_view value) {
+    std::string_view bytes = text.view();
+    const std::boyer_moore_horspool_searcher searcher(marker.begin(), marker.end());
+    auto at = std::search(bytes.begin(), bytes.end(), searcher);
+    if (at == bytes.end()) {
+        return;
+    }
+    std::string result;
+    result.reserve(bytes.size());
+    auto from = bytes.begin();
+    for (; at != bytes.end(); at = std::search(from, bytes.end(), searcher)) {
+        result.append(from, at);
+        result += value;
+        from = at + static_cast<std::ptrdiff_t>(marker.size());
+    }
+    result.append(from, bytes.end());
+    text = CString(std::move(result));
+}
+
 CString Escaped(const CString& text) {
     std::string out;
     AppendEscaped(out, text.view());
@@ -44,10 +102,6 @@ CString Escaped(const CString& text) {
 
 CString Decimal(int value) {
     return CString(std::to_string(value));
-}
-
-CString Span(const char* cssClass, const CString& text) {
-    return CString("<span class = \"") + cssClass + "\">" + text + "</span>";
 }
 
 } // namespace
@@ -90,47 +144,56 @@ void ResultPageBuilder::ResetCounters() {
 CString ResultPageBuilder::RenderEntry(const CString& label, const CString& headword,
                                        const CString& phonetic, const CString& lookedUp,
                                        const CString& explanation) {
-    CString rows;
+    // Every marker of a section is filled in one pass: the values put in (escaped text, the
+    // engine's HTML, numbers) hold no marker, so this is what replacing one marker after the
+    // other gives.
+    const std::string item = std::to_string(m_nItemCounter++);
+    const std::string dict = std::to_string(m_nDictCounter++);
+    std::string rows;
+    rows.reserve(explanation.str().size() + 1024);
     if (!label.IsEmpty()) {
-        CString dict = m_template.DictSection();
-        dict.Replace(kDictMarker, Escaped(label));
-        rows += ResultRow(dict);
+        rows += kRowStart;
+        AppendFilled(rows, m_template.DictSection().view(),
+                     {{kDictMarker, Escaped(label).view()}, {kDictIndexMarker, dict}});
+        rows += kRowEnd;
     }
 
-    CString item = Decimal(m_nItemCounter++);
-    CString itemHead = m_template.ItemHeadSection();
-    itemHead.Replace(
-        kContentMarker,
-        Span(lookedUp.CompareNoCase(headword) == 0 ? "word" : "refword", Escaped(headword)));
-    itemHead.Replace(kItemIndexMarker, item);
+    std::string span = "<span class = \"";
+    span += lookedUp.CompareNoCase(headword) == 0 ? "word" : "refword";
+    span += "\">";
+    AppendEscaped(span, headword.view());
+    span += "</span>";
     std::string encoded;
     AppendPercentEncoded(encoded, headword.view());
-    CString speakLink = m_template.SpeakLinkFormat();
-    speakLink.Replace("%s", CString(encoded));
-    itemHead += speakLink;
 
-    CString body;
+    std::string body;
     if (!phonetic.IsEmpty()) {
-        body = Span("phone", "[" + Escaped(phonetic) + "]");
+        body = "<span class = \"phone\">[";
+        AppendEscaped(body, phonetic.view());
+        body += "]</span><br>";
     }
-    if (!body.IsEmpty()) {
-        body += "<br>";
-    }
-    body += explanation;
-    CString itemContent = m_template.ItemContentSection();
-    itemContent.Replace(kContentMarker, body);
-    itemContent.Replace(kItemIndexMarker, item);
+    body += explanation.view();
 
-    CString content = m_template.ContentSection();
-    content.Replace(kContentMarker, ResultRow(itemHead) + ResultRow(itemContent));
-    rows += ResultRow(content);
-    rows.Replace(kDictIndexMarker, Decimal(m_nDictCounter++));
-    return rows;
+    std::string hit = kRowStart;
+    AppendFilled(hit, m_template.ItemHeadSection().view(),
+                 {{kContentMarker, span}, {kItemIndexMarker, item}, {kDictIndexMarker, dict}});
+    AppendFilled(hit, m_template.SpeakLinkFormat().view(), {{"%s", encoded}});
+    hit += kRowEnd;
+    hit += kRowStart;
+    AppendFilled(hit, m_template.ItemContentSection().view(),
+                 {{kContentMarker, body}, {kItemIndexMarker, item}, {kDictIndexMarker, dict}});
+    hit += kRowEnd;
+
+    rows += kRowStart;
+    AppendFilled(rows, m_template.ContentSection().view(),
+                 {{kContentMarker, hit}, {kDictIndexMarker, dict}});
+    rows += kRowEnd;
+    return CString(std::move(rows));
 }
 
 void ResultPageBuilder::ReplaceCounts(CString& page) const {
-    page.Replace(kDictCountMarker, Decimal(m_nDictCounter));
-    page.Replace(kItemCountMarker, Decimal(m_nItemCounter));
+    ReplaceMarker(page, kDictCountMarker, Decimal(m_nDictCounter).view());
+    ReplaceMarker(page, kItemCountMarker, Decimal(m_nItemCounter).view());
 }
 
 CString ResultPageBuilder::PageStart() const {
@@ -144,7 +207,7 @@ void ResultPageBuilder::FinishPage(CString& page) const {
 }
 
 CString ResultRow(const CString& text) {
-    return "<tr><td>" + text + "</td></tr>";
+    return kRowStart + text + kRowEnd;
 }
 
 CString InitialResultPage(const CResultTemplate& resultTemplate) {
