@@ -5,6 +5,8 @@
 #include "platform/webhost/LivePage.h"
 #include "platform/webhost/WebHost.h"
 
+#include <algorithm>
+
 namespace {
 
 CString UrlText(const QUrl& url) {
@@ -36,11 +38,15 @@ CWebBrowserCtrl::CWebBrowserCtrl(QWidget* parent, platform::webhost::PageMirror 
             [this](const QString& address, bool) {
                 OnBeforeNavigate(FromQString(address), {}, nullptr, 0, {});
             });
-    connect(page_, &QWebEnginePage::loadStarted, this, [this] { OnDownloadBegin(); });
+    connect(page_, &QWebEnginePage::loadStarted, this, [this] {
+        navigationRequested_ = false;
+        ++loadsInFlight_;
+        OnDownloadBegin();
+    });
     connect(page_, &QWebEnginePage::loadProgress, this,
             [this](int percent) { OnProgressChange(percent, 100); });
     connect(page_, &QWebEnginePage::loadFinished, this, [this](bool) {
-        loading_ = false;
+        loadsInFlight_ = std::max(loadsInFlight_ - 1, 0);
         OnDownloadComplete();
         OnDocumentComplete(UrlText(page_->url()));
     });
@@ -56,7 +62,7 @@ CWebBrowserCtrl::CWebBrowserCtrl(QWidget* parent, platform::webhost::PageMirror 
 CWebBrowserCtrl::~CWebBrowserCtrl() = default;
 
 void CWebBrowserCtrl::Navigate(const CString& url) {
-    loading_ = true;
+    navigationRequested_ = true;
     page_->load(QUrl(ToQString(url)));
 }
 
@@ -77,7 +83,7 @@ bool CWebBrowserCtrl::AcceptNavigation(const QUrl& url, bool isMainFrame) {
     bool cancel = isMainFrame && OnBeforeNavigate(address, {}, nullptr, 0, {});
     cancel = FilterNavigate(address) || cancel;
     if (!cancel && isMainFrame) {
-        loading_ = true;
+        navigationRequested_ = true;
     }
     return !cancel;
 }

@@ -52,7 +52,9 @@ public:
 
     // Starts loading the address; the view counts as loading from now until the load ends.
     void Navigate(const CString& url);
-    bool IsLoading() const { return loading_; }
+    // True from a navigation's start (ours, or a link's that was let through) until every load
+    // the engine started has finished: a load that a newer navigation cut short ends too.
+    bool IsLoading() const { return navigationRequested_ || loadsInFlight_ > 0; }
     void SelectAll();
     // The engine's own copy of the selection.
     void ExecCopy();
@@ -85,5 +87,8 @@ private:
     platform::webhost::WebPage* page_;
     platform::webhost::PageFind find_;
     std::function<void(NMBROWSEREVENT&)> notify_;
-    bool loading_ = false;
+    // A navigation was asked for and its load has not started yet.
+    bool navigationRequested_ = false;
+    // Loads started and not finished.
+    int loadsInFlight_ = 0;
 };
