@@ -21,10 +21,6 @@ using platform::webhost::LivePage;
 
 namespace {
 
-CString Cp(std::string_view utf8) {
-    return CString(platform::Utf8ToCp936(utf8));
-}
-
 // An add-on page that writes what reaches its script functions into its title.
 constexpr const char* kAddOnPage =
     "<html><head><title>add-on</title><script>"

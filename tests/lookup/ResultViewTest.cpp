@@ -19,10 +19,6 @@
 
 namespace {
 
-CString Cp(std::string_view utf8) {
-    return CString(platform::Utf8ToCp936(utf8));
-}
-
 // A template whose own script and inline handler would change the title if they ran.
 constexpr const char* kTemplate =
     "<html><head><meta charset='gbk'><title>template</title>"

@@ -12,6 +12,11 @@
 #include <QWebEnginePage>
 #include <QWidget>
 
+// UTF-8 test text as code page 936.
+inline CString Cp(std::string_view utf8) {
+    return CString(platform::Utf8ToCp936(utf8));
+}
+
 // The look-up window around a view: records what the view asks of it, words in UTF-8.
 struct FakeLookupHost : LookupViewHost {
     void SpeakWord(const CString& word) override {

@@ -4,6 +4,7 @@
 #include "platform/base/CodePage.h"
 #include "platform/base/Path.h"
 #include "platform/base/PlainTextCodec.h"
+#include "platform/html/Url.h"
 
 #include <string>
 
@@ -12,34 +13,6 @@ namespace {
 constexpr std::string_view kPlay = "play:";
 constexpr std::string_view kLookUp = "qn-lookup:";
 constexpr const char* kWordMarker = "::WORD";
-
-int HexValue(char ch) {
-    if (ch >= '0' && ch <= '9') {
-        return ch - '0';
-    }
-    if (ch >= 'A' && ch <= 'F') {
-        return ch - 'A' + 10;
-    }
-    if (ch >= 'a' && ch <= 'f') {
-        return ch - 'a' + 10;
-    }
-    return -1;
-}
-
-std::string PercentDecoded(std::string_view text) {
-    std::string bytes;
-    for (size_t i = 0; i < text.size(); ++i) {
-        int high = i + 2 < text.size() && text[i] == '%' ? HexValue(text[i + 1]) : -1;
-        int low = high >= 0 ? HexValue(text[i + 2]) : -1;
-        if (low >= 0) {
-            bytes += static_cast<char>(high * 16 + low);
-            i += 2;
-        } else {
-            bytes += text[i];
-        }
-    }
-    return bytes;
-}
 
 bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
     if (text.size() < prefix.size()) {
@@ -60,7 +33,7 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
 } // namespace
 
 std::optional<CString> DecodeLinkWord(std::string_view encoded) {
-    std::u16string text = platform::Utf8ToUtf16(PercentDecoded(encoded));
+    std::u16string text = platform::Utf8ToUtf16(platform::html::PercentDecode(encoded));
     // Ill-formed UTF-8 decodes to U+FFFD, which code page 936 cannot hold either.
     std::u32string unmappable;
     std::string cp936 = platform::EncodeCp936Checked(text, unmappable);
