@@ -9,7 +9,7 @@ packages=(
     qt6-base-dev qt6-webengine-dev qt6-webchannel-dev
     libxml2-dev libcurl4-openssl-dev libespeak-ng-dev libasound2-dev libfontconfig-dev libfreetype-dev
     libsqlite3-dev
-    python3-fonttools fonts-dejavu-core fonts-wqy-microhei
+    python3-fonttools python3-pil fonts-dejavu-core fonts-wqy-microhei
     wordnet-base festlex-cmu
 )
 

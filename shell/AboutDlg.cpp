@@ -4,7 +4,7 @@
 #include "platform/ui/DlgItem.h"
 #include "platform/ui/WidgetText.h"
 #include "shell/SplashDialog.h"
-#include "shell/WebAddresses.h"
+#include "suite/WebAddresses.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -68,8 +68,8 @@ CAboutDlg::CAboutDlg(QWidget* parent)
 bool CAboutDlg::OnInitDialog() {
     CDialog::OnInitDialog();
     m_pVersion->setText(QString::fromUtf8("版本:") + QString::fromUtf8(kProgramVersion));
-    Aim(m_pMailLink, shell_web::kMailAddress);
-    Aim(m_pHomeLink, shell_web::kHomePage);
+    Aim(m_pMailLink, suite_web::kMailAddress);
+    Aim(m_pHomeLink, suite_web::kHomePage);
     return true;
 }
 

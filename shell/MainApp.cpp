@@ -33,6 +33,8 @@
 #include "shell/MainFrame.h"
 #include "shell/ShellResources.h"
 #include "shell/StartUp.h"
+#include "suite/Installation.h"
+#include "suite/ProgramStart.h"
 
 #include <cstdio>
 #include <unistd.h>
@@ -520,7 +522,8 @@ void CMainApp::StartLookupProgram(bool hide) {
         return;
     }
     const std::vector<CString> command =
-        LookupProgramCommand(m_dictManager.m_options.TambelFileName, programsFolder, hide);
+        SuiteProgramCommand(m_dictManager.m_options.TambelFileName, programsFolder,
+                            hide ? std::vector<CString>{"-hide"} : std::vector<CString>{});
     if (command.empty()) {
         m_log.Format("Look-up program not found: %s",
                      m_dictManager.m_options.TambelFileName.GetString());

@@ -7,7 +7,7 @@
 #include "platform/ui/WinApp.h"
 #include "shell/UpdateCheck.h"
 #include "shell/UrlHistory.h"
-#include "shell/WebAddresses.h"
+#include "suite/WebAddresses.h"
 
 #include <atomic>
 #include <memory>
@@ -31,7 +31,7 @@ struct MainAppSettings {
     int updateCheckMs = 30000;                      // the update check after start
     bool showSplash = true;
     std::vector<std::string> arguments; // after the program's name, UTF-8
-    std::string updateAddress = shell_web::kUpdateDescription;
+    std::string updateAddress = suite_web::kUpdateDescription;
     platform::HttpLimits updateLimits = UpdateCheckLimits();
 };
 

@@ -2,10 +2,10 @@
 #include "dictui/LinkStatic.h"
 #include "shell/AboutDlg.h"
 #include "shell/MainApp.h"
-#include "shell/WebAddresses.h"
+#include "suite/WebAddresses.h"
 
 void CMainApp::OnHelp() {
-    CLinkStatic::OpenURL(shell_web::kHelpPage);
+    CLinkStatic::OpenURL(suite_web::kHelpPage);
 }
 
 void CMainApp::OnAppAbout() {
@@ -14,9 +14,9 @@ void CMainApp::OnAppAbout() {
 }
 
 void CMainApp::OnDownloadDictionaries() {
-    CLinkStatic::OpenURL(shell_web::kDictionaryDownloadsPage);
+    CLinkStatic::OpenURL(suite_web::kDictionaryDownloadsPage);
 }
 
 void CMainApp::OnForum() {
-    OpenWebPage(shell_web::kForumPage);
+    OpenWebPage(suite_web::kForumPage);
 }

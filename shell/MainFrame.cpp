@@ -19,7 +19,7 @@
 #include "shell/MainApp.h"
 #include "shell/SplashDialog.h"
 #include "shell/StartUp.h"
-#include "shell/WebAddresses.h"
+#include "suite/WebAddresses.h"
 
 #include <algorithm>
 
@@ -213,7 +213,7 @@ void CMainFrame::CreatePanes() {
 QWidget* CMainFrame::MakePaneContent(UINT id) {
     switch (id) {
     case ID_PANE_ONLINE:
-        return MakeAddOnView(shell_web::kOnlineResourcesPage, ToQString(Cp936Text("在线资源")));
+        return MakeAddOnView(suite_web::kOnlineResourcesPage, ToQString(Cp936Text("在线资源")));
     case ID_PANE_COLLECT:
     case ID_PANE_FOLDERS:
     case ID_PANE_FAVORITES: {

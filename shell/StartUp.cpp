@@ -6,7 +6,6 @@
 
 #include <filesystem>
 #include <system_error>
-#include <unistd.h>
 
 namespace {
 
@@ -71,29 +70,6 @@ void ResolveStartPaths(const CString& docLibPath, const CString& defaultFile,
     }
 }
 
-std::vector<CString> LookupProgramCommand(const CString& tambelFileName,
-                                          const CString& programsFolder, bool hide) {
-    CString name = tambelFileName;
-    if (name.GetLength() > 4 && name.Right(4).CompareNoCase(".exe") == 0) {
-        name = name.Left(name.GetLength() - 4);
-    }
-    if (name.IsEmpty()) {
-        return {};
-    }
-    const CString path =
-        platform::IsAbsolutePath(name) ? name : platform::JoinPath(programsFolder, name);
-    std::error_code error;
-    const std::string diskPath = platform::ToDiskPath(path);
-    if (!fs::is_regular_file(diskPath, error) || access(diskPath.c_str(), X_OK) != 0) {
-        return {};
-    }
-    std::vector<CString> arguments{path};
-    if (hide) {
-        arguments.emplace_back("-hide");
-    }
-    return arguments;
-}
-
 CString ReadPluginPath() {
     CRegistryKey key;
     key.SetRootKey(HKEY_CURRENT_USER);
@@ -121,49 +97,4 @@ bool EnsureFolder(const CString& folder) {
     const std::string path = platform::ToDiskPath(folder);
     fs::create_directories(path, error);
     return fs::is_directory(path, error);
-}
-
-bool SeedInstallation(const CString& folder, const std::vector<CString>& sampleCandidates,
-                      CString& error) {
-    std::error_code code;
-    std::string target = platform::ToDiskPath(folder);
-    while (target.size() > 1 && target.back() == '/') {
-        target.pop_back();
-    }
-    if (fs::exists(target, code)) {
-        return true;
-    }
-    for (const CString& candidate : sampleCandidates) {
-        const std::string sample = platform::ToDiskPath(candidate);
-        if (!fs::is_directory(fs::path(sample) / "Dict", code)) {
-            continue;
-        }
-        fs::create_directories(fs::path(target).parent_path(), code);
-        const std::string partial = target + ".seeding." + std::to_string(getpid());
-        fs::remove_all(partial, code);
-        fs::copy(sample, partial, fs::copy_options::recursive, code);
-        if (code) {
-            fs::remove_all(partial, code);
-            error = "cannot copy the sample installation into " + folder;
-            return false;
-        }
-        fs::rename(partial, target, code);
-        if (code) {
-            // Made meanwhile by another start: that one is kept.
-            fs::remove_all(partial, code);
-        }
-        return fs::is_directory(target, code);
-    }
-    error = "no installation folder " + folder + " and no sample installation to copy";
-    return false;
-}
-
-std::vector<CString> SampleInstallationCandidates() {
-    std::vector<CString> candidates;
-    CString programFolder;
-    if (platform::GetProgramFolder(programFolder).IsOk()) {
-        candidates.push_back(programFolder + "../share/quorin/sample/");
-    }
-    candidates.emplace_back(QUORIN_SAMPLE_INSTALLATION);
-    return candidates;
 }

@@ -12,7 +12,8 @@ void AppProfile::SetRegistryKey(const CString& company, const CString& applicati
 }
 
 CString AppProfile::SectionKey(const CString& section) const {
-    return m_strAppKey + "\\" + section;
+    // The empty section is the application's key itself.
+    return section.IsEmpty() ? m_strAppKey : m_strAppKey + "\\" + section;
 }
 
 CString AppProfile::GetProfileString(const CString& section, const CString& entry,

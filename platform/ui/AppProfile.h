@@ -6,7 +6,8 @@
 #include <vector>
 
 // An application's settings in the registry store: values in sections under
-// HKEY_CURRENT_USER\Software\<company>\<application>\<section>. Nothing is cached; every call
+// HKEY_CURRENT_USER\Software\<company>\<application>\<section>; the empty section is the
+// application's key itself. Nothing is cached; every call
 // reads or changes the store afresh. Until a company key is set there is no profile: reads give
 // the defaults and writes fail.
 class AppProfile {

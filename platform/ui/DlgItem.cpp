@@ -1,5 +1,6 @@
 #include "platform/ui/DlgItem.h"
 
+#include "platform/ui/CListCtrl.h"
 #include "platform/ui/MessageBoxStyle.h"
 #include "platform/ui/WidgetText.h"
 
@@ -13,8 +14,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTextEdit>
+#include <QTreeView>
 
 QString ControlName(int id) {
     return QString::number(id);
@@ -123,4 +126,34 @@ QHBoxLayout* OkCancelRow(QWidget* dialog) {
     row->addWidget(ok);
     row->addWidget(cancel);
     return row;
+}
+
+QString ControlClassName(const QWidget* control) {
+    const QVariant named = control->property(kControlClassProperty);
+    if (named.isValid()) {
+        return named.toString();
+    }
+    if (qobject_cast<const QLabel*>(control)) {
+        return QStringLiteral("Static");
+    }
+    if (qobject_cast<const QAbstractButton*>(control) || qobject_cast<const QGroupBox*>(control)) {
+        return QStringLiteral("Button");
+    }
+    if (qobject_cast<const QLineEdit*>(control) || qobject_cast<const QPlainTextEdit*>(control) ||
+        qobject_cast<const QTextEdit*>(control)) {
+        return QStringLiteral("Edit");
+    }
+    if (qobject_cast<const QComboBox*>(control)) {
+        return QStringLiteral("ComboBox");
+    }
+    if (qobject_cast<const CListCtrl*>(control)) {
+        return QStringLiteral("SysListView32");
+    }
+    if (qobject_cast<const QTreeView*>(control)) {
+        return QStringLiteral("SysTreeView32");
+    }
+    if (qobject_cast<const QProgressBar*>(control)) {
+        return QStringLiteral("msctls_progress32");
+    }
+    return QStringLiteral("AfxWnd");
 }

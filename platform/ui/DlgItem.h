@@ -34,3 +34,11 @@ CString GetDlgItemText(const QWidget* dialog, int id);
 void SetDlgItemText(QWidget* dialog, int id, const CString& text);
 QString ControlText(const QWidget* control);
 void SetControlText(QWidget* control, const QString& text);
+
+// The window class a control stands for in dialog descriptions (the skin's dialog texts and their
+// cookies): "Static" for labels and links, "Button" for buttons and group boxes, "Edit" for line
+// and text edits, "ComboBox", "SysListView32" for report lists, "SysTreeView32" for other trees,
+// "msctls_progress32" for progress bars and "AfxWnd" for anything else. The property
+// kControlClassProperty, when set, names it instead.
+inline constexpr char kControlClassProperty[] = "controlClassName";
+QString ControlClassName(const QWidget* control);

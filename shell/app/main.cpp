@@ -5,33 +5,16 @@
 #include "platform/webhost/WebHost.h"
 #include "shell/MainApp.h"
 #include "shell/ShellClasses.h"
+#include "suite/ProgramStart.h"
 #include "web/views/AddOnViewClasses.h"
 #include "web/views/WebViewClasses.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <utility>
 
 #include <QApplication>
 
-namespace {
-
-// Qt ends the process when no display can be reached; say so clearly first.
-bool HasDisplay() {
-    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
-        const char* value = std::getenv(name);
-        if (value != nullptr && *value != '\0') {
-            return true;
-        }
-    }
-    return false;
-}
-
-} // namespace
-
 int main(int argc, char** argv) {
-    if (!HasDisplay()) {
-        std::fprintf(stderr, "quorin: no display to show the window on (DISPLAY is not set)\n");
+    if (!RequireDisplay("quorin")) {
         return 1;
     }
     const platform::HttpGlobalScope http;

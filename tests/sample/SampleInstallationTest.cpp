@@ -289,6 +289,16 @@ TEST_F(SampleInstallationTest, ConfigurationFilesAreWhatTheEngineWritesByteForBy
     }
 }
 
+TEST_F(SampleInstallationTest, TheLookUpProgramNamesTheSampleSkin) {
+    manager.SetInstallFolder(QUORIN_SAMPLE_INSTALLATION, "tambel.cfg");
+    manager.LoadConfig();
+    EXPECT_EQ(manager.m_options.Skin, "Skins\\Default\\skin.xml");
+    std::string skin;
+    EXPECT_TRUE(platform::ReadWholeFile(
+                    SamplePath(platform::NormalizeSeparators(manager.m_options.Skin).str()), skin)
+                    .IsOk());
+}
+
 TEST_F(SampleInstallationTest, ConfigurationNamesItsGroupsAndDictionaries) {
     // The names and types of the installation's dictionaries.
     std::vector<std::pair<CString, std::int32_t>> dictionaries;

@@ -5,7 +5,7 @@
 #include "platform/ui/DlgItem.h"
 #include "shell/AboutDlg.h"
 #include "shell/CommandIds.h"
-#include "shell/WebAddresses.h"
+#include "suite/WebAddresses.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -25,7 +25,7 @@ TEST_F(HelpCommandsTest, HelpAndDownloadsOpenOurPagesOutside) {
     Run(ID_HELP_TOPICS);
     Run(ID_DOWNLOAD_DICTIONARIES);
     EXPECT_EQ(services_.openedTargets,
-              (std::vector<CString>{shell_web::kHelpPage, shell_web::kDictionaryDownloadsPage}));
+              (std::vector<CString>{suite_web::kHelpPage, suite_web::kDictionaryDownloadsPage}));
 }
 
 TEST_F(HelpCommandsTest, TheForumOpensAsANewPageToBrowse) {
@@ -35,7 +35,7 @@ TEST_F(HelpCommandsTest, TheForumOpensAsANewPageToBrowse) {
     Run(ID_FORUM);
     EXPECT_EQ(Frames().size(), before + 1);
     EXPECT_FALSE(App().m_bWebEditMode);
-    EXPECT_EQ(App().m_strUrlToOpen, CString(shell_web::kForumPage));
+    EXPECT_EQ(App().m_strUrlToOpen, CString(suite_web::kForumPage));
     EXPECT_TRUE(services_.openedTargets.empty());
 }
 
@@ -53,8 +53,8 @@ TEST_F(HelpCommandsTest, AboutShowsTheVersionAndTwoLinksWithTheirTargets) {
             const char* text;
             const char* target;
         } links[] = {
-            {about.m_pMailLink, "给作者发邮件", shell_web::kMailAddress},
-            {about.m_pHomeLink, "访问作者主页", shell_web::kHomePage},
+            {about.m_pMailLink, "给作者发邮件", suite_web::kMailAddress},
+            {about.m_pHomeLink, "访问作者主页", suite_web::kHomePage},
         };
         for (const auto& each : links) {
             EXPECT_EQ(each.link->GetURL(), CString(each.target));

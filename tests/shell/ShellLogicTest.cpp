@@ -202,18 +202,6 @@ TEST(ShellStartUpTest, ExtensionListsMatchIgnoringCase) {
     EXPECT_FALSE(ExtensionListMatches(".htm;", "/a/b.html"));
 }
 
-TEST(ShellStartUpTest, TheLookUpProgramIsABareNameBesideTheProgramsOrAnAbsolutePath) {
-    TemporaryFolder folder;
-    const std::string program = folder / "tambel";
-    ASSERT_TRUE(platform::WriteWholeFile(CString(program), "#!/bin/sh\n").IsOk());
-    std::filesystem::permissions(program, std::filesystem::perms::owner_all);
-    EXPECT_EQ(LookupProgramCommand("tambel.exe", CString(folder.Prefix()), true),
-              (std::vector<CString>{CString(program), "-hide"}));
-    EXPECT_EQ(LookupProgramCommand(CString(program), "/elsewhere/", false),
-              (std::vector<CString>{CString(program)}));
-    EXPECT_TRUE(LookupProgramCommand("missing", CString(folder.Prefix()), true).empty());
-}
-
 TEST(CollectionTest, TheExportJoinsThePreviewsOfEveryRecord) {
     CObArray records(&CCollect::runtimeClass);
     records.Add(Record("apple", "a fruit"));

@@ -1,7 +1,7 @@
 #pragma once
 
-// Our pages on the web, in one place: every address the program opens or links to.
-namespace shell_web {
+// Our pages on the web, in one place: every address a program of the suite opens or links to.
+namespace suite_web {
 
 // The About box's two links: our mail address and our home page.
 inline constexpr const char* kMailAddress = "mailto:quorin@harvo.example";
@@ -18,4 +18,4 @@ inline constexpr const char* kOnlineResourcesPage = "https://www.harvo.example/q
 // The description of the newest release, which the update check reads.
 inline constexpr const char* kUpdateDescription = "https://www.harvo.example/quorin.inf";
 
-} // namespace shell_web
+} // namespace suite_web

@@ -1,0 +1,55 @@
+#include "suite/Installation.h"
+
+#include "platform/base/Path.h"
+
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+bool SeedInstallation(const CString& folder, const std::vector<CString>& sampleCandidates,
+                      CString& error) {
+    std::error_code code;
+    std::string target = platform::ToDiskPath(folder);
+    while (target.size() > 1 && target.back() == '/') {
+        target.pop_back();
+    }
+    if (fs::exists(target, code)) {
+        return true;
+    }
+    for (const CString& candidate : sampleCandidates) {
+        const std::string sample = platform::ToDiskPath(candidate);
+        if (!fs::is_directory(fs::path(sample) / "Dict", code)) {
+            continue;
+        }
+        fs::create_directories(fs::path(target).parent_path(), code);
+        const std::string partial = target + ".seeding." + std::to_string(getpid());
+        fs::remove_all(partial, code);
+        fs::copy(sample, partial, fs::copy_options::recursive, code);
+        if (code) {
+            fs::remove_all(partial, code);
+            error = "cannot copy the sample installation into " + folder;
+            return false;
+        }
+        fs::rename(partial, target, code);
+        if (code) {
+            // Made meanwhile by another start: that one is kept.
+            fs::remove_all(partial, code);
+        }
+        return fs::is_directory(target, code);
+    }
+    error = "no installation folder " + folder + " and no sample installation to copy";
+    return false;
+}
+
+std::vector<CString> SampleInstallationCandidates() {
+    std::vector<CString> candidates;
+    CString programFolder;
+    if (platform::GetProgramFolder(programFolder).IsOk()) {
+        candidates.push_back(programFolder + "../share/quorin/sample/");
+    }
+    candidates.emplace_back(QUORIN_SAMPLE_INSTALLATION);
+    return candidates;
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "platform/base/CString.h"
+
+#include <vector>
+
+// The per-user installation folder that every program of the suite starts on.
+
+// When the folder does not exist yet, it is made as a copy of the first sample installation
+// found among sampleCandidates (a folder with "Dict/"), copied beside it and renamed into place,
+// so an interrupted copy leaves nothing half made; an existing folder is never touched. False
+// with a reason when there is neither folder nor sample.
+bool SeedInstallation(const CString& folder, const std::vector<CString>& sampleCandidates,
+                      CString& error);
+// Where a sample installation may be: "share/quorin/sample" beside the program's folder when
+// installed, else the build's own.
+std::vector<CString> SampleInstallationCandidates();
