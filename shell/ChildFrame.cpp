@@ -1,8 +1,5 @@
 #include "shell/ChildFrame.h"
 
-#include "analysis/FormatNotify.h"
-#include "analysis/MainAppServices.h"
-#include "analysis/SourceView.h"
 #include "dictui/Utf8Text.h"
 #include "engine/manager/DictManager.h"
 #include "platform/ui/CommandBars.h"
@@ -11,6 +8,9 @@
 #include "platform/ui/UiServices.h"
 #include "platform/ui/View.h"
 #include "platform/ui/WidgetText.h"
+#include "seams/FormatNotify.h"
+#include "seams/MainAppServices.h"
+#include "seams/SourceView.h"
 #include "shell/CommandIds.h"
 #include "shell/MainApp.h"
 #include "shell/MainFrame.h"

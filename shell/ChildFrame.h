@@ -1,7 +1,7 @@
 #pragma once
 
-#include "analysis/AnalyzerPane.h"
 #include "platform/ui/FrameWnd.h"
+#include "seams/AnalyzerPane.h"
 #include "shell/RowSplit.h"
 
 #include <QSplitter>

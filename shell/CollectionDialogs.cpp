@@ -1,7 +1,5 @@
 #include "shell/CollectionDialogs.h"
 
-#include "analysis/AnalyzerPane.h"
-#include "analysis/SourceView.h"
 #include "dictui/Utf8Text.h"
 #include "engine/support/TextFileIO.h"
 #include "platform/ui/CListCtrl.h"
@@ -12,6 +10,8 @@
 #include "platform/ui/FrameworkText.h"
 #include "platform/ui/UiServices.h"
 #include "platform/ui/WidgetText.h"
+#include "seams/AnalyzerPane.h"
+#include "seams/SourceView.h"
 #include "shell/Collection.h"
 #include "shell/MainApp.h"
 

@@ -1,6 +1,5 @@
 #include "shell/MainApp.h"
 
-#include "analysis/AnalyzerPane.h"
 #include "analysis/views/HistoryDialogs.h"
 #include "dictui/DictBrowseDlg.h"
 #include "dictui/DictWordEntryAddDlg.h"
@@ -22,6 +21,7 @@
 #include "platform/ui/SingleInstance.h"
 #include "platform/ui/UiServices.h"
 #include "platform/ui/WidgetText.h"
+#include "seams/AnalyzerPane.h"
 #include "shell/CheckUpdateDlg.h"
 #include "shell/ChildFrame.h"
 #include "shell/Collection.h"
@@ -35,6 +35,7 @@
 #include "shell/StartUp.h"
 #include "suite/Installation.h"
 #include "suite/ProgramStart.h"
+#include "suite/StartUpReport.h"
 
 #include <cstdio>
 #include <unistd.h>
@@ -246,6 +247,7 @@ bool CMainApp::InitInstance() {
     InstallPhoneticFont();
     // Shown before the documents open, so that the workspace activates them as they come.
     frame->show();
+    ReportStartUpProblems();
 
     if (info.m_nShellCommand == CCommandLineInfo::FileNew && !m_strStartFile.IsEmpty()) {
         if (!m_dictManager.m_strDefaultURL.IsEmpty()) {
@@ -265,6 +267,18 @@ bool CMainApp::InitInstance() {
     m_pInstance->SetWindow(frame);
     frame->StartTimers();
     return true;
+}
+
+void CMainApp::ReportStartUpProblems() {
+    const std::vector<StartUpProblem>& report = m_dictManager.GetStartUpReport();
+    if (report.empty()) {
+        return;
+    }
+    for (const CString& line : StartUpReportLines(report)) {
+        m_log.Format("Start-up: %s", line.GetString());
+    }
+    UiServices::Current().MessageBox(GetMainFrameWnd(), StartUpReportMessage(report),
+                                     Cp936Text("提示"), MB_OK | MB_ICONWARNING);
 }
 
 bool CMainApp::HandOver(SingleInstance& instance, const CCommandLineInfo& info) {

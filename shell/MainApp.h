@@ -1,10 +1,10 @@
 #pragma once
 
-#include "analysis/MainAppServices.h"
 #include "engine/manager/DictManager.h"
 #include "engine/support/AppLog.h"
 #include "platform/ui/GuiThread.h"
 #include "platform/ui/WinApp.h"
+#include "seams/MainAppServices.h"
 #include "shell/UpdateCheck.h"
 #include "shell/UrlHistory.h"
 #include "suite/WebAddresses.h"
@@ -119,6 +119,9 @@ public:
 private:
     bool Fail(const CString& message);
     bool HandOver(SingleInstance& instance, const CCommandLineInfo& info);
+    // What the environment could not load or read at start-up: once, in one message over the
+    // main window, and into the trace log.
+    void ReportStartUpProblems();
     void MakeDialogs();
     void InstallPhoneticFont();
 

@@ -1,8 +1,5 @@
 #include "shell/MainFrame.h"
 
-#include "analysis/AddOnPageView.h"
-#include "analysis/AnalyzerPane.h"
-#include "analysis/SourceView.h"
 #include "dictui/Utf8Text.h"
 #include "engine/config/DictOptions.h"
 #include "platform/base/Path.h"
@@ -13,6 +10,9 @@
 #include "platform/ui/UiServices.h"
 #include "platform/ui/View.h"
 #include "platform/ui/WidgetText.h"
+#include "seams/AddOnPageView.h"
+#include "seams/AnalyzerPane.h"
+#include "seams/SourceView.h"
 #include "shell/ChildFrame.h"
 #include "shell/CommandIds.h"
 #include "shell/CustomBars.h"

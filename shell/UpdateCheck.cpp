@@ -6,10 +6,6 @@
 
 namespace {
 
-constexpr long kConnectTimeoutMs = 10000;
-constexpr long kTotalTimeoutMs = 30000;
-constexpr std::uint64_t kMaxDescriptionBytes = 1u << 20;
-
 // Only the owner reads the copy.
 constexpr unsigned kPrivateFileMode = 0600;
 
@@ -26,11 +22,7 @@ CString WebAddressOrEmpty(const CString& address) {
 } // namespace
 
 platform::HttpLimits UpdateCheckLimits() {
-    platform::HttpLimits limits;
-    limits.connectTimeoutMs = kConnectTimeoutMs;
-    limits.totalTimeoutMs = kTotalTimeoutMs;
-    limits.maxBytes = kMaxDescriptionBytes;
-    return limits;
+    return platform::kShortTextLimits;
 }
 
 bool IsWebAddress(const CString& address) {

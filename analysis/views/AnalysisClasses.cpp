@@ -1,6 +1,5 @@
 #include "analysis/views/AnalysisClasses.h"
 
-#include "analysis/MainAppServices.h"
 #include "analysis/views/HistoryDialogs.h"
 #include "analysis/views/SourceRichEditView.h"
 #include "analysis/views/TextDialogs.h"
@@ -13,6 +12,7 @@
 #include "remark/dialogs/DlgDelRemarkNavigation.h"
 #include "remark/dialogs/RemarkSettingDialog.h"
 #include "remark/dialogs/RemarkWaitDlg.h"
+#include "seams/MainAppServices.h"
 
 void RegisterAnalysisClasses(MainAppServices& app) {
     UiClassRegistry& registry = UiClassRegistry::Instance();

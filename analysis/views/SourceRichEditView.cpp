@@ -1,6 +1,5 @@
 #include "analysis/views/SourceRichEditView.h"
 
-#include "analysis/FormatNotify.h"
 #include "analysis/core/PrintMargins.h"
 #include "analysis/core/WordText.h"
 #include "analysis/views/WordAnalyzerView.h"
@@ -13,6 +12,7 @@
 #include "platform/ui/WidgetText.h"
 #include "remark/dialogs/DialogWordRemark.h"
 #include "remark/textview/TextViewRemarks.h"
+#include "seams/FormatNotify.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>

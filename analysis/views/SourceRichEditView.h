@@ -1,11 +1,11 @@
 #pragma once
 
-#include "analysis/SourceView.h"
 #include "analysis/core/SourceText.h"
 #include "platform/base/CString.h"
 #include "platform/richedit/RichTextBuffer.h"
 #include "platform/ui/View.h"
 #include "remark/dialogs/DlgDelRemarkNavigation.h"
+#include "seams/SourceView.h"
 
 #include <functional>
 #include <memory>

@@ -1,6 +1,5 @@
 #include "analysis/views/WordAnalyzerView.h"
 
-#include "analysis/WebSourceView.h"
 #include "analysis/core/SourceText.h"
 #include "analysis/core/WordText.h"
 #include "analysis/views/SourceRichEditView.h"
@@ -14,6 +13,7 @@
 #include "remark/dialogs/RemarkSettingDialog.h"
 #include "remark/dialogs/RemarkWaitDlg.h"
 #include "remark/textview/TextRemarkCommands.h"
+#include "seams/WebSourceView.h"
 
 #include <QTabBar>
 #include <QTabWidget>

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "analysis/AnalyzerPane.h"
 #include "analysis/core/AnalysisPipeline.h"
 #include "analysis/views/WordListView.h"
 #include "engine/support/CancelFlag.h"
@@ -8,6 +7,7 @@
 #include "platform/speech/SpeechEvent.h"
 #include "platform/ui/GuiThread.h"
 #include "platform/ui/View.h"
+#include "seams/AnalyzerPane.h"
 
 #include <atomic>
 #include <functional>

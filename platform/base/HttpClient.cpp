@@ -44,7 +44,47 @@ int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     return 0;
 }
 
-HttpResult Run(std::string_view url, Transfer& transfer) {
+using HeaderList = std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)>;
+
+// Sets what the request sends besides its address; the returned list must outlive the transfer.
+HeaderList ApplyRequest(CURL* handle, const HttpRequest& request) {
+    if (request.verb == HttpVerb::Post) {
+        curl_easy_setopt(handle, CURLOPT_POST, 1L);
+        curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE,
+                         static_cast<curl_off_t>(request.body.size()));
+        curl_easy_setopt(handle, CURLOPT_POSTFIELDS, request.body.c_str());
+    }
+    if (request.version == HttpVersion::Http10) {
+        curl_easy_setopt(handle, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_0);
+    }
+    if (!request.agent.empty()) {
+        curl_easy_setopt(handle, CURLOPT_USERAGENT, request.agent.c_str());
+    }
+    curl_slist* list = nullptr;
+    for (const std::string& name : request.omittedHeaders) {
+        // "Name:" with nothing after the colon removes a header libcurl would send. The list's
+        // head stays the same pointer; null means no memory, and the list as it was stays valid.
+        curl_slist* head = curl_slist_append(list, (name + ":").c_str());
+        if (head == nullptr) {
+            break;
+        }
+        list = head;
+    }
+    HeaderList headers(list, curl_slist_free_all);
+    if (headers != nullptr) {
+        curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers.get());
+    }
+    return headers;
+}
+
+// libcurl's codes for an answer that does not begin with a status line: the connection closed
+// before any byte, a malformed status line, or bytes of no HTTP version (refused HTTP/0.9).
+bool IsMissingStatusLine(CURLcode code) {
+    return code == CURLE_GOT_NOTHING || code == CURLE_WEIRD_SERVER_REPLY ||
+           code == CURLE_UNSUPPORTED_PROTOCOL;
+}
+
+HttpResult Run(std::string_view url, const HttpRequest& request, Transfer& transfer) {
     HttpResult result;
     std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), curl_easy_cleanup);
     if (curl == nullptr) {
@@ -71,18 +111,26 @@ HttpResult Run(std::string_view url, Transfer& transfer) {
     curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, OnProgress);
     curl_easy_setopt(handle, CURLOPT_XFERINFODATA, &transfer);
+    const HeaderList headers = ApplyRequest(handle, request);
 
     CURLcode code = curl_easy_perform(handle);
     curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &result.status);
+    long requestBytes = 0;
+    curl_easy_getinfo(handle, CURLINFO_REQUEST_SIZE, &requestBytes);
     char* effective = nullptr;
     if (curl_easy_getinfo(handle, CURLINFO_EFFECTIVE_URL, &effective) == CURLE_OK &&
         effective != nullptr) {
         result.finalUrl = effective;
     }
     result.bytes = transfer.bytes;
+    if (transfer.tooLarge) {
+        code = CURLE_FILESIZE_EXCEEDED;
+    }
+    result.transferError = code;
+    result.noStatusLine = result.status == 0 && requestBytes > 0 && IsMissingStatusLine(code);
     if (transfer.cancelled) {
         result.error = "cancelled";
-    } else if (transfer.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
+    } else if (code == CURLE_FILESIZE_EXCEEDED) {
         result.error = "larger than the limit";
     } else if (transfer.sinkFailed) {
         result.error = "cannot write the download";
@@ -108,6 +156,11 @@ HttpGlobalScope::~HttpGlobalScope() {
 
 HttpResult HttpClient::Get(std::string_view url, std::string& body, const HttpLimits& limits,
                            const HttpCancel& cancel) {
+    return Send(url, HttpRequest{}, body, limits, cancel);
+}
+
+HttpResult HttpClient::Send(std::string_view url, const HttpRequest& request, std::string& body,
+                            const HttpLimits& limits, const HttpCancel& cancel) {
     body.clear();
     Transfer transfer;
     transfer.limits = &limits;
@@ -116,7 +169,7 @@ HttpResult HttpClient::Get(std::string_view url, std::string& body, const HttpLi
         body.append(data, length);
         return true;
     };
-    HttpResult result = Run(url, transfer);
+    HttpResult result = Run(url, request, transfer);
     if (!result.ok) {
         body.clear();
     }
@@ -139,7 +192,7 @@ HttpResult HttpClient::DownloadToFile(std::string_view url, const std::string& p
     transfer.sink = [&file](const char* data, size_t length) {
         return std::fwrite(data, 1, length, file.get()) == length;
     };
-    HttpResult result = Run(url, transfer);
+    HttpResult result = Run(url, HttpRequest{}, transfer);
     if (std::fclose(file.release()) != 0 && result.ok) {
         result.ok = false;
         result.error = "cannot write " + path;

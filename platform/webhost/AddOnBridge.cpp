@@ -75,9 +75,13 @@ bool IsInside(const std::string& path, const std::string& folder) {
     return path.compare(0, prefix.size(), prefix) == 0 && path.size() > prefix.size();
 }
 
+bool IsHttpAddress(const CString& address) {
+    return StartsWithNoCase(address, "http://") || StartsWithNoCase(address, "https://");
+}
+
+// What a page may open in a browser: the web, and the user's own files.
 bool IsWebAddress(const CString& address) {
-    return StartsWithNoCase(address, "http://") || StartsWithNoCase(address, "https://") ||
-           StartsWithNoCase(address, "file:");
+    return IsHttpAddress(address) || StartsWithNoCase(address, "file:");
 }
 
 } // namespace
@@ -189,7 +193,14 @@ bool AddOnBridge::Dispatch(const CString& url, const CString& pagePath) {
         if (prefix == &kFunc) {
             QueueCall(rest);
         } else if (prefix == &kGetWeb) {
-            host_.FetchWebPage(rest);
+            // A fetch hands the page's HTML to the add-on's script, so it reaches the web only:
+            // a local file, a data address or one of our own schemes would hand over what the
+            // add-on may not read. Refused, the page hears what a failed fetch tells it.
+            if (IsHttpAddress(rest)) {
+                host_.FetchWebPage(rest);
+            } else {
+                OnWebPageFetched(rest, CString());
+            }
         } else if (prefix == &kLoadDll) {
             LoadLibrary(rest);
         } else {

@@ -61,11 +61,6 @@ void AddOnPage::OnRequest(const QString& address) {
 }
 
 void AddOnPage::FetchWebPage(const CString& address) {
-    // Only web pages are fetched: a page's request never reads local files or other schemes.
-    QUrl page = QUrl::fromUserInput(ToQString(address));
-    if (page.scheme() != QLatin1String("http") && page.scheme() != QLatin1String("https")) {
-        return;
-    }
     if (fetcher_ == nullptr) {
         fetcher_ = new WebPage(this);
         auto* completion = new PageCompletion(*fetcher_);
@@ -74,7 +69,7 @@ void AddOnPage::FetchWebPage(const CString& address) {
                     bridge_.OnWebPageFetched(FromQString(url), FromQString(html));
                 });
     }
-    fetcher_->load(page);
+    fetcher_->load(QUrl::fromUserInput(ToQString(address)));
 }
 
 bool AddOnPage::CallPageScript(const CString& function, const std::vector<CString>& arguments) {

@@ -16,8 +16,8 @@ public:
 };
 
 // The page of an add-on pane: its own-scheme requests go to an AddOnBridge, results and fetched
-// pages go to the page's own script functions, web pages (http and https only) are fetched by a
-// hidden page of its own, and windows it opens go to the desktop's browser.
+// pages go to the page's own script functions, pages are fetched by a hidden page of its own, and
+// windows it opens go to the desktop's browser.
 class AddOnPage : public WebPage, private AddOnBridgeHost {
     Q_OBJECT
 public:

@@ -1,14 +1,14 @@
 #include "remark/app/RemarkDialogClasses.h"
 
-#include "analysis/AnalyzerPane.h"
-#include "analysis/MainAppServices.h"
-#include "analysis/SourceView.h"
 #include "platform/ui/ClassRegistry.h"
 #include "remark/dialogs/DialogWordRemark.h"
 #include "remark/dialogs/DlgDelRemarkNavigation.h"
 #include "remark/dialogs/RemarkSettingDialog.h"
 #include "remark/dialogs/RemarkWaitDlg.h"
 #include "remark/dialogs/SaveHtmlWaitDlg.h"
+#include "seams/AnalyzerPane.h"
+#include "seams/MainAppServices.h"
+#include "seams/SourceView.h"
 
 void RegisterRemarkDialogs(MainAppServices& app) {
     UiClassRegistry& registry = UiClassRegistry::Instance();

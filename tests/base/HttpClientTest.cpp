@@ -122,4 +122,50 @@ TEST_F(HttpClientTest, ASilentServerTimesOutAndACancelAborts) {
     EXPECT_EQ(result.error, "cancelled");
 }
 
+TEST_F(HttpClientTest, SendsAPostAsAskedAndLeavesOutTheNamedHeaders) {
+    platform::HttpRequest request;
+    request.verb = platform::HttpVerb::Post;
+    request.body = "a=1";
+    request.version = platform::HttpVersion::Http10;
+    request.agent = "Tester";
+    request.omittedHeaders = {"Accept", "Accept-Encoding", "Content-Type"};
+    std::string body;
+    HttpResult result = HttpClient::Send(server_.Url("page.htm"), request, body);
+    EXPECT_TRUE(result.ok) << result.error;
+    EXPECT_EQ(body, "<p>hello</p>");
+    const std::vector<HttpRequestRecord> records = server_.RequestRecords();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].method, "POST");
+    EXPECT_EQ(records[0].version, "HTTP/1.0");
+    EXPECT_EQ(records[0].bodyLength, 3u);
+    EXPECT_EQ(records[0].headers,
+              (std::vector<std::string>{"Host: 127.0.0.1:" + std::to_string(server_.port()),
+                                        "User-Agent: Tester", "Content-Length: 3"}));
+}
+
+TEST_F(HttpClientTest, TellsAFailedTransferAndAnAnswerWithoutStatusLineApart) {
+    struct Case {
+        const char* name;
+        std::string url;
+        bool transferFailed;
+        bool noStatusLine;
+        long status;
+    };
+    const Case cases[] = {
+        {"status 404", server_.Url("none.htm"), false, false, 404},
+        {"no status line", server_.Url("no-status-line"), true, true, 0},
+        {"nothing listens", "http://127.0.0.1:1/", true, false, 0},
+        {"redirect to a file", server_.Url("redirect?to=file%3A%2F%2F%2Fetc%2Fpasswd"), true, false,
+         302},
+    };
+    for (const Case& c : cases) {
+        std::string body;
+        HttpResult result = HttpClient::Send(c.url, {}, body);
+        EXPECT_FALSE(result.ok) << c.name;
+        EXPECT_EQ(result.transferError != 0, c.transferFailed) << c.name;
+        EXPECT_EQ(result.noStatusLine, c.noStatusLine) << c.name;
+        EXPECT_EQ(result.status, c.status) << c.name;
+    }
+}
+
 } // namespace

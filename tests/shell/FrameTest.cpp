@@ -1,11 +1,11 @@
 // The main frame and the document windows: routing and enabling, the rows, the tab menu, panes,
 // dropped files, the address box, the bar layout and the line-and-column pane.
 #include "ShellFixture.h"
-#include "analysis/AddOnPageView.h"
 #include "engine/manager/DictManager.h"
 #include "platform/ui/CmdTarget.h"
 #include "platform/ui/CommandBars.h"
 #include "platform/ui/DocTemplate.h"
+#include "seams/AddOnPageView.h"
 #include "shell/ChildFrame.h"
 #include "shell/CollectionDialogs.h"
 #include "shell/CommandIds.h"

@@ -178,6 +178,35 @@ TEST_F(ShellTest, AMissingNameIsReportedAndOpensNothing) {
     EXPECT_TRUE(Frames().empty());
 }
 
+TEST_F(ShellTest, ADamagedInstallationIsReportedOnceAndTheProgramRunsOn) {
+    EditOptions([](CDictOptions& options, ConfigOthersTexts&) { options.TraceLog = 1; });
+    std::filesystem::remove(home_ + "/bwr.sdc");
+    std::filesystem::remove(home_ + "/remark.cfg");
+    ASSERT_TRUE(platform::WriteWholeFile(CString(home_ + "/bwr.sdc"), "\x9E").IsOk());
+    ASSERT_TRUE(platform::WriteWholeFile(CString(home_ + "/remark.cfg"), "<Other/>").IsOk());
+    const std::string text = MakeFile("a.txt");
+    services_.AnswerMessageBox(IDOK);
+    ASSERT_TRUE(Start({text}));
+
+    ASSERT_EQ(services_.messageBoxes.size(), 1u);
+    const CString home(home_);
+    const CString lines[] = {
+        home + "/remark.cfg: No element RemarkList (" + Text("读不出的设置使用默认值") + ")",
+        home + "/bwr.sdc: The file is damaged or not of its kind (" +
+            Text("未载入, 相关功能暂不可用") + ")",
+    };
+    EXPECT_EQ(services_.messageBoxes[0].text,
+              Text("启动时下列文件未能正常载入:") + "\r\n" + lines[0] + "\r\n" + lines[1]);
+    EXPECT_EQ(services_.messageBoxes[0].caption, Text("提示"));
+    EXPECT_TRUE(Frame().isVisible());
+    EXPECT_EQ(OpenedDocuments(*this, Frames()), (std::vector<Opened>{{IDR_TEXTTYPE, text}}));
+    std::string log;
+    ASSERT_TRUE(platform::ReadWholeFile(CString(home_ + "/log.txt"), log).IsOk());
+    for (const CString& line : lines) {
+        EXPECT_NE(log.find("Start-up: " + line.str()), std::string::npos) << line.str();
+    }
+}
+
 TEST_F(ShellTest, TheStartPageAndFileOpenOnlyWithAStartFile) {
     MakeFile("start.txt");
     std::filesystem::create_directories(home_ + "/Docs");

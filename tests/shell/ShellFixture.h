@@ -1,13 +1,13 @@
 #pragma once
 
-#include "analysis/AnalyzerPane.h"
-#include "analysis/SourceView.h"
 #include "dictui/Utf8Text.h"
 #include "engine/config/DictOptions.h"
 #include "platform/base/Path.h"
 #include "platform/ui/ClassRegistry.h"
 #include "platform/ui/Document.h"
 #include "platform/ui/View.h"
+#include "seams/AnalyzerPane.h"
+#include "seams/SourceView.h"
 #include "shell/MainApp.h"
 #include "shell/MainFrame.h"
 #include "shell/ShellClasses.h"

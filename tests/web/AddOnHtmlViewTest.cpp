@@ -1,8 +1,8 @@
 #include "web/views/AddOnHtmlView.h"
 
 #include "NullAnalyzerPane.h"
-#include "analysis/MainAppServices.h"
 #include "engine/support/AppLog.h"
+#include "seams/MainAppServices.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/ui/EventWait.h"
 

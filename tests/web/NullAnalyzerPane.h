@@ -1,6 +1,6 @@
 #pragma once
 
-#include "analysis/AnalyzerPane.h"
+#include "seams/AnalyzerPane.h"
 
 namespace web_test {
 

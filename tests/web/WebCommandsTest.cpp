@@ -2,7 +2,6 @@
 
 #include "NullAnalyzerPane.h"
 #include "WebTestFixture.h"
-#include "analysis/MainAppServices.h"
 #include "engine/support/AppLog.h"
 #include "platform/ui/CDialog.h"
 #include "platform/ui/DlgItem.h"
@@ -10,6 +9,7 @@
 #include "remark/dialogs/DialogWordRemark.h"
 #include "remark/dialogs/RemarkSettingDialog.h"
 #include "remark/dialogs/SaveHtmlWaitDlg.h"
+#include "seams/MainAppServices.h"
 #include "tests/support/HttpServerFixture.h"
 #include "tests/support/ui/ScriptedUiServices.h"
 

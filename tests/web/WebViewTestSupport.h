@@ -2,10 +2,10 @@
 
 #include "NullAnalyzerPane.h"
 #include "WebTestFixture.h"
-#include "analysis/MainAppServices.h"
 #include "engine/support/AppLog.h"
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/View.h"
+#include "seams/MainAppServices.h"
 #include "tests/support/ui/ScriptedUiServices.h"
 #include "tests/support/web/WebTestEnvironment.h"
 #include "web/views/LivePageView.h"

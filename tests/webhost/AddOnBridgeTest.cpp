@@ -264,6 +264,25 @@ TEST_F(AddOnBridgeTest, TextAndFetchedPagesReachThePageScript) {
                                                    "[<body>x</body>]"}));
 }
 
+TEST_F(AddOnBridgeTest, PagesAreFetchedFromTheWebOnly) {
+    struct Case {
+        const char* url;
+        const char* effect;
+    } cases[] = {
+        {"qn-GetWeb://http://example.org/a", "fetch http://example.org/a"},
+        {"qn-GetWeb://HTTPS://example.org/a", "fetch HTTPS://example.org/a"},
+        {"qn-GetWeb://file:///etc/passwd", "script OnGetWeb [file:///etc/passwd] []"},
+        {"qn-GetWeb://data:text/html,x", "script OnGetWeb [data:text/html,x] []"},
+        {"qn-GetWeb://qn-GetText://x", "script OnGetWeb [qn-GetText://x] []"},
+        {"qn-GetWeb://example.org", "script OnGetWeb [example.org] []"},
+    };
+    for (const Case& c : cases) {
+        host_.log.clear();
+        EXPECT_TRUE(Dispatch(c.url)) << c.url;
+        EXPECT_EQ(host_.log, std::vector<std::string>{c.effect}) << c.url;
+    }
+}
+
 TEST_F(AddOnBridgeTest, OtherAddressesAreLeftToTheBrowser) {
     AddOnBridge lookUp(
         host_, [](std::function<void()>) {},

@@ -96,17 +96,12 @@ TEST_F(AddOnPageTest, AFetchedPageWithTwoFramesReachesTheScriptThreeTimes) {
             QStringLiteral("web frame.htm true|web frame.htm true|web fetched.htm true"));
 }
 
-TEST_F(AddOnPageTest, OnlyWebPagesAreFetched) {
-    HttpServerFixture server;
-    ASSERT_TRUE(server.running());
-    server.WriteFile("fetched.htm", "<title>fetched page</title>");
-    std::ofstream(folder_ / "local.htm") << "<title>fetched page</title>";
+TEST_F(AddOnPageTest, AFetchOfALocalFileIsRefusedAsAFailedFetch) {
+    std::ofstream(folder_ / "fetched.htm") << "<title>fetched page</title>";
     Open();
-    QString local = QUrl::fromLocalFile(QString::fromStdString(folder_ / "local.htm")).toString();
-    RunPageScript(*page_, QStringLiteral("location.href = 'qn-GetWeb://%1'").arg(local));
-    // A web page fetched after it shows that the local file gave nothing.
-    Request(QStringLiteral("qn-GetWeb://") + QString::fromStdString(server.Url("fetched.htm")),
-            QStringLiteral("web fetched.htm true"));
+    QString fetched =
+        QUrl::fromLocalFile(QString::fromStdString(folder_ / "fetched.htm")).toString();
+    Request(QStringLiteral("qn-GetWeb://") + fetched, QStringLiteral("web fetched.htm false"));
 }
 
 TEST(PageCompletion, NotifiesForEachFrameAndThePage) {

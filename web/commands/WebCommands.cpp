@@ -1,7 +1,5 @@
 #include "web/commands/WebCommands.h"
 
-#include "analysis/AnalyzerPane.h"
-#include "analysis/MainAppServices.h"
 #include "platform/base/CodePage.h"
 #include "platform/html/Document.h"
 #include "platform/ui/MessageBoxStyle.h"
@@ -9,6 +7,8 @@
 #include "remark/dialogs/DialogWordRemark.h"
 #include "remark/dialogs/DlgDelRemarkSetting.h"
 #include "remark/dialogs/SaveHtmlWaitDlg.h"
+#include "seams/AnalyzerPane.h"
+#include "seams/MainAppServices.h"
 
 #include <QWidget>
 

@@ -1,8 +1,8 @@
 #include "web/views/AddOnHtmlView.h"
 
-#include "analysis/AnalyzerPane.h"
-#include "analysis/MainAppServices.h"
 #include "analysis/core/WordText.h"
+#include "seams/AnalyzerPane.h"
+#include "seams/MainAppServices.h"
 
 #include <QFrame>
 #include <QVBoxLayout>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "analysis/AddOnPageView.h"
 #include "platform/ui/View.h"
 #include "platform/webhost/AddOnPage.h"
+#include "seams/AddOnPageView.h"
 
 class MainAppServices;
 class QWebEngineView;

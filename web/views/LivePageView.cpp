@@ -1,7 +1,5 @@
 #include "web/views/LivePageView.h"
 
-#include "analysis/AnalyzerPane.h"
-#include "analysis/MainAppServices.h"
 #include "engine/manager/DictManager.h"
 #include "platform/html/Document.h"
 #include "platform/ui/Document.h"
@@ -13,6 +11,8 @@
 #include "remark/dialogs/RemarkSettingDialog.h"
 #include "remark/dialogs/RemarkWaitDlg.h"
 #include "remark/textview/TextRemarkCommands.h"
+#include "seams/AnalyzerPane.h"
+#include "seams/MainAppServices.h"
 #include "web/commands/WebCommands.h"
 #include "web/views/ViewPage.h"
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "analysis/SourceView.h"
-#include "analysis/WebSourceView.h"
 #include "platform/ui/View.h"
 #include "remark/dialogs/DlgDelRemarkNavigation.h"
+#include "seams/SourceView.h"
+#include "seams/WebSourceView.h"
 #include "web/commands/WebCommands.h"
 #include "web/core/HtmlPageHost.h"
 #include "web/core/HtmlRemarkEngine.h"

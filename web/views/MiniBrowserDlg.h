@@ -1,8 +1,8 @@
 #pragma once
 
-#include "analysis/AddOnPageView.h"
 #include "engine/support/NavHistory.h"
 #include "platform/ui/CDialog.h"
+#include "seams/AddOnPageView.h"
 
 class QLineEdit;
 class QWebEngineView;

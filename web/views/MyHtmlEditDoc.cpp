@@ -1,7 +1,5 @@
 #include "web/views/MyHtmlEditDoc.h"
 
-#include "analysis/AnalyzerPane.h"
-#include "analysis/MainAppServices.h"
 #include "platform/base/CodePage.h"
 #include "platform/base/WholeFile.h"
 #include "platform/html/Document.h"
@@ -9,6 +7,8 @@
 #include "platform/ui/FrameWnd.h"
 #include "platform/ui/MessageBoxStyle.h"
 #include "platform/ui/UiServices.h"
+#include "seams/AnalyzerPane.h"
+#include "seams/MainAppServices.h"
 #include "web/core/PageSave.h"
 #include "web/views/MyHtmlEditView.h"
 #include "web/views/MyHtmlView.h"

@@ -1,6 +1,5 @@
 #include "web/views/MyHtmlEditView.h"
 
-#include "analysis/MainAppServices.h"
 #include "dictui/Utf8Text.h"
 #include "engine/manager/DictManager.h"
 #include "platform/ui/CommandBars.h"
@@ -11,6 +10,7 @@
 #include "platform/ui/WidgetText.h"
 #include "platform/webhost/LivePage.h"
 #include "platform/webhost/WebViewRules.h"
+#include "seams/MainAppServices.h"
 #include "web/views/EditCommands.h"
 #include "web/views/ViewPage.h"
 

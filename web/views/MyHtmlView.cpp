@@ -1,7 +1,5 @@
 #include "web/views/MyHtmlView.h"
 
-#include "analysis/AnalyzerPane.h"
-#include "analysis/MainAppServices.h"
 #include "dictui/Utf8Text.h"
 #include "engine/manager/DictManager.h"
 #include "platform/base/Path.h"
@@ -16,6 +14,8 @@
 #include "platform/webhost/LivePage.h"
 #include "platform/webhost/PressWatcher.h"
 #include "remark/dialogs/SaveHtmlWaitDlg.h"
+#include "seams/AnalyzerPane.h"
+#include "seams/MainAppServices.h"
 #include "web/commands/WebCommands.h"
 #include "web/core/PageSave.h"
 #include "web/views/ViewPage.h"

@@ -1,8 +1,8 @@
 #include "web/views/WebViewClasses.h"
 
-#include "analysis/MainAppServices.h"
 #include "platform/ui/ClassRegistry.h"
 #include "platform/ui/CommandTables.h"
+#include "seams/MainAppServices.h"
 #include "web/views/MyHtmlEditDoc.h"
 #include "web/views/MyHtmlEditView.h"
 #include "web/views/MyHtmlView.h"

@@ -1,8 +1,8 @@
-#include "analysis/AddOnPageView.h"
-#include "analysis/AnalyzerPane.h"
-#include "analysis/MainAppServices.h"
-#include "analysis/SourceView.h"
-#include "analysis/WebSourceView.h"
+#include "seams/AddOnPageView.h"
+#include "seams/AnalyzerPane.h"
+#include "seams/MainAppServices.h"
+#include "seams/SourceView.h"
+#include "seams/WebSourceView.h"
 
 SourceView::~SourceView() = default;
 AnalyzerFrame::~AnalyzerFrame() = default;
