@@ -3,8 +3,8 @@
 #include "engine/dictionaries/Explanation.h"
 
 #include "engine/dictionaries/DictWordEntry.h"
+#include "engine/support/WebText.h"
 #include "engine/words/WordEntry.h"
-#include "platform/base/CodePage.h"
 
 #include <array>
 #include <string>
@@ -63,48 +63,6 @@ bool IsDoubleByteCharAt(std::string_view text, size_t index) {
 
 bool IsTwoByteCode(unsigned char byte) {
     return byte >= kListOpen && byte <= kHeaderClose;
-}
-
-void AppendEscaped(std::string& out, std::string_view text) {
-    for (char ch : text) {
-        switch (ch) {
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '&':
-            out += "&amp;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        case '\'':
-            out += "&#39;";
-            break;
-        default:
-            out += ch;
-        }
-    }
-}
-
-// The word as a URL component: its UTF-8 bytes, every byte but the unreserved ones as %XX.
-void AppendPercentEncoded(std::string& out, std::string_view cp936) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    for (char ch : platform::Cp936ToUtf8(cp936)) {
-        auto byte = static_cast<unsigned char>(ch);
-        bool unreserved = (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') ||
-                          (byte >= '0' && byte <= '9') || byte == '-' || byte == '.' ||
-                          byte == '_' || byte == '~';
-        if (unreserved) {
-            out += ch;
-        } else {
-            out += '%';
-            out += kHex[byte >> 4];
-            out += kHex[byte & 0x0F];
-        }
-    }
 }
 
 CString RenderPlainText(std::string_view body) {

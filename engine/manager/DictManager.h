@@ -141,6 +141,14 @@ public:
     // set) when it lists the word, the suffix rules' candidates otherwise; then the words inside
     // a contraction or a hyphenated compound (WordParts), each followed by its own base forms.
     void FindBaseForms(CWordEntry* entry) const;
+    // True when any byte of the text is 0x80 or above: the look-up program takes such a text for
+    // Chinese.
+    static bool IsChineseText(const CString& text);
+    // For a look-up entry whose word holds blanks, tabs or line breaks: splits the word there,
+    // builds the word sequences of the words and their base forms (ExpandPhraseForms, limit 16),
+    // sets the phrase flag, and makes the first sequence the word and the others, in order, its
+    // candidate base forms. A word without separators is left alone.
+    void ExpandPhraseEntry(CWordEntry& entry) const;
 
     // --- Sort-key dictionary and Chinese order (manager/DictManagerSortKeys.cpp) ---
     // Attaches and preloads the sort-key dictionary "scp.sdc" at path into m_pSortKeyDict and

@@ -22,6 +22,9 @@ void FindInflectionBases(const CSpecialBaseWordTable* irregular, CWordEntry& ent
     }
 }
 
+// The candidates of a phrase that ExpandPhraseEntry keeps.
+constexpr int kPhraseCandidateLimit = 16;
+
 } // namespace
 
 void CDictManager::FindBaseForms(CWordEntry* entry) const {
@@ -73,4 +76,33 @@ bool CDictManager::ExpandPhraseForms(const std::vector<CString>& words, int n,
         }
     }
     return true;
+}
+
+bool CDictManager::IsChineseText(const CString& text) {
+    return std::any_of(text.view().begin(), text.view().end(),
+                       [](char ch) { return static_cast<unsigned char>(ch) >= 0x80; });
+}
+
+void CDictManager::ExpandPhraseEntry(CWordEntry& entry) const {
+    static constexpr std::string_view kSeparators = " \t\r\n";
+    std::string_view word = entry.m_strWord.view();
+    if (word.find_first_of(kSeparators) == std::string_view::npos) {
+        return;
+    }
+    std::vector<CString> words;
+    for (size_t start = 0; start < word.size();) {
+        size_t end = std::min(word.find_first_of(kSeparators, start), word.size());
+        if (end > start) {
+            words.emplace_back(word.substr(start, end - start));
+        }
+        start = end + 1;
+    }
+    std::vector<CString> candidates;
+    ExpandPhraseForms(words, static_cast<int>(words.size()), candidates, kPhraseCandidateLimit);
+    entry.m_bPhrase = 1;
+    if (candidates.empty()) {
+        return;
+    }
+    entry.m_strWord = candidates.front();
+    entry.m_baseForms.assign(candidates.begin() + 1, candidates.end());
 }

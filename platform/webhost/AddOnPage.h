@@ -29,8 +29,14 @@ public:
     void NavigatePage(const CString& address);
     AddOnBridge& bridge() { return bridge_; }
 
+    // Calls a function of the page's own script (in the page's world) with string arguments;
+    // false when the name is no identifier.
+    bool CallPageScript(const CString& function, const std::vector<CString>& arguments) override;
+
 protected:
     QWebEnginePage* createWindow(WebWindowType type) override;
+    // An own-scheme request of the page: to the bridge.
+    virtual void OnRequest(const QString& address);
 
 private:
     void ShowMiniBrowser(const CString& address) override { host_.ShowMiniBrowser(address); }
@@ -39,9 +45,6 @@ private:
     std::optional<CString> DocumentText(DocumentTextRequest request) override {
         return host_.DocumentText(request);
     }
-    bool CallPageScript(const CString& function, const std::vector<CString>& arguments) override;
-
-    void OnRequest(const QString& address);
 
     AddOnPaneHost& host_;
     AddOnBridge bridge_;

@@ -308,7 +308,8 @@ std::uint32_t TreeDigest(const html::Document& document) {
     return digest.value();
 }
 
-LivePage::LivePage(QWebEnginePage& page) : QObject(&page), page_(page) {}
+LivePage::LivePage(QWebEnginePage& page, bool mirrored)
+    : QObject(&page), page_(page), mirrored_(mirrored) {}
 
 LivePage::~LivePage() {
     if (document_ != nullptr) {

@@ -31,11 +31,19 @@ namespace platform::webhost {
 //
 // The page answers through the event loop: Sync and Flush wait in a bounded loop that takes no
 // user input, and return false when the page did not answer in time.
+//
+// A page that only reports clicks (mirrored false) keeps no model: its page script reports the
+// clicks on own-scheme links and takes no snapshot and no change, so the page pays nothing for a
+// mirror it does not need.
 class LivePage : public QObject, private html::ChangeObserver {
     Q_OBJECT
+    // Read by the page script when it starts.
+    Q_PROPERTY(bool mirrored READ mirrored CONSTANT)
 public:
-    explicit LivePage(QWebEnginePage& page);
+    explicit LivePage(QWebEnginePage& page, bool mirrored = true);
     ~LivePage() override;
+
+    bool mirrored() const { return mirrored_; }
 
     // The model; null before the first snapshot of the current document.
     const std::shared_ptr<html::Document>& document() const { return document_; }
@@ -127,6 +135,7 @@ private:
     void EndQueuedText(html::Node& node);
 
     QWebEnginePage& page_;
+    const bool mirrored_;
     std::shared_ptr<html::Document> document_;
     std::unordered_map<std::int64_t, html::Node*> nodes_;
     // The document node of each model document (the page's and its frames') -> its document.

@@ -592,6 +592,9 @@
 
     new QWebChannel(qt.webChannelTransport, function (channel) {
         host = channel.objects.qnHost;
-        start();
+        // A page that only reports clicks keeps no model.
+        if (host.mirrored) {
+            start();
+        }
     });
 })();

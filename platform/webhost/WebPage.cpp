@@ -11,9 +11,9 @@
 
 namespace platform::webhost {
 
-WebPage::WebPage(QObject* parent)
+WebPage::WebPage(QObject* parent, PageMirror mirror)
     : QWebEnginePage(WebProfile(), parent), channel_(new QWebChannel(this)),
-      mirror_(new LivePage(*this)) {
+      mirror_(new LivePage(*this, mirror == PageMirror::Model)) {
     channel_->registerObject(QStringLiteral("qnHost"), mirror_);
     setWebChannel(channel_, QWebEngineScript::ApplicationWorld);
 }

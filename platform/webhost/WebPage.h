@@ -8,13 +8,17 @@ namespace platform::webhost {
 
 class LivePage;
 
+// Whether a page keeps an HTML model of itself, or only reports clicks on own-scheme links.
+enum class PageMirror { Model, ClicksOnly };
+
 // A page of the program: in the process's profile, mirrored into an HTML model (mirror()), and
 // silent: script dialogs (alert, confirm, prompt) and file choosers go through UiServices, console
-// messages nowhere, and addresses of the own schemes never load.
+// messages nowhere, and addresses of the own schemes never load. A page made with
+// PageMirror::ClicksOnly has no model: its mirror() only reports requests (LivePage::requestMade).
 class WebPage : public QWebEnginePage {
     Q_OBJECT
 public:
-    explicit WebPage(QObject* parent = nullptr);
+    explicit WebPage(QObject* parent = nullptr, PageMirror mirror = PageMirror::Model);
     ~WebPage() override;
 
     LivePage& mirror() { return *mirror_; }

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "platform/webhost/PageFind.h"
 #include "platform/webhost/WebViewRules.h"
 #include "web/views/LivePageView.h"
-#include "web/views/PageFind.h"
 
 struct NMCOMBOEXECUTE;
 
@@ -50,5 +50,5 @@ private:
     void RunInternalLink(platform::webhost::InternalLink link);
 
     platform::webhost::UserPresses m_presses;
-    PageFind m_find;
+    platform::webhost::PageFind m_find;
 };

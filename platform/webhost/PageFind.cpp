@@ -1,4 +1,4 @@
-#include "web/views/PageFind.h"
+#include "platform/webhost/PageFind.h"
 
 #include <memory>
 #include <optional>
@@ -9,6 +9,7 @@
 #include <QWebEngineFindTextResult>
 #include <QWebEnginePage>
 
+namespace platform::webhost {
 namespace {
 
 // How long a search may wait for the page's answer.
@@ -40,3 +41,5 @@ bool PageFind::FindNext(std::u16string_view text, const platform::SearchOptions&
     }
     return found->value_or(false);
 }
+
+} // namespace platform::webhost

@@ -4,8 +4,10 @@
 
 class QWebEnginePage;
 
-// The browse view's find: the engine's own search of the live page, which marks every match and
-// selects the current one. It wraps at either end by itself, matches words anywhere (no
+namespace platform::webhost {
+
+// Find in a page for the find dialog: the engine's own search of the page, which marks every
+// match and selects the current one. It wraps at either end by itself, matches words anywhere (no
 // whole-word search) and replaces nothing.
 class PageFind : public platform::TextSearchTarget {
 public:
@@ -24,3 +26,5 @@ public:
 private:
     QWebEnginePage& page_;
 };
+
+} // namespace platform::webhost

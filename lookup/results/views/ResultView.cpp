@@ -1,0 +1,211 @@
+#include "lookup/results/views/ResultView.h"
+
+#include "lookup/results/core/LocalResult.h"
+#include "lookup/results/core/ResultLinks.h"
+#include "lookup/results/views/LookupViewHost.h"
+#include "lookup/results/views/ResultCommands.h"
+#include "platform/base/CodePage.h"
+#include "platform/ui/GuiThread.h"
+#include "platform/ui/UiServices.h"
+#include "platform/ui/WidgetText.h"
+
+#include <QChildEvent>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QWebEngineScript>
+#include <QWebEngineSettings>
+
+namespace {
+
+bool IsCopyKey(QEvent* event) {
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride) {
+        return false;
+    }
+    auto* key = static_cast<QKeyEvent*>(event);
+    return key->key() == Qt::Key_C && (key->modifiers() & Qt::ControlModifier) != 0;
+}
+
+} // namespace
+
+// Ctrl+C in the view copies the selection as plain text rather than the engine's copy. The engine
+// replaces the widget that takes the keys when the renderer changes, so every child is watched.
+class CResultView::CopyKeyFilter : public QObject {
+public:
+    explicit CopyKeyFilter(CResultView& view) : QObject(&view), view_(view) { Watch(&view); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::ChildAdded) {
+            QObject* child = static_cast<QChildEvent*>(event)->child();
+            if (child->isWidgetType()) {
+                Watch(child);
+            }
+            return false;
+        }
+        if (!IsCopyKey(event)) {
+            return false;
+        }
+        if (event->type() == QEvent::ShortcutOverride) {
+            event->accept();
+        } else {
+            view_.CopySelection();
+        }
+        return true;
+    }
+
+private:
+    void Watch(QObject* object) {
+        object->installEventFilter(this);
+        for (QObject* child : object->children()) {
+            if (child->isWidgetType()) {
+                Watch(child);
+            }
+        }
+    }
+
+    CResultView& view_;
+};
+
+CResultView::CResultView(LookupViewHost& host, QWidget* parent)
+    : CWebBrowserCtrl(parent), host_(host) {
+    Page().settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
+    new CopyKeyFilter(*this);
+}
+
+CResultView::~CResultView() = default;
+
+void CResultView::SetResultHtml(const CString& html) {
+    CallOnGuiThread([this, &html] {
+        page_ = html;
+        OnSetResultHtml();
+    });
+}
+
+void CResultView::OnSetResultHtml() {
+    if (IsLoading()) {
+        pending_ = true;
+        return;
+    }
+    pending_ = false;
+    std::u16string text = platform::Cp936ToUtf16(page_.view());
+    QByteArray argument =
+        QJsonDocument(QJsonArray{QString::fromStdU16String(text)}).toJson(QJsonDocument::Compact);
+    Page().runJavaScript(QStringLiteral("(function (page) { if (!document.body) { return false; }"
+                                        " document.body.innerHTML = page[0]; return true; })(%1)")
+                             .arg(QString::fromUtf8(argument)),
+                         QWebEngineScript::ApplicationWorld);
+}
+
+void CResultView::OnDocumentComplete(const CString& url) {
+    CWebBrowserCtrl::OnDocumentComplete(url);
+    if (pending_) {
+        OnSetResultHtml();
+    }
+}
+
+CString CResultView::GetSelectedText() const {
+    return FromQString(Page().selectedText());
+}
+
+void CResultView::CopySelection() {
+    QString text = Page().selectedText();
+    if (!text.isEmpty()) {
+        QGuiApplication::clipboard()->setText(text);
+    }
+}
+
+void CResultView::ShowContextMenu(const QPoint& globalPosition) {
+    QMenu menu(this);
+    menu.setObjectName(QString::number(IDR_RESULT_VIEW_MENU));
+    for (const MenuItem& item : kResultViewMenu) {
+        if (item.kind == MenuItem::Command) {
+            QAction* action = menu.addAction(QString::fromUtf8(item.text));
+            action->setObjectName(QString::number(item.id));
+            action->setData(item.id);
+        } else if (item.kind == MenuItem::Separator) {
+            menu.addSeparator();
+        }
+    }
+    unsigned chosen = 0;
+    connect(&menu, &QMenu::triggered, &menu,
+            [&chosen](QAction* action) { chosen = action->data().toUInt(); });
+    host_.ConvertMenu(menu);
+    host_.SetMenuTracking(true);
+    menu.exec(globalPosition);
+    host_.SetMenuTracking(false);
+    if (chosen != 0) {
+        OnCommand(chosen);
+    }
+}
+
+bool CResultView::OnCommand(unsigned id) {
+    switch (id) {
+    case ID_RESULT_SPEAK:
+    case ID_RESULT_LOOK_UP: {
+        CString text = GetSelectedText();
+        if (text.IsEmpty()) {
+            return true;
+        }
+        if (id == ID_RESULT_SPEAK) {
+            host_.SpeakWord(text);
+        } else {
+            host_.LookUpWord(text);
+        }
+        return true;
+    }
+    case ID_RESULT_SELECT_ALL:
+        SelectAll();
+        return true;
+    case ID_RESULT_COPY:
+        CopySelection();
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool CResultView::OnBeforeNavigate(const CString& url, const CString& targetFrameName,
+                                   const unsigned char* postData, int postDataSize,
+                                   const CString& headers) {
+    ResultLink link = ClassifyResultLink(url);
+    switch (link.kind) {
+    case ResultLink::Speak:
+        if (link.word) {
+            host_.SpeakWord(*link.word);
+        }
+        return true;
+    case ResultLink::LookUp:
+        if (link.word) {
+            host_.LookUpWord(*link.word);
+        }
+        return true;
+    case ResultLink::OpenExternal:
+        UiServices::Current().OpenExternal(url);
+        return true;
+    case ResultLink::Load:
+        break;
+    }
+    return CWebBrowserCtrl::OnBeforeNavigate(url, targetFrameName, postData, postDataSize, headers);
+}
+
+void CResultView::contextMenuEvent(QContextMenuEvent* event) {
+    event->accept();
+    if (host_.IsMainWindowVisible()) {
+        ShowContextMenu(event->globalPos());
+    }
+}
+
+bool ShowIndexEntry(CResultView& view, CDictManager& manager, const CResultTemplate& resultTemplate,
+                    CDictFile& dictionary, const CString& word) {
+    std::optional<CString> page = BuildIndexEntry(manager, resultTemplate, dictionary, word);
+    if (!page) {
+        return false;
+    }
+    view.SetResultHtml(*page);
+    return true;
+}

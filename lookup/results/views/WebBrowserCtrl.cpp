@@ -1,0 +1,161 @@
+#include "lookup/results/views/WebBrowserCtrl.h"
+
+#include "platform/ui/FindReplaceDialog.h"
+#include "platform/ui/WidgetText.h"
+#include "platform/webhost/LivePage.h"
+#include "platform/webhost/WebHost.h"
+
+#include <algorithm>
+
+namespace {
+
+CString UrlText(const QUrl& url) {
+    return FromQString(url.toString());
+}
+
+} // namespace
+
+// The host's page: asks the host about every navigation that may load.
+class CWebBrowserCtrl::BrowserPage : public platform::webhost::WebPage {
+public:
+    BrowserPage(CWebBrowserCtrl& host, platform::webhost::PageMirror mirror)
+        : WebPage(&host, mirror), host_(host) {}
+
+protected:
+    bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override {
+        return WebPage::acceptNavigationRequest(url, type, isMainFrame) &&
+               host_.AcceptNavigation(url, isMainFrame);
+    }
+
+private:
+    CWebBrowserCtrl& host_;
+};
+
+CWebBrowserCtrl::CWebBrowserCtrl(QWidget* parent, platform::webhost::PageMirror mirror)
+    : QWebEngineView(parent), page_(new BrowserPage(*this, mirror)), find_(*page_) {
+    setPage(page_);
+    connect(&page_->mirror(), &platform::webhost::LivePage::requestMade, this,
+            [this](const QString& address, bool) {
+                OnBeforeNavigate(FromQString(address), {}, nullptr, 0, {});
+            });
+    connect(page_, &QWebEnginePage::loadStarted, this, [this] {
+        navigationRequested_ = false;
+        ++loadsInFlight_;
+        OnDownloadBegin();
+    });
+    connect(page_, &QWebEnginePage::loadProgress, this,
+            [this](int percent) { OnProgressChange(percent, 100); });
+    connect(page_, &QWebEnginePage::loadFinished, this, [this](bool) {
+        loadsInFlight_ = std::max(loadsInFlight_ - 1, 0);
+        OnDownloadComplete();
+        OnDocumentComplete(UrlText(page_->url()));
+    });
+    connect(page_, &QWebEnginePage::urlChanged, this,
+            [this](const QUrl& url) { OnNavigateComplete(UrlText(url)); });
+    connect(page_, &QWebEnginePage::linkHovered, this,
+            [this](const QString& text) { OnStatusTextChange(FromQString(text)); });
+    connect(page_, &QWebEnginePage::titleChanged, this,
+            [this](const QString& text) { OnTitleChange(FromQString(text)); });
+    Navigate("about:blank");
+}
+
+CWebBrowserCtrl::~CWebBrowserCtrl() = default;
+
+void CWebBrowserCtrl::Navigate(const CString& url) {
+    navigationRequested_ = true;
+    page_->load(QUrl(ToQString(url)));
+}
+
+void CWebBrowserCtrl::SelectAll() {
+    page_->triggerAction(QWebEnginePage::SelectAll);
+}
+
+void CWebBrowserCtrl::ExecCopy() {
+    page_->triggerAction(QWebEnginePage::Copy);
+}
+
+void CWebBrowserCtrl::ShowFindDialog() {
+    CFindReplaceDialog::Show(window(), this, &find_, false, page_->selectedText());
+}
+
+bool CWebBrowserCtrl::AcceptNavigation(const QUrl& url, bool isMainFrame) {
+    CString address = UrlText(url);
+    bool cancel = isMainFrame && OnBeforeNavigate(address, {}, nullptr, 0, {});
+    cancel = FilterNavigate(address) || cancel;
+    if (!cancel && isMainFrame) {
+        navigationRequested_ = true;
+    }
+    return !cancel;
+}
+
+void CWebBrowserCtrl::Notify(NMBROWSEREVENT& event) {
+    if (notify_) {
+        notify_(event);
+    }
+}
+
+bool CWebBrowserCtrl::FilterNavigate(const CString&) {
+    return false;
+}
+
+bool CWebBrowserCtrl::OnBeforeNavigate(const CString& url, const CString& targetFrameName,
+                                       const unsigned char* postData, int postDataSize,
+                                       const CString& headers) {
+    NMBROWSEREVENT event;
+    event.code = NMBROWSEREVENT::BeforeNavigate;
+    event.url = url;
+    event.targetFrameName = targetFrameName;
+    event.postData = postData;
+    event.postDataSize = postDataSize;
+    event.headers = headers;
+    Notify(event);
+    return event.cancel;
+}
+
+void CWebBrowserCtrl::OnDocumentComplete(const CString& url) {
+    NMBROWSEREVENT event;
+    event.code = NMBROWSEREVENT::DocumentComplete;
+    event.url = url;
+    Notify(event);
+}
+
+void CWebBrowserCtrl::OnDownloadBegin() {
+    NMBROWSEREVENT event;
+    event.code = NMBROWSEREVENT::DownloadBegin;
+    Notify(event);
+}
+
+void CWebBrowserCtrl::OnProgressChange(int progress, int progressMax) {
+    NMBROWSEREVENT event;
+    event.code = NMBROWSEREVENT::ProgressChange;
+    event.progress = progress;
+    event.progressMax = progressMax;
+    Notify(event);
+}
+
+void CWebBrowserCtrl::OnDownloadComplete() {
+    NMBROWSEREVENT event;
+    event.code = NMBROWSEREVENT::DownloadComplete;
+    Notify(event);
+}
+
+void CWebBrowserCtrl::OnNavigateComplete(const CString& url) {
+    NMBROWSEREVENT event;
+    event.code = NMBROWSEREVENT::NavigateComplete;
+    event.url = url;
+    Notify(event);
+}
+
+void CWebBrowserCtrl::OnStatusTextChange(const CString& text) {
+    NMBROWSEREVENT event;
+    event.code = NMBROWSEREVENT::StatusTextChange;
+    event.text = text;
+    Notify(event);
+}
+
+void CWebBrowserCtrl::OnTitleChange(const CString& text) {
+    NMBROWSEREVENT event;
+    event.code = NMBROWSEREVENT::TitleChange;
+    event.text = text;
+    Notify(event);
+}
