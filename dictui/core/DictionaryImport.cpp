@@ -6,13 +6,10 @@
 #include "engine/stores/UserDictFile.h"
 #include "engine/support/TextFileIO.h"
 #include "platform/base/CodePage.h"
+#include "platform/base/Utf8Text.h"
 
 namespace dictui {
 namespace {
-
-CString Text(const char* utf8) {
-    return CString(platform::Utf8ToCp936(utf8));
-}
 
 CString Number(int value) {
     CString text;
@@ -22,7 +19,7 @@ CString Number(int value) {
 
 // The failure summary with its cause and the number of words stored before it.
 CString FailureSummary(const CString& cause, int stored) {
-    return Text("\r\n导入失败! \r\n") + cause + Text(" 已保存单词个数:") + Number(stored);
+    return Cp936Text("\r\n导入失败! \r\n") + cause + Cp936Text(" 已保存单词个数:") + Number(stored);
 }
 
 } // namespace
@@ -44,7 +41,7 @@ ImportResult RunDictionaryImport(const ImportRequest& request, ImportSink& sink,
     CTextFileIO source;
     if (!source.ReadFile(request.sourcePath).IsOk()) {
         result.outcome = ImportOutcome::SourceUnreadable;
-        result.summary = FailureSummary(Text("无法读取源文件!"), 0);
+        result.summary = FailureSummary(Cp936Text("无法读取源文件!"), 0);
         return result;
     }
     // Only a source that could be read finds or creates the dictionary. Its entries are then
@@ -52,7 +49,7 @@ ImportResult RunDictionaryImport(const ImportRequest& request, ImportSink& sink,
     CUserDictFile* dict = sink.FindOrCreate(request);
     if (dict == nullptr) {
         result.outcome = ImportOutcome::CreationRefused;
-        result.summary = Text("\r\n导入失败! \r\n保存文件失败！");
+        result.summary = Cp936Text("\r\n导入失败! \r\n保存文件失败！");
         return result;
     }
     result.dataPath = dict->GetDataPath();
@@ -94,8 +91,8 @@ ImportResult RunDictionaryImport(const ImportRequest& request, ImportSink& sink,
 
     switch (result.outcome) {
     case ImportOutcome::Imported:
-        result.summary = Text("\r\n导入成功！\r\n词典名:") + request.dictName +
-                         Text("\r\n文件路径:") + result.dataPath + Text("\r\n单词个数:") +
+        result.summary = Cp936Text("\r\n导入成功！\r\n词典名:") + request.dictName +
+                         Cp936Text("\r\n文件路径:") + result.dataPath + Cp936Text("\r\n单词个数:") +
                          Number(result.parsed);
         break;
     case ImportOutcome::LockFailed:

@@ -23,7 +23,7 @@ TEST(WordTextTest, WordTextIsAsciiLettersAndTheAllowedJoiners) {
         {"a b", true, true, false},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(IsWordText(Cp936(c.text), c.hyphen, c.apostrophe), c.word) << c.text;
+        EXPECT_EQ(IsWordText(Cp936Text(c.text), c.hyphen, c.apostrophe), c.word) << c.text;
     }
 }
 
@@ -39,11 +39,11 @@ TEST(WordTextTest, StripRemarksDropsBracketsWithTheirTextAndEveryNonAsciiByte) {
         {"apple苹果tree", "appletree"},
     };
     for (const Case& c : cases) {
-        CString text = Cp936(c.text);
+        CString text = Cp936Text(c.text);
         StripRemarks(text);
         EXPECT_EQ(text.str(), c.stripped) << c.text;
     }
-    CString fullWidthSpace = Cp936("全角") + "\xA1\xA1space";
+    CString fullWidthSpace = Cp936Text("全角") + "\xA1\xA1space";
     StripRemarks(fullWidthSpace);
     EXPECT_EQ(fullWidthSpace.str(), "space");
 }

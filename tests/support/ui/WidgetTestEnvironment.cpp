@@ -5,12 +5,13 @@
 
 namespace {
 
-// The application object that widgets need, for the whole test program.
+// The application object that widgets need, for the whole test program. Test programs of widgets
+// list this file among their sources.
 class WidgetTestEnvironment : public ::testing::Environment {
 public:
     void SetUp() override {
         static int argc = 1;
-        static char name[] = "remark_dialogs_tests";
+        static char name[] = "quorin_tests";
         static char* argv[] = {name, nullptr};
         application_ = std::make_unique<QApplication>(argc, argv);
     }
