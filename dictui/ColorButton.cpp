@@ -2,6 +2,7 @@
 
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/UiServices.h"
+#include "platform/ui/WidgetColor.h"
 #include "platform/ui/WidgetText.h"
 
 #include <QApplication>
@@ -21,16 +22,6 @@ namespace {
 constexpr int kEdge = 2; // width of a 3D edge, the margin of the popup and the button's insets
 constexpr int kArrowHalfWidth = 4;
 constexpr int kArrowHalfHeight = 2;
-
-QColor ToQColor(COLORREF color) {
-    return QColor(static_cast<int>(color & 0xFF), static_cast<int>(color >> 8 & 0xFF),
-                  static_cast<int>(color >> 16 & 0xFF));
-}
-
-COLORREF FromQColor(const QColor& color) {
-    return RGB(static_cast<std::uint8_t>(color.red()), static_cast<std::uint8_t>(color.green()),
-               static_cast<std::uint8_t>(color.blue()));
-}
 
 QRect ToQRect(const dictui::PopupRect& rect) {
     return QRect(rect.left, rect.top, rect.Width(), rect.Height());

@@ -1,7 +1,7 @@
 #include "dictui/DictBrowseDlg.h"
 
 #include "dictui/DictBrowsePanel.h"
-#include "dictui/Utf8Text.h"
+#include "platform/base/Utf8Text.h"
 #include "platform/ui/UiServices.h"
 
 #include <QVBoxLayout>

@@ -1,7 +1,7 @@
 #include "dictui/DictBrowseWordEntryDlg.h"
 
 #include "dictui/PhoneTableDlg.h"
-#include "dictui/Utf8Text.h"
+#include "platform/base/Utf8Text.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/DlgItem.h"
 #include "platform/ui/UiServices.h"

@@ -2,10 +2,10 @@
 
 #include "dictui/SelectDictDialog.h"
 #include "dictui/TitledFileDialog.h"
-#include "dictui/Utf8Text.h"
 #include "dictui/core/DictRules.h"
 #include "engine/manager/DictManager.h"
 #include "engine/stores/UserDictFile.h"
+#include "platform/base/Utf8Text.h"
 #include "platform/ui/CComboBox.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/DlgItem.h"

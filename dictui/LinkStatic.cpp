@@ -1,6 +1,7 @@
 #include "dictui/LinkStatic.h"
 
 #include "platform/ui/UiServices.h"
+#include "platform/ui/WidgetColor.h"
 #include "platform/ui/WidgetText.h"
 
 #include <QHelpEvent>
@@ -11,11 +12,6 @@ namespace {
 
 // The id of the tooltip's one tool, kept as the tooltip window's object name.
 constexpr const char* kToolTipName = "1001";
-
-QColor ToQColor(COLORREF color) {
-    return QColor(static_cast<int>(color & 0xFF), static_cast<int>(color >> 8 & 0xFF),
-                  static_cast<int>(color >> 16 & 0xFF));
-}
 
 } // namespace
 

@@ -1,7 +1,7 @@
 #include "dictui/PropPageAddOn.h"
 
-#include "dictui/Utf8Text.h"
 #include "dictui/core/ListRules.h"
+#include "platform/base/Utf8Text.h"
 #include "platform/ui/CListCtrl.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/DlgItem.h"

@@ -1,8 +1,8 @@
 #include "dictui/PropPageAnalyseGroup.h"
 
 #include "dictui/SelectGroupDialog.h"
-#include "dictui/Utf8Text.h"
 #include "engine/manager/DictManager.h"
+#include "platform/base/Utf8Text.h"
 #include "platform/ui/CListCtrl.h"
 #include "platform/ui/DlgItem.h"
 

@@ -1,11 +1,11 @@
 #include "dictui/PropPageGroup.h"
 
 #include "dictui/SelectDictDialog.h"
-#include "dictui/Utf8Text.h"
 #include "dictui/core/ListRules.h"
 #include "engine/dictionaries/DictFile.h"
 #include "engine/manager/DictManager.h"
 #include "engine/stores/UserDictFile.h"
+#include "platform/base/Utf8Text.h"
 #include "platform/ui/CListCtrl.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/DlgItem.h"

@@ -2,12 +2,13 @@
 
 #include "dictui/ColorButton.h"
 #include "dictui/SelectGroupDialog.h"
-#include "dictui/Utf8Text.h"
 #include "engine/config/DictGroup.h"
 #include "engine/config/RemarkSetting.h"
+#include "platform/base/Utf8Text.h"
 #include "platform/ui/CListCtrl.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/DlgItem.h"
+#include "platform/ui/WidgetColor.h"
 #include "platform/ui/WidgetText.h"
 
 #include <QCheckBox>
@@ -52,11 +53,6 @@ constexpr int kUpId = 1131;
 constexpr int kDownId = 1132;
 constexpr int kBatchId = 1133;
 constexpr int kBatchCommandId = 40003;
-
-QColor ToQColor(COLORREF color) {
-    return QColor(static_cast<int>(color & 0xFF), static_cast<int>(color >> 8 & 0xFF),
-                  static_cast<int>(color >> 16 & 0xFF));
-}
 
 } // namespace
 

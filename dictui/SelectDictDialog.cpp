@@ -1,6 +1,6 @@
 #include "dictui/SelectDictDialog.h"
 
-#include "dictui/Utf8Text.h"
+#include "platform/base/Utf8Text.h"
 #include "platform/ui/CListCtrl.h"
 #include "platform/ui/DlgItem.h"
 #include "platform/ui/UiServices.h"

@@ -1,8 +1,8 @@
 #include "dictui/SelectGroupDialog.h"
 
-#include "dictui/Utf8Text.h"
 #include "dictui/core/SelectionLists.h"
 #include "engine/config/DictGroup.h"
+#include "platform/base/Utf8Text.h"
 #include "platform/ui/CListCtrl.h"
 #include "platform/ui/DlgItem.h"
 #include "platform/ui/UiServices.h"

@@ -1,7 +1,7 @@
 #include "lookup/LookupApp.h"
 
 #include "dictui/DictWordEntryAddDlg.h"
-#include "dictui/Utf8Text.h"
+#include "platform/base/Utf8Text.h"
 #include "engine/support/FontInstaller.h"
 #include "lookup/LookupDlg.h"
 #include "lookup/LookupResources.h"

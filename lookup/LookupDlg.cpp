@@ -2,7 +2,7 @@
 
 #include "dictui/DictWordEntryAddDlg.h"
 #include "dictui/LinkStatic.h"
-#include "dictui/Utf8Text.h"
+#include "platform/base/Utf8Text.h"
 #include "lookup/CommandIds.h"
 #include "lookup/LookupApp.h"
 #include "lookup/LookupPanels.h"

@@ -1,6 +1,6 @@
 #include "lookup/TrayIcon.h"
 
-#include "dictui/Utf8Text.h"
+#include "platform/base/Utf8Text.h"
 #include "lookup/LookupResources.h"
 #include "lookup/core/MenuTracking.h"
 #include "platform/ui/CommandBars.h"

@@ -1,7 +1,7 @@
 #include "plugin/RemarkHtml.h"
 
 #include "dictui/RemarkSourceSetting.h"
-#include "dictui/Utf8Text.h"
+#include "platform/base/Utf8Text.h"
 #include "platform/base/Path.h"
 #include "platform/html/Document.h"
 #include "platform/ui/GuiThread.h"

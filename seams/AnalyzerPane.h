@@ -1,11 +1,10 @@
 #pragma once
 
 #include "platform/base/CString.h"
+#include "platform/ui/CmdTarget.h"
 
 class CView;
 class SourceView;
-
-using UINT = unsigned int;
 
 // What kind of document the upper view shows.
 enum class SourceKind : int {

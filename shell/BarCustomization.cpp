@@ -1,7 +1,7 @@
 #include "shell/BarCustomization.h"
 
-#include "dictui/Utf8Text.h"
 #include "engine/config/XML.h"
+#include "platform/base/Utf8Text.h"
 #include "platform/ui/CommandTables.h"
 
 #include <algorithm>

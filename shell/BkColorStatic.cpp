@@ -1,19 +1,8 @@
 #include "shell/BkColorStatic.h"
 
+#include "platform/ui/WidgetColor.h"
+
 #include <QPalette>
-
-namespace {
-
-QColor ToQColor(COLORREF color) {
-    return QColor(static_cast<int>(color & 0xFF), static_cast<int>((color >> 8) & 0xFF),
-                  static_cast<int>((color >> 16) & 0xFF));
-}
-
-COLORREF FromQColor(const QColor& color) {
-    return RGB(color.red(), color.green(), color.blue());
-}
-
-} // namespace
 
 CBkColorStatic::CBkColorStatic(QWidget* parent)
     : QLabel(parent), m_crBackground(FromQColor(palette().color(QPalette::Button))) {

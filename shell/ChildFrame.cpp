@@ -1,7 +1,7 @@
 #include "shell/ChildFrame.h"
 
-#include "dictui/Utf8Text.h"
 #include "engine/manager/DictManager.h"
+#include "platform/base/Utf8Text.h"
 #include "platform/ui/CommandBars.h"
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/Document.h"

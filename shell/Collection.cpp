@@ -3,6 +3,7 @@
 #include "platform/base/Archive.h"
 #include "platform/base/CodePage.h"
 #include "platform/base/Path.h"
+#include "platform/base/Utf8Text.h"
 #include "platform/base/WholeFile.h"
 #include "shell/UrlHistory.h"
 
@@ -22,10 +23,6 @@ void CCollect::Serialize(CArchive& archive) {
 }
 
 namespace {
-
-CString Text(const char* utf8) {
-    return CString(platform::Utf8ToCp936(utf8));
-}
 
 bool DecodeCollection(const std::string& bytes, CObArray& records) {
     CArchive archive(bytes);
@@ -85,7 +82,8 @@ bool SaveCollection(CObArray& records, const CString& path) {
 }
 
 CString CollectPreviewText(const CCollect& record) {
-    return Text("【英文收集】") + record.m_strEnglish + Text("\r\n【备注】") + record.m_strNote;
+    return Cp936Text("【英文收集】") + record.m_strEnglish + Cp936Text("\r\n【备注】") +
+           record.m_strNote;
 }
 
 CString CollectExportText(const CObArray& records) {
@@ -99,9 +97,9 @@ CString CollectExportText(const CObArray& records) {
 }
 
 CString CollectionDamagedText(const CString& path) {
-    return Text("英文收集文件 ") + path + Text(" 已损坏或无法读取!");
+    return Cp936Text("英文收集文件 ") + path + Cp936Text(" 已损坏或无法读取!");
 }
 
 CString CollectionSaveFailedText(const CString& path) {
-    return Text("无法保存英文收集文件 ") + path + Text("!");
+    return Cp936Text("无法保存英文收集文件 ") + path + Cp936Text("!");
 }

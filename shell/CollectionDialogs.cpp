@@ -1,7 +1,7 @@
 #include "shell/CollectionDialogs.h"
 
-#include "dictui/Utf8Text.h"
 #include "engine/support/TextFileIO.h"
+#include "platform/base/Utf8Text.h"
 #include "platform/ui/CListCtrl.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/DlgItem.h"

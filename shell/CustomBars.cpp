@@ -1,6 +1,6 @@
 #include "shell/CustomBars.h"
 
-#include "dictui/Utf8Text.h"
+#include "platform/base/Utf8Text.h"
 #include "platform/ui/CommandBars.h"
 #include "platform/ui/WidgetText.h"
 #include "platform/ui/WinApp.h"

@@ -1,6 +1,6 @@
 #include "shell/CustomizeSheet.h"
 
-#include "dictui/Utf8Text.h"
+#include "platform/base/Utf8Text.h"
 #include "platform/ui/CommandTables.h"
 #include "platform/ui/UiServices.h"
 #include "platform/ui/WidgetText.h"

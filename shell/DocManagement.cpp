@@ -1,7 +1,7 @@
 #include "shell/DocManagement.h"
 
-#include "dictui/Utf8Text.h"
 #include "platform/base/Path.h"
+#include "platform/base/Utf8Text.h"
 #include "platform/ui/ClassRegistry.h"
 #include "platform/ui/Document.h"
 #include "platform/ui/FrameworkText.h"

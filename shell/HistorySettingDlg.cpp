@@ -1,10 +1,10 @@
 #include "shell/HistorySettingDlg.h"
 
 #include "analysis/views/HistoryDialogs.h"
-#include "dictui/Utf8Text.h"
 #include "engine/manager/DictManager.h"
 #include "engine/stores/HistoryRegist.h"
 #include "engine/support/TextFileIO.h"
+#include "platform/base/Utf8Text.h"
 #include "platform/ui/CListCtrl.h"
 #include "platform/ui/DlgItem.h"
 #include "platform/ui/UiServices.h"

@@ -3,15 +3,12 @@
 #include "engine/stores/HistoryRegist.h"
 #include "engine/support/TextFileIO.h"
 #include "platform/base/CodePage.h"
+#include "platform/base/Utf8Text.h"
 
 #include <charconv>
 #include <limits>
 
 namespace {
-
-CString Text(const char* utf8) {
-    return CString(platform::Utf8ToCp936(utf8));
-}
 
 // The failure of a Lock that answered false: the calling thread holds the lock when only the
 // files could not be opened.
@@ -69,7 +66,7 @@ std::vector<HistoryImportLine> ParseHistoryImport(const CString& text) {
 }
 
 CString FormatHistoryExport(const std::vector<std::unique_ptr<CHistoryWordEntry>>& words) {
-    CString text = Text("[单词]\t[历史总次数]\t[历史文件次数]\r\n");
+    CString text = Cp936Text("[单词]\t[历史总次数]\t[历史文件次数]\r\n");
     for (const auto& entry : words) {
         text += entry->m_strWord;
         text.AppendFormat("\t%u\t%u\r\n", entry->m_nTotal, entry->m_nFiles);
@@ -120,17 +117,17 @@ CString HistoryFailureText(HistoryFailure failure, const CString& historyName,
     case HistoryFailure::None:
         break;
     case HistoryFailure::Lock:
-        return Text("历史词频 ") + historyName + Text(" 正被其他程序使用,请稍后再试!");
+        return Cp936Text("历史词频 ") + historyName + Cp936Text(" 正被其他程序使用,请稍后再试!");
     case HistoryFailure::Open:
-        return Text("无法打开历史词频 ") + historyName + Text(" 的文件!");
+        return Cp936Text("无法打开历史词频 ") + historyName + Cp936Text(" 的文件!");
     case HistoryFailure::Write:
-        return Text("写入历史词频 ") + historyName + Text(" 失败!");
+        return Cp936Text("写入历史词频 ") + historyName + Cp936Text(" 失败!");
     case HistoryFailure::Read:
-        return Text("读取历史词频 ") + historyName + Text(" 失败!");
+        return Cp936Text("读取历史词频 ") + historyName + Cp936Text(" 失败!");
     case HistoryFailure::WriteFile:
-        return Text("无法写入文件 ") + filePath + Text("!");
+        return Cp936Text("无法写入文件 ") + filePath + Cp936Text("!");
     case HistoryFailure::ReadFile:
-        return Text("无法读取文件 ") + filePath + Text("!");
+        return Cp936Text("无法读取文件 ") + filePath + Cp936Text("!");
     }
     return {};
 }

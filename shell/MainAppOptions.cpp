@@ -4,7 +4,7 @@
 #include "dictui/PropPageDict.h"
 #include "dictui/PropPageGroup.h"
 #include "dictui/TreePropSheet.h"
-#include "dictui/Utf8Text.h"
+#include "platform/base/Utf8Text.h"
 #include "platform/ui/UiServices.h"
 #include "remark/dialogs/SettingsWriteError.h"
 #include "shell/MainApp.h"

@@ -1,8 +1,8 @@
 #include "shell/MainFrame.h"
 
-#include "dictui/Utf8Text.h"
 #include "engine/config/DictOptions.h"
 #include "platform/base/Path.h"
+#include "platform/base/Utf8Text.h"
 #include "platform/ui/CDialog.h"
 #include "platform/ui/ClassRegistry.h"
 #include "platform/ui/CommandBars.h"

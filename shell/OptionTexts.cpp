@@ -2,14 +2,11 @@
 
 #include "platform/base/CLocale.h"
 #include "platform/base/CodePage.h"
+#include "platform/base/Utf8Text.h"
 
 #include <string>
 
 namespace {
-
-CString Text(const char* utf8) {
-    return CString(platform::Utf8ToCp936(utf8));
-}
 
 const char* const kAllWords = "[全部]";
 // By size from 0; "普通" stands for every other value.
@@ -20,13 +17,13 @@ const char* const kNormalSize = "普通";
 
 CString PageSizeText(int pageSize) {
     if (pageSize == -1) {
-        return Text(kAllWords);
+        return Cp936Text(kAllWords);
     }
     return pageSize >= 0 ? CString(std::to_string(pageSize)) : CString();
 }
 
 int PageSizeFromText(const CString& text) {
-    if (text == Text(kAllWords)) {
+    if (text == Cp936Text(kAllWords)) {
         return -1;
     }
     const int value = platform::LeadingLong(text.view());
@@ -34,15 +31,15 @@ int PageSizeFromText(const CString& text) {
 }
 
 CString WebFontSizeText(int size) {
-    return Text(size >= 0 && size < 5 ? kWebFontSizes[size] : kNormalSize);
+    return Cp936Text(size >= 0 && size < 5 ? kWebFontSizes[size] : kNormalSize);
 }
 
 int WebFontSizeFromText(const CString& text) {
-    if (text.CompareNoCase(Text(kNormalSize)) == 0) {
+    if (text.CompareNoCase(Cp936Text(kNormalSize)) == 0) {
         return 0;
     }
     for (int size = 0; size < 5; ++size) {
-        if (text.CompareNoCase(Text(kWebFontSizes[size])) == 0) {
+        if (text.CompareNoCase(Cp936Text(kWebFontSizes[size])) == 0) {
             return size;
         }
     }

@@ -1,9 +1,9 @@
 #include "shell/PropPageOption.h"
 
-#include "dictui/Utf8Text.h"
 #include "engine/config/DictOptions.h"
 #include "engine/manager/DictManager.h"
 #include "engine/stores/HistoryListFile.h"
+#include "platform/base/Utf8Text.h"
 #include "platform/ui/CComboBox.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/DlgItem.h"

@@ -7,6 +7,7 @@
 #include "engine/stores/PhraseFile.h"
 #include "platform/base/CodePage.h"
 #include "platform/base/Object.h"
+#include "platform/base/Utf8Text.h"
 
 #include <algorithm>
 #include <string>
@@ -18,12 +19,8 @@ namespace {
 // Phrase candidates tried for two words, and continuations for each.
 constexpr int kMaxPhraseCandidates = 16;
 
-CString Cp936(const char* utf8) {
-    return CString(platform::Utf8ToCp936(utf8));
-}
-
 CString Caption(const CString& name, const char* suffixUtf8) {
-    return name + Cp936(suffixUtf8);
+    return name + Cp936Text(suffixUtf8);
 }
 
 CString CountCaption(const CString& name, size_t count) {
@@ -356,7 +353,7 @@ void AnalysisPipeline::FillUnknownPage() {
         }
     }
     sink_.ShowPage(input_.unknownTabIndex, rows);
-    sink_.SetTabCaption(input_.unknownTabIndex, CountCaption(Cp936("未识别"), rows.size()));
+    sink_.SetTabCaption(input_.unknownTabIndex, CountCaption(Cp936Text("未识别"), rows.size()));
     if (input_.options.autoSwitch && !Stopped()) {
         sink_.SelectTab(input_.unknownTabIndex);
     }

@@ -2,6 +2,7 @@
 
 #include "analysis/core/WordText.h"
 #include "platform/base/CodePage.h"
+#include "platform/base/Utf8Text.h"
 
 #include <algorithm>
 #include <string>
@@ -9,10 +10,6 @@
 #include <utility>
 
 namespace {
-
-CString Cp936(const char* utf8) {
-    return CString(platform::Utf8ToCp936(utf8));
-}
 
 int CompareNumbers(std::int32_t a, std::int32_t b) {
     return a < b ? -1 : (a > b ? 1 : 0);
@@ -59,9 +56,9 @@ void MergeBaseWords(WordRows& rows) {
 }
 
 CString OperationText(const CWordEntry& row) {
-    static const CString remarked = Cp936("标注");
-    static const CString inDictionary = Cp936("词典");
-    static const CString modified = Cp936("修改");
+    static const CString remarked = Cp936Text("标注");
+    static const CString inDictionary = Cp936Text("词典");
+    static const CString modified = Cp936Text("修改");
     CString text = row.m_bAnnotated ? remarked : CString("--");
     text += "|";
     text += row.m_bInDictionary ? inDictionary : CString("--");
@@ -115,7 +112,7 @@ int FindExactRow(const WordRows& rows, const CString& word) {
 }
 
 int ParsePageSize(const CString& comboText) {
-    static const CString all = Cp936("[全部]");
+    static const CString all = Cp936Text("[全部]");
     if (comboText == all) {
         return kAllRows;
     }
@@ -128,7 +125,7 @@ int ParsePageSize(const CString& comboText) {
 }
 
 CString PageSizeText(int pageSize) {
-    static const CString all = Cp936("[全部]");
+    static const CString all = Cp936Text("[全部]");
     if (pageSize == kAllRows) {
         return all;
     }
@@ -173,9 +170,9 @@ int ShownRowCount(int start, int pageSize, int rowCount) {
 }
 
 CString StatusText(int total, int start, int shown, int checked) {
-    static const CString totalWord = Cp936("总数");
-    static const CString currentWord = Cp936("当前");
-    static const CString checkedWord = Cp936("选中");
+    static const CString totalWord = Cp936Text("总数");
+    static const CString currentWord = Cp936Text("当前");
+    static const CString checkedWord = Cp936Text("选中");
     CString text(" ");
     if (total >= 0) {
         text.AppendFormat(" %s %d,", totalWord.GetString(), total);
@@ -202,7 +199,7 @@ CString FitText(const CString& text, int width) {
         }
         return text.Left(width - 2) + "..";
     }
-    static const CString fullWidthSpace = Cp936("\u3000");
+    static const CString fullWidthSpace = Cp936Text("\u3000");
     CString fitted = text;
     while (fitted.GetLength() < width) {
         fitted += fullWidthSpace;

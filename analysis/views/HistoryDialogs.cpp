@@ -3,6 +3,7 @@
 #include "engine/manager/DictManager.h"
 #include "engine/stores/HistoryRegist.h"
 #include "platform/base/CodePage.h"
+#include "platform/base/Utf8Text.h"
 #include "platform/ui/CListCtrl.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/DlgItem.h"
@@ -26,20 +27,16 @@ constexpr int kDefaultId = 1028;
 constexpr int kListId = 1003;
 constexpr int kNewId = 1116;
 
-CString Cp936(const char* utf8) {
-    return CString(platform::Utf8ToCp936(utf8));
-}
-
 } // namespace
 
 CString HistoryFlagsText(bool used, bool isDefault) {
     if (used && isDefault) {
-        return Cp936("使用,默认");
+        return Cp936Text("使用,默认");
     }
     if (used) {
-        return Cp936("使用");
+        return Cp936Text("使用");
     }
-    return isDefault ? Cp936("默认") : CString();
+    return isDefault ? Cp936Text("默认") : CString();
 }
 
 CHistoryRegistDlg::CHistoryRegistDlg(QWidget* parent) : CDialog(parent) {
@@ -84,7 +81,7 @@ void CHistoryRegistDlg::OnOK() {
         return;
     }
     if (m_strName.IsEmpty()) {
-        MessageBox(this, Cp936("历史词频名称不能空!"), Cp936("错误"), MB_ICONERROR);
+        MessageBox(this, Cp936Text("历史词频名称不能空!"), Cp936Text("错误"), MB_ICONERROR);
         return;
     }
     EndDialog(IDOK);
@@ -128,14 +125,15 @@ void CSelectHistoryDlg::OnNewHistory() {
         return;
     }
     if (m_pManager->FindHistory(dialog.m_strName)) {
-        MessageBox(this, Cp936("历史词频已经已经存在，创建失败!"), Cp936("错误"), MB_ICONWARNING);
+        MessageBox(this, Cp936Text("历史词频已经已经存在，创建失败!"), Cp936Text("错误"),
+                   MB_ICONWARNING);
         return;
     }
     // A name that cannot be a file name, or files that cannot be created, give no history.
     if (!m_pManager->AddHistory(dialog.m_strName, dialog.m_strDescription, dialog.m_bDefault != 0,
                                 dialog.m_bUsed != 0)) {
-        MessageBox(this, Cp936("无法创建历史词频，名称不能用作文件名或文件无法创建!"),
-                   Cp936("错误"), MB_ICONERROR);
+        MessageBox(this, Cp936Text("无法创建历史词频，名称不能用作文件名或文件无法创建!"),
+                   Cp936Text("错误"), MB_ICONERROR);
         return;
     }
     m_pManager->SaveHistoryList();
@@ -145,7 +143,7 @@ void CSelectHistoryDlg::OnNewHistory() {
 void CSelectHistoryDlg::OnOK() {
     const std::vector<int> selected = m_pList->GetSelectedRows();
     if (selected.empty()) {
-        MessageBox(this, Cp936("请选择历史词频!"), Cp936("提示"), MB_ICONWARNING);
+        MessageBox(this, Cp936Text("请选择历史词频!"), Cp936Text("提示"), MB_ICONWARNING);
         return;
     }
     m_pChosenHistory = reinterpret_cast<CHistoryRegist*>(m_pList->GetItemData(selected.front()));
@@ -156,9 +154,9 @@ void SetUpHistoryList(CListCtrl& list, int descriptionWidth) {
     if (list.GetColumnCount() != 0) {
         return;
     }
-    list.InsertColumn(0, Cp936("名称"), LVCFMT_LEFT, 100);
-    list.InsertColumn(1, Cp936("描述"), LVCFMT_LEFT, descriptionWidth);
-    list.InsertColumn(2, Cp936("设置"), LVCFMT_LEFT, 100);
+    list.InsertColumn(0, Cp936Text("名称"), LVCFMT_LEFT, 100);
+    list.InsertColumn(1, Cp936Text("描述"), LVCFMT_LEFT, descriptionWidth);
+    list.InsertColumn(2, Cp936Text("设置"), LVCFMT_LEFT, 100);
     list.SetExtendedStyle(LVS_EX_FULLROWSELECT);
     list.SetSingleSelection(true);
 }

@@ -4,6 +4,7 @@
 #include "analysis/views/TextDialogs.h"
 #include "platform/base/CodePage.h"
 #include "platform/base/Path.h"
+#include "platform/base/Utf8Text.h"
 #include "platform/base/WholeFile.h"
 #include "platform/ui/UiServices.h"
 #include "platform/ui/View.h"
@@ -13,12 +14,8 @@
 
 namespace {
 
-CString Cp936(const char* utf8) {
-    return CString(platform::Utf8ToCp936(utf8));
-}
-
 void ShowError(const CString& text) {
-    UiServices::Current().MessageBox(QApplication::activeWindow(), text, Cp936("错误"),
+    UiServices::Current().MessageBox(QApplication::activeWindow(), text, Cp936Text("错误"),
                                      MB_OK | MB_ICONERROR);
 }
 
@@ -47,7 +44,7 @@ bool CWordAnalyzerDoc::OnOpenDocument(const CString& path) {
     std::string bytes;
     const platform::IoStatus read = platform::ReadWholeFile(path, bytes);
     if (!read.IsOk()) {
-        ShowError(Cp936("无法打开文件：") + CString(platform::Utf8ToCp936(read.Message())));
+        ShowError(Cp936Text("无法打开文件：") + CString(platform::Utf8ToCp936(read.Message())));
         return false;
     }
     platform::LoadResult result = platform::LoadResult::Ok;
@@ -68,13 +65,13 @@ bool CWordAnalyzerDoc::OnOpenDocument(const CString& path) {
         }
     }
     if (result == platform::LoadResult::TooLong) {
-        ShowError(Cp936("文件太大，无法打开：文本超过16777215个字符。"));
+        ShowError(Cp936Text("文件太大，无法打开：文本超过16777215个字符。"));
         return false;
     }
     if (result == platform::LoadResult::Malformed) {
         UiServices::Current().MessageBox(QApplication::activeWindow(),
-                                         Cp936("文件的RTF格式有错误，只打开了能够读出的部分。"),
-                                         Cp936("提示"), MB_OK | MB_ICONWARNING);
+                                         Cp936Text("文件的RTF格式有错误，只打开了能够读出的部分。"),
+                                         Cp936Text("提示"), MB_OK | MB_ICONWARNING);
     }
     SetModifiedFlag(false);
     return true;
@@ -82,7 +79,7 @@ bool CWordAnalyzerDoc::OnOpenDocument(const CString& path) {
 
 void CWordAnalyzerDoc::ReportSaveFailure(const CString& path, const std::string& why) {
     CString text;
-    text.Format("%s%s\n%s", Cp936("无法保存文件：").GetString(),
+    text.Format("%s%s\n%s", Cp936Text("无法保存文件：").GetString(),
                 CString(platform::Utf8ToCp936(platform::Utf16ToUtf8(platform::DisplayPath(path))))
                     .GetString(),
                 CString(platform::Utf8ToCp936(why)).GetString());
@@ -133,10 +130,10 @@ bool CWordAnalyzerDoc::DoSave(const CString& path, bool replace) {
     const bool richText = type.m_nFileType == 0;
     FileDialogRequest request;
     request.open = false;
-    request.title = Cp936("另存为");
+    request.title = Cp936Text("另存为");
     request.overwritePrompt = true;
-    request.filter = richText ? Cp936("RTF格式 (*.rtf)|*.rtf|All Files (*.*)|*.*||")
-                              : Cp936("文本文件 (*.txt)|*.txt|All Files (*.*)|*.*||");
+    request.filter = richText ? Cp936Text("RTF格式 (*.rtf)|*.rtf|All Files (*.*)|*.*||")
+                              : Cp936Text("文本文件 (*.txt)|*.txt|All Files (*.*)|*.*||");
     request.defaultExtension = richText ? "rtf" : "txt";
     request.initialName = ProposeSaveName(GetPathName(), GetTitle(), replace, richText);
     CString chosen;

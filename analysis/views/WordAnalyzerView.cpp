@@ -12,13 +12,14 @@
 #include "engine/stores/HistoryListFile.h"
 #include "engine/stores/HistoryRegist.h"
 #include "platform/base/CodePage.h"
+#include "platform/base/Utf8Text.h"
 #include "platform/ui/CListCtrl.h"
 #include "platform/ui/Document.h"
 #include "platform/ui/UiServices.h"
 #include "platform/ui/WidgetText.h"
+#include "remark/dialogs/RemarkRuns.h"
 #include "remark/dialogs/RemarkSettingDialog.h"
 #include "remark/dialogs/RemarkWaitDlg.h"
-#include "remark/textview/TextRemarkCommands.h"
 #include "seams/WebSourceView.h"
 
 #include <QTabBar>
@@ -28,10 +29,6 @@
 namespace {
 
 constexpr int kTabControlId = 100;
-
-CString Cp936(const char* utf8) {
-    return CString(platform::Utf8ToCp936(utf8));
-}
 
 // Hands the pipeline's reports to the view on its own thread; calls for a view that is gone are
 // dropped.
@@ -112,7 +109,7 @@ bool CWordAnalyzerView::OnCreate(CCreateContext* context) {
         page.page = GetPageView(page.tabIndex);
         m_groups.push_back(std::move(page));
     }
-    m_nUnknownTab = AddTabPage(Cp936("未识别"), document);
+    m_nUnknownTab = AddTabPage(Cp936Text("未识别"), document);
     m_pUnknownPage = GetPageView(m_nUnknownTab);
     connect(m_pTabs, &QTabWidget::currentChanged, this, [this](int index) {
         if (CWordListView* page = GetPageView(index)) {
@@ -175,12 +172,12 @@ void CWordAnalyzerView::ResetPages() {
     for (const GroupPage& group : m_groups) {
         if (group.page) {
             group.page->ResetRows();
-            SetTabCaption(group.tabIndex, group.name + Cp936("(等待解析)"));
+            SetTabCaption(group.tabIndex, group.name + Cp936Text("(等待解析)"));
         }
     }
     if (m_pUnknownPage) {
         m_pUnknownPage->ResetRows();
-        SetTabCaption(m_nUnknownTab, Cp936("未识别（等待解析）"));
+        SetTabCaption(m_nUnknownTab, Cp936Text("未识别（等待解析）"));
     }
     m_words.clear();
 }

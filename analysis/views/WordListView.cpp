@@ -6,6 +6,7 @@
 #include "engine/manager/DictManager.h"
 #include "engine/words/WordEntry.h"
 #include "platform/base/CodePage.h"
+#include "platform/base/Utf8Text.h"
 #include "platform/ui/CListCtrl.h"
 #include "platform/ui/DlgItem.h"
 #include "platform/ui/WidgetText.h"
@@ -39,10 +40,6 @@ constexpr COLORREF kOddRowColor = 0xFFFFFF;
 // The status control is at least this wide, as the toolbar's own control was.
 constexpr int kStatusMinimumWidth = 22;
 
-CString Cp936(const char* utf8) {
-    return CString(platform::Utf8ToCp936(utf8));
-}
-
 // A list row shows one line: line breaks of an explanation read as blanks.
 CString OneLine(CString text) {
     text.Replace(CString("\r\n"), CString(" "));
@@ -72,7 +69,7 @@ CWordListView::CWordListView()
                    {"次数", 40, LVCFMT_LEFT},         {"历史总次数", 40, LVCFMT_LEFT},
                    {"历史文件次数", 40, LVCFMT_LEFT}, {"操作", 100, LVCFMT_CENTER}};
     for (int i = 0; i < 6; ++i) {
-        m_pList->InsertColumn(i, Cp936(columns[i].title), columns[i].format, columns[i].width);
+        m_pList->InsertColumn(i, Cp936Text(columns[i].title), columns[i].format, columns[i].width);
     }
     m_pList->SetRowColors([](int row, COLORREF& text, COLORREF& back) {
         text = 0;

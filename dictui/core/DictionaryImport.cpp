@@ -7,16 +7,13 @@
 #include "engine/support/TextFileIO.h"
 #include "platform/base/CodePage.h"
 #include "platform/base/PlainTextCodec.h"
+#include "platform/base/Utf8Text.h"
 
 #include <string>
 #include <utility>
 
 namespace dictui {
 namespace {
-
-CString Text(const char* utf8) {
-    return CString(platform::Utf8ToCp936(utf8));
-}
 
 CString Number(int value) {
     CString text;
@@ -26,7 +23,7 @@ CString Number(int value) {
 
 // The failure summary with its cause and the number of words stored before it.
 CString FailureSummary(const CString& cause, int stored) {
-    return Text("\r\n导入失败! \r\n") + cause + Text(" 已保存单词个数:") + Number(stored);
+    return Cp936Text("\r\n导入失败! \r\n") + cause + Cp936Text(" 已保存单词个数:") + Number(stored);
 }
 
 // Whether decoding left every byte a character: no raw-byte stand-in in the text.
@@ -104,7 +101,7 @@ ImportResult RunDictionaryImport(const ImportRequest& request, ImportSink& sink,
     CTextFileIO source;
     if (!source.ReadFile(request.sourcePath).IsOk()) {
         result.outcome = ImportOutcome::SourceUnreadable;
-        result.summary = FailureSummary(Text("无法读取源文件!"), 0);
+        result.summary = FailureSummary(Cp936Text("无法读取源文件!"), 0);
         return result;
     }
     CString sourceText;
@@ -112,7 +109,7 @@ ImportResult RunDictionaryImport(const ImportRequest& request, ImportSink& sink,
     if (!DecodeImportSource(source.m_strText.view(), sourceText, encoding)) {
         result.outcome = ImportOutcome::SourceNotText;
         result.summary =
-            FailureSummary(Text("源文件既不是UTF-8编码也不是GBK编码的文本，无法导入!"), 0);
+            FailureSummary(Cp936Text("源文件既不是UTF-8编码也不是GBK编码的文本，无法导入!"), 0);
         return result;
     }
     // Only a source that could be read finds or creates the dictionary. Its entries are then
@@ -120,7 +117,7 @@ ImportResult RunDictionaryImport(const ImportRequest& request, ImportSink& sink,
     CUserDictFile* dict = sink.FindOrCreate(request);
     if (dict == nullptr) {
         result.outcome = ImportOutcome::CreationRefused;
-        result.summary = Text("\r\n导入失败! \r\n保存文件失败！");
+        result.summary = Cp936Text("\r\n导入失败! \r\n保存文件失败！");
         return result;
     }
     result.dataPath = dict->GetDataPath();
@@ -162,9 +159,10 @@ ImportResult RunDictionaryImport(const ImportRequest& request, ImportSink& sink,
 
     switch (result.outcome) {
     case ImportOutcome::Imported:
-        result.summary = Text("\r\n导入成功！\r\n词典名:") + request.dictName +
-                         Text("\r\n文件路径:") + result.dataPath + Text("\r\n单词个数:") +
-                         Number(result.parsed) + Text("\r\n源文件编码:") + encoding;
+        result.summary = Cp936Text("\r\n导入成功！\r\n词典名:") + request.dictName +
+                         Cp936Text("\r\n文件路径:") + result.dataPath +
+                         Cp936Text("\r\n单词个数:") + Number(result.parsed) +
+                         Cp936Text("\r\n源文件编码:") + encoding;
         break;
     case ImportOutcome::LockFailed:
         result.summary =

@@ -242,7 +242,7 @@ public:
     mutable std::shared_mutex m_dictListsLock;
     unsigned char m_bEnvironmentFlag = 0; // as given to LoadEnvironment; not read by the engine
 
-    // --- Look-up across dictionary groups (engine/LookUp.cpp) ---
+    // --- Look-up across dictionary groups (manager/DictManagerLookUp.cpp) ---
     // Walks groups in order and, in each, the dictionaries it names in its order; a name finds
     // the system dictionary of that name (direction filtered) and only without one the user
     // dictionary. Each hit of the entry's word or of the base forms it carries appends a record
@@ -308,7 +308,8 @@ public:
     Owned<CPhraseFile> m_pPhraseFile; // "rgp.sdc"; null until loaded
     Owned<CDictFile> m_pSortKeyDict;  // "scp.sdc"; null until loaded
 
-    // --- Histories (engine/Histories.cpp) and archived object lists (engine/ObjectFile.cpp) ---
+    // --- Histories (manager/DictManagerHistories.cpp) and archived object lists
+    // (manager/DictManagerObjectFiles.cpp) ---
     // The first history whose default flag is set, or null.
     CHistoryRegist* GetDefaultHistory() const;
     // The first history whose name equals name ignoring case, or null.
@@ -352,7 +353,7 @@ public:
     // the objects.
     static bool LoadObjectFromFile(CObArray* array, const CString& path);
 
-    // --- Phrase candidates (engine/PhraseForms.cpp) ---
+    // --- Phrase candidates (manager/DictManagerWordForms.cpp) ---
     // Appends to candidates (not emptied first) the word sequences of the first n words and their
     // base forms, words joined by single spaces. The first word gives itself and then each of its
     // base forms; each later word extends every candidate, from the last to the first, in place,

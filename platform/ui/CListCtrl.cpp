@@ -1,5 +1,6 @@
 #include "platform/ui/CListCtrl.h"
 
+#include "platform/ui/WidgetColor.h"
 #include "platform/ui/WidgetText.h"
 
 #include <algorithm>
@@ -18,10 +19,6 @@ public:
 };
 
 namespace {
-
-QColor ToQColor(COLORREF color) {
-    return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
-}
 
 Qt::Alignment AlignmentOf(int format) {
     switch (format & 3) {

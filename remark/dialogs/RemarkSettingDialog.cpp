@@ -1,10 +1,10 @@
 #include "remark/dialogs/RemarkSettingDialog.h"
 
 #include "dictui/ColorButton.h"
-#include "dictui/Utf8Text.h"
 #include "dictui/core/RemarkText.h"
 #include "engine/config/RemarkSetting.h"
 #include "engine/manager/DictManager.h"
+#include "platform/base/Utf8Text.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/DlgItem.h"
 #include "remark/dialogs/SettingsWriteError.h"

@@ -1,6 +1,6 @@
 #include "remark/dialogs/SaveHtmlWaitDlg.h"
 
-#include "dictui/Utf8Text.h"
+#include "platform/base/Utf8Text.h"
 #include "platform/ui/DlgItem.h"
 #include "platform/ui/WidgetText.h"
 

@@ -1,6 +1,6 @@
 #include "remark/dialogs/SettingsWriteError.h"
 
-#include "dictui/Utf8Text.h"
+#include "platform/base/Utf8Text.h"
 #include "platform/ui/UiServices.h"
 
 #include <cstring>

@@ -1,16 +1,11 @@
 #include "remark/textview/TextRemarkCommands.h"
 
-#include "dictui/RemarkSourceSetting.h"
-#include "engine/config/RemarkSetting.h"
 #include "engine/manager/DictManager.h"
 #include "engine/words/WordEntry.h"
 #include "platform/richedit/RichTextBuffer.h"
 #include "remark/dialogs/DialogWordRemark.h"
 #include "remark/dialogs/DlgDelRemarkNavigation.h"
 #include "remark/dialogs/DlgDelRemarkSetting.h"
-#include "remark/dialogs/RemarkSettingDialog.h"
-#include "remark/dialogs/RemarkWaitDlg.h"
-#include "remark/dialogs/SettingsWriteError.h"
 #include "remark/richtext/RemarkRemoval.h"
 #include "remark/richtext/RichTextRemarker.h"
 
@@ -54,53 +49,6 @@ void DeleteRemarks(platform::RichTextBuffer& buffer, bool canUndo,
     if (!choice.deleteAll && choice.navigate) {
         toolbox.ShowOrHide(keep);
     }
-}
-
-void RunWithWaitDialog(CRemarkWaitDlg& dialog, bool& remarking, const std::function<void()>& run) {
-    remarking = true;
-    dialog.Begin();
-    dialog.SetMode(false);
-    run();
-    dialog.End();
-    remarking = false;
-}
-
-bool RemarkSourceCommand(CDictManager& manager, std::vector<CDictGroup*>& remarkGroups,
-                         bool& remarking, CRemarkWaitDlg& waitDialog, QWidget* owner,
-                         const std::function<void()>& run) {
-    CRemarkSourceSetting settings(owner);
-    CDictManager::CopyRemarkSettings(manager.m_remarkSettings, settings.m_settings);
-    settings.m_pCandidateGroups = &manager.m_groups;
-    settings.m_pManager = &manager;
-    if (settings.DoModal() != IDOK) {
-        return false;
-    }
-    if (settings.m_bChanged) {
-        CDictManager::CopyRemarkSettings(settings.m_settings, manager.m_remarkSettings);
-    }
-    if (settings.m_bSave != 0) {
-        const platform::IoStatus saved = manager.SaveRemarkSettings();
-        if (!saved.IsOk()) {
-            ShowSettingsWriteError(owner, manager.m_strRemarkPath, saved);
-        }
-    }
-    manager.GetRemarkGroups(remarkGroups);
-    RunWithWaitDialog(waitDialog, remarking, run);
-    return true;
-}
-
-bool RemarkCheckedCommand(CRemarkSettingDialog& styleDialog, bool& remarking,
-                          CRemarkWaitDlg& waitDialog,
-                          const std::function<void(const CRemarkSetting&)>& run) {
-    remarking = true;
-    if (styleDialog.DoModal() != IDOK) {
-        remarking = false;
-        return false;
-    }
-    CRemarkSetting style;
-    styleDialog.GetRemarkStyle(style);
-    RunWithWaitDialog(waitDialog, remarking, [&] { run(style); });
-    return true;
 }
 
 } // namespace remark

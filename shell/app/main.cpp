@@ -1,5 +1,4 @@
 // The main program: a workbench of English texts and web pages over the dictionaries.
-#include "analysis/views/AnalysisClasses.h"
 #include "platform/base/HttpClient.h"
 #include "platform/base/Path.h"
 #include "platform/ui/Fonts.h"
@@ -8,9 +7,7 @@
 #include "shell/MainApp.h"
 #include "shell/ShellClasses.h"
 #include "suite/ProgramStart.h"
-#include "web/views/AddOnViewClasses.h"
 #include "web/views/PluginMenu.h"
-#include "web/views/WebViewClasses.h"
 
 #include <filesystem>
 #include <system_error>
@@ -48,10 +45,7 @@ int main(int argc, char** argv) {
         settings.arguments.emplace_back(argv[i]);
     }
     CMainApp app(std::move(settings));
-    RegisterShellClasses(app);
-    RegisterAnalysisClasses(app);
-    RegisterWebViewClasses(app);
-    RegisterAddOnViewClasses(app);
+    RegisterProgramClasses(app);
     if (!app.InitInstance()) {
         return app.ExitCode();
     }

@@ -4,6 +4,7 @@
 #include "engine/dictionaries/DictCodec.h"
 #include "engine/manager/DictManager.h"
 #include "platform/base/CodePage.h"
+#include "platform/base/Utf8Text.h"
 #include "platform/base/WholeFile.h"
 #include "platform/speech/Voices.h"
 #include "tests/support/TestFolder.h"
@@ -82,8 +83,3 @@ private:
             << error;
     }
 };
-
-// Code page 936 text of a UTF-8 literal.
-inline CString Cp936(const char* utf8) {
-    return CString(platform::Utf8ToCp936(utf8));
-}

@@ -55,7 +55,7 @@ protected:
         CancelFlag stop{0};
         RecordingSink sink(stop);
         AnalysisPipeline pipeline(installation.manager, Input(options), sink, stop);
-        pipeline.AnalyseText(Cp936(text));
+        pipeline.AnalyseText(Cp936Text(text));
         std::string shown;
         for (const auto& [tab, rows] : sink.pages) {
             shown += (shown.empty() ? "" : " ") + std::to_string(tab) + "[" + rows + "]";

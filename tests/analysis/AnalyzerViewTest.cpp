@@ -230,7 +230,7 @@ TEST_F(AnalyzerViewTest, ANewHistoryWhoseNameCannotBeAFileIsReportedAndNotAdded)
     services.AnswerMessageBox(IDOK);
     EXPECT_EQ(dialog.DoModal(), IDCANCEL);
     ASSERT_EQ(services.messageBoxes.size(), 1u);
-    EXPECT_EQ(services.messageBoxes[0].caption, Cp936("错误"));
+    EXPECT_EQ(services.messageBoxes[0].caption, Cp936Text("错误"));
     EXPECT_TRUE(installation.manager.m_histories.empty());
     EXPECT_EQ(dialog.m_pChosenHistory, nullptr);
 }

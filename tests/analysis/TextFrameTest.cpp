@@ -167,7 +167,7 @@ TEST_F(TextFrameTest, AnalysingFillsThePagesAndTheirCommandsActOnTheCheckedWords
     Run(kAddChecked);
     EXPECT_TRUE(addDialog->isVisible());
     EXPECT_EQ(list->GetItemText(apple, 5).str(),
-              Text("标注").str() + "|" + Text("词典").str() + "|--");
+              Cp936Text("标注").str() + "|" + Cp936Text("词典").str() + "|--");
     addDialog->hide();
 }
 

@@ -117,7 +117,7 @@ TEST_F(WordAnalyzerDocTest, RtfOpensAsRichTextAndAFileWithAZeroByteIsRefused) {
     ASSERT_TRUE(document.OnOpenDocument(Write("broken.rtf", "{\\rtf1 kept {\\b bold")));
     EXPECT_EQ(source.GetWholeText().str(), "kept bold");
     ASSERT_EQ(services.messageBoxes.size(), 1u);
-    EXPECT_EQ(services.messageBoxes[0].caption, Cp936("提示"));
+    EXPECT_EQ(services.messageBoxes[0].caption, Cp936Text("提示"));
 }
 
 TEST_F(WordAnalyzerDocTest, AnAsciiTextGivenChineseIsSavedAsUtf8AndACodePageTextStaysSo) {
@@ -155,7 +155,7 @@ TEST_F(WordAnalyzerDocTest, AFailedSaveKeepsTheOldFileAndTheDocumentModified) {
     EXPECT_EQ(Read(path), "old text");
     EXPECT_TRUE(document.IsModified());
     ASSERT_EQ(services.messageBoxes.size(), 1u);
-    EXPECT_EQ(services.messageBoxes[0].caption, Cp936("错误"));
+    EXPECT_EQ(services.messageBoxes[0].caption, Cp936Text("错误"));
 }
 
 TEST_F(WordAnalyzerDocTest, RichTextChosenForATextFileGetsItsOwnExtension) {

@@ -96,19 +96,19 @@ TEST(WordListRowsTest, PagesStepByTheirSize) {
     EXPECT_EQ(PreviousPageStart(10, 0), 10);
     EXPECT_EQ(PageStartOf(60, 25, 0), 50);
     EXPECT_EQ(PageStartOf(60, kAllRows, 7), 7);
-    EXPECT_EQ(ParsePageSize(Cp936("[全部]")), kAllRows);
+    EXPECT_EQ(ParsePageSize(Cp936Text("[全部]")), kAllRows);
     EXPECT_EQ(ParsePageSize("0"), 0);
     EXPECT_EQ(ParsePageSize("25"), 25);
     EXPECT_EQ(ParsePageSize("-1"), kBadPageSize);
     EXPECT_EQ(ParsePageSize("2x"), kBadPageSize);
     EXPECT_EQ(ParsePageSize(""), kBadPageSize);
-    EXPECT_EQ(PageSizeText(kAllRows), Cp936("[全部]"));
+    EXPECT_EQ(PageSizeText(kAllRows), Cp936Text("[全部]"));
 }
 
 TEST(WordListRowsTest, StatusTextIsPaddedWithFullWidthSpacesToFortySixBytes) {
-    const CString pad = Cp936("\u3000");
+    const CString pad = Cp936Text("\u3000");
     auto padded = [&](const char* utf8) {
-        CString text = Cp936(utf8);
+        CString text = Cp936Text(utf8);
         while (text.GetLength() < 46) {
             text += pad;
         }
@@ -119,8 +119,8 @@ TEST(WordListRowsTest, StatusTextIsPaddedWithFullWidthSpacesToFortySixBytes) {
     EXPECT_EQ(StatusText(-1, 0, 0, 0), padded("  总数,  当前 (-),  选中 "));
     EXPECT_EQ(StatusText(12, 0, 12, 3).GetLength(), 46);
     // A long text is cut on a character boundary: "中" is never split.
-    const CString cut = FitText(Cp936("x中中中中"), 6);
-    EXPECT_EQ(cut, Cp936("x中..")) << cut.str();
+    const CString cut = FitText(Cp936Text("x中中中中"), 6);
+    EXPECT_EQ(cut, Cp936Text("x中..")) << cut.str();
     EXPECT_EQ(FitText("abcdef", 3).str(), "abc");
 }
 

@@ -116,15 +116,15 @@ TEST_F(WordListViewTest, StatusCountsShownAndCheckedRows) {
     for (int item = 0; item < 12; ++item) {
         page.GetListCtrl()->SetCheck(item, item < 3);
     }
-    const CString pad = Cp936("\u3000");
-    CString expected = Cp936("  总数 12, 当前 (1-12), 选中 3");
+    const CString pad = Cp936Text("\u3000");
+    CString expected = Cp936Text("  总数 12, 当前 (1-12), 选中 3");
     while (expected.GetLength() < 46) {
         expected += pad;
     }
     EXPECT_EQ(page.GetStatusText(), expected);
     Fill(0);
     page.ShowPage();
-    expected = Cp936("  总数 0, 当前 (-),  选中 ");
+    expected = Cp936Text("  总数 0, 当前 (-),  选中 ");
     while (expected.GetLength() < 46) {
         expected += pad;
     }
@@ -172,8 +172,8 @@ TEST_F(WordListViewTest, AnEditedExplanationMarksTheRowAndShowsOnOneLine) {
         // The row shows one line.
         EXPECT_EQ(page.GetListCtrl()->GetItemText(0, 1).str(), "(w):new line");
         EXPECT_EQ(page.GetListCtrl()->GetItemText(0, 5).str(),
-                  (add ? "--|" + Cp936("词典").str() + "|" : std::string("--|--|")) +
-                      Cp936("修改").str());
+                  (add ? "--|" + Cp936Text("词典").str() + "|" : std::string("--|--|")) +
+                      Cp936Text("修改").str());
         ASSERT_EQ(host.queued.size(), add ? 1u : 0u);
     }
     const DictionaryQueueEntry& queued = host.queued[0];
@@ -197,7 +197,7 @@ TEST_F(WordListViewTest, CheckedRowsAreAnnotatedFormByFormAndMarked) {
     EXPECT_EQ(host.remarkGroup, "Basic");
     EXPECT_EQ(host.remarked,
               (std::vector<std::string>{"go=to move", "went=to move", "w002=third"}));
-    const std::string marked = Cp936("标注").str() + "|--|--";
+    const std::string marked = Cp936Text("标注").str() + "|--|--";
     EXPECT_EQ(page.GetListCtrl()->GetItemText(0, 5).str(), marked);
     EXPECT_EQ(page.GetListCtrl()->GetItemText(1, 5).str(), "--|--|--");
     EXPECT_EQ(page.GetListCtrl()->GetItemText(2, 5).str(), marked);
@@ -230,7 +230,7 @@ TEST_F(WordListViewTest, CheckedRowsAreQueuedWithTheirHeadwordsLookedUpAndShownO
     EXPECT_EQ(host.queued[1].forms.str(), "zzz");
     EXPECT_EQ(host.queued[1].preferred.str(), "");
     EXPECT_EQ(host.queued[1].explanation.str(), "");
-    const std::string marked = "--|" + Cp936("词典").str() + "|--";
+    const std::string marked = "--|" + Cp936Text("词典").str() + "|--";
     EXPECT_EQ(page.GetListCtrl()->GetItemText(0, 5).str(), marked);
     EXPECT_EQ(page.GetListCtrl()->GetItemText(1, 5).str(), "--|--|--");
     EXPECT_EQ(page.GetListCtrl()->GetItemText(2, 5).str(), marked);

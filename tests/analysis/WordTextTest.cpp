@@ -23,7 +23,7 @@ TEST(WordTextTest, WordTextIsAsciiLettersAndTheAllowedJoiners) {
         {"a b", true, true, false},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(IsWordText(Cp936(c.text), c.hyphen, c.apostrophe), c.word) << c.text;
+        EXPECT_EQ(IsWordText(Cp936Text(c.text), c.hyphen, c.apostrophe), c.word) << c.text;
     }
 }
 
@@ -46,10 +46,13 @@ TEST(WordTextTest, StripRemarksDropsRemarksAndKeepsWordsApart) {
         {"Résumé", "Résumé"},
     };
     for (const Case& c : cases) {
-        CString text = Cp936(c.text);
+        CString text = Cp936Text(c.text);
         StripRemarks(text);
         EXPECT_EQ(text.str(), Cp936(c.stripped).str()) << c.text;
     }
+    CString fullWidthSpace = Cp936Text("全角") + "\xA1\xA1space";
+    StripRemarks(fullWidthSpace);
+    EXPECT_EQ(fullWidthSpace.str(), "space");
     // A remark longer than any annotation writes is no remark.
     CString longBracket = "a [" + CString(std::string(kMaxRemarkBytes, 'x')) + "] b";
     StripRemarks(longBracket);

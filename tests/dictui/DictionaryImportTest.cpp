@@ -2,6 +2,7 @@
 
 #include "engine/stores/UserDictFile.h"
 #include "platform/base/CodePage.h"
+#include "platform/base/Utf8Text.h"
 #include "platform/base/WholeFile.h"
 #include "tests/dictui/InstallationFixture.h"
 #include "tests/support/ProcessHelpers.h"
@@ -20,10 +21,6 @@ using dictui::ImportRequest;
 using dictui::RunDictionaryImport;
 using testing_support::Channel;
 using testing_support::ChildProcess;
-
-CString Cp936(const char* utf8) {
-    return CString(platform::Utf8ToCp936(utf8));
-}
 
 // Finds or creates through the manager, and answers the overwrite questions from a list.
 class TestSink : public dictui::ImportSink {
@@ -106,9 +103,9 @@ TEST_F(DictionaryImportTest, IntoAnExistingUserDictionaryKeepsItsType) {
     EXPECT_EQ(Entries("UB"), "a=x;b=y;");
     manager.ReloadDicts();
     EXPECT_EQ(manager.FindUserDict("UB", CDictManager::kDirectionAny)->GetType(), 2);
-    EXPECT_EQ(result.summary, Cp936("\r\n导入成功！\r\n词典名:UB\r\n文件路径:") +
+    EXPECT_EQ(result.summary, Cp936Text("\r\n导入成功！\r\n词典名:UB\r\n文件路径:") +
                                   CString(folder.Prefix() + "User/UB.udic") +
-                                  Cp936("\r\n单词个数:2\r\n源文件编码:GBK"));
+                                  Cp936Text("\r\n单词个数:2\r\n源文件编码:GBK"));
 }
 
 TEST_F(DictionaryImportTest, TheSourceIsReadInItsEncodingOrRefused) {
@@ -164,7 +161,7 @@ TEST_F(DictionaryImportTest, UnderASystemDictionarysNameCreationIsRefused) {
     TestSink sink(manager);
     const auto result = RunDictionaryImport(Request("N1", "#a|x"), sink, cancel);
     EXPECT_EQ(result.outcome, ImportOutcome::CreationRefused);
-    EXPECT_EQ(result.summary, Cp936("\r\n导入失败! \r\n保存文件失败！"));
+    EXPECT_EQ(result.summary, Cp936Text("\r\n导入失败! \r\n保存文件失败！"));
     EXPECT_FALSE(std::filesystem::exists(folder.Path() / "User" / "N1.udic"));
 }
 
@@ -174,7 +171,7 @@ TEST_F(DictionaryImportTest, AVanishedSourceCreatesNothing) {
     std::filesystem::remove(folder.Path() / "source.txt");
     const auto result = RunDictionaryImport(request, sink, cancel);
     EXPECT_EQ(result.outcome, ImportOutcome::SourceUnreadable);
-    EXPECT_EQ(result.summary, Cp936("\r\n导入失败! \r\n无法读取源文件! 已保存单词个数:0"));
+    EXPECT_EQ(result.summary, Cp936Text("\r\n导入失败! \r\n无法读取源文件! 已保存单词个数:0"));
     EXPECT_EQ(sink.findCalls, 0);
     EXPECT_EQ(manager.FindUserDict("Fresh", CDictManager::kDirectionAny), nullptr);
     EXPECT_FALSE(std::filesystem::exists(folder.Path() / "User" / "Fresh.udic"));
@@ -199,7 +196,7 @@ TEST_F(DictionaryImportTest, ALockHeldByAnotherProcessStoresNothing) {
     EXPECT_EQ(helper.Wait(), 0);
     EXPECT_EQ(result.outcome, ImportOutcome::LockFailed);
     EXPECT_EQ(result.summary,
-              Cp936("\r\n导入失败! \r\n词典 UA 正被其他程序使用,请稍后再试! 已保存单词个数:0"));
+              Cp936Text("\r\n导入失败! \r\n词典 UA 正被其他程序使用,请稍后再试! 已保存单词个数:0"));
     EXPECT_EQ(Entries("UA"), "");
 }
 
@@ -261,8 +258,8 @@ TEST_F(DictionaryImportTest, ExportedTextImportsBackToTheSameEntries) {
         ScopedStoreLock lock(*source);
         for (const auto& each : kEntries) {
             CDictResultEntry entry;
-            entry.m_strWord = Cp936(each.word);
-            entry.m_strExplanation = Cp936(each.explanation);
+            entry.m_strWord = Cp936Text(each.word);
+            entry.m_strExplanation = Cp936Text(each.explanation);
             entry.m_strPhonetic = each.phonetic;
             CDictWordEntry stored;
             stored.m_strWord = entry.m_strWord;

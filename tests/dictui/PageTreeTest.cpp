@@ -1,6 +1,7 @@
 #include "dictui/core/PageTree.h"
 
 #include "platform/base/CodePage.h"
+#include "platform/base/Utf8Text.h"
 
 #include <string>
 #include <vector>
@@ -10,10 +11,6 @@
 namespace {
 
 using dictui::PageTree;
-
-CString Cp936(const char* utf8) {
-    return CString(platform::Utf8ToCp936(utf8));
-}
 
 // The tree in display order, one node a line: indentation by depth, the text (UTF-8) and the
 // page in brackets.
@@ -34,7 +31,7 @@ std::string Dump(const PageTree& tree) {
 PageTree TreeOf(std::initializer_list<const char*> captions) {
     std::vector<CString> texts;
     for (const char* caption : captions) {
-        texts.push_back(Cp936(caption));
+        texts.push_back(Cp936Text(caption));
     }
     PageTree tree;
     tree.Fill(texts);

@@ -1,8 +1,8 @@
 #include "dictui/RemarkSourceSetting.h"
 
 #include "dictui/ColorButton.h"
-#include "dictui/Utf8Text.h"
 #include "engine/config/RemarkSetting.h"
+#include "platform/base/Utf8Text.h"
 #include "platform/base/WholeFile.h"
 #include "platform/ui/CListCtrl.h"
 #include "platform/ui/DlgItem.h"

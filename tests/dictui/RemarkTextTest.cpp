@@ -2,16 +2,13 @@
 
 #include "engine/config/RemarkSetting.h"
 #include "platform/base/CodePage.h"
+#include "platform/base/Utf8Text.h"
 
 #include <string>
 
 #include <gtest/gtest.h>
 
 namespace {
-
-CString Cp936(const char* utf8) {
-    return CString(platform::Utf8ToCp936(utf8));
-}
 
 TEST(RemarkText, DescribesWhatAnAnnotationIncludes) {
     struct Case {
@@ -30,7 +27,8 @@ TEST(RemarkText, DescribesWhatAnAnnotationIncludes) {
         setting.m_bIncludeGroup = c.group;
         setting.m_bIncludeExplain = c.explanation;
         setting.m_bIncludePhone = c.phonetic;
-        EXPECT_EQ(dictui::DescribeRemarkSetting(setting), Cp936(c.description)) << c.description;
+        EXPECT_EQ(dictui::DescribeRemarkSetting(setting), Cp936Text(c.description))
+            << c.description;
     }
 }
 
@@ -41,13 +39,13 @@ TEST(RemarkText, FontSizeTextGivesTheSize) {
     };
     for (const Case& c : {Case{"11", 11}, Case{"普通", 0}, Case{"12pt", 12}, Case{"abc", 0},
                           Case{"", 0}, Case{"36", 36}}) {
-        EXPECT_EQ(dictui::FontSizeFromText(Cp936(c.text)), c.size) << c.text;
+        EXPECT_EQ(dictui::FontSizeFromText(Cp936Text(c.text)), c.size) << c.text;
     }
 }
 
 TEST(RemarkText, SizeGivesItsText) {
-    EXPECT_EQ(dictui::FontSizeToText(0), Cp936("普通"));
-    EXPECT_EQ(dictui::FontSizeToText(-3), Cp936("普通"));
+    EXPECT_EQ(dictui::FontSizeToText(0), Cp936Text("普通"));
+    EXPECT_EQ(dictui::FontSizeToText(-3), Cp936Text("普通"));
     EXPECT_EQ(dictui::FontSizeToText(11), CString("11"));
 }
 
@@ -59,7 +57,7 @@ TEST(RemarkText, StyleLeavesNameWordColourAndLengthAlone) {
     setting.m_nFontSize = 0;
     dictui::RemarkStyle style;
     style.SetFromSetting(setting);
-    EXPECT_EQ(style.fontSizeText, Cp936("普通"));
+    EXPECT_EQ(style.fontSizeText, Cp936Text("普通"));
     style.remark = true;
     style.includePhone = true;
     style.italic = false;

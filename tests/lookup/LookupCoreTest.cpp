@@ -1,6 +1,6 @@
 // The Qt-free rules of the look-up program: its command line, the placement record, the template
 // address, the first-run mark and the speaking of words.
-#include "dictui/Utf8Text.h"
+#include "platform/base/Utf8Text.h"
 #include "engine/manager/DictManager.h"
 #include "engine/support/RegistryKey.h"
 #include "lookup/LookupCommandLineInfo.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "FakeTrayHost.h"
-#include "dictui/Utf8Text.h"
+#include "platform/base/Utf8Text.h"
 #include "engine/config/DictOptions.h"
 #include "lookup/LookupApp.h"
 #include "lookup/LookupDlg.h"

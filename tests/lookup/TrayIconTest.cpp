@@ -2,7 +2,7 @@
 #include "lookup/TrayIcon.h"
 
 #include "FakeTrayHost.h"
-#include "dictui/Utf8Text.h"
+#include "platform/base/Utf8Text.h"
 #include "lookup/CommandIds.h"
 #include "lookup/LookupResources.h"
 #include "lookup/core/MenuTracking.h"

@@ -1,5 +1,5 @@
 #include "dictui/ColorButton.h"
-#include "dictui/Utf8Text.h"
+#include "platform/base/Utf8Text.h"
 #include "platform/base/WholeFile.h"
 #include "platform/ui/DlgItem.h"
 #include "remark/dialogs/DialogWordRemark.h"

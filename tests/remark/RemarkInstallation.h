@@ -5,6 +5,7 @@
 #include "engine/dictionaries/DictCodec.h"
 #include "engine/manager/DictManager.h"
 #include "platform/base/CodePage.h"
+#include "platform/base/Utf8Text.h"
 #include "platform/base/WholeFile.h"
 #include "platform/speech/Voices.h"
 #include "tests/support/TestFolder.h"
@@ -18,10 +19,6 @@
 #include <vector>
 
 #include <gtest/gtest.h>
-
-inline CString Cp936(const char* utf8) {
-    return CString(platform::Utf8ToCp936(utf8));
-}
 
 // A small installation for the annotation runs: one English dictionary "EN" in the group "四级",
 // the phrase "take off" in the phrase store, "took" and "went" in the irregular forms, and an
@@ -59,11 +56,11 @@ protected:
         manager.m_options.DictIntelligentize = 1;
 
         auto group = std::make_unique<CDictGroup>();
-        group->m_strName = Cp936("四级");
+        group->m_strName = Cp936Text("四级");
         group->m_dictNames.emplace_back("EN");
         manager.m_groups.push_back(std::move(group));
         auto setting = std::make_unique<CRemarkSetting>();
-        setting->m_strName = Cp936("四级");
+        setting->m_strName = Cp936Text("四级");
         setting->m_bRemark = 1;
         setting->m_crRemarkColor = 0x030201;
         setting->m_bIncludeGroup = 1;
@@ -105,7 +102,7 @@ private:
             if (*entry.phonetic != '\0') {
                 stored = CString("\x13\x89") + entry.phonetic + "\x14";
             }
-            source.push_back({entry.word, stored + Cp936(entry.explanation), 0});
+            source.push_back({entry.word, stored + Cp936Text(entry.explanation), 0});
         }
         std::string error;
         EXPECT_TRUE(dictgen::WriteDictionary(CString(folder.Prefix() + "Dict/en.dic"), header,

@@ -3,14 +3,11 @@
 #include "engine/config/RemarkSetting.h"
 #include "engine/words/WordEntry.h"
 #include "platform/base/CodePage.h"
+#include "platform/base/Utf8Text.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-CString Cp936(const char* utf8) {
-    return CString(platform::Utf8ToCp936(utf8));
-}
 
 struct Case {
     const char* name;
@@ -52,20 +49,20 @@ const Case kCases[] = {
 TEST(RemarkTextBuilders, FollowTheRemarkTextRules) {
     for (const Case& c : kCases) {
         CWordEntryEx entry;
-        entry.m_strWord = Cp936(c.word);
-        entry.m_strMatchedWord = Cp936(c.dictWord);
-        entry.m_strExplanation = Cp936(c.explanation);
-        entry.m_strGroupName = Cp936(c.group);
+        entry.m_strWord = Cp936Text(c.word);
+        entry.m_strMatchedWord = Cp936Text(c.dictWord);
+        entry.m_strExplanation = Cp936Text(c.explanation);
+        entry.m_strGroupName = Cp936Text(c.group);
         CRemarkSetting style;
         style.m_bIncludeGroup = c.includeGroup ? 1 : 0;
         style.m_bIncludeExplain = c.includeExplain ? 1 : 0;
         style.m_nMaxExplainLen = c.maxLength;
 
-        EXPECT_EQ(BuildRemarkText(entry, style), Cp936(c.built)) << c.name;
+        EXPECT_EQ(BuildRemarkText(entry, style), Cp936Text(c.built)) << c.name;
         EXPECT_EQ(FormatRemarkText(entry.m_strWord, entry.m_strMatchedWord, entry.m_strExplanation,
                                    entry.m_strGroupName, c.includeExplain, c.includeGroup,
                                    c.maxLength),
-                  Cp936(c.formatted))
+                  Cp936Text(c.formatted))
             << c.name;
     }
 }

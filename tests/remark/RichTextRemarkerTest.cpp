@@ -36,11 +36,11 @@ class RichTextRemarkerTest : public RemarkInstallation {
 protected:
     RichTextRemarkerTest() : remarker(buffer, manager) {}
 
-    void Load(const char* text) { buffer.loadPlainText(Cp936(text).view()); }
+    void Load(const char* text) { buffer.loadPlainText(Cp936Text(text).view()); }
     CString Text() const { return buffer.wholeText(); }
     bool RunWhole() { return remarker.RemarkSource(false, groups, remarking, monitor); }
     int PositionOf(const char* utf8) const {
-        return buffer.find(Cp936(utf8), true, false, 0, -1).start;
+        return buffer.find(Cp936Text(utf8), true, false, 0, -1).start;
     }
     platform::CharFormat FormatOf(int from, int to, std::uint32_t& mask) {
         buffer.setSelection(from, to);
@@ -112,7 +112,7 @@ TEST_F(RichTextRemarkerTest, AnnotatesByTheSpacingAndPhraseRules) {
             buffer.setSelection(c.selectionStart, c.selectionEnd);
         }
         EXPECT_TRUE(remarker.RemarkSource(c.selectionStart >= 0, groups, remarking, monitor));
-        EXPECT_EQ(Text(), Cp936(c.annotated)) << c.name;
+        EXPECT_EQ(Text(), Cp936Text(c.annotated)) << c.name;
         EXPECT_EQ(monitor.finished, 1) << c.name;
     }
 }
@@ -208,9 +208,9 @@ TEST_F(RichTextRemarkerTest, AutomaticColourAndItalicReachTheRemark) {
 TEST_F(RichTextRemarkerTest, AnAnnotatedTextIsAnnotatedAgain) {
     Load("cat. dog.");
     RunWhole();
-    EXPECT_EQ(Text(), Cp936("cat[<四级>n.猫]. dog[<四级>n.狗]."));
+    EXPECT_EQ(Text(), Cp936Text("cat[<四级>n.猫]. dog[<四级>n.狗]."));
     RunWhole();
-    EXPECT_EQ(Text(), Cp936("cat[<四级>n.猫][<四级>n.猫]. dog[<四级>n.狗][<四级>n.狗]."));
+    EXPECT_EQ(Text(), Cp936Text("cat[<四级>n.猫][<四级>n.猫]. dog[<四级>n.狗][<四级>n.狗]."));
 }
 
 TEST_F(RichTextRemarkerTest, UndoTakesBackOneAnnotation) {
@@ -218,7 +218,7 @@ TEST_F(RichTextRemarkerTest, UndoTakesBackOneAnnotation) {
     Load("cat. dog.");
     RunWhole();
     ASSERT_TRUE(buffer.undo());
-    EXPECT_EQ(Text(), Cp936("cat[<四级>n.猫]. dog."));
+    EXPECT_EQ(Text(), Cp936Text("cat[<四级>n.猫]. dog."));
 }
 
 TEST_F(RichTextRemarkerTest, ASelectionRunReportsProgressUpToTheEnd) {
@@ -237,7 +237,7 @@ TEST_F(RichTextRemarkerTest, StopKeepsWhatWasInsertedAndDoesNotFinish) {
     Load("cat. dog.");
     monitor.stopAfterWords = 1;
     RunWhole();
-    EXPECT_EQ(Text(), Cp936("cat[<四级>n.猫]. dog."));
+    EXPECT_EQ(Text(), Cp936Text("cat[<四级>n.猫]. dog."));
     EXPECT_EQ(monitor.finished, 0);
 }
 
@@ -245,7 +245,7 @@ TEST_F(RichTextRemarkerTest, AClearedRemarkingFlagEndsTheRunAndFinishes) {
     Load("cat. dog.");
     remarking = false;
     RunWhole();
-    EXPECT_EQ(Text(), Cp936("cat. dog."));
+    EXPECT_EQ(Text(), Cp936Text("cat. dog."));
     EXPECT_EQ(monitor.finished, 1);
 }
 
@@ -254,13 +254,14 @@ TEST_F(RichTextRemarkerTest, BatchAnnotatesTheListedFormsOnly) {
     CWordEntry go;
     go.m_strWord = "go";
     go.m_strMatchedWord = "go";
-    go.m_strExplanation = Cp936("v.去");
+    go.m_strExplanation = Cp936Text("v.去");
     go.m_strPhonetic = "gou";
     CWordEntry went = go;
     went.m_strWord = "went";
     Load("I go, he went, they run.");
-    EXPECT_TRUE(remarker.BatchRemarkWords({&go, &went}, Cp936("组"), Style(), remarking, monitor));
-    EXPECT_EQ(Text(), Cp936("I go[gou][<组>v.去], he went[gou][<组>(go):v.去], they run."));
+    EXPECT_TRUE(
+        remarker.BatchRemarkWords({&go, &went}, Cp936Text("组"), Style(), remarking, monitor));
+    EXPECT_EQ(Text(), Cp936Text("I go[gou][<组>v.去], he went[gou][<组>(go):v.去], they run."));
     EXPECT_EQ(go.m_bAnnotated, 1);
     EXPECT_EQ(went.m_bAnnotated, 1);
     EXPECT_EQ(monitor.finished, 1);
@@ -299,9 +300,9 @@ TEST_F(RichTextRemarkerTest, CurrentWordKeepsTheWordAndPhoneticSelected) {
     remarker.SetDefaultFace("Serif");
     Load("He took it.");
     int end = 7;
-    EXPECT_TRUE(remarker.RemarkCurrentWordWith(3, end, "took", "take", Cp936("v.拿"), Cp936("四级"),
-                                               "teIk", Style()));
-    EXPECT_EQ(Text(), Cp936("He took[teIk][<四级>(take):v.拿] it."));
+    EXPECT_TRUE(remarker.RemarkCurrentWordWith(3, end, "took", "take", Cp936Text("v.拿"),
+                                               Cp936Text("四级"), "teIk", Style()));
+    EXPECT_EQ(Text(), Cp936Text("He took[teIk][<四级>(take):v.拿] it."));
     EXPECT_EQ(end, 13);
     EXPECT_EQ(buffer.selection(), (platform::TextRange{3, 13}));
     std::uint32_t mask = 0;

@@ -1,10 +1,11 @@
 #include "remark/textview/TextRemarkCommands.h"
 
-#include "dictui/Utf8Text.h"
+#include "platform/base/Utf8Text.h"
 #include "platform/richedit/RichTextBuffer.h"
 #include "platform/ui/DlgItem.h"
 #include "remark/dialogs/DialogWordRemark.h"
 #include "remark/dialogs/DlgDelRemarkNavigation.h"
+#include "remark/dialogs/RemarkRuns.h"
 #include "remark/dialogs/RemarkSettingDialog.h"
 #include "remark/dialogs/RemarkWaitDlg.h"
 #include "remark/richtext/RichTextRemarker.h"
@@ -50,7 +51,7 @@ TEST_F(TextRemarkCommandsTest, CurrentWordIsCheckedInTheDialogFirst) {
         });
         EXPECT_EQ(remark::RemarkCurrentWord(remarker, 3, 7, "took", wordDialog), accept);
         if (accept) {
-            EXPECT_EQ(buffer.wholeText(), Cp936("He took[teIk][<四级>(take):v.拿;取] it."));
+            EXPECT_EQ(buffer.wholeText(), Cp936Text("He took[teIk][<四级>(take):v.拿;取] it."));
             EXPECT_EQ(buffer.selection(), (platform::TextRange{3, 13}));
         } else {
             EXPECT_EQ(buffer.wholeText(), "He took it.");

@@ -84,8 +84,8 @@ protected:
         return *form;
     }
     static void Type(CCollectHelperView& form, const char* english, const char* note) {
-        SetDlgItemText(&form, 1068, Text(english));
-        SetDlgItemText(&form, 1070, Text(note));
+        SetDlgItemText(&form, 1068, Cp936Text(english));
+        SetDlgItemText(&form, 1070, Cp936Text(note));
     }
 };
 
@@ -96,8 +96,8 @@ TEST_F(CollectionDialogsTest, TheFormAppendsToTheFileAndClearsItsTexts) {
     Type(form, "", "a note");
     Click(form, 1071);
     ASSERT_EQ(services_.messageBoxes.size(), 1u);
-    EXPECT_EQ(services_.messageBoxes[0].text, Text("请填写要收集的英文!"));
-    EXPECT_EQ(services_.messageBoxes[0].caption, Text("错误"));
+    EXPECT_EQ(services_.messageBoxes[0].text, Cp936Text("请填写要收集的英文!"));
+    EXPECT_EQ(services_.messageBoxes[0].caption, Cp936Text("错误"));
     EXPECT_EQ(services_.messageBoxes[0].flags, MB_ICONERROR);
     EXPECT_FALSE(std::filesystem::exists(home_ + "/User"));
 
@@ -139,7 +139,7 @@ TEST_F(CollectionDialogsTest, TheSourceOfTheActiveDocumentGoesIntoTheNote) {
         each.open();
         Type(form, "word", "seen ");
         Click(form, 1069);
-        EXPECT_EQ(GetDlgItemText(&form, 1070), Text("seen [来源：") + each.source + "]")
+        EXPECT_EQ(GetDlgItemText(&form, 1070), Cp936Text("seen [来源：") + each.source + "]")
             << each.name;
         EXPECT_EQ(GetDlgItemText(&form, 1068), "word") << each.name;
     }
@@ -153,9 +153,9 @@ TEST_F(CollectionDialogsTest, ADamagedFileIsReportedAndKeptWhenTheFormSaves) {
     Type(form, "apple", "");
     Click(form, 1071);
     ASSERT_EQ(services_.messageBoxes.size(), 1u);
-    EXPECT_EQ(services_.messageBoxes[0].text,
-              Text("英文收集文件 ") + CString(CollectFile()) + Text(" 已损坏或无法读取!"));
-    EXPECT_EQ(services_.messageBoxes[0].caption, Text("错误"));
+    EXPECT_EQ(services_.messageBoxes[0].text, Cp936Text("英文收集文件 ") + CString(CollectFile()) +
+                                                  Cp936Text(" 已损坏或无法读取!"));
+    EXPECT_EQ(services_.messageBoxes[0].caption, Cp936Text("错误"));
     EXPECT_EQ(Collected(), Archived({{"apple", "", "", ""}}));
     std::string kept;
     ASSERT_TRUE(platform::ReadWholeFile(CString(CollectFile() + ".bak"), kept).IsOk());
@@ -171,7 +171,7 @@ TEST_F(CollectionDialogsTest, AFailedSaveIsReportedAndTheFormKeepsItsTexts) {
     Click(form, 1071);
     ASSERT_EQ(services_.messageBoxes.size(), 2u);
     EXPECT_EQ(services_.messageBoxes[1].text,
-              Text("无法保存英文收集文件 ") + CString(CollectFile()) + "!");
+              Cp936Text("无法保存英文收集文件 ") + CString(CollectFile()) + "!");
     EXPECT_EQ(services_.messageBoxes[1].flags, MB_ICONERROR);
     EXPECT_EQ(GetDlgItemText(&form, 1068), "apple");
     EXPECT_EQ(GetDlgItemText(&form, 1070), "note");
@@ -190,9 +190,9 @@ TEST_F(CollectionDialogsTest, TheBrowserListsEveryEntryAndPreviewsTheSelectedOne
         EXPECT_EQ(list->columnWidth(0), 200);
         EXPECT_TRUE(list->GetExtendedStyle() & LVS_EX_FULLROWSELECT);
         EXPECT_FALSE(browser.windowIcon().isNull());
-        EXPECT_EQ(list->GetItemText(1, 1), Text("中文"));
+        EXPECT_EQ(list->GetItemText(1, 1), Cp936Text("中文"));
         Select(browser, {1});
-        EXPECT_EQ(GetDlgItemText(&browser, 1076), Text("【英文收集】pear\n【备注】中文"));
+        EXPECT_EQ(GetDlgItemText(&browser, 1076), Cp936Text("【英文收集】pear\n【备注】中文"));
     });
 }
 
@@ -210,8 +210,8 @@ TEST_F(CollectionDialogsTest, DeleteRemovesTheFirstSelectedEntryAfterAsking) {
     });
     EXPECT_EQ(Collected(), Archived({{"b", "", "", ""}, {"c", "", "", ""}}));
     ASSERT_EQ(services_.messageBoxes.size(), 2u);
-    EXPECT_EQ(services_.messageBoxes[0].text, Text("是否确认删除选择的英文收集?"));
-    EXPECT_EQ(services_.messageBoxes[0].caption, Text("删除"));
+    EXPECT_EQ(services_.messageBoxes[0].text, Cp936Text("是否确认删除选择的英文收集?"));
+    EXPECT_EQ(services_.messageBoxes[0].caption, Cp936Text("删除"));
     EXPECT_EQ(services_.messageBoxes[0].flags, MB_ICONQUESTION | MB_YESNO);
 }
 
@@ -250,8 +250,8 @@ TEST_F(CollectionDialogsTest, EditAndAddGoThroughTheEntryDialog) {
     EXPECT_EQ(Collected(),
               Archived({{"apples", "second", "two\r\nlines", "fourth"}, {"pear", "", "", ""}}));
     ASSERT_EQ(services_.messageBoxes.size(), 1u);
-    EXPECT_EQ(services_.messageBoxes[0].text, Text("请填写要收集英文!"));
-    EXPECT_EQ(services_.messageBoxes[0].caption, Text("错误"));
+    EXPECT_EQ(services_.messageBoxes[0].text, Cp936Text("请填写要收集英文!"));
+    EXPECT_EQ(services_.messageBoxes[0].caption, Cp936Text("错误"));
 }
 
 TEST_F(CollectionDialogsTest, ExportWritesEveryEntryAndCancelWritesNothing) {
@@ -271,7 +271,7 @@ TEST_F(CollectionDialogsTest, ExportWritesEveryEntryAndCancelWritesNothing) {
     EXPECT_FALSE(services_.fileDialogs[0].open);
     EXPECT_TRUE(services_.fileDialogs[0].overwritePrompt);
     EXPECT_EQ(services_.fileDialogs[0].defaultExtension, "txt");
-    EXPECT_EQ(services_.fileDialogs[0].filter, Text("文本文件 (*.txt)|*.txt"));
+    EXPECT_EQ(services_.fileDialogs[0].filter, Cp936Text("文本文件 (*.txt)|*.txt"));
 }
 
 TEST_F(CollectionDialogsTest, TheFormOpensTheBrowser) {

@@ -44,7 +44,7 @@ TEST(BarCustomizationTest, WhatItSavesReadsBackTheSame) {
     std::vector<BarButton>& word = *custom.ToolBar(IDR_TOOLBAR_WORD);
     word.erase(word.begin());
     word.push_back({BarButton::Command, 32840, {}, {}});
-    BarButton dropDown{BarButton::DropDown, 0, Text("我的菜单"), {32814, 0, 32886}};
+    BarButton dropDown{BarButton::DropDown, 0, Cp936Text("我的菜单"), {32814, 0, 32886}};
     custom.ToolBar(IDR_MAINFRAME)->push_back(dropDown);
     UINT holder = 0;
     ASSERT_TRUE(custom.AssignShortcut(32814, "Ctrl+K", holder));

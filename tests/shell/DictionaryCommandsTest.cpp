@@ -64,8 +64,9 @@ TEST_F(DictionaryCommandsTest, BrowsingIsRefusedWhileAnAnalysisCounts) {
     Run(ID_BROWSE_DICTIONARY);
     App().m_nRunningAnalyses = 0;
     ASSERT_EQ(services_.messageBoxes.size(), 1u);
-    EXPECT_EQ(services_.messageBoxes[0].text, Text("请先停止\"单词分析\"或者\"即时词典\"操作!"));
-    EXPECT_EQ(services_.messageBoxes[0].caption, Text("提示"));
+    EXPECT_EQ(services_.messageBoxes[0].text,
+              Cp936Text("请先停止\"单词分析\"或者\"即时词典\"操作!"));
+    EXPECT_EQ(services_.messageBoxes[0].caption, Cp936Text("提示"));
     EXPECT_EQ(services_.messageBoxes[0].flags, MB_ICONWARNING);
 }
 
@@ -109,8 +110,8 @@ TEST_F(DictionaryCommandsTest, ALockHeldElsewhereIsReportedAndNoBrowserOpens) {
     ASSERT_TRUE(holder.channel().Send(kRelease));
     EXPECT_EQ(holder.Wait(), 0);
     ASSERT_EQ(services_.messageBoxes.size(), 1u);
-    EXPECT_EQ(services_.messageBoxes[0].text, Text("词典 Words 正被其他程序使用,请稍后再试!"));
-    EXPECT_EQ(services_.messageBoxes[0].caption, Text("错误"));
+    EXPECT_EQ(services_.messageBoxes[0].text, Cp936Text("词典 Words 正被其他程序使用,请稍后再试!"));
+    EXPECT_EQ(services_.messageBoxes[0].caption, Cp936Text("错误"));
     EXPECT_EQ(services_.messageBoxes[0].flags, MB_ICONERROR);
 }
 

@@ -156,8 +156,8 @@ TEST_F(FrameTest, CommandsOnASelectionNeedOne) {
     }
     ASSERT_EQ(services_.messageBoxes.size(), 3u);
     for (size_t i = 0; i < 3; ++i) {
-        EXPECT_EQ(services_.messageBoxes[i].text, Text(cases[i].message));
-        EXPECT_EQ(services_.messageBoxes[i].caption, Text("提示"));
+        EXPECT_EQ(services_.messageBoxes[i].text, Cp936Text(cases[i].message));
+        EXPECT_EQ(services_.messageBoxes[i].caption, Cp936Text("提示"));
         EXPECT_EQ(services_.messageBoxes[i].flags & MB_ICONMASK, unsigned{MB_ICONWARNING});
     }
     EXPECT_TRUE(Calls().empty());
@@ -236,7 +236,7 @@ TEST_F(FrameTest, NoWindowClosesWhileAnnotating) {
 
 TEST_F(FrameTest, TheTabMenuListsThePagesAndChecksTheCurrentOne) {
     ASSERT_TRUE(Start());
-    Pane().pages = {Text("生词(3)"), Text("熟词(5)"), Text("未识别(1)")};
+    Pane().pages = {Cp936Text("生词(3)"), Cp936Text("熟词(5)"), Cp936Text("未识别(1)")};
     Pane().current = 1;
     std::unique_ptr<QMenu> menu(Frame().BuildTabMenu());
     std::vector<std::pair<std::string, bool>> pages;
@@ -380,9 +380,9 @@ TEST_F(FrameTest, TheOpenSplitButtonRepeatsTheLastOpenCommandEvenWhenCancelled) 
     services_.AnswerFile(std::nullopt);
     Run(ID_OPEN_SPLIT);
     ASSERT_EQ(services_.fileDialogs.size(), 3u);
-    EXPECT_EQ(services_.fileDialogs[0].title, Text("网页浏览"));
-    EXPECT_EQ(services_.fileDialogs[1].title, Text("网页编辑"));
-    EXPECT_EQ(services_.fileDialogs[2].title, Text("网页编辑"));
+    EXPECT_EQ(services_.fileDialogs[0].title, Cp936Text("网页浏览"));
+    EXPECT_EQ(services_.fileDialogs[1].title, Cp936Text("网页编辑"));
+    EXPECT_EQ(services_.fileDialogs[2].title, Cp936Text("网页编辑"));
     EXPECT_TRUE(services_.fileDialogs[2].fileMustExist);
     EXPECT_EQ(services_.fileDialogs[2].defaultExtension, "htm");
 }

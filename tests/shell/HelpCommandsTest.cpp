@@ -46,8 +46,8 @@ TEST_F(HelpCommandsTest, AboutShowsTheVersionAndTwoLinksWithTheirTargets) {
         shown = true;
         auto& about = dynamic_cast<shell::CAboutDlg&>(dialog);
         EXPECT_EQ(about.windowTitle(), QString::fromUtf8("关于..."));
-        EXPECT_EQ(GetDlgItemText(&about, 1093), Text("版本:V5.5"));
-        EXPECT_EQ(GetDlgItemText(&about, 1082), Text("Quorin词典"));
+        EXPECT_EQ(GetDlgItemText(&about, 1093), Cp936Text("版本:V5.5"));
+        EXPECT_EQ(GetDlgItemText(&about, 1082), Cp936Text("Quorin词典"));
         const struct {
             CLinkStatic* link;
             const char* text;

@@ -47,7 +47,7 @@ std::function<void(QDialog&)> Register(const char* name, const char* description
                                        bool used = false, bool isDefault = false) {
     return [=](QDialog& regist) {
         qobject_cast<QLineEdit*>(GetDlgItem(&regist, 1009))->setText(QString::fromUtf8(name));
-        SetDlgItemText(&regist, 1008, Text(description));
+        SetDlgItemText(&regist, 1008, Cp936Text(description));
         qobject_cast<QCheckBox*>(GetDlgItem(&regist, 1027))->setChecked(used);
         qobject_cast<QCheckBox*>(GetDlgItem(&regist, 1028))->setChecked(isDefault);
         Click(regist, IDOK);
@@ -108,7 +108,7 @@ TEST_F(HistorySettingsTest, NewAddsAHistoryAndSavesTheList) {
         ASSERT_EQ(List(dialog)->GetItemCount(), 1);
         EXPECT_EQ(List(dialog)->GetItemText(0, 0), "Reading");
         EXPECT_EQ(List(dialog)->GetItemText(0, 1), "books");
-        EXPECT_EQ(List(dialog)->GetItemText(0, 2), Text("使用"));
+        EXPECT_EQ(List(dialog)->GetItemText(0, 2), Cp936Text("使用"));
         // A name that exists, ignoring case, is refused.
         services_.HandleDialog(Register("reading"));
         services_.AnswerMessageBox(IDOK);
@@ -116,8 +116,8 @@ TEST_F(HistorySettingsTest, NewAddsAHistoryAndSavesTheList) {
         EXPECT_EQ(List(dialog)->GetItemCount(), 1);
     });
     ASSERT_EQ(services_.messageBoxes.size(), 1u);
-    EXPECT_EQ(services_.messageBoxes[0].text, Text("历史词频已经已经存在，创建失败!"));
-    EXPECT_EQ(services_.messageBoxes[0].caption, Text("错误"));
+    EXPECT_EQ(services_.messageBoxes[0].text, Cp936Text("历史词频已经已经存在，创建失败!"));
+    EXPECT_EQ(services_.messageBoxes[0].caption, Cp936Text("错误"));
     EXPECT_EQ(services_.messageBoxes[0].flags, MB_ICONWARNING);
     Manager().LoadHistories();
     ASSERT_NE(Manager().FindHistory("Reading"), nullptr);
@@ -135,8 +135,8 @@ TEST_F(HistorySettingsTest, AListThatCannotBeSavedIsReported) {
         EXPECT_EQ(List(dialog)->GetItemCount(), 1);
     });
     ASSERT_EQ(services_.messageBoxes.size(), 1u);
-    EXPECT_EQ(services_.messageBoxes[0].text, Text("无法保存历史词频列表 ") + listPath + "!");
-    EXPECT_EQ(services_.messageBoxes[0].caption, Text("错误"));
+    EXPECT_EQ(services_.messageBoxes[0].text, Cp936Text("无法保存历史词频列表 ") + listPath + "!");
+    EXPECT_EQ(services_.messageBoxes[0].caption, Cp936Text("错误"));
     EXPECT_EQ(services_.messageBoxes[0].flags, MB_ICONERROR);
 }
 
@@ -151,7 +151,7 @@ TEST_F(HistorySettingsTest, NamesThatCannotBeFileNamesAreReported) {
     }
     ASSERT_EQ(services_.messageBoxes.size(), 2u);
     for (const auto& shown : services_.messageBoxes) {
-        EXPECT_EQ(shown.text, Text("无法创建历史词频，名称不能用作文件名或文件无法创建!"));
+        EXPECT_EQ(shown.text, Cp936Text("无法创建历史词频，名称不能用作文件名或文件无法创建!"));
         EXPECT_EQ(shown.flags, MB_ICONERROR);
     }
     EXPECT_TRUE(Manager().m_histories.empty());
@@ -174,7 +174,7 @@ TEST_F(HistorySettingsTest, ModifyKeepsTheNameAndSetsDescriptionAndFlags) {
         });
         Click(dialog, 1112);
         EXPECT_EQ(List(dialog)->GetItemText(0, 0), "Reading");
-        EXPECT_EQ(List(dialog)->GetItemText(0, 2), Text("使用,默认"));
+        EXPECT_EQ(List(dialog)->GetItemText(0, 2), Cp936Text("使用,默认"));
         // A double-click on a row modifies too.
         SelectRow(dialog, 0);
         services_.HandleDialog([](QDialog& regist) {
@@ -218,8 +218,8 @@ TEST_F(HistorySettingsTest, EmptyAndDeleteAskFirst) {
     });
     ASSERT_EQ(services_.messageBoxes.size(), 4u);
     for (size_t i = 0; i < 3; ++i) {
-        EXPECT_EQ(services_.messageBoxes[i].text, Text(steps[i].prompt));
-        EXPECT_EQ(services_.messageBoxes[i].caption, Text("提示"));
+        EXPECT_EQ(services_.messageBoxes[i].text, Cp936Text(steps[i].prompt));
+        EXPECT_EQ(services_.messageBoxes[i].caption, Cp936Text("提示"));
         EXPECT_EQ(services_.messageBoxes[i].flags, MB_ICONQUESTION | MB_YESNO);
     }
     EXPECT_TRUE(Manager().m_histories.empty());
@@ -249,7 +249,7 @@ TEST_F(HistorySettingsTest, TheSettingsColumnShowsTheFlags) {
         EXPECT_TRUE(List(dialog)->GetExtendedStyle() & LVS_EX_FULLROWSELECT);
         ASSERT_EQ(List(dialog)->GetItemCount(), 4);
         for (int row = 0; row < 4; ++row) {
-            EXPECT_EQ(List(dialog)->GetItemText(row, 2), Text(cases[row].shown)) << row;
+            EXPECT_EQ(List(dialog)->GetItemText(row, 2), Cp936Text(cases[row].shown)) << row;
         }
     });
 }
@@ -275,11 +275,11 @@ TEST_F(HistorySettingsTest, AnExportImportedUnderANewNameGivesTheSameWordsAndCou
     EXPECT_FALSE(services_.fileDialogs[0].open);
     EXPECT_TRUE(services_.fileDialogs[0].overwritePrompt);
     EXPECT_EQ(services_.fileDialogs[0].defaultExtension, "txt");
-    EXPECT_EQ(services_.fileDialogs[0].filter, Text("文本文件 (*.txt)|*.txt"));
+    EXPECT_EQ(services_.fileDialogs[0].filter, Cp936Text("文本文件 (*.txt)|*.txt"));
     EXPECT_TRUE(services_.fileDialogs[1].open);
     EXPECT_TRUE(services_.fileDialogs[1].fileMustExist);
     EXPECT_EQ(services_.fileDialogs[1].filter,
-              Text("文本文件 (*.txt)|*.txt|All Files (*.*)|*.*||"));
+              Cp936Text("文本文件 (*.txt)|*.txt|All Files (*.*)|*.*||"));
     CHistoryRegist* copy = Manager().FindHistory("Copy");
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->m_strDescription, "copied");
@@ -313,8 +313,8 @@ TEST_F(HistorySettingsTest, ImportingIntoAnExistingHistoryAddsOrReplacesByTheAns
         ASSERT_TRUE(Manager().DeleteHistory("Kept"));
     }
     for (const auto& shown : services_.messageBoxes) {
-        EXPECT_EQ(shown.text, Text("历史词频已经已经存在，是否保留原来历史词频数据?"));
-        EXPECT_EQ(shown.caption, Text("提示"));
+        EXPECT_EQ(shown.text, Cp936Text("历史词频已经已经存在，是否保留原来历史词频数据?"));
+        EXPECT_EQ(shown.caption, Cp936Text("提示"));
         EXPECT_EQ(shown.flags, MB_ICONQUESTION | MB_YESNOCANCEL);
     }
 }
@@ -331,8 +331,8 @@ TEST_F(HistorySettingsTest, AnImportFileThatCannotBeReadChangesNothingEvenAfterN
     });
     EXPECT_EQ(Words(*history), (std::vector<Counted>{{"apple", 3, 2}}));
     ASSERT_EQ(services_.messageBoxes.size(), 2u);
-    EXPECT_EQ(services_.messageBoxes[1].text, Text("无法读取文件 ") + CString(missing) + "!");
-    EXPECT_EQ(services_.messageBoxes[1].caption, Text("错误"));
+    EXPECT_EQ(services_.messageBoxes[1].text, Cp936Text("无法读取文件 ") + CString(missing) + "!");
+    EXPECT_EQ(services_.messageBoxes[1].caption, Cp936Text("错误"));
 }
 
 TEST_F(HistorySettingsTest, WhileAnotherThreadHoldsTheHistoryNothingChangesAndEachIsReported) {
@@ -371,11 +371,11 @@ TEST_F(HistorySettingsTest, WhileAnotherThreadHoldsTheHistoryNothingChangesAndEa
     holder.join();
     EXPECT_EQ(Words(*history), (std::vector<Counted>{{"apple", 3, 2}}));
     EXPECT_FALSE(std::filesystem::exists(exported));
-    const CString locked = Text("历史词频 Kept 正被其他程序使用,请稍后再试!");
+    const CString locked = Cp936Text("历史词频 Kept 正被其他程序使用,请稍后再试!");
     ASSERT_EQ(services_.messageBoxes.size(), 5u);
     for (const size_t i : {1u, 2u, 4u}) {
         EXPECT_EQ(services_.messageBoxes[i].text, locked) << i;
-        EXPECT_EQ(services_.messageBoxes[i].caption, Text("错误")) << i;
+        EXPECT_EQ(services_.messageBoxes[i].caption, Cp936Text("错误")) << i;
         EXPECT_EQ(services_.messageBoxes[i].flags, MB_ICONERROR) << i;
     }
 }
@@ -419,8 +419,8 @@ TEST_F(HistorySettingsTest, TheCommandIsRefusedWhileAnAnalysisRunsAndForgetsTheC
     Frame().GetCommandBars().Execute(ID_HISTORY_SETTINGS);
     App().m_nRunningAnalyses = 0;
     ASSERT_EQ(services_.messageBoxes.size(), 1u);
-    EXPECT_EQ(services_.messageBoxes[0].text, Text("正在查找词典,请稍后再执行此操作!"));
-    EXPECT_EQ(services_.messageBoxes[0].caption, Text("提示"));
+    EXPECT_EQ(services_.messageBoxes[0].text, Cp936Text("正在查找词典,请稍后再执行此操作!"));
+    EXPECT_EQ(services_.messageBoxes[0].caption, Cp936Text("提示"));
     EXPECT_EQ(services_.messageBoxes[0].flags, MB_ICONWARNING);
 
     App().m_pChosenHistory = MakeHistory("Reading", {});

@@ -107,15 +107,16 @@ TEST_F(ShellTest, ThePlugInQuestionWritesTheRegistrationOnYesOnly) {
         ASSERT_TRUE(ProcessUntil([this] { return !services_.messageBoxes.empty(); }));
         QApplication::processEvents();
         ASSERT_EQ(services_.messageBoxes.size(), 1u);
-        EXPECT_EQ(services_.messageBoxes[0].text, Text("Kornavelle词典未正确配置，是否修复?"));
-        EXPECT_EQ(services_.messageBoxes[0].caption, Text("提示"));
+        EXPECT_EQ(services_.messageBoxes[0].text, Cp936Text("Kornavelle词典未正确配置，是否修复?"));
+        EXPECT_EQ(services_.messageBoxes[0].caption, Cp936Text("提示"));
         EXPECT_EQ(services_.messageBoxes[0].flags, unsigned{MB_YESNO | MB_ICONQUESTION});
         const CString folder = App().m_strProgramFolder;
         EXPECT_EQ(ReadPluginPath(), answer == IDYES ? folder : CString());
         CRegistryKey key;
         key.SetRootKey(HKEY_CURRENT_USER);
         const bool menuWritten = key.OpenKey(
-            Text("Software\\Microsoft\\Internet Explorer\\MenuExt\\Quorin词典:标注选择..."), false);
+            Cp936Text("Software\\Microsoft\\Internet Explorer\\MenuExt\\Quorin词典:标注选择..."),
+            false);
         EXPECT_EQ(menuWritten, answer == IDYES);
         if (menuWritten) {
             EXPECT_EQ(key.ReadString("", ""), "res://" + folder + "Pendrel.dll/212");
@@ -210,7 +211,7 @@ TEST_F(ShellTest, AMissingNameIsReportedAndOpensNothing) {
     services_.AnswerMessageBox(IDOK);
     ASSERT_TRUE(Start({"missing.txt"}));
     ASSERT_EQ(services_.messageBoxes.size(), 1u);
-    EXPECT_EQ(services_.messageBoxes[0].text, Text("missing.txt 未找到!"));
+    EXPECT_EQ(services_.messageBoxes[0].text, Cp936Text("missing.txt 未找到!"));
     EXPECT_EQ(services_.messageBoxes[0].flags & MB_ICONMASK, unsigned{MB_ICONERROR});
     EXPECT_TRUE(Frames().empty());
 }
@@ -228,13 +229,13 @@ TEST_F(ShellTest, ADamagedInstallationIsReportedOnceAndTheProgramRunsOn) {
     ASSERT_EQ(services_.messageBoxes.size(), 1u);
     const CString home(home_);
     const CString lines[] = {
-        home + "/remark.cfg: No element RemarkList (" + Text("读不出的设置使用默认值") + ")",
+        home + "/remark.cfg: No element RemarkList (" + Cp936Text("读不出的设置使用默认值") + ")",
         home + "/bwr.sdc: The file is damaged or not of its kind (" +
-            Text("未载入, 相关功能暂不可用") + ")",
+            Cp936Text("未载入, 相关功能暂不可用") + ")",
     };
     EXPECT_EQ(services_.messageBoxes[0].text,
-              Text("启动时下列文件未能正常载入:") + "\r\n" + lines[0] + "\r\n" + lines[1]);
-    EXPECT_EQ(services_.messageBoxes[0].caption, Text("提示"));
+              Cp936Text("启动时下列文件未能正常载入:") + "\r\n" + lines[0] + "\r\n" + lines[1]);
+    EXPECT_EQ(services_.messageBoxes[0].caption, Cp936Text("提示"));
     EXPECT_TRUE(Frame().isVisible());
     EXPECT_EQ(OpenedDocuments(*this, Frames()), (std::vector<Opened>{{IDR_TEXTTYPE, text}}));
     std::string log;
@@ -316,7 +317,7 @@ TEST_F(ShellTest, AClassNotBuiltYetIsNamedAndLeavesNothingBehind) {
     ASSERT_TRUE(Start({folder_ / "a.txt"}));
     ASSERT_EQ(services_.messageBoxes.size(), 1u);
     EXPECT_NE(services_.messageBoxes[0].text.Find("CSourceRichEditView"), -1);
-    EXPECT_EQ(services_.messageBoxes[0].caption, Text("提示"));
+    EXPECT_EQ(services_.messageBoxes[0].caption, Cp936Text("提示"));
     EXPECT_TRUE(Frames().empty());
     EXPECT_TRUE(App().m_pTextTemplate->GetDocuments().empty());
     EXPECT_TRUE((*App().GetRecentFileList())[0].IsEmpty());

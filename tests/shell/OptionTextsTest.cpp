@@ -1,7 +1,7 @@
 // How the general options page shows the web font size and reads it back.
 #include "shell/OptionTexts.h"
 
-#include "dictui/Utf8Text.h"
+#include "platform/base/Utf8Text.h"
 
 #include <gtest/gtest.h>
 

@@ -51,13 +51,13 @@ protected:
         CDictGroupArray groups;
         ReadGroupFile(groupPath, groups, {});
         auto extra = std::make_unique<CDictGroup>();
-        extra->m_strName = Text("生词");
-        extra->m_strDescription = Text("学习中的单词");
-        extra->m_dictNames = {Text("英汉基础词典")};
+        extra->m_strName = Cp936Text("生词");
+        extra->m_strDescription = Cp936Text("学习中的单词");
+        extra->m_dictNames = {Cp936Text("英汉基础词典")};
         groups.push_back(std::move(extra));
         ASSERT_TRUE(WriteGroupFile(groupPath, groups).IsOk());
         EditOptions([](CDictOptions& options, ConfigOthersTexts&) {
-            options.AnalyseGroup = Text("英语|生词|");
+            options.AnalyseGroup = Cp936Text("英语|生词|");
             options.AddAddOn("One", "one/index.htm", "first", "", 1);
             options.AddAddOn("Two", "two/index.htm", "second", "", 0);
         });
@@ -161,7 +161,7 @@ TEST_F(OptionsCommandTest, EachCommandOpensTheSheetOnItsPage) {
             test.id,
             [&](CTreePropSheet& sheet) {
                 EXPECT_EQ(sheet.windowTitle(), QString::fromUtf8("设置"));
-                EXPECT_EQ(sheet.GetActivePage()->GetCaption(), Text(test.page)) << test.id;
+                EXPECT_EQ(sheet.GetActivePage()->GetCaption(), Cp936Text(test.page)) << test.id;
                 EXPECT_EQ(GetDlgItem(&sheet, ID_APPLY_NOW), nullptr);
                 EXPECT_EQ(GetDlgItem(&sheet, IDHELP), nullptr);
                 std::string tree;
@@ -188,8 +188,8 @@ TEST_F(OptionsCommandTest, IsRefusedWhileAnAnalysisRuns) {
     Run(ID_OPTIONS);
     App().m_nRunningAnalyses = 0;
     ASSERT_EQ(services_.messageBoxes.size(), 1U);
-    EXPECT_EQ(services_.messageBoxes[0].text, Text("正在查找词典,请稍后再执行此操作!"));
-    EXPECT_EQ(services_.messageBoxes[0].caption, Text("提示"));
+    EXPECT_EQ(services_.messageBoxes[0].text, Cp936Text("正在查找词典,请稍后再执行此操作!"));
+    EXPECT_EQ(services_.messageBoxes[0].caption, Cp936Text("提示"));
     EXPECT_EQ(services_.messageBoxes[0].flags, MB_ICONWARNING);
     EXPECT_FALSE(App().m_bOptionsOpen);
     EXPECT_TRUE(Enabled(ID_OPTIONS));
@@ -221,7 +221,7 @@ TEST_F(OptionsCommandTest, OkTakesTheGroupsBackAndRebuildsTheGroupLists) {
         page.GetList()->SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
         Press(page, kAnalyseGroupPage.remove);
     });
-    EXPECT_EQ(Manager().m_options.AnalyseGroup, Text("生词|"));
+    EXPECT_EQ(Manager().m_options.AnalyseGroup, Cp936Text("生词|"));
     ASSERT_EQ(App().m_analyseGroups.size(), 1U);
     EXPECT_EQ(App().m_analyseGroups[0], Manager().m_groups[2].get());
     EXPECT_TRUE(App().m_remarkGroups.empty());
@@ -229,7 +229,7 @@ TEST_F(OptionsCommandTest, OkTakesTheGroupsBackAndRebuildsTheGroupLists) {
     CString docLib, defaultFile, resultTemplate, defaultUrl;
     ASSERT_TRUE(ReadConfigFile(Manager().m_strConfigPath, saved,
                                {&docLib, &defaultFile, &resultTemplate, &defaultUrl}, {}));
-    EXPECT_EQ(saved.AnalyseGroup, Text("生词|"));
+    EXPECT_EQ(saved.AnalyseGroup, Cp936Text("生词|"));
     EXPECT_EQ(saved.AddOnList.size(), 2U);
 }
 
@@ -281,9 +281,9 @@ TEST_F(OptionsCommandTest, PageSizeBoxShowsAndReadsTheWordsPerPage) {
         OnOptionPage(
             [&](CPropPageOption& page) {
                 QWidget* sheet = page.GetSheet();
-                EXPECT_EQ(GetDlgItemText(&page, 1062), Text(test.shown)) << test.stored;
+                EXPECT_EQ(GetDlgItemText(&page, 1062), Cp936Text(test.shown)) << test.stored;
                 if (test.typed != nullptr) {
-                    SetDlgItemText(&page, 1062, Text(test.typed));
+                    SetDlgItemText(&page, 1062, Cp936Text(test.typed));
                 }
                 Press(*sheet, IDOK);
                 EXPECT_EQ(sheet->isVisible(), test.refused) << test.typed;
@@ -321,7 +321,7 @@ TEST_F(OptionsCommandTest, HiddenWebFontSizeGoesBackAsItCame) {
 TEST_F(OptionsCommandTest, ChosenFontTakesEffectOnlyAfterOk) {
     ASSERT_TRUE(Start());
     FontChoice font;
-    font.face = Text("宋体");
+    font.face = Cp936Text("宋体");
     font.heightTwips = 240;
     font.bold = true;
     font.underline = true;
@@ -342,7 +342,7 @@ TEST_F(OptionsCommandTest, ChosenFontTakesEffectOnlyAfterOk) {
     ASSERT_TRUE(ReadConfigFile(Manager().m_strConfigPath, saved,
                                {&docLib, &defaultFile, &resultTemplate, &defaultUrl}, {}));
     for (const CHARFORMAT2* format : {&Manager().m_options.DefaultFont, &saved.DefaultFont}) {
-        EXPECT_EQ(CString(format->szFaceName), Text("宋体"));
+        EXPECT_EQ(CString(format->szFaceName), Cp936Text("宋体"));
         EXPECT_EQ(format->yHeight, 240);
         EXPECT_EQ(format->dwEffects, 0x1U | 0x4U);
         EXPECT_EQ(format->crTextColor, RGB(0, 0, 255));
@@ -384,8 +384,9 @@ TEST_F(OptionsCommandTest, AConfigurationFileThatCannotBeWrittenIsReported) {
     services_.AnswerMessageBox(IDOK);
     OnOptionPage([](CPropPageOption& page) { Box(page, 1027)->click(); });
     ASSERT_EQ(services_.messageBoxes.size(), 1U);
-    EXPECT_EQ(services_.messageBoxes[0].caption, Text("错误"));
-    EXPECT_EQ(services_.messageBoxes[0].text.Find(Text("无法保存设置文件 ") + path.c_str()), 0);
+    EXPECT_EQ(services_.messageBoxes[0].caption, Cp936Text("错误"));
+    EXPECT_EQ(services_.messageBoxes[0].text.Find(Cp936Text("无法保存设置文件 ") + path.c_str()),
+              0);
     EXPECT_EQ(Manager().m_options.AutoSwitch, 1);
 }
 

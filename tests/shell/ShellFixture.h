@@ -1,8 +1,8 @@
 #pragma once
 
-#include "dictui/Utf8Text.h"
 #include "engine/config/DictOptions.h"
 #include "platform/base/Path.h"
+#include "platform/base/Utf8Text.h"
 #include "platform/ui/ClassRegistry.h"
 #include "platform/ui/Document.h"
 #include "platform/ui/View.h"
@@ -129,11 +129,6 @@ inline void RegisterFixtureClasses() {
                               [view] { return static_cast<CView*>(new FixtureSourceView(view)); });
     }
     registry.RegisterView<FixturePane>("CWordAnalyzerView");
-}
-
-// UTF-8 text as the program's code page.
-inline CString Text(const char* utf8) {
-    return Cp936Text(utf8);
 }
 
 // Runs the event loop until done() or the time is up; false when the time ran out.

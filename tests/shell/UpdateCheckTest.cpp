@@ -156,8 +156,8 @@ protected:
 constexpr const char* kLatest = "<QUORIN VerNo=\"34\" Describe=\"\" URL=\"\"/>";
 // Code page 936, as the description is written.
 std::string Newer() {
-    return Text("<QUORIN VerNo=\"35\" Describe=\"第一行\\r\\n第二行\" "
-                "URL=\"https://h/quorin.zip\"/>")
+    return Cp936Text("<QUORIN VerNo=\"35\" Describe=\"第一行\\r\\n第二行\" "
+                     "URL=\"https://h/quorin.zip\"/>")
         .GetString();
 }
 

@@ -1,6 +1,7 @@
 #include "platform/ui/CDialog.h"
 
 #include "platform/base/CodePage.h"
+#include "platform/base/Utf8Text.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/DlgItem.h"
 #include "platform/ui/GuiThread.h"
@@ -19,10 +20,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-CString Cp936(const char* utf8) {
-    return CString(platform::Utf8ToCp936(utf8));
-}
 
 template <typename Widget>
 Widget* AddControl(QWidget* dialog, int id) {
@@ -219,7 +216,7 @@ QString TextOf(QWidget* dialog, int id) {
 
 TEST(DataExchangeTest, MembersGoIntoTheControlsAndComeBack) {
     ExchangeDialog dialog;
-    dialog.text = Cp936("词典");
+    dialog.text = Cp936Text("词典");
     dialog.number = 42;
     dialog.check = 2;
     dialog.radio = 1;
@@ -239,7 +236,7 @@ TEST(DataExchangeTest, MembersGoIntoTheControlsAndComeBack) {
     qobject_cast<QComboBox*>(GetDlgItem(&dialog, 1008))->setEditText(QStringLiteral("other"));
     dialog.text.Empty();
     ASSERT_TRUE(dialog.UpdateData(true));
-    EXPECT_EQ(dialog.text, Cp936("词典"));
+    EXPECT_EQ(dialog.text, Cp936Text("词典"));
     EXPECT_EQ(dialog.number, -1);
     EXPECT_EQ(dialog.check, 1);
     EXPECT_EQ(dialog.radio, 2);
@@ -280,7 +277,7 @@ TEST(DataExchangeTest, ARefusedValueKeepsTheDialogWithItsMessage) {
         services.AnswerMessageBox(IDOK);
         EXPECT_EQ(dialog.DoModal(), IDOK) << c.name;
         ASSERT_EQ(services.messageBoxes.size(), 1u) << c.name;
-        EXPECT_EQ(services.messageBoxes[0].text, Cp936(c.message)) << c.name;
+        EXPECT_EQ(services.messageBoxes[0].text, Cp936Text(c.message)) << c.name;
         EXPECT_EQ(dialog.number, 100) << c.name;
         EXPECT_EQ(dialog.text, "b") << c.name;
     }

@@ -1,6 +1,7 @@
 #include "platform/ui/CListCtrl.h"
 
 #include "platform/base/CodePage.h"
+#include "platform/base/Utf8Text.h"
 #include "platform/ui/CComboBox.h"
 
 #include <QApplication>
@@ -11,10 +12,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-CString Cp936(const char* utf8) {
-    return CString(platform::Utf8ToCp936(utf8));
-}
 
 struct Change {
     int row;
@@ -29,7 +26,7 @@ protected:
         QObject::connect(&list, &CListCtrl::itemChanged, [this](const NMLISTVIEW& change) {
             changes.push_back({change.iItem, change.uOldState, change.uNewState});
         });
-        list.InsertColumn(0, Cp936("词"), LVCFMT_LEFT, 100);
+        list.InsertColumn(0, Cp936Text("词"), LVCFMT_LEFT, 100);
         list.InsertColumn(1, "Count", LVCFMT_RIGHT);
     }
     CListCtrl list;

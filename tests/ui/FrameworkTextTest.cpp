@@ -1,6 +1,7 @@
 #include "platform/ui/FrameworkText.h"
 
 #include "platform/base/CodePage.h"
+#include "platform/base/Utf8Text.h"
 #include "platform/ui/FileFilter.h"
 #include "platform/ui/UiServices.h"
 
@@ -8,17 +9,13 @@
 
 namespace {
 
-CString Cp936(const char* utf8) {
-    return CString(platform::Utf8ToCp936(utf8));
-}
-
 TEST(FrameworkTextTest, TextsComeInTheCodePageWithTheirArguments) {
     EXPECT_EQ(LoadFrameworkText(FrameworkText::ProgramTitle), "Quorin");
-    EXPECT_EQ(LoadFrameworkText(FrameworkText::IdleMessage), Cp936("就绪"));
+    EXPECT_EQ(LoadFrameworkText(FrameworkText::IdleMessage), Cp936Text("就绪"));
     EXPECT_EQ(FormatFrameworkText(FrameworkText::IntegerOutOfRange, "-1", "%1"),
-              Cp936("请输入一个介于 -1 和 %1 之间的整数。"));
-    EXPECT_EQ(FormatFrameworkText(FrameworkText::AskToSave, Cp936("文本1")),
-              Cp936("是否保存对 文本1 的更改?"));
+              Cp936Text("请输入一个介于 -1 和 %1 之间的整数。"));
+    EXPECT_EQ(FormatFrameworkText(FrameworkText::AskToSave, Cp936Text("文本1")),
+              Cp936Text("是否保存对 文本1 的更改?"));
 }
 
 TEST(FrameworkTextTest, ProgramTitleIsTheProgramsOwn) {
@@ -34,8 +31,9 @@ TEST(FileFilterTest, FilterStringsSplitIntoDescriptionsAndPatterns) {
     } cases[] = {
         {"Text (*.txt)|*.txt|All Files (*.*)|*.*||",
          {{"Text (*.txt)", {"*.txt"}}, {"All Files (*.*)", {"*.*"}}}},
-        {Cp936("网页文件 (*.htm;*.html)|*.htm; *.html|All Files (*.*)|*.*||"),
-         {{Cp936("网页文件 (*.htm;*.html)"), {"*.htm", "*.html"}}, {"All Files (*.*)", {"*.*"}}}},
+        {Cp936Text("网页文件 (*.htm;*.html)|*.htm; *.html|All Files (*.*)|*.*||"),
+         {{Cp936Text("网页文件 (*.htm;*.html)"), {"*.htm", "*.html"}},
+          {"All Files (*.*)", {"*.*"}}}},
         // A description whose trail byte is '|' (0x81 0x7C) stays whole.
         {CString("\x81\x7C|*.a||", 8), {{CString("\x81\x7C", 2), {"*.a"}}}},
         {"No patterns||ignored|*.x||", {}},
@@ -53,9 +51,10 @@ TEST(FileFilterTest, FilterStringsSplitIntoDescriptionsAndPatterns) {
 }
 
 TEST(FileFilterTest, FilterStringsBecomeQtNameFilters) {
-    EXPECT_EQ(NameFiltersOf(Cp936("网页文件 (*.htm;*.html)|*.htm;*.html|All Files (*.*)|*.*||")),
-              (QStringList{QString::fromUtf8("网页文件 (*.htm *.html)"),
-                           QStringLiteral("All Files (*)")}));
+    EXPECT_EQ(
+        NameFiltersOf(Cp936Text("网页文件 (*.htm;*.html)|*.htm;*.html|All Files (*.*)|*.*||")),
+        (QStringList{QString::fromUtf8("网页文件 (*.htm *.html)"),
+                     QStringLiteral("All Files (*)")}));
     EXPECT_EQ(NameFiltersOf("Text|*.txt||"), QStringList{QStringLiteral("Text (*.txt)")});
     EXPECT_TRUE(NameFiltersOf("").isEmpty());
 }

@@ -1,6 +1,7 @@
 #include "platform/ui/WidgetText.h"
 
 #include "platform/base/CodePage.h"
+#include "platform/base/Utf8Text.h"
 #include "platform/ui/DlgItem.h"
 
 #include <QComboBox>
@@ -12,16 +13,12 @@
 
 namespace {
 
-CString Cp936(const char* utf8) {
-    return CString(platform::Utf8ToCp936(utf8));
-}
-
 TEST(WidgetTextTest, BytesComeBackUnchangedThroughALineEdit) {
     const struct {
         const char* name;
         CString bytes;
     } cases[] = {
-        {"plain", Cp936("词典 dictionary")},
+        {"plain", Cp936Text("词典 dictionary")},
         {"bad trail byte", CString("a\x81\x20z", 4)},
         {"0x80", CString("\x80", 1)},
         {"trail byte 0x5C", CString("\x81\x5C\\", 3)},
@@ -47,7 +44,7 @@ TEST(WidgetTextTest, CheckedFormFlagsCharactersOutsideTheCodePage) {
 
     EXPECT_TRUE(FromQStringChecked(QString::fromUtf8("汉字 é ?"), out, &unmappable));
     EXPECT_TRUE(unmappable.isEmpty());
-    EXPECT_EQ(out, Cp936("汉字 é ?"));
+    EXPECT_EQ(out, Cp936Text("汉字 é ?"));
 }
 
 TEST(WidgetTextTest, ControlsAreFoundByIdButNotInsideNestedDialogs) {
@@ -67,9 +64,9 @@ TEST(WidgetTextTest, ControlsAreFoundByIdButNotInsideNestedDialogs) {
     EXPECT_EQ(GetDlgItem(&dialog, 1009), nullptr);
     EXPECT_EQ(GetDlgItem(page, 1009), pageLabel);
 
-    SetDlgItemText(&dialog, 1008, Cp936("单词"));
+    SetDlgItemText(&dialog, 1008, Cp936Text("单词"));
     EXPECT_EQ(edit->text(), QString::fromUtf8("单词"));
-    EXPECT_EQ(GetDlgItemText(&dialog, 1008), Cp936("单词"));
+    EXPECT_EQ(GetDlgItemText(&dialog, 1008), Cp936Text("单词"));
     SetDlgItemText(&dialog, 1001, "Group");
     EXPECT_EQ(GetDlgItemText(&dialog, 1001), "Group");
     SetDlgItemText(&dialog, 1010, "beta");

@@ -16,7 +16,6 @@
 #include <filesystem>
 
 #include <QAbstractButton>
-#include <QApplication>
 #include <QLineEdit>
 
 using namespace web;
@@ -27,22 +26,6 @@ using web_test::TestHost;
 
 namespace {
 
-// The application object that widgets need, for the whole test program.
-class WidgetEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        static int argc = 1;
-        static char name[] = "web_commands_tests";
-        static char* argv[] = {name, nullptr};
-        application_ = std::make_unique<QApplication>(argc, argv);
-    }
-    void TearDown() override { application_.reset(); }
-
-private:
-    std::unique_ptr<QApplication> application_;
-};
-
-const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new WidgetEnvironment);
 const platform::HttpGlobalScope kHttp;
 
 void Press(QDialog& dialog, int id) {

@@ -2,11 +2,10 @@
 
 #include "platform/base/CString.h"
 #include "platform/base/ColorRef.h"
+#include "platform/ui/CmdTarget.h"
 
 #include <optional>
 #include <string_view>
-
-using UINT = unsigned int;
 
 // The editing commands of the web edit view as the page's execCommand takes them.
 namespace web {

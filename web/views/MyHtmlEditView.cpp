@@ -1,7 +1,7 @@
 #include "web/views/MyHtmlEditView.h"
 
-#include "dictui/Utf8Text.h"
 #include "engine/manager/DictManager.h"
+#include "platform/base/Utf8Text.h"
 #include "platform/ui/CommandBars.h"
 #include "platform/ui/Document.h"
 #include "platform/ui/FindReplaceDialog.h"

@@ -1,8 +1,8 @@
 #include "web/views/MyHtmlView.h"
 
-#include "dictui/Utf8Text.h"
 #include "engine/manager/DictManager.h"
 #include "platform/base/Path.h"
+#include "platform/base/Utf8Text.h"
 #include "platform/base/WholeFile.h"
 #include "platform/ui/CommandBars.h"
 #include "platform/ui/DocTemplate.h"

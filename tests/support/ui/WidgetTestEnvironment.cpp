@@ -5,12 +5,13 @@
 
 namespace {
 
-// The application object that widgets need, for the whole test program.
-class DictuiTestEnvironment : public ::testing::Environment {
+// The application object that widgets need, for the whole test program. Test programs of widgets
+// list this file among their sources.
+class WidgetTestEnvironment : public ::testing::Environment {
 public:
     void SetUp() override {
         static int argc = 1;
-        static char name[] = "dictui_tests";
+        static char name[] = "quorin_tests";
         static char* argv[] = {name, nullptr};
         application_ = std::make_unique<QApplication>(argc, argv);
     }
@@ -20,6 +21,6 @@ private:
     std::unique_ptr<QApplication> application_;
 };
 
-const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new DictuiTestEnvironment);
+const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new WidgetTestEnvironment);
 
 } // namespace

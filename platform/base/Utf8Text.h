@@ -3,7 +3,8 @@
 #include "platform/base/CString.h"
 #include "platform/base/CodePage.h"
 
-// The dialogs' own texts are UTF-8 in the source; messages go to UiServices in code page 936.
+// Our own texts are UTF-8 in the source; in memory and on their way to the user they are code
+// page 936, as all text is.
 inline CString Cp936Text(const char* utf8) {
     return CString(platform::Utf8ToCp936(utf8));
 }
