@@ -56,7 +56,7 @@ bool CWordAnalyzerDoc::OnOpenDocument(const CString& path) {
     } else {
         const PlainTextFile file = ReadPlainTextFile(bytes);
         if (file.binary) {
-            ShowError(Cp936("无法打开文件：它不是文本文件（含有零字节）。"));
+            ShowError(Cp936Text("无法打开文件：它不是文本文件（含有零字节）。"));
             return false;
         }
         m_format = file.format;

@@ -343,17 +343,17 @@ void CWordAnalyzerView::OnAddToHistory() {
     CDictManager& manager = *m_services.manager;
     const CString path = GetDocument() ? GetDocument()->GetPathName() : CString();
     const auto ask = [this](const CString& question) {
-        return UiServices::Current().MessageBox(this, question, Cp936("提示"),
+        return UiServices::Current().MessageBox(this, question, Cp936Text("提示"),
                                                 MB_YESNO | MB_ICONQUESTION) == IDYES;
     };
     if (m_bHistoryUpdated && GetSourceKind() != SourceKind::WebPage &&
-        !ask(Cp936("本文档已经统计过.是否再次执行统计？"))) {
+        !ask(Cp936Text("本文档已经统计过.是否再次执行统计？"))) {
         return;
     }
     if (IsCountablePath(path) && manager.m_pHistoryListFile &&
         manager.m_pHistoryListFile->Contains(path)) {
-        if (!ask(Cp936("文件:") + path +
-                 Cp936(".\r\n历史词频中已经包含该文件的统计信息.是否要再次添加？"))) {
+        if (!ask(Cp936Text("文件:") + path +
+                 Cp936Text(".\r\n历史词频中已经包含该文件的统计信息.是否要再次添加？"))) {
             return;
         }
     }
@@ -363,8 +363,8 @@ void CWordAnalyzerView::OnAddToHistory() {
         history = ChooseHistory();
     }
     if (history == nullptr) {
-        UiServices::Current().MessageBox(this, Cp936("没有选择历史词频,本文档未统计."),
-                                         Cp936("提示"), MB_OK | MB_ICONINFORMATION);
+        UiServices::Current().MessageBox(this, Cp936Text("没有选择历史词频,本文档未统计."),
+                                         Cp936Text("提示"), MB_OK | MB_ICONINFORMATION);
         return;
     }
     m_strHistoryName = history->m_strName;
@@ -398,7 +398,7 @@ void CWordAnalyzerView::OnAddToHistory() {
 bool CWordAnalyzerView::CountDocumentWords(CStatFileWaitDlg& wait, CHistoryRegist* history,
                                            const CString& path, const AnalysisOptions& options,
                                            CString text) {
-    wait.SetText(Cp936("正在统计单词..."));
+    wait.SetText(Cp936Text("正在统计单词..."));
     // The run's own list: the pages' rows point into the analysis's list, which stays as it is.
     WordList words;
     const CancelFlag notStopped{0};

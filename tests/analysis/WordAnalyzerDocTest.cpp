@@ -110,7 +110,7 @@ TEST_F(WordAnalyzerDocTest, RtfOpensAsRichTextAndAFileWithAZeroByteIsRefused) {
     EXPECT_FALSE(document.OnOpenDocument(Write("zero.txt", std::string("before\0after", 12))));
     EXPECT_EQ(source.GetWholeText().str(), "H2O");
     ASSERT_EQ(services.messageBoxes.size(), 1u);
-    EXPECT_EQ(services.messageBoxes[0].text, Cp936("无法打开文件：它不是文本文件（含有零字节）。"));
+    EXPECT_EQ(services.messageBoxes[0].text, Cp936Text("无法打开文件：它不是文本文件（含有零字节）。"));
     services.messageBoxes.clear();
 
     services.AnswerMessageBox(IDOK);
@@ -135,7 +135,7 @@ TEST_F(WordAnalyzerDocTest, AnAsciiTextGivenChineseIsSavedAsUtf8AndACodePageText
         platform::RichTextBuffer& buffer = source.GetBuffer();
         const int end = buffer.length() - 1; // before the line break
         buffer.setSelection(end, end);
-        buffer.replaceSelection(Cp936("[你好]"), false);
+        buffer.replaceSelection(Cp936Text("[你好]"), false);
         ASSERT_TRUE(document.OnSaveDocument(path)) << c.name;
         EXPECT_EQ(Read(path), c.saved) << c.name;
     }

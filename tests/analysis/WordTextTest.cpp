@@ -48,7 +48,7 @@ TEST(WordTextTest, StripRemarksDropsRemarksAndKeepsWordsApart) {
     for (const Case& c : cases) {
         CString text = Cp936Text(c.text);
         StripRemarks(text);
-        EXPECT_EQ(text.str(), Cp936(c.stripped).str()) << c.text;
+        EXPECT_EQ(text.str(), Cp936Text(c.stripped).str()) << c.text;
     }
     CString fullWidthSpace = Cp936Text("全角") + "\xA1\xA1space";
     StripRemarks(fullWidthSpace);
