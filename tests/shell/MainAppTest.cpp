@@ -141,7 +141,7 @@ TEST_F(ShellTest, ThePlugInQuestionAlsoComesWhenItsClassesLeadToAnotherLibrary) 
     services_.AnswerMessageBox(IDYES);
     ASSERT_TRUE(Start());
     ASSERT_TRUE(ProcessUntil([this] { return !services_.messageBoxes.empty(); }));
-    EXPECT_EQ(services_.messageBoxes[0].text, Text("Kornavelle词典未正确配置，是否修复?"));
+    EXPECT_EQ(services_.messageBoxes[0].text, Cp936Text("Kornavelle词典未正确配置，是否修复?"));
     EXPECT_TRUE(plugin::IsPluginRegistered(registry, PLUGIN_LIBRARY));
     services_.messageBoxes.clear();
     app_.reset();
