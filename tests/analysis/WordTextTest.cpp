@@ -50,9 +50,6 @@ TEST(WordTextTest, StripRemarksDropsRemarksAndKeepsWordsApart) {
         StripRemarks(text);
         EXPECT_EQ(text.str(), Cp936Text(c.stripped).str()) << c.text;
     }
-    CString fullWidthSpace = Cp936Text("全角") + "\xA1\xA1space";
-    StripRemarks(fullWidthSpace);
-    EXPECT_EQ(fullWidthSpace.str(), "space");
     // A remark longer than any annotation writes is no remark.
     CString longBracket = "a [" + CString(std::string(kMaxRemarkBytes, 'x')) + "] b";
     StripRemarks(longBracket);

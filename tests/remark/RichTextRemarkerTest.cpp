@@ -124,7 +124,8 @@ TEST_F(RichTextRemarkerTest, AWordIsLettersJoinedByASingleHyphenOrAnApostropheBe
         // An accented letter belongs to its word: "écat" is no "cat".
         {"écat dog.", "écat dog[n.狗]."},
         {"dog--cat.", "dog[n.狗]--cat."},
-        {"dog-cat sea.", "dog-cat sea[n.海]."},
+        // A compound without an entry of its own is explained by its last part.
+        {"dog-cat sea.", "dog-cat[(cat):n.猫] sea."},
         {"dogs' sea", "dogs[(dog):n.狗]' sea"},
         {"hello，cat", "hello，cat[n.猫]"},
     });
