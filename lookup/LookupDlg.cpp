@@ -2,7 +2,6 @@
 
 #include "dictui/DictWordEntryAddDlg.h"
 #include "dictui/LinkStatic.h"
-#include "platform/base/Utf8Text.h"
 #include "lookup/CommandIds.h"
 #include "lookup/LookupApp.h"
 #include "lookup/LookupPanels.h"
@@ -11,6 +10,7 @@
 #include "lookup/core/SpeakWord.h"
 #include "lookup/core/WindowPlacement.h"
 #include "platform/base/Path.h"
+#include "platform/base/Utf8Text.h"
 #include "platform/ui/DlgItem.h"
 #include "platform/ui/UiServices.h"
 #include "remark/dialogs/SettingsWriteError.h"

@@ -1,8 +1,8 @@
 #include "lookup/TrayIcon.h"
 
-#include "platform/base/Utf8Text.h"
 #include "lookup/LookupResources.h"
 #include "lookup/core/MenuTracking.h"
+#include "platform/base/Utf8Text.h"
 #include "platform/ui/CommandBars.h"
 #include "platform/ui/CommandTables.h"
 #include "platform/ui/WidgetText.h"

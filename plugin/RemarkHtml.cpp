@@ -1,8 +1,8 @@
 #include "plugin/RemarkHtml.h"
 
 #include "dictui/RemarkSourceSetting.h"
-#include "platform/base/Utf8Text.h"
 #include "platform/base/Path.h"
+#include "platform/base/Utf8Text.h"
 #include "platform/html/Document.h"
 #include "platform/ui/GuiThread.h"
 #include "platform/ui/MessageBoxStyle.h"

@@ -160,9 +160,8 @@ ImportResult RunDictionaryImport(const ImportRequest& request, ImportSink& sink,
     switch (result.outcome) {
     case ImportOutcome::Imported:
         result.summary = Cp936Text("\r\n导入成功！\r\n词典名:") + request.dictName +
-                         Cp936Text("\r\n文件路径:") + result.dataPath +
-                         Cp936Text("\r\n单词个数:") + Number(result.parsed) +
-                         Cp936Text("\r\n源文件编码:") + encoding;
+                         Cp936Text("\r\n文件路径:") + result.dataPath + Cp936Text("\r\n单词个数:") +
+                         Number(result.parsed) + Cp936Text("\r\n源文件编码:") + encoding;
         break;
     case ImportOutcome::LockFailed:
         result.summary =

@@ -110,7 +110,8 @@ TEST_F(WordAnalyzerDocTest, RtfOpensAsRichTextAndAFileWithAZeroByteIsRefused) {
     EXPECT_FALSE(document.OnOpenDocument(Write("zero.txt", std::string("before\0after", 12))));
     EXPECT_EQ(source.GetWholeText().str(), "H2O");
     ASSERT_EQ(services.messageBoxes.size(), 1u);
-    EXPECT_EQ(services.messageBoxes[0].text, Cp936Text("无法打开文件：它不是文本文件（含有零字节）。"));
+    EXPECT_EQ(services.messageBoxes[0].text,
+              Cp936Text("无法打开文件：它不是文本文件（含有零字节）。"));
     services.messageBoxes.clear();
 
     services.AnswerMessageBox(IDOK);

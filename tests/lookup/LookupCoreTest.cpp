@@ -1,12 +1,12 @@
 // The Qt-free rules of the look-up program: its command line, the placement record, the template
 // address, the first-run mark and the speaking of words.
-#include "platform/base/Utf8Text.h"
 #include "engine/manager/DictManager.h"
 #include "engine/support/RegistryKey.h"
 #include "lookup/LookupCommandLineInfo.h"
 #include "lookup/core/LookupStartUp.h"
 #include "lookup/core/SpeakWord.h"
 #include "lookup/core/WindowPlacement.h"
+#include "platform/base/Utf8Text.h"
 #include "platform/speech/Voices.h"
 #include "tests/support/SpeechTestSupport.h"
 #include "tests/support/TemporaryFolder.h"

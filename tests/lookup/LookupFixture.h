@@ -1,11 +1,11 @@
 #pragma once
 
 #include "FakeTrayHost.h"
-#include "platform/base/Utf8Text.h"
 #include "engine/config/DictOptions.h"
 #include "lookup/LookupApp.h"
 #include "lookup/LookupDlg.h"
 #include "lookup/LookupPanels.h"
+#include "platform/base/Utf8Text.h"
 #include "tests/support/SampleInstallationFolders.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/ui/EventWait.h"

@@ -2,10 +2,10 @@
 #include "lookup/TrayIcon.h"
 
 #include "FakeTrayHost.h"
-#include "platform/base/Utf8Text.h"
 #include "lookup/CommandIds.h"
 #include "lookup/LookupResources.h"
 #include "lookup/core/MenuTracking.h"
+#include "platform/base/Utf8Text.h"
 #include "platform/ui/CommandBars.h"
 #include "platform/ui/DlgItem.h"
 #include "platform/ui/WidgetText.h"

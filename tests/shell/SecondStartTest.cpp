@@ -65,7 +65,8 @@ TEST_F(SecondStartTest, ASecondStartThatGetsNoAnswerSaysSoAndEndsWithAFailure) {
     EXPECT_FALSE(Start({MakeFile("a.txt")}));
     EXPECT_EQ(App().ExitCode(), 1);
     ASSERT_EQ(services_.messageBoxes.size(), 1u);
-    EXPECT_EQ(services_.messageBoxes[0].text, Cp936Text("Quorin已在运行，但没有接收这次启动的请求。"));
+    EXPECT_EQ(services_.messageBoxes[0].text,
+              Cp936Text("Quorin已在运行，但没有接收这次启动的请求。"));
 }
 
 TEST(NoDisplayTest, TheProgramSaysSoAndEndsWithAFailure) {
