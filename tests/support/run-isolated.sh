@@ -7,12 +7,18 @@ mkdir -p "$folder/home" "$folder/config" "$folder/data" "$folder/cache" "$folder
 chmod 700 "$folder/runtime"
 # The program's own overrides come from the tests that need them, never from the caller.
 unset QUORIN_HOME QUORIN_CONFIG_DIR QUORIN_RUNTIME_DIR
-HOME="$folder/home" \
-XDG_CONFIG_HOME="$folder/config" \
-XDG_DATA_HOME="$folder/data" \
-XDG_CACHE_HOME="$folder/cache" \
-XDG_RUNTIME_DIR="$folder/runtime" \
-    "$@"
-status=$?
+# A program linked a moment ago can still be open for writing in a process that forked
+# meanwhile, and then cannot be started ("Text file busy", status 126): try again shortly.
+for attempt in 1 2 3 4 5; do
+    HOME="$folder/home" \
+    XDG_CONFIG_HOME="$folder/config" \
+    XDG_DATA_HOME="$folder/data" \
+    XDG_CACHE_HOME="$folder/cache" \
+    XDG_RUNTIME_DIR="$folder/runtime" \
+        "$@"
+    status=$?
+    [ $status -eq 126 ] && [ $attempt -lt 5 ] || break
+    sleep 1
+done
 rm -rf "$folder"
 exit $status
