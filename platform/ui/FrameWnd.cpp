@@ -183,6 +183,8 @@ CMDIFrameWnd::CMDIFrameWnd()
 }
 
 CMDIFrameWnd::~CMDIFrameWnd() {
+    // The window's own close in ~QWidget moves the focus, when this frame is no longer whole.
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
     // Child frames and pane views go while this frame is still whole.
     m_pViewActive = nullptr;
     for (const auto& [id, pane] : m_panes) {
