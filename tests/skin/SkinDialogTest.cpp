@@ -235,7 +235,11 @@ TEST_F(SkinDialogTest, TheSystemMenuOffersWhatTheWindowStateAllows) {
 
 namespace {
 
-TEST_F(SkinDialogTest, BadFramesDrawWhatTheyHaveAndKeepAWindowToClick) {
+// Without the shared dialog, which holds the window skin that a second load would replace.
+using BareSkinDialogTest = SkinFixture;
+
+TEST_F(BareSkinDialogTest, BadFramesDrawWhatTheyHaveAndKeepAWindowToClick) {
+    WriteBitmap("w.bmp", Distinct(64, 48));
     WriteSkin(R"(<skin><windowSkins><windowSkin><target window="Bare"/>
         <parts><part name="Top" rect="0,0,0,0"/></parts>
         <region><shape type="rectangle" rect="5,5,5,5"/></region>
