@@ -4,6 +4,7 @@
 #include "engine/support/CancelFlag.h"
 #include "platform/base/CString.h"
 
+class CDictFile;
 class QWidget;
 
 // What the main look-up dialog asks of the parts that other pieces of the program build: the top
@@ -44,4 +45,18 @@ public:
     virtual void LookUpAddOn(const CAddOnRecord& addOn, const CString& word) = 0;
     // The online browser's current address.
     virtual CString OnlineLocation() const = 0;
+
+    // The local view's copy and find dialog (the local toolbar).
+    virtual void ExecCopy() = 0;
+    virtual void ShowFindDialog() = 0;
+    // The online browser's history, reload and address (the online toolbar).
+    virtual void GoBack() = 0;
+    virtual void GoForward() = 0;
+    virtual void Refresh() = 0;
+    virtual void Navigate(const CString& address) = 0;
+    // The online page's selected text in code page 936; empty without a selection.
+    virtual CString OnlineSelectedText() const = 0;
+    // Shows one system dictionary's entry of the word in the local view (the index panel's
+    // display); false when the dictionary has no entry of exactly that word.
+    virtual bool ShowIndexEntry(CDictFile& dictionary, const CString& word) = 0;
 };
