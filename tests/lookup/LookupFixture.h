@@ -89,6 +89,17 @@ public:
         calls.push_back("addon " + addOn.m_strURL.str() + " " + word.str());
     }
     CString OnlineLocation() const override { return location; }
+    void ExecCopy() override { calls.push_back("copy"); }
+    void ShowFindDialog() override { calls.push_back("find"); }
+    void GoBack() override { calls.push_back("back"); }
+    void GoForward() override { calls.push_back("forward"); }
+    void Refresh() override { calls.push_back("refresh"); }
+    void Navigate(const CString& address) override { calls.push_back("navigate " + address.str()); }
+    CString OnlineSelectedText() const override { return {}; }
+    bool ShowIndexEntry(CDictFile&, const CString& word) override {
+        calls.push_back("entry " + word.str());
+        return true;
+    }
 
     QWidget* local = new QWidget;
     QWidget* online = new QWidget;
