@@ -175,6 +175,18 @@ void CLookupDlg::SetTopPanel(LookupTopPanel* panel) {
     OnSize(0);
 }
 
+void CLookupDlg::SetLeftPanel(LookupLeftPanel* panel) {
+    m_pLeftPanelPiece = panel;
+    if (panel != nullptr) {
+        QWidget* widget = panel->Widget();
+        widget->setParent(this);
+        SetControlId(widget, IDC_LEFT_PANEL);
+        delete m_pLeftPanel;
+        m_pLeftPanel = widget;
+    }
+    ApplyLeftPanel();
+}
+
 void CLookupDlg::SetResultViews(LookupResultViews* views) {
     m_pResultViews = views;
     if (views != nullptr) {
@@ -203,8 +215,16 @@ void CLookupDlg::ApplyLeftPanel() {
     OnRelayout();
 }
 
-void CLookupDlg::LocateInIndex(const CString&) {
-    // Nothing without a left panel, which alone knows the indexes.
+void CLookupDlg::LocateInIndex(const CString& text) {
+    if (m_pLeftPanelPiece != nullptr) {
+        m_pLeftPanelPiece->LocateWord(text);
+    }
+}
+
+void CLookupDlg::ReloadIndexLists() {
+    if (m_pLeftPanelPiece != nullptr) {
+        m_pLeftPanelPiece->ReloadIndexLists();
+    }
 }
 
 void CLookupDlg::OnRelayout() {

@@ -13,6 +13,7 @@
 
 class CLookupApp;
 class CTrayIcon;
+class LookupLeftPanel;
 class LookupResultViews;
 class LookupTopPanel;
 class QRect;
@@ -51,6 +52,7 @@ public:
     // The pieces that fill the empty places; null keeps the place.
     void SetTopPanel(LookupTopPanel* panel);
     void SetResultViews(LookupResultViews* views);
+    void SetLeftPanel(LookupLeftPanel* panel);
 
     // Sends a look-up to the source selected in the top panel (1001 without one); dropped while a
     // local look-up runs.
@@ -60,6 +62,8 @@ public:
     void LookUpWord(const CString& word);
     // The left panel scrolls to the text (nothing without the left panel).
     void LocateInIndex(const CString& text);
+    // The left panel fills its lists again (nothing without the left panel).
+    void ReloadIndexLists();
     // Shows the result area (and its toolbar) that the online flag names, hides the other.
     void ShowResultArea();
     // Shows or hides the left panel and the splitter by the left-panel flag and lays out again.
@@ -118,6 +122,7 @@ private:
     std::unique_ptr<CTrayIcon> m_pTrayIcon;
     LookupTopPanel* m_pTopPanel = nullptr;
     LookupResultViews* m_pResultViews = nullptr;
+    LookupLeftPanel* m_pLeftPanelPiece = nullptr;
     QWidget* m_pSplitter;      // 1002
     QWidget* m_pLeftPanel;     // 1207
     QWidget* m_pTopPanelWnd;   // 1208

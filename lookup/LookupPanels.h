@@ -28,6 +28,21 @@ public:
     virtual void AddToHistory(const CString& word) = 0;
     virtual void UpdateNavButtons() = 0;
     virtual void FocusWordBox() = 0;
+    // Fills the source list again from the options (after the settings sheet); selects the
+    // local dictionaries and dispatches nothing.
+    virtual void FillSourceList() = 0;
+};
+
+// The left panel (id 1207): the English and Chinese index lists.
+class LookupLeftPanel {
+public:
+    virtual ~LookupLeftPanel() = default;
+
+    virtual QWidget* Widget() = 0;
+    // Scrolls the list of the text's language so that the text's place is the top row.
+    virtual void LocateWord(const CString& text) = 0;
+    // Fills both lists again from the options' index names (after the settings sheet).
+    virtual void ReloadIndexLists() = 0;
 };
 
 // The two result areas: the local result view (in place of 1004) and the online browser.

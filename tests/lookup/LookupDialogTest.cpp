@@ -211,6 +211,21 @@ TEST_F(LookupTest, AFailedSaveIsShownAndTheModeKept) {
     EXPECT_TRUE(std::filesystem::is_directory(ConfigPath()));
 }
 
+TEST_F(LookupTest, TheLeftPanelTakesThePlaceAndFollowsTheFlag) {
+    ASSERT_TRUE(Start());
+    Dialog().LocateInIndex("ab"); // no panel yet: nothing happens
+    FakeLeftPanel panel;
+    Dialog().SetLeftPanel(&panel);
+    EXPECT_EQ(panel.widget->parentWidget(), &Dialog());
+    EXPECT_EQ(Dialog().findChild<QWidget*>("1207"), panel.widget);
+    Dialog().LocateInIndex("ab");
+    Dialog().ReloadIndexLists();
+    EXPECT_EQ(panel.calls, (std::vector<std::string>{"locate ab", "reload"}));
+    Dialog().m_bLeftPanel = false;
+    Dialog().ApplyLeftPanel();
+    EXPECT_TRUE(panel.widget->isHidden());
+}
+
 TEST_F(LookupTest, ALookUpWhileOneRunsIsDroppedForEverySource) {
     ASSERT_TRUE(Start());
     FakeTopPanel panel;

@@ -61,6 +61,7 @@ public:
     void AddToHistory(const CString& text) override { history.push_back(text); }
     void UpdateNavButtons() override { ++navUpdates; }
     void FocusWordBox() override {}
+    void FillSourceList() override {}
 
     WidthRecorder* widget = new WidthRecorder; // the dialog's child once handed in
     int source = 1001;
@@ -72,6 +73,17 @@ public:
 };
 
 // Result views whose local look-up waits until the test lets it finish (or it is cancelled).
+// Records what the window asks of its left panel.
+class FakeLeftPanel : public LookupLeftPanel {
+public:
+    QWidget* Widget() override { return widget; }
+    void LocateWord(const CString& text) override { calls.push_back("locate " + text.str()); }
+    void ReloadIndexLists() override { calls.push_back("reload"); }
+
+    QWidget* widget = new QWidget;
+    std::vector<std::string> calls;
+};
+
 class FakeResultViews : public LookupResultViews {
 public:
     QWidget* LocalView() override { return local; }
