@@ -11,6 +11,7 @@
 #include "platform/base/CodePage.h"
 
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <random>
 #include <sstream>
@@ -112,6 +113,58 @@ void BM_AnalyseText(benchmark::State& state) {
     state.counters["distinct"] = static_cast<double>(words);
 }
 BENCHMARK(BM_AnalyseText)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+// 1 MB of the generator's words separated only by spaces (argument 0), beside the same words with
+// a line break after about 80 bytes (argument 1), its bound: one run of words without any break
+// must cost what the same words cost in short runs.
+const std::string& PlainWords(bool lineBreaks) {
+    static const std::array<std::string, 2> texts = [] {
+        std::array<std::string, 2> out;
+        const std::vector<std::string> words = bench::TextWords(200000);
+        size_t line = 0;
+        for (size_t i = 0; out[0].size() < kTextBytes; ++i) {
+            const std::string& word = words[i % words.size()];
+            out[0] += word + " ";
+            out[1] += word;
+            line += word.size() + 1;
+            if (line > 80) {
+                out[1] += "\r\n";
+                line = 0;
+            } else {
+                out[1] += " ";
+            }
+        }
+        return out;
+    }();
+    return texts[lineBreaks ? 1 : 0];
+}
+
+void BM_AnalysePlainWords(benchmark::State& state) {
+    std::unique_ptr<CDictManager> manager = bench::Installation().Load();
+    if (manager->m_groups.size() != 3 || !manager->m_pPhraseFile) {
+        state.SkipWithError("the installation did not load");
+        return;
+    }
+    CDictGroupPtrArray groups;
+    for (const auto& group : manager->m_groups) {
+        groups.push_back(group.get());
+    }
+    manager->PreloadGroupDicts(groups);
+    const CString text(PlainWords(state.range(0) == 1));
+    for (auto _ : state) {
+        CancelFlag stop{0};
+        CountingSink sink;
+        AnalysisPipeline pipeline(*manager, Input(*manager), sink, stop);
+        pipeline.AnalyseText(text);
+        benchmark::DoNotOptimize(sink.shown);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.GetLength()));
+}
+BENCHMARK(BM_AnalysePlainWords)
+    ->ArgName("lineBreaks")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond);
 
 // The same stages over in-memory copies of the installation's data: the algorithm's own cost.
 class MapAnalysis {

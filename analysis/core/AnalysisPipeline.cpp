@@ -144,8 +144,11 @@ void AnalysisPipeline::TokenizeText(CString& text, WordList& words) {
 void AnalysisPipeline::MatchPhrases(const CString& text, WordList& words, WordList& run,
                                     bool phrases) {
     CPhraseFile* store = manager_.m_pPhraseFile.get();
-    while (phrases && store && run.size() >= 2) {
-        std::vector<CString> pair{run[0]->m_strWord, run[1]->m_strWord};
+    // The run is consumed from its front by an index: erasing the front per word would make a
+    // long run without line breaks quadratic.
+    size_t head = 0;
+    while (phrases && store && run.size() - head >= 2) {
+        std::vector<CString> pair{run[head]->m_strWord, run[head + 1]->m_strWord};
         std::vector<CString> candidates;
         manager_.ExpandPhraseForms(pair, 2, candidates, kMaxPhraseCandidates);
         std::unique_ptr<CWordEntry> phrase;
@@ -155,10 +158,11 @@ void AnalysisPipeline::MatchPhrases(const CString& text, WordList& words, WordLi
                 continue;
             }
             const size_t longest = flag & CPhraseFile::kWordCountMask;
-            if (longest > 2 && run.size() >= 3) {
+            const size_t left = run.size() - head;
+            if (longest > 2 && left >= 3) {
                 std::vector<CString> following;
-                for (size_t k = 2; k < std::min(longest, run.size()); ++k) {
-                    following.push_back(run[k]->m_strWord);
+                for (size_t k = 2; k < std::min(longest, left); ++k) {
+                    following.push_back(run[head + k]->m_strWord);
                 }
                 std::vector<CString> continuations;
                 manager_.ExpandPhraseForms(following, static_cast<int>(following.size()),
@@ -169,25 +173,25 @@ void AnalysisPipeline::MatchPhrases(const CString& text, WordList& words, WordLi
                     CString matched;
                     int count = 0;
                     if (store->MatchLongestPhrase(phraseWords, matched, count, flag)) {
-                        phrase = BuildPhraseEntry(text, run, count, matched);
+                        phrase = BuildPhraseEntry(text, run, head, count, matched);
                         break;
                     }
                 }
             } else if (flag & CPhraseFile::kWholePhrase) {
-                phrase = BuildPhraseEntry(text, run, 2, candidate);
+                phrase = BuildPhraseEntry(text, run, head, 2, candidate);
             }
             if (phrase) {
                 break;
             }
         }
         if (!phrase) {
-            phrase = std::move(run.front());
-            run.erase(run.begin());
+            phrase = std::move(run[head]);
+            ++head;
         }
         AppendWord(std::move(phrase), words);
     }
-    for (auto& record : run) {
-        AppendWord(std::move(record), words);
+    for (size_t k = head; k < run.size(); ++k) {
+        AppendWord(std::move(run[k]), words);
     }
     run.clear();
 }
@@ -204,15 +208,17 @@ void AnalysisPipeline::AppendWord(std::unique_ptr<CWordEntry> word, WordList& wo
 }
 
 std::unique_ptr<CWordEntry> AnalysisPipeline::BuildPhraseEntry(const CString& text, WordList& run,
-                                                               int count, const CString& phrase) {
-    const size_t words = std::clamp<size_t>(static_cast<size_t>(std::max(count, 1)), 1, run.size());
-    std::unique_ptr<CWordEntry> first = std::move(run.front());
+                                                               size_t& head, int count,
+                                                               const CString& phrase) {
+    const size_t words =
+        std::clamp<size_t>(static_cast<size_t>(std::max(count, 1)), 1, run.size() - head);
+    std::unique_ptr<CWordEntry> first = std::move(run[head]);
     const int start = first->m_nPosition - first->m_strWord.GetLength() + 1;
-    const int end = run[words - 1]->m_nPosition;
+    const int end = words == 1 ? first->m_nPosition : run[head + words - 1]->m_nPosition;
     first->m_strWord = text.Mid(start, end - start + 1);
     first->m_strMatchedWord = phrase;
     first->m_bPhrase = 1;
-    run.erase(run.begin(), run.begin() + static_cast<std::ptrdiff_t>(words));
+    head += words;
     return first;
 }
 

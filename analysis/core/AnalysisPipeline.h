@@ -79,9 +79,10 @@ public:
     void MatchPhrases(const CString& text, WordList& words, WordList& run, bool phrases);
     // Appends a record, or drops it when "IgnoreUpperCase" is set and it is all upper case.
     void AppendWord(std::unique_ptr<CWordEntry> word, WordList& words) const;
-    // Merges the first count records of the run into one phrase record and takes them out.
+    // Merges count records of the run from head on into one phrase record; head moves past them.
     static std::unique_ptr<CWordEntry> BuildPhraseEntry(const CString& text, WordList& run,
-                                                        int count, const CString& phrase);
+                                                        size_t& head, int count,
+                                                        const CString& phrase);
     // "you're" → "you" and "'re"; "It's" → "It" and "'s"; other apostrophes stay.
     static bool SplitContraction(const CString& word, std::vector<CString>& parts);
     // A contraction keeps its word; its suffix is no word to learn and is not listed.
