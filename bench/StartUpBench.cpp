@@ -1,6 +1,7 @@
 // Loading an installation, and looking the words of a text up across groups.
 #include "bench/BenchInstallation.h"
 #include "engine/config/DictGroup.h"
+#include "engine/dictionaries/DictFile.h"
 #include "engine/manager/DictManager.h"
 #include "engine/words/WordEntry.h"
 #include "tools/coverage/WordCoverage.h"
@@ -10,6 +11,7 @@
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <unordered_map>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -153,5 +155,87 @@ void BM_LookUpSampleText(benchmark::State& state) {
     RunGroupLookUps(state, *manager, groups, coverage::EnglishWords(text));
 }
 BENCHMARK(BM_LookUpSampleText)->Unit(benchmark::kMillisecond);
+
+// The analysis groups of the sample installation and the words of the licence text.
+struct SampleLookUps {
+    std::unique_ptr<CDictManager> manager = LoadInstallation(Sample().Root());
+    CDictGroupPtrArray groups;
+    std::vector<std::string> words;
+
+    SampleLookUps() {
+        manager->ParseGroupList(manager->m_options.AnalyseGroup, groups);
+        words = coverage::EnglishWords(ReadText("/usr/share/common-licenses/GPL-3"));
+        manager->PreloadGroupDicts(groups);
+    }
+    bool Loaded() const { return !groups.empty() && !words.empty(); }
+};
+
+// LookUpWordEx over the words of the licence text as the annotation looks each word up: base
+// forms found for every word, first hit only, its explanation rendered.
+void BM_LookUpWordSampleText(benchmark::State& state) {
+    SampleLookUps sample;
+    if (!sample.Loaded()) {
+        state.SkipWithError("the installation or the text did not load");
+        return;
+    }
+    std::vector<CString> words(sample.words.begin(), sample.words.end());
+    size_t found = 0;
+    for (auto _ : state) {
+        for (const CString& word : words) {
+            CWordEntryEx entry;
+            entry.m_strWord = word;
+            found +=
+                sample.manager->LookUpWordEx(entry, true, nullptr, sample.groups,
+                                             CDictManager::kDirectionEnglish, kRenderPlainTextMain);
+        }
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * words.size()));
+    state.counters["found"] =
+        static_cast<double>(found) / static_cast<double>(state.iterations() * words.size());
+}
+BENCHMARK(BM_LookUpWordSampleText)->Unit(benchmark::kMillisecond);
+
+// The bound of BM_LookUpWordSampleText: the same words found in one std::unordered_map holding
+// every headword of the same groups' dictionaries, the hit's explanation copied.
+void BM_LookUpWordMapBound(benchmark::State& state) {
+    SampleLookUps sample;
+    if (!sample.Loaded()) {
+        state.SkipWithError("the installation or the text did not load");
+        return;
+    }
+    std::unordered_map<std::string, std::string> headwords;
+    for (const CDictGroup* group : sample.groups) {
+        for (const CString& name : group->m_dictNames) {
+            CDictFile* dict = sample.manager->FindDictFile(name, CDictManager::kDirectionEnglish);
+            std::vector<std::pair<std::string_view, std::string_view>> entries;
+            if (dict != nullptr && dict->Open(true) && dict->ReadAllEntryTexts(entries)) {
+                for (const auto& [word, explanation] : entries) {
+                    headwords.emplace(word, explanation);
+                }
+            }
+            if (dict != nullptr) {
+                dict->Release(false);
+            }
+        }
+    }
+    std::vector<CString> words(sample.words.begin(), sample.words.end());
+    size_t found = 0;
+    for (auto _ : state) {
+        for (const CString& word : words) {
+            CWordEntryEx entry;
+            entry.m_strWord = word;
+            if (auto hit = headwords.find(word.str()); hit != headwords.end()) {
+                entry.m_strExplanation = CString(hit->second);
+                ++found;
+            }
+            benchmark::DoNotOptimize(entry);
+        }
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * words.size()));
+    state.counters["headwords"] = static_cast<double>(headwords.size());
+    state.counters["found"] =
+        static_cast<double>(found) / static_cast<double>(state.iterations() * words.size());
+}
+BENCHMARK(BM_LookUpWordMapBound)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -25,14 +25,15 @@ bool IndexUserClassDicts(const CDictManager& manager) {
 
 // Every hit of the entry's word and its base forms in the system dictionary or, without one, the
 // user dictionary of name. A dictionary that cannot be opened gives none.
+// firstOnly: only the first hit (the word itself, else its first base form found) is rendered.
 void CollectFromDictionary(CDictManager& manager, const CWordEntry& entry, const CString& name,
                            std::int32_t direction, bool acceptUnknownType,
-                           ExplanationRenderMode mode, CDictResultArray& hits) {
+                           ExplanationRenderMode mode, bool firstOnly, CDictResultArray& hits) {
     CDictFile* dict = acceptUnknownType ? manager.FindDictFileEx(name, direction)
                                         : manager.FindDictFile(name, direction);
     if (dict != nullptr) {
         if (dict->Open(IndexUserClassDicts(manager))) {
-            dict->CollectMatches(entry, hits, mode, true, true);
+            dict->CollectMatches(entry, hits, mode, !firstOnly, true);
         }
         dict->Release(false); // gives back only what Open took
         return;
@@ -41,17 +42,21 @@ void CollectFromDictionary(CDictManager& manager, const CWordEntry& entry, const
                                             : manager.FindUserDict(name, direction);
     if (user != nullptr) {
         if (user->Lock()) {
-            user->CollectMatches(entry, hits, mode, true, true);
+            user->CollectMatches(entry, hits, mode, !firstOnly, true);
         }
         static_cast<void>(user->Unlock()); // gives back only what Lock took
     }
 }
 
-// The walk of LookUpInGroups and LookUpInGroupsEx over groups that were already selected. The
-// caller holds the list lock shared.
+// What a walk over the groups collects: every hit of every dictionary, every hit of the first
+// dictionary with any, or only the first hit (the one-word look-ups, which keep no other).
+enum class Collect { All, FirstDictionary, FirstHit };
+
+// The walk of the look-ups over groups that were already selected. The caller holds the list
+// lock shared.
 bool WalkGroups(CDictManager& manager, const CWordEntry& entry, CWordEntryExArray& results,
                 const CancelFlag* cancel, const CDictGroupPtrArray& groups, std::int32_t direction,
-                bool collectAll, ExplanationRenderMode mode, bool acceptUnknownType) {
+                Collect collect, ExplanationRenderMode mode, bool acceptUnknownType) {
     for (CDictGroup* group : groups) {
         if (IsCancelled(cancel)) {
             break;
@@ -61,7 +66,8 @@ bool WalkGroups(CDictManager& manager, const CWordEntry& entry, CWordEntryExArra
                 break;
             }
             CDictResultArray hits;
-            CollectFromDictionary(manager, entry, name, direction, acceptUnknownType, mode, hits);
+            CollectFromDictionary(manager, entry, name, direction, acceptUnknownType, mode,
+                                  collect == Collect::FirstHit, hits);
             for (const std::unique_ptr<CDictResultEntry>& hit : hits) {
                 auto record = std::make_unique<CWordEntryEx>();
                 record->m_strWord = entry.m_strWord;
@@ -73,7 +79,7 @@ bool WalkGroups(CDictManager& manager, const CWordEntry& entry, CWordEntryExArra
                 record->m_pGroup = group;
                 results.push_back(std::move(record));
             }
-            if (!collectAll && !results.empty()) {
+            if (collect != Collect::All && !results.empty()) {
                 return true;
             }
         }
@@ -116,18 +122,32 @@ void MoveFound(Dict& dict, std::vector<CWordEntry*>& source, std::vector<CWordEn
 
 } // namespace
 
-bool CDictManager::LookUpInGroups(const CWordEntry& entry, CWordEntryExArray& results,
-                                  bool /*useBaseForms*/, const CancelFlag* cancel,
-                                  std::int32_t direction, bool collectAll, std::int32_t usage,
-                                  ExplanationRenderMode mode) {
+namespace {
+
+CDictGroupPtrArray GroupsOfUsage(const CDictGroupArray& groups, std::int32_t usage) {
     CDictGroupPtrArray selected;
-    for (const std::unique_ptr<CDictGroup>& group : m_groups) {
+    for (const std::unique_ptr<CDictGroup>& group : groups) {
         if (usage < 1 || usage > 4 || group->m_bUsage[usage - 1] != 0) {
             selected.push_back(group.get());
         }
     }
+    return selected;
+}
+
+Collect CollectOf(bool collectAll) {
+    return collectAll ? Collect::All : Collect::FirstDictionary;
+}
+
+} // namespace
+
+bool CDictManager::LookUpInGroups(const CWordEntry& entry, CWordEntryExArray& results,
+                                  bool /*useBaseForms*/, const CancelFlag* cancel,
+                                  std::int32_t direction, bool collectAll, std::int32_t usage,
+                                  ExplanationRenderMode mode) {
+    const CDictGroupPtrArray selected = GroupsOfUsage(m_groups, usage);
     std::shared_lock<std::shared_mutex> lock(m_dictListsLock);
-    return WalkGroups(*this, entry, results, cancel, selected, direction, collectAll, mode, false);
+    return WalkGroups(*this, entry, results, cancel, selected, direction, CollectOf(collectAll),
+                      mode, false);
 }
 
 bool CDictManager::LookUpInGroupsEx(const CWordEntry& entry, CWordEntryExArray& results,
@@ -135,7 +155,8 @@ bool CDictManager::LookUpInGroupsEx(const CWordEntry& entry, CWordEntryExArray& 
                                     const CDictGroupPtrArray& groups, std::int32_t direction,
                                     bool collectAll, ExplanationRenderMode mode) {
     std::shared_lock<std::shared_mutex> lock(m_dictListsLock);
-    return WalkGroups(*this, entry, results, cancel, groups, direction, collectAll, mode, true);
+    return WalkGroups(*this, entry, results, cancel, groups, direction, CollectOf(collectAll), mode,
+                      true);
 }
 
 bool CDictManager::LookUpWord(CWordEntryEx& entry, bool useBaseForms, const CancelFlag* cancel,
@@ -145,8 +166,11 @@ bool CDictManager::LookUpWord(CWordEntryEx& entry, bool useBaseForms, const Canc
     if (useBaseForms) {
         FindBaseForms(&entry);
     }
+    const CDictGroupPtrArray selected = GroupsOfUsage(m_groups, usage);
     CWordEntryExArray hits;
-    if (!LookUpInGroups(entry, hits, useBaseForms, cancel, direction, false, usage, mode)) {
+    std::shared_lock<std::shared_mutex> lock(m_dictListsLock);
+    if (!WalkGroups(*this, entry, hits, cancel, selected, direction, Collect::FirstHit, mode,
+                    false)) {
         return false;
     }
     TakeFirstHit(*hits.front(), entry);
@@ -161,7 +185,8 @@ bool CDictManager::LookUpWordEx(CWordEntryEx& entry, bool useBaseForms, const Ca
         FindBaseForms(&entry);
     }
     CWordEntryExArray hits;
-    if (!LookUpInGroupsEx(entry, hits, useBaseForms, cancel, groups, direction, false, mode)) {
+    std::shared_lock<std::shared_mutex> lock(m_dictListsLock);
+    if (!WalkGroups(*this, entry, hits, cancel, groups, direction, Collect::FirstHit, mode, true)) {
         return false;
     }
     TakeFirstHit(*hits.front(), entry);

@@ -28,6 +28,12 @@ unsigned NextUnit(const unsigned char*& text, bool fold) {
 
 int CompareUnits(const unsigned char* a, const unsigned char* b, bool fold) {
     for (;;) {
+        // Equal ASCII bytes are equal units whatever the folding: step over them at once. Each
+        // sits at a unit's start, so the comparison stays on character boundaries.
+        while (*a == *b && *a != 0 && *a < 0x80) {
+            ++a;
+            ++b;
+        }
         unsigned unitA = NextUnit(a, fold);
         unsigned unitB = NextUnit(b, fold);
         if (unitA != unitB) {
