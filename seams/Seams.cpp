@@ -1,8 +1,11 @@
 #include "seams/AddOnPageView.h"
 #include "seams/AnalyzerPane.h"
+#include "seams/CommandIds.h"
 #include "seams/MainAppServices.h"
 #include "seams/SourceView.h"
 #include "seams/WebSourceView.h"
+
+using namespace program_ids;
 
 SourceView::~SourceView() = default;
 AnalyzerFrame::~AnalyzerFrame() = default;
@@ -16,12 +19,12 @@ void MainAppServices::ShowMiniBrowser(const CString&) {}
 
 bool AnalyzerPane::Offers(UINT command) const {
     switch (command) {
-    case 32977: // annotate the whole text
-    case 33044: // annotate the selection
-    case 33059: // remove the remarks of the source
-    case 32860: // count into the history
-    case 32810: // export every page
-    case 33014: // export the ticked words
+    case ID_REMARK_ALL:       // annotate the whole text
+    case ID_REMARK_SELECTION: // annotate the selection
+    case ID_DELETE_REMARKS:   // remove the remarks of the source
+    case ID_ADD_TO_HISTORY:   // count into the history
+    case ID_EXPORT_ALL:       // export every page
+    case ID_EXPORT_SELECTED:  // export the ticked words
         return false;
     default:
         return true;

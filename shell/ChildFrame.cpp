@@ -8,10 +8,10 @@
 #include "platform/ui/UiServices.h"
 #include "platform/ui/View.h"
 #include "platform/ui/WidgetText.h"
+#include "seams/CommandIds.h"
 #include "seams/FormatNotify.h"
 #include "seams/MainAppServices.h"
 #include "seams/SourceView.h"
-#include "shell/CommandIds.h"
 #include "shell/MainApp.h"
 #include "shell/MainFrame.h"
 
@@ -25,7 +25,7 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
-using namespace shell_ids;
+using namespace program_ids;
 
 namespace {
 
@@ -321,9 +321,28 @@ void CChildFrame::MakeFormatBar(bool webEdit) {
     m_pFormatBar->addWidget(m_pFontSizeCombo);
     if (webEdit) {
         // The edit view's formatting commands, as the main window's actions (0: a separator).
-        constexpr UINT kWebFormatButtons[] = {32651, 0,     32654, 0, 32602, 32601, 32600, 0,
-                                              32603, 32604, 32605, 0, 32608, 32611, 32610, 32609,
-                                              0,     32606, 32612, 0, 32614, 32615};
+        constexpr UINT kWebFormatButtons[] = {ID_TOGGLE_BROWSE_MODE,
+                                              0,
+                                              ID_FONT_COLOR,
+                                              0,
+                                              ID_FORMAT_BOLD,
+                                              ID_FORMAT_ITALIC,
+                                              ID_FORMAT_UNDERLINE,
+                                              0,
+                                              ID_ALIGN_LEFT,
+                                              ID_ALIGN_CENTER,
+                                              ID_ALIGN_RIGHT,
+                                              0,
+                                              ID_NUMBERED_LIST,
+                                              ID_BULLETED_LIST,
+                                              ID_OUTDENT,
+                                              ID_INDENT,
+                                              0,
+                                              ID_INSERT_LINK,
+                                              ID_INSERT_IMAGE,
+                                              0,
+                                              ID_SUBSCRIPT,
+                                              ID_SUPERSCRIPT};
         if (CMainFrame* frame = m_app.GetMainFrameWnd()) {
             for (UINT id : kWebFormatButtons) {
                 if (id == 0) {

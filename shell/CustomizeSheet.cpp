@@ -4,7 +4,7 @@
 #include "platform/ui/CommandTables.h"
 #include "platform/ui/UiServices.h"
 #include "platform/ui/WidgetText.h"
-#include "shell/CommandIds.h"
+#include "seams/CommandIds.h"
 
 #include <algorithm>
 #include <set>
@@ -21,7 +21,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-using namespace shell_ids;
+using namespace program_ids;
 
 namespace {
 

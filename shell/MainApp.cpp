@@ -23,11 +23,11 @@
 #include "platform/ui/WidgetText.h"
 #include "plugin/PluginSetup.h"
 #include "seams/AnalyzerPane.h"
+#include "seams/CommandIds.h"
 #include "shell/CheckUpdateDlg.h"
 #include "shell/ChildFrame.h"
 #include "shell/Collection.h"
 #include "shell/CollectionDialogs.h"
-#include "shell/CommandIds.h"
 #include "shell/DocManagement.h"
 #include "shell/HistorySettingDlg.h"
 #include "shell/InternetShortcut.h"
@@ -47,7 +47,7 @@
 #include <QStyle>
 #include <QTimer>
 
-using namespace shell_ids;
+using namespace program_ids;
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include "platform/ui/WidgetText.h"
 #include "seams/AddOnPageView.h"
 #include "seams/AnalyzerPane.h"
+#include "seams/CommandIds.h"
 #include "seams/SourceView.h"
 #include "shell/ChildFrame.h"
-#include "shell/CommandIds.h"
 #include "shell/CustomBars.h"
 #include "shell/MainApp.h"
 #include "shell/SplashDialog.h"
@@ -41,7 +41,7 @@
 #include <QToolBar>
 #include <QUrl>
 
-using namespace shell_ids;
+using namespace program_ids;
 
 namespace {
 

@@ -1,13 +1,13 @@
 #include "shell/ShellResources.h"
 
 #include "platform/ui/CommandTables.h"
-#include "shell/CommandIds.h"
+#include "seams/CommandIds.h"
 
 #include <initializer_list>
 #include <list>
 #include <vector>
 
-using namespace shell_ids;
+using namespace program_ids;
 
 namespace {
 
@@ -43,15 +43,15 @@ constexpr MenuText kMenuTexts[] = {
     {ID_MINI_BROWSER, "Mini浏览器(&M)"},
     {ID_CUSTOMIZE, "自定义(&C)..."},
     {ID_LOOKUP_PROGRAM, "Tambel词典(&M)"},
-    {32814, "浏览词典文件(&D)"},
-    {32886, "浏览英文收集(&L)"},
-    {32976, "历史词频设置(&S)..."},
+    {ID_BROWSE_DICTIONARY, "浏览词典文件(&D)"},
+    {ID_BROWSE_COLLECTION, "浏览英文收集(&L)"},
+    {ID_HISTORY_SETTINGS, "历史词频设置(&S)..."},
     {ID_MULTI_FILE_STATISTICS, "多文件统计历史词频"},
-    {32840, "选项(&O)"},
-    {32868, "帮助主题(&C)\tF1"},
-    {33051, "下载更多词典(&D)"},
-    {32981, "检查更新(&U)"},
-    {57664, "关于 Quorin词典(&A)..."},
+    {ID_OPTIONS, "选项(&O)"},
+    {ID_HELP_TOPICS, "帮助主题(&C)\tF1"},
+    {ID_DOWNLOAD_DICTIONARIES, "下载更多词典(&D)"},
+    {ID_CHECK_UPDATES, "检查更新(&U)"},
+    {ID_APP_ABOUT, "关于 Quorin词典(&A)..."},
     {ID_ANALYSE, "分析生词"},
     {ID_ANALYSE_SELECTION, "分析选择"},
     {ID_STOP_ANALYSIS, "停止分析"},
@@ -72,21 +72,21 @@ constexpr MenuText kMenuTexts[] = {
     {ID_STOP_LOADING, "停止"},
     {ID_REFRESH, "刷新"},
     {ID_ADD_FAVORITE, "添加收藏夹"},
-    {32937, "最大(&G)"},
-    {32938, "较大(&L)"},
-    {32939, "中等(&M)"},
-    {32940, "较小(&S)"},
-    {32941, "最小(&A)"},
-    {57643, "撤消(&U)"},
-    {57635, "剪切(&T)"},
-    {57634, "复制(&C)"},
-    {57637, "粘贴(&P)"},
-    {57642, "全选(&A)"},
-    {57636, "查找(&F)..."},
-    {57641, "替换(&L)...\tCtrl+H"},
-    {32965, "标注当前单词(&W)"},
-    {32854, "查找单词列表(&D)"},
-    {32651, "浏览网页(&B)"},
+    {ID_ZOOM_FIRST, "最大(&G)"},
+    {ID_ZOOM_FIRST + 1, "较大(&L)"},
+    {ID_ZOOM_FIRST + 2, "中等(&M)"},
+    {ID_ZOOM_FIRST + 3, "较小(&S)"},
+    {ID_ZOOM_LAST, "最小(&A)"},
+    {ID_EDIT_UNDO, "撤消(&U)"},
+    {ID_EDIT_CUT, "剪切(&T)"},
+    {ID_EDIT_COPY, "复制(&C)"},
+    {ID_EDIT_PASTE, "粘贴(&P)"},
+    {ID_EDIT_SELECT_ALL, "全选(&A)"},
+    {ID_EDIT_FIND, "查找(&F)..."},
+    {ID_EDIT_REPLACE, "替换(&L)...\tCtrl+H"},
+    {ID_REMARK_CURRENT_WORD, "标注当前单词(&W)"},
+    {ID_FIND_IN_WORD_LIST, "查找单词列表(&D)"},
+    {ID_TOGGLE_BROWSE_MODE, "浏览网页(&B)"},
 };
 
 const char* TextOf(UINT id) {
@@ -153,9 +153,10 @@ void AppendAnalysisMenus(Items& items) {
 
 // Edit: the page's editing commands, find and replace, and the current word's commands.
 void AppendWebEditMenu(Items& items) {
-    Append(items, {Popup("编辑(&E)"), Cmd(57643), Sep(), Cmd(57635), Cmd(57634), Cmd(57637), Sep(),
-                   Cmd(57642), Sep(), Cmd(57636), Cmd(57641), Sep(), Cmd(32965), Cmd(32854), Sep(),
-                   Cmd(32651), End()});
+    Append(items, {Popup("编辑(&E)"), Cmd(ID_EDIT_UNDO), Sep(), Cmd(ID_EDIT_CUT), Cmd(ID_EDIT_COPY),
+                   Cmd(ID_EDIT_PASTE), Sep(), Cmd(ID_EDIT_SELECT_ALL), Sep(), Cmd(ID_EDIT_FIND),
+                   Cmd(ID_EDIT_REPLACE), Sep(), Cmd(ID_REMARK_CURRENT_WORD),
+                   Cmd(ID_FIND_IN_WORD_LIST), Sep(), Cmd(ID_TOGGLE_BROWSE_MODE), End()});
 }
 
 void AppendBrowseMenu(Items& items) {
@@ -173,11 +174,11 @@ void AppendCommonMenus(Items& items) {
     Append(items,
            {Popup("查看(&V)"), Cmd(ID_VIEW_COLLECT), Cmd(ID_VIEW_FOLDERS), Cmd(ID_VIEW_FAVORITES),
             Sep(), Cmd(ID_MINI_BROWSER), Sep(), Cmd(ID_CUSTOMIZE), End()});
-    Append(items,
-           {Popup("工具(&T)"), Cmd(32814), Cmd(32886), Cmd(32976), Cmd(ID_MULTI_FILE_STATISTICS),
-            Sep(), Cmd(ID_LOOKUP_PROGRAM), Sep(), Cmd(32840), End()});
-    Append(items,
-           {Popup("帮助(&H)"), Cmd(32868), Cmd(33051), Cmd(32981), Sep(), Cmd(57664), End()});
+    Append(items, {Popup("工具(&T)"), Cmd(ID_BROWSE_DICTIONARY), Cmd(ID_BROWSE_COLLECTION),
+                   Cmd(ID_HISTORY_SETTINGS), Cmd(ID_MULTI_FILE_STATISTICS), Sep(),
+                   Cmd(ID_LOOKUP_PROGRAM), Sep(), Cmd(ID_OPTIONS), End()});
+    Append(items, {Popup("帮助(&H)"), Cmd(ID_HELP_TOPICS), Cmd(ID_DOWNLOAD_DICTIONARIES),
+                   Cmd(ID_CHECK_UPDATES), Sep(), Cmd(ID_APP_ABOUT), End()});
 }
 
 Items MainMenu() {
@@ -232,12 +233,9 @@ constexpr ToolBarItem kStandardBar[] = {
     {ToolBarItem::Button, ID_ADD_TO_DICTIONARY},
 };
 constexpr ToolBarItem kWordBar[] = {
-    {ToolBarItem::Button, ID_LOOKUP_PROGRAM},
-    {ToolBarItem::Separator},
-    {ToolBarItem::Button, 32998},
-    {ToolBarItem::Button, 32999},
-    {ToolBarItem::Button, 33000},
-    {ToolBarItem::Button, 33001},
+    {ToolBarItem::Button, ID_LOOKUP_PROGRAM},    {ToolBarItem::Separator},
+    {ToolBarItem::Button, ID_CAPTURE_FIRST},     {ToolBarItem::Button, ID_CAPTURE_FIRST + 1},
+    {ToolBarItem::Button, ID_CAPTURE_FIRST + 2}, {ToolBarItem::Button, ID_CAPTURE_LAST},
 };
 constexpr ToolBarItem kBrowserBar[] = {
     {ToolBarItem::Button, ID_GO_BACK},
@@ -283,10 +281,10 @@ constexpr CommandString kStrings[] = {
     {ID_CUSTOMIZE, "自定义工具栏、快捷键和屏幕提示\n自定义"},
     {ID_SHOW_HIDE, "显示/隐藏Quorin词典\n显示/隐藏Quorin词典"},
     {ID_LOOKUP_PROGRAM, "启动Tambel词典\nTambel词典"},
-    {32998, "关闭屏幕取词\n关闭取词"},
-    {32999, "鼠标悬停取词\n鼠标取词"},
-    {33000, "按住Ctrl键取词\nCtrl取词"},
-    {33001, "按住Shift键取词\nShift取词"},
+    {ID_CAPTURE_FIRST, "关闭屏幕取词\n关闭取词"},
+    {ID_CAPTURE_FIRST + 1, "鼠标悬停取词\n鼠标取词"},
+    {ID_CAPTURE_FIRST + 2, "按住Ctrl键取词\nCtrl取词"},
+    {ID_CAPTURE_LAST, "按住Shift键取词\nShift取词"},
     {ID_ANALYSE, "分析全文的生词\n分析生词"},
     {ID_ANALYSE_SELECTION, "分析选择文本的生词\n分析选择"},
     {ID_STOP_ANALYSIS, "停止分析生词\n停止分析"},
@@ -312,21 +310,21 @@ constexpr CommandString kStrings[] = {
     {ID_READ_PAUSE, "暂停\n暂停"},
     {ID_READ_STOP, "停止朗读\n停止"},
     {ID_CLOSE_FRAME, "关闭\n关闭"},
-    {32814, "浏览或编辑用户词典\n浏览词典文件"},
-    {32886, "浏览英文收集\n浏览英文收集"},
-    {32976, "历史词频设置\n历史词频设置"},
+    {ID_BROWSE_DICTIONARY, "浏览或编辑用户词典\n浏览词典文件"},
+    {ID_BROWSE_COLLECTION, "浏览英文收集\n浏览英文收集"},
+    {ID_HISTORY_SETTINGS, "历史词频设置\n历史词频设置"},
     {ID_MULTI_FILE_STATISTICS, "多文件统计历史词频\n多文件统计历史词频"},
-    {32840, "选项\n选项"},
-    {32868, "帮助主题\n帮助主题"},
-    {33051, "下载更多词典\n下载更多词典"},
-    {32981, "检查更新\n检查更新"},
-    {57664, "关于 Quorin词典\n关于"},
+    {ID_OPTIONS, "选项\n选项"},
+    {ID_HELP_TOPICS, "帮助主题\n帮助主题"},
+    {ID_DOWNLOAD_DICTIONARIES, "下载更多词典\n下载更多词典"},
+    {ID_CHECK_UPDATES, "检查更新\n检查更新"},
+    {ID_APP_ABOUT, "关于 Quorin词典\n关于"},
 };
 
 constexpr Accelerator kAccelerators[] = {
-    {ID_NEW_SPLIT, "Ctrl+N"}, {ID_OPEN_SPLIT, "Ctrl+O"}, {ID_CLOSE_FRAME, "Ctrl+W"},
-    {ID_FILE_SAVE, "Ctrl+S"}, {ID_FILE_PRINT, "Ctrl+P"}, {32868, "F1"},
-    {57641, "Ctrl+H"},
+    {ID_NEW_SPLIT, "Ctrl+N"},    {ID_OPEN_SPLIT, "Ctrl+O"}, {ID_CLOSE_FRAME, "Ctrl+W"},
+    {ID_FILE_SAVE, "Ctrl+S"},    {ID_FILE_PRINT, "Ctrl+P"}, {ID_HELP_TOPICS, "F1"},
+    {ID_EDIT_REPLACE, "Ctrl+H"},
 };
 
 } // namespace
@@ -348,7 +346,8 @@ void RegisterShellResources() {
     tables.AddMenu(ID_OPEN_SPLIT,
                    Keep({Cmd(ID_OPEN_TEXT), Cmd(ID_OPEN_WEB_BROWSE), Cmd(ID_OPEN_WEB_EDIT)}));
     tables.AddMenu(ID_FONT_SIZE,
-                   Keep({Cmd(32937), Cmd(32938), Cmd(32939), Cmd(32940), Cmd(32941)}));
+                   Keep({Cmd(ID_ZOOM_FIRST), Cmd(ID_ZOOM_FIRST + 1), Cmd(ID_ZOOM_FIRST + 2),
+                         Cmd(ID_ZOOM_FIRST + 3), Cmd(ID_ZOOM_LAST)}));
     tables.AddToolBar(IDR_MAINFRAME, kStandardBar);
     tables.AddToolBar(IDR_TOOLBAR_WORD, kWordBar);
     tables.AddToolBar(IDR_TOOLBAR_BROWSER, kBrowserBar);

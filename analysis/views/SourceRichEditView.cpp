@@ -13,6 +13,7 @@
 #include "platform/ui/WidgetText.h"
 #include "remark/dialogs/DialogWordRemark.h"
 #include "remark/textview/TextViewRemarks.h"
+#include "seams/CommandIds.h"
 #include "seams/FormatNotify.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -28,28 +29,10 @@
 #include <QTextFrame>
 #include <QVBoxLayout>
 
+using namespace program_ids;
+
 namespace {
 
-constexpr UINT kEditUndo = 57643;
-constexpr UINT kEditRedo = 57644;
-constexpr UINT kEditCut = 57635;
-constexpr UINT kEditCopy = 57634;
-constexpr UINT kEditPaste = 57637;
-constexpr UINT kEditSelectAll = 57642;
-constexpr UINT kEditFind = 57636;
-constexpr UINT kEditRepeat = 57640;
-constexpr UINT kEditReplace = 57641;
-constexpr UINT kFindInWordList = 32854;
-constexpr UINT kAddToDictionary = 32970;
-constexpr UINT kRemarkCurrentWord = 32965;
-constexpr UINT kColorRemark = 32951;
-constexpr UINT kSubscript = 32614;
-constexpr UINT kSuperscript = 32615;
-constexpr UINT kFontName = 32652;
-constexpr UINT kFontSize = 32653;
-constexpr UINT kFontColor = 32654;
-constexpr UINT kFilePrint = 57607;
-constexpr UINT kFilePrintPreview = 57609;
 constexpr int kRightIndentTwips = 512;
 
 // The editor of the view: pastes plain text and RTF only, through the RTF reader.
@@ -187,15 +170,15 @@ CSourceRichEditView::CSourceRichEditView()
     connect(m_pEdit, &QTextEdit::customContextMenuRequested, this,
             [this](QPoint at) { ShowContextMenu(m_pEdit->viewport()->mapToGlobal(at)); });
 
-    MapCommand(kFindInWordList, &CSourceRichEditView::OnFindInWordList);
-    MapCommand(kRemarkCurrentWord, &CSourceRichEditView::OnRemarkCurrentWord);
-    MapUpdate(kRemarkCurrentWord, &CSourceRichEditView::OnUpdateRemarkCurrentWord);
-    MapCommand(kSubscript, &CSourceRichEditView::OnSubscript);
-    MapCommand(kSuperscript, &CSourceRichEditView::OnSuperscript);
-    MapUpdate(kSubscript, &CSourceRichEditView::OnUpdateSubscript);
-    MapUpdate(kSuperscript, &CSourceRichEditView::OnUpdateSuperscript);
-    MapCommand(kFontColor, &CSourceRichEditView::OnFontColor);
-    for (const UINT box : {kFontName, kFontSize}) {
+    MapCommand(ID_FIND_IN_WORD_LIST, &CSourceRichEditView::OnFindInWordList);
+    MapCommand(ID_REMARK_CURRENT_WORD, &CSourceRichEditView::OnRemarkCurrentWord);
+    MapUpdate(ID_REMARK_CURRENT_WORD, &CSourceRichEditView::OnUpdateRemarkCurrentWord);
+    MapCommand(ID_SUBSCRIPT, &CSourceRichEditView::OnSubscript);
+    MapCommand(ID_SUPERSCRIPT, &CSourceRichEditView::OnSuperscript);
+    MapUpdate(ID_SUBSCRIPT, &CSourceRichEditView::OnUpdateSubscript);
+    MapUpdate(ID_SUPERSCRIPT, &CSourceRichEditView::OnUpdateSuperscript);
+    MapCommand(ID_FONT_COLOR, &CSourceRichEditView::OnFontColor);
+    for (const UINT box : {ID_FONT_NAME_BOX, ID_FONT_SIZE_BOX}) {
         MapNotifyOf<NMCHARFORMAT>(kNotifySetCharFormat, box,
                                   [this](const NMCHARFORMAT& record, LRESULT& result) {
                                       ApplyCharFormat(record);
@@ -203,25 +186,25 @@ CSourceRichEditView::CSourceRichEditView()
                                       return true;
                                   });
     }
-    MapNotifyOf<NMCHARFORMAT>(kNotifyGetCharFormat, kFontSize,
+    MapNotifyOf<NMCHARFORMAT>(kNotifyGetCharFormat, ID_FONT_SIZE_BOX,
                               [this](const NMCHARFORMAT& record, LRESULT& result) {
                                   GetCharFormat(record);
                                   result = 1;
                                   return true;
                               });
-    MapCommand(kEditFind, &CSourceRichEditView::OnEditFind);
-    MapCommand(kEditReplace, &CSourceRichEditView::OnEditReplace);
-    MapCommand(kEditRepeat, &CSourceRichEditView::OnEditRepeat);
-    MapCommand(kEditUndo, &CSourceRichEditView::OnEditUndo);
-    MapUpdate(kEditUndo, [this](CCmdUI* cmdUI) { cmdUI->Enable(m_pBuffer->canUndo()); });
-    MapCommand(kEditRedo, &CSourceRichEditView::OnEditRedo);
-    MapUpdate(kEditRedo, [this](CCmdUI* cmdUI) { cmdUI->Enable(m_pBuffer->canRedo()); });
-    MapCommand(kEditCut, [this] { m_pEdit->cut(); });
-    MapCommand(kEditCopy, [this] { m_pEdit->copy(); });
-    MapCommand(kEditPaste, [this] { m_pEdit->paste(); });
-    MapCommand(kEditSelectAll, [this] { m_pBuffer->setSelection(0, -1); });
-    MapCommand(kFilePrint, &CSourceRichEditView::OnFilePrint);
-    MapCommand(kFilePrintPreview, &CSourceRichEditView::OnFilePrintPreview);
+    MapCommand(ID_EDIT_FIND, &CSourceRichEditView::OnEditFind);
+    MapCommand(ID_EDIT_REPLACE, &CSourceRichEditView::OnEditReplace);
+    MapCommand(ID_EDIT_REPEAT, &CSourceRichEditView::OnEditRepeat);
+    MapCommand(ID_EDIT_UNDO, &CSourceRichEditView::OnEditUndo);
+    MapUpdate(ID_EDIT_UNDO, [this](CCmdUI* cmdUI) { cmdUI->Enable(m_pBuffer->canUndo()); });
+    MapCommand(ID_EDIT_REDO, &CSourceRichEditView::OnEditRedo);
+    MapUpdate(ID_EDIT_REDO, [this](CCmdUI* cmdUI) { cmdUI->Enable(m_pBuffer->canRedo()); });
+    MapCommand(ID_EDIT_CUT, [this] { m_pEdit->cut(); });
+    MapCommand(ID_EDIT_COPY, [this] { m_pEdit->copy(); });
+    MapCommand(ID_EDIT_PASTE, [this] { m_pEdit->paste(); });
+    MapCommand(ID_EDIT_SELECT_ALL, [this] { m_pBuffer->setSelection(0, -1); });
+    MapCommand(ID_FILE_PRINT, &CSourceRichEditView::OnFilePrint);
+    MapCommand(ID_FILE_PRINT_PREVIEW, &CSourceRichEditView::OnFilePrintPreview);
 }
 
 CSourceRichEditView::~CSourceRichEditView() {
@@ -274,7 +257,7 @@ bool CSourceRichEditView::eventFilter(QObject* watched, QEvent* event) {
             const auto* key = static_cast<QKeyEvent*>(event);
             const bool control = (key->modifiers() & Qt::ControlModifier) != 0;
             if (control && key->key() == Qt::Key_F) {
-                RouteCommand(kEditFind);
+                RouteCommand(ID_EDIT_FIND);
                 return true;
             }
             if (control && key->key() == Qt::Key_R) {
@@ -666,22 +649,22 @@ void CSourceRichEditView::ShowContextMenu(QPoint globalPosition) {
         UINT id;
         const char* text;
     } items[] = {
-        {kEditUndo, "撤消(&U)"},
+        {ID_EDIT_UNDO, "撤消(&U)"},
         {0, nullptr},
-        {kEditCut, "剪切(&T)"},
-        {kEditCopy, "复制(&C)"},
-        {kEditPaste, "粘贴(&P)"},
+        {ID_EDIT_CUT, "剪切(&T)"},
+        {ID_EDIT_COPY, "复制(&C)"},
+        {ID_EDIT_PASTE, "粘贴(&P)"},
         {0, nullptr},
-        {kEditSelectAll, "全选(&A)"},
+        {ID_EDIT_SELECT_ALL, "全选(&A)"},
         {0, nullptr},
-        {kEditFind, "查找...\tCtrl+F(&F)"},
-        {kEditRepeat, "查找下一个\tF3(&N)"},
-        {kFindInWordList, "查找单词列表\tCtrl+D(&D)"},
-        {kEditReplace, "替换(&R)..."},
+        {ID_EDIT_FIND, "查找...\tCtrl+F(&F)"},
+        {ID_EDIT_REPEAT, "查找下一个\tF3(&N)"},
+        {ID_FIND_IN_WORD_LIST, "查找单词列表\tCtrl+D(&D)"},
+        {ID_EDIT_REPLACE, "替换(&R)..."},
         {0, nullptr},
-        {kAddToDictionary, "添加到词典(&D)"},
-        {kRemarkCurrentWord, "标注当前单词(&W)"},
-        {kColorRemark, "颜色标注(&O)"},
+        {ID_ADD_TO_DICTIONARY, "添加到词典(&D)"},
+        {ID_REMARK_CURRENT_WORD, "标注当前单词(&W)"},
+        {ID_COLOR_REMARK, "颜色标注(&O)"},
     };
     QMenu menu(this);
     for (const auto& item : items) {
@@ -691,7 +674,7 @@ void CSourceRichEditView::ShowContextMenu(QPoint globalPosition) {
         }
         QAction* action = menu.addAction(QString::fromUtf8(item.text));
         const UINT id = item.id;
-        action->setEnabled(HasCommandHandler(id) && (id != kEditUndo || m_pBuffer->canUndo()));
+        action->setEnabled(HasCommandHandler(id) && (id != ID_EDIT_UNDO || m_pBuffer->canUndo()));
         connect(action, &QAction::triggered, this, [this, id] { RouteCommand(id); });
     }
     menu.exec(globalPosition);

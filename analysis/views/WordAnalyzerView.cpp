@@ -20,11 +20,14 @@
 #include "remark/dialogs/RemarkRuns.h"
 #include "remark/dialogs/RemarkSettingDialog.h"
 #include "remark/dialogs/RemarkWaitDlg.h"
+#include "seams/CommandIds.h"
 #include "seams/WebSourceView.h"
 
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+using namespace program_ids;
 
 namespace {
 
@@ -308,17 +311,17 @@ CRemarkWaitDlg* CWordAnalyzerView::RemarkWaitDialog() const {
 
 bool CWordAnalyzerView::Offers(UINT command) const {
     switch (command) {
-    case 32977: // annotate the whole text
-    case 33044: // annotate the selection
+    case ID_REMARK_ALL:       // annotate the whole text
+    case ID_REMARK_SELECTION: // annotate the selection
         return (GetRichSource() != nullptr || GetWebSource() != nullptr) &&
                m_services.manager != nullptr && m_services.remarking != nullptr &&
                m_services.remarkGroups != nullptr && RemarkWaitDialog() != nullptr;
-    case 33059: // the upper view removes its remarks
+    case ID_DELETE_REMARKS: // the upper view removes its remarks
         return GetSourceView() != nullptr;
-    case 32860: // count into the history
+    case ID_ADD_TO_HISTORY: // count into the history
         return CanAddToHistory();
-    case 32810: // export every page
-    case 33014: // export the ticked words
+    case ID_EXPORT_ALL:      // export every page
+    case ID_EXPORT_SELECTED: // export the ticked words
         return true;
     default:
         return AnalyzerPane::Offers(command);
@@ -427,13 +430,14 @@ void CWordAnalyzerView::ExportAllLists(int selectedOnly) {
 
 void CWordAnalyzerView::RemarkSource(int selection) {
     // A web view runs the settings, the wait dialog and its engine itself.
-    if (WebSourceView* web = GetWebSource(); web != nullptr && Offers(32977) && !IsRemarking()) {
+    if (WebSourceView* web = GetWebSource();
+        web != nullptr && Offers(ID_REMARK_ALL) && !IsRemarking()) {
         web->RemarkSource(selection);
         return;
     }
     CSourceRichEditView* source = GetRichSource();
     CRemarkWaitDlg* wait = RemarkWaitDialog();
-    if (!Offers(32977) || source == nullptr || wait == nullptr || IsRemarking()) {
+    if (!Offers(ID_REMARK_ALL) || source == nullptr || wait == nullptr || IsRemarking()) {
         return;
     }
     bool& remarking = *m_services.remarking;

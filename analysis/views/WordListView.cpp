@@ -10,6 +10,7 @@
 #include "platform/ui/CListCtrl.h"
 #include "platform/ui/DlgItem.h"
 #include "platform/ui/WidgetText.h"
+#include "seams/CommandIds.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -18,23 +19,11 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+using namespace program_ids;
+
 namespace {
 
 constexpr int kListId = 1035;
-constexpr UINT kPageSizeCombo = 32773;
-constexpr UINT kFirstPage = 32774;
-constexpr UINT kPreviousPage = 32775;
-constexpr UINT kNextPage = 32776;
-constexpr UINT kLastPage = 32777;
-constexpr UINT kProperties = 32872;
-constexpr UINT kFindSource = 32853;
-constexpr UINT kCheck = 32869;
-constexpr UINT kUncheck = 32871;
-constexpr UINT kCheckAll = 32876;
-constexpr UINT kRemarkChecked = 32874;
-constexpr UINT kAddChecked = 32815;
-constexpr UINT kExportChecked = 32809;
-constexpr UINT kSelectAll = 32818;
 constexpr COLORREF kEvenRowColor = 0xF9F7F0;
 constexpr COLORREF kOddRowColor = 0xFFFFFF;
 // The status control is at least this wide, as the toolbar's own control was.
@@ -80,7 +69,7 @@ CWordListView::CWordListView()
     m_pToolBar->addWidget(new QLabel(QString::fromUtf8("每页条数"), m_pToolBar));
     m_pPageSizeCombo->setEditable(true);
     m_pPageSizeCombo->setFixedWidth(120);
-    SetControlId(m_pPageSizeCombo, static_cast<int>(kPageSizeCombo));
+    SetControlId(m_pPageSizeCombo, static_cast<int>(ID_PAGE_SIZE_BOX));
     for (const char* size : {"25", "50", "100", "200", "[全部]"}) {
         m_pPageSizeCombo->addItem(QString::fromUtf8(size));
     }
@@ -90,10 +79,10 @@ CWordListView::CWordListView()
         UINT id;
         const char* text;
         void (CWordListView::*handler)();
-    } buttons[] = {{kFirstPage, "|<", &CWordListView::OnFirstPage},
-                   {kPreviousPage, "<", &CWordListView::OnPreviousPage},
-                   {kNextPage, ">", &CWordListView::OnNextPage},
-                   {kLastPage, ">|", &CWordListView::OnLastPage}};
+    } buttons[] = {{ID_FIRST_PAGE, "|<", &CWordListView::OnFirstPage},
+                   {ID_PREVIOUS_PAGE, "<", &CWordListView::OnPreviousPage},
+                   {ID_NEXT_PAGE, ">", &CWordListView::OnNextPage},
+                   {ID_LAST_PAGE, ">|", &CWordListView::OnLastPage}};
     for (const auto& button : buttons) {
         QAction* action = m_pToolBar->addAction(QString::fromUtf8(button.text));
         action->setObjectName(ControlName(static_cast<int>(button.id)));
@@ -101,7 +90,7 @@ CWordListView::CWordListView()
         MapCommand(button.id, button.handler);
     }
     m_pStatus->setMinimumWidth(kStatusMinimumWidth);
-    SetControlId(m_pStatus, 32778);
+    SetControlId(m_pStatus, ID_WORD_LIST_STATUS);
     m_pToolBar->addWidget(m_pStatus);
     SetStatus(-1, 0, 0, 0);
 
@@ -124,23 +113,23 @@ CWordListView::CWordListView()
     connect(m_pList, &CListCtrl::rowRightClicked, this,
             [this](int row, QPoint at) { OnContextMenu(row, at); });
 
-    MapCommand(kPageSizeCombo, &CWordListView::OnPageSizeChanged);
-    MapCommand(kProperties, &CWordListView::OnProperties);
-    MapCommand(kFindSource, &CWordListView::OnFindSource);
-    MapCommand(kCheck, &CWordListView::OnCheckSelected);
-    MapCommand(kUncheck, &CWordListView::OnUncheckSelected);
-    MapCommand(kCheckAll, &CWordListView::OnCheckAll);
-    MapCommand(kSelectAll, &CWordListView::OnSelectAll);
-    MapCommand(kRemarkChecked, &CWordListView::OnRemarkChecked);
-    MapCommand(kAddChecked, &CWordListView::OnAddCheckedToDictionary);
-    MapCommand(kExportChecked, &CWordListView::OnExport);
-    for (const UINT id : {kProperties, kFindSource, kCheck, kUncheck}) {
+    MapCommand(ID_PAGE_SIZE_BOX, &CWordListView::OnPageSizeChanged);
+    MapCommand(ID_WORD_PROPERTIES, &CWordListView::OnProperties);
+    MapCommand(ID_FIND_SOURCE, &CWordListView::OnFindSource);
+    MapCommand(ID_CHECK_WORDS, &CWordListView::OnCheckSelected);
+    MapCommand(ID_UNCHECK_WORDS, &CWordListView::OnUncheckSelected);
+    MapCommand(ID_CHECK_ALL_WORDS, &CWordListView::OnCheckAll);
+    MapCommand(ID_SELECT_ALL_WORDS, &CWordListView::OnSelectAll);
+    MapCommand(ID_REMARK_CHECKED, &CWordListView::OnRemarkChecked);
+    MapCommand(ID_ADD_CHECKED, &CWordListView::OnAddCheckedToDictionary);
+    MapCommand(ID_EXPORT_CHECKED, &CWordListView::OnExport);
+    for (const UINT id : {ID_WORD_PROPERTIES, ID_FIND_SOURCE, ID_CHECK_WORDS, ID_UNCHECK_WORDS}) {
         MapUpdate(id, &CWordListView::UpdateUi);
     }
-    MapUpdate(kRemarkChecked, [this](CCmdUI* cmdUI) {
+    MapUpdate(ID_REMARK_CHECKED, [this](CCmdUI* cmdUI) {
         cmdUI->Enable(m_pHost && m_pHost->CanRemarkWords() && !CheckedItems().empty());
     });
-    MapUpdate(kAddChecked, [this](CCmdUI* cmdUI) {
+    MapUpdate(ID_ADD_CHECKED, [this](CCmdUI* cmdUI) {
         cmdUI->Enable(m_pHost && m_pHost->CanAddToDictionary() && !CheckedItems().empty());
     });
 }
@@ -538,14 +527,15 @@ void CWordListView::OnContextMenu(int row, QPoint globalPosition) {
         const char* text;
         bool enabled;
     } items[] = {
-        {kProperties, "查看(&P)", hasSelection},
-        {kFindSource, "查找原文(&O)", hasSelection},
-        {kCheck, "选中(&C)", hasSelection},
-        {kUncheck, "取消选中(U)", hasSelection},
-        {kCheckAll, "选中全部(&L)", true},
-        {kRemarkChecked, "标注选中(&M)", hasChecked && m_pHost && m_pHost->CanRemarkWords()},
-        {kAddChecked, "添加选中到词典(&A)", hasChecked && m_pHost && m_pHost->CanAddToDictionary()},
-        {kExportChecked, "导出选中(&E)", true},
+        {ID_WORD_PROPERTIES, "查看(&P)", hasSelection},
+        {ID_FIND_SOURCE, "查找原文(&O)", hasSelection},
+        {ID_CHECK_WORDS, "选中(&C)", hasSelection},
+        {ID_UNCHECK_WORDS, "取消选中(U)", hasSelection},
+        {ID_CHECK_ALL_WORDS, "选中全部(&L)", true},
+        {ID_REMARK_CHECKED, "标注选中(&M)", hasChecked && m_pHost && m_pHost->CanRemarkWords()},
+        {ID_ADD_CHECKED, "添加选中到词典(&A)",
+         hasChecked && m_pHost && m_pHost->CanAddToDictionary()},
+        {ID_EXPORT_CHECKED, "导出选中(&E)", true},
     };
     QMenu menu(this);
     for (const auto& item : items) {

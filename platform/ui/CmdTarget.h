@@ -149,10 +149,22 @@ private:
 };
 
 // Command ids of the framework's own commands.
-inline constexpr UINT ID_FILE_NEW = 0xE100;       // 57600
-inline constexpr UINT ID_FILE_OPEN = 0xE101;      // 57601
-inline constexpr UINT ID_FILE_CLOSE = 0xE102;     // 57602
-inline constexpr UINT ID_FILE_SAVE = 0xE103;      // 57603
-inline constexpr UINT ID_FILE_SAVE_AS = 0xE104;   // 57604
-inline constexpr UINT ID_FILE_MRU_FILE1 = 0xE110; // 57616, first of the recent-file commands
-inline constexpr UINT ID_FILE_MRU_LAST = 0xE11F;  // last of the sixteen recent-file commands
+inline constexpr UINT ID_FILE_NEW = 0xE100;           // 57600
+inline constexpr UINT ID_FILE_OPEN = 0xE101;          // 57601
+inline constexpr UINT ID_FILE_CLOSE = 0xE102;         // 57602
+inline constexpr UINT ID_FILE_SAVE = 0xE103;          // 57603
+inline constexpr UINT ID_FILE_SAVE_AS = 0xE104;       // 57604
+inline constexpr UINT ID_FILE_MRU_FILE1 = 0xE110;     // 57616, first of the recent-file commands
+inline constexpr UINT ID_FILE_MRU_LAST = 0xE11F;      // last of the sixteen recent-file commands
+inline constexpr UINT ID_FILE_PRINT_SETUP = 0xE106;   // 57606
+inline constexpr UINT ID_FILE_PRINT = 0xE107;         // 57607
+inline constexpr UINT ID_FILE_PRINT_PREVIEW = 0xE109; // 57609
+inline constexpr UINT ID_EDIT_COPY = 0xE122;          // 57634
+inline constexpr UINT ID_EDIT_CUT = 0xE123;           // 57635
+inline constexpr UINT ID_EDIT_FIND = 0xE124;          // 57636
+inline constexpr UINT ID_EDIT_PASTE = 0xE125;         // 57637
+inline constexpr UINT ID_EDIT_REPEAT = 0xE128;        // 57640
+inline constexpr UINT ID_EDIT_REPLACE = 0xE129;       // 57641
+inline constexpr UINT ID_EDIT_SELECT_ALL = 0xE12A;    // 57642
+inline constexpr UINT ID_EDIT_UNDO = 0xE12B;          // 57643
+inline constexpr UINT ID_EDIT_REDO = 0xE12C;          // 57644

@@ -66,6 +66,9 @@ public:
     const std::map<UINT, const char*>& Shortcuts() const { return shortcuts_; }
     // The text of the first menu item with that id, or null.
     const char* MenuText(UINT id) const;
+    // Every menu and toolbar table, by resource id.
+    const std::map<UINT, std::span<const MenuItem>>& Menus() const { return menus_; }
+    const std::map<UINT, std::span<const ToolBarItem>>& ToolBars() const { return toolBars_; }
 
 private:
     std::map<UINT, std::span<const MenuItem>> menus_;

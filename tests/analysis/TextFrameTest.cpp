@@ -10,8 +10,8 @@
 #include "platform/ui/CommandBars.h"
 #include "platform/ui/DlgItem.h"
 #include "remark/dialogs/RemarkWaitDlg.h"
+#include "seams/CommandIds.h"
 #include "shell/ChildFrame.h"
-#include "shell/CommandIds.h"
 
 #include <algorithm>
 
@@ -25,11 +25,7 @@
 namespace shell_test {
 namespace {
 
-using namespace shell_ids;
-
-constexpr UINT kRemarkCurrentWord = 32965;
-constexpr UINT kRemarkChecked = 32874;
-constexpr UINT kAddChecked = 32815;
+using namespace program_ids;
 
 void Press(QDialog& dialog, int id) {
     qobject_cast<QAbstractButton*>(GetDlgItem(&dialog, id))->click();
@@ -103,9 +99,9 @@ TEST_F(TextFrameTest, AnnotatingTheWholeTextShowsTheResultOnceAtTheEnd) {
 TEST_F(TextFrameTest, CtrlRAnnotatesTheWordAtTheCaretAfterTheWordDialog) {
     StartWithText("An apple  tree.");
     Source().GetBuffer().setSelection(9, 9); // between the two blanks
-    EXPECT_FALSE(Enabled(kRemarkCurrentWord));
+    EXPECT_FALSE(Enabled(ID_REMARK_CURRENT_WORD));
     Source().GetBuffer().setSelection(5, 5);
-    EXPECT_TRUE(Enabled(kRemarkCurrentWord));
+    EXPECT_TRUE(Enabled(ID_REMARK_CURRENT_WORD));
     services_.HandleDialog([](QDialog& word) {
         qobject_cast<QPlainTextEdit*>(GetDlgItem(&word, 1154))->setPlainText("fruit");
         Press(word, IDOK);
@@ -154,17 +150,17 @@ TEST_F(TextFrameTest, AnalysingFillsThePagesAndTheirCommandsActOnTheCheckedWords
     Child().SetActiveView(page);
     // A page carries the document's commands.
     EXPECT_TRUE(Enabled(ID_FILE_SAVE));
-    EXPECT_TRUE(Enabled(kRemarkChecked));
-    EXPECT_TRUE(Enabled(kAddChecked));
+    EXPECT_TRUE(Enabled(ID_REMARK_CHECKED));
+    EXPECT_TRUE(Enabled(ID_ADD_CHECKED));
     services_.HandleDialog([](QDialog& style) { Press(style, IDOK); });
-    Run(kRemarkChecked);
+    Run(ID_REMARK_CHECKED);
     EXPECT_FALSE(App().m_bRemarking);
     EXPECT_NE(SourceText().find("apple["), std::string::npos) << SourceText();
     EXPECT_EQ(SourceText().find("tree["), std::string::npos) << SourceText();
 
     auto* addDialog = MainAppServices::DialogAs<CDictWordEntryAddDlg>(App().m_pAddWordDlg);
     ASSERT_NE(addDialog, nullptr);
-    Run(kAddChecked);
+    Run(ID_ADD_CHECKED);
     EXPECT_TRUE(addDialog->isVisible());
     EXPECT_EQ(list->GetItemText(apple, 5).str(),
               Cp936Text("标注").str() + "|" + Cp936Text("词典").str() + "|--");

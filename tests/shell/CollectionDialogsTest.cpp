@@ -8,7 +8,7 @@
 #include "platform/ui/CommandBars.h"
 #include "platform/ui/DlgItem.h"
 #include "platform/ui/DocTemplate.h"
-#include "shell/CommandIds.h"
+#include "seams/CommandIds.h"
 
 #include <QAbstractButton>
 #include <QDockWidget>
@@ -16,7 +16,7 @@
 namespace shell_test {
 namespace {
 
-using namespace shell_ids;
+using namespace program_ids;
 
 std::string Bytes(std::initializer_list<int> values) {
     std::string bytes;

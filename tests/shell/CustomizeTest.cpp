@@ -2,8 +2,8 @@
 // (35001) on the running program.
 #include "ShellFixture.h"
 #include "platform/ui/CommandBars.h"
+#include "seams/CommandIds.h"
 #include "shell/BarCustomization.h"
-#include "shell/CommandIds.h"
 #include "shell/CustomBars.h"
 #include "shell/CustomizeSheet.h"
 #include "shell/ShellResources.h"
@@ -26,7 +26,7 @@
 namespace shell_test {
 namespace {
 
-using namespace shell_ids;
+using namespace program_ids;
 
 constexpr UINT kToolBars[] = {IDR_MAINFRAME, IDR_TOOLBAR_WORD, IDR_TOOLBAR_BROWSER};
 

@@ -5,7 +5,7 @@
 #include "platform/ui/CListCtrl.h"
 #include "platform/ui/CommandBars.h"
 #include "platform/ui/DlgItem.h"
-#include "shell/CommandIds.h"
+#include "seams/CommandIds.h"
 #include "tests/support/ProcessHelpers.h"
 
 #include <QAbstractButton>
@@ -13,7 +13,7 @@
 namespace shell_test {
 namespace {
 
-using namespace shell_ids;
+using namespace program_ids;
 using testing_support::Channel;
 using testing_support::ChildProcess;
 

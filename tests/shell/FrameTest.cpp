@@ -6,9 +6,9 @@
 #include "platform/ui/CommandBars.h"
 #include "platform/ui/DocTemplate.h"
 #include "seams/AddOnPageView.h"
+#include "seams/CommandIds.h"
 #include "shell/ChildFrame.h"
 #include "shell/CollectionDialogs.h"
-#include "shell/CommandIds.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -23,7 +23,7 @@
 namespace shell_test {
 namespace {
 
-using namespace shell_ids;
+using namespace program_ids;
 
 class FrameTest : public ShellTest {
 protected:

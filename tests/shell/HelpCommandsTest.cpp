@@ -3,8 +3,8 @@
 #include "dictui/LinkStatic.h"
 #include "platform/ui/CommandBars.h"
 #include "platform/ui/DlgItem.h"
+#include "seams/CommandIds.h"
 #include "shell/AboutDlg.h"
-#include "shell/CommandIds.h"
 #include "suite/WebAddresses.h"
 
 #include <QAbstractButton>
@@ -13,7 +13,7 @@
 namespace shell_test {
 namespace {
 
-using namespace shell_ids;
+using namespace program_ids;
 
 class HelpCommandsTest : public ShellTest {
 protected:

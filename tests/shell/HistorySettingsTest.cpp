@@ -9,7 +9,7 @@
 #include "platform/ui/CommandBars.h"
 #include "platform/ui/DlgItem.h"
 #include "platform/ui/DocTemplate.h"
-#include "shell/CommandIds.h"
+#include "seams/CommandIds.h"
 #include "shell/HistorySettingDlg.h"
 
 #include <atomic>
@@ -26,7 +26,7 @@
 namespace shell_test {
 namespace {
 
-using namespace shell_ids;
+using namespace program_ids;
 
 // A word of a history with its two counts.
 using Counted = std::tuple<std::string, std::uint32_t, std::uint32_t>;

@@ -14,8 +14,8 @@
 #include "remark/dialogs/RemarkSettingDialog.h"
 #include "remark/dialogs/RemarkWaitDlg.h"
 #include "remark/dialogs/SaveHtmlWaitDlg.h"
+#include "seams/CommandIds.h"
 #include "shell/BkColorStatic.h"
-#include "shell/CommandIds.h"
 #include "shell/SplashDialog.h"
 #include "shell/StartUp.h"
 
@@ -31,7 +31,7 @@
 namespace shell_test {
 namespace {
 
-using namespace shell_ids;
+using namespace program_ids;
 
 TEST_F(ShellTest, StartsWithItsTitleBarsAndPanes) {
     EditOptions(

@@ -10,7 +10,7 @@
 #include "platform/ui/CommandBars.h"
 #include "platform/ui/DlgItem.h"
 #include "platform/ui/FrameworkText.h"
-#include "shell/CommandIds.h"
+#include "seams/CommandIds.h"
 #include "shell/PropPageOption.h"
 
 #include <cstring>
@@ -25,7 +25,7 @@
 namespace shell_test {
 namespace {
 
-using namespace shell_ids;
+using namespace program_ids;
 
 // The check boxes of the general page with the key each mirrors; the last six are hidden.
 const struct {

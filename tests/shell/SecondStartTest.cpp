@@ -2,7 +2,7 @@
 #include "ShellFixture.h"
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/SingleInstance.h"
-#include "shell/CommandIds.h"
+#include "seams/CommandIds.h"
 #include "tests/support/NoDisplayRun.h"
 
 #include <QProcess>
@@ -10,7 +10,7 @@
 namespace shell_test {
 namespace {
 
-using namespace shell_ids;
+using namespace program_ids;
 
 class SecondStartTest : public ShellTest {
 protected:

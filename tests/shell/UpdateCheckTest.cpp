@@ -7,8 +7,8 @@
 #include "platform/base/WholeFile.h"
 #include "platform/ui/CommandBars.h"
 #include "platform/ui/DlgItem.h"
+#include "seams/CommandIds.h"
 #include "shell/CheckUpdateDlg.h"
-#include "shell/CommandIds.h"
 #include "tests/support/HttpServerFixture.h"
 
 #include <filesystem>
@@ -239,7 +239,7 @@ TEST_F(UpdateCheckTest, TheMenuCommandAsksAndADownloadAddressThatIsNoWebAddressO
         dialog.findChild<QAbstractButton*>(QStringLiteral("2112"))->click();
         dialog.findChild<QAbstractButton*>(QStringLiteral("2"))->click();
     });
-    Frame().GetCommandBars().Execute(shell_ids::ID_CHECK_UPDATES);
+    Frame().GetCommandBars().Execute(program_ids::ID_CHECK_UPDATES);
     EXPECT_TRUE(App().IsUpdateCheckRunning());
     EXPECT_TRUE(ProcessUntil([this] { return !App().IsUpdateCheckRunning(); }));
     EXPECT_TRUE(services_.openedTargets.empty());

@@ -7,6 +7,7 @@
 #include "platform/ui/WidgetText.h"
 #include "platform/webhost/LivePage.h"
 #include "platform/webhost/WebViewRules.h"
+#include "seams/CommandIds.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/ui/EventWait.h"
 #include "web/views/EditCommands.h"
@@ -30,16 +31,13 @@
 #include <QTest>
 #include <QWebEngineView>
 
+using namespace program_ids;
 using namespace web_views_test;
 using platform::html::Document;
 using platform::html::TextRange;
 using web_test::Cp;
 
 namespace {
-
-constexpr UINT kBold = 32602;
-constexpr UINT kSubscriptButton = 32614;
-constexpr UINT kToggleBrowseMode = 32651;
 
 // An edit view of a document opened from a file, as the web template opens it in edit mode.
 class EditViewTest : public WebViewTest {
@@ -133,27 +131,27 @@ TEST_F(EditViewTest, TheOpenedPageIsReadOnlyUntilBrowseModeIsSwitchedOff) {
     ASSERT_TRUE(
         ProcessEventsUntil([&] { return document->GetTitle() == Cp("网页编辑:Notes"); }, 5000))
         << "title " << web_test::U8(document->GetTitle());
-    EXPECT_FALSE(UpdateOf(*view, kBold).enabled);
-    EXPECT_EQ(UpdateOf(*view, kToggleBrowseMode).check, 1);
+    EXPECT_FALSE(UpdateOf(*view, ID_FORMAT_BOLD).enabled);
+    EXPECT_EQ(UpdateOf(*view, ID_TOGGLE_BROWSE_MODE).check, 1);
 
     view->OnToggleBrowseMode();
     ASSERT_TRUE(view->RefreshStates());
     EXPECT_TRUE(view->GetStates().designMode);
-    EXPECT_TRUE(UpdateOf(*view, kBold).enabled);
-    EXPECT_EQ(UpdateOf(*view, kToggleBrowseMode).check, 0);
+    EXPECT_TRUE(UpdateOf(*view, ID_FORMAT_BOLD).enabled);
+    EXPECT_EQ(UpdateOf(*view, ID_TOGGLE_BROWSE_MODE).check, 0);
 
     // The caret in bold text checks the bold button.
     Select("old");
     ASSERT_TRUE(view->RefreshStates());
-    EXPECT_EQ(UpdateOf(*view, kBold).check, 1);
+    EXPECT_EQ(UpdateOf(*view, ID_FORMAT_BOLD).check, 1);
     Select("plain");
     ASSERT_TRUE(view->RefreshStates());
-    EXPECT_EQ(UpdateOf(*view, kBold).check, 0);
+    EXPECT_EQ(UpdateOf(*view, ID_FORMAT_BOLD).check, 0);
 
     view->OnToggleBrowseMode();
     ASSERT_TRUE(view->RefreshStates());
     EXPECT_FALSE(view->GetStates().designMode);
-    EXPECT_FALSE(UpdateOf(*view, kBold).enabled);
+    EXPECT_FALSE(UpdateOf(*view, ID_FORMAT_BOLD).enabled);
 }
 
 // The first page opens for reading at the zoom option (5 counts as 4); a later page opens for
@@ -184,7 +182,7 @@ TEST_F(EditViewTest, FormattingCommandsEditThePageAndMarkTheDocumentModified) {
     // 32614 reads "下标": it sets subscript, as the rich-text view does.
     Select("2O");
     Select("2");
-    view->OnFormatCommand(kSubscriptButton);
+    view->OnFormatCommand(ID_SUBSCRIPT);
     EXPECT_TRUE(BodyHtml().contains(QStringLiteral("H<sub>2</sub>O")));
 
     Select("x2");

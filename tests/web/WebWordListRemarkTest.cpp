@@ -8,6 +8,7 @@
 #include "platform/webhost/LivePage.h"
 #include "remark/dialogs/RemarkSettingDialog.h"
 #include "remark/dialogs/RemarkWaitDlg.h"
+#include "seams/CommandIds.h"
 #include "tests/support/ui/EventWait.h"
 #include "web/views/MyHtmlEditDoc.h"
 #include "web/views/MyHtmlEditView.h"
@@ -27,12 +28,12 @@
 #include <QTest>
 #include <QTimer>
 
+using namespace program_ids;
 using namespace web_views_test;
 using web_test::Cp;
 
 namespace {
 
-constexpr UINT kRemarkChecked = 32874;
 // The operation column of a word list: "标注|词典|…".
 constexpr int kOperationColumn = 5;
 
@@ -127,7 +128,7 @@ protected:
     }
 
     bool Enabled() {
-        CCmdUI state(kRemarkChecked);
+        CCmdUI state(ID_REMARK_CHECKED);
         state.DoUpdate(page, true);
         return state.enabled.value_or(false);
     }
@@ -144,7 +145,7 @@ protected:
             if (menu == nullptr) {
                 return;
             }
-            QAction* action = menu->findChild<QAction*>(ControlName(kRemarkChecked));
+            QAction* action = menu->findChild<QAction*>(ControlName(ID_REMARK_CHECKED));
             if (action == nullptr || action->text() != QStringLiteral("标注选中(&M)")) {
                 menu->close();
                 return;

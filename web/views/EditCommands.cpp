@@ -1,10 +1,13 @@
 #include "web/views/EditCommands.h"
 
 #include "platform/base/CLocale.h"
+#include "seams/CommandIds.h"
 
 #include <array>
 #include <cctype>
 #include <vector>
+
+using namespace program_ids;
 
 namespace web {
 namespace {
@@ -14,20 +17,20 @@ using Value = FormatCommand::Value;
 // 32614 reads "下标" and 32615 "上标" on the buttons and in the rich-text view: they run subscript
 // and superscript as labelled.
 constexpr FormatCommand kFormatCommands[] = {
-    {32600, "underline", true, Value::None},
-    {32601, "italic", true, Value::None},
-    {32602, "bold", true, Value::None},
-    {32603, "justifyLeft", true, Value::None},
-    {32604, "justifyCenter", true, Value::None},
-    {32605, "justifyRight", true, Value::None},
-    {32606, "createLink", false, Value::Address, "插入超链接"},
-    {32608, "insertOrderedList", true, Value::None},
-    {32609, "indent", false, Value::None},
-    {32610, "outdent", false, Value::None},
-    {32611, "insertUnorderedList", true, Value::None},
-    {32612, "insertImage", false, Value::Address, "插入图片"},
-    {32614, "subscript", true, Value::None},
-    {32615, "superscript", true, Value::None},
+    {ID_FORMAT_UNDERLINE, "underline", true, Value::None},
+    {ID_FORMAT_ITALIC, "italic", true, Value::None},
+    {ID_FORMAT_BOLD, "bold", true, Value::None},
+    {ID_ALIGN_LEFT, "justifyLeft", true, Value::None},
+    {ID_ALIGN_CENTER, "justifyCenter", true, Value::None},
+    {ID_ALIGN_RIGHT, "justifyRight", true, Value::None},
+    {ID_INSERT_LINK, "createLink", false, Value::Address, "插入超链接"},
+    {ID_NUMBERED_LIST, "insertOrderedList", true, Value::None},
+    {ID_INDENT, "indent", false, Value::None},
+    {ID_OUTDENT, "outdent", false, Value::None},
+    {ID_BULLETED_LIST, "insertUnorderedList", true, Value::None},
+    {ID_INSERT_IMAGE, "insertImage", false, Value::Address, "插入图片"},
+    {ID_SUBSCRIPT, "subscript", true, Value::None},
+    {ID_SUPERSCRIPT, "superscript", true, Value::None},
 };
 
 bool ParseComponent(std::string_view text, int& value) {
@@ -62,15 +65,15 @@ const FormatCommand* FindFormatCommand(UINT id) {
 
 const char* EditorCommandName(UINT id) {
     switch (id) {
-    case 57634:
+    case ID_EDIT_COPY:
         return "copy";
-    case 57635:
+    case ID_EDIT_CUT:
         return "cut";
-    case 57637:
+    case ID_EDIT_PASTE:
         return "paste";
-    case 57642:
+    case ID_EDIT_SELECT_ALL:
         return "selectAll";
-    case 57643:
+    case ID_EDIT_UNDO:
         return "undo";
     default:
         return nullptr;

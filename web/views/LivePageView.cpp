@@ -12,6 +12,7 @@
 #include "remark/dialogs/RemarkSettingDialog.h"
 #include "remark/dialogs/RemarkWaitDlg.h"
 #include "seams/AnalyzerPane.h"
+#include "seams/CommandIds.h"
 #include "seams/MainAppServices.h"
 #include "web/commands/WebCommands.h"
 #include "web/views/PluginMenu.h"
@@ -30,12 +31,9 @@
 #include <QWebEngineScript>
 #include <QWebEngineView>
 
-namespace {
+using namespace program_ids;
 
-constexpr UINT kRemarkCurrentWord = 32965;
-constexpr UINT kFindInWordList = 32854;
-constexpr UINT kAddToDictionary = 32970;
-constexpr UINT kDeleteRemarks = 33059;
+namespace {
 
 // How long printing may wait for the page to be laid out into the printer.
 constexpr int kPrintTimeoutMs = 60000;
@@ -112,12 +110,12 @@ LivePageView::LivePageView(MainAppServices& app, bool editView, const char* titl
     connect(m_pPage, &QWebEnginePage::titleChanged, this,
             [this](const QString& title) { OnTitleChange(title); });
 
-    MapCommand(kRemarkCurrentWord, &LivePageView::OnRemarkCurrentWord);
-    MapUpdate(kRemarkCurrentWord, &LivePageView::OnUpdateRemarkCurrentWord);
-    MapCommand(kFindInWordList, &LivePageView::OnFindInWordList);
-    MapCommand(kAddToDictionary, [this] { OnAddToDictionary(); });
-    MapCommand(kDeleteRemarks, [this] { OnDeleteRemarks(); });
-    MapUpdate(kDeleteRemarks, [this](CCmdUI* cmdUI) {
+    MapCommand(ID_REMARK_CURRENT_WORD, &LivePageView::OnRemarkCurrentWord);
+    MapUpdate(ID_REMARK_CURRENT_WORD, &LivePageView::OnUpdateRemarkCurrentWord);
+    MapCommand(ID_FIND_IN_WORD_LIST, &LivePageView::OnFindInWordList);
+    MapCommand(ID_ADD_TO_DICTIONARY, [this] { OnAddToDictionary(); });
+    MapCommand(ID_DELETE_REMARKS, [this] { OnDeleteRemarks(); });
+    MapUpdate(ID_DELETE_REMARKS, [this](CCmdUI* cmdUI) {
         cmdUI->Enable(MainAppServices::DialogAs<CDlgDelRemarkNavigation>(
                           m_app.m_pRemarkNavigationDlg) != nullptr);
     });

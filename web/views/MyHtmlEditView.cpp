@@ -10,6 +10,7 @@
 #include "platform/ui/WidgetText.h"
 #include "platform/webhost/LivePage.h"
 #include "platform/webhost/WebViewRules.h"
+#include "seams/CommandIds.h"
 #include "seams/MainAppServices.h"
 #include "web/views/EditCommands.h"
 #include "web/views/ViewPage.h"
@@ -27,21 +28,9 @@
 #include <QTimer>
 #include <QWebEngineScript>
 
-namespace {
+using namespace program_ids;
 
-constexpr UINT kFormatFirst = 32600;
-constexpr UINT kFormatLast = 32650;
-constexpr UINT kToggleBrowseMode = 32651;
-constexpr UINT kFontNameBox = 32652;
-constexpr UINT kFontSizeBox = 32653;
-constexpr UINT kFontColor = 32654;
-constexpr UINT kEditFind = 57636;
-constexpr UINT kEditReplace = 57641;
-constexpr UINT kEditCopy = 57634;
-constexpr UINT kEditCut = 57635;
-constexpr UINT kEditPaste = 57637;
-constexpr UINT kEditSelectAll = 57642;
-constexpr UINT kEditUndo = 57643;
+namespace {
 
 // How long a command that needs the page's answer waits for it.
 constexpr int kPageTimeoutMs = 10000;
@@ -133,17 +122,17 @@ CMyHtmlEditView::CMyHtmlEditView(MainAppServices& app)
     connect(&mirror, &platform::webhost::LivePage::pageChanged, this, [this] { QueryStates(); });
     connect(&mirror, &platform::webhost::LivePage::snapshotTaken, this, [this] { QueryStates(); });
 
-    MapCommandRange(kFormatFirst, kFormatLast, &CMyHtmlEditView::OnFormatCommand);
-    MapUpdateRange(kFormatFirst, kFormatLast, &CMyHtmlEditView::OnUpdateFormatCommand);
-    MapCommand(kToggleBrowseMode, &CMyHtmlEditView::OnToggleBrowseMode);
-    MapUpdate(kToggleBrowseMode,
+    MapCommandRange(ID_FORMAT_FIRST, ID_FORMAT_LAST, &CMyHtmlEditView::OnFormatCommand);
+    MapUpdateRange(ID_FORMAT_FIRST, ID_FORMAT_LAST, &CMyHtmlEditView::OnUpdateFormatCommand);
+    MapCommand(ID_TOGGLE_BROWSE_MODE, &CMyHtmlEditView::OnToggleBrowseMode);
+    MapUpdate(ID_TOGGLE_BROWSE_MODE,
               [this](CCmdUI* cmdUI) { cmdUI->SetCheck(m_bDesignMode == 0 ? 1 : 0); });
     const auto inDesignMode = [this](CCmdUI* cmdUI) { cmdUI->Enable(m_bDesignMode != 0); };
-    MapCommand(kFontColor, &CMyHtmlEditView::OnFontColor);
-    for (UINT id : {kFontNameBox, kFontSizeBox, kFontColor}) {
+    MapCommand(ID_FONT_COLOR, &CMyHtmlEditView::OnFontColor);
+    for (UINT id : {ID_FONT_NAME_BOX, ID_FONT_SIZE_BOX, ID_FONT_COLOR}) {
         MapUpdate(id, inDesignMode);
     }
-    MapNotifyOf<NMCOMBOEXECUTE>(CBN_EXECUTE, kFontNameBox,
+    MapNotifyOf<NMCOMBOEXECUTE>(CBN_EXECUTE, ID_FONT_NAME_BOX,
                                 [this](const NMCOMBOEXECUTE& notify, LRESULT& result) {
                                     result = 1;
                                     if (notify.combo != nullptr) {
@@ -151,7 +140,7 @@ CMyHtmlEditView::CMyHtmlEditView(MainAppServices& app)
                                     }
                                     return true;
                                 });
-    MapNotifyOf<NMCOMBOEXECUTE>(CBN_EXECUTE, kFontSizeBox,
+    MapNotifyOf<NMCOMBOEXECUTE>(CBN_EXECUTE, ID_FONT_SIZE_BOX,
                                 [this](const NMCOMBOEXECUTE& notify, LRESULT& result) {
                                     result = 1;
                                     if (notify.combo != nullptr) {
@@ -159,22 +148,24 @@ CMyHtmlEditView::CMyHtmlEditView(MainAppServices& app)
                                     }
                                     return true;
                                 });
-    MapCommand(kEditFind, &CMyHtmlEditView::OnEditFind);
-    MapCommand(kEditReplace, &CMyHtmlEditView::OnEditReplace);
+    MapCommand(ID_EDIT_FIND, &CMyHtmlEditView::OnEditFind);
+    MapCommand(ID_EDIT_REPLACE, &CMyHtmlEditView::OnEditReplace);
 
     // The editor's own commands: copy, cut, paste, undo and select all.
     const std::pair<UINT, QWebEnginePage::WebAction> editorCommands[] = {
-        {kEditCopy, QWebEnginePage::Copy},           {kEditCut, QWebEnginePage::Cut},
-        {kEditPaste, QWebEnginePage::Paste},         {kEditUndo, QWebEnginePage::Undo},
-        {kEditSelectAll, QWebEnginePage::SelectAll},
+        {ID_EDIT_COPY, QWebEnginePage::Copy},
+        {ID_EDIT_CUT, QWebEnginePage::Cut},
+        {ID_EDIT_PASTE, QWebEnginePage::Paste},
+        {ID_EDIT_UNDO, QWebEnginePage::Undo},
+        {ID_EDIT_SELECT_ALL, QWebEnginePage::SelectAll},
     };
     for (const auto& [id, action] : editorCommands) {
         MapCommand(id, [this, action = action] { GetPage().triggerAction(action); });
         const char* name = web::EditorCommandName(id);
         MapUpdate(id, [this, id = id, name](CCmdUI* cmdUI) {
-            if (id == kEditSelectAll) {
+            if (id == ID_EDIT_SELECT_ALL) {
                 cmdUI->Enable(true);
-            } else if (id == kEditPaste) {
+            } else if (id == ID_EDIT_PASTE) {
                 cmdUI->Enable(m_bDesignMode != 0);
             } else {
                 auto found = m_states.enabled.find(name);
@@ -444,8 +435,8 @@ void CMyHtmlEditView::ConnectFontBoxes() {
     if (m_bBoxesConnected) {
         return;
     }
-    QComboBox* name = FrameCombo(kFontNameBox);
-    QComboBox* size = FrameCombo(kFontSizeBox);
+    QComboBox* name = FrameCombo(ID_FONT_NAME_BOX);
+    QComboBox* size = FrameCombo(ID_FONT_SIZE_BOX);
     if (name == nullptr || size == nullptr) {
         return;
     }
@@ -459,7 +450,7 @@ void CMyHtmlEditView::ConnectFontBoxes() {
 void CMyHtmlEditView::UpdateFontCombos() {
     // The boxes work in design mode only, as their update handler says.
     const bool enabled = m_bDesignMode != 0;
-    if (QComboBox* name = FrameCombo(kFontNameBox)) {
+    if (QComboBox* name = FrameCombo(ID_FONT_NAME_BOX)) {
         name->setEnabled(enabled);
         const QString family = ToQString(m_states.fontName);
         if (!family.isEmpty() && name->currentText() != family &&
@@ -470,7 +461,7 @@ void CMyHtmlEditView::UpdateFontCombos() {
             }
         }
     }
-    if (QComboBox* size = FrameCombo(kFontSizeBox)) {
+    if (QComboBox* size = FrameCombo(ID_FONT_SIZE_BOX)) {
         size->setEnabled(enabled);
         // The size's item (its list opens there), or none and an empty box.
         size->setCurrentIndex(

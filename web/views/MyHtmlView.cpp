@@ -15,6 +15,7 @@
 #include "platform/webhost/PressWatcher.h"
 #include "remark/dialogs/SaveHtmlWaitDlg.h"
 #include "seams/AnalyzerPane.h"
+#include "seams/CommandIds.h"
 #include "seams/MainAppServices.h"
 #include "web/commands/WebCommands.h"
 #include "web/core/PageSave.h"
@@ -22,18 +23,11 @@
 
 #include <QWebEngineView>
 
+using namespace program_ids;
+
 using platform::webhost::InternalLink;
 
-namespace {
-
-constexpr UINT kAddressBar = 32930;
-constexpr UINT kEditFind = 57636;
-constexpr UINT kEditCopy = 57634;
-constexpr UINT kEditSelectAll = 57642;
-constexpr UINT kFileSave = 57603;
-constexpr UINT kFileSaveAs = 57604;
-
-} // namespace
+namespace {} // namespace
 
 CMyHtmlView::CMyHtmlView(MainAppServices& app, platform::webhost::UserPresses::Clock clock)
     : LivePageView(app, false, "网页浏览:"), m_presses(std::move(clock)), m_find(GetPage()) {
@@ -42,15 +36,15 @@ CMyHtmlView::CMyHtmlView(MainAppServices& app, platform::webhost::UserPresses::C
     connect(&GetPage().mirror(), &platform::webhost::LivePage::requestMade, this,
             &CMyHtmlView::OnPageRequest);
 
-    MapNotifyOf<NMCOMBOEXECUTE>(CBN_EXECUTE, kAddressBar,
+    MapNotifyOf<NMCOMBOEXECUTE>(CBN_EXECUTE, ID_ADDRESS_BAR,
                                 [this](const NMCOMBOEXECUTE& notify, LRESULT& result) {
                                     return OnAddressEnter(notify, result);
                                 });
-    MapCommand(kEditFind, &CMyHtmlView::OnEditFind);
-    MapCommand(kEditCopy, [this] { GetPage().triggerAction(QWebEnginePage::Copy); });
-    MapUpdate(kEditCopy, [this](CCmdUI* cmdUI) { cmdUI->Enable(GetPage().hasSelection()); });
-    MapCommand(kEditSelectAll, [this] { GetPage().triggerAction(QWebEnginePage::SelectAll); });
-    for (UINT id : {kFileSave, kFileSaveAs}) {
+    MapCommand(ID_EDIT_FIND, &CMyHtmlView::OnEditFind);
+    MapCommand(ID_EDIT_COPY, [this] { GetPage().triggerAction(QWebEnginePage::Copy); });
+    MapUpdate(ID_EDIT_COPY, [this](CCmdUI* cmdUI) { cmdUI->Enable(GetPage().hasSelection()); });
+    MapCommand(ID_EDIT_SELECT_ALL, [this] { GetPage().triggerAction(QWebEnginePage::SelectAll); });
+    for (UINT id : {ID_FILE_SAVE, ID_FILE_SAVE_AS}) {
         MapCommand(id, [this] { SaveWebPage(); });
         MapUpdate(
             id, [this](CCmdUI* cmdUI) { cmdUI->Enable(m_app.m_pSaveHtmlWaitDlg && !IsLoading()); });

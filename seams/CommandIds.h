@@ -2,8 +2,10 @@
 
 #include "platform/ui/CmdTarget.h"
 
-// The command and resource numbers of the main program's shell.
-namespace shell_ids {
+// The command and resource numbers of the main program: its menus, toolbars, panes and the
+// commands its views take. Every table, handler map and enabling rule uses these names; the
+// framework's own commands (file, edit, print) are in platform/ui/CmdTarget.h.
+namespace program_ids {
 
 // Resources: the main frame and the three document templates.
 inline constexpr UINT IDR_MAINFRAME = 128;
@@ -44,7 +46,6 @@ inline constexpr UINT ID_BROWSE_DICTIONARY = 32814;
 inline constexpr UINT ID_BROWSE_COLLECTION = 32886;
 inline constexpr UINT ID_HISTORY_SETTINGS = 32976;
 inline constexpr UINT ID_MULTI_FILE_STATISTICS = 32962;
-inline constexpr UINT ID_FILE_PRINT_SETUP = 57606;
 inline constexpr UINT ID_OPTIONS = 32840;            // on the option page
 inline constexpr UINT ID_OPTIONS_FIRST_PAGE = 32791; // on the first page
 inline constexpr UINT ID_DICT_MANAGEMENT = 32792;    // on the dictionary page
@@ -90,8 +91,6 @@ inline constexpr UINT ID_ADD_FAVORITE = 32925;
 inline constexpr UINT ID_FONT_SIZE = 32926;
 inline constexpr UINT ID_ZOOM_FIRST = 32937; // 32937-32941: zoom 4 down to 0
 inline constexpr UINT ID_ZOOM_LAST = 32941;
-inline constexpr UINT ID_FILE_PRINT = 57607;
-inline constexpr UINT ID_FILE_PRINT_PREVIEW = 57609;
 inline constexpr UINT ID_READ_ALL = 33061;
 inline constexpr UINT ID_READ_SELECTION = 33063;
 inline constexpr UINT ID_READ_CURRENT = 33071;
@@ -103,4 +102,43 @@ inline constexpr UINT ID_CLOSE_FRAME = 32797;
 inline constexpr UINT ID_FONT_NAME_BOX = 32652;
 inline constexpr UINT ID_FONT_SIZE_BOX = 32653;
 
-} // namespace shell_ids
+// Commands the views take.
+inline constexpr UINT ID_REMARK_CURRENT_WORD = 32965;
+inline constexpr UINT ID_FIND_IN_WORD_LIST = 32854;
+inline constexpr UINT ID_COLOR_REMARK = 32951;
+inline constexpr UINT ID_TOGGLE_BROWSE_MODE = 32651;
+inline constexpr UINT ID_FORMAT_FIRST = 32600; // 32600-32650: the edit view's format commands
+inline constexpr UINT ID_FORMAT_LAST = 32650;
+inline constexpr UINT ID_FORMAT_UNDERLINE = 32600;
+inline constexpr UINT ID_FORMAT_ITALIC = 32601;
+inline constexpr UINT ID_FORMAT_BOLD = 32602;
+inline constexpr UINT ID_ALIGN_LEFT = 32603;
+inline constexpr UINT ID_ALIGN_CENTER = 32604;
+inline constexpr UINT ID_ALIGN_RIGHT = 32605;
+inline constexpr UINT ID_INSERT_LINK = 32606;
+inline constexpr UINT ID_NUMBERED_LIST = 32608;
+inline constexpr UINT ID_INDENT = 32609;
+inline constexpr UINT ID_OUTDENT = 32610;
+inline constexpr UINT ID_BULLETED_LIST = 32611;
+inline constexpr UINT ID_INSERT_IMAGE = 32612;
+inline constexpr UINT ID_SUBSCRIPT = 32614;
+inline constexpr UINT ID_SUPERSCRIPT = 32615;
+inline constexpr UINT ID_FONT_COLOR = 32654;
+// The word list's own bar and context menu.
+inline constexpr UINT ID_PAGE_SIZE_BOX = 32773;
+inline constexpr UINT ID_FIRST_PAGE = 32774;
+inline constexpr UINT ID_PREVIOUS_PAGE = 32775;
+inline constexpr UINT ID_NEXT_PAGE = 32776;
+inline constexpr UINT ID_LAST_PAGE = 32777;
+inline constexpr UINT ID_WORD_PROPERTIES = 32872;
+inline constexpr UINT ID_FIND_SOURCE = 32853;
+inline constexpr UINT ID_CHECK_WORDS = 32869;
+inline constexpr UINT ID_UNCHECK_WORDS = 32871;
+inline constexpr UINT ID_CHECK_ALL_WORDS = 32876;
+inline constexpr UINT ID_REMARK_CHECKED = 32874;
+inline constexpr UINT ID_ADD_CHECKED = 32815;
+inline constexpr UINT ID_EXPORT_CHECKED = 32809;
+inline constexpr UINT ID_SELECT_ALL_WORDS = 32818;
+inline constexpr UINT ID_WORD_LIST_STATUS = 32778; // the bar's status text
+
+} // namespace program_ids

@@ -1,0 +1,94 @@
+// Every command of the main program's menus and toolbars reaches a handler: the program starts
+// with its real classes, opens a text, a page to browse and a page to edit, and in each state asks
+// every command target of the windows whether it takes each command of the tables.
+#include "ShellFixture.h"
+#include "platform/ui/CmdTarget.h"
+#include "platform/ui/CommandBars.h"
+#include "platform/ui/CommandTables.h"
+#include "seams/CommandIds.h"
+#include "shell/ShellClasses.h"
+
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include <QApplication>
+#include <QWidget>
+
+namespace shell_test {
+namespace {
+
+using namespace program_ids;
+
+class CommandWalkTest : public ShellTest {
+protected:
+    bool StartWithRealClasses(std::vector<std::string> arguments) {
+        settings.arguments = std::move(arguments);
+        app_ = std::make_unique<CMainApp>(settings);
+        RegisterProgramClasses(*app_);
+        return app_->InitInstance();
+    }
+
+    // Every command of every menu and toolbar table; a toolbar's combo box (the address box)
+    // notifies its Enter rather than running a command.
+    static std::set<UINT> TableCommands() {
+        std::set<UINT> ids;
+        const CommandTables& tables = CommandTables::Instance();
+        for (const auto& [menuId, items] : tables.Menus()) {
+            for (const MenuItem& item : items) {
+                if (item.kind == MenuItem::Command) {
+                    ids.insert(item.id);
+                }
+            }
+        }
+        for (const auto& [toolBarId, items] : tables.ToolBars()) {
+            for (const ToolBarItem& item : items) {
+                if (item.kind == ToolBarItem::Button || item.kind == ToolBarItem::SplitButton) {
+                    ids.insert(item.id);
+                }
+            }
+        }
+        return ids;
+    }
+
+    // Takes out of ids what the application or any command target among the windows handles.
+    void RemoveHandled(std::set<UINT>& ids) {
+        std::vector<CCmdTarget*> targets{&App()};
+        for (QWidget* widget : QApplication::allWidgets()) {
+            if (auto* target = dynamic_cast<CCmdTarget*>(widget)) {
+                targets.push_back(target);
+            }
+        }
+        std::erase_if(ids, [&targets](UINT id) {
+            for (CCmdTarget* target : targets) {
+                if (target->HasCommandHandler(id)) {
+                    return true;
+                }
+            }
+            return false;
+        });
+    }
+};
+
+TEST_F(CommandWalkTest, EveryCommandOfTheMenusAndToolbarsHasAHandler) {
+    const std::string text = MakeFile("notes.txt");
+    const std::string page = folder_ / "page.htm";
+    std::ofstream(page) << "<html><body><p>An apple a day.</p></body></html>";
+    ASSERT_TRUE(StartWithRealClasses({text}));
+    std::set<UINT> unhandled = TableCommands();
+    ASSERT_FALSE(unhandled.empty());
+    RemoveHandled(unhandled);
+    ASSERT_TRUE(App().OpenDocumentFile(CString(page)) != nullptr);
+    RemoveHandled(unhandled);
+    Frame().GetCommandBars().Execute(ID_NEW_WEB_EDIT);
+    RemoveHandled(unhandled);
+    std::ostringstream names;
+    for (UINT id : unhandled) {
+        const char* label = CommandTables::Instance().MenuText(id);
+        names << id << " " << (label != nullptr ? label : "") << "\n";
+    }
+    EXPECT_TRUE(unhandled.empty()) << "commands no target handles:\n" << names.str();
+}
+
+} // namespace
+} // namespace shell_test
