@@ -22,6 +22,12 @@ void CLookupDlg::CreatePanels() {
     SetTopPanel(topPanel);
 }
 
+void CLookupDlg::OnLoadProgress(int percent) {
+    if (auto* toolBar = qobject_cast<CINetToolBarPanel*>(m_pOnlineToolBar)) {
+        toolBar->SetProgress(percent);
+    }
+}
+
 void CLookupDlg::ShowLeftPanel(bool shown) {
     m_bLeftPanel = shown;
     ApplyLeftPanel();

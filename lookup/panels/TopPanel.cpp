@@ -179,20 +179,18 @@ void CTopPanel::MoveToTop(const CString& word) {
 }
 
 void CTopPanel::GoBack() {
-    if (!history_.CanGoBack()) {
-        return;
+    if (history_.CanGoBack()) {
+        LookUpHistoryWord(history_.GoBack());
     }
-    const CString word = history_.GoBack();
-    SetWord(word);
-    host_.DispatchLookUp(word);
-    UpdateNavButtons();
 }
 
 void CTopPanel::GoForward() {
-    if (!history_.CanGoForward()) {
-        return;
+    if (history_.CanGoForward()) {
+        LookUpHistoryWord(history_.GoForward());
     }
-    const CString word = history_.GoForward();
+}
+
+void CTopPanel::LookUpHistoryWord(const CString& word) {
     SetWord(word);
     host_.DispatchLookUp(word);
     UpdateNavButtons();

@@ -69,6 +69,7 @@ protected:
 private:
     void OnWordChosen(int index);
     void MoveToTop(const CString& word);
+    void LookUpHistoryWord(const CString& word);
 
     LookupPanelHost& host_;
     CIconButton* back_;

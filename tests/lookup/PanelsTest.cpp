@@ -137,25 +137,19 @@ protected:
         return *top_;
     }
 
-    CLocalDictToolBarPanel& MakeLocalToolBar() {
+    // A toolbar below the top panel, in the shown window.
+    template <typename ToolBar>
+    ToolBar& MakeToolBar(ToolBar*& made) {
         MakeTopPanel();
-        local_ = new CLocalDictToolBarPanel(
+        made = new ToolBar(
             *window_, skin_.look, skin_.manager,
             [this](CString& word) { return top_->WordBoxText(word); }, window_.get());
-        local_->setGeometry(0, 40, 640, 20);
-        local_->show();
-        return *local_;
+        made->setGeometry(0, CLookupDlg::kTopHeight, 640, CLookupDlg::kToolBarHeight);
+        made->show();
+        return *made;
     }
-
-    CINetToolBarPanel& MakeOnlineToolBar() {
-        MakeTopPanel();
-        online_ = new CINetToolBarPanel(
-            *window_, skin_.look, skin_.manager,
-            [this](CString& word) { return top_->WordBoxText(word); }, window_.get());
-        online_->setGeometry(0, 60, 640, 20);
-        online_->show();
-        return *online_;
-    }
+    CLocalDictToolBarPanel& MakeLocalToolBar() { return MakeToolBar(local_); }
+    CINetToolBarPanel& MakeOnlineToolBar() { return MakeToolBar(online_); }
 
     // The panel's control with that id; a missing one ends the test.
     template <typename Widget = QWidget>
@@ -589,6 +583,43 @@ TEST_F(PanelsTest, TheMainMenuOpensMenu129UnderItsButtonWithTheFlagSet) {
     EXPECT_EQ(window_->converted[0], window_->GetMainMenu());
     QWidget* button = Control(panel, CTopPanel::kMainMenuId);
     EXPECT_EQ(menuRight, button->mapToGlobal(QPoint(button->width(), 0)).x());
+}
+
+} // namespace
+} // namespace lookup_test
+
+namespace lookup_test {
+namespace {
+
+// The panels in the started program's window.
+TEST_F(LookupTest, TheWindowMakesThePanelsAndServesThem) {
+    ASSERT_TRUE(Start());
+    auto* top = qobject_cast<CTopPanel*>(GetDlgItem(&Dialog(), IDC_TOP_PANEL));
+    auto* local = qobject_cast<CLocalDictToolBarPanel*>(GetDlgItem(&Dialog(), IDC_LOCAL_TOOLBAR));
+    auto* online = qobject_cast<CINetToolBarPanel*>(GetDlgItem(&Dialog(), IDC_ONLINE_TOOLBAR));
+    ASSERT_NE(top, nullptr);
+    ASSERT_NE(local, nullptr);
+    ASSERT_NE(online, nullptr);
+    FakeResultViews views;
+    views.finish = true;
+    Dialog().SetResultViews(&views);
+
+    // Enter in the word box: one local look-up.
+    top->SetWord("apple");
+    QTest::keyClick(top->WordBox()->lineEdit(), Qt::Key_Return);
+    ASSERT_TRUE(ProcessEventsUntil([this] { return !Dialog().BusyFlag(); }));
+    EXPECT_EQ(views.runs, 1);
+    EXPECT_EQ(Dialog().GetLookUpWord(), "apple");
+
+    Dialog().OnLoadProgress(30);
+    EXPECT_FALSE(online->ProgressBar()->isHidden());
+    EXPECT_EQ(online->ProgressBar()->value(), 30);
+    Dialog().OnLoadProgress(100);
+    EXPECT_TRUE(online->ProgressBar()->isHidden());
+
+    local->OnCommand(CToolBarPanel::kToggleLeftPanel);
+    EXPECT_FALSE(Dialog().m_bLeftPanel);
+    EXPECT_TRUE(GetDlgItem(&Dialog(), IDC_LEFT_PANEL)->isHidden());
 }
 
 } // namespace
