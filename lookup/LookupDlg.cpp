@@ -22,7 +22,6 @@
 #include <QAction>
 #include <QEvent>
 #include <QMenu>
-#include <QProgressBar>
 #include <QRect>
 #include <QResizeEvent>
 #include <QWindowStateChangeEvent>
@@ -99,6 +98,7 @@ bool CLookupDlg::CreateWindow() {
 }
 
 bool CLookupDlg::OnInitDialog() {
+    CreatePanels();
     ShowResultArea();
     OnRelayout();
     if (m_pTopPanel != nullptr) {
@@ -268,13 +268,6 @@ void CLookupDlg::OnSize(int cx) {
         for (QWidget* view : {m_pLocalView, m_pOnlineView}) {
             Place(view, QRect(0, t + kToolBarHeight, w, h - t - kToolBarHeight));
         }
-    }
-}
-
-void CLookupDlg::OnLoadProgress(int percent) {
-    if (auto* bar = m_pOnlineToolBar->findChild<QProgressBar*>()) {
-        bar->setValue(percent);
-        bar->setVisible(percent < 100);
     }
 }
 

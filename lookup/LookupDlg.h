@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/support/CancelFlag.h"
+#include "lookup/panels/PanelHost.h"
 #include "platform/base/CString.h"
 #include "platform/ui/CDialog.h"
 #include "platform/ui/CmdTarget.h"
@@ -27,7 +28,7 @@ class TrayHost;
 //
 // Children by id: splitter 1002, local result place 1004, left panel 1207, top panel 1208, local
 // toolbar 1209, online toolbar 1210; each is an empty place until its piece hands in its widget.
-class CLookupDlg : public CDialog, public CCmdTarget {
+class CLookupDlg : public CDialog, public CCmdTarget, public LookupPanelHost {
     Q_OBJECT
 
 public:
@@ -76,6 +77,18 @@ public:
     void OnSize(int cx);
     // Hides the window to the tray, or minimises it while hiding would leave no way back.
     void HideWindow();
+
+    // The panels (LookupDlgPanels.cpp): the top panel and the two toolbars made with the window,
+    // and what they ask of it.
+    void CreatePanels();
+    bool IsLeftPanelShown() const override { return m_bLeftPanel; }
+    void ShowLeftPanel(bool shown) override;
+    void AddToDictionary(const CString& word, const CString& explanation, const CString& headword,
+                         const CString& phonetic) override;
+    CDictManager& GetDictManager() override;
+    LookupResultViews* GetResultViews() override { return m_pResultViews; }
+    QMenu* GetMainMenu() override;
+    void ConvertMenu(QMenu& menu) override;
 
     // The flag of a running local look-up; the look-up dialogs hold it around their sheets.
     std::atomic<bool>& BusyFlag() { return m_bBusy; }

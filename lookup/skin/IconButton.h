@@ -26,6 +26,8 @@ public:
     // button draws transparently.
     bool CaptureBackground() const { return transparent_; }
     bool IsHovered() const { return hover_; }
+    // The icon drawn while the button is neither hovered nor pressed.
+    const QImage& Icon() const { return iconOut_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -107,7 +107,7 @@ public:
     void GoForward() override { calls.push_back("forward"); }
     void Refresh() override { calls.push_back("refresh"); }
     void Navigate(const CString& address) override { calls.push_back("navigate " + address.str()); }
-    CString OnlineSelectedText() const override { return {}; }
+    CString OnlineSelectedText() const override { return selection; }
     bool ShowIndexEntry(CDictFile&, const CString& word) override {
         calls.push_back("entry " + word.str());
         return true;
@@ -119,6 +119,7 @@ public:
     std::atomic<bool> finish{false};
     std::vector<std::string> calls;
     CString location = "https://dict.example/?q=apple";
+    CString selection; // the online page's selected text
 };
 
 // A start of the look-up program on a copy of the sample installation, in folders of its own:

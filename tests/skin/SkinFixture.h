@@ -14,9 +14,9 @@
 
 // A skin folder written by the test: skin.xml and small pictures, and a skin manager over a
 // look-and-feel of its own.
-class SkinFixture : public ::testing::Test {
-protected:
-    SkinFixture() { manager.SetSkinPath(Path("skin.xml")); }
+class SkinFiles {
+public:
+    SkinFiles() { manager.SetSkinPath(Path("skin.xml")); }
 
     CString Path(const std::string& name) const { return CString(folder / name); }
 
@@ -57,3 +57,5 @@ protected:
     CLookAndFeel look;
     CSkinManager manager{look, nullptr};
 };
+
+class SkinFixture : public ::testing::Test, public SkinFiles {};

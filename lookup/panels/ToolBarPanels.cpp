@@ -1,0 +1,234 @@
+#include "lookup/panels/ToolBarPanels.h"
+
+#include "engine/manager/DictManager.h"
+#include "engine/words/WordEntry.h"
+#include "lookup/LookupPanels.h"
+#include "lookup/core/SpeakWord.h"
+#include "lookup/panels/PanelHost.h"
+#include "lookup/results/views/DlgINetUrl.h"
+#include "lookup/skin/IconButton.h"
+#include "platform/base/Path.h"
+#include "platform/base/Utf8Text.h"
+#include "platform/ui/DlgItem.h"
+#include "platform/ui/UiServices.h"
+#include "platform/ui/WidgetText.h"
+#include "platform/webhost/PageSaveFile.h"
+
+#include <QFile>
+#include <QProgressBar>
+#include <QShowEvent>
+#include <QWebEngineView>
+
+namespace {
+
+constexpr ToolBarButton kLocalButtons[] = {
+    {CToolBarPanel::kToggleLeftPanel, 5005, "显示/隐藏左面板"},
+    {1202, 5021, "复制"},
+    {1203, 5024, "朗读"},
+    {1204, 5022, "保存"},
+    {1206, 5023, "结果查找"},
+    {1211, 5025, "添加生词"},
+};
+
+constexpr ToolBarButton kOnlineButtons[] = {
+    {CToolBarPanel::kToggleLeftPanel, 5005, "显示/隐藏左面板"},
+    {1309, 5031, "向后"},
+    {1310, 5032, "向前"},
+    {1313, 5033, "刷新"},
+    {1312, 5035, "转到"},
+    {1316, 5036, "保存"},
+    {1314, 5034, "添加到生词本"},
+};
+
+constexpr unsigned kLeftPanelShownImage = 5005;
+constexpr unsigned kLeftPanelHiddenImage = 5004;
+
+} // namespace
+
+CToolBarPanel::CToolBarPanel(LookupPanelHost& host, CLookAndFeel& lookAndFeel,
+                             const CSkinManager& skins, const char* imagePrefix,
+                             CLookAndFeel::Colour backColour,
+                             std::span<const ToolBarButton> buttons, QWidget* parent)
+    : CSkinPanel(lookAndFeel, skins, imagePrefix, backColour, parent), host_(host) {
+    for (const ToolBarButton& entry : buttons) {
+        CIconButton* button =
+            MakeButton(entry.id, entry.commandImage, QString::fromUtf8(entry.tooltip));
+        button->setGeometry(ButtonLeft(buttonCount_), kButtonTop, kButtonSide, kButtonSide);
+        button->setFocusPolicy(Qt::NoFocus);
+        button->DrawTransparent();
+        connect(button, &CIconButton::clicked, this, [this, id = entry.id] { OnCommand(id); });
+        if (entry.id == kToggleLeftPanel) {
+            leftPanelButton_ = button;
+        }
+        ++buttonCount_;
+    }
+    UpdateLeftPanelButton();
+}
+
+void CToolBarPanel::OnCommand(int id) {
+    if (id == kToggleLeftPanel) {
+        host_.ShowLeftPanel(!host_.IsLeftPanelShown());
+        UpdateLeftPanelButton();
+        return;
+    }
+    OnToolBarCommand(id);
+}
+
+void CToolBarPanel::showEvent(QShowEvent* event) {
+    CSkinPanel::showEvent(event);
+    UpdateLeftPanelButton();
+}
+
+void CToolBarPanel::UpdateLeftPanelButton() {
+    if (leftPanelButton_ != nullptr) {
+        leftPanelButton_->SetIcon(
+            CommandImage(host_.IsLeftPanelShown() ? kLeftPanelShownImage : kLeftPanelHiddenImage));
+    }
+}
+
+CLocalDictToolBarPanel::CLocalDictToolBarPanel(LookupPanelHost& host, CLookAndFeel& lookAndFeel,
+                                               const CSkinManager& skins, WordBoxReader wordBox,
+                                               QWidget* parent)
+    : CToolBarPanel(host, lookAndFeel, skins, "ToolBar_LocalDict.",
+                    CLookAndFeel::ToolBarLocalDictBack, kLocalButtons, parent),
+      wordBox_(std::move(wordBox)) {
+    setObjectName(QString::number(kControlId));
+    setWindowTitle(QStringLiteral("ToolBarPanel"));
+}
+
+void CLocalDictToolBarPanel::OnToolBarCommand(int id) {
+    LookupResultViews* views = Host().GetResultViews();
+    CString word;
+    switch (id) {
+    case 1202:
+        if (views != nullptr) {
+            views->ExecCopy();
+        }
+        break;
+    case 1203:
+        if (wordBox_(word)) {
+            SpeakWord(Host().GetDictManager(), word, true);
+        }
+        break;
+    case 1204:
+        if (views != nullptr) {
+            SaveViewPage(this, views->LocalView());
+        }
+        break;
+    case 1206:
+        if (views != nullptr) {
+            views->ShowFindDialog();
+        }
+        break;
+    case 1211:
+        AddWordWithExplanation();
+        break;
+    default:
+        break;
+    }
+}
+
+void CLocalDictToolBarPanel::AddWordWithExplanation() {
+    CString word;
+    if (!wordBox_(word)) {
+        return;
+    }
+    CDictManager& manager = Host().GetDictManager();
+    CWordEntryEx entry;
+    entry.m_strWord = word;
+    const CancelFlag cancel{0};
+    if (manager.LookUpWord(entry, manager.m_options.DictIntelligentize != 0, &cancel, 4, 3,
+                           kRenderPlainTextMain)) {
+        Host().AddToDictionary(word, entry.m_strExplanation, entry.m_strMatchedWord,
+                               entry.m_strPhonetic);
+    } else {
+        Host().AddToDictionary(word, CString(), CString(), CString());
+    }
+}
+
+CINetToolBarPanel::CINetToolBarPanel(LookupPanelHost& host, CLookAndFeel& lookAndFeel,
+                                     const CSkinManager& skins, WordBoxReader wordBox,
+                                     QWidget* parent)
+    : CToolBarPanel(host, lookAndFeel, skins, "ToolBar_IE.", CLookAndFeel::ToolBarIeBack,
+                    kOnlineButtons, parent),
+      wordBox_(std::move(wordBox)), progress_(new QProgressBar(this)) {
+    setObjectName(QString::number(kControlId));
+    setWindowTitle(QStringLiteral("INetToolBarPanel"));
+    SetControlId(progress_, kProgressId);
+    progress_->setRange(0, 100);
+    progress_->setTextVisible(false);
+    progress_->setGeometry(ButtonLeft(ButtonCount()), kButtonTop, kProgressWidth, kButtonSide);
+}
+
+void CINetToolBarPanel::SetProgress(int percent) {
+    progress_->setValue(percent);
+    progress_->setVisible(percent < 100);
+}
+
+void CINetToolBarPanel::OnToolBarCommand(int id) {
+    LookupResultViews* views = Host().GetResultViews();
+    if (views == nullptr) {
+        return;
+    }
+    switch (id) {
+    case 1309:
+        views->GoBack();
+        break;
+    case 1310:
+        views->GoForward();
+        break;
+    case 1313:
+        views->Refresh();
+        break;
+    case 1312:
+        GoToAddress();
+        break;
+    case 1316:
+        SaveViewPage(this, views->OnlineView());
+        break;
+    case 1314:
+        if (CString word; wordBox_(word)) {
+            Host().AddToDictionary(word, views->OnlineSelectedText(), CString(), CString());
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void CINetToolBarPanel::GoToAddress() {
+    LookupResultViews& views = *Host().GetResultViews();
+    const CString current = views.OnlineLocation();
+    CDlgINetUrl dialog(window());
+    dialog.m_strAddress = current;
+    if (dialog.DoModal() != IDOK || dialog.m_strAddress == current) {
+        return;
+    }
+    // An address that names nothing goes nowhere.
+    const QUrl url = dialog.Url();
+    if (url.isValid() && !url.isEmpty()) {
+        views.Navigate(FromQString(url.toString()));
+    }
+}
+
+void SaveViewPage(QWidget* owner, QWidget* view) {
+    auto* webView = qobject_cast<QWebEngineView*>(view);
+    if (webView == nullptr) {
+        return;
+    }
+    FileDialogRequest request;
+    request.open = false;
+    request.filter = Cp936Text("网页文件(*.htm;*.html)|*.htm;*.html||");
+    request.defaultExtension = "htm";
+    request.overwritePrompt = true;
+    CString path;
+    if (!UiServices::Current().ChooseFile(owner, request, path)) {
+        return;
+    }
+    if (!platform::webhost::SavePageToFile(
+            *webView->page(),
+            QFile::decodeName(QByteArray::fromStdString(platform::ToDiskPath(path))))) {
+        UiServices::Current().MessageBox(owner, Cp936Text("保存网页失败!"), Cp936Text("错误"),
+                                         MB_OK | MB_ICONERROR);
+    }
+}

@@ -1,0 +1,66 @@
+#include "platform/webhost/PageSaveFile.h"
+
+#include <QEventLoop>
+#include <QFile>
+#include <QPointer>
+#include <QSaveFile>
+#include <QTemporaryDir>
+#include <QWebEngineDownloadRequest>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+
+namespace platform::webhost {
+
+namespace {
+
+// The engine's own save into a file of a folder of ours. False when the save ended otherwise
+// than completed or the page went away meanwhile.
+bool SaveWithEngine(QWebEnginePage& page, const QString& file) {
+    QPointer<QWebEngineDownloadRequest> download;
+    QEventLoop loop;
+    // The engine hands its page save to the profile as a download of the page; it is accepted
+    // as asked and followed until it ends.
+    const QMetaObject::Connection requested = QObject::connect(
+        page.profile(), &QWebEngineProfile::downloadRequested, &loop,
+        [&](QWebEngineDownloadRequest* request) {
+            if (download != nullptr || !request->isSavePageDownload() || request->page() != &page) {
+                return;
+            }
+            download = request;
+            QObject::connect(request, &QWebEngineDownloadRequest::isFinishedChanged, &loop,
+                             &QEventLoop::quit);
+            request->accept();
+        });
+    // A page closed meanwhile ends the wait: its save never finishes.
+    const QMetaObject::Connection gone =
+        QObject::connect(&page, &QObject::destroyed, &loop, &QEventLoop::quit);
+    page.save(file, QWebEngineDownloadRequest::SingleHtmlSaveFormat);
+    if (download == nullptr || !download->isFinished()) {
+        loop.exec();
+    }
+    QObject::disconnect(requested);
+    QObject::disconnect(gone);
+    return download != nullptr && download->state() == QWebEngineDownloadRequest::DownloadCompleted;
+}
+
+} // namespace
+
+bool SavePageToFile(QWebEnginePage& page, const QString& path) {
+    // The engine reports a save into a folder it cannot write as completed, and writes over the
+    // target in place; so it saves into a folder of ours, and the file goes to its place whole
+    // or not at all.
+    const QTemporaryDir scratch;
+    if (!scratch.isValid()) {
+        return false;
+    }
+    const QString saved = scratch.filePath(QStringLiteral("page.htm"));
+    QFile source(saved);
+    if (!SaveWithEngine(page, saved) || !source.open(QIODevice::ReadOnly)) {
+        return false;
+    }
+    QSaveFile target(path);
+    return target.open(QIODevice::WriteOnly) && target.write(source.readAll()) == source.size() &&
+           target.commit();
+}
+
+} // namespace platform::webhost
