@@ -154,6 +154,8 @@ void CLookupApp::LoadSkin() {
         m_log.Format("Skin: %s %s: %s", problem.file.GetString(), problem.element.GetString(),
                      problem.why.GetString());
     }
+    m_coolMenu.Install(&GetProfile());
+    m_coolMenu.SetWatermark(m_skinManager.CoolMenuWatermark());
 }
 
 bool CLookupApp::AddToDictionary(const CString& word, const CString& explanation,

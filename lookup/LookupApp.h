@@ -3,6 +3,7 @@
 #include "engine/manager/DictManager.h"
 #include "engine/support/AppLog.h"
 #include "lookup/LookupCommandLineInfo.h"
+#include "lookup/skin/CoolMenu.h"
 #include "lookup/skin/LookAndFeel.h"
 #include "lookup/skin/SkinManager.h"
 #include "platform/ui/TrayHost.h"
@@ -53,6 +54,7 @@ public:
     const LookupAppSettings& Settings() const { return m_settings; }
     CLookAndFeel& GetLookAndFeel() { return m_lookAndFeel; }
     CSkinManager& GetSkinManager() { return m_skinManager; }
+    CCoolMenu& GetCoolMenu() { return m_coolMenu; }
     // Ends the program's event loop once the main dialog is destroyed.
     void OnMainDialogDestroyed();
     bool HasEnded() const { return m_bEnded; }
@@ -79,6 +81,8 @@ private:
     // The process's look and skin, used by every window of the program.
     CLookAndFeel m_lookAndFeel;
     CSkinManager m_skinManager;
+    // The flat menus' style; outlives every menu of the windows below.
+    CCoolMenu m_coolMenu{m_lookAndFeel};
     CDictManager m_dictManager;
     CAppLog m_log;
     CLookupCommandLineInfo m_cmdInfo;

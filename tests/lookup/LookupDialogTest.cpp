@@ -80,7 +80,7 @@ TEST_F(LookupTest, AHiddenStartWithoutATrayStartsVisible) {
 
 TEST_F(LookupTest, TheChildrenAreLaidOutWithAndWithoutTheLeftPanel) {
     ASSERT_TRUE(Start());
-    Dialog().resize(600, 400);
+    ResizeClient(600, 400);
     const int l = CLookupDlg::kSplitterLeft;
     EXPECT_EQ(Geometry(Dialog(), IDC_TOP_PANEL), QRect(0, 0, 600, 40));
     EXPECT_EQ(Geometry(Dialog(), IDC_SPLITTER), QRect(l, 40, 4, 360));
@@ -102,7 +102,7 @@ TEST_F(LookupTest, ARelayoutLaysTheTopPanelOutAgain) {
     ASSERT_TRUE(Start());
     FakeTopPanel panel;
     Dialog().SetTopPanel(&panel);
-    Dialog().resize(600, 400);
+    ResizeClient(600, 400);
     ProcessEventsUntil([] { return false; }, 50);
     panel.widget->widths.clear();
     Dialog().OnRelayout();
@@ -133,7 +133,9 @@ TEST_F(LookupTest, TheHideAndClosePathsWithAndWithoutATray) {
         case Action::CloseYes:
         case Action::CloseNo:
             services_.AnswerMessageBox(c.action == Action::CloseYes ? IDYES : IDNO);
+            // The window manager's close arrives as the close command, queued.
             Dialog().close();
+            ProcessEventsUntil([this] { return !services_.messageBoxes.empty(); });
             ASSERT_EQ(services_.messageBoxes.size(), 1u);
             EXPECT_EQ(Utf8(services_.messageBoxes[0].text), "是否要关闭Tambel词典?");
             EXPECT_EQ(Utf8(services_.messageBoxes[0].caption), "提示");
@@ -216,7 +218,7 @@ TEST_F(LookupTest, TheLeftPanelTakesThePlaceAndFollowsTheFlag) {
     Dialog().LocateInIndex("ab"); // no panel yet: nothing happens
     FakeLeftPanel panel;
     Dialog().SetLeftPanel(&panel);
-    EXPECT_EQ(panel.widget->parentWidget(), &Dialog());
+    EXPECT_EQ(panel.widget->parentWidget(), Dialog().Client());
     EXPECT_EQ(Dialog().findChild<QWidget*>("1207"), panel.widget);
     Dialog().LocateInIndex("ab");
     Dialog().ReloadIndexLists();
