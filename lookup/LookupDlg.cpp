@@ -112,6 +112,7 @@ bool CLookupDlg::OnInitDialog() {
         SystemMenu()->addSeparator();
         SystemMenu()->addAction(QString::fromUtf8(about))->setData(ID_ABOUT_SYSTEM_MENU);
     }
+    m_app.GetCoolMenu().ConvertMenu(SystemMenu());
     ApplySkin("CDialogWithMaxMinBox");
     CreateResultViews();
     ShowResultArea();
