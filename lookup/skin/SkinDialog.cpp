@@ -105,6 +105,7 @@ QPoint SnapToWorkArea(const QRect& window, const QRect& workArea, int distance) 
 CSkinDialog::CSkinDialog(CSkinManager& skins, QWidget* parent)
     : CDialog(parent), skins_(skins), client_(new QWidget(this)), systemMenu_(new QMenu(this)),
       menuRunner_(DefaultMenuRunner), clock_([] { return QDateTime::currentMSecsSinceEpoch(); }) {
+    skins_.AddSkinnedDialog(this);
     client_->setObjectName(QStringLiteral("client"));
     // Children take the arrow, whatever resize cursor the frame shows.
     client_->setCursor(Qt::ArrowCursor);
@@ -121,17 +122,18 @@ CSkinDialog::CSkinDialog(CSkinManager& skins, QWidget* parent)
     }
 }
 
-CSkinDialog::~CSkinDialog() = default;
+CSkinDialog::~CSkinDialog() {
+    skins_.RemoveSkinnedDialog(this);
+}
 
 bool CSkinDialog::ApplySkin(const CString& skinName, unsigned iconId, bool translate) {
     const QSize clientSize = testAttribute(Qt::WA_Resized) || !client_->sizeHint().isValid()
                                  ? (skin_ ? skin_->CalcWindowRect(rect(), true).size() : size())
                                  : client_->sizeHint();
     const CString name = skinName.IsEmpty() ? CSkinManager::ClassNameOf(metaObject()) : skinName;
-    skin_ = skins_.FindWindowSkin(name);
-    if (!skin_) {
-        skin_ = skins_.FindWindowSkinForClass(metaObject());
-    }
+    skin_ = FindSkin(skinName);
+    skinApplied_ = true;
+    skinName_ = skinName;
     const bool translated = translate && skins_.TranslateDialog(name, this, client_, iconId, true);
     if (iconId != 0) {
         const CLookAndFeel& look = skins_.LookAndFeel();
@@ -144,6 +146,28 @@ bool CSkinDialog::ApplySkin(const CString& skinName, unsigned iconId, bool trans
                 QIcon(QPixmap::fromImage(skins_.RightToLeft() ? MirrorIcon(icon) : icon)));
         }
     }
+    FitFrame(clientSize);
+    return skin_ != nullptr || translated;
+}
+
+const CWindowSkin* CSkinDialog::FindSkin(const CString& skinName) const {
+    const CString name = skinName.IsEmpty() ? CSkinManager::ClassNameOf(metaObject()) : skinName;
+    const CWindowSkin* skin = skins_.FindWindowSkin(name);
+    return skin ? skin : skins_.FindWindowSkinForClass(metaObject());
+}
+
+void CSkinDialog::ReapplySkin() {
+    if (!skinApplied_) {
+        return;
+    }
+    const QSize clientSize = client_->size();
+    skin_ = FindSkin(skinName_);
+    buttons_ = CaptionButtons();
+    FitFrame(clientSize);
+    update();
+}
+
+void CSkinDialog::FitFrame(const QSize& clientSize) {
     const bool visible = isVisible();
     setWindowFlag(Qt::FramelessWindowHint, skin_ != nullptr);
     const QRect clientRect(QPoint(0, 0), clientSize);
@@ -154,7 +178,6 @@ bool CSkinDialog::ApplySkin(const CString& skinName, unsigned iconId, bool trans
     if (visible) {
         show();
     }
-    return skin_ != nullptr || translated;
 }
 
 void CSkinDialog::LayOutClient() {

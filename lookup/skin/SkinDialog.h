@@ -42,6 +42,9 @@ public:
     // dialog's texts when asked, sets the command icon iconId, and lays the frame around the
     // client, whose size stays. True when a skin was applied or the texts were translated.
     bool ApplySkin(const CString& skinName = CString(), unsigned iconId = 0, bool translate = true);
+    // After the skin manager's load: the window skin of the name ApplySkin was given, found
+    // again, around the client as it is. Nothing before the first ApplySkin.
+    void ReapplySkin();
     const CWindowSkin* Skin() const { return skin_; }
 
     // Whether the frame resizes (the dialog's resizable flag).
@@ -85,10 +88,15 @@ private:
     void FillStatics();
     void StartResize(int hitCode, const QPoint& global);
     void ApplyShape();
+    const CWindowSkin* FindSkin(const CString& skinName) const;
+    // Frameless with a skin, decorated without, the client keeping that size.
+    void FitFrame(const QSize& clientSize);
 
     CSkinManager& skins_;
     QWidget* client_;
     const CWindowSkin* skin_ = nullptr; // owned by the skin manager
+    bool skinApplied_ = false;
+    CString skinName_; // as ApplySkin was given it
     bool resizable_ = false;
     CaptionButtons buttons_;
     QMenu* systemMenu_;

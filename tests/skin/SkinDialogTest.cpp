@@ -94,6 +94,24 @@ TEST_F(SkinDialogTest, TheFrameIsPaintedFromTheSkinAroundAClientOfTheSameSize) {
     ExpectSkinPixel(CloseCentre(), {4, 24}, "Close");
 }
 
+TEST_F(SkinDialogTest, ASecondLoadGivesOpenDialogsTheNewSkinBeforeTheOldOneGoes) {
+    const QSize client = dialog.Client()->size();
+    skinImage = Distinct(64, 48).mirrored(true, true);
+    WriteBitmap("w.bmp", skinImage);
+    ASSERT_TRUE(manager.LoadSkin().empty());
+    EXPECT_EQ(dialog.Skin(), manager.FindWindowSkin("CDialogWithMaxMinBox"));
+    EXPECT_EQ(dialog.Client()->size(), client);
+    ExpectSkinPixel({2, 9}, {2, 9}, "TopLeft after a second load");
+
+    // A skin without that window skin leaves the dialog a decorated window of the same client.
+    WriteSkin("<skin><colourScheme/></skin>");
+    manager.LoadSkin();
+    EXPECT_EQ(dialog.Skin(), nullptr);
+    EXPECT_FALSE(dialog.windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_EQ(dialog.Client()->size(), client);
+    dialog.grab();
+}
+
 TEST_F(SkinDialogTest, TheCloseBoxFollowsTheMouseAndClosesOnARelease) {
     QTest::mouseMove(&dialog, CloseCentre());
     EXPECT_EQ(dialog.Buttons().Hover(), CaptionButtons::Close);
