@@ -2,6 +2,7 @@
 // answered at once.
 #include "QtBenchMain.h"
 #include "platform/ui/Fonts.h"
+#include "platform/webhost/WebHost.h"
 #include "tests/support/ui/ScriptedUiServices.h"
 
 #include <QApplication>
@@ -19,6 +20,8 @@ public:
 
 int main(int argc, char** argv) {
     bench::UseOffscreenPlatform();
+    // The look-up window's result views are web pages, prepared as the programs' main() does.
+    platform::webhost::RegisterWebSchemes();
     QApplication application(argc, argv);
     InstallFonts();
     AnsweringServices services;

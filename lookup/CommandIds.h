@@ -7,9 +7,10 @@ namespace lookup_ids {
 
 // Resources.
 inline constexpr UINT IDD_LOOKUP_DIALOG = 102;
-inline constexpr UINT IDR_MAINFRAME = 128; // the program's icon, in the window and the tray
-inline constexpr UINT IDR_MAIN_MENU = 129; // the top panel's main-menu button
-inline constexpr UINT IDR_TRAY_MENU = 131; // the tray icon's menu; also the tray icon's id
+inline constexpr UINT IDR_MAINFRAME = 128;         // the program's icon, in the window and the tray
+inline constexpr UINT IDR_MAIN_MENU = 129;         // the top panel's main-menu button
+inline constexpr UINT IDR_TRAY_MENU = 131;         // the tray icon's menu; also the tray icon's id
+inline constexpr UINT IDS_ABOUT_SYSTEM_MENU = 101; // the system menu's about item
 
 // Commands.
 inline constexpr UINT ID_ABOUT_SYSTEM_MENU = 16; // "关于 Sorvid(&A)..." of the system menu

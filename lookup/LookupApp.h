@@ -81,7 +81,8 @@ private:
     // The process's look and skin, used by every window of the program.
     CLookAndFeel m_lookAndFeel;
     CSkinManager m_skinManager;
-    CCoolMenu m_coolMenu{m_lookAndFeel}; // the owner-drawn look of the program's popup menus
+    // The flat menus' style; outlives every menu of the windows below.
+    CCoolMenu m_coolMenu{m_lookAndFeel};
     CDictManager m_dictManager;
     CAppLog m_log;
     CLookupCommandLineInfo m_cmdInfo;

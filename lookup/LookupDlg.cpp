@@ -6,11 +6,14 @@
 #include "lookup/LookupApp.h"
 #include "lookup/LookupPanels.h"
 #include "lookup/LookupResources.h"
+#include "lookup/LookupResultViews.h"
 #include "lookup/TrayIcon.h"
 #include "lookup/core/SpeakWord.h"
 #include "lookup/core/WindowPlacement.h"
+#include "lookup/results/views/ResultCommands.h"
 #include "platform/base/Path.h"
 #include "platform/base/Utf8Text.h"
+#include "platform/ui/CommandTables.h"
 #include "platform/ui/DlgItem.h"
 #include "platform/ui/UiServices.h"
 #include "remark/dialogs/SettingsWriteError.h"
@@ -39,12 +42,13 @@ const char* const kPlacementEntry = "WP";
 } // namespace
 
 CLookupDlg::CLookupDlg(CLookupApp& app, std::unique_ptr<TrayHost> trayHost)
-    : m_app(app), m_commandBars(this, this),
+    : CSkinDialog(app.GetSkinManager()), m_app(app), m_commandBars(this, this),
       m_pTrayIcon(std::make_unique<CTrayIcon>(IDR_TRAY_MENU, std::move(trayHost))) {
     setWindowTitle(QStringLiteral("Tambel词典.Net"));
     setWindowIcon(LoadLookupIcon(IDR_MAINFRAME));
     setMinimumSize(kMinWidth, kMinHeight);
     setWindowFlags(Qt::Window | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+    SetResizable(true);
     m_pSplitter = MakePlace(IDC_SPLITTER);
     m_pLeftPanel = MakePlace(IDC_LEFT_PANEL);
     m_pTopPanelWnd = MakePlace(IDC_TOP_PANEL);
@@ -60,6 +64,7 @@ CLookupDlg::CLookupDlg(CLookupApp& app, std::unique_ptr<TrayHost> trayHost)
     MapCommand(ID_SHOW_HIDE, &CLookupDlg::OnShowHide);
     MapCommandRange(ID_CAPTURE_OFF, ID_CAPTURE_SHIFT, &CLookupDlg::OnCaptureMode);
     MapCommandRange(ID_CAPTURE_CHINESE, ID_CAPTURE_ENGLISH, &CLookupDlg::OnToggleCapture);
+    MapCommandRange(ID_RESULT_SPEAK, ID_RESULT_LOOK_UP, &CLookupDlg::OnResultCommand);
     const CDictOptions& options = m_app.GetDictManager().m_options;
     MapUpdateRange(ID_CAPTURE_OFF, ID_CAPTURE_SHIFT, [&options](CCmdUI* cmdUI) {
         cmdUI->SetCheck(
@@ -80,7 +85,7 @@ CLookupDlg::~CLookupDlg() {
 }
 
 QWidget* CLookupDlg::MakePlace(int id) {
-    auto* place = new QWidget(this);
+    auto* place = new QWidget(Client());
     SetControlId(place, id);
     return place;
 }
@@ -91,6 +96,9 @@ bool CLookupDlg::CreateWindow() {
     if (QMenu* mainMenu = m_commandBars.Menu(IDR_MAIN_MENU)) {
         connect(mainMenu, &QMenu::aboutToShow, this, &CLookupDlg::UpdateMainMenu);
     }
+    for (UINT menu : {IDR_MAIN_MENU, IDR_TRAY_MENU}) {
+        m_app.GetCoolMenu().ConvertMenu(m_commandBars.Menu(menu));
+    }
     if (CDictWordEntryAddDlg* addWord = m_app.GetAddWordDlg()) {
         addWord->Create(this);
     }
@@ -98,8 +106,24 @@ bool CLookupDlg::CreateWindow() {
 }
 
 bool CLookupDlg::OnInitDialog() {
+    CSkinDialog::OnInitDialog();
+    if (const char* about = CommandTables::Instance().String(IDS_ABOUT_SYSTEM_MENU)) {
+        SystemMenu()->addSeparator();
+        SystemMenu()->addAction(QString::fromUtf8(about))->setData(ID_ABOUT_SYSTEM_MENU);
+    }
+    m_app.GetCoolMenu().ConvertMenu(SystemMenu());
+    ApplySkin("CDialogWithMaxMinBox");
+    CreateResultViews();
     CreatePanels();
     ShowResultArea();
+    // The bar moves the left panel's right edge and the result areas' left edge.
+    m_splitter.Attach(Client(), IDC_SPLITTER);
+    m_splitter.SetMinWidths(30, 100);
+    m_splitter.AddRightControl(IDC_LOCAL_RESULT);
+    m_splitter.AddRightControl(IDC_LOCAL_TOOLBAR);
+    m_splitter.AddLeftControl(IDC_LEFT_PANEL);
+    m_splitter.Relayout();
+    connect(&m_splitter, &CSplitterBar::relayout, this, &CLookupDlg::OnRelayout);
     OnRelayout();
     if (m_pTopPanel != nullptr) {
         m_pTopPanel->UpdateNavButtons();
@@ -166,7 +190,7 @@ void CLookupDlg::SetTopPanel(LookupTopPanel* panel) {
     m_pTopPanel = panel;
     if (panel != nullptr) {
         QWidget* widget = panel->Widget();
-        widget->setParent(this);
+        widget->setParent(Client());
         SetControlId(widget, IDC_TOP_PANEL);
         delete m_pTopPanelWnd;
         m_pTopPanelWnd = widget;
@@ -179,7 +203,7 @@ void CLookupDlg::SetLeftPanel(LookupLeftPanel* panel) {
     m_pLeftPanelPiece = panel;
     if (panel != nullptr) {
         QWidget* widget = panel->Widget();
-        widget->setParent(this);
+        widget->setParent(Client());
         SetControlId(widget, IDC_LEFT_PANEL);
         delete m_pLeftPanel;
         m_pLeftPanel = widget;
@@ -188,18 +212,25 @@ void CLookupDlg::SetLeftPanel(LookupLeftPanel* panel) {
 }
 
 void CLookupDlg::SetResultViews(LookupResultViews* views) {
+    const bool emptyPlaces = m_pResultViews == nullptr;
     m_pResultViews = views;
     if (views != nullptr) {
         for (auto [place, widget] : {std::pair{&m_pLocalView, views->LocalView()},
                                      std::pair{&m_pOnlineView, views->OnlineView()}}) {
-            widget->setParent(this);
+            widget->setParent(Client());
             widget->setObjectName((*place)->objectName());
-            delete *place;
+            // Views handed in before belong to their owner: they only step aside.
+            if (emptyPlaces) {
+                delete *place;
+            } else {
+                (*place)->hide();
+                (*place)->setObjectName(QString());
+            }
             *place = widget;
         }
     }
     ShowResultArea();
-    OnSize(width());
+    OnSize(Client()->width());
 }
 
 void CLookupDlg::ShowResultArea() {
@@ -233,8 +264,8 @@ void CLookupDlg::OnRelayout() {
 }
 
 void CLookupDlg::resizeEvent(QResizeEvent* event) {
-    CDialog::resizeEvent(event);
-    OnSize(event->size().width());
+    CSkinDialog::resizeEvent(event);
+    OnSize(Client()->width());
 }
 
 void CLookupDlg::Place(QWidget* widget, const QRect& rect) {
@@ -242,8 +273,8 @@ void CLookupDlg::Place(QWidget* widget, const QRect& rect) {
 }
 
 void CLookupDlg::OnSize(int cx) {
-    const int w = width();
-    const int h = height();
+    const int w = Client()->width();
+    const int h = Client()->height();
     const int t = kTopHeight;
     if (cx == 0) {
         // A relayout: a change of width makes the panel lay its controls out again.
@@ -348,8 +379,20 @@ void CLookupDlg::OnClose() {
     }
 }
 
+void CLookupDlg::OnSysCommand(int command) {
+    if ((command & 0xFFF0) == ID_ABOUT_SYSTEM_MENU) {
+        PostCall(this, [this] { RouteCommand(ID_APP_ABOUT); });
+        return;
+    }
+    if (command == SC_MINIMIZE) {
+        HideWindow();
+        return;
+    }
+    CSkinDialog::OnSysCommand(command);
+}
+
 void CLookupDlg::changeEvent(QEvent* event) {
-    CDialog::changeEvent(event);
+    CSkinDialog::changeEvent(event);
     if (event->type() == QEvent::WindowStateChange && isMinimized() &&
         m_pTrayIcon->CanHideToTray()) {
         // Minimising hides to the tray; the window comes back in its normal state. The hide

@@ -1,9 +1,12 @@
 #pragma once
 
 #include "engine/support/CancelFlag.h"
+#include "lookup/core/MenuTracking.h"
 #include "lookup/panels/PanelHost.h"
+#include "lookup/results/views/LookupViewHost.h"
+#include "lookup/skin/SkinDialog.h"
+#include "lookup/skin/SplitterBar.h"
 #include "platform/base/CString.h"
-#include "platform/ui/CDialog.h"
 #include "platform/ui/CmdTarget.h"
 #include "platform/ui/CommandBars.h"
 #include "platform/ui/GuiThread.h"
@@ -11,8 +14,10 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class CLookupApp;
+class CLookupResultViews;
 class CTrayIcon;
 class LookupLeftPanel;
 class LookupResultViews;
@@ -20,15 +25,19 @@ class LookupTopPanel;
 class QRect;
 class TrayHost;
 
-// "Tambel词典.Net": the look-up program's main window. It places the panels around the two result
-// areas (one shown at a time), sends each look-up to its source (the local dictionaries on a
-// worker thread, an add-on page or an online dictionary), owns the tray icon and takes the
-// program's commands. Minimise, Escape and command 32796 hide it to the tray (or minimise it
-// while there is none to come back from); the close box asks first; Yes and "退出" end the program.
+// "Tambel词典.Net": the look-up program's main window, a skinned dialog. It places the panels
+// around the two result areas (one shown at a time), sends each look-up to its source (the local
+// dictionaries on a worker thread, an add-on page or an online dictionary), owns the tray icon and
+// takes the program's commands. Minimise, Escape and command 32796 hide it to the tray (or minimise
+// it while there is none to come back from); the close box asks first; Yes and "退出" end the
+// program.
 //
 // Children by id: splitter 1002, local result place 1004, left panel 1207, top panel 1208, local
 // toolbar 1209, online toolbar 1210; each is an empty place until its piece hands in its widget.
-class CLookupDlg : public CDialog, public CCmdTarget, public LookupPanelHost {
+class CLookupDlg : public CSkinDialog,
+                   public CCmdTarget,
+                   public LookupViewHost,
+                   public LookupPanelHost {
     Q_OBJECT
 
 public:
@@ -60,7 +69,7 @@ public:
     void DispatchLookUp(const CString& word);
     // DispatchLookUp, then the word goes into the top panel's word box and history; ignored while
     // busy.
-    void LookUpWord(const CString& word);
+    void LookUpWord(const CString& word) override;
     // The left panel scrolls to the text (nothing without the left panel).
     void LocateInIndex(const CString& text);
     // The left panel fills its lists again (nothing without the left panel).
@@ -75,6 +84,8 @@ public:
     void OnRelayout();
     // Lays the children out for the current client size; cx 0 lays the top panel out again.
     void OnSize(int cx);
+    // The splitter bar in place 1002 (dragging it moves the left edge of the result areas).
+    CSplitterBar& Splitter() { return m_splitter; }
     // Hides the window to the tray, or minimises it while hiding would leave no way back.
     void HideWindow();
 
@@ -88,7 +99,6 @@ public:
     CDictManager& GetDictManager() override;
     LookupResultViews* GetResultViews() override { return m_pResultViews; }
     QMenu* GetMainMenu() override;
-    void ConvertMenu(QMenu& menu) override;
 
     // The flag of a running local look-up; the look-up dialogs hold it around their sheets.
     std::atomic<bool>& BusyFlag() { return m_bBusy; }
@@ -116,6 +126,8 @@ protected:
     void OnClose() override;
     void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    // The system menu's about item (16) posts the about command; minimising hides.
+    void OnSysCommand(int command) override;
 
 private:
     QWidget* MakePlace(int id);
@@ -130,9 +142,25 @@ private:
     void UpdateMainMenu();
     void SavePlacement();
 
+    // The result views (LookupDlgViews.cpp): the local result view and the online browser, made
+    // once with the window, and what they ask of it.
+public:
+    void SpeakWord(const CString& word) override;
+    bool IsMainWindowVisible() const override;
+    void SetMenuTracking(bool tracking) override;
+    // Both the views and the panels convert their menus through the application's CCoolMenu.
+    void ConvertMenu(QMenu& menu) override;
+
+private:
+    void CreateResultViews();
+    void OnResultCommand(UINT id);
+    std::unique_ptr<CLookupResultViews> m_pOwnResultViews;
+    std::optional<MenuTrackingScope> m_menuTracking;
+
     CLookupApp& m_app;
     CommandBars m_commandBars;
     std::unique_ptr<CTrayIcon> m_pTrayIcon;
+    CSplitterBar m_splitter;
     LookupTopPanel* m_pTopPanel = nullptr;
     LookupResultViews* m_pResultViews = nullptr;
     LookupLeftPanel* m_pLeftPanelPiece = nullptr;

@@ -7,15 +7,17 @@
 #include <QMenu>
 
 void CLookupDlg::CreatePanels() {
-    auto* topPanel = new CTopPanel(*this, m_app.GetLookAndFeel(), m_app.GetSkinManager(), this);
+    auto* topPanel = new CTopPanel(*this, m_app.GetLookAndFeel(), m_app.GetSkinManager(), Client());
     const WordBoxReader wordBox = [topPanel](CString& word) { return topPanel->WordBoxText(word); };
     for (auto [place, toolBar] :
-         {std::pair<QWidget**, QWidget*>{
-              &m_pLocalToolBar, new CLocalDictToolBarPanel(*this, m_app.GetLookAndFeel(),
-                                                           m_app.GetSkinManager(), wordBox, this)},
-          std::pair<QWidget**, QWidget*>{
-              &m_pOnlineToolBar, new CINetToolBarPanel(*this, m_app.GetLookAndFeel(),
-                                                       m_app.GetSkinManager(), wordBox, this)}}) {
+         {std::pair<QWidget**, QWidget*>{&m_pLocalToolBar,
+                                         new CLocalDictToolBarPanel(*this, m_app.GetLookAndFeel(),
+                                                                    m_app.GetSkinManager(), wordBox,
+                                                                    Client())},
+          std::pair<QWidget**, QWidget*>{&m_pOnlineToolBar,
+                                         new CINetToolBarPanel(*this, m_app.GetLookAndFeel(),
+                                                               m_app.GetSkinManager(), wordBox,
+                                                               Client())}}) {
         delete *place;
         *place = toolBar;
     }
@@ -44,8 +46,4 @@ CDictManager& CLookupDlg::GetDictManager() {
 
 QMenu* CLookupDlg::GetMainMenu() {
     return m_commandBars.Menu(lookup_ids::IDR_MAIN_MENU);
-}
-
-void CLookupDlg::ConvertMenu(QMenu& menu) {
-    m_app.GetCoolMenu().ConvertMenu(&menu);
 }

@@ -42,10 +42,15 @@ constexpr MenuItem kTrayMenu[] = {
     {MenuItem::Command, ID_APP_EXIT, "退出(&E)"},
 };
 
+constexpr CommandString kStrings[] = {
+    {IDS_ABOUT_SYSTEM_MENU, "关于 Sorvid(&A)..."},
+};
+
 } // namespace
 
 void RegisterLookupResources() {
     CommandTables& tables = CommandTables::Instance();
+    tables.AddStrings(kStrings);
     tables.AddMenu(IDR_MAIN_MENU, kMainMenu);
     tables.AddMenu(IDR_TRAY_MENU, kTrayMenu);
 }

@@ -8,10 +8,12 @@
 #include <cstdlib>
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
 #include <QDateTime>
 #include <QGuiApplication>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -19,6 +21,8 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QScreen>
+#include <QTextDocument>
+#include <QToolTip>
 #include <QWindow>
 #include <QWindowStateChangeEvent>
 
@@ -82,6 +86,44 @@ int DefaultMenuRunner(QMenu& menu, const QPoint& at) {
 
 } // namespace
 
+QString WrapToolTip(const QString& tip, const QFontMetrics& metrics, int maxWidth) {
+    if (tip.isEmpty() || Qt::mightBeRichText(tip) ||
+        metrics.boundingRect(QRect(0, 0, 100000, 100000), 0, tip).width() <= maxWidth) {
+        return tip;
+    }
+    return QStringLiteral("<table width=\"%1\" cellspacing=\"0\" cellpadding=\"0\"><tr><td>%2"
+                          "</td></tr></table>")
+        .arg(maxWidth)
+        .arg(Qt::convertFromPlainText(tip, Qt::WhiteSpaceNormal));
+}
+
+// Shows the tooltips of the dialog's widgets wrapped at 200 pixels, whenever they were set.
+class CSkinDialog::ToolTipWrapper : public QObject {
+public:
+    explicit ToolTipWrapper(CSkinDialog& dialog) : QObject(&dialog), dialog_(dialog) {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::ToolTip || !watched->isWidgetType()) {
+            return false;
+        }
+        auto* widget = static_cast<QWidget*>(watched);
+        if (widget->window() != &dialog_ || widget->toolTip().isEmpty()) {
+            return false;
+        }
+        const auto* help = static_cast<QHelpEvent*>(event);
+        QToolTip::showText(help->globalPos(),
+                           WrapToolTip(widget->toolTip(), QFontMetrics(QToolTip::font())), widget,
+                           QRect(), widget->toolTipDuration());
+        return true;
+    }
+
+private:
+    CSkinDialog& dialog_;
+};
+
 QPoint SnapToWorkArea(const QRect& window, const QRect& workArea, int distance) {
     int x = window.x();
     int y = window.y();
@@ -105,7 +147,9 @@ QPoint SnapToWorkArea(const QRect& window, const QRect& workArea, int distance) 
 CSkinDialog::CSkinDialog(CSkinManager& skins, QWidget* parent)
     : CDialog(parent), skins_(skins), client_(new QWidget(this)), systemMenu_(new QMenu(this)),
       menuRunner_(DefaultMenuRunner), clock_([] { return QDateTime::currentMSecsSinceEpoch(); }) {
+    skins_.AddSkinnedDialog(this);
     client_->setObjectName(QStringLiteral("client"));
+    new ToolTipWrapper(*this);
     // Children take the arrow, whatever resize cursor the frame shows.
     client_->setCursor(Qt::ArrowCursor);
     setMouseTracking(true);
@@ -121,17 +165,18 @@ CSkinDialog::CSkinDialog(CSkinManager& skins, QWidget* parent)
     }
 }
 
-CSkinDialog::~CSkinDialog() = default;
+CSkinDialog::~CSkinDialog() {
+    skins_.RemoveSkinnedDialog(this);
+}
 
 bool CSkinDialog::ApplySkin(const CString& skinName, unsigned iconId, bool translate) {
     const QSize clientSize = testAttribute(Qt::WA_Resized) || !client_->sizeHint().isValid()
                                  ? (skin_ ? skin_->CalcWindowRect(rect(), true).size() : size())
                                  : client_->sizeHint();
     const CString name = skinName.IsEmpty() ? CSkinManager::ClassNameOf(metaObject()) : skinName;
-    skin_ = skins_.FindWindowSkin(name);
-    if (!skin_) {
-        skin_ = skins_.FindWindowSkinForClass(metaObject());
-    }
+    skin_ = FindSkin(skinName);
+    skinApplied_ = true;
+    skinName_ = skinName;
     const bool translated = translate && skins_.TranslateDialog(name, this, client_, iconId, true);
     if (iconId != 0) {
         const CLookAndFeel& look = skins_.LookAndFeel();
@@ -144,6 +189,28 @@ bool CSkinDialog::ApplySkin(const CString& skinName, unsigned iconId, bool trans
                 QIcon(QPixmap::fromImage(skins_.RightToLeft() ? MirrorIcon(icon) : icon)));
         }
     }
+    FitFrame(clientSize);
+    return skin_ != nullptr || translated;
+}
+
+const CWindowSkin* CSkinDialog::FindSkin(const CString& skinName) const {
+    const CString name = skinName.IsEmpty() ? CSkinManager::ClassNameOf(metaObject()) : skinName;
+    const CWindowSkin* skin = skins_.FindWindowSkin(name);
+    return skin ? skin : skins_.FindWindowSkinForClass(metaObject());
+}
+
+void CSkinDialog::ReapplySkin() {
+    if (!skinApplied_) {
+        return;
+    }
+    const QSize clientSize = client_->size();
+    skin_ = FindSkin(skinName_);
+    buttons_ = CaptionButtons();
+    FitFrame(clientSize);
+    update();
+}
+
+void CSkinDialog::FitFrame(const QSize& clientSize) {
     const bool visible = isVisible();
     setWindowFlag(Qt::FramelessWindowHint, skin_ != nullptr);
     const QRect clientRect(QPoint(0, 0), clientSize);
@@ -154,7 +221,6 @@ bool CSkinDialog::ApplySkin(const CString& skinName, unsigned iconId, bool trans
     if (visible) {
         show();
     }
-    return skin_ != nullptr || translated;
 }
 
 void CSkinDialog::LayOutClient() {
@@ -212,9 +278,112 @@ void CSkinDialog::OnSysCommand(int command) {
     case SC_CLOSE:
         OnClose();
         break;
+    case SC_MOVE:
+    case SC_SIZE:
+        StartKeyboardTracking(command);
+        break;
     default:
         break;
     }
+}
+
+void CSkinDialog::StartKeyboardTracking(int command) {
+    if (isMaximized() || isMinimized() || (command == SC_SIZE && !resizable_)) {
+        return;
+    }
+    if (QGuiApplication::platformName() == QLatin1String("wayland") && windowHandle()) {
+        // Wayland places windows itself.
+        if (command == SC_MOVE) {
+            windowHandle()->startSystemMove();
+        } else {
+            windowHandle()->startSystemResize(Qt::BottomEdge | Qt::RightEdge);
+        }
+        return;
+    }
+    keyboardTracking_ = true;
+    drag_ = command == SC_MOVE ? Drag::Move : Drag::Resize;
+    trackedEdges_ = {};
+    resizeHit_ = HTBOTTOMRIGHT;
+    trackedFrom_ = geometry();
+    dragGeometry_ = geometry();
+    dragStart_ = QCursor::pos();
+    grabMouse(QCursor(command == SC_MOVE ? Qt::SizeAllCursor : Qt::SizeFDiagCursor));
+    grabKeyboard();
+}
+
+void CSkinDialog::EndKeyboardTracking(bool keep) {
+    keyboardTracking_ = false;
+    drag_ = Drag::None;
+    releaseMouse();
+    releaseKeyboard();
+    if (!keep) {
+        setGeometry(trackedFrom_);
+    }
+}
+
+void CSkinDialog::OnTrackingKey(int key) {
+    // Each arrow press moves by this many pixels; while sizing, the first press of an axis
+    // chooses that axis's edge.
+    constexpr int kStep = 8;
+    QPoint step;
+    Qt::Edge edge = Qt::RightEdge;
+    switch (key) {
+    case Qt::Key_Left:
+        step = {-kStep, 0};
+        edge = Qt::LeftEdge;
+        break;
+    case Qt::Key_Right:
+        step = {kStep, 0};
+        edge = Qt::RightEdge;
+        break;
+    case Qt::Key_Up:
+        step = {0, -kStep};
+        edge = Qt::TopEdge;
+        break;
+    case Qt::Key_Down:
+        step = {0, kStep};
+        edge = Qt::BottomEdge;
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        EndKeyboardTracking(true);
+        return;
+    case Qt::Key_Escape:
+        EndKeyboardTracking(false);
+        return;
+    default:
+        return;
+    }
+    if (drag_ == Drag::Move) {
+        dragGeometry_.translate(step);
+    } else {
+        const Qt::Edges axis =
+            step.x() != 0 ? (Qt::LeftEdge | Qt::RightEdge) : (Qt::TopEdge | Qt::BottomEdge);
+        if (!(trackedEdges_ & axis)) {
+            trackedEdges_ |= edge;
+        }
+        const Qt::Edges edges = trackedEdges_;
+        resizeHit_ = edges == (Qt::TopEdge | Qt::LeftEdge)       ? HTTOPLEFT
+                     : edges == (Qt::TopEdge | Qt::RightEdge)    ? HTTOPRIGHT
+                     : edges == (Qt::BottomEdge | Qt::LeftEdge)  ? HTBOTTOMLEFT
+                     : edges == (Qt::BottomEdge | Qt::RightEdge) ? HTBOTTOMRIGHT
+                     : edges == Qt::LeftEdge                     ? HTLEFT
+                     : edges == Qt::RightEdge                    ? HTRIGHT
+                     : edges == Qt::TopEdge                      ? HTTOP
+                                                                 : HTBOTTOM;
+        const Qt::Edges moved = trackedEdges_ & axis;
+        QRect& g = dragGeometry_;
+        if (moved & Qt::LeftEdge) {
+            g.setLeft(std::min(g.left() + step.x(), g.right()));
+        } else if (moved & Qt::RightEdge) {
+            g.setRight(std::max(g.right() + step.x(), g.left()));
+        } else if (moved & Qt::TopEdge) {
+            g.setTop(std::min(g.top() + step.y(), g.bottom()));
+        } else if (moved & Qt::BottomEdge) {
+            g.setBottom(std::max(g.bottom() + step.y(), g.top()));
+        }
+    }
+    TrackTo(dragStart_);
 }
 
 void CSkinDialog::UpdateSystemMenu() {
@@ -307,6 +476,11 @@ void CSkinDialog::changeEvent(QEvent* event) {
 }
 
 void CSkinDialog::mousePressEvent(QMouseEvent* event) {
+    if (keyboardTracking_) {
+        // A click ends a move or size by keyboard where the window is.
+        EndKeyboardTracking(true);
+        return;
+    }
     const int hit = HitAt(event->position().toPoint());
     const QPoint global = event->globalPosition().toPoint();
     if (event->button() == Qt::RightButton && hit == HTCAPTION) {
@@ -365,7 +539,19 @@ void CSkinDialog::StartResize(int hitCode, const QPoint& global) {
 }
 
 void CSkinDialog::mouseMoveEvent(QMouseEvent* event) {
-    const QPoint global = event->globalPosition().toPoint();
+    if (drag_ != Drag::None) {
+        TrackTo(event->globalPosition().toPoint());
+        return;
+    }
+    const int hit = HitAt(event->position().toPoint());
+    setCursor(CursorOf(resizable_ && !isMaximized() ? hit : HTCLIENT));
+    if (skin_ && buttons_.MouseMove(hit, event->buttons() & Qt::LeftButton)) {
+        update(0, 0, width(), skin_->Frame().top);
+    }
+    CDialog::mouseMoveEvent(event);
+}
+
+void CSkinDialog::TrackTo(const QPoint& global) {
     if (drag_ == Drag::Move) {
         QRect target = dragGeometry_.translated(global - dragStart_);
         if (const QScreen* where = screen()) {
@@ -391,17 +577,13 @@ void CSkinDialog::mouseMoveEvent(QMouseEvent* event) {
             target.setBottom(std::max(target.bottom() + delta.y(), target.top()));
         }
         setGeometry(target);
-        return;
     }
-    const int hit = HitAt(event->position().toPoint());
-    setCursor(CursorOf(resizable_ && !isMaximized() ? hit : HTCLIENT));
-    if (skin_ && buttons_.MouseMove(hit, event->buttons() & Qt::LeftButton)) {
-        update(0, 0, width(), skin_->Frame().top);
-    }
-    CDialog::mouseMoveEvent(event);
 }
 
 void CSkinDialog::mouseReleaseEvent(QMouseEvent* event) {
+    if (keyboardTracking_) {
+        return;
+    }
     if (drag_ != Drag::None) {
         drag_ = Drag::None;
         return;
@@ -440,6 +622,10 @@ void CSkinDialog::leaveEvent(QEvent* event) {
 }
 
 void CSkinDialog::keyPressEvent(QKeyEvent* event) {
+    if (keyboardTracking_) {
+        OnTrackingKey(event->key());
+        return;
+    }
     if (event->key() == Qt::Key_Space && event->modifiers() == Qt::AltModifier) {
         QRect anchor = skin_ ? skin_->AnchorRect(CWindowSkin::SystemAnchor, size()) : QRect();
         OpenSystemMenu(

@@ -11,11 +11,16 @@
 
 class CSkinManager;
 class CWindowSkin;
+class QFontMetrics;
 class QMenu;
 
 // Where a window of that rectangle lands when moved near the edges of a work area: an edge within
 // distance − 1 pixels snaps onto it (left, then top, then right, then bottom).
 QPoint SnapToWorkArea(const QRect& window, const QRect& workArea, int distance = 6);
+
+// A tooltip no wider than maxWidth pixels in that font: a longer one becomes rich text laid out
+// at that width (escaped, its line breaks kept); a shorter one stays as it is.
+QString WrapToolTip(const QString& tip, const QFontMetrics& metrics, int maxWidth = 200);
 
 // The base of the look-up program's dialogs that wear a window skin. Once ApplySkin finds a skin
 // the dialog is a frameless window that draws its own frame through the skin and answers the
@@ -42,6 +47,9 @@ public:
     // dialog's texts when asked, sets the command icon iconId, and lays the frame around the
     // client, whose size stays. True when a skin was applied or the texts were translated.
     bool ApplySkin(const CString& skinName = CString(), unsigned iconId = 0, bool translate = true);
+    // After the skin manager's load: the window skin of the name ApplySkin was given, found
+    // again, around the client as it is. Nothing before the first ApplySkin.
+    void ReapplySkin();
     const CWindowSkin* Skin() const { return skin_; }
 
     // Whether the frame resizes (the dialog's resizable flag).
@@ -60,7 +68,8 @@ public:
 
 protected:
     // A command of the caption buttons or the system menu, always delivered queued. Minimise,
-    // maximise and restore change the window's state; SC_CLOSE runs OnClose.
+    // maximise and restore change the window's state; SC_CLOSE runs OnClose; SC_MOVE and SC_SIZE
+    // move or size the window by keyboard and mouse until Enter or a click (Escape goes back).
     virtual void OnSysCommand(int command);
 
     bool event(QEvent* event) override;
@@ -84,11 +93,23 @@ private:
     void LayOutClient();
     void FillStatics();
     void StartResize(int hitCode, const QPoint& global);
+    // The window during a drag with the cursor at global.
+    void TrackTo(const QPoint& global);
+    void StartKeyboardTracking(int command);
+    void EndKeyboardTracking(bool keep);
+    void OnTrackingKey(int key);
     void ApplyShape();
+    const CWindowSkin* FindSkin(const CString& skinName) const;
+    // Frameless with a skin, decorated without, the client keeping that size.
+    void FitFrame(const QSize& clientSize);
+
+    class ToolTipWrapper;
 
     CSkinManager& skins_;
     QWidget* client_;
     const CWindowSkin* skin_ = nullptr; // owned by the skin manager
+    bool skinApplied_ = false;
+    CString skinName_; // as ApplySkin was given it
     bool resizable_ = false;
     CaptionButtons buttons_;
     QMenu* systemMenu_;
@@ -96,7 +117,10 @@ private:
     Clock clock_;
     Drag drag_ = Drag::None;
     int resizeHit_ = 0;
-    QPoint dragStart_;     // global position where the drag began
-    QRect dragGeometry_;   // the window's geometry then
-    QRect normalGeometry_; // where a maximised window goes back to
+    QPoint dragStart_;              // global position where the drag began
+    QRect dragGeometry_;            // the window's geometry then
+    QRect normalGeometry_;          // where a maximised window goes back to
+    bool keyboardTracking_ = false; // SC_MOVE or SC_SIZE: the drag runs without a button
+    QRect trackedFrom_;             // the geometry that Escape goes back to
+    Qt::Edges trackedEdges_;        // the edges the arrow keys of SC_SIZE chose
 };

@@ -1,6 +1,7 @@
 #include "lookup/skin/SkinManager.h"
 
 #include "lookup/skin/LookAndFeel.h"
+#include "lookup/skin/SkinDialog.h"
 #include "lookup/skin/SkinPictures.h"
 #include "lookup/skin/SkinText.h"
 #include "lookup/skin/SkinXml.h"
@@ -42,11 +43,17 @@ CSkinManager::~CSkinManager() {
 
 std::vector<SkinProblem> CSkinManager::LoadSkin() {
     m_problems.clear();
+    // Kept until every open dialog wears a window skin of this load.
+    const std::vector<std::unique_ptr<CWindowSkin>> previous = std::move(m_windowSkins);
+    m_windowSkins.clear();
     ResetToDefaults();
     if (!m_strSkinPath.IsEmpty() && !LoadSkinFile(m_strSkinPath) && m_problems.empty()) {
         m_problems.push_back({m_strSkinPath, "skin", "the skin file does not read"});
     }
     BuildSkinObjects();
+    for (CSkinDialog* dialog : m_skinnedDialogs) {
+        dialog->ReapplySkin();
+    }
     return std::move(m_problems);
 }
 
@@ -104,7 +111,13 @@ bool CSkinManager::ParseSkin(CSkinXmlElement* root, const CString& base) {
 }
 
 void CSkinManager::Clear() {
+    const std::vector<std::unique_ptr<CWindowSkin>> previous = std::move(m_windowSkins);
     m_windowSkins.clear();
+    if (!previous.empty()) {
+        for (CSkinDialog* dialog : m_skinnedDialogs) {
+            dialog->ReapplySkin();
+        }
+    }
     m_dialogs.clear();
     for (const int font : m_importedFonts) {
         QFontDatabase::removeApplicationFont(font);
@@ -112,6 +125,14 @@ void CSkinManager::Clear() {
     m_importedFonts.clear();
     m_controlTips.clear();
     m_watermarks.clear();
+}
+
+void CSkinManager::AddSkinnedDialog(CSkinDialog* dialog) {
+    m_skinnedDialogs.push_back(dialog);
+}
+
+void CSkinManager::RemoveSkinnedDialog(CSkinDialog* dialog) {
+    std::erase(m_skinnedDialogs, dialog);
 }
 
 void CSkinManager::ResetToDefaults() {

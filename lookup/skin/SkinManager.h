@@ -30,6 +30,8 @@ struct SkinProblem {
 // look-and-feel, and answers the rest of the program: which window skin a window gets, which
 // bitmap stands behind a named panel part, which colour dialog backgrounds take, and how a
 // dialog's texts are replaced or recorded for translators.
+class CSkinDialog;
+
 class CSkinManager {
 public:
     // The check mark's picture (the program's icon 32805) is the image of command 32801.
@@ -64,6 +66,10 @@ public:
     // ".Tabbed" and "", the first window skin found.
     CWindowSkin* FindWindowSkinForClass(const QMetaObject* metaObject) const;
     int WindowSkinCount() const { return static_cast<int>(m_windowSkins.size()); }
+    // The skinned dialogs that exist point into the window skins: a load or a clear gives each
+    // its new window skin before the old ones go. Each dialog adds itself while it lives.
+    void AddSkinnedDialog(CSkinDialog* dialog);
+    void RemoveSkinnedDialog(CSkinDialog* dialog);
 
     // The watermark bitmap of a name (a null image when unmapped or unreadable) and its file.
     QImage WatermarkBitmap(const CString& name) const;
@@ -117,7 +123,8 @@ private:
     CString m_strLanguage = "en";
     bool m_bRightToLeft = false;
     std::vector<std::unique_ptr<CWindowSkin>> m_windowSkins; // in file order; the last wins
-    std::map<CString, CString> m_watermarks;                 // target -> bitmap file
+    std::vector<CSkinDialog*> m_skinnedDialogs;
+    std::map<CString, CString> m_watermarks; // target -> bitmap file
     std::map<CString, std::unique_ptr<CSkinXmlElement>> m_dialogs;
     std::map<unsigned, CString> m_controlTips;
     std::vector<int> m_importedFonts; // ids in the application's font database

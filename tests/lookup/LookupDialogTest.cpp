@@ -80,7 +80,7 @@ TEST_F(LookupTest, AHiddenStartWithoutATrayStartsVisible) {
 
 TEST_F(LookupTest, TheChildrenAreLaidOutWithAndWithoutTheLeftPanel) {
     ASSERT_TRUE(Start());
-    Dialog().resize(600, 400);
+    ResizeClient(600, 400);
     const int l = CLookupDlg::kSplitterLeft;
     EXPECT_EQ(Geometry(Dialog(), IDC_TOP_PANEL), QRect(0, 0, 600, 40));
     EXPECT_EQ(Geometry(Dialog(), IDC_SPLITTER), QRect(l, 40, 4, 360));
@@ -98,11 +98,48 @@ TEST_F(LookupTest, TheChildrenAreLaidOutWithAndWithoutTheLeftPanel) {
     EXPECT_EQ(Geometry(Dialog(), IDC_LOCAL_RESULT), QRect(0, 60, 600, 340));
 }
 
+TEST_F(LookupTest, TheWindowIsSkinnedAndDraggingTheSplitterMovesTheResultArea) {
+    ASSERT_TRUE(Start());
+    ASSERT_NE(Dialog().Skin(), nullptr);
+    EXPECT_TRUE(Dialog().windowFlags() & Qt::FramelessWindowHint);
+    ResizeClient(600, 400);
+    ProcessEventsUntil([] { return false; }, 50);
+    QWidget* bar = GetDlgItem(&Dialog(), IDC_SPLITTER);
+    ASSERT_EQ(Dialog().Splitter().Bar(), bar);
+    const int l = CLookupDlg::kSplitterLeft;
+    QTest::mousePress(bar, Qt::LeftButton, {}, QPoint(2, 50));
+    QTest::mouseMove(bar, QPoint(42, 50));
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, QPoint(42, 50));
+    ProcessEventsUntil([] { return false; }, 50);
+    EXPECT_EQ(Geometry(Dialog(), IDC_SPLITTER), QRect(l + 40, 40, 4, 360));
+    EXPECT_EQ(Geometry(Dialog(), IDC_LEFT_PANEL), QRect(0, 40, l + 40, 360));
+    EXPECT_EQ(Geometry(Dialog(), IDC_LOCAL_RESULT), QRect(l + 44, 60, 600 - l - 44, 340));
+    EXPECT_EQ(Geometry(Dialog(), IDC_LOCAL_TOOLBAR), QRect(l + 44, 40, 600 - l - 44, 20));
+}
+
+TEST_F(LookupTest, TheSystemMenuEndsWithTheAboutItem) {
+    ASSERT_TRUE(Start());
+    QAction* about = nullptr;
+    for (QAction* action : Dialog().SystemMenu()->actions()) {
+        if (action->data().toInt() == static_cast<int>(ID_ABOUT_SYSTEM_MENU)) {
+            about = action;
+        }
+    }
+    ASSERT_NE(about, nullptr);
+    EXPECT_EQ(about->text(), QStringLiteral("关于 Sorvid(&A)..."));
+    // Chosen, it posts the about command, which leaves the window as it is.
+    Dialog().SetMenuRunner([about](QMenu&, const QPoint&) { return about->data().toInt(); });
+    Dialog().OpenSystemMenu(QPoint(0, 0));
+    ProcessEventsUntil([] { return false; }, 50);
+    EXPECT_TRUE(Dialog().isVisible());
+    EXPECT_FALSE(App().HasEnded());
+}
+
 TEST_F(LookupTest, ARelayoutLaysTheTopPanelOutAgain) {
     ASSERT_TRUE(Start());
     FakeTopPanel panel;
     Dialog().SetTopPanel(&panel);
-    Dialog().resize(600, 400);
+    ResizeClient(600, 400);
     ProcessEventsUntil([] { return false; }, 50);
     panel.widget->widths.clear();
     Dialog().OnRelayout();
@@ -133,7 +170,9 @@ TEST_F(LookupTest, TheHideAndClosePathsWithAndWithoutATray) {
         case Action::CloseYes:
         case Action::CloseNo:
             services_.AnswerMessageBox(c.action == Action::CloseYes ? IDYES : IDNO);
+            // The window manager's close arrives as the close command, queued.
             Dialog().close();
+            ProcessEventsUntil([this] { return !services_.messageBoxes.empty(); });
             ASSERT_EQ(services_.messageBoxes.size(), 1u);
             EXPECT_EQ(Utf8(services_.messageBoxes[0].text), "是否要关闭Tambel词典?");
             EXPECT_EQ(Utf8(services_.messageBoxes[0].caption), "提示");
@@ -216,7 +255,7 @@ TEST_F(LookupTest, TheLeftPanelTakesThePlaceAndFollowsTheFlag) {
     Dialog().LocateInIndex("ab"); // no panel yet: nothing happens
     FakeLeftPanel panel;
     Dialog().SetLeftPanel(&panel);
-    EXPECT_EQ(panel.widget->parentWidget(), &Dialog());
+    EXPECT_EQ(panel.widget->parentWidget(), Dialog().Client());
     EXPECT_EQ(Dialog().findChild<QWidget*>("1207"), panel.widget);
     Dialog().LocateInIndex("ab");
     Dialog().ReloadIndexLists();

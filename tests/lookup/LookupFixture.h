@@ -144,6 +144,10 @@ protected:
     CLookupApp& App() { return *app_; }
     CLookupDlg& Dialog() { return *app_->GetLookupDlg(); }
     bool Run(UINT id) { return Dialog().RouteCommand(id); }
+    // Sizes the window so that its client area (inside the skinned frame) has that size.
+    void ResizeClient(int width, int height) {
+        Dialog().resize(QSize(width, height) + Dialog().size() - Dialog().Client()->size());
+    }
     std::string ConfigPath() const { return home_ + "/tambel.cfg"; }
 
     TemporaryFolder folder_;

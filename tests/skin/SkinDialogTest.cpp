@@ -4,10 +4,12 @@
 #include "tests/skin/SkinFixture.h"
 
 #include <QApplication>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QScreen>
 #include <QTest>
+#include <QToolTip>
 
 namespace skin_test {
 
@@ -67,10 +69,15 @@ protected:
     void ExpectSkinPixel(const QPoint& window, const QPoint& skin, const char* what) {
         const QImage grab = dialog.grab().toImage().convertToFormat(QImage::Format_RGB32);
         if (grab.pixel(window) != skinImage.pixel(skin)) {
-            const QString name = QStringLiteral("%1/skin-mismatch-%2.png")
-                                     .arg(QString::fromStdString(testing::TempDir()), what);
+            // The grab and the skin image's part around the expected pixel, side by side in
+            // the temporary folder.
+            const QString temporary = QString::fromStdString(testing::TempDir());
+            const QString name = QStringLiteral("%1/skin-mismatch-%2.png").arg(temporary, what);
+            const QString expected = QStringLiteral("%1/skin-expected-%2.png").arg(temporary, what);
             grab.save(name);
-            ADD_FAILURE() << what << ": the grab is saved as " << name.toStdString();
+            skinImage.copy(QRect(skin - QPoint(8, 8), QSize(17, 17))).save(expected);
+            ADD_FAILURE() << what << ": the grab is saved as " << name.toStdString()
+                          << ", the expected part as " << expected.toStdString();
         }
     }
 
@@ -92,6 +99,24 @@ TEST_F(SkinDialogTest, TheFrameIsPaintedFromTheSkinAroundAClientOfTheSameSize) {
     ExpectSkinPixel({5 + 3 * 7 + 2, 112}, {31, 12}, "Bottom");
     ExpectSkinPixel({1, 112}, {25, 12}, "BottomLeft");
     ExpectSkinPixel(CloseCentre(), {4, 24}, "Close");
+}
+
+TEST_F(SkinDialogTest, ASecondLoadGivesOpenDialogsTheNewSkinBeforeTheOldOneGoes) {
+    const QSize client = dialog.Client()->size();
+    skinImage = Distinct(64, 48).mirrored(true, true);
+    WriteBitmap("w.bmp", skinImage);
+    ASSERT_TRUE(manager.LoadSkin().empty());
+    EXPECT_EQ(dialog.Skin(), manager.FindWindowSkin("CDialogWithMaxMinBox"));
+    EXPECT_EQ(dialog.Client()->size(), client);
+    ExpectSkinPixel({2, 9}, {2, 9}, "TopLeft after a second load");
+
+    // A skin without that window skin leaves the dialog a decorated window of the same client.
+    WriteSkin("<skin><colourScheme/></skin>");
+    manager.LoadSkin();
+    EXPECT_EQ(dialog.Skin(), nullptr);
+    EXPECT_FALSE(dialog.windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_EQ(dialog.Client()->size(), client);
+    dialog.grab();
 }
 
 TEST_F(SkinDialogTest, TheCloseBoxFollowsTheMouseAndClosesOnARelease) {
@@ -259,6 +284,81 @@ TEST_F(BareSkinDialogTest, BadFramesDrawWhatTheyHaveAndKeepAWindowToClick) {
     bare.close();
     QCoreApplication::processEvents();
     EXPECT_EQ(bare.commands, std::vector<int>{SC_CLOSE});
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(BareSkinDialogTest, MoveAndSizeOfTheSystemMenuFollowTheArrowKeys) {
+    struct Case {
+        int command;
+        std::vector<Qt::Key> keys;
+        QRect change; // from the start: left, top, width, height
+    };
+    const Case cases[] = {
+        {SC_MOVE, {Qt::Key_Right, Qt::Key_Right, Qt::Key_Down, Qt::Key_Return}, {16, 8, 0, 0}},
+        {SC_MOVE, {Qt::Key_Left, Qt::Key_Up, Qt::Key_Escape}, {0, 0, 0, 0}},
+        {SC_SIZE, {Qt::Key_Right, Qt::Key_Right, Qt::Key_Down, Qt::Key_Return}, {0, 0, 16, 8}},
+        {SC_SIZE, {Qt::Key_Left, Qt::Key_Left, Qt::Key_Up, Qt::Key_Return}, {-16, -8, 16, 8}},
+        {SC_SIZE, {Qt::Key_Down, Qt::Key_Up, Qt::Key_Up, Qt::Key_Return}, {0, 0, 0, -8}},
+        {SC_SIZE, {Qt::Key_Right, Qt::Key_Escape}, {0, 0, 0, 0}},
+    };
+    WriteBitmap("w.bmp", Distinct(64, 48));
+    WriteSkin(kSkin);
+    ASSERT_TRUE(manager.LoadSkin().empty());
+    for (const Case& c : cases) {
+        CSkinDialog dialog(manager);
+        dialog.SetResizable(true);
+        dialog.resize(200, 100);
+        dialog.ApplySkin("CDialogWithMaxMinBox", 0, false);
+        dialog.move(200, 150);
+        dialog.show();
+        QCoreApplication::processEvents();
+        const QRect start = dialog.geometry();
+        dialog.SetMenuRunner([&c](QMenu&, const QPoint&) { return c.command; });
+        dialog.OpenSystemMenu(QPoint(0, 0));
+        QCoreApplication::processEvents(); // the command is posted
+        for (Qt::Key key : c.keys) {
+            QTest::keyClick(&dialog, key);
+        }
+        const QRect expected(start.x() + c.change.x(), start.y() + c.change.y(),
+                             start.width() + c.change.width(), start.height() + c.change.height());
+        EXPECT_EQ(dialog.geometry(), expected) << c.command << " case " << &c - cases;
+        // Tracking has ended: a further key changes nothing.
+        QTest::keyClick(&dialog, Qt::Key_Right);
+        EXPECT_EQ(dialog.geometry(), expected);
+    }
+}
+
+TEST_F(BareSkinDialogTest, LongToolTipsWrapAt200Pixels) {
+    const QFontMetrics metrics(QToolTip::font());
+    const QString shortTip = QStringLiteral("英文索引");
+    const QString longTip = QString(QStringLiteral("a long tip <with> words ")).repeated(12);
+    EXPECT_EQ(WrapToolTip(shortTip, metrics), shortTip);
+    EXPECT_EQ(WrapToolTip(QString(), metrics), QString());
+    const QString wrapped = WrapToolTip(longTip, metrics);
+    EXPECT_TRUE(wrapped.contains(QStringLiteral("width=\"200\""))) << wrapped.toStdString();
+    EXPECT_TRUE(wrapped.contains(QStringLiteral("&lt;with&gt;")));
+
+    // Shown over a control of the dialog, the tip is no wider than 200 pixels and its margins.
+    CSkinDialog dialog(manager);
+    auto* label = new QLabel(QStringLiteral("x"), dialog.Client());
+    label->setToolTip(longTip);
+    dialog.show();
+    QCoreApplication::processEvents();
+    QHelpEvent help(QEvent::ToolTip, QPoint(1, 1), label->mapToGlobal(QPoint(1, 1)));
+    QApplication::sendEvent(label, &help);
+    QWidget* tip = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->inherits("QTipLabel") && widget->isVisible()) {
+            tip = widget;
+        }
+    }
+    ASSERT_NE(tip, nullptr);
+    EXPECT_LE(tip->width(), 200 + 20);
+    EXPECT_GT(tip->height(), 2 * metrics.height());
+    QToolTip::hideText();
 }
 
 } // namespace
