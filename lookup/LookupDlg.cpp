@@ -99,6 +99,7 @@ bool CLookupDlg::CreateWindow() {
 }
 
 bool CLookupDlg::OnInitDialog() {
+    CreateLeftPanel();
     ShowResultArea();
     OnRelayout();
     if (m_pTopPanel != nullptr) {

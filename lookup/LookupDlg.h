@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/support/CancelFlag.h"
+#include "lookup/index/LeftPaneWnd.h"
 #include "platform/base/CString.h"
 #include "platform/ui/CDialog.h"
 #include "platform/ui/CmdTarget.h"
@@ -27,7 +28,7 @@ class TrayHost;
 //
 // Children by id: splitter 1002, local result place 1004, left panel 1207, top panel 1208, local
 // toolbar 1209, online toolbar 1210; each is an empty place until its piece hands in its widget.
-class CLookupDlg : public CDialog, public CCmdTarget {
+class CLookupDlg : public CDialog, public CCmdTarget, public IndexPanelHost {
     Q_OBJECT
 
 public:
@@ -59,7 +60,7 @@ public:
     void DispatchLookUp(const CString& word);
     // DispatchLookUp, then the word goes into the top panel's word box and history; ignored while
     // busy.
-    void LookUpWord(const CString& word);
+    void LookUpWord(const CString& word) override;
     // The left panel scrolls to the text (nothing without the left panel).
     void LocateInIndex(const CString& text);
     // The left panel fills its lists again (nothing without the left panel).
@@ -96,6 +97,10 @@ public:
     static constexpr int kMinWidth = 480;
     static constexpr int kMinHeight = 360;
 
+    // The left index panel (LookupDlgIndex.cpp): the entry of a focused index row goes to the
+    // local result view, and its word into the word box, when the dictionary has that word.
+    void ShowIndexEntry(CDictFile& dictionary, const CString& word) override;
+
 protected:
     bool OnInitDialog() override;
     void OnOK() override;
@@ -105,6 +110,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // Makes the left panel, hands it in and fills its lists (LookupDlgIndex.cpp).
+    void CreateLeftPanel();
     QWidget* MakePlace(int id);
     void Place(QWidget* widget, const QRect& rect);
     void OnShowHide();
