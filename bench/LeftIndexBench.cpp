@@ -281,5 +281,8 @@ BENCHMARK(BM_Fill)->DenseRange(kSystem, kMemory)->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv) {
     bench::UseOffscreenPlatform();
     QApplication application(argc, argv);
+    // Built before any timing starts.
+    Installation();
+    MemoryWords();
     return bench::RunBenchmarks(argc, argv);
 }

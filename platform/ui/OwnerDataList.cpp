@@ -103,6 +103,7 @@ COwnerDataList::COwnerDataList(QWidget* parent) : QTreeView(parent), model_(new 
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     header()->setStretchLastSection(false);
     connect(model_, &QAbstractItemModel::modelReset, this, [this] { reportedFocus_ = -1; });
 }
@@ -156,11 +157,17 @@ bool COwnerDataList::EnsureVisible(int row, bool partialOk) {
     if (row < 0 || row >= model_->Count()) {
         return false;
     }
-    const QModelIndex index = model_->index(row, 0);
-    if (partialOk && viewport()->rect().intersects(visualRect(index))) {
-        return true;
+    // The scroll position counts rows: the row's place is known without searching the view's
+    // items, which a jump across 100,000 rows would walk.
+    executeDelayedItemsLayout();
+    QScrollBar* bar = verticalScrollBar();
+    const int top = bar->value();
+    const int whole = GetCountPerPage();
+    if (row < top) {
+        bar->setValue(row);
+    } else if (row >= top + whole + (partialOk ? 1 : 0)) {
+        bar->setValue(row - whole + 1);
     }
-    scrollTo(index, QAbstractItemView::EnsureVisible);
     return true;
 }
 
@@ -170,8 +177,7 @@ int COwnerDataList::GetCountPerPage() const {
 }
 
 int COwnerDataList::GetTopIndex() const {
-    const QModelIndex top = indexAt(QPoint(0, 0));
-    return top.isValid() ? top.row() : 0;
+    return model_->Count() > 0 ? verticalScrollBar()->value() : 0;
 }
 
 void COwnerDataList::RedrawVisibleItems() {
