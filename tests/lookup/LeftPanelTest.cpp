@@ -92,6 +92,19 @@ public:
     CDictFile* EntryDictionary() override { return nullptr; }
 };
 
+// A user dictionary of the installation at prefix, opened and locked as another process of the
+// suite does it.
+struct LockedElsewhere {
+    LockedElsewhere(const std::string& prefix, const std::string& name) {
+        manager.SetInstallFolder(prefix.c_str(), "quorin.cfg");
+        locked = dict.Open((prefix + "User/" + name + ".udic").c_str()) && dict.Lock();
+    }
+
+    CDictManager manager;
+    CUserDictFile dict{&manager};
+    bool locked = false;
+};
+
 // An installation with an English system dictionary "English" (60 words w000...), a user
 // dictionary of the same name, a Chinese system dictionary "Chinese", a user-only dictionary
 // "Notes" with a dead record and a user-only dictionary "Big" of 300 words.
@@ -296,14 +309,12 @@ TEST_F(LeftPanelTest, RowsOfALockedUserDictionaryShowEmptyAndFillLater) {
     ASSERT_EQ(list->GetItemCount(), 3);
     const std::string prefix = folder.Prefix();
     ChildProcess holder([&prefix](const Channel& channel) {
-        CDictManager other;
-        other.SetInstallFolder(prefix.c_str(), "quorin.cfg");
-        CUserDictFile dict(&other);
-        if (!dict.Open((prefix + "User/Notes.udic").c_str()) || !dict.Lock()) {
+        LockedElsewhere notes(prefix, "Notes");
+        if (!notes.locked) {
             return 1;
         }
         const bool released = channel.Send(kHeld) && channel.Expect(kRelease);
-        static_cast<void>(dict.Unlock());
+        static_cast<void>(notes.dict.Unlock());
         return released ? 0 : 2;
     });
     ASSERT_TRUE(holder.channel().Expect(kHeld));
@@ -327,10 +338,8 @@ TEST_F(LeftPanelTest, ARowCountFollowsWordsThatAnotherProcessAdded) {
     ASSERT_EQ(list->GetItemCount(), 300);
     const std::string prefix = folder.Prefix();
     ChildProcess adder([&prefix](const Channel& channel) {
-        CDictManager other;
-        other.SetInstallFolder(prefix.c_str(), "quorin.cfg");
-        CUserDictFile dict(&other);
-        if (!dict.Open((prefix + "User/Big.udic").c_str()) || !dict.Lock()) {
+        LockedElsewhere big(prefix, "Big");
+        if (!big.locked) {
             return 1;
         }
         for (int i = 0; i < 10; ++i) {
@@ -338,11 +347,11 @@ TEST_F(LeftPanelTest, ARowCountFollowsWordsThatAnotherProcessAdded) {
             entry.m_strWord = Numbered("c", i);
             entry.m_strExplanation = "x";
             bool existed = false;
-            if (!dict.AddWord(entry, existed)) {
+            if (!big.dict.AddWord(entry, existed)) {
                 return 2;
             }
         }
-        return dict.Unlock() && channel.Send(kAdded) ? 0 : 3;
+        return big.dict.Unlock() && channel.Send(kAdded) ? 0 : 3;
     });
     ASSERT_TRUE(adder.channel().Expect(kAdded));
     EXPECT_EQ(adder.Wait(), 0);
