@@ -39,7 +39,7 @@ public:
     // still exist.
     void SetItemCount(int count, bool keepPosition = false);
     int GetItemCount() const;
-    // The heading is kept for the original's sake; no header is shown.
+    // The one column (0), its heading and alignment; no header is shown.
     int InsertColumn(int column, const CString& heading, int format = LVCFMT_LEFT, int width = -1);
     bool SetColumnWidth(int column, int width);
     // Scrolls the least needed to show the row; false for a row outside the list.
