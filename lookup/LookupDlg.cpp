@@ -115,6 +115,7 @@ bool CLookupDlg::OnInitDialog() {
     ApplySkin("CDialogWithMaxMinBox");
     CreateResultViews();
     CreatePanels();
+    CreateLeftPanel();
     ShowResultArea();
     // The bar moves the left panel's right edge and the result areas' left edge.
     m_splitter.Attach(Client(), IDC_SPLITTER);

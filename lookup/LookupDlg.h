@@ -2,6 +2,7 @@
 
 #include "engine/support/CancelFlag.h"
 #include "lookup/core/MenuTracking.h"
+#include "lookup/index/LeftPaneWnd.h"
 #include "lookup/panels/PanelHost.h"
 #include "lookup/results/views/LookupViewHost.h"
 #include "lookup/skin/SkinDialog.h"
@@ -37,7 +38,8 @@ class TrayHost;
 class CLookupDlg : public CSkinDialog,
                    public CCmdTarget,
                    public LookupViewHost,
-                   public LookupPanelHost {
+                   public LookupPanelHost,
+                   public IndexPanelHost {
     Q_OBJECT
 
 public:
@@ -119,6 +121,10 @@ public:
     static constexpr int kMinWidth = 480;
     static constexpr int kMinHeight = 360;
 
+    // The left index panel (LookupDlgIndex.cpp): the entry of a focused index row goes to the
+    // local result view, and its word into the word box, when the dictionary has that word.
+    void ShowIndexEntry(CDictFile& dictionary, const CString& word) override;
+
 protected:
     bool OnInitDialog() override;
     void OnOK() override;
@@ -130,6 +136,8 @@ protected:
     void OnSysCommand(int command) override;
 
 private:
+    // Makes the left panel, hands it in and fills its lists (LookupDlgIndex.cpp).
+    void CreateLeftPanel();
     QWidget* MakePlace(int id);
     void Place(QWidget* widget, const QRect& rect);
     void OnShowHide();

@@ -35,13 +35,13 @@ std::atomic<std::uint32_t>* CLockedStore::StoreGenerations() const {
                : nullptr;
 }
 
-bool CLockedStore::Lock() {
+bool CLockedStore::Lock(std::optional<std::uint32_t> waitMs) {
     std::atomic<std::uint32_t>* counter = SharedCounter();
     if (!counter) {
         return false;
     }
-    const platform::WaitResult result =
-        m_mutex.Wait(m_kind == Kind::Dictionary ? kDictionaryWaitMs : kHistoryWaitMs);
+    const platform::WaitResult result = m_mutex.Wait(
+        waitMs.value_or(m_kind == Kind::Dictionary ? kDictionaryWaitMs : kHistoryWaitMs));
     if (result != platform::WaitResult::Signaled && result != platform::WaitResult::Abandoned) {
         return false;
     }

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <optional>
 #include <thread>
 
 class CDictManager;
@@ -40,8 +41,9 @@ public:
     // Takes the lock for the calling thread and makes sure the store's files are open and up to
     // date. False when the wait timed out or failed (the caller holds nothing then), or when the
     // files could not be opened (the caller holds the lock then and must still Unlock). Every
-    // Lock is followed by an Unlock, whatever it returned.
-    bool Lock();
+    // Lock is followed by an Unlock, whatever it returned. waitMs replaces the kind's longest wait
+    // for the mutex (a thread that must not be held up long passes a short one).
+    bool Lock(std::optional<std::uint32_t> waitMs = std::nullopt);
     // Gives back one Lock of the calling thread; with close, the store's files are closed too.
     // False when the store's changes could not be flushed to disk (they are announced anyway,
     // since the files did change). A thread that does not hold the lock changes nothing.
@@ -108,7 +110,9 @@ private:
 // as every Lock wants).
 class ScopedStoreLock {
 public:
-    explicit ScopedStoreLock(CLockedStore& store) : store_(store), locked_(store.Lock()) {}
+    explicit ScopedStoreLock(CLockedStore& store,
+                             std::optional<std::uint32_t> waitMs = std::nullopt)
+        : store_(store), locked_(store.Lock(waitMs)) {}
     ~ScopedStoreLock() {
         if (!released_) {
             static_cast<void>(store_.Unlock());

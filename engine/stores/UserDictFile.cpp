@@ -353,6 +353,25 @@ int CUserDictFile::GetWordCount() {
     return m_index.GetCount();
 }
 
+int CUserDictFile::GetWordsAt(int first, int count, std::vector<CString>& words,
+                              std::optional<std::uint32_t> waitMs) {
+    words.clear();
+    ScopedStoreLock lock(*this, waitMs);
+    if (!lock.IsLocked()) {
+        return -1;
+    }
+    const int total = m_index.GetCount();
+    const int end = first < 0 || count <= 0
+                        ? first
+                        : static_cast<int>(std::min<long long>(total, 1LL * first + count));
+    for (int ordinal = first; ordinal < end; ++ordinal) {
+        FileBTreeKey key;
+        const char* text = m_index.GetAt(ordinal, key) ? m_dataFile.KeyText(key) : nullptr;
+        words.push_back(text ? CString(text, static_cast<int>(key.length)) : CString());
+    }
+    return total;
+}
+
 bool CUserDictFile::Clear() {
     if (!HoldsLock()) {
         return false;

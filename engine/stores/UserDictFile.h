@@ -8,6 +8,7 @@
 #include "platform/base/Object.h"
 
 #include <cstdint>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -92,6 +93,12 @@ public:
     // The number of keys (dead records included), read under a lock of its own; 0 when the
     // dictionary cannot be locked and opened.
     int GetWordCount();
+    // A page of headwords under one lock: words gets those with the ordinals first to
+    // first + count - 1 that exist (none past the last key). Returns the number of keys, or -1
+    // (words empty) when the lock could not be had within waitMs (the dictionary mutex's own wait
+    // without it) or the files could not be opened. Catches up with other processes as any lock.
+    int GetWordsAt(int first, int count, std::vector<CString>& words,
+                   std::optional<std::uint32_t> waitMs = std::nullopt);
     // The whole dictionary as text, live records in key order, their explanations in the editable
     // form: mode 1 the system's import format, mode 2 the word-book format, mode 3 the headwords
     // alone; any other mode gives an empty text. docs/formats/user-dictionary.md shows them.

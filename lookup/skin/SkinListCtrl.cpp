@@ -1,5 +1,6 @@
 #include "lookup/skin/SkinListCtrl.h"
 
+#include <QFrame>
 #include <QPainter>
 
 namespace {
@@ -38,12 +39,16 @@ void SkinListCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
                      option.state & QStyle::State_Selected);
 }
 
+void SetSkinListFrame(QFrame& list) {
+    list.setFrameShape(QFrame::Box);
+    list.setFrameShadow(QFrame::Plain);
+    list.setLineWidth(1);
+    QPalette frame = list.palette();
+    frame.setColor(QPalette::WindowText, kFrame);
+    list.setPalette(frame);
+}
+
 CSkinListCtrl::CSkinListCtrl(QWidget* parent) : CListCtrl(parent) {
     setItemDelegate(new SkinListCellDelegate(this));
-    setFrameShape(QFrame::Box);
-    setFrameShadow(QFrame::Plain);
-    setLineWidth(1);
-    QPalette frame = palette();
-    frame.setColor(QPalette::WindowText, kFrame);
-    setPalette(frame);
+    SetSkinListFrame(*this);
 }

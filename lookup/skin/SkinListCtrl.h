@@ -4,6 +4,7 @@
 
 #include <QStyledItemDelegate>
 
+class QFrame;
 class QPainter;
 
 // One cell of the look-up program's index lists: filled with its background, its text on one
@@ -12,6 +13,9 @@ class QPainter;
 // hands this function its painter, the cell's rectangle and its state.
 void DrawSkinListCell(QPainter& painter, const QRect& rect, const QString& text,
                       Qt::Alignment alignment, bool selected);
+
+// The frame of the look-up program's lists: 1 pixel of RGB(211, 211, 211).
+void SetSkinListFrame(QFrame& list);
 
 // The delegate that draws every cell of a view with DrawSkinListCell.
 class SkinListCellDelegate : public QStyledItemDelegate {

@@ -443,6 +443,63 @@ TEST_F(UserDictTest, ReadsByOrdinalTakeTheLockForAThreadThatDoesNotHoldIt) {
     EXPECT_TRUE(dict->Unlock());
 }
 
+// A page of rows under one lock: the rows that exist, never past the last key, with the count.
+TEST_F(UserDictTest, APageReadGivesTheRowsThatExistAndTheCount) {
+    auto dict = Create("pages");
+    ASSERT_TRUE(dict->Lock());
+    bool existed = false;
+    for (const char* word : {"delta", "alpha", "gamma", "beta"}) {
+        ASSERT_TRUE(dict->AddWord(Entry(word, word), existed));
+    }
+    ASSERT_TRUE(dict->DeleteWord("gamma")); // a dead record keeps its row
+    EXPECT_TRUE(dict->Unlock());
+    struct Case {
+        int first;
+        int count;
+        std::vector<CString> words;
+    };
+    const Case cases[] = {
+        {0, 4, {"alpha", "beta", "delta", "gamma"}},
+        {1, 2, {"beta", "delta"}},
+        {2, 256, {"delta", "gamma"}},
+        {4, 10, {}},
+        {-1, 3, {}},
+        {0, 0, {}},
+    };
+    for (const Case& test : cases) {
+        std::vector<CString> words{"stale"};
+        EXPECT_EQ(dict->GetWordsAt(test.first, test.count, words, 50), 4);
+        EXPECT_EQ(words, test.words) << test.first << " " << test.count;
+    }
+}
+
+// A short wait runs out while another thread holds the mutex: nothing is read, and the next read
+// after the holder let go sees what it wrote.
+TEST_F(UserDictTest, APageReadWithAShortWaitGivesUpWhileTheLockIsHeld) {
+    auto dict = Create("held");
+    std::atomic<int> step = 0;
+    std::thread holder([&] {
+        ASSERT_TRUE(dict->Lock());
+        step = 1;
+        while (step != 2) {
+            std::this_thread::yield();
+        }
+        bool existed = false;
+        EXPECT_TRUE(dict->AddWord(Entry("late", "1"), existed));
+        EXPECT_TRUE(dict->Unlock());
+    });
+    while (step != 1) {
+        std::this_thread::yield();
+    }
+    std::vector<CString> words{"stale"};
+    EXPECT_EQ(dict->GetWordsAt(0, 10, words, 20), -1);
+    EXPECT_TRUE(words.empty());
+    step = 2;
+    holder.join();
+    EXPECT_EQ(dict->GetWordsAt(0, 10, words, 20), 1);
+    EXPECT_EQ(words, std::vector<CString>{"late"});
+}
+
 // The dictionary mutex is held elsewhere for longer than Create waits: nothing is made, and a
 // later try is not blocked by files of the first.
 TEST_F(UserDictTest, ACreateWhoseLockTimesOutLeavesNoFiles) {

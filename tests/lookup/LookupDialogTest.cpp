@@ -4,8 +4,10 @@
 #include "engine/config/DictOptions.h"
 #include "lookup/CommandIds.h"
 #include "lookup/TrayIcon.h"
+#include "lookup/index/LeftPaneWnd.h"
 #include "platform/base/Path.h"
 #include "platform/ui/DlgItem.h"
+#include "platform/ui/OwnerDataList.h"
 #include "suite/WebAddresses.h"
 
 #include <filesystem>
@@ -263,6 +265,26 @@ TEST_F(LookupTest, TheLeftPanelTakesThePlaceAndFollowsTheFlag) {
     Dialog().m_bLeftPanel = false;
     Dialog().ApplyLeftPanel();
     EXPECT_TRUE(panel.widget->isHidden());
+}
+
+// The window makes its index panel at start, filled from the options; an entry that the panel
+// has shown puts its word into the word box.
+TEST_F(LookupTest, TheIndexPanelFillsAtStartAndAShownEntryTakesTheWordBox) {
+    ASSERT_TRUE(Start());
+    auto* panel = dynamic_cast<CLeftPaneWnd*>(GetDlgItem(&Dialog(), IDC_LEFT_PANEL));
+    ASSERT_NE(panel, nullptr);
+    auto* english = static_cast<COwnerDataList*>(GetDlgItem(panel, CLeftPaneWnd::kEnglishListId));
+    EXPECT_GT(english->GetItemCount(), 0);
+    FakeTopPanel top;
+    FakeResultViews views;
+    Dialog().SetTopPanel(&top);
+    Dialog().SetResultViews(&views);
+    CDictManager& manager = App().GetDictManager();
+    CDictFile* dictionary = manager.FindDictFile(manager.m_options.GDEnIndex, 0);
+    ASSERT_NE(dictionary, nullptr);
+    Dialog().ShowIndexEntry(*dictionary, "apple");
+    EXPECT_EQ(views.calls, std::vector<std::string>{"entry apple"});
+    EXPECT_EQ(top.word, "apple");
 }
 
 TEST_F(LookupTest, ALookUpWhileOneRunsIsDroppedForEverySource) {
