@@ -145,7 +145,12 @@ void BM_FolderStatistics(benchmark::State& state) {
     }
     state.SetBytesProcessed(state.iterations() * glossary.Bytes());
 }
-BENCHMARK(BM_FolderStatistics)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FolderStatistics)
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 // The bound: the coreutils pipeline over the same files.
 void BM_CoreutilsPipeline(benchmark::State& state) {
@@ -161,7 +166,7 @@ void BM_CoreutilsPipeline(benchmark::State& state) {
     }
     state.SetBytesProcessed(state.iterations() * glossary.Bytes());
 }
-BENCHMARK(BM_CoreutilsPipeline)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CoreutilsPipeline)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // One file through the core on one thread.
 void BM_OneFile(benchmark::State& state) {
@@ -183,13 +188,16 @@ void BM_OneFile(benchmark::State& state) {
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.GetLength()));
 }
-BENCHMARK(BM_OneFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OneFile)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // The bound of one file: ASCII letter runs lower-cased and counted in one hash map.
 void BM_OneFileBareCount(benchmark::State& state) {
     const GlossFolder& glossary = Glossary();
     std::string text;
-    platform::ReadWholeFile(glossary.Files().front(), text);
+    if (!platform::ReadWholeFile(glossary.Files().front(), text).IsOk()) {
+        state.SkipWithError("cannot read the file");
+        return;
+    }
     for (auto _ : state) {
         std::unordered_map<std::string, int> counts;
         std::string token;
@@ -207,7 +215,7 @@ void BM_OneFileBareCount(benchmark::State& state) {
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
-BENCHMARK(BM_OneFileBareCount)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OneFileBareCount)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // One sequential pass over the 100 files, each stage timed: its seconds as counters.
 void BM_StatisticsShares(benchmark::State& state) {
@@ -260,6 +268,6 @@ void BM_StatisticsShares(benchmark::State& state) {
     }
     state.SetBytesProcessed(state.iterations() * glossary.Bytes());
 }
-BENCHMARK(BM_StatisticsShares)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StatisticsShares)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

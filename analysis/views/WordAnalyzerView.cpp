@@ -450,12 +450,19 @@ private:
 void CWordAnalyzerView::StartFolderStatistics() {
     auto* log = dynamic_cast<CStatFileEditView*>(GetSourceView());
     CStatFileWaitDlg* wait = StatFileWaitDialog();
-    if (GetSourceKind() != SourceKind::StatisticsLog || log == nullptr || wait == nullptr ||
-        m_services.manager == nullptr || !m_services.folderStatisticsSettings ||
-        !m_services.folderStatisticsHistory || m_bCounting) {
-        if (wait != nullptr) {
-            wait->EndWork();
-        }
+    if (wait == nullptr) {
+        return;
+    }
+    const FolderStatisticsSettings settings = m_services.folderStatisticsSettings
+                                                  ? m_services.folderStatisticsSettings()
+                                                  : FolderStatisticsSettings{};
+    CHistoryRegist* history =
+        m_services.folderStatisticsHistory ? m_services.folderStatisticsHistory() : nullptr;
+    // Without a folder or a history there is nothing to count: the wait dialog ends at once.
+    if (GetSourceKind() != SourceKind::StatisticsLog || log == nullptr ||
+        m_services.manager == nullptr || settings.folder.IsEmpty() || history == nullptr ||
+        m_bCounting) {
+        wait->EndWork();
         return;
     }
     m_bCounting = true;
@@ -465,17 +472,16 @@ void CWordAnalyzerView::StartFolderStatistics() {
     CWordAnalyzerView* view = this;
     CDictManager* manager = m_services.manager;
     std::atomic<int>* counter = m_services.runningAnalyses;
-    m_worker.Start([view, manager, counter, log, wait, options = CountingOptions(),
-                    settings = m_services.folderStatisticsSettings(),
-                    history = m_services.folderStatisticsHistory()] {
-        LogSink sink(log, *wait);
-        FolderStatistics(*manager, options, history, wait->State(), sink).Run(settings);
-        PostCall(view, [view] { view->m_bCounting = false; });
-        if (counter) {
-            --*counter;
-        }
-        wait->EndWork();
-    });
+    m_worker.Start(
+        [view, manager, counter, log, wait, options = CountingOptions(), settings, history] {
+            LogSink sink(log, *wait);
+            FolderStatistics(*manager, options, history, wait->State(), sink).Run(settings);
+            PostCall(view, [view] { view->m_bCounting = false; });
+            if (counter) {
+                --*counter;
+            }
+            wait->EndWork();
+        });
 }
 
 void CWordAnalyzerView::ExportAllLists(int selectedOnly) {
