@@ -230,6 +230,7 @@ void BM_StatisticsShares(benchmark::State& state) {
         std::chrono::duration<double> cutting{};
         std::chrono::duration<double> merging{};
         std::chrono::duration<double> writing{};
+        PhraseMissMemo misses;
         for (const CString& path : glossary.Files()) {
             Clock::time_point start = Clock::now();
             CString text;
@@ -245,6 +246,7 @@ void BM_StatisticsShares(benchmark::State& state) {
             } sink;
             AnalysisInput input;
             input.options = Options();
+            input.phraseMisses = &misses;
             const CancelFlag stop{0};
             AnalysisPipeline pipeline(counting.Manager(), input, sink, stop);
             WordList words;

@@ -144,16 +144,25 @@ void AnalysisPipeline::TokenizeText(CString& text, WordList& words) {
 void AnalysisPipeline::MatchPhrases(const CString& text, WordList& words, WordList& run,
                                     bool phrases) {
     CPhraseFile* store = manager_.m_pPhraseFile.get();
+    PhraseMissMemo* misses = input_.phraseMisses;
     while (phrases && store && run.size() >= 2) {
         std::vector<CString> pair{run[0]->m_strWord, run[1]->m_strWord};
+        std::string pairKey;
         std::vector<CString> candidates;
-        manager_.ExpandPhraseForms(pair, 2, candidates, kMaxPhraseCandidates);
+        if (misses != nullptr) {
+            pairKey = pair[0].str() + ' ' + pair[1].str();
+        }
+        if (misses == nullptr || !misses->Contains(pairKey)) {
+            manager_.ExpandPhraseForms(pair, 2, candidates, kMaxPhraseCandidates);
+        }
         std::unique_ptr<CWordEntry> phrase;
+        bool held = false;
         for (const CString& candidate : candidates) {
             unsigned char flag = 0;
             if (!store->ContainsPhrase(candidate, flag)) {
                 continue;
             }
+            held = true;
             const size_t longest = flag & CPhraseFile::kWordCountMask;
             if (longest > 2 && run.size() >= 3) {
                 std::vector<CString> following;
@@ -181,6 +190,9 @@ void AnalysisPipeline::MatchPhrases(const CString& text, WordList& words, WordLi
             }
         }
         if (!phrase) {
+            if (misses != nullptr && !held && !candidates.empty()) {
+                misses->Add(std::move(pairKey));
+            }
             phrase = std::move(run.front());
             run.erase(run.begin());
         }

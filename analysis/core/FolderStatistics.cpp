@@ -282,7 +282,8 @@ FolderStatistics::Prepared FolderStatistics::Prepare(const CString& path) const 
     prepared.read = steps_.read(path, text, prepared.error);
     if (prepared.read) {
         CollectDocumentWords(
-            manager_, options_, std::move(text), [this] { return Stopped(); }, prepared.words);
+            manager_, options_, std::move(text), [this] { return Stopped(); }, prepared.words,
+            &phraseMisses_);
     }
     return prepared;
 }

@@ -15,10 +15,12 @@ public:
 } // namespace
 
 void CollectDocumentWords(CDictManager& manager, const AnalysisOptions& options, CString text,
-                          const std::function<bool()>& stopped, WordList& words) {
+                          const std::function<bool()>& stopped, WordList& words,
+                          PhraseMissMemo* phraseMisses) {
     SilentSink sink;
     AnalysisInput input;
     input.options = options;
+    input.phraseMisses = phraseMisses;
     // The stages used here poll no flag of their own.
     const CancelFlag notStopped{0};
     AnalysisPipeline pipeline(manager, std::move(input), sink, notStopped);

@@ -12,9 +12,11 @@ class CHistoryRegist;
 
 // Stages 3 to 5 of the analysis over text: words and phrases cut out, contractions split when
 // options.checkSingleQuote, repeats merged. words belongs to the caller; once stopped() answers
-// true no further stage runs.
+// true no further stage runs. phraseMisses, when given, spares probes of pairs known to start no
+// phrase.
 void CollectDocumentWords(CDictManager& manager, const AnalysisOptions& options, CString text,
-                          const std::function<bool()>& stopped, WordList& words);
+                          const std::function<bool()>& stopped, WordList& words,
+                          PhraseMissMemo* phraseMisses = nullptr);
 
 // True when path names a file that a history records as counted: not empty, not "about:blank".
 bool IsCountablePath(const CString& path);
