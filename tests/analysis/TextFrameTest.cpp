@@ -72,7 +72,8 @@ protected:
 };
 
 // 32860 and 32962 as the main frame offers them: while nothing runs, while the text is analysed,
-// while a count holds the statistics wait dialog, and in a statistics window.
+// while a count holds the statistics wait dialog (when no window closes either), and in a
+// statistics window.
 TEST_F(TextFrameTest, TheCountingCommandsAreOfferedWhileNothingRuns) {
     StartWithText("An apple and a zzzq, the apple tree.\r\n");
     auto* wait = MainAppServices::DialogAs<CStatFileWaitDlg>(App().m_pStatFileWaitDlg);
@@ -88,6 +89,9 @@ TEST_F(TextFrameTest, TheCountingCommandsAreOfferedWhileNothingRuns) {
     during("analysed", true, true);
     services_.HandleDialog([&](QDialog&) {
         during("counting", false, false);
+        // No window closes while a count runs.
+        EXPECT_FALSE(Child().close());
+        EXPECT_FALSE(Frame().close());
         wait->EndWork();
     });
     wait->State().Reset();
