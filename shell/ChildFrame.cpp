@@ -550,8 +550,8 @@ void CChildFrame::OnMDIActivate(bool activate, CMDIChildWnd* activateWnd,
 }
 
 void CChildFrame::closeEvent(QCloseEvent* event) {
-    // A window whose text is being annotated stays until the run ends.
-    if (m_app.m_bRemarking) {
+    // A window whose text is being annotated or counted stays until the run ends.
+    if (m_app.m_bRemarking || m_app.IsCountingWords()) {
         event->ignore();
         return;
     }

@@ -109,10 +109,10 @@ CMainApp::CMainApp(MainAppSettings settings)
     MapCommand(ID_BROWSE_COLLECTION, &CMainApp::OnBrowseCollection);
     MapCommand(ID_HISTORY_SETTINGS, &CMainApp::OnHistorySettings);
     MapCommand(ID_MULTI_FILE_STATISTICS, &CMainApp::OnMultiFileStatistics);
-    // Enabled once both statistics dialogs are built.
+    // Enabled once both statistics dialogs are built, while no count holds the wait dialog.
     MapUpdate(ID_MULTI_FILE_STATISTICS, [this](CCmdUI* cmdUI) {
         cmdUI->Enable(DialogAs<CDialog>(m_pStatFileSettingDlg) != nullptr &&
-                      DialogAs<CWaitDialog>(m_pStatFileWaitDlg) != nullptr);
+                      DialogAs<CWaitDialog>(m_pStatFileWaitDlg) != nullptr && !IsCountingWords());
     });
     MapCommand(ID_APP_EXIT, &CMainApp::OnAppExit);
     MapCommand(ID_OPTIONS, [this] { OnOptions(266); });
@@ -433,7 +433,8 @@ void CMainApp::OnHistorySettings() {
 void CMainApp::OnMultiFileStatistics() {
     auto* settings = DialogAs<CDialog>(m_pStatFileSettingDlg);
     auto* wait = DialogAs<CWaitDialog>(m_pStatFileWaitDlg);
-    if (settings == nullptr || wait == nullptr || settings->DoModal() != IDOK) {
+    if (settings == nullptr || wait == nullptr || IsCountingWords() ||
+        settings->DoModal() != IDOK) {
         return;
     }
     wait->State().Reset();
@@ -451,6 +452,11 @@ void CMainApp::OnMultiFileStatistics() {
         }
     });
     StatFileWaitThread();
+}
+
+bool CMainApp::IsCountingWords() const {
+    const auto* wait = DialogAs<CWaitDialog>(m_pStatFileWaitDlg);
+    return wait != nullptr && wait->IsRunningModal();
 }
 
 void CMainApp::StatFileWaitThread() {

@@ -101,6 +101,8 @@ public:
     // Clears the statistics wait dialog's flags and runs it, application-modal, until the counting
     // ends it or the user stops it. Nothing without that dialog.
     void StatFileWaitThread();
+    // True while the statistics wait dialog runs: a count (32860 or 32962) holds it.
+    bool IsCountingWords() const;
     bool IsUpdateCheckRunning() const { return m_bUpdateCheckRunning; }
     // "collect.dat" of the English collection (see Collection.h).
     bool LoadCollection(CObArray& records);

@@ -435,8 +435,8 @@ void CMainFrame::OnUpdateCaptureMode(CCmdUI* cmdUI) {
 }
 
 bool CMainFrame::OnClose() {
-    // Nothing closes while a text or page is being annotated.
-    if (m_app.m_bRemarking) {
+    // Nothing closes while a text or page is being annotated or words are counted.
+    if (m_app.m_bRemarking || m_app.IsCountingWords()) {
         return false;
     }
     SaveBarState("CommandBars");

@@ -144,19 +144,28 @@ void AnalysisPipeline::TokenizeText(CString& text, WordList& words) {
 void AnalysisPipeline::MatchPhrases(const CString& text, WordList& words, WordList& run,
                                     bool phrases) {
     CPhraseFile* store = manager_.m_pPhraseFile.get();
+    PhraseMissMemo* misses = input_.phraseMisses;
     // The run is consumed from its front by an index: erasing the front per word would make a
     // long run without line breaks quadratic.
     size_t head = 0;
     while (phrases && store && run.size() - head >= 2) {
         std::vector<CString> pair{run[head]->m_strWord, run[head + 1]->m_strWord};
+        std::string pairKey;
         std::vector<CString> candidates;
-        manager_.ExpandPhraseForms(pair, 2, candidates, kMaxPhraseCandidates);
+        if (misses != nullptr) {
+            pairKey = pair[0].str() + ' ' + pair[1].str();
+        }
+        if (misses == nullptr || !misses->Contains(pairKey)) {
+            manager_.ExpandPhraseForms(pair, 2, candidates, kMaxPhraseCandidates);
+        }
         std::unique_ptr<CWordEntry> phrase;
+        bool held = false;
         for (const CString& candidate : candidates) {
             unsigned char flag = 0;
             if (!store->ContainsPhrase(candidate, flag)) {
                 continue;
             }
+            held = true;
             const size_t longest = flag & CPhraseFile::kWordCountMask;
             const size_t left = run.size() - head;
             if (longest > 2 && left >= 3) {
@@ -185,6 +194,9 @@ void AnalysisPipeline::MatchPhrases(const CString& text, WordList& words, WordLi
             }
         }
         if (!phrase) {
+            if (misses != nullptr && !held && !candidates.empty()) {
+                misses->Add(std::move(pairKey));
+            }
             phrase = std::move(run[head]);
             ++head;
         }

@@ -6,6 +6,10 @@
 #include "platform/base/CString.h"
 
 #include <memory>
+#include <mutex>
+#include <shared_mutex>
+#include <string>
+#include <unordered_set>
 #include <vector>
 
 class CDictManager;
@@ -46,6 +50,29 @@ public:
     virtual void SelectTab(int tabIndex) = 0;
 };
 
+// Pairs of neighbouring words, as written, none of whose phrase candidates the phrase store holds:
+// the store never changes while the program runs, so such a pair needs no probe again. Shared by
+// the threads of one statistics run; holds at most kMaxPairs pairs.
+class PhraseMissMemo {
+public:
+    static constexpr size_t kMaxPairs = 1 << 20;
+
+    bool Contains(const std::string& pair) const {
+        std::shared_lock lock(mutex_);
+        return pairs_.count(pair) != 0;
+    }
+    void Add(std::string pair) {
+        std::unique_lock lock(mutex_);
+        if (pairs_.size() < kMaxPairs) {
+            pairs_.insert(std::move(pair));
+        }
+    }
+
+private:
+    mutable std::shared_mutex mutex_;
+    std::unordered_set<std::string> pairs_;
+};
+
 // What one run needs besides its text.
 struct AnalysisInput {
     AnalysisOptions options;
@@ -53,6 +80,7 @@ struct AnalysisInput {
     int unknownTabIndex = -1; // the "未识别" page; -1 for none
     CString sourcePath;       // the document's path or the page's address; empty when unsaved
     CHistoryRegist* history = nullptr; // the history to count into, chosen when the run started
+    PhraseMissMemo* phraseMisses = nullptr; // null: every pair is probed
 };
 
 // Stages 2 to 10 of the word analysis: remarks and non-ASCII text dropped, words and phrases cut

@@ -15,16 +15,20 @@ public:
 } // namespace
 
 void CollectDocumentWords(CDictManager& manager, const AnalysisOptions& options, CString text,
-                          const CancelFlag& stop, WordList& words) {
+                          const std::function<bool()>& stopped, WordList& words,
+                          PhraseMissMemo* phraseMisses) {
     SilentSink sink;
     AnalysisInput input;
     input.options = options;
-    AnalysisPipeline pipeline(manager, std::move(input), sink, stop);
+    input.phraseMisses = phraseMisses;
+    // The stages used here poll no flag of their own.
+    const CancelFlag notStopped{0};
+    AnalysisPipeline pipeline(manager, std::move(input), sink, notStopped);
     pipeline.TokenizeText(text, words);
-    if (options.checkSingleQuote && stop.load() == 0) {
+    if (options.checkSingleQuote && !stopped()) {
         pipeline.SplitContractions(words);
     }
-    if (stop.load() == 0) {
+    if (!stopped()) {
         pipeline.MergeDuplicates(words);
     }
 }

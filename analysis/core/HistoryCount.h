@@ -1,8 +1,9 @@
 #pragma once
 
 #include "analysis/core/AnalysisPipeline.h"
-#include "engine/support/CancelFlag.h"
 #include "platform/base/CString.h"
+
+#include <functional>
 
 class CDictManager;
 class CHistoryRegist;
@@ -10,9 +11,12 @@ class CHistoryRegist;
 // Counting texts into a word-frequency history, apart from any analysis on show.
 
 // Stages 3 to 5 of the analysis over text: words and phrases cut out, contractions split when
-// options.checkSingleQuote, repeats merged. words belongs to the caller; stop ends the stages.
+// options.checkSingleQuote, repeats merged. words belongs to the caller; once stopped() answers
+// true no further stage runs. phraseMisses, when given, spares probes of pairs known to start no
+// phrase.
 void CollectDocumentWords(CDictManager& manager, const AnalysisOptions& options, CString text,
-                          const CancelFlag& stop, WordList& words);
+                          const std::function<bool()>& stopped, WordList& words,
+                          PhraseMissMemo* phraseMisses = nullptr);
 
 // True when path names a file that a history records as counted: not empty, not "about:blank".
 bool IsCountablePath(const CString& path);

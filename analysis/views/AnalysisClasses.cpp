@@ -2,6 +2,8 @@
 
 #include "analysis/views/HistoryDialogs.h"
 #include "analysis/views/SourceRichEditView.h"
+#include "analysis/views/StatFileDoc.h"
+#include "analysis/views/StatFileSettingDlg.h"
 #include "analysis/views/StatFileWaitDlg.h"
 #include "analysis/views/TextDialogs.h"
 #include "analysis/views/WordAnalyzerDoc.h"
@@ -18,7 +20,9 @@
 void RegisterAnalysisClasses(MainAppServices& app) {
     UiClassRegistry& registry = UiClassRegistry::Instance();
     registry.RegisterDocument<CWordAnalyzerDoc>("CWordAnalyzerDoc");
+    registry.RegisterDocument<CStatFileDoc>("CStatFileDoc");
     registry.RegisterView<CWordListView>("CWordListView");
+    registry.RegisterView<CStatFileEditView>("CStatFileEditView");
     registry.RegisterView("CSourceRichEditView", [&app] {
         auto* view = new CSourceRichEditView;
         CSourceRichEditView::Services services;
@@ -63,11 +67,19 @@ void RegisterAnalysisClasses(MainAppServices& app) {
         services.statFileWaitDialog = [&app] {
             return MainAppServices::DialogAs<CStatFileWaitDlg>(app.m_pStatFileWaitDlg);
         };
+        services.folderStatisticsSettings = [&app] {
+            const auto* settings =
+                MainAppServices::DialogAs<CStatFileSettingDlg>(app.m_pStatFileSettingDlg);
+            return settings != nullptr ? settings->GetSettings() : FolderStatisticsSettings{};
+        };
+        services.folderStatisticsHistory = [&app] { return app.m_pChosenHistory; };
         view->SetServices(std::move(services));
         return static_cast<CView*>(view);
     });
     registry.RegisterDialog("CStatFileWaitDlg",
                             [] { return static_cast<QDialog*>(new CStatFileWaitDlg); });
+    registry.RegisterDialog("CStatFileSettingDlg",
+                            [] { return static_cast<QDialog*>(new CStatFileSettingDlg); });
     registry.RegisterDialog("CWordListWordEntryDlg",
                             [] { return static_cast<QDialog*>(new CWordListWordEntryDlg); });
 }

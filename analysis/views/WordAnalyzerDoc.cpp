@@ -77,7 +77,7 @@ bool CWordAnalyzerDoc::OnOpenDocument(const CString& path) {
     return true;
 }
 
-void CWordAnalyzerDoc::ReportSaveFailure(const CString& path, const std::string& why) {
+void ReportDocumentSaveFailure(const CString& path, const std::string& why) {
     CString text;
     text.Format("%s%s\n%s", Cp936Text("无法保存文件：").GetString(),
                 CString(platform::Utf8ToCp936(platform::Utf16ToUtf8(platform::DisplayPath(path))))
@@ -96,7 +96,7 @@ bool CWordAnalyzerDoc::OnSaveDocument(const CString& path) {
     const platform::IoStatus written =
         platform::ReplaceFileAtomically(path, WritePlainTextFile(m_format, encoded));
     if (!written.IsOk()) {
-        ReportSaveFailure(path, written.Message());
+        ReportDocumentSaveFailure(path, written.Message());
         return false;
     }
     SetModifiedFlag(false);
@@ -114,7 +114,7 @@ bool CWordAnalyzerDoc::SaveWithType(const CString& path, bool richText) {
     const platform::IoStatus written =
         platform::ReplaceFileAtomically(path, source->GetBuffer().saveRtf());
     if (!written.IsOk()) {
-        ReportSaveFailure(path, written.Message());
+        ReportDocumentSaveFailure(path, written.Message());
         return false;
     }
     SetModifiedFlag(false);

@@ -4,7 +4,12 @@
 #include "platform/base/CString.h"
 #include "platform/ui/Document.h"
 
+#include <string>
+
 class CSourceRichEditView;
+
+// "无法保存文件：" with the path and the reason, as an error message box.
+void ReportDocumentSaveFailure(const CString& path, const std::string& why);
 
 // The document of a text window (".rtf", plain texts and the subtitle formats). It keeps no text of
 // its own: the text lives in the source view's buffer. ".rtf" files are read and written as rich
@@ -25,7 +30,6 @@ public:
 
 private:
     CSourceRichEditView* SourceView() const;
-    void ReportSaveFailure(const CString& path, const std::string& why);
 
     PlainTextFormat m_format;
 };

@@ -5,6 +5,7 @@
 #include "analysis/core/WordText.h"
 #include "analysis/views/ExportSettingDlg.h"
 #include "analysis/views/SourceRichEditView.h"
+#include "analysis/views/StatFileDoc.h"
 #include "analysis/views/StatFileWaitDlg.h"
 #include "dictui/DictWordEntryAddDlg.h"
 #include "engine/config/DictGroup.h"
@@ -76,6 +77,12 @@ CWordAnalyzerView::~CWordAnalyzerView() {
     // The worker polls the flag between groups, dictionaries and records, releases the
     // dictionary it was searching and lowers the counter itself.
     m_bStop = 1;
+    // A statistics run stops at its next file.
+    if (m_bCounting && GetSourceKind() == SourceKind::StatisticsLog) {
+        if (CStatFileWaitDlg* wait = StatFileWaitDialog()) {
+            wait->State().Stop();
+        }
+    }
     JoinWorker(m_worker);
     if (m_bReading && m_services.manager) {
         m_services.manager->StopSpeaking();
@@ -371,9 +378,7 @@ void CWordAnalyzerView::OnAddToHistory() {
         return;
     }
     m_strHistoryName = history->m_strName;
-    AnalysisOptions options;
-    options.checkHyphen = manager.m_options.CheckHyphen != 0;
-    options.checkSingleQuote = manager.m_options.CheckSingleQuote != 0;
+    const AnalysisOptions options = CountingOptions();
     CString text;
     if (CSourceRichEditView* source = GetRichSource()) {
         text = *source->Snapshot().text;
@@ -404,12 +409,82 @@ bool CWordAnalyzerView::CountDocumentWords(CStatFileWaitDlg& wait, CHistoryRegis
     wait.SetText(Cp936Text("正在统计单词..."));
     // The run's own list: the pages' rows point into the analysis's list, which stays as it is.
     WordList words;
-    const CancelFlag notStopped{0};
-    CollectDocumentWords(*m_services.manager, options, std::move(text), notStopped, words);
+    CollectDocumentWords(
+        *m_services.manager, options, std::move(text), [&wait] { return wait.State().IsStopped(); },
+        words);
     const bool counted = !wait.State().IsStopped() &&
                          CountWordsIntoHistory(*m_services.manager, history, path, words);
     wait.EndWork();
     return counted;
+}
+
+AnalysisOptions CWordAnalyzerView::CountingOptions() const {
+    AnalysisOptions options;
+    options.checkHyphen = m_services.manager->m_options.CheckHyphen != 0;
+    options.checkSingleQuote = m_services.manager->m_options.CheckSingleQuote != 0;
+    return options;
+}
+
+namespace {
+
+// Hands the statistics' log lines to the log view on its thread; lines for a view that is gone
+// are dropped. The wait dialog takes its text from any thread.
+class LogSink : public FolderStatisticsSink {
+public:
+    LogSink(CStatFileEditView* log, CStatFileWaitDlg& wait) : log_(log), wait_(wait) {}
+
+    void ClearLog() override {
+        CStatFileEditView* log = log_;
+        PostCall(log, [log] { log->ClearLog(); });
+    }
+    void AppendLog(const CString& line) override {
+        CStatFileEditView* log = log_;
+        PostCall(log, [log, line] { log->AppendLog(line); });
+    }
+    void SetWaitText(const CString& text) override { wait_.SetText(text); }
+
+private:
+    CStatFileEditView* log_;
+    CStatFileWaitDlg& wait_;
+};
+
+} // namespace
+
+void CWordAnalyzerView::StartFolderStatistics() {
+    auto* log = dynamic_cast<CStatFileEditView*>(GetSourceView());
+    CStatFileWaitDlg* wait = StatFileWaitDialog();
+    if (wait == nullptr) {
+        return;
+    }
+    const FolderStatisticsSettings settings = m_services.folderStatisticsSettings
+                                                  ? m_services.folderStatisticsSettings()
+                                                  : FolderStatisticsSettings{};
+    CHistoryRegist* history =
+        m_services.folderStatisticsHistory ? m_services.folderStatisticsHistory() : nullptr;
+    // Without a folder or a history there is nothing to count: the wait dialog ends at once.
+    if (GetSourceKind() != SourceKind::StatisticsLog || log == nullptr ||
+        m_services.manager == nullptr || settings.folder.IsEmpty() || history == nullptr ||
+        m_bCounting) {
+        wait->EndWork();
+        return;
+    }
+    m_bCounting = true;
+    if (m_services.runningAnalyses) {
+        ++*m_services.runningAnalyses;
+    }
+    CWordAnalyzerView* view = this;
+    CDictManager* manager = m_services.manager;
+    std::atomic<int>* counter = m_services.runningAnalyses;
+    m_worker.Start(
+        [view, manager, counter, log, wait, options = CountingOptions(), settings, history] {
+            LogSink sink(log, *wait);
+            FolderStatistics(*manager, options, history, wait->State(), sink).Run(settings);
+            PostCall(view, [view] { view->m_bCounting = false; });
+            if (counter) {
+                --*counter;
+            }
+            wait->EndWork();
+        });
 }
 
 void CWordAnalyzerView::ExportAllLists(int selectedOnly) {

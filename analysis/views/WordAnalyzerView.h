@@ -1,6 +1,7 @@
 #pragma once
 
 #include "analysis/core/AnalysisPipeline.h"
+#include "analysis/core/FolderStatistics.h"
 #include "analysis/views/WordListView.h"
 #include "engine/support/CancelFlag.h"
 #include "platform/base/CString.h"
@@ -57,6 +58,9 @@ public:
         std::function<CHistoryRegist*()> selectHistory;
         // The application's wait dialog of the word counts.
         std::function<CStatFileWaitDlg*()> statFileWaitDialog;
+        // What the multi-file statistics count, and the history they count into.
+        std::function<FolderStatisticsSettings()> folderStatisticsSettings;
+        std::function<CHistoryRegist*()> folderStatisticsHistory;
     };
 
     CWordAnalyzerView();
@@ -91,6 +95,9 @@ public:
     bool CanAddToHistory() const;
     // Exports every page, in tab order: all shown rows, or with selectedOnly the checked ones.
     void ExportAllLists(int selectedOnly) override;
+    // In a statistics window: counts the chosen folder's files into the chosen history on a worker,
+    // logging into the log view above, and ends the wait dialog when done. Returns at once.
+    void StartFolderStatistics() override;
 
     bool IsAnalysing() const { return m_bAnalysing; }
     bool IsCounting() const { return m_bCounting; }
@@ -140,6 +147,8 @@ private:
     // The run of 32860 on the worker: text and options taken on the GUI thread.
     bool CountDocumentWords(CStatFileWaitDlg& wait, CHistoryRegist* history, const CString& path,
                             const AnalysisOptions& options, CString text);
+    // The options a count reads, taken on the GUI thread.
+    AnalysisOptions CountingOptions() const;
     CDictWordEntryAddDlg* AddWordDialog() const;
 
     Services m_services;

@@ -141,7 +141,7 @@ IoStatus ListInto(const std::string& diskFolder, const CString& folder,
             if (std::any_of(masks.begin(), masks.end(), [&](const std::vector<Unit>& mask) {
                     return MatchesMask(name, mask);
                 })) {
-                entries.push_back({entry.name, path, entry.isFolder});
+                entries.push_back({entry.name, path, entry.isFolder, entry.isLink});
             }
         }
         if (options.recursive && entry.isFolder && !entry.isLink) {

@@ -18,6 +18,7 @@ struct FolderEntry {
     CString name; // the entry's own name
     CString path; // the listed folder joined with the entry's path below it
     bool isFolder = false;
+    bool isLink = false; // a symbolic link (isFolder says what it points to)
 };
 
 struct FolderListingOptions {

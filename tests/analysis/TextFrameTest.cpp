@@ -3,12 +3,14 @@
 #include "../shell/ShellFixture.h"
 #include "analysis/views/AnalysisClasses.h"
 #include "analysis/views/SourceRichEditView.h"
+#include "analysis/views/StatFileWaitDlg.h"
 #include "analysis/views/WordAnalyzerView.h"
 #include "dictui/DictWordEntryAddDlg.h"
 #include "platform/ui/CListCtrl.h"
 #include "platform/ui/CmdTarget.h"
 #include "platform/ui/CommandBars.h"
 #include "platform/ui/DlgItem.h"
+#include "platform/ui/DocTemplate.h"
 #include "remark/dialogs/RemarkWaitDlg.h"
 #include "seams/CommandIds.h"
 #include "shell/ChildFrame.h"
@@ -64,6 +66,38 @@ protected:
         ASSERT_TRUE(ProcessUntil([this] { return !Child().m_bAnalysing; }));
     }
 };
+
+// 32860 and 32962 as the main frame offers them: while nothing runs, while the text is analysed,
+// while a count holds the statistics wait dialog (when no window closes either), and in a
+// statistics window.
+TEST_F(TextFrameTest, TheCountingCommandsAreOfferedWhileNothingRuns) {
+    StartWithText("An apple and a zzzq, the apple tree.\r\n");
+    auto* wait = MainAppServices::DialogAs<CStatFileWaitDlg>(App().m_pStatFileWaitDlg);
+    ASSERT_NE(wait, nullptr);
+    const auto during = [&](const char* state, bool addToHistory, bool statistics) {
+        EXPECT_EQ(Enabled(ID_ADD_TO_HISTORY), addToHistory) << state;
+        EXPECT_EQ(Enabled(ID_MULTI_FILE_STATISTICS), statistics) << state;
+    };
+    during("idle", true, true);
+    Run(ID_ANALYSE);
+    during("analysing", false, true);
+    ASSERT_TRUE(ProcessUntil([this] { return !Child().m_bAnalysing; }));
+    during("analysed", true, true);
+    services_.HandleDialog([&](QDialog&) {
+        during("counting", false, false);
+        // No window closes while a count runs.
+        EXPECT_FALSE(Child().close());
+        EXPECT_FALSE(Frame().close());
+        wait->EndWork();
+    });
+    wait->State().Reset();
+    wait->DoModal();
+    during("counted", true, true);
+
+    ASSERT_NE(App().m_pStatTemplate->OpenDocumentFile(CString()), nullptr);
+    services_.HandleDialogIfShown([](QDialog&) {});
+    during("statistics window", false, true);
+}
 
 TEST_F(TextFrameTest, AnnotatingTheWholeTextShowsTheResultOnceAtTheEnd) {
     StartWithText("I eat an apple. The apple is red.\r\n");

@@ -23,6 +23,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QLabel>
+#include <QTimer>
 
 namespace {
 
@@ -77,6 +79,24 @@ std::map<std::string, int> ProjectLibraryMappings() {
         },
         &mappings);
     return mappings;
+}
+
+// The plug-in's wait dialog ("标注网页") while it shows, or null.
+QDialog* ShownWaitDialog() {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* dialog = qobject_cast<QDialog*>(widget);
+        if (dialog != nullptr && dialog->isVisible() &&
+            dialog->windowTitle() == QString::fromUtf8("标注网页")) {
+            return dialog;
+        }
+    }
+    return nullptr;
+}
+
+// The status line of the wait dialog: the preparing text, then the annotating one.
+std::string WaitStatus(QDialog& wait) {
+    auto* status = qobject_cast<QLabel*>(GetDlgItem(&wait, 306));
+    return status != nullptr ? status->text().toStdString() : std::string();
 }
 
 // The page the plug-in's objects ask for.
@@ -359,6 +379,68 @@ TEST_F(PluginTest, RemarkAllAnnotatesTheActivePageAsTheEngineWithThePlugInsParam
     EXPECT_NE(ReadFile(folder.Path() / "PendrelLog.txt").find("Started the application"),
               std::string::npos);
     EXPECT_TRUE(services_.messageBoxes.empty());
+}
+
+// The stop button while the dictionaries load (held back by the dictionary mutex, which the test
+// holds): the walk does not run, and no wait dialog stays.
+TEST_F(PluginTest, AStopWhilePreparingSkipsTheWalk) {
+    Show("<p>apple pie and apple pie</p>");
+    AcceptSettings();
+    ASSERT_EQ(manager.m_hDictMutex.Wait(0), platform::WaitResult::Signaled);
+    bool held = true;
+    std::string status;
+    QTimer poll;
+    poll.setInterval(0);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QDialog* wait = ShownWaitDialog();
+        if (wait == nullptr || !held) {
+            return;
+        }
+        status = WaitStatus(*wait);
+        Press(*wait, IDCANCEL);
+        held = !manager.m_hDictMutex.Release();
+    });
+    poll.start();
+    EXPECT_EQ(RunPage(211), S_OK);
+    poll.stop();
+    if (held) {
+        EXPECT_TRUE(manager.m_hDictMutex.Release());
+    }
+    EXPECT_EQ(status.rfind("Quorin词典初始化", 0), 0u) << status;
+    EXPECT_EQ(Html(*document_), "<p>apple pie and apple pie</p>");
+    EXPECT_EQ(ShownWaitDialog(), nullptr);
+}
+
+// The stop button during the walk: the walk ends at the next word, the remarks made stay.
+TEST_F(PluginTest, AStopDuringTheWalkEndsItAtTheNextWord) {
+    std::string page = "<p>";
+    for (int i = 0; i < 3000; ++i) {
+        page += "apple pie ";
+    }
+    Show(page + "</p>");
+    AcceptSettings();
+    bool stopped = false;
+    QTimer poll;
+    poll.setInterval(0);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QDialog* wait = ShownWaitDialog();
+        if (wait != nullptr && !stopped && WaitStatus(*wait) == "正在标注网页，请等待...") {
+            Press(*wait, IDCANCEL);
+            stopped = true;
+        }
+    });
+    poll.start();
+    EXPECT_EQ(RunPage(211), S_OK);
+    poll.stop();
+    EXPECT_TRUE(stopped);
+    const std::string html = Html(*document_);
+    size_t remarks = 0;
+    for (size_t at = html.find("[n.apple]"); at != std::string::npos;
+         at = html.find("[n.apple]", at + 1)) {
+        ++remarks;
+    }
+    EXPECT_LT(remarks, 3000u);
+    EXPECT_EQ(ShownWaitDialog(), nullptr);
 }
 
 TEST_F(PluginTest, RemarkSelectAnnotatesTheSelectionOnly) {

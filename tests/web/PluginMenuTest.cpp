@@ -40,6 +40,7 @@ protected:
     platform::RegistryStore registry_;
 };
 
+// Entries whose page the library lacks (999) or that name other libraries or addresses stay out.
 TEST_F(PluginMenuTest, TheMenuEndsWithTheEntriesOfThePlugInsLibraryInKeyOrder) {
     Entry("Quorin词典:网页另存为...", "res:///opt/q/Pendrel.dll/201");
     Entry("Quorin词典:标注全文...", "res:///opt/q/Pendrel.dll/211");
@@ -49,25 +50,33 @@ TEST_F(PluginMenuTest, TheMenuEndsWithTheEntriesOfThePlugInsLibraryInKeyOrder) {
     Entry("Script", "javascript:alert(1)");
     Entry("Unknown page", "res:///opt/q/Pendrel.dll/999");
 
-    PluginMenu plugin("/opt/q/Pendrel.so");
+    PluginMenu plugin(TEST_PLUGIN);
     QMenu menu;
     menu.addAction(QStringLiteral("Reload"));
     const std::vector<QAction*> entries = plugin.AddEntries(menu);
-    EXPECT_EQ(Texts(menu), (std::vector<std::string>{"Reload", "--", "Quorin词典:标注全文...",
-                                                     "Quorin词典:标注选择...",
-                                                     "Quorin词典:网页另存为...", "Unknown page"}));
-    ASSERT_EQ(entries.size(), 4u);
+    EXPECT_EQ(Texts(menu),
+              (std::vector<std::string>{"Reload", "--", "Quorin词典:标注全文...",
+                                        "Quorin词典:标注选择...", "Quorin词典:网页另存为..."}));
+    ASSERT_EQ(entries.size(), 3u);
     EXPECT_EQ(PluginMenu::PageOf(*entries[0]), 211u);
     EXPECT_EQ(PluginMenu::PageOf(*entries[1]), 212u);
     EXPECT_EQ(PluginMenu::PageOf(*entries[2]), 201u);
-    EXPECT_EQ(PluginMenu::PageOf(*entries[3]), 999u);
+}
+
+TEST_F(PluginMenuTest, OnlyEntriesOfUnknownPagesShowNothing) {
+    Entry("Unknown page", "res:///opt/q/Pendrel.dll/999");
+    PluginMenu plugin(TEST_PLUGIN);
+    QMenu menu;
+    menu.addAction(QStringLiteral("Reload"));
+    EXPECT_TRUE(plugin.AddEntries(menu).empty());
+    EXPECT_EQ(Texts(menu), std::vector<std::string>{"Reload"});
 }
 
 TEST_F(PluginMenuTest, WithoutEntriesOrLibraryTheMenuStaysAsItWas) {
     QMenu menu;
     menu.addAction(QStringLiteral("Reload"));
     {
-        PluginMenu plugin("/opt/q/Pendrel.so");
+        PluginMenu plugin(TEST_PLUGIN);
         EXPECT_TRUE(plugin.AddEntries(menu).empty());
     }
     Entry("Quorin词典:标注全文...", "res:///opt/q/Pendrel.dll/211");

@@ -18,7 +18,10 @@
 #include "web/views/PluginMenu.h"
 #include "web/views/ViewPage.h"
 
+#include <algorithm>
+
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QEventLoop>
 #include <QJsonDocument>
@@ -37,8 +40,6 @@ namespace {
 
 // How long printing may wait for the page to be laid out into the printer.
 constexpr int kPrintTimeoutMs = 60000;
-// How long a question to the page may wait for its answer.
-constexpr int kPageTimeoutMs = 10000;
 
 // Prints the page into the printer, waiting for the engine's print to end. A printer that writes
 // a PDF file gets the engine's own PDF, written by the engine: its print into a printer ends on a
@@ -149,15 +150,25 @@ void LivePageView::Navigate(const CString& address) {
     m_pPage->setUrl(AddressToUrl(address));
 }
 
-bool LivePageView::SyncPage() {
+bool LivePageView::SyncPage(int timeoutMs) {
     platform::webhost::LivePage& mirror = m_pPage->mirror();
+    const QDeadlineTimer deadline(timeoutMs);
+    const auto remaining = [&deadline] {
+        return static_cast<int>(std::max<qint64>(1, deadline.remainingTime()));
+    };
+    // Every wait below takes what is left of the one time limit.
+    struct TimeoutReset {
+        platform::webhost::LivePage& mirror;
+        ~TimeoutReset() { mirror.setTimeout(kPageTimeoutMs); }
+    } reset{mirror};
+    mirror.setTimeout(remaining());
     if (!mirror.Sync()) {
         return false;
     }
     // The page's changes arrive as its script reports them, and some edits (a text node split
     // and moved into a new element) can leave the model unlike the page: compare the page's
     // digest with the model's and take a new model when they differ.
-    std::optional<std::uint32_t> digest = PageDigest();
+    std::optional<std::uint32_t> digest = PageDigest(remaining());
     if (!digest) {
         return false;
     }
@@ -165,10 +176,11 @@ bool LivePageView::SyncPage() {
         *digest == platform::webhost::TreeDigest(*mirror.document())) {
         return true;
     }
+    mirror.setTimeout(remaining());
     return mirror.Resnapshot();
 }
 
-std::optional<std::uint32_t> LivePageView::PageDigest() {
+std::optional<std::uint32_t> LivePageView::PageDigest(int timeoutMs) {
     auto answer = std::make_shared<std::optional<QString>>();
     QEventLoop loop;
     QPointer<QEventLoop> waiting(&loop);
@@ -181,7 +193,7 @@ std::optional<std::uint32_t> LivePageView::PageDigest() {
             }
         });
     if (!answer->has_value()) {
-        QTimer::singleShot(kPageTimeoutMs, &loop, &QEventLoop::quit);
+        QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     }
     const QJsonObject reply =

@@ -44,8 +44,11 @@ public:
     void Navigate(const CString& address);
     // Whether the page is still loading.
     bool IsLoading() const { return m_bLoading; }
-    // Brings the page's changes into the model; false when the page did not answer in time.
-    bool SyncPage();
+    // Brings the page's changes into the model, waiting at most timeoutMs for the page; false when
+    // the page did not answer in time.
+    bool SyncPage(int timeoutMs = kPageTimeoutMs);
+    // How long a question to the page may wait for its answer.
+    static constexpr int kPageTimeoutMs = 10000;
 
     // SourceView
     CView* GetView() override { return this; }
@@ -103,7 +106,7 @@ private:
     class PageHost;
 
     // The digest of the page's tree as the page computes it, after it sent its pending changes.
-    std::optional<std::uint32_t> PageDigest();
+    std::optional<std::uint32_t> PageDigest(int timeoutMs);
 
     QString m_titlePrefix;
     QWebEngineView* m_pBrowser = nullptr;

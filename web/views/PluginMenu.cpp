@@ -15,6 +15,9 @@ namespace {
 
 PluginMenu* g_current = nullptr;
 
+// How long the plug-in waits for the active page's model to catch up with the page.
+constexpr int kActivePageWaitMs = 1000;
+
 // A key's name as a menu text: '&' shows as itself.
 QString MenuText(const std::string& name) {
     QString text = ToQString(CString(name.c_str()));
@@ -56,11 +59,15 @@ std::vector<QAction*> PluginMenu::AddEntries(QMenu& menu) {
     const std::vector<com::MenuExtension> entries =
         com::ReadMenuExtensions(registry, plugin::kRegisteredLibraryName);
     std::vector<QAction*> actions;
-    if (entries.empty()) {
-        return actions;
-    }
-    menu.addSeparator();
     for (const com::MenuExtension& entry : entries) {
+        // An entry shows only when the library has its page.
+        std::string page;
+        if (!com::ReadServerResource(libraryPath_, "HTML", entry.resourceId, page, {})) {
+            continue;
+        }
+        if (actions.empty()) {
+            menu.addSeparator();
+        }
         QAction* action = menu.addAction(MenuText(entry.text));
         action->setData(entry.resourceId);
         actions.push_back(action);
@@ -98,6 +105,6 @@ HtmlPageHost* PluginMenu::FindActivePage() {
     if (view == nullptr) {
         return nullptr;
     }
-    view->SyncPage();
+    view->SyncPage(kActivePageWaitMs);
     return &view->GetHost();
 }

@@ -26,9 +26,9 @@ public:
 
     const std::string& LibraryPath() const { return libraryPath_; }
 
-    // After a separator, one action per entry of the plug-in's library, texts as the keys'
-    // names stand; nothing (and no separator) without entries or without a library. Returns the
-    // actions in menu order, each with its page number as data.
+    // After a separator, one action per entry whose page the plug-in's library has, texts as the
+    // keys' names stand; nothing (and no separator) without such entries or without a library.
+    // Returns the actions in menu order, each with its page number as data.
     std::vector<QAction*> AddEntries(QMenu& menu);
     // The page number of an entry's action.
     static unsigned PageOf(const QAction& entry);
@@ -37,7 +37,7 @@ public:
     void Run(unsigned page, LivePageView& view, bool& remarking, CAppLog& log);
 
     // web::ActivePageProvider: the page of the view running an entry, else that of the focused
-    // web view of the active window.
+    // web view of the active window; its model is brought up to date within 1000 ms.
     HtmlPageHost* FindActivePage() override;
 
 private:
