@@ -211,7 +211,9 @@ void BM_FindRemarkUnclosed(benchmark::State& state) {
     for (auto _ : state) {
         int open = 0;
         int close = 0;
-        benchmark::DoNotOptimize(remark::FindRemark(buffer, 0, buffer.length(), open, close));
+        benchmark::DoNotOptimize(remark::FindRemark(
+            buffer, [](const CString&, const CString&) { return true; }, 0, buffer.length(), open,
+            close));
     }
     state.SetComplexityN(state.range(0));
 }
