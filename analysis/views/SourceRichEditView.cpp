@@ -15,6 +15,8 @@
 #include "remark/textview/TextViewRemarks.h"
 #include "seams/FormatNotify.h"
 
+#include <utility>
+
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QKeyEvent>
@@ -23,6 +25,7 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QScrollBar>
+#include <QTextDocument>
 #include <QTextDocumentFragment>
 #include <QTextEdit>
 #include <QTextFrame>
@@ -177,6 +180,7 @@ CSourceRichEditView::CSourceRichEditView()
 
     connect(m_pEdit, &QTextEdit::cursorPositionChanged, this, [this] { SyncBufferFromEditor(); });
     connect(m_pEdit, &QTextEdit::selectionChanged, this, [this] { SyncBufferFromEditor(); });
+    connect(m_pBuffer.get(), &platform::RichTextBuffer::loaded, this, [this] { ReseatEditor(); });
     connect(m_pBuffer.get(), &platform::RichTextBuffer::selectionChanged, this,
             [this] { SyncEditorFromBuffer(); });
     connect(m_pBuffer.get(), &platform::RichTextBuffer::changed, this, [this] {
@@ -306,6 +310,17 @@ void CSourceRichEditView::SyncBufferFromEditor() {
     const QTextCursor cursor = m_pEdit->textCursor();
     m_pBuffer->setSelection(cursor.anchor(), cursor.position());
     m_bSyncing = false;
+}
+
+void CSourceRichEditView::ReseatEditor() {
+    // The load left the editor's cursor at the text's end: moving it from there would lay the
+    // whole text out at once. Seated anew, the editor starts at the beginning and the document
+    // lays itself out step by step.
+    const bool syncing = std::exchange(m_bSyncing, true);
+    QTextDocument scratch;
+    m_pEdit->setDocument(&scratch);
+    m_pEdit->setDocument(m_pBuffer->document());
+    m_bSyncing = syncing;
 }
 
 void CSourceRichEditView::SyncEditorFromBuffer() {

@@ -441,10 +441,12 @@ void RichTextBuffer::clearUndoHistory() {
 }
 
 void RichTextBuffer::beginLoad(QTextCursor& edit) {
+    // Emptied by clear inside the load's edit block, as Qt's setPlainText does, the document's
+    // layout sees the load as a new document and lays it out step by step from the event loop;
+    // after a removal it would lay out the whole text at once.
     document_->setUndoRedoEnabled(false);
     edit.beginEditBlock();
-    edit.select(QTextCursor::Document);
-    edit.removeSelectedText();
+    document_->clear();
 }
 
 void RichTextBuffer::endLoad(QTextCursor& edit) {
@@ -454,6 +456,7 @@ void RichTextBuffer::endLoad(QTextCursor& edit) {
     textCache_.reset();
     cursor_ = QTextCursor(document_);
     insertionFormat_.reset();
+    emit loaded();
     emit selectionChanged();
 }
 

@@ -163,6 +163,9 @@ public:
 signals:
     // Every change of the text or of its formats.
     void changed();
+    // A load replaced the whole content; sent before selectionChanged. A view's own cursors on
+    // the document were moved to its end by the load.
+    void loaded();
     void selectionChanged();
 
 private:
