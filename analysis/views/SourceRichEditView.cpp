@@ -15,8 +15,6 @@
 #include "remark/textview/TextViewRemarks.h"
 #include "seams/FormatNotify.h"
 
-#include <utility>
-
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QKeyEvent>
@@ -180,6 +178,10 @@ CSourceRichEditView::CSourceRichEditView()
 
     connect(m_pEdit, &QTextEdit::cursorPositionChanged, this, [this] { SyncBufferFromEditor(); });
     connect(m_pEdit, &QTextEdit::selectionChanged, this, [this] { SyncBufferFromEditor(); });
+    // While a load runs, the editor's cursor follows the insertions to the text's end; the buffer
+    // is not told, and the editor is seated anew when the load ends.
+    connect(m_pBuffer.get(), &platform::RichTextBuffer::loadStarted, this,
+            [this] { m_bSyncing = true; });
     connect(m_pBuffer.get(), &platform::RichTextBuffer::loaded, this, [this] { ReseatEditor(); });
     connect(m_pBuffer.get(), &platform::RichTextBuffer::selectionChanged, this,
             [this] { SyncEditorFromBuffer(); });
@@ -316,11 +318,11 @@ void CSourceRichEditView::ReseatEditor() {
     // The load left the editor's cursor at the text's end: moving it from there would lay the
     // whole text out at once. Seated anew, the editor starts at the beginning and the document
     // lays itself out step by step.
-    const bool syncing = std::exchange(m_bSyncing, true);
+    m_bSyncing = true;
     QTextDocument scratch;
     m_pEdit->setDocument(&scratch);
     m_pEdit->setDocument(m_pBuffer->document());
-    m_bSyncing = syncing;
+    m_bSyncing = false;
 }
 
 void CSourceRichEditView::SyncEditorFromBuffer() {

@@ -444,6 +444,7 @@ void RichTextBuffer::beginLoad(QTextCursor& edit) {
     // Emptied by clear inside the load's edit block, as Qt's setPlainText does, the document's
     // layout sees the load as a new document and lays it out step by step from the event loop;
     // after a removal it would lay out the whole text at once.
+    emit loadStarted();
     document_->setUndoRedoEnabled(false);
     edit.beginEditBlock();
     document_->clear();

@@ -163,8 +163,10 @@ public:
 signals:
     // Every change of the text or of its formats.
     void changed();
-    // A load replaced the whole content; sent before selectionChanged. A view's own cursors on
-    // the document were moved to its end by the load.
+    // A load starts replacing the whole content; until loaded, a view's own cursors on the
+    // document move with the insertions (to its end).
+    void loadStarted();
+    // A load replaced the whole content; sent before selectionChanged.
     void loaded();
     void selectionChanged();
 
