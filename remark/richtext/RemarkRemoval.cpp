@@ -113,20 +113,25 @@ int DeleteRemarksInRange(platform::RichTextBuffer& buffer, const RemarkJudge& ju
                          int& to, bool canUndo) {
     const std::vector<RemarkPair> found = MatchRemarks(buffer, judge, from, to, true);
     int deleted = 0;
+    // One edit: the document is laid out again once, not once a remark.
+    buffer.beginUndoGroup();
     for (auto pair = found.rbegin(); pair != found.rend(); ++pair) {
         Select(buffer, pair->open, pair->close + 1);
         buffer.replaceSelection(CString(), canUndo);
         deleted += pair->close - pair->open + 1;
     }
+    buffer.endUndoGroup();
     to -= deleted;
     return deleted;
 }
 
 void RemoveUnderline(platform::RichTextBuffer& buffer, int from, int to) {
+    buffer.beginUndoGroup();
     for (const platform::TextRange& range : buffer.styledRanges(kRemarkUnderlineStyle, from, to)) {
         Select(buffer, range.start, range.end);
         buffer.setFormat(platform::CharFormat(), platform::CFM_UNDERLINE | platform::CFM_STYLE);
     }
+    buffer.endUndoGroup();
     Select(buffer, from, from);
 }
 

@@ -5,6 +5,8 @@
 #include "remark/core/RemarkScope.h"
 #include "remark/richtext/RemarkFormats.h"
 
+#include <QAbstractTextDocumentLayout>
+#include <QTextDocument>
 #include <gtest/gtest.h>
 
 namespace {
@@ -79,6 +81,27 @@ TEST_F(RemarkRemovalTest, FindsTheFirstBracketThatCloses) {
         EXPECT_EQ(buffer.wholeText(), c.afterDeletion) << c.text;
         EXPECT_EQ(to, buffer.length()) << c.text;
     }
+}
+
+// Deleting all remarks and the underlines is one edit each, laid out again once (a change per
+// remark laid a large text out again per remark), and one step to undo.
+TEST_F(RemarkRemovalTest, DeletingAllIsOneEditAndOneUndoStep) {
+    Load("a [x] b [y] c [z].");
+    Underline(0, 1);
+    Underline(6, 7);
+    buffer.document()->documentLayout(); // as the view that shows it makes it
+    int changes = 0;
+    QObject::connect(buffer.document(), &QTextDocument::contentsChange,
+                     [&changes](int, int, int) { ++changes; });
+    int to = buffer.length();
+    EXPECT_EQ(remark::DeleteRemarksInRange(buffer, judge, 0, to, true), 9);
+    EXPECT_EQ(changes, 1);
+    remark::RemoveUnderline(buffer, 0, buffer.length());
+    EXPECT_EQ(changes, 2);
+    EXPECT_EQ(buffer.wholeText(), "a  b  c .");
+    EXPECT_TRUE(buffer.undo()); // the underlines
+    EXPECT_TRUE(buffer.undo()); // the remarks
+    EXPECT_EQ(buffer.wholeText(), "a [x] b [y] c [z].");
 }
 
 TEST_F(RemarkRemovalTest, FindLooksOnlyBetweenItsBounds) {
