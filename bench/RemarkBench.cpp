@@ -23,7 +23,9 @@
 #include <string>
 #include <vector>
 
+#include <QAbstractTextDocumentLayout>
 #include <QGuiApplication>
+#include <QTextDocument>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -110,6 +112,34 @@ void BM_RemarkSourceRichText(benchmark::State& state) {
     state.counters["annotated_length"] = length;
 }
 BENCHMARK(BM_RemarkSourceRichText)->Unit(benchmark::kMillisecond);
+
+// "删除全部" with the underlines over the annotated 100 KB: every remark and every underline the
+// run inserted, the text's own brackets passed over.
+void BM_DeleteAllRemarksRichText(benchmark::State& state) {
+    SampleRun& sample = Sample();
+    platform::RichTextBuffer buffer;
+    RichTextRemarker remarker(buffer, sample.manager);
+    StubMonitor monitor;
+    const bool remarking = true;
+    const remark::RemarkJudge judge = [&](const CString& word, const CString& bracketText) {
+        return remarker.IsRemarkOf(word, bracketText);
+    };
+    // Laid out at a page's width, as the source view shows it.
+    buffer.document()->documentLayout();
+    buffer.document()->setTextWidth(800);
+    int deleted = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        buffer.loadPlainText(sample.text);
+        remarker.RemarkSource(false, sample.groups, remarking, monitor);
+        state.ResumeTiming();
+        int to = buffer.length();
+        deleted = remark::DeleteRemarksInRange(buffer, judge, 0, to, false);
+        remark::RemoveUnderline(buffer, 0, buffer.length());
+    }
+    state.counters["deleted"] = deleted;
+}
+BENCHMARK(BM_DeleteAllRemarksRichText)->Unit(benchmark::kMillisecond);
 
 bool IsWordByte(char ch, bool hyphen, bool apostrophe) {
     return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || (hyphen && ch == '-') ||
@@ -211,7 +241,9 @@ void BM_FindRemarkUnclosed(benchmark::State& state) {
     for (auto _ : state) {
         int open = 0;
         int close = 0;
-        benchmark::DoNotOptimize(remark::FindRemark(buffer, 0, buffer.length(), open, close));
+        benchmark::DoNotOptimize(remark::FindRemark(
+            buffer, [](const CString&, const CString&) { return true; }, 0, buffer.length(), open,
+            close));
     }
     state.SetComplexityN(state.range(0));
 }

@@ -24,6 +24,7 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QScrollBar>
+#include <QTextDocument>
 #include <QTextDocumentFragment>
 #include <QTextEdit>
 #include <QTextFrame>
@@ -160,6 +161,11 @@ CSourceRichEditView::CSourceRichEditView()
 
     connect(m_pEdit, &QTextEdit::cursorPositionChanged, this, [this] { SyncBufferFromEditor(); });
     connect(m_pEdit, &QTextEdit::selectionChanged, this, [this] { SyncBufferFromEditor(); });
+    // While a load runs, the editor's cursor follows the insertions to the text's end; the buffer
+    // is not told, and the editor is seated anew when the load ends.
+    connect(m_pBuffer.get(), &platform::RichTextBuffer::loadStarted, this,
+            [this] { m_bSyncing = true; });
+    connect(m_pBuffer.get(), &platform::RichTextBuffer::loaded, this, [this] { ReseatEditor(); });
     connect(m_pBuffer.get(), &platform::RichTextBuffer::selectionChanged, this,
             [this] { SyncEditorFromBuffer(); });
     connect(m_pBuffer.get(), &platform::RichTextBuffer::changed, this, [this] {
@@ -288,6 +294,17 @@ void CSourceRichEditView::SyncBufferFromEditor() {
     m_bSyncing = true;
     const QTextCursor cursor = m_pEdit->textCursor();
     m_pBuffer->setSelection(cursor.anchor(), cursor.position());
+    m_bSyncing = false;
+}
+
+void CSourceRichEditView::ReseatEditor() {
+    // The load left the editor's cursor at the text's end: moving it from there would lay the
+    // whole text out at once. Seated anew, the editor starts at the beginning and the document
+    // lays itself out step by step.
+    m_bSyncing = true;
+    QTextDocument scratch;
+    m_pEdit->setDocument(&scratch);
+    m_pEdit->setDocument(m_pBuffer->document());
     m_bSyncing = false;
 }
 

@@ -124,6 +124,7 @@ private:
     // Printing and its preview (with the margin guides), at the view's margins.
     PrintJob MakePrintJob(bool marginGuides) const;
     void SyncEditorFromBuffer();
+    void ReseatEditor();
     void SyncBufferFromEditor();
     // Runs a change of many steps with the editor and the buffer's selection apart: the editor
     // lays itself out once, for the selection the change leaves.

@@ -67,6 +67,9 @@ void ApplyCharFormat(CharFormat& target, const CharFormat& source, std::uint32_t
     if (mask & CFM_SUBSCRIPT) {
         target.verticalPosition = source.verticalPosition;
     }
+    if (mask & CFM_STYLE) {
+        target.characterStyle = source.characterStyle;
+    }
 }
 
 std::uint32_t CharFormatDifferences(const CharFormat& a, const CharFormat& b) {
@@ -97,6 +100,9 @@ std::uint32_t CharFormatDifferences(const CharFormat& a, const CharFormat& b) {
     }
     if (a.verticalPosition != b.verticalPosition) {
         differences |= CFM_SUBSCRIPT;
+    }
+    if (a.characterStyle != b.characterStyle) {
+        differences |= CFM_STYLE;
     }
     return differences;
 }

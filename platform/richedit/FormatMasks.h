@@ -17,11 +17,14 @@ inline constexpr std::uint32_t CFM_STRIKEOUT = 0x00000008;
 // Subscript and superscript share their mask: either bit covers the vertical position.
 inline constexpr std::uint32_t CFM_SUBSCRIPT = 0x00030000;
 inline constexpr std::uint32_t CFM_SUPERSCRIPT = CFM_SUBSCRIPT;
+// The character style; no option file stores it, and kCharFormatMaskAll leaves it out: only
+// the code that gives a style copies it.
+inline constexpr std::uint32_t CFM_STYLE = 0x00080000;
 inline constexpr std::uint32_t CFM_CHARSET = 0x08000000;
 inline constexpr std::uint32_t CFM_FACE = 0x20000000;
 inline constexpr std::uint32_t CFM_COLOR = 0x40000000;
 inline constexpr std::uint32_t CFM_SIZE = 0x80000000;
-// Every attribute that CharFormat carries.
+// Every attribute that CharFormat carries but the character style.
 inline constexpr std::uint32_t kCharFormatMaskAll = CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE |
                                                     CFM_STRIKEOUT | CFM_SUBSCRIPT | CFM_CHARSET |
                                                     CFM_FACE | CFM_COLOR | CFM_SIZE;

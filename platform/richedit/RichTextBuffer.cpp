@@ -19,6 +19,7 @@ namespace {
 constexpr int kLineEndProperty = QTextFormat::UserProperty + 1;    // block: LineEnd, when not usual
 constexpr int kCharSetProperty = QTextFormat::UserProperty + 2;    // character: \fcharset value
 constexpr int kObjectDataProperty = QTextFormat::UserProperty + 3; // object: its RTF group
+constexpr int kCharStyleProperty = QTextFormat::UserProperty + 4;  // character: style name
 // Object type of an embedded object kept as its RTF group.
 constexpr int kRtfObjectType = QTextFormat::UserObject + 1;
 
@@ -60,6 +61,9 @@ QTextCharFormat ToQt(const CharFormat& format) {
         q.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
         break;
     }
+    if (!format.characterStyle.empty()) {
+        q.setProperty(kCharStyleProperty, QString::fromStdU16String(format.characterStyle));
+    }
     return q;
 }
 
@@ -94,6 +98,9 @@ CharFormat FromQt(const QTextCharFormat& q) {
         break;
     default:
         break;
+    }
+    if (q.hasProperty(kCharStyleProperty)) {
+        format.characterStyle = q.stringProperty(kCharStyleProperty).toStdU16String();
     }
     return format;
 }
@@ -327,6 +334,34 @@ std::u16string RichTextBuffer::characters(int from, int to) const {
     return units;
 }
 
+std::vector<TextRange> RichTextBuffer::styledRanges(std::u16string_view style, int from,
+                                                    int to) const {
+    const int end = length();
+    if (to < 0 || to > end) {
+        to = end;
+    }
+    from = std::clamp(from, 0, end);
+    std::vector<TextRange> ranges;
+    const QString name = QString::fromUtf16(style.data(), static_cast<qsizetype>(style.size()));
+    for (QTextBlock block = document_->findBlock(from); block.isValid() && block.position() < to;
+         block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const int start = std::max(fragment.position(), from);
+            const int stop = std::min(fragment.position() + fragment.length(), to);
+            if (start >= stop || fragment.charFormat().stringProperty(kCharStyleProperty) != name) {
+                continue;
+            }
+            if (!ranges.empty() && ranges.back().end == start) {
+                ranges.back().end = stop;
+            } else {
+                ranges.push_back(TextRange{start, stop});
+            }
+        }
+    }
+    return ranges;
+}
+
 LineEnd RichTextBuffer::lineEndAfter(const QTextBlock& block) const {
     const QVariant lineEnd = block.blockFormat().property(kLineEndProperty);
     return lineEnd.isValid() ? static_cast<LineEnd>(lineEnd.toInt()) : defaultLineEnd_;
@@ -406,10 +441,13 @@ void RichTextBuffer::clearUndoHistory() {
 }
 
 void RichTextBuffer::beginLoad(QTextCursor& edit) {
+    // Emptied by clear inside the load's edit block, as Qt's setPlainText does, the document's
+    // layout sees the load as a new document and lays it out step by step from the event loop;
+    // after a removal it would lay out the whole text at once.
+    emit loadStarted();
     document_->setUndoRedoEnabled(false);
     edit.beginEditBlock();
-    edit.select(QTextCursor::Document);
-    edit.removeSelectedText();
+    document_->clear();
 }
 
 void RichTextBuffer::endLoad(QTextCursor& edit) {
@@ -419,6 +457,7 @@ void RichTextBuffer::endLoad(QTextCursor& edit) {
     textCache_.reset();
     cursor_ = QTextCursor(document_);
     insertionFormat_.reset();
+    emit loaded();
     emit selectionChanged();
 }
 
@@ -689,9 +728,11 @@ bool RichTextBuffer::replaceSelection(std::u16string_view text, bool canUndo) {
     if (length() - (range.end - range.start) + DocumentLength(text) > kTextLimit) {
         return false;
     }
-    const CharFormat format = range.start == range.end && insertionFormat_
-                                  ? *insertionFormat_
-                                  : formatAtInsertionPoint(range.start);
+    CharFormat format = range.start == range.end && insertionFormat_
+                            ? *insertionFormat_
+                            : formatAtInsertionPoint(range.start);
+    // A character style stays with the text it was given to: new text takes none of it.
+    format.characterStyle.clear();
     if (!canUndo) {
         document_->setUndoRedoEnabled(false);
     }

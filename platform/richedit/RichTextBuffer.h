@@ -82,6 +82,9 @@ public:
     // The characters of the positions from..to-1 (to -1: the end), one unit per position, as
     // characterAt reads them; one pass over the document.
     std::u16string characters(int from, int to) const;
+    // The stretches of from..to (to -1: the end) whose characters carry the named character
+    // style, in text order; adjacent stretches are joined.
+    std::vector<TextRange> styledRanges(std::u16string_view style, int from, int to) const;
 
     // Text of the positions from..to-1 (to -1: the end).
     std::u16string textUtf16(int from, int to) const;
@@ -160,6 +163,11 @@ public:
 signals:
     // Every change of the text or of its formats.
     void changed();
+    // A load starts replacing the whole content; until loaded, a view's own cursors on the
+    // document move with the insertions (to its end).
+    void loadStarted();
+    // A load replaced the whole content; sent before selectionChanged.
+    void loaded();
     void selectionChanged();
 
 private:

@@ -32,6 +32,9 @@ struct CharFormat {
     bool underline = false;
     bool strikeOut = false;
     VerticalPosition verticalPosition = VerticalPosition::Normal;
+    // The name of the character style the run carries (RTF "\csN" with its stylesheet entry);
+    // empty for none. Word processors keep a character style through their own saves.
+    std::u16string characterStyle;
 
     friend bool operator==(const CharFormat&, const CharFormat&) = default;
 };

@@ -43,7 +43,7 @@ bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
-// Destinations whose text is not part of the document: metadata, tables of styles and lists,
+// Destinations whose text is not part of the document: metadata, tables of lists,
 // headers and footers, the old form of list numbers (lists keep the text of \listtext), field
 // instructions, alternatives to pictures kept elsewhere.
 constexpr std::string_view kSkippedDestinations[] = {
@@ -59,9 +59,8 @@ constexpr std::string_view kSkippedDestinations[] = {
     "nonesttables", "nonshppict", "panose",
     "pgdsctbl",     "pn",         "pntext",
     "pntxta",       "pntxtb",     "revtbl",
-    "rsidtbl",      "stylesheet", "tc",
-    "template",     "txe",        "xe",
-    "xmlnstbl",
+    "rsidtbl",      "tc",         "template",
+    "txe",          "xe",         "xmlnstbl",
 };
 
 // Destinations kept as embedded objects, verbatim.
@@ -88,7 +87,7 @@ int DocumentCodePage(std::string_view word, int parameter) {
     return kAnsiCodePage;
 }
 
-enum class Destination { Body, FontTable, ColorTable };
+enum class Destination { Body, FontTable, ColorTable, StyleSheet };
 
 // What a group carries: its destination and the character and paragraph properties in force.
 struct GroupState {
@@ -98,7 +97,8 @@ struct GroupState {
     Destination destination = Destination::Body;
     int font = -1; // index into the font table; -1 for none
     int halfPoints = kDefaultHalfPoints;
-    int color = -1; // index into the colour table; -1 for the automatic colour
+    int color = -1;     // index into the colour table; -1 for the automatic colour
+    int charStyle = -1; // \csN; -1 for none
     bool bold = false;
     bool italic = false;
     bool underline = false;
@@ -148,6 +148,7 @@ private:
     void endParagraph();
     void finish();
 
+    void finishStyleEntry();
     void startFontEntry(int index);
     void flushFontName();
     void finishFontEntry();
@@ -189,6 +190,11 @@ private:
     int fontCharSet_ = -1; // -1 while the entry names none
     std::string fontNameBytes_;
     std::u16string fontName_;
+
+    // Character styles of the stylesheet by number, and the entry being read (-1: not one).
+    std::map<int, std::u16string> charStyles_;
+    int styleEntryIndex_ = -1;
+    std::string styleNameBytes_;
 
     // Colour table entry being read.
     std::array<int, 3> colorComponents_{};
@@ -275,6 +281,8 @@ void Reader::closeGroup() {
     }
     if (top().destination == Destination::FontTable) {
         finishFontEntry();
+    } else if (top().destination == Destination::StyleSheet) {
+        finishStyleEntry();
     }
     if (groups_.size() == 1) {
         finish();
@@ -338,6 +346,12 @@ void Reader::controlWord(std::string_view name, bool hasParameter, int parameter
         return;
     }
     const bool optional = std::exchange(pendingStar_, false);
+    if (top().destination == Destination::StyleSheet && name == "cs") {
+        // A character style's entry ("{\*\csN ... name;}"); other entries are paragraph and
+        // table styles.
+        styleEntryIndex_ = parameter;
+        return;
+    }
     if (Contains(kObjectDestinations, name)) {
         captureObject();
         return;
@@ -366,6 +380,10 @@ void Reader::controlWord(std::string_view name, bool hasParameter, int parameter
         top().destination = Destination::ColorTable;
         return;
     }
+    if (name == "stylesheet") {
+        top().destination = Destination::StyleSheet;
+        return;
+    }
     switch (top().destination) {
     case Destination::FontTable:
         if (name == "f") {
@@ -385,6 +403,8 @@ void Reader::controlWord(std::string_view name, bool hasParameter, int parameter
             colorComponents_[2] = std::clamp(parameter, 0, 255);
             colorHasComponent_ = true;
         }
+        break;
+    case Destination::StyleSheet:
         break;
     case Destination::Body:
         bodyWord(name, hasParameter, parameter);
@@ -424,6 +444,9 @@ void Reader::bodyWord(std::string_view name, bool hasParameter, int parameter) {
         state.color = -1;
         state.bold = state.italic = state.underline = state.strikeOut = false;
         state.verticalPosition = VerticalPosition::Normal;
+        state.charStyle = -1;
+    } else if (name == "cs") {
+        state.charStyle = parameter;
     } else if (name == "pard") {
         state.paragraph = ParagraphFormat{};
     } else if (name == "f") {
@@ -559,6 +582,13 @@ void Reader::textByte(char byte) {
             ++changes_;
         }
         break;
+    case Destination::StyleSheet:
+        if (byte == ';') {
+            finishStyleEntry();
+        } else if (styleEntryIndex_ >= 0) {
+            styleNameBytes_ += byte;
+        }
+        break;
     case Destination::Body:
         bodyByte(byte);
         break;
@@ -577,6 +607,11 @@ void Reader::escapedByte(char byte) {
         }
         break;
     case Destination::ColorTable:
+        break;
+    case Destination::StyleSheet:
+        if (styleEntryIndex_ >= 0) {
+            styleNameBytes_ += byte;
+        }
         break;
     case Destination::Body:
         bodyByte(byte);
@@ -686,6 +721,7 @@ void Reader::unicodeCharacter(int value) {
         }
         break;
     case Destination::ColorTable:
+    case Destination::StyleSheet:
         break;
     case Destination::Body:
         appendText(std::u16string_view(&unit, 1));
@@ -720,6 +756,9 @@ CharFormat Reader::formatOf(const GroupState& state) const {
     format.underline = state.underline;
     format.strikeOut = state.strikeOut;
     format.verticalPosition = state.verticalPosition;
+    if (const auto style = charStyles_.find(state.charStyle); style != charStyles_.end()) {
+        format.characterStyle = style->second;
+    }
     return format;
 }
 
@@ -797,6 +836,20 @@ void Reader::finish() {
         document_.paragraphs.back().format = top().paragraph;
     }
     finished_ = true;
+}
+
+void Reader::finishStyleEntry() {
+    if (styleEntryIndex_ >= 0) {
+        const std::u16string name = converter_.decode(codePage_, styleNameBytes_);
+        const size_t first = name.find_first_not_of(u' ');
+        if (first != std::u16string::npos) {
+            charStyles_[styleEntryIndex_] =
+                name.substr(first, name.find_last_not_of(u' ') - first + 1);
+            ++changes_;
+        }
+    }
+    styleEntryIndex_ = -1;
+    styleNameBytes_.clear();
 }
 
 void Reader::startFontEntry(int index) {

@@ -16,7 +16,8 @@ namespace {
 constexpr int kDocumentCodePage = 936;
 constexpr int kTwipsPerHalfPoint = 10;
 
-// One pass over a document: collects the font and colour tables, then writes the RTF text.
+// One pass over a document: collects the font, colour and character-style tables, then writes
+// the RTF text.
 class Writer {
 public:
     explicit Writer(const RtfDocument& document) : document_(document) {}
@@ -26,6 +27,7 @@ public:
 private:
     int fontIndex(const CharFormat& format) const;
     int colorIndex(const CharFormat& format) const;
+    int styleNumber(const std::u16string& style) const;
     void collectTables();
     void writeParagraphFormat(const ParagraphFormat& format);
     void writeCharFormat(const CharFormat& format);
@@ -40,6 +42,7 @@ private:
     const RtfDocument& document_;
     std::vector<std::pair<std::u16string, int>> fonts_; // face and character set, in order of use
     std::vector<std::uint32_t> colors_;                 // colour table entries 1..n
+    std::vector<std::u16string> styles_;                // character styles \cs1..n
     CodePageConverter converter_;
     std::string out_;
     bool needDelimiter_ = false;
@@ -84,12 +87,21 @@ int Writer::colorIndex(const CharFormat& format) const {
     return static_cast<int>(it - colors_.begin()) + 1;
 }
 
+int Writer::styleNumber(const std::u16string& style) const {
+    return static_cast<int>(std::find(styles_.begin(), styles_.end(), style) - styles_.begin()) + 1;
+}
+
 void Writer::collectTables() {
     for (const RtfParagraph& paragraph : document_.paragraphs) {
         for (const RtfRun& run : paragraph.runs) {
             const std::pair font(run.format.face, run.format.charSet);
             if (std::find(fonts_.begin(), fonts_.end(), font) == fonts_.end()) {
                 fonts_.push_back(font);
+            }
+            if (!run.format.characterStyle.empty() &&
+                std::find(styles_.begin(), styles_.end(), run.format.characterStyle) ==
+                    styles_.end()) {
+                styles_.push_back(run.format.characterStyle);
             }
             if (!run.format.autoColor &&
                 std::find(colors_.begin(), colors_.end(), run.format.color) == colors_.end()) {
@@ -127,6 +139,9 @@ void Writer::writeParagraphFormat(const ParagraphFormat& format) {
 
 void Writer::writeCharFormat(const CharFormat& format) {
     word("plain");
+    if (!format.characterStyle.empty()) {
+        word("cs", styleNumber(format.characterStyle));
+    }
     word("f", fontIndex(format));
     word("fs", std::max(1, (format.height + kTwipsPerHalfPoint / 2) / kTwipsPerHalfPoint));
     if (const int color = colorIndex(format); color != 0) {
@@ -241,6 +256,18 @@ std::string Writer::write() {
     }
     out_ += "}\r\n";
     needDelimiter_ = false;
+    if (!styles_.empty()) {
+        out_ += "{\\stylesheet";
+        for (const std::u16string& style : styles_) {
+            out_ += "{\\*";
+            word("cs", styleNumber(style));
+            word("additive");
+            writeText(style, kDefaultCharSet, true);
+            out_ += ";}";
+            needDelimiter_ = false;
+        }
+        out_ += "}\r\n";
+    }
 
     std::optional<CharFormat> current;
     for (size_t p = 0; p < document_.paragraphs.size(); ++p) {

@@ -36,8 +36,15 @@ MaskedFormat AnnotationFormat(const CRemarkSetting& style, const CString& face) 
     return result;
 }
 
+MaskedFormat RemarkTextFormat(const CRemarkSetting& style, const CString& face) {
+    MaskedFormat result = AnnotationFormat(style, face);
+    result.format.characterStyle = kRemarkStyle;
+    result.mask |= CFM_STYLE;
+    return result;
+}
+
 MaskedFormat PhoneticFormat(const CRemarkSetting& style) {
-    MaskedFormat result = AnnotationFormat(style);
+    MaskedFormat result = RemarkTextFormat(style, CString());
     result.format.face = kPhoneticFace;
     result.mask |= CFM_FACE;
     return result;

@@ -19,6 +19,10 @@ struct MaskedFormat {
 // The face of the phonetic ("[...]" with the entry's phonetic) and of its two brackets.
 inline constexpr char16_t kPhoneticFace[] = u"ReZuredoro";
 inline constexpr char16_t kBracketFace[] = u"Courier New";
+// The character styles that mark the text an annotation inserted and the underlines it made, so
+// that removing remarks removes those alone; an RTF file keeps them, and so do word processors.
+inline constexpr char16_t kRemarkStyle[] = u"Quorin Remark";
+inline constexpr char16_t kRemarkUnderlineStyle[] = u"Quorin Underline";
 // A style colour that stands for the automatic text colour (the colour popup's automatic entry).
 inline constexpr std::uint32_t kAutomaticRemarkColor = 0xFF000000;
 
@@ -26,7 +30,9 @@ inline constexpr std::uint32_t kAutomaticRemarkColor = 0xFF000000;
 // With a non-empty face the format also carries that face when the style includes the phonetic
 // (the word list's and the current word's annotations use the text's default face).
 MaskedFormat AnnotationFormat(const CRemarkSetting& style, const CString& face = CString());
-// The annotation format with the phonetic face.
+// The annotation format with the remark style: the format of an inserted remark text.
+MaskedFormat RemarkTextFormat(const CRemarkSetting& style, const CString& face);
+// The remark text format with the phonetic face.
 MaskedFormat PhoneticFormat(const CRemarkSetting& style);
 // The phonetic format with the bracket face.
 MaskedFormat BracketFormat(const CRemarkSetting& style);

@@ -2,24 +2,38 @@
 
 #include "platform/base/CString.h"
 
+#include <functional>
+
 struct RemarkScope;
 
 namespace platform {
 class RichTextBuffer;
 }
 
-// Removal of remarks from a rich text. A remark is any text between a "[" and the "]" that
-// closes it, brackets included; nested brackets make one remark of the outermost pair, a "]"
-// that closes nothing is ignored and a "[" that is never closed is passed over. Positions are
-// character positions of the buffer; every deletion is undoable when canUndo is set.
+// Removal of remarks from a rich text. A remark is text that an annotation inserted: a "[" and
+// the "]" that closes it, brackets included; nested brackets make one remark of the outermost
+// pair, a "]" that closes nothing is ignored and a "[" that is never closed is passed over. The
+// text's own brackets stay:
+// - a text that carries the remark style anywhere (annotated in this program, also after an RTF
+//   save or a word processor's) counts only brackets that carry it;
+// - a text that carries none (a plain text read back from its file, a text annotated before the
+//   style existed) counts a bracket pair when the judge says it is what the annotation gives the
+//   word before it (or before the remarks that directly follow that word).
+// Likewise only the underlines that carry the annotation's underline style are removed.
+// Positions are character positions of the buffer; every deletion is undoable when canUndo is set.
 namespace remark {
+
+// Whether bracketText ("[...]") is what an annotation gives word.
+using RemarkJudge = std::function<bool(const CString& word, const CString& bracketText)>;
 
 // The first remark whose "[" lies in from..to and whose "]" closes it there (both inclusive): the
 // first "[" that closes, with its outermost "]". One pass, without recursion.
-bool FindRemark(const platform::RichTextBuffer& buffer, int from, int to, int& open, int& close);
+bool FindRemark(const platform::RichTextBuffer& buffer, const RemarkJudge& judge, int from, int to,
+                int& open, int& close);
 // Deletes every remark in from..to; to moves back by the characters deleted. Returns that count.
-int DeleteRemarksInRange(platform::RichTextBuffer& buffer, int from, int& to, bool canUndo);
-// Clears the underline of from..to and leaves the caret at from.
+int DeleteRemarksInRange(platform::RichTextBuffer& buffer, const RemarkJudge& judge, int from,
+                         int& to, bool canUndo);
+// Clears the annotation's underlines in from..to and leaves the caret at from.
 void RemoveUnderline(platform::RichTextBuffer& buffer, int from, int to);
 
 // What the user chose in the remark-deletion dialog.
@@ -36,16 +50,18 @@ struct DeleteRemarksChoice {
 bool PrefersSelectionScope(const CString& selectedText);
 // Carries out a choice: deletes all at once, or sets the scope, puts the caret at the selection's
 // start and goes to the first remark. True when the removal toolbox is to be shown.
-bool ApplyDeleteRemarksChoice(platform::RichTextBuffer& buffer, const DeleteRemarksChoice& choice,
-                              RemarkScope& scope, bool canUndo);
+bool ApplyDeleteRemarksChoice(platform::RichTextBuffer& buffer, const RemarkJudge& judge,
+                              const DeleteRemarksChoice& choice, RemarkScope& scope, bool canUndo);
 
 // The toolbox's buttons. Each returns whether the toolbox stays shown.
 // Selects the next remark behind the selection: over the whole document wrapping once, over the
 // selection scope without wrapping. When none is left the underlines go as the scope says.
-bool GoToNextRemark(platform::RichTextBuffer& buffer, RemarkScope& scope);
-// Deletes the selection when it is a remark ("[" … "]"), then goes to the next one.
-bool DeleteCurrentRemark(platform::RichTextBuffer& buffer, RemarkScope& scope, bool canUndo);
+bool GoToNextRemark(platform::RichTextBuffer& buffer, const RemarkJudge& judge, RemarkScope& scope);
+// Deletes the selection when it is a remark, then goes to the next one.
+bool DeleteCurrentRemark(platform::RichTextBuffer& buffer, const RemarkJudge& judge,
+                         RemarkScope& scope, bool canUndo);
 // Deletes the remarks of the scope from the current selection's start on.
-bool DeleteAllRemarksInScope(platform::RichTextBuffer& buffer, RemarkScope& scope, bool canUndo);
+bool DeleteAllRemarksInScope(platform::RichTextBuffer& buffer, const RemarkJudge& judge,
+                             RemarkScope& scope, bool canUndo);
 
 } // namespace remark

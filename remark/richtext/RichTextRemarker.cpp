@@ -421,6 +421,27 @@ int RichTextRemarker::RemarkListedWordAt(int start, int last, bool phrase, const
     return inserted;
 }
 
+bool RichTextRemarker::IsRemarkOf(const CString& word, const CString& bracketText) const {
+    CDictGroupPtrArray groups;
+    m_manager.GetRemarkGroups(groups);
+    CWordEntryEx entry;
+    entry.m_strWord = word;
+    if (!m_manager.LookUpWordEx(entry, m_manager.m_options.Intelligentize != 0, nullptr, groups,
+                                kEnglishKeyed, kRenderPlainTextMain)) {
+        return false;
+    }
+    if (!entry.m_strPhonetic.IsEmpty() && bracketText == "[" + entry.m_strPhonetic + "]") {
+        return true;
+    }
+    const CRemarkSetting* style = FindNamedRecord(entry.m_strGroupName, m_manager.m_remarkSettings);
+    return style != nullptr &&
+           (bracketText == BuildRemarkText(entry, *style) ||
+            bracketText == FormatRemarkText(entry.m_strWord, entry.m_strMatchedWord,
+                                            entry.m_strExplanation, entry.m_strGroupName,
+                                            style->m_bIncludeExplain != 0,
+                                            style->m_bIncludeGroup != 0, -1));
+}
+
 bool RichTextRemarker::LookUpCurrentWord(CWordEntryEx& entry) const {
     return m_manager.LookUpWord(entry, m_manager.m_options.DictIntelligentize != 0, nullptr,
                                 kEnglishKeyed, kAnyUsage, kRenderPlainTextMain);
@@ -467,7 +488,12 @@ int RichTextRemarker::InsertAnnotation(int start, int position, bool phrase,
     const int phraseEnd = at;
     at += InsertFormatted(at, remarkText, face, style);
     if (phrase) {
-        UnderlineRange(start, phraseEnd);
+        // The phrase's words take the underline style; its phonetic keeps the remark style.
+        UnderlineRange(start, position);
+        platform::CharFormat underline;
+        underline.underline = true;
+        m_buffer.setSelection(position, phraseEnd);
+        m_buffer.setFormat(underline, platform::CFM_UNDERLINE);
     }
     return at - position;
 }
@@ -501,7 +527,7 @@ int RichTextRemarker::InsertFormatted(int position, const CString& text, const C
     m_buffer.setSelection(position, position);
     m_buffer.replaceSelection(text, m_bUndoRemark);
     const int inserted = m_buffer.length() - before;
-    const remark::MaskedFormat format = remark::AnnotationFormat(style, face);
+    const remark::MaskedFormat format = remark::RemarkTextFormat(style, face);
     m_buffer.setSelection(position, position + inserted);
     m_buffer.setFormat(format.format, format.mask);
     return inserted;
@@ -512,8 +538,13 @@ void RichTextRemarker::UnderlineCharAt(int position) {
 }
 
 void RichTextRemarker::UnderlineRange(int from, int to) {
+    m_buffer.setSelection(from, to);
+    std::uint32_t same = 0;
+    if (m_buffer.getFormat(&same).underline && (same & platform::CFM_UNDERLINE) != 0) {
+        return; // the author's underline stays the author's
+    }
     platform::CharFormat underline;
     underline.underline = true;
-    m_buffer.setSelection(from, to);
-    m_buffer.setFormat(underline, platform::CFM_UNDERLINE);
+    underline.characterStyle = remark::kRemarkUnderlineStyle;
+    m_buffer.setFormat(underline, platform::CFM_UNDERLINE | platform::CFM_STYLE);
 }

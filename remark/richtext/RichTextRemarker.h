@@ -59,6 +59,11 @@ public:
                           const CRemarkSetting& style, const bool& remarking,
                           RemarkRunMonitor& monitor);
 
+    // Whether bracketText ("[...]") is what an annotation gives word: its phonetic, or its remark
+    // text in the style of the annotation group that knows it (with or without the length
+    // limit). Removal asks this of texts that carry no remark style.
+    bool IsRemarkOf(const CString& word, const CString& bracketText) const;
+
     // The current word's look-up: entry.m_strWord is the word; in every group, base forms with
     // the option "DictIntelligentize". Whether it was found.
     bool LookUpCurrentWord(CWordEntryEx& entry) const;

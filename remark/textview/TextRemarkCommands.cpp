@@ -28,7 +28,7 @@ bool RemarkCurrentWord(RichTextRemarker& remarker, int wordStart, int wordEnd, c
     return true;
 }
 
-void DeleteRemarks(platform::RichTextBuffer& buffer, bool canUndo,
+void DeleteRemarks(platform::RichTextBuffer& buffer, const RemarkJudge& judge, bool canUndo,
                    CDlgDelRemarkNavigation& toolbox) {
     CDlgDelRemarkSetting setting;
     const platform::TextRange selection = buffer.selection();
@@ -45,7 +45,7 @@ void DeleteRemarks(platform::RichTextBuffer& buffer, bool canUndo,
     choice.deleteAll = setting.m_bDeleteAll != 0;
     choice.navigate = setting.m_bNavigate != 0;
     choice.removeUnderlines = setting.m_bRemoveUnderlines != 0;
-    const bool keep = ApplyDeleteRemarksChoice(buffer, choice, toolbox, canUndo);
+    const bool keep = ApplyDeleteRemarksChoice(buffer, judge, choice, toolbox, canUndo);
     if (!choice.deleteAll && choice.navigate) {
         toolbox.ShowOrHide(keep);
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/base/CString.h"
+#include "remark/richtext/RemarkRemoval.h"
 
 class CDialogWordRemark;
 class CDlgDelRemarkNavigation;
@@ -22,7 +23,7 @@ bool RemarkCurrentWord(RichTextRemarker& remarker, int wordStart, int wordEnd, c
 
 // "删除标注": asks how in the deletion dialog (on the selection scope when the selection mixes
 // text and remarks) and deletes all at once or starts the toolbox.
-void DeleteRemarks(platform::RichTextBuffer& buffer, bool canUndo,
+void DeleteRemarks(platform::RichTextBuffer& buffer, const RemarkJudge& judge, bool canUndo,
                    CDlgDelRemarkNavigation& toolbox);
 
 } // namespace remark

@@ -4,7 +4,10 @@
 #include "remark/textview/TextRemarkCommands.h"
 
 TextViewRemarks::TextViewRemarks(platform::RichTextBuffer& buffer, CDictManager& manager)
-    : m_buffer(buffer), m_remarker(buffer, manager) {}
+    : m_buffer(buffer), m_remarker(buffer, manager),
+      m_judge([this](const CString& word, const CString& bracketText) {
+          return m_remarker.IsRemarkOf(word, bracketText);
+      }) {}
 
 void TextViewRemarks::SetUndoRemark(bool canUndo) {
     m_bUndoRemark = canUndo;
@@ -17,17 +20,17 @@ bool TextViewRemarks::RemarkCurrentWord(int wordStart, int wordEnd, const CStrin
 }
 
 void TextViewRemarks::DeleteRemarks(CDlgDelRemarkNavigation& toolbox) {
-    remark::DeleteRemarks(m_buffer, m_bUndoRemark, toolbox);
+    remark::DeleteRemarks(m_buffer, m_judge, m_bUndoRemark, toolbox);
 }
 
 bool TextViewRemarks::GoToNextRemark(RemarkScope& scope) {
-    return remark::GoToNextRemark(m_buffer, scope);
+    return remark::GoToNextRemark(m_buffer, m_judge, scope);
 }
 
 bool TextViewRemarks::DeleteCurrentRemark(RemarkScope& scope) {
-    return remark::DeleteCurrentRemark(m_buffer, scope, m_bUndoRemark);
+    return remark::DeleteCurrentRemark(m_buffer, m_judge, scope, m_bUndoRemark);
 }
 
 bool TextViewRemarks::DeleteAllRemarksInScope(RemarkScope& scope) {
-    return remark::DeleteAllRemarksInScope(m_buffer, scope, m_bUndoRemark);
+    return remark::DeleteAllRemarksInScope(m_buffer, m_judge, scope, m_bUndoRemark);
 }

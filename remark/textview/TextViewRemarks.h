@@ -2,6 +2,7 @@
 
 #include "platform/base/CString.h"
 #include "remark/dialogs/DlgDelRemarkNavigation.h"
+#include "remark/richtext/RemarkRemoval.h"
 #include "remark/richtext/RichTextRemarker.h"
 
 class CDialogWordRemark;
@@ -35,5 +36,6 @@ public:
 private:
     platform::RichTextBuffer& m_buffer;
     RichTextRemarker m_remarker;
+    remark::RemarkJudge m_judge; // the remarker's look-up, for texts without the remark style
     bool m_bUndoRemark = false;
 };

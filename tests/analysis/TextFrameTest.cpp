@@ -6,12 +6,15 @@
 #include "analysis/views/StatFileWaitDlg.h"
 #include "analysis/views/WordAnalyzerView.h"
 #include "dictui/DictWordEntryAddDlg.h"
+#include "platform/richedit/FormatMasks.h"
+#include "platform/richedit/RichTextBuffer.h"
 #include "platform/ui/CListCtrl.h"
 #include "platform/ui/CmdTarget.h"
 #include "platform/ui/CommandBars.h"
 #include "platform/ui/DlgItem.h"
 #include "platform/ui/DocTemplate.h"
 #include "remark/dialogs/RemarkWaitDlg.h"
+#include "remark/richtext/RemarkFormats.h"
 #include "seams/CommandIds.h"
 #include "shell/ChildFrame.h"
 
@@ -22,7 +25,10 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTextEdit>
+#include <QTextLayout>
 
 namespace shell_test {
 namespace {
@@ -149,6 +155,11 @@ TEST_F(TextFrameTest, CtrlRAnnotatesTheWordAtTheCaretAfterTheWordDialog) {
 
 TEST_F(TextFrameTest, DeletingRemarksRunsTheToolboxOnTheActiveText) {
     StartWithText("a [x] b [y] c");
+    platform::CharFormat inserted; // every bracket is the annotation's
+    inserted.characterStyle = remark::kRemarkStyle;
+    Source().GetBuffer().setSelection(0, -1);
+    Source().GetBuffer().setFormat(inserted, platform::CFM_STYLE);
+    Source().GetBuffer().setSelection(0, 0);
     EXPECT_TRUE(Enabled(ID_DELETE_REMARKS));
     services_.HandleDialog([](QDialog& setting) { Press(setting, 1174); }); // "开始"
     Run(ID_DELETE_REMARKS);
@@ -227,6 +238,22 @@ TEST_F(TextFrameTest, ATextWhoseEditorHasTheFocusClosesAndTheProgramExits) {
     Run(ID_APP_EXIT);
     app_.reset();
     EXPECT_TRUE(std::filesystem::exists(home_ + "/url.dat"));
+}
+
+// A text of megabytes opens at its beginning and is laid out step by step from the event loop,
+// not whole before the window answers again.
+TEST_F(TextFrameTest, ALargeTextOpensAtItsBeginningWithoutLayingItAllOut) {
+    StartWithText("");
+    Frame().show();
+    std::string text;
+    while (text.size() < 1'000'000) {
+        text += "A line of a long text, " + std::to_string(text.size()) + ".\r\n";
+    }
+    Source().GetBuffer().loadPlainText(text);
+    QTextEdit* editor = Source().GetEditor();
+    EXPECT_EQ(editor->textCursor().position(), 0);
+    EXPECT_EQ(editor->document()->lastBlock().layout()->lineCount(), 0);
+    EXPECT_EQ(SourceText(), text);
 }
 
 TEST_F(TextFrameTest, AnOpenedDocumentsUpperViewIsActiveAndHasTheFocus) {

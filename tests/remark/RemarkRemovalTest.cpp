@@ -3,7 +3,10 @@
 #include "platform/richedit/FormatMasks.h"
 #include "platform/richedit/RichTextBuffer.h"
 #include "remark/core/RemarkScope.h"
+#include "remark/richtext/RemarkFormats.h"
 
+#include <QAbstractTextDocumentLayout>
+#include <QTextDocument>
 #include <gtest/gtest.h>
 
 namespace {
@@ -11,9 +14,19 @@ namespace {
 using platform::RichTextBuffer;
 using platform::TextRange;
 
+// Texts whose every character carries the remark style: every bracket pair is the annotation's.
 class RemarkRemovalTest : public ::testing::Test {
 protected:
-    void Load(const char* text) { buffer.loadPlainText(text); }
+    void Load(const char* text) {
+        buffer.loadPlainText(text);
+        Style(0, buffer.length(), remark::kRemarkStyle);
+    }
+    void Style(int from, int to, const char16_t* style) {
+        platform::CharFormat format;
+        format.characterStyle = style;
+        buffer.setSelection(from, to);
+        buffer.setFormat(format, platform::CFM_STYLE);
+    }
     CString Selected() const {
         const TextRange selection = buffer.selection();
         return buffer.text(selection.start, selection.end);
@@ -22,13 +35,20 @@ protected:
         buffer.setSelection(position, position + 1);
         return buffer.getFormat().underline;
     }
+    // An underline as the annotation makes it.
     void Underline(int from, int to) {
         platform::CharFormat format;
         format.underline = true;
+        format.characterStyle = remark::kRemarkUnderlineStyle;
         buffer.setSelection(from, to);
-        buffer.setFormat(format, platform::CFM_UNDERLINE);
+        buffer.setFormat(format, platform::CFM_UNDERLINE | platform::CFM_STYLE);
     }
 
+    // Texts with the remark style never ask the judge.
+    const remark::RemarkJudge judge = [](const CString&, const CString&) {
+        ADD_FAILURE() << "the judge was asked";
+        return false;
+    };
     RichTextBuffer buffer;
     RemarkScope scope;
 };
@@ -50,26 +70,48 @@ TEST_F(RemarkRemovalTest, FindsTheFirstBracketThatCloses) {
         Load(c.text);
         int open = -1;
         int close = -1;
-        EXPECT_EQ(remark::FindRemark(buffer, 0, buffer.length(), open, close), c.found) << c.text;
+        EXPECT_EQ(remark::FindRemark(buffer, judge, 0, buffer.length(), open, close), c.found)
+            << c.text;
         if (c.found) {
             EXPECT_EQ(open, c.open) << c.text;
             EXPECT_EQ(close, c.close) << c.text;
         }
         int to = buffer.length();
-        remark::DeleteRemarksInRange(buffer, 0, to, false);
+        remark::DeleteRemarksInRange(buffer, judge, 0, to, false);
         EXPECT_EQ(buffer.wholeText(), c.afterDeletion) << c.text;
         EXPECT_EQ(to, buffer.length()) << c.text;
     }
+}
+
+// Deleting all remarks and the underlines is one edit each, laid out again once (a change per
+// remark laid a large text out again per remark), and one step to undo.
+TEST_F(RemarkRemovalTest, DeletingAllIsOneEditAndOneUndoStep) {
+    Load("a [x] b [y] c [z].");
+    Underline(0, 1);
+    Underline(6, 7);
+    buffer.document()->documentLayout(); // as the view that shows it makes it
+    int changes = 0;
+    QObject::connect(buffer.document(), &QTextDocument::contentsChange,
+                     [&changes](int, int, int) { ++changes; });
+    int to = buffer.length();
+    EXPECT_EQ(remark::DeleteRemarksInRange(buffer, judge, 0, to, true), 9);
+    EXPECT_EQ(changes, 1);
+    remark::RemoveUnderline(buffer, 0, buffer.length());
+    EXPECT_EQ(changes, 2);
+    EXPECT_EQ(buffer.wholeText(), "a  b  c .");
+    EXPECT_TRUE(buffer.undo()); // the underlines
+    EXPECT_TRUE(buffer.undo()); // the remarks
+    EXPECT_EQ(buffer.wholeText(), "a [x] b [y] c [z].");
 }
 
 TEST_F(RemarkRemovalTest, FindLooksOnlyBetweenItsBounds) {
     Load("[a] [b] [c]");
     int open = 0;
     int close = 0;
-    EXPECT_TRUE(remark::FindRemark(buffer, 1, 10, open, close));
+    EXPECT_TRUE(remark::FindRemark(buffer, judge, 1, 10, open, close));
     EXPECT_EQ(open, 4);
-    EXPECT_FALSE(remark::FindRemark(buffer, 9, 10, open, close));
-    EXPECT_TRUE(remark::FindRemark(buffer, 8, 10, open, close));
+    EXPECT_FALSE(remark::FindRemark(buffer, judge, 9, 10, open, close));
+    EXPECT_TRUE(remark::FindRemark(buffer, judge, 8, 10, open, close));
     EXPECT_EQ(close, 10);
 }
 
@@ -77,11 +119,11 @@ TEST_F(RemarkRemovalTest, NextRemarkWrapsOnceOverTheWholeDocument) {
     Load("a [x] b [y] c");
     scope.m_bWholeDocument = 1;
     buffer.setSelection(12, 12);
-    EXPECT_TRUE(remark::GoToNextRemark(buffer, scope));
+    EXPECT_TRUE(remark::GoToNextRemark(buffer, judge, scope));
     EXPECT_EQ(buffer.selection(), (TextRange{2, 5}));
-    EXPECT_TRUE(remark::GoToNextRemark(buffer, scope));
+    EXPECT_TRUE(remark::GoToNextRemark(buffer, judge, scope));
     EXPECT_EQ(buffer.selection(), (TextRange{8, 11}));
-    EXPECT_TRUE(remark::DeleteCurrentRemark(buffer, scope, false));
+    EXPECT_TRUE(remark::DeleteCurrentRemark(buffer, judge, scope, false));
     EXPECT_EQ(buffer.wholeText(), "a [x] b  c");
     EXPECT_EQ(Selected(), "[x]"); // wrapped to the first again
 }
@@ -94,13 +136,13 @@ TEST_F(RemarkRemovalTest, SelectionScopeFollowsTheDeletions) {
     scope.m_nScopeStart = 4;
     scope.m_nScopeEnd = 19;
     buffer.setSelection(8, 8);
-    EXPECT_TRUE(remark::GoToNextRemark(buffer, scope));
+    EXPECT_TRUE(remark::GoToNextRemark(buffer, judge, scope));
     EXPECT_EQ(buffer.selection(), (TextRange{10, 13}));
-    EXPECT_TRUE(remark::DeleteCurrentRemark(buffer, scope, false));
+    EXPECT_TRUE(remark::DeleteCurrentRemark(buffer, judge, scope, false));
     EXPECT_EQ(scope.m_nScopeEnd, 16);
     EXPECT_EQ(Selected(), "[t]"); // it ends at the scope's end
     // Nothing is left behind it in the scope, and there is no wrap: the toolbox goes.
-    EXPECT_FALSE(remark::DeleteCurrentRemark(buffer, scope, false));
+    EXPECT_FALSE(remark::DeleteCurrentRemark(buffer, judge, scope, false));
     EXPECT_EQ(scope.m_nScopeEnd, 13);
     EXPECT_EQ(buffer.wholeText(), "[o] [p] q  s  [u]");
 }
@@ -109,7 +151,7 @@ TEST_F(RemarkRemovalTest, DeleteCurrentOnlyDeletesARemark) {
     Load("a [x] b");
     scope.m_bWholeDocument = 1;
     buffer.setSelection(0, 3);
-    EXPECT_TRUE(remark::DeleteCurrentRemark(buffer, scope, false));
+    EXPECT_TRUE(remark::DeleteCurrentRemark(buffer, judge, scope, false));
     EXPECT_EQ(buffer.wholeText(), "a [x] b");
     EXPECT_EQ(Selected(), "[x]");
 }
@@ -121,7 +163,7 @@ TEST_F(RemarkRemovalTest, DeleteAllInTheSelectionScopeStartsAtTheSelection) {
     scope.m_nScopeStart = 4;
     scope.m_nScopeEnd = 19;
     buffer.setSelection(10, 13);
-    EXPECT_FALSE(remark::DeleteAllRemarksInScope(buffer, scope, false));
+    EXPECT_FALSE(remark::DeleteAllRemarksInScope(buffer, judge, scope, false));
     EXPECT_EQ(buffer.wholeText(), "[o] [p] q  s  [u]");
 }
 
@@ -133,7 +175,7 @@ TEST_F(RemarkRemovalTest, UnderlinesStayUnlessTheyAreToGo) {
         remark::DeleteRemarksChoice choice;
         choice.deleteAll = true;
         choice.removeUnderlines = removeUnderlines;
-        EXPECT_FALSE(remark::ApplyDeleteRemarksChoice(buffer, choice, scope, false));
+        EXPECT_FALSE(remark::ApplyDeleteRemarksChoice(buffer, judge, choice, scope, false));
         EXPECT_EQ(buffer.wholeText(), "cat dog.");
         EXPECT_EQ(UnderlinedAt(0), !removeUnderlines);
         EXPECT_EQ(UnderlinedAt(4), !removeUnderlines);
@@ -148,11 +190,11 @@ TEST_F(RemarkRemovalTest, NavigationStartsAtTheSelectionAndEndsWithTheUnderlines
     choice.navigate = true;
     choice.currentDocument = false;
     choice.selectedText = true;
-    EXPECT_TRUE(remark::ApplyDeleteRemarksChoice(buffer, choice, scope, false));
+    EXPECT_TRUE(remark::ApplyDeleteRemarksChoice(buffer, judge, choice, scope, false));
     EXPECT_EQ(scope.m_nScopeStart, 7);
     EXPECT_EQ(scope.m_nScopeEnd, 13);
     EXPECT_EQ(Selected(), "[y]");
-    EXPECT_FALSE(remark::DeleteCurrentRemark(buffer, scope, false));
+    EXPECT_FALSE(remark::DeleteCurrentRemark(buffer, judge, scope, false));
     EXPECT_EQ(buffer.wholeText(), "cat[x] dog.");
     EXPECT_TRUE(UnderlinedAt(0)); // outside the scope
 }

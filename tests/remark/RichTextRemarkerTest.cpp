@@ -4,6 +4,8 @@
 #include "platform/richedit/FormatMasks.h"
 #include "platform/richedit/RichTextBuffer.h"
 #include "remark/core/RemarkRunMonitor.h"
+#include "remark/core/RemarkScope.h"
+#include "remark/richtext/RemarkRemoval.h"
 #include "tests/remark/RemarkInstallation.h"
 
 #include <algorithm>
@@ -204,6 +206,59 @@ TEST_F(RichTextRemarkerTest, AutomaticColourAndItalicReachTheRemark) {
     EXPECT_TRUE(remark.autoColor);
     EXPECT_TRUE(remark.italic);
     EXPECT_TRUE(FormatOf(0, 3, mask).italic); // the word takes the style too
+}
+
+// Removing the remarks takes out what the annotation inserted and the underlines it made, and
+// nothing of the text's own: right after the run, in the RTF file saved and read again, and in a
+// plain text read back from its file (which carries no formats).
+TEST_F(RichTextRemarkerTest, RemovingRemarksLeavesTheTextsOwnBracketsAndUnderlines) {
+    enum class Kept { InTheBuffer, AsRtf, AsPlainText };
+    struct Case {
+        Kept kept;
+        const char* text;
+    };
+    const char* withPhrase = "a[0] cat [dependencies] dog red big sun sea[1, 2, 3]. He took off.";
+    const char* plain =
+        "a[0] cat [dependencies] dog red big sun sea[1, 2, 3]. cat[citation needed]";
+    const remark::RemarkJudge judge = [this](const CString& word, const CString& bracketText) {
+        return remarker.IsRemarkOf(word, bracketText);
+    };
+    for (const Case& c : {Case{Kept::InTheBuffer, withPhrase}, Case{Kept::AsRtf, withPhrase},
+                          Case{Kept::AsPlainText, plain}}) {
+        SCOPED_TRACE(c.text);
+        Style().m_bIncludePhone = 1;
+        Load(c.text);
+        const int dog = PositionOf("dog");
+        platform::CharFormat own;
+        own.underline = true;
+        buffer.setSelection(dog, dog + 3);
+        buffer.setFormat(own, platform::CFM_UNDERLINE);
+        RunWhole();
+        ASSERT_NE(Text(), Cp936Text(c.text));
+        RichTextBuffer read;
+        if (c.kept == Kept::AsRtf) {
+            read.loadRtf(buffer.saveRtf());
+        } else {
+            read.loadPlainText(buffer.savePlainText());
+        }
+        RichTextBuffer& removed = c.kept == Kept::InTheBuffer ? buffer : read;
+        remark::DeleteRemarksChoice all;
+        all.deleteAll = true;
+        RemarkScope scope;
+        EXPECT_FALSE(remark::ApplyDeleteRemarksChoice(removed, judge, all, scope, false));
+        EXPECT_EQ(removed.wholeText(), Cp936Text(c.text));
+        if (c.kept == Kept::AsPlainText) {
+            continue;
+        }
+        std::uint32_t mask = 0;
+        removed.setSelection(dog, dog + 3);
+        EXPECT_TRUE(removed.getFormat(&mask).underline && (mask & platform::CFM_UNDERLINE));
+        for (const char* word : {"red", "big", "sea", "took off"}) {
+            const int at = removed.find(Cp936Text(word), true, false, 0, -1).start;
+            removed.setSelection(at, at + 1);
+            EXPECT_FALSE(removed.getFormat().underline) << word;
+        }
+    }
 }
 
 TEST_F(RichTextRemarkerTest, AnAnnotatedTextIsAnnotatedAgain) {

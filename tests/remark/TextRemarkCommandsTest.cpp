@@ -1,6 +1,7 @@
 #include "remark/textview/TextRemarkCommands.h"
 
 #include "platform/base/Utf8Text.h"
+#include "platform/richedit/FormatMasks.h"
 #include "platform/richedit/RichTextBuffer.h"
 #include "platform/ui/DlgItem.h"
 #include "remark/dialogs/DialogWordRemark.h"
@@ -8,6 +9,7 @@
 #include "remark/dialogs/RemarkRuns.h"
 #include "remark/dialogs/RemarkSettingDialog.h"
 #include "remark/dialogs/RemarkWaitDlg.h"
+#include "remark/richtext/RemarkFormats.h"
 #include "remark/richtext/RichTextRemarker.h"
 #include "remark/textview/TextViewRemarks.h"
 #include "tests/remark/RemarkInstallation.h"
@@ -39,6 +41,19 @@ protected:
     RichTextRemarker remarker;
     CRemarkSettingDialog style;
     CDialogWordRemark wordDialog;
+    const remark::RemarkJudge judge = [this](const CString& word, const CString& bracketText) {
+        return remarker.IsRemarkOf(word, bracketText);
+    };
+
+    // A text whose brackets are all the annotation's: every character has the remark style.
+    void LoadAnnotated(const char* text) {
+        buffer.loadPlainText(text);
+        platform::CharFormat inserted;
+        inserted.characterStyle = remark::kRemarkStyle;
+        buffer.setSelection(0, buffer.length());
+        buffer.setFormat(inserted, platform::CFM_STYLE);
+        buffer.setSelection(0, 0);
+    }
 };
 
 TEST_F(TextRemarkCommandsTest, CurrentWordIsCheckedInTheDialogFirst) {
@@ -73,7 +88,7 @@ TEST_F(TextRemarkCommandsTest, DeletionDialogOpensOnTheScopeTheSelectionSuggests
             EXPECT_TRUE(Checked(shown, c.checked)) << c.from << ".." << c.to;
             shown.reject();
         });
-        remark::DeleteRemarks(buffer, false, toolbox);
+        remark::DeleteRemarks(buffer, judge, false, toolbox);
         EXPECT_EQ(buffer.wholeText(), "a [x] b");
     }
 }
@@ -81,9 +96,9 @@ TEST_F(TextRemarkCommandsTest, DeletionDialogOpensOnTheScopeTheSelectionSuggests
 TEST_F(TextRemarkCommandsTest, NavigationShowsTheToolboxOnTheFirstRemark) {
     CDlgDelRemarkNavigation toolbox;
     toolbox.Create();
-    buffer.loadPlainText("a [x] b [y]");
+    LoadAnnotated("a [x] b [y]");
     services.HandleDialog([](QDialog& shown) { Press(shown, 1174); });
-    remark::DeleteRemarks(buffer, false, toolbox);
+    remark::DeleteRemarks(buffer, judge, false, toolbox);
     EXPECT_TRUE(toolbox.isVisible());
     EXPECT_EQ(buffer.selection(), (platform::TextRange{2, 5}));
     toolbox.ShowOrHide(false);
@@ -160,7 +175,7 @@ TEST_F(TextRemarkCommandsTest, TheToolboxWalksAndDeletesTheViewsRemarks) {
     CDlgDelRemarkNavigation toolbox;
     toolbox.Create();
     toolbox.SetTargetFinder([&remarks]() -> RemarkNavigationTarget* { return &remarks; });
-    buffer.loadPlainText("a [x] b [y] c");
+    LoadAnnotated("a [x] b [y] c");
     services.HandleDialog([](QDialog& shown) { Press(shown, 1174); });
     remarks.DeleteRemarks(toolbox);
     EXPECT_TRUE(toolbox.isVisible());

@@ -4,6 +4,10 @@
 
 #include <string>
 
+#include <QAbstractTextDocumentLayout>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <gtest/gtest.h>
 
 namespace platform {
@@ -466,6 +470,31 @@ TEST(RichTextBufferTest, SearchWrapsAroundAndReplacesMatchingSelections) {
     EXPECT_EQ(buffer.wholeText().str(), "uno two 1\r\nthree uno");
     EXPECT_TRUE(buffer.undo());
     EXPECT_EQ(buffer.wholeText().str(), "uno two 1\r\nthree ONE");
+}
+
+// A load over a shown document leaves most of the layout to the event loop, as Qt's own
+// setPlainText does: a text of megabytes laid out whole first would hold the window for minutes.
+TEST(RichTextBufferTest, ALoadIsLaidOutStepByStep) {
+    RichTextBuffer buffer;
+    buffer.document()->documentLayout(); // as the view that shows it makes it
+    std::string text;
+    std::string rtf = "{\\rtf1\\ansi ";
+    for (int line = 0; line < 20000; ++line) {
+        text += "Line " + std::to_string(line) + " of a long text.\n";
+        rtf += "Line " + std::to_string(line) + " of a long text.\\par\n";
+    }
+    rtf += "}";
+    for (const bool asRtf : {false, true}) {
+        buffer.loadPlainText("an earlier text");
+        if (asRtf) {
+            buffer.loadRtf(rtf);
+        } else {
+            buffer.loadPlainText(text);
+        }
+        SCOPED_TRACE(asRtf ? "rtf" : "plain text");
+        EXPECT_GT(buffer.document()->firstBlock().layout()->lineCount(), 0);
+        EXPECT_EQ(buffer.document()->lastBlock().layout()->lineCount(), 0);
+    }
 }
 
 } // namespace

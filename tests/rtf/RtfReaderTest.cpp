@@ -95,6 +95,29 @@ TEST(RtfReaderTest, ReadsWhatWordProcessorsWrite) {
     EXPECT_EQ(pictures[2].object, "{\\pict\\wmetafile8\\bin4 }{\\}}");
 }
 
+// A character style is read from the stylesheet by its number, as word processors write it
+// (with aliases and formatting in the entry); \plain ends it, other styles name no run.
+TEST(RtfReaderTest, ReadsCharacterStylesByTheirStylesheetNames) {
+    const RtfReadResult result =
+        ReadRtf("{\\rtf1\\ansi\\ansicpg936{\\fonttbl{\\f0\\fcharset0 Arial;}}\r\n"
+                "{\\stylesheet{\\ql \\widctlpar\\f0\\fs24 \\snext0 Normal;}"
+                "{\\*\\cs10 \\additive \\ssemihidden Default Paragraph Font;}"
+                "{\\*\\cs15 \\additive \\ul\\cf1 Quorin Underline;}"
+                "{\\s2\\ql Heading;}{\\*\\cs16 \\additive {\\*\\rsid1} Quorin Remark ;}}\r\n"
+                "\\pard\\plain\\f0 {\\cs15\\ul s}ome{\\cs16\\i [x]}\\cs16 y\\plain\\s2 [own]}");
+    ASSERT_EQ(result.status, RtfReadStatus::Ok) << result.problem;
+    const std::vector<RtfRun>& runs = result.document.paragraphs[0].runs;
+    ASSERT_EQ(runs.size(), 5u);
+    EXPECT_EQ(runs[0].format.characterStyle, u"Quorin Underline");
+    EXPECT_TRUE(runs[0].format.underline);
+    EXPECT_EQ(runs[1].format.characterStyle, u"");
+    EXPECT_EQ(runs[2].format.characterStyle, u"Quorin Remark");
+    EXPECT_EQ(runs[2].text, u"[x]");
+    EXPECT_EQ(runs[3].format.characterStyle, u"Quorin Remark");
+    EXPECT_EQ(runs[4].format.characterStyle, u"");
+    EXPECT_EQ(runs[4].text, u"[own]");
+}
+
 // A list keeps its bullets and numbers; a raised or lowered base line reads as super- or
 // subscript.
 TEST(RtfReaderTest, KeepsListTextAndReadsRaisedAndLoweredTextAsSuperAndSubscript) {

@@ -87,6 +87,20 @@ std::vector<RoundTripCase> Cases() {
         RtfParagraph{},
     };
     cases.push_back({"annotated paragraphs", annotated});
+    // Character styles, one shared by two runs of different formats.
+    CharFormat remark = phonetic;
+    remark.characterStyle = u"Quorin Remark";
+    CharFormat passed = song;
+    passed.underline = true;
+    passed.characterStyle = u"Quorin Underline";
+    CharFormat remarkBracket = bracket;
+    remarkBracket.characterStyle = remark.characterStyle;
+    cases.push_back(
+        {"character styles",
+         RtfDocument{{RtfParagraph{{},
+                                   {TextRun(passed, u"s"), TextRun(song, u"ome"),
+                                    TextRun(remarkBracket, u"["), TextRun(remark, u"x"),
+                                    TextRun(remarkBracket, u"]"), TextRun(song, u" [own]")}}}}});
     return cases;
 }
 
