@@ -1255,12 +1255,12 @@ void CTreeFileCtrl::EndDrag(const QPoint& viewportPoint, Qt::KeyboardModifiers m
     if (!IsDragging()) {
         return;
     }
+    DragMoveTo(viewportPoint, modifiers);
     m_dragTimer.stop();
     releaseMouse();
     delete m_pDragImage;
     m_pDragImage = nullptr;
     viewport()->unsetCursor();
-    DragMoveTo(viewportPoint, modifiers);
     if (m_pDropTarget != nullptr) {
         m_pDropTarget->setBackground(0, QBrush());
     }

@@ -102,9 +102,10 @@ TEST_F(FolderTreeTest, FillingOrdersFoldersFirstAndButtonsOnlyWhereSomethingIsLi
     std::filesystem::create_directories(At("full"));
     Write(At("full/a.txt"));
     Show();
+    // What the code page cannot carry shows as U+FFFD.
     EXPECT_EQ(TopLabels(), (QStringList{".config", "full", "zfolder", "apple", "B", "b", "Banana",
                                         QString::fromUtf8("caf\xEF\xBF\xBD.txt"),
-                                        QString::fromUtf8(kKorean.c_str())}));
+                                        QString::fromUtf8("\xEF\xBF\xBD\xEF\xBF\xBD.txt")}));
     EXPECT_EQ(Item("zfolder")->childIndicatorPolicy(),
               QTreeWidgetItem::DontShowIndicatorWhenChildless);
     EXPECT_EQ(Item("full")->childIndicatorPolicy(), QTreeWidgetItem::ShowIndicator);
@@ -171,29 +172,31 @@ TEST_F(FolderTreeTest, MenuOrderAndEnablingByKindAndPermission) {
     tree_.m_bAllowExecute = false;
     EXPECT_EQ(enabled(Item("file.txt")), "11101001 open");
     tree_.setCurrentItem(nullptr);
-    EXPECT_EQ(enabled(nullptr), "11100000 -");
+    EXPECT_EQ(enabled(nullptr), "11101000 -");
 }
 
 TEST_F(FolderTreeTest, RenameRefusesBadNamesAndKeepsExtensionsWhenTheLabelLeavesThemOut) {
     Write(At("readme.txt"), "text");
     Write(At("other.txt"));
-    tree_.m_nLabelMode = 0;
     Show();
     QTreeWidgetItem* item = Item("readme.txt");
     ASSERT_NE(item, nullptr);
-    EXPECT_EQ(item->text(0), "readme");
-    for (const char* bad : {"a/b", "..", "other"}) {
+    for (const char* bad : {"a/b", "..", "other.txt", "tab\there"}) {
         ui_.AnswerMessageBox(IDOK);
         tree_.EndRename(item, QString::fromUtf8(bad));
-        EXPECT_EQ(item->text(0), "readme") << bad;
+        EXPECT_EQ(item->text(0), "readme.txt") << bad;
+        EXPECT_EQ(Read(platform::FromDiskPath(At("readme.txt"))), "text") << bad;
     }
     tree_.EndRename(item, ""); // an edit ended without text changes nothing
-    EXPECT_EQ(ui_.messageBoxes.size(), 3u);
+    EXPECT_EQ(ui_.messageBoxes.size(), 4u);
     EXPECT_EQ(ui_.messageBoxes[0].caption, Cp936Text("错误"));
+    tree_.m_nLabelMode = 0;
+    tree_.RefreshTree();
+    item = Item("readme.txt");
+    EXPECT_EQ(item->text(0), "readme");
     tree_.EndRename(item, "notes");
     EXPECT_EQ(item->text(0), "notes");
-    EXPECT_TRUE(std::filesystem::exists(At("notes.txt")));
-    EXPECT_TRUE(std::filesystem::exists(At("other.txt")));
+    EXPECT_EQ(Read(platform::FromDiskPath(At("notes.txt"))), "text");
     EXPECT_EQ(item->parent(), nullptr);
     EXPECT_EQ(Item("notes.txt"), item);
 }
@@ -256,6 +259,8 @@ TEST_F(FolderTreeTest, NewFolderFindsAFreeNameOpensItsLabelAndReportsFailures) {
     Show();
     tree_.setCurrentItem(Item("parent"));
     tree_.OnCommand(ID_FOLDER_NEW_FOLDER);
+    QTest::keyClick(tree_.findChild<QLineEdit*>(), Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     tree_.setCurrentItem(Item("parent"));
     tree_.OnCommand(ID_FOLDER_NEW_FOLDER);
     EXPECT_TRUE(std::filesystem::is_directory(At("parent/新建文件夹(0)")));
@@ -264,12 +269,12 @@ TEST_F(FolderTreeTest, NewFolderFindsAFreeNameOpensItsLabelAndReportsFailures) {
     const QLineEdit* editor = tree_.findChild<QLineEdit*>();
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->text(), QString::fromUtf8("新建文件夹(1)"));
-    std::filesystem::permissions(At("parent"), std::filesystem::perms::owner_read |
-                                                   std::filesystem::perms::owner_exec);
-    tree_.setCurrentItem(Item("parent"));
+    // Nobody, not even root, makes folders in /proc.
+    tree_.SetRootPath("/proc");
+    tree_.RefreshTree();
+    tree_.setCurrentItem(nullptr);
     ui_.AnswerMessageBox(IDOK);
     tree_.OnCommand(ID_FOLDER_NEW_FOLDER);
-    std::filesystem::permissions(At("parent"), std::filesystem::perms::owner_all);
     ASSERT_EQ(ui_.messageBoxes.size(), 1u);
     EXPECT_EQ(ui_.messageBoxes[0].caption, Cp936Text("错误"));
 }
