@@ -32,21 +32,22 @@ QIcon CShellIconList::ComputerIcon() {
     return Provider().icon(QAbstractFileIconProvider::Computer);
 }
 
-QIcon CShellIconList::FileIcon(const QString& fileName) {
-    const qsizetype dot = fileName.lastIndexOf(u'.');
-    const QString extension = dot > 0 ? fileName.mid(dot + 1).toLower() : QString();
+const QIcon& CShellIconList::FileIcon(const CString& fileName) {
+    const int dot = fileName.ReverseFind('.');
+    const QByteArray extension =
+        dot > 0 ? QByteArray::fromStdString(fileName.Mid(dot + 1).str()).toLower() : QByteArray();
     const auto cached = m_byExtension.constFind(extension);
     if (cached != m_byExtension.constEnd()) {
         return *cached;
     }
     static const QMimeDatabase mimeTypes;
-    const QMimeType type = mimeTypes.mimeTypeForFile(fileName, QMimeDatabase::MatchExtension);
+    const QMimeType type = mimeTypes.mimeTypeForFile(
+        QStringLiteral("name.") + QString::fromLatin1(extension), QMimeDatabase::MatchExtension);
     QIcon icon = QIcon::fromTheme(type.iconName(), QIcon::fromTheme(type.genericIconName()));
     if (icon.isNull()) {
         icon = Provider().icon(QAbstractFileIconProvider::File);
     }
-    m_byExtension.insert(extension, icon);
-    return icon;
+    return *m_byExtension.insert(extension, icon);
 }
 
 QIcon CShellIconList::SharedIcon(const QIcon& icon) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/base/CString.h"
+
 #include <QFileIconProvider>
 #include <QHash>
 #include <QIcon>
@@ -17,7 +19,8 @@ public:
     QIcon DriveIcon();
     QIcon NetworkIcon();
     QIcon ComputerIcon();
-    QIcon FileIcon(const QString& fileName);
+    // By the name's extension, its case ignored.
+    const QIcon& FileIcon(const CString& fileName);
     // The icon with the share emblem in its lower left corner.
     QIcon SharedIcon(const QIcon& icon);
 
@@ -25,6 +28,6 @@ private:
     QFileIconProvider& Provider();
 
     std::unique_ptr<QFileIconProvider> m_provider;
-    QHash<QString, QIcon> m_byExtension;
+    QHash<QByteArray, QIcon> m_byExtension;
     QIcon m_sharedFolder;
 };

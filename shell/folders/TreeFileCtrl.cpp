@@ -260,10 +260,8 @@ QString CTreeFileCtrl::LabelFor(CFolderTreeItem& record) const {
     return Shown(record.m_strName);
 }
 
-QTreeWidgetItem* CTreeFileCtrl::InsertPathItem(QTreeWidgetItem* parent,
-                                               std::unique_ptr<CFolderTreeItem> record,
-                                               bool shared, const QIcon& icon,
-                                               bool checkChildren) {
+QTreeWidgetItem* CTreeFileCtrl::MakePathItem(std::unique_ptr<CFolderTreeItem> record, bool shared,
+                                             const QIcon& icon, bool checkChildren) const {
     const bool isFile = record->m_bIsFile;
     const CString path = record->m_strPath;
     const bool compressed = record->m_bCompressed;
@@ -277,7 +275,17 @@ QTreeWidgetItem* CTreeFileCtrl::InsertPathItem(QTreeWidgetItem* parent,
     } else if (m_bColorEncrypted && encrypted) {
         item->setForeground(0, m_colorEncrypted);
     }
-    SetHasChildren(item, !isFile && (!checkChildren || PathHasEntries(path)));
+    item->setChildIndicatorPolicy(!isFile && (!checkChildren || PathHasEntries(path))
+                                      ? QTreeWidgetItem::ShowIndicator
+                                      : QTreeWidgetItem::DontShowIndicatorWhenChildless);
+    return item;
+}
+
+QTreeWidgetItem* CTreeFileCtrl::InsertPathItem(QTreeWidgetItem* parent,
+                                               std::unique_ptr<CFolderTreeItem> record,
+                                               bool shared, const QIcon& icon,
+                                               bool checkChildren) {
+    QTreeWidgetItem* item = MakePathItem(std::move(record), shared, icon, checkChildren);
     if (parent != nullptr) {
         parent->addChild(item);
     } else {
@@ -314,7 +322,9 @@ void CTreeFileCtrl::FillFolderItems(const CString& path, QTreeWidgetItem* parent
                          });
         CShellIconList& icons = CShellIconList::Instance();
         const QIcon folderIcon = icons.FolderIcon();
-        int inserted = 0;
+        // Made first and added in one step: the model announces one insertion, not thousands.
+        QList<QTreeWidgetItem*> items;
+        items.reserve(static_cast<qsizetype>(entries.size()));
         for (const folders::FolderTreeEntry& entry : entries) {
             const bool listed = entry.isFolder
                                     ? ShouldListFolder(entry.name)
@@ -330,12 +340,15 @@ void CTreeFileCtrl::FillFolderItems(const CString& path, QTreeWidgetItem* parent
             record->m_bEncrypted = entry.encrypted;
             const bool shared =
                 entry.isFolder && m_bShareOverlay && PathIsShared(record->m_strPath);
-            InsertPathItem(parent, std::move(record), shared,
-                           entry.isFolder ? folderIcon : icons.FileIcon(Shown(entry.name)),
-                           entry.isFolder);
-            ++inserted;
+            const QIcon& icon = entry.isFolder ? folderIcon : icons.FileIcon(entry.name);
+            items.push_back(MakePathItem(std::move(record), shared, icon, entry.isFolder));
         }
-        if (inserted == 0) {
+        if (parent != nullptr) {
+            parent->addChildren(items);
+        } else {
+            addTopLevelItems(items);
+        }
+        if (items.isEmpty()) {
             SetHasChildren(parent, false);
         }
     }
@@ -985,7 +998,7 @@ void CTreeFileCtrl::EndRename(QTreeWidgetItem* item, const QString& text) {
     record->m_strName = name;
     item->setText(0, text);
     if (record->m_bIsFile && !record->m_bLabelDiffers) {
-        item->setIcon(0, CShellIconList::Instance().FileIcon(Shown(name)));
+        item->setIcon(0, CShellIconList::Instance().FileIcon(name));
     }
 }
 

@@ -174,6 +174,9 @@ protected:
 
 private:
     static CFolderTreeItem* RecordOf(QTreeWidgetItem* item);
+    // The item InsertPathItem adds, not yet in the tree.
+    QTreeWidgetItem* MakePathItem(std::unique_ptr<CFolderTreeItem> record, bool shared,
+                                  const QIcon& icon, bool checkChildren) const;
     QTreeWidgetItem* ItemOf(const QPersistentModelIndex& index) const;
     QPersistentModelIndex IndexOf(QTreeWidgetItem* item) const;
     void Post(unsigned id);
