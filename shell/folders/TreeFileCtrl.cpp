@@ -1051,6 +1051,11 @@ void CTreeFileCtrl::NewFolder() {
 // ---------------------------------------------------------------- keys and mouse
 
 void CTreeFileCtrl::keyPressEvent(QKeyEvent* event) {
+    // Keys that the label editor passes on (its Enter) belong to the edit, not to the tree.
+    if (state() == QAbstractItemView::EditingState) {
+        event->accept();
+        return;
+    }
     const Qt::KeyboardModifiers modifiers = event->modifiers();
     const int key = event->key();
     if (IsDragging() && key == Qt::Key_Escape) {
@@ -1185,7 +1190,7 @@ bool CTreeFileCtrl::BeginDrag(QTreeWidgetItem* item, const QPoint& viewportPoint
     m_pDropTarget = nullptr;
     m_dragPoint = viewportPoint;
     m_nHoverTicks = 0;
-    grabMouse();
+    viewport()->grabMouse();
     m_dragTimer.start();
     return true;
 }
@@ -1270,7 +1275,7 @@ void CTreeFileCtrl::EndDrag(const QPoint& viewportPoint, Qt::KeyboardModifiers m
     }
     DragMoveTo(viewportPoint, modifiers);
     m_dragTimer.stop();
-    releaseMouse();
+    viewport()->releaseMouse();
     delete m_pDragImage;
     m_pDragImage = nullptr;
     viewport()->unsetCursor();
