@@ -8,10 +8,9 @@
 #include "tests/support/TemporaryFolder.h"
 
 #include <fcntl.h>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <string>
 
 #include <QApplication>
 #include <QTreeWidget>

@@ -2,10 +2,10 @@
 
 #include "platform/base/CString.h"
 
-#include <QTreeWidgetItem>
-
 #include <memory>
 #include <optional>
+
+#include <QTreeWidgetItem>
 
 // The record of one folder tree item.
 class CFolderTreeItem {
@@ -18,7 +18,8 @@ public:
         CString scheme; // "smb", "nfs", "sftp"
     };
 
-    CString m_strPath; // full path; a share's mount folder; empty for the computer and network nodes
+    CString
+        m_strPath; // full path; a share's mount folder; empty for the computer and network nodes
     CString m_strName; // the entry's own name (the mount point of a drive, "//server" of a server)
     std::optional<NetworkResource> m_netResource;
     bool m_bNetworkItem = false; // the network node and everything below it

@@ -2,6 +2,8 @@
 
 #include "platform/base/Path.h"
 
+#include <sys/stat.h>
+
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
@@ -13,8 +15,6 @@
 #include <QLocale>
 #include <QUrl>
 
-#include <sys/stat.h>
-
 namespace {
 
 bool AskFileManager(const std::string& diskPath) {
@@ -24,8 +24,9 @@ bool AskFileManager(const std::string& diskPath) {
         !bus.interface()->isServiceRegistered(service).value()) {
         return false;
     }
-    QDBusMessage call = QDBusMessage::createMethodCall(service, QStringLiteral("/org/freedesktop/FileManager1"),
-                                                       service, QStringLiteral("ShowItemProperties"));
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(service, QStringLiteral("/org/freedesktop/FileManager1"),
+                                       service, QStringLiteral("ShowItemProperties"));
     const QUrl url = QUrl::fromEncoded(
         "file://" + QUrl::toPercentEncoding(QByteArray::fromStdString(diskPath), "/"));
     call << QStringList{url.toString(QUrl::FullyEncoded)} << QString();
@@ -60,7 +61,7 @@ bool ShowPathProperties(QWidget* owner, const CString& path) {
     const CString name = slash >= 0 && path.GetLength() > 1 ? path.Mid(slash + 1) : path;
     form->addRow(QString::fromUtf8("名称："),
                  new QLabel(QString::fromStdU16String(platform::DisplayPath(name))));
-    const QString kind = S_ISLNK(status.st_mode)  ? QString::fromUtf8("链接")
+    const QString kind = S_ISLNK(status.st_mode)   ? QString::fromUtf8("链接")
                          : S_ISDIR(status.st_mode) ? QString::fromUtf8("文件夹")
                                                    : QString::fromUtf8("文件");
     form->addRow(QString::fromUtf8("类型："), new QLabel(kind));

@@ -2,12 +2,12 @@
 
 #include "platform/base/CString.h"
 
+#include <memory>
+
 #include <QFileIconProvider>
 #include <QHash>
 #include <QIcon>
 #include <QString>
-
-#include <memory>
 
 // The icons of every folder tree: one icon provider, made on first use (after the application
 // object), and file icons by extension only, so that no file is opened to choose its icon.

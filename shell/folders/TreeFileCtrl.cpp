@@ -16,6 +16,11 @@
 #include "shell/folders/core/NetShareList.h"
 #include "shell/folders/core/NetworkShares.h"
 
+#include <algorithm>
+#include <map>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+
 #include <QApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -24,12 +29,6 @@
 #include <QMenu>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
-
-#include <sys/stat.h>
-#include <sys/statvfs.h>
-
-#include <algorithm>
-#include <map>
 
 namespace {
 
@@ -43,7 +42,8 @@ class RenameDelegate : public QStyledItemDelegate {
 public:
     RenameDelegate(CTreeFileCtrl* tree, std::function<QTreeWidgetItem*(const QModelIndex&)> item)
         : QStyledItemDelegate(tree), m_tree(tree), m_item(std::move(item)) {}
-    void setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const override {
+    void setModelData(QWidget* editor, QAbstractItemModel*,
+                      const QModelIndex& index) const override {
         if (auto* line = qobject_cast<QLineEdit*>(editor)) {
             m_tree->EndRename(m_item(index), line->text());
         }
@@ -94,15 +94,12 @@ CTreeFileCtrl::CTreeFileCtrl(FolderTreeHost& host, QWidget* parent)
     setRootIsDecorated(true);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionMode(QAbstractItemView::SingleSelection);
-    setItemDelegate(new RenameDelegate(this, [this](const QModelIndex& index) {
-        return itemFromIndex(index);
-    }));
-    connect(this, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* item) {
-        OnItemExpanding(item);
-    });
-    connect(this, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem* item) {
-        OnItemCollapsing(item);
-    });
+    setItemDelegate(new RenameDelegate(
+        this, [this](const QModelIndex& index) { return itemFromIndex(index); }));
+    connect(this, &QTreeWidget::itemExpanded, this,
+            [this](QTreeWidgetItem* item) { OnItemExpanding(item); });
+    connect(this, &QTreeWidget::itemCollapsed, this,
+            [this](QTreeWidgetItem* item) { OnItemCollapsing(item); });
     connect(this, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem* current, QTreeWidgetItem* previous) {
                 OnCurrentItemChanged(current, previous);
@@ -179,8 +176,7 @@ CString CTreeFileCtrl::GetItemPath(QTreeWidgetItem* item) const {
 bool CTreeFileCtrl::PathIsFile(const CString& path) const {
     struct stat status {};
     return !path.IsEmpty() && lstat(platform::ToDiskPath(path).c_str(), &status) == 0 &&
-           !S_ISDIR(status.st_mode) &&
-           !(S_ISLNK(status.st_mode) && PathIsFolder(path));
+           !S_ISDIR(status.st_mode) && !(S_ISLNK(status.st_mode) && PathIsFolder(path));
 }
 
 bool CTreeFileCtrl::ItemIsFile(QTreeWidgetItem* item) const {
@@ -211,8 +207,8 @@ bool CTreeFileCtrl::PathIsShared(const CString& path) const {
 
 bool CTreeFileCtrl::PathIsRemovableDrive(const CString& path) const {
     const folders::MountPoint* mount = m_mounts.FindMount(path);
-    return mount != nullptr &&
-           (mount->kind == folders::DriveKind::Removable || mount->kind == folders::DriveKind::CdRom);
+    return mount != nullptr && (mount->kind == folders::DriveKind::Removable ||
+                                mount->kind == folders::DriveKind::CdRom);
 }
 
 bool CTreeFileCtrl::CheckMediaPresent(const CString& path) const {
@@ -282,9 +278,8 @@ QTreeWidgetItem* CTreeFileCtrl::MakePathItem(std::unique_ptr<CFolderTreeItem> re
 }
 
 QTreeWidgetItem* CTreeFileCtrl::InsertPathItem(QTreeWidgetItem* parent,
-                                               std::unique_ptr<CFolderTreeItem> record,
-                                               bool shared, const QIcon& icon,
-                                               bool checkChildren) {
+                                               std::unique_ptr<CFolderTreeItem> record, bool shared,
+                                               const QIcon& icon, bool checkChildren) {
     QTreeWidgetItem* item = MakePathItem(std::move(record), shared, icon, checkChildren);
     if (parent != nullptr) {
         parent->addChild(item);
@@ -459,8 +454,7 @@ void CTreeFileCtrl::RefreshTree() {
 // ---------------------------------------------------------------- expanding and collapsing
 
 void CTreeFileCtrl::OnItemExpanding(QTreeWidgetItem* item) {
-    if (item->childCount() == 0 &&
-        item->childIndicatorPolicy() == QTreeWidgetItem::ShowIndicator) {
+    if (item->childCount() == 0 && item->childIndicatorPolicy() == QTreeWidgetItem::ShowIndicator) {
         ExpandItemContents(item);
     }
 }
@@ -749,9 +743,9 @@ bool CTreeFileCtrl::IsCommandEnabled(unsigned id) const {
     QTreeWidgetItem* item = currentItem();
     const CFolderTreeItem* record = RecordOf(item);
     const bool networkItem = record != nullptr && record->m_bNetworkItem;
-    const bool serverOrShare = record != nullptr && record->m_netResource &&
-                               (record->m_netResource->displayType == 2 ||
-                                record->m_netResource->displayType == 3);
+    const bool serverOrShare =
+        record != nullptr && record->m_netResource &&
+        (record->m_netResource->displayType == 2 || record->m_netResource->displayType == 3);
     switch (id) {
     case ID_FOLDER_EXECUTE:
         return record != nullptr && m_bAllowExecute && (!networkItem || serverOrShare);
@@ -776,10 +770,10 @@ bool CTreeFileCtrl::IsCommandEnabled(unsigned id) const {
 
 std::vector<CTreeFileCtrl::MenuEntry> CTreeFileCtrl::ContextMenuEntries() const {
     const std::pair<unsigned, const char*> items[] = {
-        {ID_FOLDER_OPEN_TEXT, "打开文本(&T)"}, {ID_FOLDER_BROWSE, "网页浏览(&H)"},
-        {ID_FOLDER_EDIT, "网页编辑(&E)"},      {ID_FOLDER_EXECUTE, "执行(&C)"},
+        {ID_FOLDER_OPEN_TEXT, "打开文本(&T)"},    {ID_FOLDER_BROWSE, "网页浏览(&H)"},
+        {ID_FOLDER_EDIT, "网页编辑(&E)"},         {ID_FOLDER_EXECUTE, "执行(&C)"},
         {ID_FOLDER_NEW_FOLDER, "新建文件夹(&N)"}, {ID_FOLDER_RENAME, "重命名(&R)"},
-        {ID_FOLDER_DELETE, "删除(&D)"},        {ID_FOLDER_PROPERTIES, "属性(&P)"},
+        {ID_FOLDER_DELETE, "删除(&D)"},           {ID_FOLDER_PROPERTIES, "属性(&P)"},
     };
     std::vector<MenuEntry> entries;
     for (const auto& [id, text] : items) {
@@ -910,15 +904,15 @@ bool CTreeFileCtrl::DeleteItemFile(QTreeWidgetItem* item) {
     if (record == nullptr || !m_bAllowDelete || ItemIsDriveRoot(item) || record->m_bNetworkItem) {
         return false;
     }
-    const bool forGood = m_bDeleteForGood ||
-                         (QGuiApplication::keyboardModifiers() & Qt::ShiftModifier) != 0;
+    const bool forGood =
+        m_bDeleteForGood || (QGuiApplication::keyboardModifiers() & Qt::ShiftModifier) != 0;
     m_bDeleteForGood = false;
     const CString path = record->m_strPath;
     const CString name = record->m_strName;
     CString question;
     question = Compose(forGood ? Cp936Text("确实要永久删除“%s”吗？此操作无法撤销。")
-                            : Cp936Text("确实要把“%s”移到回收站吗？"),
-                    name);
+                               : Cp936Text("确实要把“%s”移到回收站吗？"),
+                       name);
     if (!Ask(question, Cp936Text("确认删除"))) {
         return false;
     }
@@ -928,8 +922,8 @@ bool CTreeFileCtrl::DeleteItemFile(QTreeWidgetItem* item) {
         status = folders::MoveToTrash(path);
         if (!status.IsOk()) {
             CString offer;
-            offer = Compose(Cp936Text("无法把“%s”移到回收站：%s\n要永久删除它吗？"),
-                         name, status.Message().c_str());
+            offer = Compose(Cp936Text("无法把“%s”移到回收站：%s\n要永久删除它吗？"), name,
+                            status.Message().c_str());
             if (!Ask(offer, Cp936Text("错误"))) {
                 return false;
             }
@@ -940,8 +934,7 @@ bool CTreeFileCtrl::DeleteItemFile(QTreeWidgetItem* item) {
     }
     if (!status.IsOk()) {
         CString text;
-        text = Compose(Cp936Text("无法删除“%s”：%s"), name,
-                    status.Message().c_str());
+        text = Compose(Cp936Text("无法删除“%s”：%s"), name, status.Message().c_str());
         ReportError(text);
         return false;
     }
@@ -988,8 +981,8 @@ void CTreeFileCtrl::EndRename(QTreeWidgetItem* item, const QString& text) {
         if (status.SystemCode() == EEXIST) {
             message = Compose(Cp936Text("已有名为“%s”的文件或文件夹。"), name);
         } else {
-            message = Compose(Cp936Text("无法重命名“%s”：%s"),
-                           record->m_strName, status.Message().c_str());
+            message = Compose(Cp936Text("无法重命名“%s”：%s"), record->m_strName,
+                              status.Message().c_str());
         }
         ReportError(message);
         return;
@@ -1031,8 +1024,7 @@ void CTreeFileCtrl::NewFolder() {
     const platform::IoStatus created = folders::CreateFolder(platform::JoinPath(folder, name));
     if (!created.IsOk()) {
         CString message;
-        message = Compose(Cp936Text("无法创建文件夹“%s”：%s"), name,
-                       created.Message().c_str());
+        message = Compose(Cp936Text("无法创建文件夹“%s”：%s"), name, created.Message().c_str());
         ReportError(message);
         return;
     }
@@ -1304,8 +1296,7 @@ void CTreeFileCtrl::DropOnto(QTreeWidgetItem* target, bool copy) {
         folders::TransferInto(record->m_strPath, targetPath, copy, false, status);
     if (outcome == folders::TransferOutcome::NameExists) {
         CString question;
-        question = Compose(Cp936Text("目标文件夹中已有“%s”。要替换它吗？"),
-                        record->m_strName);
+        question = Compose(Cp936Text("目标文件夹中已有“%s”。要替换它吗？"), record->m_strName);
         if (!Ask(question, Cp936Text("确认替换"))) {
             return;
         }
@@ -1313,16 +1304,15 @@ void CTreeFileCtrl::DropOnto(QTreeWidgetItem* target, bool copy) {
     }
     if (outcome == folders::TransferOutcome::FolderExists) {
         CString message;
-        message = Compose(Cp936Text("目标文件夹中已有名为“%s”的文件夹，无法替换。"),
-                       record->m_strName);
+        message =
+            Compose(Cp936Text("目标文件夹中已有名为“%s”的文件夹，无法替换。"), record->m_strName);
         ReportError(message);
         return;
     }
     if (outcome == folders::TransferOutcome::Failed) {
         CString message;
-        message = Compose(copy ? Cp936Text("无法复制“%s”：%s")
-                            : Cp936Text("无法移动“%s”：%s"),
-                       record->m_strName, status.Message().c_str());
+        message = Compose(copy ? Cp936Text("无法复制“%s”：%s") : Cp936Text("无法移动“%s”：%s"),
+                          record->m_strName, status.Message().c_str());
         ReportError(message);
         return;
     }
@@ -1373,8 +1363,8 @@ QTreeWidgetItem* CTreeFileCtrl::CopyBranchTo(QTreeWidgetItem* item, QTreeWidgetI
 
 bool CTreeFileCtrl::CanWatchPath(const CString& path) const {
     const folders::MountPoint* mount = m_mounts.FindMountFor(path);
-    return mount == nullptr ||
-           (mount->kind != folders::DriveKind::Removable && mount->kind != folders::DriveKind::CdRom);
+    return mount == nullptr || (mount->kind != folders::DriveKind::Removable &&
+                                mount->kind != folders::DriveKind::CdRom);
 }
 
 void CTreeFileCtrl::StartWatching(const CString& path) {

@@ -4,16 +4,16 @@
 #include "shell/folders/FolderTreeItem.h"
 #include "shell/folders/core/MountTable.h"
 
-#include <QPersistentModelIndex>
-#include <QPoint>
-#include <QTimer>
-#include <QTreeWidget>
-
 #include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <QPersistentModelIndex>
+#include <QPoint>
+#include <QTimer>
+#include <QTreeWidget>
 
 class CFolderWatch;
 class FolderTreeHost;

@@ -8,14 +8,13 @@
 #include "shell/folders/core/NetworkShares.h"
 #include "tests/support/TemporaryFolder.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <set>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -72,10 +71,14 @@ TEST(MountTableTest, ContainerTableListsTheUsersDrivesInPathOrder) {
         DriveKind kind;
     };
     const Expected expected[] = {
-        {"/", DriveKind::Fixed},         {"/home", DriveKind::Fixed},
-        {"/media/usb stick", DriveKind::Removable}, {"/mnt/cd", DriveKind::CdRom},
-        {"/mnt/docs", DriveKind::Remote}, {"/mnt/nfs", DriveKind::Remote},
-        {"/run/media/me/KEY", DriveKind::RamDisk}, {"/scratch", DriveKind::RamDisk},
+        {"/", DriveKind::Fixed},
+        {"/home", DriveKind::Fixed},
+        {"/media/usb stick", DriveKind::Removable},
+        {"/mnt/cd", DriveKind::CdRom},
+        {"/mnt/docs", DriveKind::Remote},
+        {"/mnt/nfs", DriveKind::Remote},
+        {"/run/media/me/KEY", DriveKind::RamDisk},
+        {"/scratch", DriveKind::RamDisk},
     };
     ASSERT_EQ(table.Mounts().size(), std::size(expected));
     for (size_t i = 0; i < std::size(expected); ++i) {
@@ -163,8 +166,7 @@ TEST(NetShareListTest, SambaSectionsAndUsersharesMarkExactPaths) {
     std::filesystem::create_directories(folder / "usershares");
     Write(folder / "usershares/pics", "#VERSION 2\npath=/home/me/Pictures\ncomment=\n");
     CNetShareList list({folder / "smb.conf", folder / "usershares"});
-    EXPECT_EQ(list.Paths(),
-              (std::vector<CString>{"/srv/docs", "/srv/music", "/home/me/Pictures"}));
+    EXPECT_EQ(list.Paths(), (std::vector<CString>{"/srv/docs", "/srv/music", "/home/me/Pictures"}));
     EXPECT_TRUE(list.IsSharedPath("/srv/docs"));
     EXPECT_FALSE(list.IsSharedPath("/srv/docs/sub"));
     EXPECT_FALSE(list.IsSharedPath("/SRV/DOCS"));
@@ -202,8 +204,8 @@ TEST(FileOperationsTest, TypedNamesAreChecked) {
     const struct {
         const char* name;
         bool good;
-    } cases[] = {{"notes.txt", true}, {"", false}, {"a/b", false}, {".", false}, {"..", false},
-                 {"tab\there", false}, {"..x", true}};
+    } cases[] = {{"notes.txt", true}, {"", false},          {"a/b", false}, {".", false},
+                 {"..", false},       {"tab\there", false}, {"..x", true}};
     for (const auto& c : cases) {
         EXPECT_EQ(folders::CheckNewName(c.name) == nullptr, c.good) << c.name;
     }
@@ -245,11 +247,11 @@ TEST(FileOperationsTest, TransferAsksBeforeReplacingAndRefusesFolders) {
                                     false, status),
               folders::TransferOutcome::NameExists);
     EXPECT_EQ(Read(folder / "target/file.txt"), "old");
-    EXPECT_EQ(folders::TransferInto(platform::FromDiskPath(folder / "same"), target, false, true,
+    EXPECT_EQ(
+        folders::TransferInto(platform::FromDiskPath(folder / "same"), target, false, true, status),
+        folders::TransferOutcome::FolderExists);
+    EXPECT_EQ(folders::TransferInto(platform::FromDiskPath(folder / "file.txt"), target, true, true,
                                     status),
-              folders::TransferOutcome::FolderExists);
-    EXPECT_EQ(folders::TransferInto(platform::FromDiskPath(folder / "file.txt"), target, true,
-                                    true, status),
               folders::TransferOutcome::Done);
     EXPECT_EQ(Read(folder / "target/file.txt"), "new");
     EXPECT_TRUE(std::filesystem::exists(folder / "file.txt"));

@@ -142,8 +142,9 @@ TEST_F(FolderTreeTest, DoubleClickOpensFilesOnlyAndUrlInAnyCaseIsAShortcut) {
     tree_.OnCommand(ID_FOLDER_EDIT);
     tree_.OnCommand(ID_FOLDER_OPEN_TEXT);
     const std::string path = At("LINK.URL");
-    EXPECT_EQ(host_.calls, (std::vector<std::string>{"browse mode", "url " + path, "shortcut " + path,
-                                                     "edit mode", "web " + path, "text " + path}));
+    EXPECT_EQ(host_.calls,
+              (std::vector<std::string>{"browse mode", "url " + path, "shortcut " + path,
+                                        "edit mode", "web " + path, "text " + path}));
 }
 
 TEST_F(FolderTreeTest, MenuOrderAndEnablingByKindAndPermission) {

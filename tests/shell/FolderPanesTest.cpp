@@ -1,12 +1,12 @@
-#include "ShellFixture.h"
-
 #include "shell/FolderPanes.h"
+
+#include "ShellFixture.h"
 #include "shell/folders/PaneDocLib.h"
 #include "shell/folders/TreeFileCtrl.h"
 
-#include <QTest>
-
 #include <fstream>
+
+#include <QTest>
 
 namespace shell_test {
 namespace {

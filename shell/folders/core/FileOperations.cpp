@@ -2,18 +2,17 @@
 
 #include "platform/base/Path.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <stdio.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <ctime>
+#include <dirent.h>
+#include <fcntl.h>
 #include <memory>
+#include <stdio.h>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace folders {
@@ -275,12 +274,12 @@ platform::IoStatus MoveToTrash(const CString& path) {
             }
             return SystemFailure("open", platform::FromDiskPath(info));
         }
-        const bool written = write(fd, record.data(), record.size()) ==
-                             static_cast<ssize_t>(record.size());
+        const bool written =
+            write(fd, record.data(), record.size()) == static_cast<ssize_t>(record.size());
         close(fd);
         const std::string target = trash + "/files/" + trashName;
-        if (written && renameat2(AT_FDCWD, disk.c_str(), AT_FDCWD, target.c_str(),
-                                 RENAME_NOREPLACE) == 0) {
+        if (written &&
+            renameat2(AT_FDCWD, disk.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) {
             return {};
         }
         const IoStatus failed = written ? SystemFailure("rename", path)
@@ -304,7 +303,8 @@ platform::IoStatus CreateFolder(const CString& path) {
 TransferOutcome TransferInto(const CString& source, const CString& targetFolder, bool copy,
                              bool replace, platform::IoStatus& status) {
     const std::string from = platform::ToDiskPath(source);
-    const std::string to = platform::ToDiskPath(platform::JoinPath(targetFolder, LastComponent(source)));
+    const std::string to =
+        platform::ToDiskPath(platform::JoinPath(targetFolder, LastComponent(source)));
     status = {};
     struct stat existing {};
     const bool exists = lstat(to.c_str(), &existing) == 0;

@@ -2,14 +2,13 @@
 
 #include "platform/base/Path.h"
 
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <linux/stat.h>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <cstring>
-#include <memory>
 
 namespace folders {
 namespace {
@@ -59,14 +58,14 @@ std::vector<FolderTreeEntry> ReadFolderEntries(const CString& folder) {
         FolderTreeEntry listed;
         listed.name = platform::FromDiskPath(entry->d_name);
         struct statx status {};
-        if (statx(folderFd, entry->d_name, AT_SYMLINK_NOFOLLOW | AT_STATX_DONT_SYNC,
-                  STATX_TYPE, &status) == 0) {
+        if (statx(folderFd, entry->d_name, AT_SYMLINK_NOFOLLOW | AT_STATX_DONT_SYNC, STATX_TYPE,
+                  &status) == 0) {
             listed.isLink = S_ISLNK(status.stx_mode);
             listed.isFolder = S_ISDIR(status.stx_mode);
-            listed.compressed = (status.stx_attributes & status.stx_attributes_mask &
-                                 STATX_ATTR_COMPRESSED) != 0;
-            listed.encrypted = (status.stx_attributes & status.stx_attributes_mask &
-                                STATX_ATTR_ENCRYPTED) != 0;
+            listed.compressed =
+                (status.stx_attributes & status.stx_attributes_mask & STATX_ATTR_COMPRESSED) != 0;
+            listed.encrypted =
+                (status.stx_attributes & status.stx_attributes_mask & STATX_ATTR_ENCRYPTED) != 0;
             if (listed.isLink) {
                 struct stat target {};
                 listed.isFolder =

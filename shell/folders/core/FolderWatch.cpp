@@ -2,20 +2,19 @@
 
 #include "platform/base/Path.h"
 
+#include <chrono>
+#include <deque>
 #include <dirent.h>
 #include <fcntl.h>
+#include <map>
+#include <memory>
 #include <poll.h>
 #include <sched.h>
+#include <string>
 #include <sys/eventfd.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <chrono>
-#include <deque>
-#include <map>
-#include <memory>
-#include <string>
 
 namespace {
 
@@ -167,7 +166,8 @@ void CFolderWatch::Run() {
                 folders.erase(event->wd);
                 continue;
             }
-            if (isFolder || m_settings.files || (event->mask & (IN_DELETE_SELF | IN_MOVE_SELF)) != 0) {
+            if (isFolder || m_settings.files ||
+                (event->mask & (IN_DELETE_SELF | IN_MOVE_SELF)) != 0) {
                 changed = true;
             }
         }

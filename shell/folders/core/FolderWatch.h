@@ -16,12 +16,13 @@
 class CFolderWatch {
 public:
     struct Settings {
-        CString path;             // the watched folder
-        bool files = true;        // file names count as changes, not folder names alone
-        size_t cap = 4096;        // most folders watched
-        const std::atomic<bool>* autoRefresh = nullptr; // on: report every change; off: end at the first
-        std::function<void(std::uint64_t id)> changed;   // called on the watch thread
-        std::function<void(const CString& line)> trace;  // the cap's log line, on the watch thread
+        CString path;      // the watched folder
+        bool files = true; // file names count as changes, not folder names alone
+        size_t cap = 4096; // most folders watched
+        const std::atomic<bool>* autoRefresh =
+            nullptr; // on: report every change; off: end at the first
+        std::function<void(std::uint64_t id)> changed;  // called on the watch thread
+        std::function<void(const CString& line)> trace; // the cap's log line, on the watch thread
     };
 
     explicit CFolderWatch(Settings settings);

@@ -3,18 +3,17 @@
 #include "platform/base/Path.h"
 #include "platform/base/WholeFile.h"
 
-#include <dirent.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
 #include <cctype>
 #include <climits>
 #include <cstdlib>
+#include <dirent.h>
 #include <map>
 #include <memory>
 #include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace folders {
 namespace {
@@ -95,8 +94,7 @@ std::string LabelOf(const std::string& device, const MountSources& sources) {
     const std::string target = ResolvedPath(device);
     while (const dirent* entry = readdir(dir.get())) {
         const std::string name = entry->d_name;
-        if (name != "." && name != ".." &&
-            ResolvedPath(sources.labels + "/" + name) == target) {
+        if (name != "." && name != ".." && ResolvedPath(sources.labels + "/" + name) == target) {
             // udev writes characters outside the safe set as "\xNN".
             std::string label;
             for (size_t i = 0; i < name.size(); ++i) {
@@ -144,8 +142,8 @@ bool Classify(const std::string& point, const std::string& type, const std::stri
         return false;
     }
     if (StartsWith(source, "/dev/")) {
-        const bool removable = IsRemovableDevice(source, sources) ||
-                               IsAtOrBelow(point, "/media") || IsAtOrBelow(point, "/run/media");
+        const bool removable = IsRemovableDevice(source, sources) || IsAtOrBelow(point, "/media") ||
+                               IsAtOrBelow(point, "/run/media");
         kind = removable ? DriveKind::Removable : DriveKind::Fixed;
         return true;
     }
@@ -159,8 +157,8 @@ std::string UnescapeMountField(std::string_view field) {
     for (size_t i = 0; i < field.size(); ++i) {
         if (field[i] == '\\' && i + 3 < field.size()) {
             const std::string_view digits = field.substr(i + 1, 3);
-            if (digits.size() == 3 &&
-                std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '7'; })) {
+            if (digits.size() == 3 && std::all_of(digits.begin(), digits.end(),
+                                                  [](char c) { return c >= '0' && c <= '7'; })) {
                 out += static_cast<char>(((digits[0] - '0') << 6) | ((digits[1] - '0') << 3) |
                                          (digits[2] - '0'));
                 i += 3;
@@ -237,8 +235,8 @@ std::vector<MountPoint> MountTable::Visible(unsigned hiddenTypes) const {
 const MountPoint* MountTable::FindMountFor(const CString& path) const {
     const MountPoint* best = nullptr;
     for (const MountPoint& mount : mounts_) {
-        const bool below = mount.path == "/" ? path.GetAt(0) == '/'
-                                             : IsAtOrBelow(path.view(), mount.path.view());
+        const bool below =
+            mount.path == "/" ? path.GetAt(0) == '/' : IsAtOrBelow(path.view(), mount.path.view());
         if (below && (best == nullptr || mount.path.GetLength() > best->path.GetLength())) {
             best = &mount;
         }

@@ -31,8 +31,8 @@ struct MountPoint {
 // Where the table is read from; tests point them at fixtures.
 struct MountSources {
     std::string mountInfo = "/proc/self/mountinfo";
-    std::string sysBlock = "/sys/class/block";      // "<device>/removable"
-    std::string labels = "/dev/disk/by-label";      // links named by label to their devices
+    std::string sysBlock = "/sys/class/block";        // "<device>/removable"
+    std::string labels = "/dev/disk/by-label";        // links named by label to their devices
     std::function<bool(const std::string&)> isFolder; // empty: the disk's own answer
 };
 

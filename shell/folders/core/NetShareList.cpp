@@ -71,7 +71,8 @@ void ReadConfiguration(const std::string& bytes, std::vector<CString>& paths) {
         if (line[0] == '[') {
             finish();
             const size_t close = line.find(']');
-            section = close == std::string::npos ? std::string() : Lowered(Trimmed(line.substr(1, close - 1)));
+            section = close == std::string::npos ? std::string()
+                                                 : Lowered(Trimmed(line.substr(1, close - 1)));
             continue;
         }
         std::string key;
@@ -113,8 +114,8 @@ void CNetShareList::Refresh() {
     }
     std::vector<platform::FolderEntry> usershares;
     platform::FolderListingOptions options;
-    static_cast<void>(platform::ListFolder(platform::FromDiskPath(m_locations.usershares),
-                                           options, usershares));
+    static_cast<void>(
+        platform::ListFolder(platform::FromDiskPath(m_locations.usershares), options, usershares));
     for (const platform::FolderEntry& share : usershares) {
         if (!platform::ReadWholeFile(share.path, bytes).IsOk()) {
             continue;

@@ -102,10 +102,11 @@ std::vector<NetworkShare> ListNetworkShares(const MountTable& mounts,
         }
         shares.push_back(std::move(share));
     }
-    std::stable_sort(shares.begin(), shares.end(), [](const NetworkShare& a, const NetworkShare& b) {
-        return a.server.str() != b.server.str() ? a.server.str() < b.server.str()
-                                                : a.share.str() < b.share.str();
-    });
+    std::stable_sort(shares.begin(), shares.end(),
+                     [](const NetworkShare& a, const NetworkShare& b) {
+                         return a.server.str() != b.server.str() ? a.server.str() < b.server.str()
+                                                                 : a.share.str() < b.share.str();
+                     });
     return shares;
 }
 

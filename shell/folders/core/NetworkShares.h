@@ -21,7 +21,8 @@ struct NetworkShare {
 // The remote mounts of the table, then the GVfs mounts below gvfsFolder
 // ("smb-share:server=nas,share=docs", "sftp:host=srv"); folders of another form are skipped.
 // Ordered by server, then share, bytes.
-std::vector<NetworkShare> ListNetworkShares(const MountTable& mounts, const std::string& gvfsFolder);
+std::vector<NetworkShare> ListNetworkShares(const MountTable& mounts,
+                                            const std::string& gvfsFolder);
 
 // "$XDG_RUNTIME_DIR/gvfs", or empty without that variable.
 std::string DefaultGvfsFolder();

@@ -58,8 +58,8 @@ public:
         CString proposal;
     };
     std::vector<TextAsked> textQuestions;
-    std::vector<CString> printedTitles; // prints and previews that ran their render
-    std::vector<CString> openedTargets; // external targets accepted
+    std::vector<CString> printedTitles;                // prints and previews that ran their render
+    std::vector<CString> openedTargets;                // external targets accepted
     std::vector<CString> openedWithDefaultApplication; // local paths and server addresses
     std::vector<std::vector<CString>> startedPrograms;
     bool programsStart = true; // what StartProgram answers
