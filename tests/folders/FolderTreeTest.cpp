@@ -125,6 +125,30 @@ TEST_F(FolderTreeTest, FillingOrdersFoldersFirstAndButtonsOnlyWhereSomethingIsLi
     EXPECT_EQ(host_.contents, (std::vector<std::string>{"korean", "latin"}));
 }
 
+TEST_F(FolderTreeTest, VanishedItemsGoOnSelectionAndF5ReselectsAndReexpands) {
+    std::filesystem::create_directories(At("sub/inner"));
+    Write(At("sub/gone.txt"));
+    Write(At("sub/inner/deep.txt"));
+    Show();
+    Item("sub")->setExpanded(true);
+    std::filesystem::remove(At("sub/gone.txt"));
+    tree_.setCurrentItem(Item("sub/gone.txt"));
+    Pump();
+    EXPECT_EQ(Item("sub/gone.txt"), nullptr);
+    EXPECT_EQ(Item("sub")->childIndicatorPolicy(),
+              QTreeWidgetItem::DontShowIndicatorWhenChildless);
+    tree_.SelectPath(platform::FromDiskPath(At("sub/inner")), true);
+    Write(At("sub/inner/new.txt"));
+    QTest::keyClick(&tree_, Qt::Key_F5);
+    Pump();
+    ASSERT_NE(tree_.currentItem(), nullptr);
+    EXPECT_EQ(tree_.GetSelectedItemPath(), platform::FromDiskPath(At("sub/inner")));
+    EXPECT_TRUE(tree_.currentItem()->isExpanded());
+    EXPECT_EQ(tree_.currentItem()->childCount(), 2);
+    QTest::keyClick(&tree_, Qt::Key_Backspace);
+    EXPECT_EQ(tree_.GetSelectedItemPath(), platform::FromDiskPath(At("sub")));
+}
+
 TEST_F(FolderTreeTest, DoubleClickOpensFilesOnlyAndUrlInAnyCaseIsAShortcut) {
     Write(At("LINK.URL"));
     std::filesystem::create_directories(At("sub/inner"));
