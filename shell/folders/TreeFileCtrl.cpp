@@ -229,7 +229,7 @@ bool CTreeFileCtrl::PathHasEntries(const CString& path) const {
 
 bool CTreeFileCtrl::ShouldListFile(const CString& name, bool hiddenName) const {
     return m_bShowFiles && !(m_bHideDotFiles && hiddenName) &&
-           platform::MatchesMasks(name, m_strFileMask);
+           (m_strFileMask == "*.*" || platform::MatchesMasks(name, m_strFileMask));
 }
 
 bool CTreeFileCtrl::ShouldListFolder(const CString& name) const {

@@ -135,8 +135,7 @@ TEST_F(FolderTreeTest, VanishedItemsGoOnSelectionAndF5ReselectsAndReexpands) {
     tree_.setCurrentItem(Item("sub/gone.txt"));
     Pump();
     EXPECT_EQ(Item("sub/gone.txt"), nullptr);
-    EXPECT_EQ(Item("sub")->childIndicatorPolicy(),
-              QTreeWidgetItem::DontShowIndicatorWhenChildless);
+    EXPECT_EQ(Item("sub")->childIndicatorPolicy(), QTreeWidgetItem::DontShowIndicatorWhenChildless);
     tree_.SelectPath(platform::FromDiskPath(At("sub/inner")), true);
     Write(At("sub/inner/new.txt"));
     QTest::keyClick(&tree_, Qt::Key_F5);
