@@ -265,17 +265,22 @@ TEST_F(FolderTreeTest, TheRootAndMountPointsAreNeverRenamedOrDeleted) {
     ASSERT_NE(tmp, nullptr);
     EXPECT_TRUE(tree_.PathIsDriveRoot("/"));
     EXPECT_FALSE(tree_.DeleteItemFile(nullptr));
-    if (QTreeWidgetItem* proc = tree_.FindPathItem("/proc")) {
-        // /proc is mounted but no drive of the view; a listed mount point is refused.
-        static_cast<void>(proc);
-    }
-    for (const folders::MountPoint& mount : tree_.Mounts().Mounts()) {
-        if (QTreeWidgetItem* item = tree_.FindPathItem(mount.path)) {
-            tree_.setCurrentItem(item);
-            EXPECT_FALSE(tree_.IsCommandEnabled(ID_FOLDER_DELETE)) << mount.path.str();
-            EXPECT_FALSE(tree_.IsCommandEnabled(ID_FOLDER_RENAME)) << mount.path.str();
-        }
-    }
+    // A folder of the root that is a mount point: no rename, delete or drag.
+    std::filesystem::create_directories(At("stick"));
+    Write(At("stick/file.txt"));
+    std::ofstream(folder_ / "mountinfo")
+        << "1 0 0:1 / / rw - ext4 /dev/sda1 rw\n"
+        << "2 1 0:2 / " << At("stick") << " rw - vfat /dev/sdb1 rw\n";
+    tree_.m_mountSources.mountInfo = folder_ / "mountinfo";
+    Show();
+    QTreeWidgetItem* stick = Item("stick");
+    ASSERT_NE(stick, nullptr);
+    tree_.setCurrentItem(stick);
+    EXPECT_FALSE(tree_.IsCommandEnabled(ID_FOLDER_DELETE));
+    EXPECT_FALSE(tree_.IsCommandEnabled(ID_FOLDER_RENAME));
+    EXPECT_FALSE(tree_.DeleteItemFile(stick));
+    EXPECT_FALSE(tree_.BeginRenameItem(stick));
+    EXPECT_TRUE(std::filesystem::exists(At("stick/file.txt")));
 }
 
 TEST_F(FolderTreeTest, NewFolderFindsAFreeNameOpensItsLabelAndReportsFailures) {
