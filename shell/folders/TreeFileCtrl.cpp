@@ -6,7 +6,6 @@
 #include "platform/ui/GuiThread.h"
 #include "platform/ui/MessageBoxStyle.h"
 #include "platform/ui/UiServices.h"
-#include "platform/ui/WidgetText.h"
 #include "shell/folders/FolderTreeHost.h"
 #include "shell/folders/ItemProperties.h"
 #include "shell/folders/ShellIconList.h"
@@ -17,7 +16,6 @@
 #include "shell/folders/core/NetworkShares.h"
 
 #include <algorithm>
-#include <map>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 
