@@ -141,4 +141,19 @@ inline constexpr UINT ID_EXPORT_CHECKED = 32809;
 inline constexpr UINT ID_SELECT_ALL_WORDS = 32818;
 inline constexpr UINT ID_WORD_LIST_STATUS = 32778; // the bar's status text
 
+// The folder tree's commands (menu 186).
+inline constexpr UINT ID_FOLDER_OPEN = 2007;
+inline constexpr UINT ID_FOLDER_UP = 2009;
+inline constexpr UINT ID_FOLDER_EXECUTE = 2010;
+inline constexpr UINT ID_FOLDER_DELETE = 2011;
+inline constexpr UINT ID_FOLDER_RENAME = 2012;
+inline constexpr UINT ID_FOLDER_PROPERTIES = 2013;
+inline constexpr UINT ID_FOLDER_REFRESH = 2014;
+inline constexpr UINT ID_FOLDER_BACK = 2015;
+inline constexpr UINT ID_FOLDER_FORWARD = 2016;
+inline constexpr UINT ID_FOLDER_NEW_FOLDER = 32958;
+inline constexpr UINT ID_FOLDER_OPEN_TEXT = 33040;
+inline constexpr UINT ID_FOLDER_BROWSE = 33039;
+inline constexpr UINT ID_FOLDER_EDIT = 32947;
+
 } // namespace program_ids

@@ -13,6 +13,7 @@
 #include "seams/SourceView.h"
 #include "shell/ChildFrame.h"
 #include "shell/CollectionDialogs.h"
+#include "shell/FolderPanes.h"
 #include "shell/MainApp.h"
 #include "web/views/AddOnViewClasses.h"
 #include "web/views/WebViewClasses.h"
@@ -65,6 +66,7 @@ void RegisterShellClasses(CMainApp& app) {
 
 void RegisterProgramClasses(CMainApp& app) {
     RegisterShellClasses(app);
+    RegisterFolderPanes(app);
     RegisterAnalysisClasses(app);
     RegisterWebViewClasses(app);
     RegisterAddOnViewClasses(app);

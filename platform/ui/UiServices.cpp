@@ -236,6 +236,18 @@ public:
                QDesktopServices::openUrl(QUrl(ToQString(target), QUrl::TolerantMode));
     }
 
+    bool OpenWithDefaultApplication(const CString& target) override {
+        if (!IsDefaultApplicationTarget(target)) {
+            return false;
+        }
+        if (target.GetAt(0) == '/') {
+            const QByteArray disk = QByteArray::fromStdString(platform::ToDiskPath(target));
+            return QDesktopServices::openUrl(
+                QUrl::fromEncoded("file://" + QUrl::toPercentEncoding(disk, "/")));
+        }
+        return QDesktopServices::openUrl(QUrl(ToQString(target), QUrl::StrictMode));
+    }
+
     bool StartProgram(const std::vector<CString>& arguments) override {
         if (arguments.empty()) {
             return false;
@@ -271,6 +283,19 @@ UiServices& DesktopUiServices() {
 
 bool IsExternalTarget(const CString& target) {
     for (const char* scheme : {"http:", "https:", "mailto:"}) {
+        const int length = static_cast<int>(std::char_traits<char>::length(scheme));
+        if (target.GetLength() > length && target.Left(length).CompareNoCase(scheme) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool IsDefaultApplicationTarget(const CString& target) {
+    if (target.GetAt(0) == '/') {
+        return true;
+    }
+    for (const char* scheme : {"smb://", "sftp://", "nfs://"}) {
         const int length = static_cast<int>(std::char_traits<char>::length(scheme));
         if (target.GetLength() > length && target.Left(length).CompareNoCase(scheme) == 0) {
             return true;

@@ -71,6 +71,9 @@ public:
     virtual void PrintPreview(QWidget* owner, const PrintJob& job) = 0;
     // Hands an http, https or mailto address to the desktop; anything else is refused (false).
     virtual bool OpenExternal(const CString& target) = 0;
+    // Opens a local path (absolute) or a file server's address ("smb://", "sftp://", "nfs://")
+    // with the desktop's default application; anything else is refused (false).
+    virtual bool OpenWithDefaultApplication(const CString& target) = 0;
     // Starts a program by argument vector (arguments[0] is the program), never through a shell;
     // false when it could not start.
     virtual bool StartProgram(const std::vector<CString>& arguments) = 0;
@@ -95,6 +98,9 @@ QStringList NameFiltersOf(const CString& filter);
 // True for the targets OpenExternal accepts: "http:", "https:" or "mailto:" (any case) followed
 // by something.
 bool IsExternalTarget(const CString& target);
+
+// True for the targets OpenWithDefaultApplication accepts.
+bool IsDefaultApplicationTarget(const CString& target);
 
 // A message box from any thread: a worker's question runs on the GUI thread and blocks only the
 // worker until the user answers.

@@ -161,6 +161,14 @@ bool ScriptedUiServices::OpenExternal(const CString& target) {
     return true;
 }
 
+bool ScriptedUiServices::OpenWithDefaultApplication(const CString& target) {
+    if (!IsDefaultApplicationTarget(target)) {
+        return false;
+    }
+    openedWithDefaultApplication.push_back(target);
+    return true;
+}
+
 bool ScriptedUiServices::StartProgram(const std::vector<CString>& arguments) {
     startedPrograms.push_back(arguments);
     return programsStart && !arguments.empty();

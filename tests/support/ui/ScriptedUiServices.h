@@ -58,8 +58,9 @@ public:
         CString proposal;
     };
     std::vector<TextAsked> textQuestions;
-    std::vector<CString> printedTitles; // prints and previews that ran their render
-    std::vector<CString> openedTargets; // external targets accepted
+    std::vector<CString> printedTitles;                // prints and previews that ran their render
+    std::vector<CString> openedTargets;                // external targets accepted
+    std::vector<CString> openedWithDefaultApplication; // local paths and server addresses
     std::vector<std::vector<CString>> startedPrograms;
     bool programsStart = true; // what StartProgram answers
 
@@ -75,6 +76,7 @@ public:
     bool PrintSetup(QWidget* owner) override;
     void PrintPreview(QWidget* owner, const PrintJob& job) override;
     bool OpenExternal(const CString& target) override;
+    bool OpenWithDefaultApplication(const CString& target) override;
     bool StartProgram(const std::vector<CString>& arguments) override;
     void DialogRunning(QDialog& dialog) override;
 
