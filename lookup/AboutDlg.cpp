@@ -45,7 +45,7 @@ CAboutDlg::CAboutDlg(CSkinManager& skins, QWidget* parent) : CSkinDialog(skins, 
         MakeControl<CLinkStatic>(client, 1008, "给作者发邮件", FromDialogUnits(18, 65, 49, 8));
     m_pHomeLink =
         MakeControl<CLinkStatic>(client, 1009, "访问作者主页", FromDialogUnits(105, 65, 49, 8));
-    client->setFixedSize(FromDialogUnits(0, 0, 193, 106).size());
+    resize(FromDialogUnits(0, 0, 193, 106).size());
 }
 
 bool CAboutDlg::OnInitDialog() {

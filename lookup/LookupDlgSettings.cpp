@@ -5,7 +5,6 @@
 #include "dictui/PropPageDict.h"
 #include "dictui/PropPageGroup.h"
 #include "dictui/SelectDictDialog.h"
-#include "dictui/StoreFailureBox.h"
 #include "dictui/TreePropSheet.h"
 #include "engine/stores/UserDictFile.h"
 #include "lookup/AboutDlg.h"
@@ -111,28 +110,14 @@ void CLookupDlg::OnSettings() {
 }
 
 void CLookupDlg::OnWordBook() {
-    CDictManager& manager = m_app.GetDictManager();
-    UiServices& services = UiServices::Current();
-    CSelectDictDialog select(&manager, this);
-    select.m_bMultiSelect = false;
-    select.ShowAllTypes(true);
-    select.m_filter.classes = {false, false, true};
-    if (select.DoModal() != IDOK || select.m_selectedNames.empty()) {
-        return;
-    }
-    CUserDictFile* store =
-        manager.FindUserDict(select.m_selectedNames.front(), CDictManager::kDirectionAny);
-    if (store == nullptr) {
-        return;
-    }
     // While the browser runs this thread holds the dictionary's lock, at which a local look-up
     // would wait: look-ups are dropped meanwhile.
     JoinWorker(m_lookUpWorker);
     BusyHold busy(m_bBusy);
-    if (!store->Lock()) {
-        const dictui::StoreFailure failure = dictui::FailureOf(*store);
-        store->Unlock(false);
-        ShowStoreFailure(this, services, failure, store->GetName());
+    CDictManager& manager = m_app.GetDictManager();
+    UiServices& services = UiServices::Current();
+    CUserDictFile* store = ChooseUserDictToBrowse(&manager, services, this);
+    if (store == nullptr) {
         return;
     }
     lookup::CDictBrowseDlg browser(m_app.GetSkinManager(), &manager, services, this);
