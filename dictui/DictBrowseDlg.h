@@ -31,6 +31,5 @@ protected:
     void OnCancel() override;
 
 private:
-    UiServices& m_services;
     DictBrowsePanel* m_pPanel;
 };

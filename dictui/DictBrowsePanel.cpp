@@ -220,3 +220,18 @@ bool DictBrowsePanel::eventFilter(QObject* watched, QEvent* event) {
     }
     return QWidget::eventFilter(watched, event);
 }
+
+bool DictBrowsePanel::ConfirmClose(QWidget* owner) {
+    if (!IsChanged()) {
+        return true;
+    }
+    switch (m_services.MessageBox(owner, Cp936Text("词典已经修改，是否保存?"), Cp936Text("提示"),
+                                  MB_ICONQUESTION | MB_YESNOCANCEL)) {
+    case IDCANCEL:
+        return false;
+    case IDYES:
+        return OnSave();
+    default:
+        return true;
+    }
+}

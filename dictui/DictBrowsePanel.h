@@ -35,6 +35,10 @@ public:
     void OnDelete();
     // Writes the changes; a failure shows its message and keeps the changes. True when saved.
     bool OnSave();
+    // The close box and Escape of a dialog hosting the panel: with unsaved changes asks
+    // "词典已经修改，是否保存?"; Yes saves (a failed save keeps the dialog), No drops the changes,
+    // Cancel keeps the dialog. True when the dialog may close.
+    bool ConfirmClose(QWidget* owner);
 
 signals:
     void titleChanged(const QString& title);

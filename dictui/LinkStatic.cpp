@@ -101,3 +101,17 @@ bool CLinkStatic::event(QEvent* event) {
     }
     return QLabel::event(event);
 }
+
+namespace dictui {
+
+void Aim(CLinkStatic* link, const char* target) {
+    constexpr COLORREF kToolTipBack = 0;        // black
+    constexpr COLORREF kToolTipText = 0x00FF00; // green
+    link->SetURL(target);
+    link->EnableToolTip(true);
+    link->SetToolTipText(FromQString(link->text()) + " (" + target + ")");
+    link->SetToolTipBkColor(kToolTipBack);
+    link->SetToolTipTextColor(kToolTipText);
+}
+
+} // namespace dictui

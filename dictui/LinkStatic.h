@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/base/ColorRef.h"
 #include "platform/base/CString.h"
+#include "platform/base/ColorRef.h"
 
 #include <QLabel>
 
@@ -52,3 +52,11 @@ private:
     COLORREF m_crLink = RGB(0, 0, 255);
     COLORREF m_crVisited = RGB(5, 34, 143);
 };
+
+namespace dictui {
+
+// Points an about box's link at target, with a tooltip of the link's text followed by the target
+// in parentheses, green on black.
+void Aim(CLinkStatic* link, const char* target);
+
+} // namespace dictui

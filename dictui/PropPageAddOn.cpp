@@ -21,23 +21,12 @@
 
 namespace {
 
-constexpr int kNewId = 1103;
-constexpr int kDeleteId = 1104;
-constexpr int kEditId = 1105;
-constexpr int kUpId = 1106;
-constexpr int kDownId = 1107;
-constexpr int kListId = 1108;
 constexpr int kNameId = 1109;
 constexpr int kURLId = 1110;
 constexpr int kIconId = 1111;
 constexpr int kDescriptionId = 1112;
 constexpr int kBrowseURLId = 1113;
 constexpr int kBrowseIconId = 1114;
-
-// Whether a row's state image says ticked (image 2); no image counts as not ticked.
-bool Ticked(unsigned state) {
-    return ((state & LVIS_STATEIMAGEMASK) >> 12) == 2;
-}
 
 } // namespace
 
@@ -110,134 +99,27 @@ void CDlgAddOnSetting::OnOK() {
 }
 
 CPropPageAddOn::CPropPageAddOn(const CString& installFolder, UiServices& services)
-    : CPropertyPage(Cp936Text("插件管理")), m_strInstallFolder(installFolder), m_services(services),
-      m_pList(new CListCtrl(this)) {
-    SetControlId(m_pList, kListId);
-    m_pList->SetSingleSelection(true);
-    connect(m_pList, &CListCtrl::itemChanged, this,
-            [this](const NMLISTVIEW& change) { OnItemChanged(change); });
-    auto* buttons = new QHBoxLayout;
-    const std::pair<int, const char*> kButtons[] = {{kNewId, "新建"},
-                                                    {kDeleteId, "删除"},
-                                                    {kEditId, "属性"},
-                                                    {kUpId, "上移"},
-                                                    {kDownId, "下移"}};
-    for (const auto& [id, text] : kButtons) {
-        buttons->addWidget(CreateDlgButton(this, id, text));
-    }
-    buttons->addStretch();
-    const auto onClicked = [this](int id, std::function<void()> handler) {
-        connect(qobject_cast<QPushButton*>(GetDlgItem(id)), &QPushButton::clicked, this,
-                std::move(handler));
-    };
-    onClicked(kNewId, [this] { OnNewAddOn(); });
-    onClicked(kDeleteId, [this] { OnDeleteAddOn(); });
-    onClicked(kEditId, [this] { OnEditAddOn(); });
-    onClicked(kUpId, [this] { OnMove(-1); });
-    onClicked(kDownId, [this] { OnMove(1); });
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(m_pList);
-    layout->addLayout(buttons);
+    : CRecordListPage(Cp936Text("插件管理"), m_addOns,
+                      {{"插件名", 150}, {"插件地址", 100}, {"插件图标", 100}, {"描述", 100}},
+                      FillNotice::UsedMarksChanged),
+      m_strInstallFolder(installFolder), m_services(services) {}
+
+std::vector<CString> CPropPageAddOn::RowTexts(const CAddOnRecord& addOn) const {
+    return {addOn.m_strName, addOn.m_strURL, addOn.m_strIcon, addOn.m_strDescription};
 }
 
-bool CPropPageAddOn::OnInitDialog() {
-    CPropertyPage::OnInitDialog();
-    if (m_pList->GetColumnCount() == 0) {
-        m_pList->InsertColumn(0, Cp936Text("插件名"), LVCFMT_LEFT, 150);
-        m_pList->InsertColumn(1, Cp936Text("插件地址"), LVCFMT_LEFT, 100);
-        m_pList->InsertColumn(2, Cp936Text("插件图标"), LVCFMT_LEFT, 100);
-        m_pList->InsertColumn(3, Cp936Text("描述"), LVCFMT_LEFT, 100);
-    }
-    m_pList->SetExtendedStyle(LVS_EX_FULLROWSELECT | LVS_EX_CHECKBOXES);
-    FillList();
-    return true;
-}
-
-void CPropPageAddOn::FillList() {
-    m_pList->DeleteAllItems();
-    for (size_t index = 0; index < m_addOns.size(); ++index) {
-        const CAddOnRecord& addOn = *m_addOns[index];
-        const int row = m_pList->InsertItem(static_cast<int>(index), addOn.m_strName);
-        m_pList->SetItemText(row, 1, addOn.m_strURL);
-        m_pList->SetItemText(row, 2, addOn.m_strIcon);
-        m_pList->SetItemText(row, 3, addOn.m_strDescription);
-        m_pList->SetItemData(row, reinterpret_cast<std::uintptr_t>(&addOn));
-        m_pList->SetCheck(row, addOn.m_bUsed != 0);
-    }
-}
-
-void CPropPageAddOn::OnItemChanged(const NMLISTVIEW& change) {
-    if ((change.uChanged & LVIF_STATE) == 0 || change.iItem < 0 ||
-        change.iItem >= static_cast<int>(m_addOns.size())) {
-        return;
-    }
-    const bool ticked = Ticked(change.uNewState);
-    if (ticked != Ticked(change.uOldState)) {
-        m_addOns[static_cast<size_t>(change.iItem)]->m_bUsed = ticked ? 1 : 0;
-        m_bChanged = true;
-    }
-}
-
-int CPropPageAddOn::SelectedRow() const {
-    const std::vector<int> rows = m_pList->GetSelectedRows();
-    return rows.empty() ? -1 : rows.front();
-}
-
-void CPropPageAddOn::OnNewAddOn() {
-    CDlgAddOnSetting dialog(m_strInstallFolder, m_services, this);
-    if (dialog.DoModal() != IDOK) {
-        return;
-    }
-    auto addOn = std::make_unique<CAddOnRecord>();
-    addOn->m_strName = dialog.m_strName;
-    addOn->m_strURL = dialog.m_strURL;
-    addOn->m_strIcon = dialog.m_strIcon;
-    addOn->m_strDescription = dialog.m_strDescription;
-    addOn->m_bUsed = 1;
-    m_addOns.push_back(std::move(addOn));
-    m_bChanged = true;
-    FillList();
-}
-
-void CPropPageAddOn::OnDeleteAddOn() {
-    const int row = SelectedRow();
-    if (row < 0) {
-        return;
-    }
-    m_addOns.erase(m_addOns.begin() + row);
-    m_bChanged = true;
-    FillList();
-}
-
-void CPropPageAddOn::OnEditAddOn() {
-    const int row = SelectedRow();
-    if (row < 0) {
-        return;
-    }
-    CAddOnRecord& addOn = *m_addOns[static_cast<size_t>(row)];
+bool CPropPageAddOn::RunEditor(CAddOnRecord& addOn) {
     CDlgAddOnSetting dialog(m_strInstallFolder, m_services, this);
     dialog.m_strName = addOn.m_strName;
     dialog.m_strURL = addOn.m_strURL;
     dialog.m_strIcon = addOn.m_strIcon;
     dialog.m_strDescription = addOn.m_strDescription;
     if (dialog.DoModal() != IDOK) {
-        return;
+        return false;
     }
     addOn.m_strName = dialog.m_strName;
     addOn.m_strURL = dialog.m_strURL;
     addOn.m_strIcon = dialog.m_strIcon;
     addOn.m_strDescription = dialog.m_strDescription;
-    m_bChanged = true;
-    FillList();
-}
-
-void CPropPageAddOn::OnMove(int step) {
-    const int row = SelectedRow();
-    const int target = row + step;
-    if (row < 0 || target < 0 || target >= static_cast<int>(m_addOns.size())) {
-        return;
-    }
-    std::swap(m_addOns[static_cast<size_t>(row)], m_addOns[static_cast<size_t>(target)]);
-    m_bChanged = true;
-    FillList();
+    return true;
 }

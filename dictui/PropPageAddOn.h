@@ -1,13 +1,12 @@
 #pragma once
 
+#include "dictui/RecordListPage.h"
 #include "engine/config/DictOptions.h"
 #include "platform/base/CString.h"
 #include "platform/ui/CDialog.h"
 #include "platform/ui/CPropertySheet.h"
 
-class CListCtrl;
 class UiServices;
-struct NMLISTVIEW;
 
 // "插件": one add-on's name (edit 1109), page address (1110, "浏览" 1113), icon file (1111, "浏览"
 // 1114) and description (1112, several lines). OK refuses an empty name or address with
@@ -37,30 +36,19 @@ private:
 // "插件管理": edits copies of the add-ons (list 1108 with check boxes for "used"): 1103 "新建",
 // 1104 "删除", 1105 "属性", 1106 "上移", 1107 "下移". m_bChanged tells the host whether to take the
 // list back after OK; filling the list with a used add-on already sets it.
-class CPropPageAddOn : public CPropertyPage {
+class CPropPageAddOn : public CRecordListPage<CAddOnRecord> {
     Q_OBJECT
 
 public:
     CPropPageAddOn(const CString& installFolder, UiServices& services);
 
-    CListCtrl* GetList() const { return m_pList; }
-
     CAddOnArray m_addOns; // filled by the host with copies before the sheet runs
-    bool m_bChanged = false;
 
 protected:
-    bool OnInitDialog() override;
+    std::vector<CString> RowTexts(const CAddOnRecord& addOn) const override;
+    bool RunEditor(CAddOnRecord& addOn) override;
 
 private:
-    void FillList();
-    int SelectedRow() const;
-    void OnItemChanged(const NMLISTVIEW& change);
-    void OnNewAddOn();
-    void OnDeleteAddOn();
-    void OnEditAddOn();
-    void OnMove(int step);
-
     CString m_strInstallFolder;
     UiServices& m_services;
-    CListCtrl* m_pList;
 };

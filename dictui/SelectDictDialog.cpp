@@ -1,5 +1,8 @@
 #include "dictui/SelectDictDialog.h"
 
+#include "dictui/StoreFailureBox.h"
+#include "engine/manager/DictManager.h"
+#include "engine/stores/UserDictFile.h"
 #include "platform/base/Utf8Text.h"
 #include "platform/ui/CListCtrl.h"
 #include "platform/ui/DlgItem.h"
@@ -85,4 +88,26 @@ bool CSelectDictDialog::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return CDialog::eventFilter(watched, event);
+}
+
+CUserDictFile* ChooseUserDictToBrowse(CDictManager* manager, UiServices& services, QWidget* owner) {
+    CSelectDictDialog select(manager, owner);
+    select.m_bMultiSelect = false;
+    select.ShowAllTypes(true);
+    select.m_filter.classes = {false, false, true};
+    if (select.DoModal() != IDOK || select.m_selectedNames.empty()) {
+        return nullptr;
+    }
+    CUserDictFile* store =
+        manager->FindUserDict(select.m_selectedNames.front(), CDictManager::kDirectionAny);
+    if (store == nullptr) {
+        return nullptr;
+    }
+    if (!store->Lock()) {
+        const dictui::StoreFailure failure = dictui::FailureOf(*store);
+        store->Unlock(false);
+        ShowStoreFailure(owner, services, failure, store->GetName());
+        return nullptr;
+    }
+    return store;
 }

@@ -8,6 +8,8 @@
 
 class CDictManager;
 class CListCtrl;
+class CUserDictFile;
+class UiServices;
 
 // "选择词典": picks dictionaries of the manager from a list (control 1008) filtered by class and
 // type, one (single choice) or several with check boxes. After IDOK the names are in
@@ -39,3 +41,8 @@ private:
     CDictManager* m_pManager;
     CListCtrl* m_pList;
 };
+
+// The dictionary browser's start in both programs: the user picks one user dictionary, which is
+// then locked for browsing. Null when nothing was chosen, the dictionary is gone, or the lock
+// failed (its message shown).
+CUserDictFile* ChooseUserDictToBrowse(CDictManager* manager, UiServices& services, QWidget* owner);

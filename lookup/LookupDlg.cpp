@@ -60,6 +60,9 @@ CLookupDlg::CLookupDlg(CLookupApp& app, std::unique_ptr<TrayHost> trayHost)
 
     MapCommand(ID_APP_EXIT, [this] { DestroyWindow(); });
     MapCommand(ID_HELP, &CLookupDlg::OnHelp);
+    MapCommand(ID_APP_ABOUT, &CLookupDlg::OnAbout);
+    MapCommand(ID_SETTINGS, &CLookupDlg::OnSettings);
+    MapCommand(ID_WORD_BOOK, &CLookupDlg::OnWordBook);
     MapCommand(ID_LAUNCH_MAIN_PROGRAM, &CLookupDlg::OnLaunchMainProgram);
     MapCommand(ID_SHOW_HIDE, &CLookupDlg::OnShowHide);
     MapCommandRange(ID_CAPTURE_OFF, ID_CAPTURE_SHIFT, &CLookupDlg::OnCaptureMode);

@@ -146,6 +146,12 @@ private:
     void OnCaptureMode(UINT id);
     void OnToggleCapture(UINT id);
     void SaveCaptureOptions();
+    // The dialogs of the main dialog (LookupDlgSettings.cpp): the about box (32775 and the system
+    // menu's 16), the settings sheet (32779) and the word book (32806), which run with the busy
+    // flag held.
+    void OnAbout();
+    void OnSettings();
+    void OnWordBook();
     // Menu 129 also carries the tray menu's capture popup while there is no tray.
     void UpdateMainMenu();
     void SavePlacement();

@@ -2,7 +2,6 @@
 
 #include "dictui/LinkStatic.h"
 #include "platform/ui/DlgItem.h"
-#include "platform/ui/WidgetText.h"
 #include "shell/SplashDialog.h"
 #include "suite/WebAddresses.h"
 
@@ -23,24 +22,12 @@ constexpr const char* kDataCredits = "词典数据来源：\n"
                                      "SCOWL 英式拼写词表（SCOWL 许可证）\n"
                                      "许可证全文见安装目录中的 *-LICENSE 文件。";
 
-constexpr COLORREF kToolTipBack = 0;        // black
-constexpr COLORREF kToolTipText = 0x00FF00; // green
-
 template <class Label>
 Label* MakeLabel(QWidget* parent, int id, const char* text) {
     auto* label = new Label(parent);
     SetControlId(label, id);
     label->setText(QString::fromUtf8(text));
     return label;
-}
-
-// The link's target, and a tooltip of its text followed by the target in parentheses.
-void Aim(CLinkStatic* link, const char* target) {
-    link->SetURL(target);
-    link->EnableToolTip(true);
-    link->SetToolTipText(FromQString(link->text()) + " (" + target + ")");
-    link->SetToolTipBkColor(kToolTipBack);
-    link->SetToolTipTextColor(kToolTipText);
 }
 
 } // namespace
@@ -79,8 +66,8 @@ CAboutDlg::CAboutDlg(QWidget* parent)
 bool CAboutDlg::OnInitDialog() {
     CDialog::OnInitDialog();
     m_pVersion->setText(QString::fromUtf8("版本:") + QString::fromUtf8(kProgramVersion));
-    Aim(m_pMailLink, suite_web::kMailAddress);
-    Aim(m_pHomeLink, suite_web::kHomePage);
+    dictui::Aim(m_pMailLink, suite_web::kMailAddress);
+    dictui::Aim(m_pHomeLink, suite_web::kHomePage);
     return true;
 }
 

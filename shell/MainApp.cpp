@@ -4,7 +4,6 @@
 #include "dictui/DictBrowseDlg.h"
 #include "dictui/DictWordEntryAddDlg.h"
 #include "dictui/SelectDictDialog.h"
-#include "dictui/StoreFailureBox.h"
 #include "engine/stores/UserDictFile.h"
 #include "engine/support/FontInstaller.h"
 #include "engine/support/TextFileIO.h"
@@ -381,23 +380,10 @@ void CMainApp::OnBrowseDictionary() {
                                          Cp936Text("提示"), MB_ICONWARNING);
         return;
     }
-    CSelectDictDialog select(&m_dictManager, GetMainWnd());
-    select.m_bMultiSelect = false;
-    select.ShowAllTypes(true);
-    select.m_filter.classes = {false, false, true};
-    if (select.DoModal() != IDOK || select.m_selectedNames.empty()) {
-        return;
-    }
-    CUserDictFile* store =
-        m_dictManager.FindUserDict(select.m_selectedNames.front(), CDictManager::kDirectionAny);
-    if (store == nullptr) {
-        return;
-    }
     // The browser runs only on a store this program holds; the lock stays until it closes.
-    if (!store->Lock()) {
-        const dictui::StoreFailure failure = dictui::FailureOf(*store);
-        store->Unlock(false);
-        ShowStoreFailure(GetMainWnd(), UiServices::Current(), failure, store->GetName());
+    CUserDictFile* store =
+        ChooseUserDictToBrowse(&m_dictManager, UiServices::Current(), GetMainWnd());
+    if (store == nullptr) {
         return;
     }
     CDictBrowseDlg browser(&m_dictManager, UiServices::Current(), GetMainWnd());

@@ -6,6 +6,8 @@ namespace suite_web {
 // The About box's two links: our mail address and our home page.
 inline constexpr const char* kMailAddress = "mailto:quorin@harvo.example";
 inline constexpr const char* kHomePage = "https://www.harvo.example/quorin/";
+// The look-up program's About box names both in its copyright line.
+inline constexpr const char* kCopyrightLine = "Copyright (C) harvo.example";
 // Help topics (a topic list of our forum), command 32868.
 inline constexpr const char* kHelpPage = "https://www.harvo.example/forum/help.htm";
 // More dictionaries to download, command 33051.

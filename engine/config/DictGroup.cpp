@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr const char* kRootName = "GroupList";
+constexpr const char* kRootName = kGroupRootName;
 
 bool IsNamed(const CXML& element, const char* name) {
     return element.GetName().CompareNoCase(name) == 0;
@@ -20,9 +20,13 @@ const CRuntimeClass CGroupRegistEx::runtimeClass("CGroupRegistEx", VERSIONABLE_S
 void ReadGroupFile(const CString& path, CDictGroupArray& groups, const XmlWarningSink& warn) {
     groups.clear();
     CXML root;
-    if (!root.ParseFile(path, kRootName, warn)) {
-        return;
+    if (root.ParseFile(path, kRootName, warn)) {
+        ReadGroupRoot(root, groups);
     }
+}
+
+void ReadGroupRoot(const CXML& root, CDictGroupArray& groups) {
+    groups.clear();
     for (int i = 0; i < root.GetChildCount(); ++i) {
         const CXML& element = *root.GetChild(i);
         if (!IsNamed(element, "Group")) {
@@ -43,14 +47,19 @@ void ReadGroupFile(const CString& path, CDictGroupArray& groups, const XmlWarnin
     }
 }
 
-platform::IoStatus WriteGroupFile(const CString& path, CDictGroupArray& groups) {
-    CXML root(kRootName);
+void NumberGroups(CDictGroupArray& groups) {
     for (std::size_t i = 0; i < groups.size(); ++i) {
-        CDictGroup& group = *groups[i];
-        group.m_nIndex = static_cast<std::int32_t>(i);
+        groups[i]->m_nIndex = static_cast<std::int32_t>(i);
+    }
+}
+
+std::unique_ptr<CXML> BuildGroupRoot(const CDictGroupArray& groups) {
+    auto root = std::make_unique<CXML>(kRootName);
+    for (std::size_t i = 0; i < groups.size(); ++i) {
+        const CDictGroup& group = *groups[i];
         auto element = std::make_unique<CXML>("Group");
         element->SetAttribute("Name", group.m_strName);
-        element->SetAttributeInt("Index", group.m_nIndex);
+        element->SetAttributeInt("Index", static_cast<int>(i));
         element->SetAttributeInt("Type", group.m_nType);
         element->SetAttribute("Describe", group.m_strDescription);
         for (const CString& dictName : group.m_dictNames) {
@@ -58,9 +67,14 @@ platform::IoStatus WriteGroupFile(const CString& path, CDictGroupArray& groups) 
             dict->SetAttribute("Name", dictName);
             element->AddChildSorted(std::move(dict));
         }
-        root.AddChildSorted(std::move(element));
+        root->AddChildSorted(std::move(element));
     }
+    return root;
+}
+
+platform::IoStatus WriteGroupFile(const CString& path, CDictGroupArray& groups) {
+    NumberGroups(groups);
     CString document;
-    root.Write(document, -1);
+    BuildGroupRoot(groups)->Write(document, -1);
     return platform::ReplaceFileAtomically(path, document.view());
 }

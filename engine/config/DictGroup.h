@@ -52,5 +52,13 @@ using CDictGroupArray = std::vector<std::unique_ptr<CDictGroup>>;
 // Reads the groups of "group.cfg" at path into groups (emptied first); a missing or unreadable
 // file leaves the list empty, and parser warnings go to warn.
 void ReadGroupFile(const CString& path, CDictGroupArray& groups, const XmlWarningSink& warn);
+// The root element of "group.cfg".
+inline constexpr const char* kGroupRootName = "GroupList";
+// The groups of a parsed root into groups (emptied first).
+void ReadGroupRoot(const CXML& root, CDictGroupArray& groups);
+// Sets each group's index to its position.
+void NumberGroups(CDictGroupArray& groups);
+// The tree that WriteGroupFile writes: each group's "Index" is its position.
+std::unique_ptr<CXML> BuildGroupRoot(const CDictGroupArray& groups);
 // Writes groups to path by atomic replace, renumbering each group's index to its position.
 platform::IoStatus WriteGroupFile(const CString& path, CDictGroupArray& groups);

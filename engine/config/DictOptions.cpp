@@ -19,7 +19,7 @@ constexpr const char* kDefaultQuorinFileName = "quorin.exe";
 constexpr const char* kDefaultTambelFileName = "tambel.exe";
 
 // The root element of the main configuration file and the version it is written with.
-constexpr const char* kRootName = "QUORIN";
+constexpr const char* kRootName = kConfigRootName;
 constexpr float kFileVersion = 1.0F;
 
 // The flags of the "Option" element, stored "true" or "false".
@@ -351,11 +351,11 @@ void ReadConfigRoot(const CXML& root, CDictOptions& options, const ConfigOthersT
     }
 }
 
-platform::IoStatus WriteConfigFile(const CString& path, const CDictOptions& options,
-                                   const ConfigOthersTexts& others) {
-    CXML root(kRootName);
-    root.SetAttributeFloat("Version", kFileVersion);
-    root.AddChildSorted(BuildOptionElement(options));
+std::unique_ptr<CXML> BuildConfigRoot(const CDictOptions& options,
+                                      const ConfigOthersTexts& others) {
+    auto root = std::make_unique<CXML>(kRootName);
+    root->SetAttributeFloat("Version", kFileVersion);
+    root->AddChildSorted(BuildOptionElement(options));
 
     auto element = std::make_unique<CXML>("Others");
     for (const ByteFlagKey& flag : kOthersFlags) {
@@ -365,9 +365,13 @@ platform::IoStatus WriteConfigFile(const CString& path, const CDictOptions& opti
     for (const OthersTextKey& text : kOthersTexts) {
         element->SetAttribute(text.key, *(others.*text.field));
     }
-    root.AddChildSorted(std::move(element));
+    root->AddChildSorted(std::move(element));
+    return root;
+}
 
+platform::IoStatus WriteConfigFile(const CString& path, const CDictOptions& options,
+                                   const ConfigOthersTexts& others) {
     CString document;
-    root.Write(document, -1);
+    BuildConfigRoot(options, others)->Write(document, -1);
     return platform::ReplaceFileAtomically(path, document.view());
 }

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "engine/config/CharFormat.h"
-#include "platform/base/ColorRef.h"
 #include "engine/config/XML.h"
 #include "platform/base/CString.h"
+#include "platform/base/ColorRef.h"
 #include "platform/base/IoStatus.h"
 
 #include <cstdint>
@@ -136,6 +136,10 @@ bool ReadConfigFile(const CString& path, CDictOptions& options, const ConfigOthe
                     const XmlWarningSink& warn);
 // Reads the "Option" and "Others" elements of a parsed root.
 void ReadConfigRoot(const CXML& root, CDictOptions& options, const ConfigOthersTexts& others);
+// The root element of the main configuration file.
+inline constexpr const char* kConfigRootName = "QUORIN";
+// The tree that WriteConfigFile writes.
+std::unique_ptr<CXML> BuildConfigRoot(const CDictOptions& options, const ConfigOthersTexts& others);
 // Writes options and others to path by atomic replace.
 platform::IoStatus WriteConfigFile(const CString& path, const CDictOptions& options,
                                    const ConfigOthersTexts& others);

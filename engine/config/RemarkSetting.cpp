@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr const char* kRootName = "RemarkList";
+constexpr const char* kRootName = kRemarkRootName;
 
 // The flags of a setting, stored "true" or "false".
 struct FlagKey {
@@ -63,8 +63,8 @@ void ReadRemarkFile(const CString& path, CRemarkSettingArray& settings,
     }
 }
 
-platform::IoStatus WriteRemarkFile(const CString& path, const CRemarkSettingArray& settings) {
-    CXML root(kRootName);
+std::unique_ptr<CXML> BuildRemarkRoot(const CRemarkSettingArray& settings) {
+    auto root = std::make_unique<CXML>(kRootName);
     for (const auto& setting : settings) {
         auto element = std::make_unique<CXML>("Remark");
         element->SetAttribute("Name", setting->m_strName);
@@ -75,9 +75,13 @@ platform::IoStatus WriteRemarkFile(const CString& path, const CRemarkSettingArra
         for (const IntKey& number : kInts) {
             element->SetAttributeInt(number.key, setting.get()->*number.field);
         }
-        root.AddChildSorted(std::move(element));
+        root->AddChildSorted(std::move(element));
     }
+    return root;
+}
+
+platform::IoStatus WriteRemarkFile(const CString& path, const CRemarkSettingArray& settings) {
     CString document;
-    root.Write(document, -1);
+    BuildRemarkRoot(settings)->Write(document, -1);
     return platform::ReplaceFileAtomically(path, document.view());
 }

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/base/ColorRef.h"
 #include "engine/config/XML.h"
 #include "platform/base/CString.h"
+#include "platform/base/ColorRef.h"
 #include "platform/base/IoStatus.h"
 
 #include <cstdint>
@@ -36,5 +36,9 @@ using CRemarkSettingArray = std::vector<std::unique_ptr<CRemarkSetting>>;
 // from the file: a missing attribute gives "", false or 0, not the constructor's value. A missing
 // or unreadable file leaves the list empty; parser warnings go to warn.
 void ReadRemarkFile(const CString& path, CRemarkSettingArray& settings, const XmlWarningSink& warn);
+// The root element of "remark.cfg".
+inline constexpr const char* kRemarkRootName = "RemarkList";
+// The tree that WriteRemarkFile writes.
+std::unique_ptr<CXML> BuildRemarkRoot(const CRemarkSettingArray& settings);
 // Writes settings to path by atomic replace.
 platform::IoStatus WriteRemarkFile(const CString& path, const CRemarkSettingArray& settings);

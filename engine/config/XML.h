@@ -88,6 +88,11 @@ public:
     void SetAttribute(const CString& name, const CString& value);
     // The value, or "" when the attribute is absent.
     CString GetAttribute(const CString& name) const;
+    // The attributes in the order of their names: index 0..GetAttributeCount()-1.
+    int GetAttributeCount() const { return static_cast<int>(m_attributes.size()); }
+    const CAttribute& GetAttributeAt(int index) const {
+        return *m_attributes[static_cast<std::size_t>(index)];
+    }
     CString GetAttributeString(const CString& name) const { return GetAttribute(name); }
 
     // "true" for non-zero, else "false"; reads true only for "true" in any case.

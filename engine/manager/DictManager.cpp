@@ -66,5 +66,9 @@ bool CDictManager::SetInstallFolder(const CString& folder, const CString& config
     m_strConfigPath = m_strInstallFolder + configFileName;
     m_strGroupPath = m_strInstallFolder + kGroupFile;
     m_strRemarkPath = m_strInstallFolder + kRemarkFile;
+    // The files of this installation have not been read yet: nothing to merge against.
+    m_configBase.Empty();
+    m_groupBase.Empty();
+    m_remarkBase.Empty();
     return true;
 }

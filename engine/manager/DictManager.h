@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/config/ConfigSave.h"
 #include "engine/config/DictGroup.h"
 #include "engine/config/DictOptions.h"
 #include "engine/config/RemarkSetting.h"
@@ -91,12 +92,20 @@ public:
     // the options as they were; warn receives the reader's warnings about malformed tags.
     void LoadConfig(const XmlWarningSink& warn = {});
     void ReadOptions(const CXML& root);
-    // Rewrites the whole file (atomically: the old file stays when writing fails).
-    platform::IoStatus SaveOptions();
+    // The saves of the three configuration files write only what changed since the file was
+    // last read or written, merged with what other programs saved meanwhile, under the lock
+    // "cfg.lock" of the installation folder (engine/config/ConfigSave.h). When the result says
+    // others' changes came in, memory holds the merged file: group pointers taken before are
+    // invalid then, so callers resolve them after saving.
+    ConfigSaveResult SaveOptions();
+    // How long a save waits for another program's hold on "cfg.lock" (kConfigLockWaitMs unless
+    // set).
+    void SetConfigLockWait(int milliseconds) { m_configLockWaitMs = milliseconds; }
+    static constexpr int kConfigLockWaitMs = 3000;
 
     // Dictionary groups ("group.cfg").
     void LoadGroups(const XmlWarningSink& warn = {});
-    platform::IoStatus SaveGroups();
+    ConfigSaveResult SaveGroups();
     void ClearGroups();
     // The first group whose name equals name ignoring case, or null.
     CDictGroup* FindGroup(const CString& name) const;
@@ -110,7 +119,7 @@ public:
 
     // Annotation settings ("remark.cfg").
     void LoadRemarkSettings(const XmlWarningSink& warn = {});
-    platform::IoStatus SaveRemarkSettings();
+    ConfigSaveResult SaveRemarkSettings();
     void ClearRemarkSettings();
     // Replaces the destination's settings by copies of the source's.
     static void CopyRemarkSettings(const CRemarkSettingArray& source,
@@ -404,6 +413,15 @@ private:
     void ReportUnloadedFile(const CString& path);
     // Where the texts of the configuration file's "Others" element live in this manager.
     ConfigOthersTexts OthersTexts();
+    // The save of one configuration file of the installation.
+    ConfigFileSave ConfigSaveOf(const CString& path, const char* rootName, ConfigUnits units) const;
+
+    // The written form of each configuration file as last read or written: what a save merges
+    // against.
+    CString m_configBase;
+    CString m_groupBase;
+    CString m_remarkBase;
+    int m_configLockWaitMs = kConfigLockWaitMs;
 
     CString m_strAttachError;                    // why attaching failed; empty when it succeeded
     std::vector<StartUpProblem> m_startUpReport; // of the last LoadEnvironment

@@ -42,8 +42,20 @@ void CDictManager::ParseGroupListFrom(const CString& names, CDictGroupPtrArray& 
 
 void CDictManager::LoadGroups(const XmlWarningSink& warn) {
     ReadGroupFile(m_strGroupPath, m_groups, warn);
+    m_groupBase = WrittenConfigText(*BuildGroupRoot(m_groups));
 }
 
-platform::IoStatus CDictManager::SaveGroups() {
-    return WriteGroupFile(m_strGroupPath, m_groups);
+ConfigSaveResult CDictManager::SaveGroups() {
+    std::unique_ptr<CXML> merged;
+    ConfigSaveResult result =
+        SaveConfigFile(ConfigSaveOf(m_strGroupPath, kGroupRootName, ConfigUnits::GroupsByName),
+                       BuildGroupRoot(m_groups), m_groupBase, merged);
+    if (merged) {
+        if (result.othersChanged) {
+            ReadGroupRoot(*merged, m_groups);
+        }
+        NumberGroups(m_groups);
+        m_groupBase = WrittenConfigText(*BuildGroupRoot(m_groups));
+    }
+    return result;
 }

@@ -34,8 +34,17 @@ int CDictManager::GetRemarkGroupsOf(CDictGroupPtrArray& groups,
 
 void CDictManager::LoadRemarkSettings(const XmlWarningSink& warn) {
     ReadRemarkFile(m_strRemarkPath, m_remarkSettings, warn);
+    m_remarkBase = WrittenConfigText(*BuildRemarkRoot(m_remarkSettings));
 }
 
-platform::IoStatus CDictManager::SaveRemarkSettings() {
-    return WriteRemarkFile(m_strRemarkPath, m_remarkSettings);
+// The list's order carries meaning, so the whole file is one unit: nothing of others' comes in.
+ConfigSaveResult CDictManager::SaveRemarkSettings() {
+    std::unique_ptr<CXML> merged;
+    ConfigSaveResult result =
+        SaveConfigFile(ConfigSaveOf(m_strRemarkPath, kRemarkRootName, ConfigUnits::WholeFile),
+                       BuildRemarkRoot(m_remarkSettings), m_remarkBase, merged);
+    if (merged) {
+        m_remarkBase = WrittenConfigText(*merged);
+    }
+    return result;
 }

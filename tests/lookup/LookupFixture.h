@@ -61,7 +61,7 @@ public:
     void AddToHistory(const CString& text) override { history.push_back(text); }
     void UpdateNavButtons() override { ++navUpdates; }
     void FocusWordBox() override {}
-    void FillSourceList() override {}
+    void FillSourceList() override { ++sourceListFills; }
 
     WidthRecorder* widget = new WidthRecorder; // the dialog's child once handed in
     int source = 1001;
@@ -70,6 +70,7 @@ public:
     CString word;
     std::vector<CString> history;
     int navUpdates = 0;
+    int sourceListFills = 0;
 };
 
 // Result views whose local look-up waits until the test lets it finish (or it is cancelled).
