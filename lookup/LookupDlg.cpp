@@ -3,10 +3,13 @@
 #include "dictui/DictWordEntryAddDlg.h"
 #include "dictui/LinkStatic.h"
 #include "lookup/CommandIds.h"
+#include "lookup/GetWordDlg.h"
 #include "lookup/LookupApp.h"
 #include "lookup/LookupPanels.h"
 #include "lookup/LookupResources.h"
 #include "lookup/TrayIcon.h"
+#include "lookup/capture/CaptureBinding.h"
+#include "lookup/capture/PointerProbe.h"
 #include "lookup/core/SpeakWord.h"
 #include "lookup/core/WindowPlacement.h"
 #include "platform/base/Path.h"
@@ -92,6 +95,7 @@ bool CLookupDlg::CreateWindow() {
     if (QMenu* mainMenu = m_commandBars.Menu(IDR_MAIN_MENU)) {
         connect(mainMenu, &QMenu::aboutToShow, this, &CLookupDlg::UpdateMainMenu);
     }
+    StartCaptureEngine();
     if (CDictWordEntryAddDlg* addWord = m_app.GetAddWordDlg()) {
         addWord->Create(this);
     }
