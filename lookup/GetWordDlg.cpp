@@ -1,6 +1,7 @@
 #include "lookup/GetWordDlg.h"
 
 #include "engine/manager/DictManager.h"
+#include "engine/words/WordEntry.h"
 #include "lookup/LookupApp.h"
 #include "lookup/LookupDlg.h"
 #include "lookup/core/SpeakWord.h"
@@ -115,8 +116,8 @@ void CGetWordDlg::LayOut() {
     const QSize headword = MeasureLines(metrics, DisplayText(m_strHeadword));
     m_rcHeadword = QRect(kLineLeft, y + kGap, headword.width(), headword.height());
     if (!m_strPhonetic.IsEmpty()) {
-        const QSize size =
-            MeasureLines(phonetic, QLatin1Char('[') + DisplayText(m_strPhonetic) + QLatin1Char(']'));
+        const QSize size = MeasureLines(phonetic, QLatin1Char('[') + DisplayText(m_strPhonetic) +
+                                                      QLatin1Char(']'));
         m_rcPhonetic = QRect(m_rcHeadword.x() + m_rcHeadword.width() + kPhoneticGap,
                              m_rcHeadword.y(), size.width(), size.height());
     } else {
@@ -204,8 +205,8 @@ void CGetWordDlg::OnAddToDictionary() {
     CWordEntryEx entry;
     entry.m_strWord = word;
     const std::int32_t direction = HasHighByte(word) ? 1 : 0;
-    if (manager.LookUpWord(entry, manager.m_options.DictIntelligentize != 0, nullptr, direction,
-                           4, 3)) {
+    if (manager.LookUpWord(entry, manager.m_options.DictIntelligentize != 0, nullptr, direction, 4,
+                           3)) {
         m_app.AddToDictionary(word, entry.m_strExplanation, entry.m_strMatchedWord,
                               entry.m_strPhonetic);
     } else {

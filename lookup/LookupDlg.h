@@ -7,13 +7,13 @@
 #include "platform/ui/CommandBars.h"
 #include "platform/ui/GuiThread.h"
 
-#include <QPoint>
-#include <QRect>
-
 #include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
+
+#include <QPoint>
+#include <QRect>
 
 class CaptureBinding;
 class CGetWordDlg;

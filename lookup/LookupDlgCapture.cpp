@@ -2,6 +2,7 @@
 // filling.
 
 #include "engine/manager/DictManager.h"
+#include "engine/words/WordEntry.h"
 #include "lookup/GetWordDlg.h"
 #include "lookup/LookupApp.h"
 #include "lookup/LookupDlg.h"
@@ -112,7 +113,8 @@ void CLookupDlg::OnTimer(unsigned id) {
     PointerState pointer;
     const bool known = m_pPointerProbe != nullptr && m_pPointerProbe->Query(pointer);
     bool& want = m_pCapture->m_bWant;
-    want = options.GetWordType == kModeMouse || (options.GetWordType == kModeCtrl && pointer.ctrl) ||
+    want = options.GetWordType == kModeMouse ||
+           (options.GetWordType == kModeCtrl && pointer.ctrl) ||
            (options.GetWordType == kModeShift && pointer.shift);
     if (pointer.leftButton || pointer.rightButton) {
         want = false;
@@ -223,9 +225,9 @@ void CLookupDlg::OnCaptureDone() {
     popup.hide();
     popup.LayOut();
     const QRect screen = m_screenAt(QPoint(pointer.x, pointer.y));
-    const popup_placement::Placement placement = popup_placement::PlacePopup(
-        pointer.x, pointer.y, popup.width(), popup.height(),
-        {screen.left(), screen.top(), screen.right(), screen.bottom()});
+    const popup_placement::Placement placement =
+        popup_placement::PlacePopup(pointer.x, pointer.y, popup.width(), popup.height(),
+                                    {screen.left(), screen.top(), screen.right(), screen.bottom()});
     m_bPopupAbove = placement.above;
     popup.m_position = QPoint(placement.x, placement.y);
     popup.ShowPopup();
@@ -239,8 +241,8 @@ void CLookupDlg::FillPopup(CString text, CString display) {
     entry.m_strWord = CString(text).Trim();
     bool found = false;
     if (!entry.m_strWord.IsEmpty() && static_cast<unsigned char>(entry.m_strWord[0]) >= 0x80) {
-        found = manager.LookUpChinesePrefix(entry, useBaseForms, &cancel, m_app.m_captureGroups, 1,
-                                            4);
+        found =
+            manager.LookUpChinesePrefix(entry, useBaseForms, &cancel, m_app.m_captureGroups, 1, 4);
         text = entry.m_strWord;
         display = entry.m_strWord;
         if (found) {

@@ -19,7 +19,8 @@ bool PreferX11InWaylandSession() {
     const char* session = std::getenv("XDG_SESSION_TYPE");
     const bool wayland = std::getenv("WAYLAND_DISPLAY") != nullptr ||
                          (session != nullptr && std::string_view(session) == "wayland");
-    if (!wayland || std::getenv("DISPLAY") == nullptr || std::getenv("QT_QPA_PLATFORM") != nullptr) {
+    if (!wayland || std::getenv("DISPLAY") == nullptr ||
+        std::getenv("QT_QPA_PLATFORM") != nullptr) {
         return false;
     }
     setenv("QT_QPA_PLATFORM", "xcb", 1);

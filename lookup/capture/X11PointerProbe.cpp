@@ -1,7 +1,6 @@
 #include "lookup/capture/X11PointerProbe.h"
 
 #include <cstdlib>
-
 #include <xcb/xcb.h>
 
 X11PointerProbe::X11PointerProbe(xcb_connection_t* connection)
@@ -9,8 +8,8 @@ X11PointerProbe::X11PointerProbe(xcb_connection_t* connection)
       root_(xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root) {}
 
 bool X11PointerProbe::Query(PointerState& state) {
-    xcb_query_pointer_reply_t* reply = xcb_query_pointer_reply(
-        connection_, xcb_query_pointer(connection_, root_), nullptr);
+    xcb_query_pointer_reply_t* reply =
+        xcb_query_pointer_reply(connection_, xcb_query_pointer(connection_, root_), nullptr);
     if (reply == nullptr) {
         return false;
     }

@@ -4,16 +4,15 @@
 #include "platform/base/CodePage.h"
 
 #include <algorithm>
+#include <atspi/atspi.h>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
-#include <string>
-#include <utility>
-
-#include <atspi/atspi.h>
 #include <poll.h>
+#include <string>
 #include <unistd.h>
+#include <utility>
 #include <xcb/xcb.h>
 
 namespace {
@@ -125,7 +124,7 @@ private:
             connection_,
             xcb_intern_atom(connection_, 0, static_cast<std::uint16_t>(std::strlen(name)), name),
             nullptr));
-        return reply ? reply->atom : XCB_ATOM_NONE;
+        return reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
     }
 
     bool OpenAccessibility() {
@@ -181,8 +180,8 @@ private:
 
     std::uint32_t WindowPid(xcb_window_t window) {
         Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
-            connection_,
-            xcb_get_property(connection_, 0, window, wmPid_, XCB_ATOM_CARDINAL, 0, 1), nullptr));
+            connection_, xcb_get_property(connection_, 0, window, wmPid_, XCB_ATOM_CARDINAL, 0, 1),
+            nullptr));
         if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) < 4) {
             return 0;
         }
@@ -204,9 +203,9 @@ private:
     bool Contains(AtspiAccessible* object, const CaptureRequest& request) {
         GRef<AtspiComponent> component(atspi_accessible_get_component_iface(object));
         GError* error = nullptr;
-        const bool inside = component && atspi_component_contains(component.get(), request.x,
-                                                                  request.y,
-                                                                  ATSPI_COORD_TYPE_SCREEN, &error);
+        const bool inside =
+            component && atspi_component_contains(component.get(), request.x, request.y,
+                                                  ATSPI_COORD_TYPE_SCREEN, &error);
         return Check(error) && inside;
     }
 
@@ -226,7 +225,8 @@ private:
         const auto self = static_cast<std::uint32_t>(getpid());
         std::vector<GRef<AtspiAccessible>> others;
         for (int i = 0; i < count; ++i) {
-            GRef<AtspiAccessible> app(atspi_accessible_get_child_at_index(desktop.get(), i, &error));
+            GRef<AtspiAccessible> app(
+                atspi_accessible_get_child_at_index(desktop.get(), i, &error));
             if (!Check(error) || !app) {
                 continue;
             }
@@ -296,6 +296,15 @@ private:
             }
             object = std::move(child);
         }
+        // A toolkit that answers with the deepest object at once may skip the text object: a
+        // text box's viewport lies below the box. The nearest ancestor with text then answers.
+        for (int depth = 0; !text && object && depth < kAccessibleDepth; ++depth) {
+            object.reset(atspi_accessible_get_parent(object.get(), &error));
+            if (!Check(error) || !object) {
+                break;
+            }
+            text.reset(atspi_accessible_get_text_iface(object.get()));
+        }
         if (!text) {
             return {};
         }
@@ -340,9 +349,9 @@ private:
             std::chrono::steady_clock::now() + std::chrono::milliseconds(kCallTimeout);
         for (;;) {
             while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
-                const bool ours = (event->response_type & 0x7F) == XCB_SELECTION_NOTIFY &&
-                                  reinterpret_cast<xcb_selection_notify_event_t*>(event)
-                                          ->requestor == window_;
+                const bool ours =
+                    (event->response_type & 0x7F) == XCB_SELECTION_NOTIFY &&
+                    reinterpret_cast<xcb_selection_notify_event_t*>(event)->requestor == window_;
                 if (ours) {
                     property = reinterpret_cast<xcb_selection_notify_event_t*>(event)->property;
                 }
@@ -390,8 +399,9 @@ private:
         if (!reply || reply->type != utf8String_ || reply->format != 8) {
             return {};
         }
-        const std::string utf8(static_cast<const char*>(xcb_get_property_value(reply.get())),
-                               static_cast<std::size_t>(xcb_get_property_value_length(reply.get())));
+        const std::string utf8(
+            static_cast<const char*>(xcb_get_property_value(reply.get())),
+            static_cast<std::size_t>(xcb_get_property_value_length(reply.get())));
         return CutCapturedText(platform::Utf8ToUtf16(utf8), 0);
     }
 

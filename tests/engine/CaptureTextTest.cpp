@@ -93,8 +93,9 @@ TEST_F(CaptureTextTest, SplitCapturedTextFindsTheStoredPhraseAsItStood) {
 
 TEST(LeadingEnglishWord, TakesLettersHyphensAndApostrophes) {
     const std::pair<const char*, const char*> cases[] = {
-        {"don't stop", "don't"}, {"well-known.", "well-known"}, {"fox", "fox"},
-        {" fox", ""},            {"3 foxes", ""},               {"", ""},
+        {"don't stop", "don't"}, {"well-known.", "well-known"},
+        {"fox", "fox"},          {" fox", ""},
+        {"3 foxes", ""},         {"", ""},
     };
     for (const auto& [text, word] : cases) {
         EXPECT_EQ(LeadingEnglishWord(text), CString(word)) << text;

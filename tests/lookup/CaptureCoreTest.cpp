@@ -63,10 +63,10 @@ TEST(PopupPlacement, KeepsThePopupInsideItsBandTowardsTheCursor) {
         bool keeps;
     };
     const Case cases[] = {
-        {false, 100, 230, true},  {false, 99, 230, false}, {false, 199, 230, true},
-        {false, 200, 230, false}, {false, 150, 185, true}, {false, 150, 184, false},
+        {false, 100, 230, true},  {false, 99, 230, false},  {false, 199, 230, true},
+        {false, 200, 230, false}, {false, 150, 185, true},  {false, 150, 184, false},
         {false, 150, 259, true},  {false, 150, 260, false}, {true, 150, 200, true},
-        {true, 150, 199, false},  {true, 150, 274, true},  {true, 150, 275, false},
+        {true, 150, 199, false},  {true, 150, 274, true},   {true, 150, 275, false},
         {true, 99, 230, false},   {true, 200, 230, false},
     };
     for (const Case& c : cases) {
@@ -86,11 +86,9 @@ TEST(PopupPlacement, GoesAboveAtTheBottomAndLeftAtTheRightEdge) {
     };
     // A popup of 100 x 50 pixels.
     const Case cases[] = {
-        {300, 300, 300, 315, false},
-        {300, 535, 300, 550, false}, // its last row is the screen's last
-        {300, 536, 300, 471, true},
-        {700, 300, 700, 315, false},
-        {701, 300, 700, 315, false},
+        {300, 300, 300, 315, false}, {300, 535, 300, 550, false}, // its last row is the screen's
+                                                                  // last
+        {300, 536, 300, 471, true},  {700, 300, 700, 315, false}, {701, 300, 700, 315, false},
         {790, 580, 700, 515, true},
     };
     for (const Case& c : cases) {

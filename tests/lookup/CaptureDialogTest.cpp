@@ -194,7 +194,7 @@ TEST_F(CaptureTest, OurOwnWindowsAreNeverCaptured) {
 
 TEST_F(CaptureTest, TheCaptureEndShowsThePopupOrNothing) {
     struct Row {
-        const char* text; // UTF-8; nullptr: 256 bytes
+        const char* text;  // UTF-8; nullptr: 256 bytes
         const char* shown; // the popup's top text; nullptr: no popup
         int chinese = 1;
         int english = 1;
@@ -250,8 +250,7 @@ TEST_F(CaptureTest, FillPopupShowsTheHitOrTheUnknownWord) {
         const char* explanation;
     };
     const Row rows[] = {
-        {"狐狸跑", "", "狐狸", "狐狸", "",
-         "one\r\ntwo\r\nthree\r\nfour\r\nfive\r\nsix\r\n...\r\n"},
+        {"狐狸跑", "", "狐狸", "狐狸", "", "one\r\ntwo\r\nthree\r\nfour\r\nfive\r\nsix\r\n...\r\n"},
         {"brown", "brown", "brown", "brown", "braUn", "a.棕色的\r\n"},
         {"ended", "ended", "ended", "ended", "", "v.结束\r\n"},
         {"zzzq", "zzzq", "zzzq   ", "<未识别>", "", ""},
@@ -282,8 +281,8 @@ TEST_F(CaptureTest, ThePopupSizesItselfToItsTexts) {
     EXPECT_EQ(phonetic.top(), headword.top());
     EXPECT_EQ(explanation.top(), phonetic.top() + phonetic.height() + 2);
     EXPECT_EQ(explanation.height(), 2 * QFontMetrics(popup.font()).height());
-    const int widest = std::max({56 + popup.TopTextBox().width(), phonetic.left() + phonetic.width(),
-                                 2 + explanation.width()});
+    const int widest = std::max({56 + popup.TopTextBox().width(),
+                                 phonetic.left() + phonetic.width(), 2 + explanation.width()});
     EXPECT_EQ(popup.width(), widest + 5);
     EXPECT_EQ(popup.height(), explanation.top() + explanation.height() + 5);
     EXPECT_GT(2 + explanation.width(), phonetic.left() + phonetic.width()); // the long line rules
