@@ -10,6 +10,7 @@
 #include "lookup/capture/X11PointerProbe.h"
 #include "lookup/capture/X11ScreenTextSource.h"
 #include "platform/ui/GuiThread.h"
+#include "tests/support/ui/EventWait.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -91,7 +92,7 @@ void BM_AtSpiCaptureRoundTrip(benchmark::State& state) {
     // The application joins the accessibility bus some time after it starts.
     for (int attempt = 0; attempt < 20 && source.Text().IsEmpty(); ++attempt) {
         source.Start(request, 1000 + attempt);
-        static_cast<void>(QTest::qWaitFor([&] { return answered == 1000u + attempt; }, kWaitMs));
+        static_cast<void>(ProcessEventsUntil([&] { return answered == 1000u + attempt; }, kWaitMs));
     }
     if (source.Text().IsEmpty()) {
         state.SkipWithError("no text at the fixture's word");
@@ -100,7 +101,7 @@ void BM_AtSpiCaptureRoundTrip(benchmark::State& state) {
     unsigned id = 0;
     for (auto _ : state) {
         source.Start(request, ++id);
-        if (!QTest::qWaitFor([&] { return answered == id; }, kWaitMs)) {
+        if (!ProcessEventsUntil([&] { return answered == id; }, kWaitMs)) {
             state.SkipWithError("a capture got no answer");
             break;
         }

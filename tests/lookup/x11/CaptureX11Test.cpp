@@ -8,6 +8,7 @@
 #include "platform/base/Utf8Text.h"
 #include "platform/ui/DlgItem.h"
 #include "platform/ui/GuiThread.h"
+#include "tests/support/ui/EventWait.h"
 
 #include <cstdlib>
 #include <map>
@@ -20,6 +21,7 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -129,7 +131,7 @@ public:
         EXPECT_TRUE(probe_.Query(pointer));
         const unsigned id = ++id_;
         source_.Start({pointer.x, pointer.y, pointer.window, allowSelection}, id);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return answered_ == id; }, kWaitMs));
+        EXPECT_TRUE(ProcessEventsUntil([&] { return answered_ == id; }, kWaitMs));
         source_.End();
         return source_.Text();
     }
@@ -225,11 +227,14 @@ TEST(CaptureX11, ThePopupNeverTakesTheFocus) {
     popup.m_position = QPoint(600, 300);
     popup.ShowPopup();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&popup));
-    const QRect button = GetDlgItem(&popup, CGetWordDlg::IDC_SPEAK)->geometry();
-    const QPoint middle = popup.mapToGlobal(button.center());
+    auto* button = qobject_cast<QPushButton*>(GetDlgItem(&popup, CGetWordDlg::IDC_SPEAK));
+    ASSERT_NE(button, nullptr);
+    bool clicked = false;
+    QObject::connect(button, &QPushButton::clicked, [&clicked] { clicked = true; });
+    const QPoint middle = popup.mapToGlobal(button->geometry().center());
     MovePointer(middle.x(), middle.y());
     RunCommand("xdotool", {"click", "1"});
-    QTest::qWait(300);
+    ASSERT_TRUE(ProcessEventsUntil([&clicked] { return clicked; }, kWaitMs));
     EXPECT_TRUE(popup.isVisible());
     EXPECT_EQ(RunCommand("xdotool", {"getwindowfocus"}), focused);
 }
