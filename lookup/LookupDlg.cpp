@@ -202,6 +202,7 @@ void CLookupDlg::SetResultViews(LookupResultViews* views) {
             *place = widget;
         }
     }
+    MakePageTextSources();
     ShowResultArea();
     OnSize(width());
 }

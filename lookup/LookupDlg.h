@@ -178,6 +178,10 @@ private:
     std::unique_ptr<CaptureBinding> m_pCapture;
     ScreenAt m_screenAt;
     std::unique_ptr<CGetWordDlg> m_pGetWordDlg;
+    // The text sources over the local view's and the online browser's pages.
+    std::unique_ptr<ScreenTextSource> m_pLocalPageText;
+    std::unique_ptr<ScreenTextSource> m_pOnlinePageText;
+    void MakePageTextSources();
     QPoint m_ptLast{-1, -1};
     int m_nStillCount = 0;
     bool m_bPopupAbove = false;

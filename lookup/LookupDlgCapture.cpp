@@ -6,6 +6,7 @@
 #include "lookup/GetWordDlg.h"
 #include "lookup/LookupApp.h"
 #include "lookup/LookupDlg.h"
+#include "lookup/LookupPanels.h"
 #include "lookup/capture/CaptureBinding.h"
 #include "lookup/capture/PointerProbe.h"
 #include "lookup/capture/PopupPlacement.h"
@@ -161,12 +162,35 @@ bool CLookupDlg::IsOwnWindow(std::uint32_t window) const {
     return false;
 }
 
+void CLookupDlg::MakePageTextSources() {
+    m_pLocalPageText.reset();
+    m_pOnlinePageText.reset();
+    if (m_pResultViews == nullptr) {
+        return;
+    }
+    auto answer = [this](unsigned id, bool hasText) { OnCaptureAnswer(id, hasText); };
+    m_pLocalPageText = m_pResultViews->MakePageTextSource(m_pLocalView, answer);
+    m_pOnlinePageText = m_pResultViews->MakePageTextSource(m_pOnlineView, answer);
+}
+
 void CLookupDlg::StartCapture(const PointerState& pointer) {
     bool& want = m_pCapture->m_bWant;
-    // Our own windows (controls, the popup, dialogs, drop-down lists) are never captured.
+    // Of our own windows only the result pages are captured; controls, the popup, dialogs and
+    // drop-down lists never are.
+    ScreenTextSource* page = nullptr;
     if (IsOwnWindow(pointer.window)) {
-        want = false;
-        return;
+        QWidget* widget = QApplication::widgetAt(pointer.x, pointer.y);
+        for (auto [view, source] : {std::pair{m_pLocalView, m_pLocalPageText.get()},
+                                    std::pair{m_pOnlineView, m_pOnlinePageText.get()}}) {
+            if (widget != nullptr && view->isVisible() &&
+                (widget == view || view->isAncestorOf(widget))) {
+                page = source;
+            }
+        }
+        if (page == nullptr) {
+            want = false;
+            return;
+        }
     }
     if (!want) {
         return;
@@ -176,8 +200,10 @@ void CLookupDlg::StartCapture(const PointerState& pointer) {
     request.y = pointer.y;
     request.window = pointer.window;
     request.allowSelection = m_app.GetDictManager().m_options.GetWordType != kModeMouse;
-    if (m_pCapture->StartCapture(request)) {
-        SetTimer(kCaptureTimer, CaptureBinding::kCaptureTimeout);
+    // The timer runs first: a source may answer at once.
+    SetTimer(kCaptureTimer, CaptureBinding::kCaptureTimeout);
+    if (!m_pCapture->StartCapture(request, page)) {
+        KillTimer(kCaptureTimer);
     }
 }
 

@@ -3,12 +3,14 @@
 CaptureBinding::CaptureBinding(std::unique_ptr<ScreenTextSource> source)
     : source_(std::move(source)) {}
 
-bool CaptureBinding::StartCapture(const CaptureRequest& request) {
-    if (source_ == nullptr || pending_) {
+bool CaptureBinding::StartCapture(const CaptureRequest& request, ScreenTextSource* source) {
+    ScreenTextSource* chosen = source != nullptr ? source : source_.get();
+    if (chosen == nullptr || pending_) {
         return false;
     }
     pending_ = true;
-    source_->Start(request, ++id_);
+    current_ = chosen;
+    chosen->Start(request, ++id_);
     return true;
 }
 
@@ -28,8 +30,8 @@ void CaptureBinding::OnTimeout() {
 
 void CaptureBinding::Finish(bool hasText) {
     pending_ = false;
-    text_ = hasText ? source_->Text() : CString();
-    source_->End();
+    text_ = hasText ? current_->Text() : CString();
+    current_->End();
 }
 
 bool CaptureBinding::GetCapturedText(CString& buffer, int size) const {

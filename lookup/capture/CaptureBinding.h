@@ -22,8 +22,9 @@ public:
     bool IsPending() const { return pending_; }
     unsigned CurrentId() const { return id_; }
 
-    // Starts a capture at the request; false without a source or while one is pending.
-    bool StartCapture(const CaptureRequest& request);
+    // Starts a capture at the request with the binding's source, or with another one for this
+    // capture (a page of ours); false without a source or while one is pending.
+    bool StartCapture(const CaptureRequest& request, ScreenTextSource* source = nullptr);
     // The source's answer; true when it ended the pending capture of that id (the dialog then
     // stops the timer and queues the capture's end), false when it is dropped.
     bool OnAnswer(unsigned id, bool hasText);
@@ -40,6 +41,7 @@ private:
     void Finish(bool hasText);
 
     std::unique_ptr<ScreenTextSource> source_;
+    ScreenTextSource* current_ = nullptr; // the source of the pending or last capture
     bool pending_ = false;
     unsigned id_ = 0;
     CString text_;

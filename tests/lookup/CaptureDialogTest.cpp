@@ -183,13 +183,33 @@ TEST_F(CaptureTest, ThePollStartsACaptureWhenTheModeSaysSo) {
     Popup().m_bCaptureEnabled = true;
 }
 
-TEST_F(CaptureTest, OurOwnWindowsAreNeverCaptured) {
+TEST_F(CaptureTest, OfOurWindowsOnlyTheResultPagesAreCaptured) {
+    FakeResultViews views;
+    Dialog().SetResultViews(&views);
+    Dialog().resize(600, 400);
     App().GetDictManager().m_options.GetWordType = 2;
     pointer.ctrl = true;
     pointer.window = static_cast<std::uint32_t>(Dialog().winId());
+    // Over a control of the dialog (the top panel's place) nothing starts.
+    const QPoint control = Dialog().mapToGlobal(QPoint(5, 5));
+    pointer.x = control.x();
+    pointer.y = control.y();
     Tick();
     EXPECT_TRUE(starts.empty());
+    EXPECT_TRUE(views.pageCaptures.empty());
     EXPECT_FALSE(Dialog().GetCapture().m_bWant);
+
+    // Over the local result page its own source answers.
+    const QPoint page = views.local->mapToGlobal(views.local->rect().center());
+    pointer.x = page.x();
+    pointer.y = page.y();
+    Tick();
+    Settle();
+    EXPECT_TRUE(starts.empty());
+    ASSERT_EQ(views.pageCaptures, std::vector<QWidget*>{views.local});
+    EXPECT_TRUE(Popup().isVisible());
+    EXPECT_EQ(Popup().m_strTopText, CString("brown"));
+    Dialog().SetResultViews(nullptr);
 }
 
 TEST_F(CaptureTest, TheCaptureEndShowsThePopupOrNothing) {
