@@ -84,12 +84,11 @@ TEST(PopupPlacement, GoesAboveAtTheBottomAndLeftAtTheRightEdge) {
         int expectedY;
         bool above;
     };
-    // A popup of 100 x 50 pixels.
+    // A popup of 100 x 50 pixels; at y 535 its last row is the screen's last, at x 700 its last
+    // column.
     const Case cases[] = {
-        {300, 300, 300, 315, false}, {300, 535, 300, 550, false}, // its last row is the screen's
-                                                                  // last
-        {300, 536, 300, 471, true},  {700, 300, 700, 315, false}, {701, 300, 700, 315, false},
-        {790, 580, 700, 515, true},
+        {300, 300, 300, 315, false}, {300, 535, 300, 550, false}, {300, 536, 300, 471, true},
+        {700, 300, 700, 315, false}, {701, 300, 700, 315, false}, {790, 580, 700, 515, true},
     };
     for (const Case& c : cases) {
         const popup_placement::Placement placement =
