@@ -3,11 +3,14 @@
 #include "dictui/DictWordEntryAddDlg.h"
 #include "dictui/LinkStatic.h"
 #include "lookup/CommandIds.h"
+#include "lookup/GetWordDlg.h"
 #include "lookup/LookupApp.h"
 #include "lookup/LookupPanels.h"
 #include "lookup/LookupResources.h"
 #include "lookup/LookupResultViews.h"
 #include "lookup/TrayIcon.h"
+#include "lookup/capture/CaptureBinding.h"
+#include "lookup/capture/PointerProbe.h"
 #include "lookup/core/SpeakWord.h"
 #include "lookup/core/WindowPlacement.h"
 #include "lookup/results/views/ResultCommands.h"
@@ -102,6 +105,7 @@ bool CLookupDlg::CreateWindow() {
     for (UINT menu : {IDR_MAIN_MENU, IDR_TRAY_MENU}) {
         m_app.GetCoolMenu().ConvertMenu(m_commandBars.Menu(menu));
     }
+    StartCaptureEngine();
     if (CDictWordEntryAddDlg* addWord = m_app.GetAddWordDlg()) {
         addWord->Create(this);
     }
@@ -233,6 +237,7 @@ void CLookupDlg::SetResultViews(LookupResultViews* views) {
             *place = widget;
         }
     }
+    MakePageTextSources();
     ShowResultArea();
     OnSize(Client()->width());
 }

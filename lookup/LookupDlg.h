@@ -13,17 +13,25 @@
 #include "platform/ui/GuiThread.h"
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 
+#include <QPoint>
+#include <QRect>
+
+class CaptureBinding;
+class CGetWordDlg;
 class CLookupApp;
 class CLookupResultViews;
+class PointerProbe;
+class ScreenTextSource;
+struct PointerState;
 class CTrayIcon;
 class LookupLeftPanel;
 class LookupResultViews;
 class LookupTopPanel;
-class QRect;
 class TrayHost;
 
 // "Tambel词典.Net": the look-up program's main window, a skinned dialog. It places the panels
@@ -111,6 +119,27 @@ public:
     bool m_bLeftPanel = true; // the left panel is shown; toggled by the toolbars' 1201
     bool m_bOnline = false;   // the online browser is the visible result area
 
+    // --- Screen capture (LookupDlgCapture.cpp) ---
+    // The capture's devices: the pointer, the text source (null: no capture) and the screen
+    // rectangle at a point. CreateWindow makes them from the X display; tests hand in fakes.
+    using ScreenAt = std::function<QRect(QPoint)>;
+    void SetCaptureDevices(std::unique_ptr<PointerProbe> probe,
+                           std::unique_ptr<ScreenTextSource> source, ScreenAt screenAt);
+    // Timer 5 polls the pointer every 100 ms and starts captures; timer 2 ends a capture that got
+    // no answer in time.
+    void OnTimer(unsigned id) override;
+    // The source's answer, on the GUI thread.
+    void OnCaptureAnswer(unsigned id, bool hasText);
+    // A capture ended: cuts the word out of its text, looks it up and shows the popup.
+    void OnCaptureDone();
+    // Looks the captured text up in the capture groups and fills the popup's texts.
+    void FillPopup(CString text, CString display);
+    CGetWordDlg& GetPopup() { return *m_pGetWordDlg; }
+    CaptureBinding& GetCapture() { return *m_pCapture; }
+    static constexpr unsigned kPollTimer = 5;
+    static constexpr unsigned kPollPeriod = 100;
+    static constexpr unsigned kCaptureTimer = 2;
+
     // The top panel's height; everything else lies below it.
     static constexpr int kTopHeight = 40;
     // The toolbars' height above the result areas.
@@ -195,4 +224,20 @@ private:
 
     bool m_bDestroyed = false;
     std::function<void()> m_onDestroyed;
+
+    // Screen capture (LookupDlgCapture.cpp).
+    void StartCaptureEngine();
+    void StartCapture(const PointerState& pointer);
+    bool IsOwnWindow(std::uint32_t window) const;
+    std::unique_ptr<PointerProbe> m_pPointerProbe;
+    std::unique_ptr<CaptureBinding> m_pCapture;
+    ScreenAt m_screenAt;
+    std::unique_ptr<CGetWordDlg> m_pGetWordDlg;
+    // The text sources over the local view's and the online browser's pages.
+    std::unique_ptr<ScreenTextSource> m_pLocalPageText;
+    std::unique_ptr<ScreenTextSource> m_pOnlinePageText;
+    void MakePageTextSources();
+    QPoint m_ptLast{-1, -1};
+    int m_nStillCount = 0;
+    bool m_bPopupAbove = false;
 };

@@ -2,7 +2,10 @@
 
 #include "engine/config/DictOptions.h"
 #include "engine/support/CancelFlag.h"
+#include "lookup/capture/ScreenTextSource.h"
 #include "platform/base/CString.h"
+
+#include <memory>
 
 class CDictFile;
 class QWidget;
@@ -74,4 +77,8 @@ public:
     // Shows one system dictionary's entry of the word in the local view (the index panel's
     // display); false when the dictionary has no entry of exactly that word.
     virtual bool ShowIndexEntry(CDictFile& dictionary, const CString& word) = 0;
+    // The screen capture's text source over one of the two views' pages (PageTextSource), whose
+    // answers go to answer; null where the views cannot tell their text.
+    virtual std::unique_ptr<ScreenTextSource>
+    MakePageTextSource(QWidget* view, ScreenTextSource::Answer answer) = 0;
 };

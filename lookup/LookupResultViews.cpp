@@ -3,6 +3,7 @@
 #include "engine/words/WordEntry.h"
 #include "lookup/LookupApp.h"
 #include "lookup/results/core/LocalResult.h"
+#include "lookup/results/views/PageTextSource.h"
 #include "platform/ui/WidgetText.h"
 
 #include <QUrl>
@@ -83,4 +84,10 @@ CString CLookupResultViews::OnlineSelectedText() const {
 
 bool CLookupResultViews::ShowIndexEntry(CDictFile& dictionary, const CString& word) {
     return ::ShowIndexEntry(*m_pLocal, m_app.GetDictManager(), m_template, dictionary, word);
+}
+
+std::unique_ptr<ScreenTextSource>
+CLookupResultViews::MakePageTextSource(QWidget* view, ScreenTextSource::Answer answer) {
+    auto* page = qobject_cast<QWebEngineView*>(view);
+    return page != nullptr ? std::make_unique<PageTextSource>(*page, std::move(answer)) : nullptr;
 }

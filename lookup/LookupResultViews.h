@@ -37,6 +37,8 @@ public:
     void Navigate(const CString& address) override;
     CString OnlineSelectedText() const override;
     bool ShowIndexEntry(CDictFile& dictionary, const CString& word) override;
+    std::unique_ptr<ScreenTextSource> MakePageTextSource(QWidget* view,
+                                                         ScreenTextSource::Answer answer) override;
 
     CResultView& Local() const { return *m_pLocal; }
     CINetBrowser& Online() const { return *m_pOnline; }

@@ -11,6 +11,7 @@ packages=(
     libsqlite3-dev
     python3-fonttools python3-pil fonts-dejavu-core fonts-wqy-microhei
     wordnet-base festlex-cmu
+    libatspi2.0-dev libxcb1-dev at-spi2-core dbus xvfb xauth xdotool
 )
 
 missing=()

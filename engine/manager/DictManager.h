@@ -277,6 +277,19 @@ public:
     bool LookUpWordEx(CWordEntryEx& entry, bool useBaseForms, const CancelFlag* cancel,
                       const CDictGroupPtrArray& groups, std::int32_t direction,
                       ExplanationRenderMode mode);
+
+    // --- The look-up program's screen capture (manager/DictManagerCapture.cpp) ---
+    // The English phrase that a captured text begins with: its first two blank- or tab-separated
+    // tokens (or their base forms) must be a key of the phrase store; two tokens alone must be a
+    // whole phrase, more tokens extend it to the longest stored phrase. word gets the stored
+    // phrase, display the tokens as they stood in the text. False without a phrase store.
+    bool SplitCapturedText(const CString& text, CString& word, CString& display);
+    // LookUpWordEx of the entry's Chinese word, from its first 2 x "GetChWordMaxLen" bytes down
+    // by whole characters; a word of odd byte length is tried with its first two bytes alone. The
+    // longest prefix with a hit wins; after a miss the entry's word is its first two bytes.
+    bool LookUpChinesePrefix(CWordEntryEx& entry, bool useBaseForms, const CancelFlag* cancel,
+                             const CDictGroupPtrArray& groups, std::int32_t direction,
+                             ExplanationRenderMode mode);
     // Looks every entry of source up (with base forms) in the English-keyed dictionary of that
     // name and moves the found ones, in their order, to the front of target. The walk runs from
     // the last entry to the first and stops when cancel is set.
@@ -426,6 +439,10 @@ private:
     CString m_strAttachError;                    // why attaching failed; empty when it succeeded
     std::vector<StartUpProblem> m_startUpReport; // of the last LoadEnvironment
 };
+
+// The leading run of the letters a-z and A-Z, '-' and '\'' of a captured English text; empty when
+// the text starts with any other byte.
+CString LeadingEnglishWord(const CString& text);
 
 // The first record (a group or an annotation setting) whose name equals name ignoring case, or
 // null. Works on owning and non-owning arrays alike.

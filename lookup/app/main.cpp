@@ -5,9 +5,29 @@
 #include "platform/webhost/WebHost.h"
 #include "suite/ProgramStart.h"
 
+#include <cstdlib>
+#include <string_view>
 #include <utility>
 
 #include <QApplication>
+
+namespace {
+
+// Screen capture reads the X pointer, so in a Wayland session with an X server beside it the
+// program runs on XWayland unless a platform was asked for. True when it chose so.
+bool PreferX11InWaylandSession() {
+    const char* session = std::getenv("XDG_SESSION_TYPE");
+    const bool wayland = std::getenv("WAYLAND_DISPLAY") != nullptr ||
+                         (session != nullptr && std::string_view(session) == "wayland");
+    if (!wayland || std::getenv("DISPLAY") == nullptr ||
+        std::getenv("QT_QPA_PLATFORM") != nullptr) {
+        return false;
+    }
+    setenv("QT_QPA_PLATFORM", "xcb", 1);
+    return true;
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     if (!RequireDisplay("tambel")) {
@@ -15,7 +35,12 @@ int main(int argc, char** argv) {
     }
     const platform::HttpGlobalScope http;
     platform::webhost::RegisterWebSchemes();
+    const bool choseX11 = PreferX11InWaylandSession();
     QApplication application(argc, argv);
+    if (choseX11) {
+        // The programs this one starts choose for themselves.
+        unsetenv("QT_QPA_PLATFORM");
+    }
     // A hidden start has no visible window; the program ends with its main dialog.
     QApplication::setQuitOnLastWindowClosed(false);
     InstallFonts();

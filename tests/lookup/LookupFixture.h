@@ -113,6 +113,27 @@ public:
         calls.push_back("entry " + word.str());
         return true;
     }
+    // A page source that answers at once with pageText, and records the view it was made for.
+    std::unique_ptr<ScreenTextSource> MakePageTextSource(QWidget* view,
+                                                         ScreenTextSource::Answer answer) override {
+        class PageSource : public ScreenTextSource {
+        public:
+            PageSource(FakeResultViews& views, QWidget* view, Answer answer)
+                : views_(views), view_(view), answer_(std::move(answer)) {}
+            void Start(const CaptureRequest&, unsigned id) override {
+                views_.pageCaptures.push_back(view_);
+                answer_(id, !views_.pageText.IsEmpty());
+            }
+            CString Text() const override { return views_.pageText; }
+            void End() override {}
+
+        private:
+            FakeResultViews& views_;
+            QWidget* view_;
+            Answer answer_;
+        };
+        return std::make_unique<PageSource>(*this, view, std::move(answer));
+    }
 
     QWidget* local = new QWidget;
     QWidget* online = new QWidget;
@@ -121,6 +142,8 @@ public:
     std::vector<std::string> calls;
     CString location = "https://dict.example/?q=apple";
     CString selection; // the online page's selected text
+    CString pageText = "brown fox";
+    std::vector<QWidget*> pageCaptures; // the views whose page a capture asked
 };
 
 // A start of the look-up program on a copy of the sample installation, in folders of its own:

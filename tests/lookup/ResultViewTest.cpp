@@ -1,6 +1,7 @@
 #include "lookup/results/views/ResultView.h"
 
 #include "ViewTestSupport.h"
+#include "lookup/results/views/PageTextSource.h"
 #include "lookup/results/views/ResultCommands.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/ui/EventWait.h"
@@ -242,6 +243,38 @@ TEST_F(ResultViewTest, WithoutASelectionSpeakAndLookUpDoNothing) {
     EXPECT_TRUE(view_.OnCommand(ID_RESULT_LOOK_UP));
     EXPECT_FALSE(view_.OnCommand(1));
     EXPECT_TRUE(host_.log.empty());
+}
+
+TEST_F(ResultViewTest, TheCaptureOverAWordOfThePageStartsWithThatWord) {
+    OpenTemplate();
+    view_.SetResultHtml(Cp("<p id='r'>The quick brown fox</p>"));
+    ASSERT_TRUE(Shows("#r"));
+    // The middle of "brown" on the screen.
+    const QVariantList middle =
+        RunPageScript(
+            view_.Page(),
+            QStringLiteral("(function () {"
+                           "  var range = document.createRange();"
+                           "  var text = document.getElementById('r').firstChild;"
+                           "  range.setStart(text, 10); range.setEnd(text, 15);"
+                           "  var box = range.getBoundingClientRect();"
+                           "  return [box.left + box.width / 2, box.top + box.height / 2];"
+                           "})()"),
+            QWebEngineScript::ApplicationWorld)
+            .toList();
+    ASSERT_EQ(middle.size(), 2);
+    const QPoint point = view_.mapToGlobal(QPoint(middle[0].toInt(), middle[1].toInt()));
+    unsigned answered = 0;
+    PageTextSource source(view_, [&answered](unsigned id, bool) { answered = id; });
+    source.Start({point.x(), point.y(), 0, false}, 7);
+    ASSERT_TRUE(ProcessEventsUntil([&answered] { return answered == 7; }, 10000));
+    EXPECT_EQ(source.Text(), CString("brown fox"));
+
+    // Beside the text there is nothing.
+    const QPoint below = view_.mapToGlobal(QPoint(10, 500));
+    source.Start({below.x(), below.y(), 0, false}, 8);
+    ASSERT_TRUE(ProcessEventsUntil([&answered] { return answered == 8; }, 10000));
+    EXPECT_TRUE(source.Text().IsEmpty());
 }
 
 } // namespace
