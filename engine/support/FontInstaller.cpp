@@ -53,8 +53,10 @@ struct FcDeleter {
     void operator()(FcFontSet* fonts) const { FcFontSetDestroy(fonts); }
 };
 
-// Calls visit(family, file) for each family name of each font that fontconfig lists, optionally
-// only those of one family (which fontconfig matches ignoring case).
+// Calls visit(family, file) for each family name of each font that fontconfig lists from a file,
+// optionally only those of one family (which fontconfig matches ignoring case). Fonts a process
+// added from memory (Qt's application fonts) have no file: other processes, the web engine's
+// among them, cannot see them, so they do not count as installed.
 template <class Visit>
 void ForEachFontFamily(const std::string* family, Visit visit) {
     std::unique_ptr<FcPattern, FcDeleter> pattern(FcPatternCreate());
@@ -71,15 +73,16 @@ void ForEachFontFamily(const std::string* family, Visit visit) {
     }
     for (int i = 0; i < fonts->nfont; ++i) {
         FcChar8* file = nullptr;
-        if (FcPatternGetString(fonts->fonts[i], FC_FILE, 0, &file) != FcResultMatch) {
-            file = nullptr;
+        std::error_code error;
+        if (FcPatternGetString(fonts->fonts[i], FC_FILE, 0, &file) != FcResultMatch ||
+            !std::filesystem::is_regular_file(reinterpret_cast<const char*>(file), error)) {
+            continue;
         }
         FcChar8* name = nullptr;
         for (int n = 0; FcPatternGetString(fonts->fonts[i], FC_FAMILY, n, &name) == FcResultMatch;
              ++n) {
             visit(std::string_view(reinterpret_cast<const char*>(name)),
-                  file != nullptr ? std::string_view(reinterpret_cast<const char*>(file))
-                                  : std::string_view());
+                  std::string_view(reinterpret_cast<const char*>(file)));
         }
     }
 }

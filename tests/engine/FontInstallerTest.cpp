@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fontconfig/fcfreetype.h>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -138,6 +139,35 @@ TEST_F(FontInstallerTest, AFamilyThatBeginsWithTheFaceNameMatchesIt) {
     EXPECT_EQ(valueName, "ReZuredoro Bold");
     EXPECT_EQ(fontFile, file.c_str());
     EXPECT_FALSE(FindFontRegistryEntry("ReZuredoro Bold Italic", valueName, fontFile));
+}
+
+// The programs add the phonetic font to their own font list from memory at start, as Qt adds an
+// application font: fontconfig then lists it with a file name that is no file. The font is still
+// missing for other processes (the web engine's pages), so the installation goes ahead.
+TEST_F(FontInstallerTest, AFontThisProcessAddedFromMemoryIsNotInstalled) {
+    FT_Library library = nullptr;
+    ASSERT_EQ(FT_Init_FreeType(&library), 0);
+    FT_Face face = nullptr;
+    ASSERT_EQ(FT_New_Memory_Face(library, kPhoneticFontData,
+                                 static_cast<FT_Long>(kPhoneticFontDataSize), 0, &face),
+              0);
+    FcPattern* pattern = FcFreeTypeQueryFace(
+        face, reinterpret_cast<const FcChar8*>(":memory/ReZuredoro"), 0, nullptr);
+    ASSERT_NE(pattern, nullptr);
+    // Adding a file that does not exist makes the application set, as Qt makes it.
+    FcConfigAppFontAddFile(nullptr, reinterpret_cast<const FcChar8*>(":/non-existent"));
+    FcFontSet* application = FcConfigGetFonts(nullptr, FcSetApplication);
+    ASSERT_NE(application, nullptr);
+    ASSERT_TRUE(FcFontSetAdd(application, pattern));
+
+    EXPECT_FALSE(CFontInstaller::IsFontPresent(kPhoneticFontFace));
+    CString valueName;
+    CString file;
+    EXPECT_FALSE(FindFontRegistryEntry(kPhoneticFontFace, valueName, file));
+    EXPECT_TRUE(InstallPhoneticFontWhenMissing());
+    EXPECT_TRUE(std::filesystem::is_regular_file(FontsFolder() + "ReZuredoro.ttf"));
+    FT_Done_Face(face);
+    FT_Done_FreeType(library);
 }
 
 // Decodes the first UTF-8 sequence of text (the table's symbols lie below U+0800).
