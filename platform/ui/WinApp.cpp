@@ -223,7 +223,9 @@ bool CWinApp::OnIdle(long count) {
     return false;
 }
 
-bool CWinApp::eventFilter(QObject* watched, QEvent* event) {
+// The filter sees every object of the process, the web engine's too, whose code is built without
+// type information: the sanitizers' dynamic-type check would take those objects for broken ones.
+__attribute__((no_sanitize("vptr"))) bool CWinApp::eventFilter(QObject* watched, QEvent* event) {
     // A running animation drives its frames by queued calls to Qt's animation timer; they only
     // repaint.
     if (IsActivity(event->type()) &&
