@@ -42,6 +42,16 @@ bool IsActivity(QEvent::Type type) {
     }
 }
 
+// Qt's animation timer or a class derived from it, by class name (the class is Qt's own).
+bool IsAnimationTimer(const QMetaObject* meta) {
+    for (; meta != nullptr; meta = meta->superClass()) {
+        if (qstrcmp(meta->className(), "QAnimationTimer") == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 CWinApp* AfxGetApp() {
@@ -229,7 +239,7 @@ __attribute__((no_sanitize("vptr"))) bool CWinApp::eventFilter(QObject* watched,
     // A running animation drives its frames by queued calls to Qt's animation timer; they only
     // repaint.
     if (IsActivity(event->type()) &&
-        (event->type() != QEvent::MetaCall || !watched->inherits("QAnimationTimer"))) {
+        (event->type() != QEvent::MetaCall || !IsAnimationTimer(watched->metaObject()))) {
         m_bIdleDue = true;
     }
     return QObject::eventFilter(watched, event);
