@@ -4,19 +4,13 @@
 
 using platform::RandomAccessFile;
 
-namespace {
-
-// The generation slot of a file: its identity mixed (splitmix64's finaliser) and reduced to the
-// table.
-std::uint32_t SlotOf(const platform::FileIdentity& identity) {
+std::uint32_t StoreGenerationSlot(const platform::FileIdentity& identity) {
     std::uint64_t x = identity.device * 0x9E3779B97F4A7C15ULL ^ identity.inode;
     x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ULL;
     x = (x ^ (x >> 27)) * 0x94D049BB133111EBULL;
     x ^= x >> 31;
     return static_cast<std::uint32_t>(x % platform::SharedSegment::kStoreGenerationSlots);
 }
-
-} // namespace
 
 CIndexedStore::CIndexedStore(Kind kind)
     : CLockedStore(kind), m_index(CString(), CFileBTree::kKeySize, CFileBTree::kStoreValueSize,
@@ -91,7 +85,7 @@ bool CIndexedStore::FlushFiles() {
 
 void CIndexedStore::Note(const RandomAccessFile& file, FileMark& mark) const {
     std::atomic<std::uint32_t>* generations = StoreGenerations();
-    mark.slot = SlotOf(file.GetIdentity());
+    mark.slot = StoreGenerationSlot(file.GetIdentity());
     mark.generation = generations ? generations[mark.slot].load() : 0;
 }
 

@@ -21,6 +21,10 @@
 // generation in the shared segment. When the change counter of its kind moved, the store reopens
 // only when a generation moved (another store wrote to the file, or a mutex was abandoned) or a
 // path names another file than the one held open (a file renamed over it).
+// The generation slot that counts the changes of a file: its identity mixed (splitmix64's
+// finaliser) and reduced to the table. Files that share a slot reopen on each other's changes.
+std::uint32_t StoreGenerationSlot(const platform::FileIdentity& identity);
+
 class CIndexedStore : public CLockedStore {
 public:
     // Under the calling thread's lock: writes what this lock changed so far (not durable yet),

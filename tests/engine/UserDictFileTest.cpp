@@ -3,6 +3,7 @@
 #include "engine/dictionaries/DictWordEntry.h"
 #include "engine/manager/DictManager.h"
 #include "engine/stores/FileBTree.h"
+#include "engine/stores/IndexedStore.h"
 #include "engine/stores/StoreDataFile.h"
 #include "engine/words/WordEntry.h"
 #include "platform/base/MultibyteString.h"
@@ -15,6 +16,7 @@
 #include <map>
 #include <memory>
 #include <random>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -554,11 +556,30 @@ TEST_F(UserDictTest, AStoreReopensOnlyWhenItsOwnFilesChanged) {
     bool existed = false;
     ASSERT_TRUE(mine->AddWord(Entry("kept", "1"), existed));
     EXPECT_TRUE(mine->Unlock());
-    Create("other");
+    // The other dictionary's files count their changes apart from those of "mine": files that
+    // share a generation slot reopen on each other's changes, as they should.
+    const auto slotOf = [this](const std::string& file) {
+        platform::RandomAccessFile opened;
+        EXPECT_TRUE(opened
+                        .Open(manager_.m_strUserFolder + file.c_str(),
+                              platform::RandomAccessFile::Mode::Read)
+                        .IsOk());
+        return StoreGenerationSlot(opened.GetIdentity());
+    };
+    const std::set<std::uint32_t> mineSlots{slotOf("mine.udic"), slotOf("mine.udix")};
+    std::string otherName;
+    for (int attempt = 0; otherName.empty(); ++attempt) {
+        const std::string name = "other" + std::to_string(attempt);
+        Create(name.c_str());
+        if (!mineSlots.contains(slotOf(name + ".udic")) &&
+            !mineSlots.contains(slotOf(name + ".udix"))) {
+            otherName = name;
+        }
+    }
     CDictManager other;
     other.SetInstallFolder(folder_.Prefix().c_str(), "quorin.cfg");
     CUserDictFile theirs(&other);
-    ASSERT_TRUE(theirs.Open(other.m_strUserFolder + "other.udic"));
+    ASSERT_TRUE(theirs.Open(other.m_strUserFolder + (otherName + ".udic").c_str()));
     CUserDictFile theirMine(&other);
     ASSERT_TRUE(theirMine.Open(other.m_strUserFolder + "mine.udic"));
     ASSERT_TRUE(theirMine.CatchUp());
