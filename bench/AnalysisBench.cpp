@@ -12,10 +12,13 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <memory>
 #include <random>
 #include <sstream>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <unordered_map>
 #include <vector>
 
@@ -113,6 +116,74 @@ void BM_AnalyseText(benchmark::State& state) {
     state.counters["distinct"] = static_cast<double>(words);
 }
 BENCHMARK(BM_AnalyseText)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+// The first analysis in a fresh process beside the second in the same process: a child forked
+// before any analysis loads the installation, opens the groups' dictionaries as the program does at
+// its start, and times two analyses of the same text one after the other.
+void BM_FirstAnalysisInFreshProcess(benchmark::State& state) {
+    const CString text(SampleText());
+    std::vector<double> firsts;
+    std::vector<double> seconds;
+    for (auto _ : state) {
+        int pipeFds[2];
+        if (::pipe(pipeFds) != 0) {
+            state.SkipWithError("no pipe");
+            break;
+        }
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::close(pipeFds[0]);
+            std::unique_ptr<CDictManager> manager = bench::Installation().Load();
+            CDictGroupPtrArray groups;
+            for (const auto& group : manager->m_groups) {
+                groups.push_back(group.get());
+            }
+            manager->PreloadGroupDicts(groups);
+            std::array<double, 2> times{};
+            for (double& time : times) {
+                const auto start = std::chrono::steady_clock::now();
+                CancelFlag stop{0};
+                CountingSink sink;
+                AnalysisPipeline pipeline(*manager, Input(*manager), sink, stop);
+                pipeline.AnalyseText(text);
+                time =
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            }
+            const bool written = ::write(pipeFds[1], times.data(), sizeof times) ==
+                                 static_cast<ssize_t>(sizeof times);
+            ::_exit(written ? 0 : 1);
+        }
+        ::close(pipeFds[1]);
+        std::array<double, 2> times{};
+        const bool read = child > 0 && ::read(pipeFds[0], times.data(), sizeof times) ==
+                                           static_cast<ssize_t>(sizeof times);
+        ::close(pipeFds[0]);
+        int status = 0;
+        if (child > 0) {
+            ::waitpid(child, &status, 0);
+        }
+        if (!read) {
+            state.SkipWithError("the child did not report");
+            break;
+        }
+        firsts.push_back(times[0]);
+        seconds.push_back(times[1]);
+        state.SetIterationTime(times[0]);
+    }
+    if (!firsts.empty()) {
+        std::sort(firsts.begin(), firsts.end());
+        std::sort(seconds.begin(), seconds.end());
+        const double first = firsts[firsts.size() / 2];
+        const double second = seconds[seconds.size() / 2];
+        state.counters["first_s"] = first;
+        state.counters["second_s"] = second;
+        state.counters["ratio"] = first / second;
+    }
+}
+BENCHMARK(BM_FirstAnalysisInFreshProcess)
+    ->UseManualTime()
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
 
 // 1 MB of the generator's words separated only by spaces (argument 0), beside the same words with
 // a line break after about 80 bytes (argument 1), its bound: one run of words without any break

@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 
 #include <QAbstractEventDispatcher>
@@ -65,6 +66,7 @@ CWinApp::CWinApp(const CString& title)
     MapCommand(ID_FILE_OPEN, &CWinApp::OnFileOpen);
     MapCommandRange(ID_FILE_MRU_FILE1, ID_FILE_MRU_LAST, &CWinApp::OnOpenRecentFile);
     MapUpdateRange(ID_FILE_MRU_FILE1, ID_FILE_MRU_LAST, &CWinApp::OnUpdateRecentFileMenu);
+    m_bReportStart = !qEnvironmentVariableIsEmpty("QUORIN_START_PROBE");
     qApp->installEventFilter(this);
     connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
             &CWinApp::OnAboutToBlock);
@@ -255,4 +257,13 @@ void CWinApp::OnAboutToBlock() {
     for (long count = 0; OnIdle(count); ++count) {
     }
     m_bInIdle = false;
+    const QWidget* mainWindow = m_pMainWnd.data();
+    if (m_bReportStart && mainWindow != nullptr && mainWindow->isVisible()) {
+        m_bReportStart = false;
+        timespec now{};
+        ::clock_gettime(CLOCK_MONOTONIC, &now);
+        std::printf("start-probe %lld\n",
+                    static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
+        std::fflush(stdout);
+    }
 }

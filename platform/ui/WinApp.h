@@ -23,6 +23,10 @@ class CRecentFileList;
 // templates and recent files, takes the commands that no window took, and runs the idle work:
 // when the event loop is about to wait after something happened (input, a queued call), OnIdle
 // runs once; a pass that only repaints starts no further pass.
+//
+// With the environment variable QUORIN_START_PROBE set, the first idle time after the main window
+// was shown writes "start-probe <ns>" (CLOCK_MONOTONIC) to the standard output: the start
+// benchmark times a program from its launch to its shown, idle window by it.
 class CWinApp : public QObject, public CCmdTarget {
 public:
     // title: the program title (string 57344), also the profile's key.
@@ -93,6 +97,7 @@ private:
     std::unique_ptr<CRecentFileList> m_pRecentFileList;
     bool m_bIdleDue = true;
     bool m_bInIdle = false;
+    bool m_bReportStart = false; // QUORIN_START_PROBE: report the first idle time when shown
 };
 
 // The application object, or null outside its life.

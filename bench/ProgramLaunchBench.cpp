@@ -1,0 +1,164 @@
+// The main program from its launch to its shown, idle window (offscreen, on a copy of the sample
+// installation), beside a bare Qt main window launched the same way, alternately in one run. Each
+// program writes the moment of its first idle time with the window shown (QUORIN_START_PROBE);
+// the time counted runs from just before the launch to that moment, so neither the program's end
+// nor the benchmark's reading of the pipe counts.
+#include "StartBenchFolders.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <fcntl.h>
+#include <filesystem>
+#include <optional>
+#include <poll.h>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+extern char** environ;
+
+namespace {
+
+constexpr int kLaunchTimeoutMs = 120 * 1000;
+
+long long MonotonicNs() {
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
+}
+
+std::string ReadSmallFile(const std::filesystem::path& path) {
+    std::string text;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return text;
+    }
+    char buffer[4096];
+    ssize_t got = 0;
+    while ((got = ::read(fd, buffer, sizeof buffer)) > 0) {
+        text.append(buffer, static_cast<size_t>(got));
+    }
+    ::close(fd);
+    return text;
+}
+
+// Ends every process that runs on the benchmark's installation: the program, and what it started
+// (the look-up program, the web engine's processes), whatever process group they chose.
+void EndProcessesOf(const std::string& home) {
+    const std::string marker = "QUORIN_HOME=" + home;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) {
+            continue;
+        }
+        const std::string text = ReadSmallFile(entry.path() / "environ");
+        size_t start = 0;
+        while (start < text.size()) {
+            const size_t end = std::min(text.find('\0', start), text.size());
+            if (text.compare(start, end - start, marker) == 0) {
+                ::kill(std::stoi(name), SIGKILL);
+                break;
+            }
+            start = end + 1;
+        }
+    }
+}
+
+// Launches program and returns the nanoseconds from the launch to its reported idle time, or
+// nothing when it did not report within the timeout.
+std::optional<long long> LaunchToIdle(const char* program) {
+    int pipeFds[2];
+    if (::pipe2(pipeFds, O_CLOEXEC) != 0) {
+        return std::nullopt;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attributes, 0);
+    char* arguments[] = {const_cast<char*>(program), nullptr};
+    const long long launched = MonotonicNs();
+    pid_t pid = 0;
+    const int spawned = ::posix_spawn(&pid, program, &actions, &attributes, arguments, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    ::close(pipeFds[1]);
+    std::optional<long long> result;
+    if (spawned == 0) {
+        std::string output;
+        const long long deadline = launched + kLaunchTimeoutMs * 1000000LL;
+        while (!result) {
+            const long long left = (deadline - MonotonicNs()) / 1000000LL;
+            pollfd readable{pipeFds[0], POLLIN, 0};
+            if (left <= 0 || ::poll(&readable, 1, static_cast<int>(left)) <= 0) {
+                break;
+            }
+            char buffer[256];
+            const ssize_t got = ::read(pipeFds[0], buffer, sizeof buffer);
+            if (got <= 0) {
+                break;
+            }
+            output.append(buffer, static_cast<size_t>(got));
+            const size_t line = output.find("start-probe ");
+            if (line != std::string::npos && output.find('\n', line) != std::string::npos) {
+                result = std::stoll(output.substr(line + 12)) - launched;
+            }
+        }
+        ::kill(-pid, SIGKILL);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+    }
+    ::close(pipeFds[0]);
+    return result;
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+void BM_LaunchToIdleWindow(benchmark::State& state) {
+    const BenchFolders& folders = Folders();
+    ::setenv("HOME", (std::filesystem::path(folders.Home()).parent_path() / "user").c_str(), 1);
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    ::setenv("QUORIN_START_PROBE", "1", 1);
+    // The first start of each seeds fonts, profiles and caches; only later starts count.
+    for (const char* program : {QUORIN_PROGRAM, START_PROBE_WINDOW}) {
+        static_cast<void>(LaunchToIdle(program));
+        EndProcessesOf(folders.Home());
+    }
+    std::vector<double> programSeconds;
+    std::vector<double> bareSeconds;
+    for (auto _ : state) {
+        const std::optional<long long> bare = LaunchToIdle(START_PROBE_WINDOW);
+        const std::optional<long long> program = LaunchToIdle(QUORIN_PROGRAM);
+        EndProcessesOf(folders.Home());
+        if (!bare || !program) {
+            state.SkipWithError("a program did not show its window");
+            break;
+        }
+        bareSeconds.push_back(static_cast<double>(*bare) / 1e9);
+        programSeconds.push_back(static_cast<double>(*program) / 1e9);
+        state.SetIterationTime(programSeconds.back());
+    }
+    if (!programSeconds.empty()) {
+        state.counters["program_s"] = Median(programSeconds);
+        state.counters["bare_qt_s"] = Median(bareSeconds);
+        state.counters["ratio"] = Median(programSeconds) / Median(bareSeconds);
+    }
+}
+BENCHMARK(BM_LaunchToIdleWindow)->UseManualTime()->Iterations(7)->Unit(benchmark::kMillisecond);
+
+} // namespace
