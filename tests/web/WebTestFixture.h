@@ -32,6 +32,11 @@ inline std::string U8(const CString& cp936) {
     return platform::Cp936ToUtf8(cp936.view());
 }
 
+// A remark as the annotation writes it into a page, around "[text]".
+inline std::string Remark(std::string_view text) {
+    return "<font color=#70ADA9><sub>[" + std::string(text) + "]</sub></font>";
+}
+
 // A page held in memory as a view would hold it.
 class TestHost : public HtmlPageHost {
 public:
