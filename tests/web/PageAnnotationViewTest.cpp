@@ -66,7 +66,7 @@ TEST_F(PageAnnotationViewTest, AnnotatingAndClearingThePageGivesItsOwnHtmlBack) 
     Sync(view);
     EXPECT_EQ(BodyHtml(), annotated);
 
-    RemarkNavigationChoice navigation;
+    web::RemarkNavigationChoice navigation;
     view.GetEngine().DeleteRemarks({true, true, true}, navigation);
     Sync(view);
     EXPECT_EQ(BodyHtml(), original);
@@ -96,6 +96,7 @@ TEST_F(PageAnnotationViewTest, APageStillLoadingSaysSoAndAFramesetPageSaysWhyNot
     app.m_pRemarkWaitDlg = Owned<QDialog>::Adopt(new CRemarkWaitDlg);
     Load(view, QStringLiteral("<frameset cols=\"50%,50%\"><frame src=\"about:blank\">"
                               "<frame src=\"about:blank\"></frameset>"));
+    services.AnswerMessageBox(IDOK);
     view.RemarkSource(0);
     ASSERT_EQ(services.messageBoxes.size(), 1u);
     EXPECT_EQ(web_test::U8(services.messageBoxes[0].text),
