@@ -193,25 +193,33 @@ void HtmlRemarkEngine::DeleteAllRemarksInScope(bool selection) {
         range.setEndPoint(EndPoint::StartToStart, *remark_.bounds);
     }
     // Every remark from the range on; with the selection, up to the first that does not lie in
-    // the scope, on which the range then stays. Each remark goes with its elements, so that no
-    // empty font is left behind.
+    // the scope, on which the range then stays. All are chosen before the first deletion, so the
+    // text model is read once; each remark then goes with its elements, so that no empty font is
+    // left behind.
     std::shared_ptr<Document> document = host_.GetDocument();
     TextRange rest = range;
     rest.setEndPoint(EndPoint::EndToEnd, *document->createBodyRange());
-    std::optional<TextRange> last;
+    std::vector<PageRemark> chosen;
+    std::optional<TextRange> beyond;
     for (const PageRemark& remark : FindPageRemarks(*document->body())) {
         std::optional<TextRange> target = document->createNodeRange(*remark.first, *remark.last);
         if (!target || !rest.inRange(*target)) {
             continue;
         }
         if (selection && !remark_.bounds->inRange(*target)) {
-            last = target;
+            beyond = target;
             break;
         }
-        target->pasteHTML(u"");
-        last = target;
+        chosen.push_back(remark);
     }
-    if (last) {
+    std::optional<TextRange> last;
+    for (const PageRemark& remark : chosen) {
+        last = document->createNodeRange(*remark.first, *remark.last);
+        last->pasteHTML(u"");
+    }
+    if (beyond) {
+        range = *beyond;
+    } else if (last) {
         range = *last;
     }
     host_.Flush();
@@ -233,15 +241,21 @@ void HtmlRemarkEngine::RemoveUnderlines(const platform::html::Node* remark) {
     if (!Prepared(remark_)) {
         return;
     }
+    // The underlines in the scope are chosen before the first is unwrapped, so the text model is
+    // read once.
     std::shared_ptr<Document> document = host_.GetDocument();
+    std::vector<const platform::html::Element*> chosen;
     for (const platform::html::Element* underline : FindAnnotationUnderlines(*document->body())) {
         if (remark != nullptr && RemarkAfter(platform::html::PointAfter(*underline)) != remark) {
             continue;
         }
         std::optional<TextRange> range = document->createNodeRange(*underline, *underline);
         if (range && remark_.bounds->inRange(*range)) {
-            range->removeUnderlines();
+            chosen.push_back(underline);
         }
+    }
+    for (const platform::html::Element* underline : chosen) {
+        document->createNodeRange(*underline, *underline)->removeUnderlines();
     }
     host_.Flush();
 }
