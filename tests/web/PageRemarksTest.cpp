@@ -149,7 +149,8 @@ TEST_F(PageRemarksTest, OneLetterWordsAreCountedButNotAnnotated) {
 
 TEST_F(PageRemarksTest, ASecondRunLeavesTheFirstRunsRemarksAlone) {
     style->m_bIncludePhone = 1;
-    Open("<p>apple pie and hello. take off, world</p>");
+    style->m_bRemarkFirst = 1;
+    Open("<p>hello world. apple pie, take off. Then hello again</p>");
     Annotate();
     const std::string first = Serialized(*document);
     EXPECT_NE(first.find("[v.apple pie]"), std::string::npos);

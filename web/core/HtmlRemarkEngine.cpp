@@ -90,8 +90,11 @@ void HtmlRemarkEngine::BatchRemarkWords(std::vector<CWordEntry*>& entries, const
 void HtmlRemarkEngine::Annotate(TextRange& range, const ListWalk* list, const CString& word,
                                 int& spacing, bool phrase) {
     // One-letter words ("C", "a") are no new words; a word that a remark follows was annotated
-    // by an earlier run.
+    // by an earlier run, and counts as annotated in this one.
     if (RemarkAfter(range.end()) != nullptr) {
+        CString seen = word.IsEmpty() ? range.textCp936() : word;
+        seen.TrimRight();
+        m_remarkedWords.AddUnique(seen);
         spacing = 0;
         return;
     }
