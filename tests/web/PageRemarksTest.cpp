@@ -5,7 +5,6 @@
 
 using namespace web;
 using platform::html::Document;
-using web_test::TestHost;
 using web_test::TestMonitor;
 
 namespace {
@@ -26,15 +25,8 @@ const char kOwnBrackets[] =
     "<p>An <u>underlined</u> word and <font color=red>[red]</font>, apple, world.</p>"
     "<pre>apple [pie]</pre></body></html>";
 
-class PageRemarksTest : public web_test::WebInstallation {
+class PageRemarksTest : public web_test::OpenedPage {
 protected:
-    HtmlRemarkEngine& Open(const std::string& page) {
-        document = Document::parse(platform::Utf8ToUtf16(page));
-        host.SetDocument(document);
-        engine.emplace(host, Services(), BrowseViewVariant());
-        return *engine;
-    }
-
     void Annotate() {
         TestMonitor monitor;
         engine->RemarkSource(false, monitor);
@@ -54,10 +46,6 @@ protected:
         }
         EXPECT_FALSE(shown);
     }
-
-    TestHost host;
-    std::shared_ptr<Document> document;
-    std::optional<HtmlRemarkEngine> engine;
 };
 
 TEST_F(PageRemarksTest, AnAnnotatedPageClearedIsTheOriginal) {

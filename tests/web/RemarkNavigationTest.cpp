@@ -4,7 +4,6 @@ using namespace web;
 using platform::html::Document;
 using platform::html::TextRange;
 using web_test::Remark;
-using web_test::TestHost;
 
 namespace {
 
@@ -19,15 +18,8 @@ std::string Phonetic(std::string_view text) {
            "</font><font color=#70ADA9>]</font>";
 }
 
-class RemarkNavigationTest : public web_test::WebInstallation {
+class RemarkNavigationTest : public web_test::OpenedPage {
 protected:
-    HtmlRemarkEngine& Open(const std::string& page) {
-        document = Document::parse(platform::Utf8ToUtf16(page));
-        host.SetDocument(document);
-        engine.emplace(host, Services(), BrowseViewVariant());
-        return *engine;
-    }
-
     // Selects the first match of the text.
     void Select(std::u16string_view text) {
         TextRange range = *document->createBodyRange();
@@ -50,9 +42,6 @@ protected:
 
     std::string Text() { return platform::Utf16ToUtf8(document->bodyText()); }
 
-    TestHost host;
-    std::shared_ptr<Document> document;
-    std::optional<HtmlRemarkEngine> engine;
     RemarkNavigationChoice whole{true, false, true};
 };
 

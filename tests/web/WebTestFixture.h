@@ -16,6 +16,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -169,6 +170,21 @@ private:
         manager.m_remarkSettings.push_back(std::move(setting));
         return manager.m_remarkSettings.back().get();
     }
+};
+
+// The installation with one page in memory and a browse view's engine on it.
+class OpenedPage : public WebInstallation {
+protected:
+    web::HtmlRemarkEngine& Open(const std::string& page) {
+        document = platform::html::Document::parse(platform::Utf8ToUtf16(page));
+        host.SetDocument(document);
+        engine.emplace(host, Services(), web::BrowseViewVariant());
+        return *engine;
+    }
+
+    TestHost host;
+    std::shared_ptr<platform::html::Document> document;
+    std::optional<web::HtmlRemarkEngine> engine;
 };
 
 } // namespace web_test
