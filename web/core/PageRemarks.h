@@ -42,7 +42,7 @@ const platform::html::Element* RemarkAfter(platform::html::Boundary point);
 // white space, brackets, quotes or angle brackets on either side; empty when no text follows.
 std::u16string_view TokenAroundPoint(platform::html::Boundary point);
 
-// True when the token, trailing full stops, commas, colons and semicolons dropped, is an address:
+// True when the token, without the punctuation that ends it (". , ; : ! ? '"), is an address:
 // it holds "://", begins with "www.", is an e-mail address (an "@" with a "." after it), or is a
 // dotted host name (letters, digits and hyphens in three or more labels, or in two whose last is a
 // common top-level domain).
