@@ -189,10 +189,16 @@ BENCHMARK(FindNextRemarkOverUnclosedBrackets)
     ->Arg(100000)
     ->Unit(benchmark::kMillisecond);
 
-// "删除全部(&A)" over a page of n remarks, each in a font element behind its word: linear in n.
+// "删除全部(&A)" over a page of n remarks, each in a font element behind its word, in paragraphs
+// of the second argument's remarks (0: all in one). A remark goes with its element, and taking a
+// child out of a paragraph renumbers the children after it: linear in n for paragraphs of a
+// usual size, quadratic in a paragraph's size.
 void DeleteAllRemarks(benchmark::State& state) {
     std::u16string html = u"<p>";
     for (int i = 0; i < state.range(0); ++i) {
+        if (state.range(1) > 0 && i > 0 && i % state.range(1) == 0) {
+            html += u"<p>";
+        }
         html += u"word<font color=#0000FF>[remark]</font> ";
     }
     PageHost host;
@@ -209,7 +215,13 @@ void DeleteAllRemarks(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(DeleteAllRemarks)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(DeleteAllRemarks)
+    ->Args({1000, 0})
+    ->Args({10000, 0})
+    ->Args({1000, 20})
+    ->Args({10000, 20})
+    ->Args({100000, 20})
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -211,6 +211,14 @@ std::optional<TextRange> Document::createSelectionRange() {
     return TextRange(shared_from_this(), selection_->start, selection_->end);
 }
 
+std::optional<TextRange> Document::createNodeRange(const Node& first, const Node& last) {
+    if (first.parent() == nullptr || first.parent() != last.parent() ||
+        first.index() > last.index() || &first == body() || !inBody(first)) {
+        return std::nullopt;
+    }
+    return TextRange(shared_from_this(), PointBefore(first), PointAfter(last));
+}
+
 bool Document::setSelection(Boundary start, Boundary end) {
     if (!ownsPoint(start) || !ownsPoint(end) || !inBody(*start.node) || !inBody(*end.node)) {
         return false;

@@ -104,6 +104,9 @@ public:
     std::optional<TextRange> createBodyRange();
     // A range over the selection; none when nothing is selected or the selection is no text.
     std::optional<TextRange> createSelectionRange();
+    // A range from just before the first node to just after the last, siblings in that order in
+    // this document's body; none otherwise.
+    std::optional<TextRange> createNodeRange(const Node& first, const Node& last);
 
     SelectionType selectionType() const { return selectionType_; }
     // Selects the text between two points of this document's body (a caret when they are equal).

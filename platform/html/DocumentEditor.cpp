@@ -219,7 +219,21 @@ Boundary DocumentEditor::deleteContents(Boundary start, Boundary end) {
     while (!partial.empty()) {
         Node* node = partial.back();
         partial.pop_back();
-        for (int i = node->childCount() - 1; i >= 0; --i) {
+        // Only the children from the one that holds the start to the one that holds the end can
+        // lie in the range: a paragraph of many children is not read whole for each deletion.
+        int first = 0;
+        int last = node->childCount() - 1;
+        if (node == start.node) {
+            first = start.offset;
+        } else if (node->contains(start.node)) {
+            first = IndexOnPath(node, start.node);
+        }
+        if (node == end.node) {
+            last = std::min(last, end.offset - 1); // a text's offset counts no children
+        } else if (node->contains(end.node)) {
+            last = IndexOnPath(node, end.node);
+        }
+        for (int i = last; i >= first; --i) {
             Node* child = node->child(i);
             if (IsContained(*child, start, end)) {
                 contained.push_back(child);

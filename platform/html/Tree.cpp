@@ -11,8 +11,12 @@ int Depth(const Node* node) {
     return depth;
 }
 
-// The index in ancestor of the child that holds node (node itself or one of its ancestors); 0
-// when ancestor does not hold node.
+int Compare(int a, int b) {
+    return a < b ? -1 : (a > b ? 1 : 0);
+}
+
+} // namespace
+
 int IndexOnPath(const Node* ancestor, const Node* node) {
     for (; node != nullptr; node = node->parent()) {
         if (node->parent() == ancestor) {
@@ -21,12 +25,6 @@ int IndexOnPath(const Node* ancestor, const Node* node) {
     }
     return 0;
 }
-
-int Compare(int a, int b) {
-    return a < b ? -1 : (a > b ? 1 : 0);
-}
-
-} // namespace
 
 int ComparePoints(Boundary a, Boundary b) {
     if (a.node == b.node) {

@@ -33,6 +33,10 @@ void WalkSubtree(const Node& top, Enter&& enter, Leave&& leave) {
     }
 }
 
+// The index in ancestor of the child that holds node (node itself or one of its ancestors); 0
+// when ancestor does not hold node.
+int IndexOnPath(const Node* ancestor, const Node* node);
+
 // <0, 0 or >0 as point a lies before, at or after point b in document order. Both points must be
 // in the same tree.
 int ComparePoints(Boundary a, Boundary b);

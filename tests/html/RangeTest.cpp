@@ -490,4 +490,22 @@ TEST(RangeTest, ChangeLogReplaysOnAFreshCopyOfThePage) {
     EXPECT_EQ(BodyHtml(*replay), BodyHtml(*document));
 }
 
+TEST(RangeTest, ANodeRangeSpansItsSiblingsAndDeletesThemWhole) {
+    auto document = Parse("<p>a<font color=red><sub>[x]</sub></font><i>y</i> b</p>");
+    Element* paragraph = document->body()->child(0)->asElement();
+    const Node& font = *paragraph->child(1);
+    const Node& italic = *paragraph->child(2);
+    EXPECT_FALSE(document->createNodeRange(italic, font));
+    EXPECT_FALSE(document->createNodeRange(font, *font.child(0)));
+    EXPECT_FALSE(document->createNodeRange(*document->body(), *document->body()));
+    auto other = Parse("<p>a</p>");
+    EXPECT_FALSE(other->createNodeRange(font, font));
+
+    std::optional<TextRange> range = document->createNodeRange(font, italic);
+    ASSERT_TRUE(range);
+    EXPECT_EQ(U8(range->text()), "[x]y");
+    range->pasteHTML(u"");
+    EXPECT_EQ(BodyHtml(*document), "<p>a b</p>");
+}
+
 } // namespace

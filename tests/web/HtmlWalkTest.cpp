@@ -98,12 +98,12 @@ TEST_F(HtmlWalkTest, RemarkFirstComparesThePagesSpelling) {
                                "<u>a</u>pple. APPLES</p>");
 }
 
-TEST_F(HtmlWalkTest, ARunOverAnAnnotatedPageAnnotatesAgain) {
+TEST_F(HtmlWalkTest, ARunOverAnAnnotatedPageLeavesItsRemarksAlone) {
     auto document = Walk("<p>apple</p>");
     EXPECT_EQ(Text(*document), "apple[n.apple]");
     HtmlRemarkEngine engine(host, Services(), BrowseViewVariant());
     engine.RemarkSource(false, monitor);
-    EXPECT_EQ(Text(*document), "apple[n.apple][n.apple[n.apple]]");
+    EXPECT_EQ(Text(*document), "apple[n.apple]");
 }
 
 TEST_F(HtmlWalkTest, SelectionRunEndsAtTheFirstWordBeyondTheSelection) {
@@ -114,8 +114,10 @@ TEST_F(HtmlWalkTest, SelectionRunEndsAtTheFirstWordBeyondTheSelection) {
 TEST_F(HtmlWalkTest, FramesetPageAndMissingDocumentAnnotateNothing) {
     auto document = Walk("<frameset><frame src=a.htm></frameset>");
     EXPECT_EQ(monitor.finished, 1);
-    host.SetDocument(nullptr);
     HtmlRemarkEngine engine(host, Services(), BrowseViewVariant());
+    EXPECT_TRUE(engine.IsFramesetPage());
+    host.SetDocument(nullptr);
+    EXPECT_FALSE(engine.IsFramesetPage());
     engine.RemarkSource(false, monitor);
     EXPECT_EQ(monitor.finished, 2);
 }

@@ -3,19 +3,23 @@
 using namespace web;
 using platform::html::Document;
 using platform::html::TextRange;
-using web_test::TestHost;
+using web_test::Remark;
 
 namespace {
 
-class RemarkNavigationTest : public web_test::WebInstallation {
-protected:
-    HtmlRemarkEngine& Open(const std::string& page) {
-        document = Document::parse(platform::Utf8ToUtf16(page));
-        host.SetDocument(document);
-        engine.emplace(host, Services(), BrowseViewVariant());
-        return *engine;
-    }
+// A remark as the model writes it back.
+std::string Written(std::string_view text) {
+    return "<font color=\"#70ADA9\"><sub>[" + std::string(text) + "]</sub></font>";
+}
 
+// A phonetic remark: "[", the phonetic in its face, "]".
+std::string Phonetic(std::string_view text) {
+    return "<font color=#70ADA9>[</font><font face=ReZuredoro color=#70ADA9>" + std::string(text) +
+           "</font><font color=#70ADA9>]</font>";
+}
+
+class RemarkNavigationTest : public web_test::OpenedPage {
+protected:
     // Selects the first match of the text.
     void Select(std::u16string_view text) {
         TextRange range = *document->createBodyRange();
@@ -38,23 +42,22 @@ protected:
 
     std::string Text() { return platform::Utf16ToUtf8(document->bodyText()); }
 
-    TestHost host;
-    std::shared_ptr<Document> document;
-    std::optional<HtmlRemarkEngine> engine;
     RemarkNavigationChoice whole{true, false, true};
 };
 
-TEST_F(RemarkNavigationTest, NextRemarkCountsNestingAndSkipsUnclosedBrackets) {
+TEST_F(RemarkNavigationTest, NextRemarkIsTheAnnotationsMarkupNotAnyBracket) {
     struct Case {
-        const char* page;
+        std::string page;
         const char* first; // empty: none
     };
     const Case cases[] = {
-        {"a [x [y] z] b", "[x [y] z]"},
-        {"a [b", ""},
-        {"a [b [c] d", "[c]"},
-        {"no remark", ""},
-        {"<p>a [b</p><p>c] d</p>", "[b\r\nc]"},
+        {"a " + Remark("x [y] z") + " b", "[x [y] z]"},
+        {"a [b] c", ""},
+        {"a [b " + Remark("c") + " d", "[c]"},
+        {"a" + Phonetic("ph") + Remark("n.x"), "[ph]"},
+        {"<font color=#70ADA9>word</font> <font color=red>[x]</font> a[0]", ""},
+        {"<font color=#70ADA9 class=c>[x]</font> <font color=#70ADA9><b>[x]</b></font>", ""},
+        {"<p>a [b</p><p>c] d</p>", ""},
     };
     for (const Case& c : cases) {
         Open(c.page);
@@ -67,7 +70,7 @@ TEST_F(RemarkNavigationTest, NextRemarkCountsNestingAndSkipsUnclosedBrackets) {
 }
 
 TEST_F(RemarkNavigationTest, WholeDocumentWrapsOnceAndSelectionScopeKeepsInside) {
-    Open("<p>x [one] y [two] z</p>");
+    Open("<p>x " + Remark("one") + " y " + Remark("two") + " z</p>");
     engine->PrepareRemarkScope(false);
     ASSERT_TRUE(engine->GoToNextRemark(true, whole));
     EXPECT_EQ(Selected(), "[one]");
@@ -85,45 +88,48 @@ TEST_F(RemarkNavigationTest, WholeDocumentWrapsOnceAndSelectionScopeKeepsInside)
 }
 
 TEST_F(RemarkNavigationTest, DeleteOneByOneAndAll) {
-    // "删除" deletes a remark inside one font element and moves on; it leaves a phonetic that
-    // spans three fonts and a remark split by a link, which only "删除全部" removes.
-    Open("<p>a<font color=red>[x]</font> b<font>[</font><font>ph</font><font>]</font> "
-         "c [d <a href=y>e] f</a> g<u>h</u></p>");
+    // "删除" deletes the remark with its elements and moves on; "删除全部" deletes the rest with
+    // the annotation's underlines. The page's own brackets and underline stay.
+    Open("<p>a" + Remark("x") + " b" + Phonetic("ph") + " c [d <a href=y>e] f</a> <u>g</u>ood" +
+         Remark("z") + " <u>t</u>ake <u>h</u></p>");
     engine->PrepareRemarkScope(false);
     ASSERT_TRUE(engine->GoToNextRemark(true, whole));
     EXPECT_EQ(Selected(), "[x]");
     ASSERT_TRUE(engine->DeleteCurrentRemark(whole));
     EXPECT_EQ(Selected(), "[ph]");
-    ASSERT_TRUE(engine->DeleteCurrentRemark(whole));
-    EXPECT_EQ(Selected(), "[d e]");
-    ASSERT_TRUE(engine->DeleteCurrentRemark(whole));
+    ASSERT_TRUE(engine->GoToNextRemark(false, whole));
+    EXPECT_EQ(Selected(), "[z]");
+    ASSERT_TRUE(engine->GoToNextRemark(false, whole));
     EXPECT_EQ(Selected(), "[ph]");
-    EXPECT_EQ(Text(), "a b[ph] c [d e] f gh");
+    EXPECT_EQ(Text(), "a b[ph] c [d e] f good[z] take h");
 
     engine->m_bRemarkScopeActive = 1;
     engine->DeleteAllFromNavigation(whole);
-    EXPECT_EQ(Text(), "a b c f gh");
-    EXPECT_EQ(platform::Utf16ToUtf8(document->body()->innerHTML()).find("<u>"), std::string::npos);
+    EXPECT_EQ(platform::Utf16ToUtf8(document->body()->innerHTML()),
+              "<p>a b c [d <a href=\"y\">e] f</a> good take <u>h</u></p>");
     EXPECT_FALSE(engine->GoToNextRemark(false, whole));
 }
 
 TEST_F(RemarkNavigationTest, DeleteAllInScope) {
     struct Case {
-        const char* page;
+        std::string page;
         const char* select; // the selection scope, or null for the whole document
-        const char* html;   // the body's HTML afterwards
+        std::string html;   // the body's HTML afterwards
     };
+    const std::string xyz =
+        "<p>a " + Remark("x") + " b " + Remark("y") + " c " + Remark("z") + " d</p>";
     const Case cases[] = {
-        {"<p>a [x] b <font color=red>[y]</font> c [p [q] r] d [open e [z] f</p><p>g] h "
-         "[last]</p>",
-         nullptr, "<p>a  b <font color=\"red\"></font> c  d </p><p> h </p>"},
-        {"<p>one [x] two [y]</p><p>[[a][b]] ] [c</p>", nullptr, "<p>one  two </p><p> ] [c</p>"},
-        {"<p>x [a <b>b</b>] y <a href=\"z\">[c]</a> "
-         "<font>[</font><font>ph</font><font>]</font></p>",
-         nullptr, "<p>x  y <a href=\"z\"></a> <font></font><font></font></p>"},
-        {"<p>a [x] b [y] c [z] d</p>", "a [x] b [y", "<p>a  b [y] c [z] d</p>"},
-        {"<p>a [x] b [y] c [z] d</p>", "[x] b [y]", "<p>a  b  c [z] d</p>"},
-        {"<p>a [x] b [y] c [z] d</p>", "b [y] c [", "<p>a [x] b  c [z] d</p>"},
+        {"<p>a " + Remark("x") + " b <font color=red>[y]</font> c [p [q] r] d [open e " +
+             Remark("z") + " f</p><p>g] h " + Remark("last") + "</p>",
+         nullptr,
+         "<p>a  b <font color=\"red\">[y]</font> c [p [q] r] d [open e  f</p><p>g] h </p>"},
+        {"<p>one " + Remark("x") + "</p><p>[[a][b]] ] [c</p>", nullptr,
+         "<p>one </p><p>[[a][b]] ] [c</p>"},
+        {"<p>x <a href=\"z\">" + Remark("c") + "</a> " + Phonetic("ph") + "</p>", nullptr,
+         "<p>x <a href=\"z\"></a> </p>"},
+        {xyz, "a [x] b [y", "<p>a  b " + Written("y") + " c " + Written("z") + " d</p>"},
+        {xyz, "[x] b [y]", "<p>a  b  c " + Written("z") + " d</p>"},
+        {xyz, "b [y] c [", "<p>a " + Written("x") + " b  c " + Written("z") + " d</p>"},
     };
     for (const Case& c : cases) {
         Open(c.page);
@@ -138,14 +144,14 @@ TEST_F(RemarkNavigationTest, DeleteAllInScope) {
 }
 
 TEST_F(RemarkNavigationTest, OperationsOnUnpreparedOrStaleRangesDoNothing) {
-    Open("a [x] b");
+    Open("a " + Remark("x") + " b");
     EXPECT_FALSE(engine->GoToNextRemark(true, whole));
     engine->m_bRemarkScopeActive = 1;
     engine->DeleteAllRemarksInScope(false);
     EXPECT_EQ(Text(), "a [x] b");
 
     engine->PrepareRemarkScope(false);
-    host.SetDocument(Document::parse(u"c [y] d"));
+    host.SetDocument(Document::parse(platform::Utf8ToUtf16("c " + Remark("y") + " d")));
     EXPECT_FALSE(engine->FindNextRemark(false));
     engine->m_bRemarkScopeActive = 0;
     host.SetDocument(document);
@@ -177,7 +183,7 @@ TEST_F(RemarkNavigationTest, SelectionOffsetsAndFindingWords) {
 }
 
 TEST_F(RemarkNavigationTest, DeletingRemarksFromTheCommand) {
-    Open("<p>a [x] <u>b</u> [y] c</p>");
+    Open("<p>a " + Remark("x") + " <u>b</u>ee " + Remark("y") + " c</p>");
     Caret(1);
     EXPECT_FALSE(engine->DeleteRemarksPresetsSelection());
     Select(u"[x]");
@@ -186,7 +192,7 @@ TEST_F(RemarkNavigationTest, DeletingRemarksFromTheCommand) {
     RemarkNavigationChoice navigation;
     DeleteRemarksChoice choice{false, false, true};
     EXPECT_FALSE(engine->DeleteRemarks(choice, navigation));
-    EXPECT_EQ(Text(), "a b [y] c");
+    EXPECT_EQ(Text(), "a bee [y] c");
     EXPECT_EQ(engine->m_bRemarkScopeActive, 0);
 
     choice = {true, true, false};
@@ -196,7 +202,7 @@ TEST_F(RemarkNavigationTest, DeletingRemarksFromTheCommand) {
     EXPECT_FALSE(navigation.selection);
     EXPECT_EQ(engine->m_bRemarkScopeActive, 1);
     EXPECT_FALSE(engine->DeleteCurrentRemark(navigation));
-    EXPECT_EQ(Text(), "a b c");
+    EXPECT_EQ(Text(), "a bee c");
     EXPECT_EQ(platform::Utf16ToUtf8(document->body()->innerHTML()).find("<u>"), std::string::npos);
 }
 

@@ -208,7 +208,8 @@ TEST_F(WebCommandsTest, AddToDictionaryTakesTheCurrentWordAlsoWhenEmpty) {
 
 TEST_F(WebCommandsTest, DeleteRemarksPresetsTheScopeAndRunsEitherBranch) {
     CDlgDelRemarkNavigation toolbox;
-    Open("<p>a [x] <u>b</u> [y] c [z]</p>");
+    using web_test::Remark;
+    Open("<p>a " + Remark("x") + " <u>b</u>ee " + Remark("y") + " c " + Remark("z") + " [d]</p>");
     Select(u"[x]");
     services.HandleDialog([](QDialog& shown) {
         EXPECT_TRUE(Checked(shown, 1177));
@@ -216,7 +217,7 @@ TEST_F(WebCommandsTest, DeleteRemarksPresetsTheScopeAndRunsEitherBranch) {
         Press(shown, 1175);
     });
     DeleteRemarks(engine, toolbox, nullptr);
-    EXPECT_EQ(Text(), "a b [y] c [z]");
+    EXPECT_EQ(Text(), "a bee [y] c [z] [d]");
     EXPECT_FALSE(toolbox.isVisible());
 
     Caret(1);
@@ -233,7 +234,7 @@ TEST_F(WebCommandsTest, DeleteRemarksPresetsTheScopeAndRunsEitherBranch) {
     EXPECT_TRUE(navigation.DeleteCurrentRemark(toolbox));
     EXPECT_EQ(platform::Utf16ToUtf8(document->createSelectionRange()->text()), "[z]");
     EXPECT_FALSE(navigation.DeleteAllRemarksInScope(toolbox));
-    EXPECT_EQ(Text(), "a b c");
+    EXPECT_EQ(Text(), "a bee c [d]");
     EXPECT_EQ(platform::Utf16ToUtf8(document->body()->innerHTML()).find("<u>"), std::string::npos);
 }
 

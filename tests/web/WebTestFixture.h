@@ -16,6 +16,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,11 @@ inline CString Cp(std::string_view utf8) {
 
 inline std::string U8(const CString& cp936) {
     return platform::Cp936ToUtf8(cp936.view());
+}
+
+// A remark as the annotation writes it into a page, around "[text]".
+inline std::string Remark(std::string_view text) {
+    return "<font color=#70ADA9><sub>[" + std::string(text) + "]</sub></font>";
 }
 
 // A page held in memory as a view would hold it.
@@ -164,6 +170,21 @@ private:
         manager.m_remarkSettings.push_back(std::move(setting));
         return manager.m_remarkSettings.back().get();
     }
+};
+
+// The installation with one page in memory and a browse view's engine on it.
+class OpenedPage : public WebInstallation {
+protected:
+    web::HtmlRemarkEngine& Open(const std::string& page) {
+        document = platform::html::Document::parse(platform::Utf8ToUtf16(page));
+        host.SetDocument(document);
+        engine.emplace(host, Services(), web::BrowseViewVariant());
+        return *engine;
+    }
+
+    TestHost host;
+    std::shared_ptr<platform::html::Document> document;
+    std::optional<web::HtmlRemarkEngine> engine;
 };
 
 } // namespace web_test

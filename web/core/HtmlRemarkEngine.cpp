@@ -89,6 +89,19 @@ void HtmlRemarkEngine::BatchRemarkWords(std::vector<CWordEntry*>& entries, const
 
 void HtmlRemarkEngine::Annotate(TextRange& range, const ListWalk* list, const CString& word,
                                 int& spacing, bool phrase) {
+    // One-letter words ("C", "a") are no new words; a word that a remark follows was annotated
+    // by an earlier run, and counts as annotated in this one.
+    if (RemarkAfter(range.end()) != nullptr) {
+        CString seen = word.IsEmpty() ? range.textCp936() : word;
+        seen.TrimRight();
+        m_remarkedWords.AddUnique(seen);
+        spacing = 0;
+        return;
+    }
+    if (!phrase && range.text().size() <= 1) {
+        ++spacing;
+        return;
+    }
     if (list == nullptr) {
         BuildRemarkMarkup(range, word, spacing, phrase);
     } else if (phrase) {
@@ -171,6 +184,18 @@ void HtmlRemarkEngine::Walk(bool selectionOnly, const ListWalk* list, RemarkRunM
                 services_.log->Format("\r\nReGetWord:%s", current.GetString());
             }
         }
+        if (IsPassedOver(walking)) {
+            // Code, addresses and remarks are no words: they end a pending word as punctuation
+            // does.
+            if (nextPass || hyphenWait) {
+                Annotate(paste, list, pending, spacing, false);
+            }
+            nextPass = hyphenWait = hyphenSeen = false;
+            if (moveCount < 1) {
+                break;
+            }
+            continue;
+        }
         Place(probe, walking);
         CString phraseText;
         int wordCount = 0;
@@ -248,6 +273,12 @@ void HtmlRemarkEngine::Walk(bool selectionOnly, const ListWalk* list, RemarkRunM
     if (!monitor.IsStopped()) {
         monitor.FinishWork();
     }
+}
+
+bool HtmlRemarkEngine::IsPassedOver(const TextRange& word) const {
+    const platform::html::Node* node = NodeAtPoint(word.start());
+    return node != nullptr &&
+           (IsInUnannotatedElement(*node) || IsAddressText(TokenAroundPoint(word.start())));
 }
 
 bool HtmlRemarkEngine::MatchPhraseAtRange(TextRange& probe, CString& phrase, int& count) {

@@ -5,9 +5,9 @@
 #include "engine/manager/DictManager.h"
 #include "platform/base/CString.h"
 #include "platform/html/TextRange.h"
-#include "remark/core/RemarkBrackets.h"
 #include "remark/core/RemarkRunMonitor.h"
 #include "web/core/HtmlPageHost.h"
+#include "web/core/PageRemarks.h"
 
 #include <optional>
 #include <vector>
@@ -98,8 +98,7 @@ public:
     void FindInSource(const CString& word);
     void FindNextInSource(const CString& word);
     bool GetSelectionOffsets(int& start, int& end);
-    // Leaves the remark range on the next remark after its start: the first "[" that closes,
-    // with its outermost "]".
+    // Leaves the remark range on the next remark from its start: the annotation's markup, whole.
     bool FindNextRemark(bool restrict);
     // Selects the next remark; false when none is left (underlines then removed when asked): the
     // toolbox then hides.
@@ -108,7 +107,12 @@ public:
     void DeleteAllRemarksInScope(bool selection);
     // "删除全部(&A)" of the toolbox, which then hides.
     void DeleteAllFromNavigation(const RemarkNavigationChoice& choice);
-    void RemoveUnderlines();
+    // Removes the annotation's underlines in the remark scope (the author's stay); with a remark,
+    // only the phrase underline that it follows.
+    void RemoveUnderlines(const platform::html::Node* remark = nullptr);
+
+    // True when the page is a frameset page: a page-wide run finds no body to walk.
+    bool IsFramesetPage();
 
     // --- The word under the caret ---
     // The body text and the text of every readable frame, each followed by "\r\n".
@@ -133,6 +137,10 @@ private:
         std::optional<platform::html::TextRange> bounds;
         std::optional<platform::html::TextRange> working;
     };
+    struct FoundRemark {
+        PageRemark remark;
+        platform::html::TextRange range;
+    };
     struct ListWalk {
         std::vector<CWordEntry*>* entries;
         const CString* groupText;
@@ -140,6 +148,8 @@ private:
     };
 
     void Walk(bool selectionOnly, const ListWalk* list, RemarkRunMonitor& monitor);
+    // True when the walk leaves the word alone: it lies in code or a remark, or in an address.
+    bool IsPassedOver(const platform::html::TextRange& word) const;
     // Reports a word to the wait dialog and, when the dialog says a pump is due, lets the page and
     // the windows catch up.
     void ReportProgress(RemarkRunMonitor& monitor, long long walked, int total);
@@ -152,11 +162,8 @@ private:
     bool Prepare(RangePair& pair, bool fromSelection, bool boundsFromSelection);
     // True when the pair's ranges exist and belong to the host's current document.
     bool Prepared(const RangePair& pair);
-    // The characters of the page text from the range's start to the end of the body.
-    std::vector<char16_t> TextToBodyEnd(const platform::html::TextRange& from);
-    // Collapses the range to its start and spans the remark whose brackets lie at pair's
-    // character offsets from there.
-    bool PlaceOnRemark(platform::html::TextRange& range, const remark::RemarkPair& pair);
+    // The first remark that lies from the range's start on, and a range over its elements.
+    std::optional<FoundRemark> NextRemark(const platform::html::TextRange& from);
     bool IsWordByte(char c) const;
 
     HtmlPageHost& host_;

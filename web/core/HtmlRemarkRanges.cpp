@@ -4,8 +4,9 @@
 #include "engine/support/AppLog.h"
 #include "engine/words/WordEntry.h"
 #include "platform/html/PageLoader.h"
-#include "remark/core/RemarkBrackets.h"
+#include "platform/html/Tree.h"
 #include "web/core/HtmlRemarkEngine.h"
+#include "web/core/PageRemarks.h"
 
 #include <algorithm>
 
@@ -15,33 +16,6 @@ using platform::html::TextRange;
 using platform::html::Unit;
 
 namespace web {
-namespace {
-
-// Characters of the page text in its UTF-16 form: a line break ("\r\n") and a surrogate pair are
-// one character each.
-std::vector<char16_t> Characters(const std::u16string& text) {
-    std::vector<char16_t> characters;
-    characters.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        char16_t c = text[i];
-        characters.push_back(c);
-        if ((c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ||
-            (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size())) {
-            ++i;
-        }
-    }
-    return characters;
-}
-
-// The remarks of a text of characters; with all false only the first.
-std::vector<remark::RemarkPair> MatchRemarks(const std::vector<char16_t>& text, bool all) {
-    return remark::MatchRemarks(
-        0, static_cast<int>(text.size()) - 1, [&](int p) { return text[static_cast<size_t>(p)]; },
-        all);
-}
-
-} // namespace
-
 bool HtmlRemarkEngine::Prepare(RangePair& pair, bool fromSelection, bool boundsFromSelection) {
     std::shared_ptr<Document> document = host_.GetDocument();
     if (document == nullptr) {
@@ -139,25 +113,21 @@ bool HtmlRemarkEngine::GetSelectionOffsets(int& start, int& end) {
     return true;
 }
 
-std::vector<char16_t> HtmlRemarkEngine::TextToBodyEnd(const TextRange& from) {
-    std::optional<TextRange> body = host_.GetDocument()->createBodyRange();
+std::optional<HtmlRemarkEngine::FoundRemark> HtmlRemarkEngine::NextRemark(const TextRange& from) {
+    std::shared_ptr<Document> document = host_.GetDocument();
+    std::optional<TextRange> body = document->createBodyRange();
     if (!body) {
-        return {};
+        return std::nullopt;
     }
     TextRange rest = from;
     rest.setEndPoint(EndPoint::EndToEnd, *body);
-    return Characters(rest.text());
-}
-
-bool HtmlRemarkEngine::PlaceOnRemark(TextRange& range, const remark::RemarkPair& pair) {
-    // From the "[" as a search finds it, so that a remark inside one element lies inside it.
-    range.setEndPoint(EndPoint::EndToStart, range);
-    range.moveStart(Unit::Character, pair.open);
-    if (!range.findText(u"[")) {
-        return false;
+    for (const PageRemark& remark : FindPageRemarks(*document->body())) {
+        std::optional<TextRange> range = document->createNodeRange(*remark.first, *remark.last);
+        if (range && rest.inRange(*range)) {
+            return FoundRemark{remark, *range};
+        }
     }
-    range.moveEnd(Unit::Character, pair.close - pair.open);
-    return true;
+    return std::nullopt;
 }
 
 bool HtmlRemarkEngine::FindNextRemark(bool restrict) {
@@ -165,10 +135,11 @@ bool HtmlRemarkEngine::FindNextRemark(bool restrict) {
         return false;
     }
     TextRange& range = *remark_.working;
-    std::vector<remark::RemarkPair> found = MatchRemarks(TextToBodyEnd(range), false);
-    if (found.empty() || !PlaceOnRemark(range, found.front())) {
+    std::optional<FoundRemark> next = NextRemark(range);
+    if (!next) {
         return false;
     }
+    range = next->range;
     return !restrict || remark_.bounds->inRange(range);
 }
 
@@ -199,9 +170,15 @@ bool HtmlRemarkEngine::DeleteCurrentRemark(const RemarkNavigationChoice& choice)
     if (!Prepared(remark_)) {
         return false;
     }
-    CString html = remark_.working->htmlTextCp936();
-    if (html.GetLength() >= 2 && html.GetAt(0) == '[' && html.GetAt(html.GetLength() - 1) == ']') {
-        remark_.working->pasteHTML(u"");
+    TextRange& range = *remark_.working;
+    std::optional<FoundRemark> current = NextRemark(range);
+    if (current && current->range.inRange(range) && range.inRange(current->range)) {
+        if (choice.removeUnderlines) {
+            // A phrase's underline is told by the remark behind it: it goes with its remark.
+            RemoveUnderlines(current->remark.first);
+        }
+        current->range.pasteHTML(u"");
+        range = current->range;
     }
     return GoToNextRemark(false, choice);
 }
@@ -215,31 +192,30 @@ void HtmlRemarkEngine::DeleteAllRemarksInScope(bool selection) {
         range.setEndPoint(EndPoint::EndToStart, *remark_.bounds);
         range.setEndPoint(EndPoint::StartToStart, *remark_.bounds);
     }
-    // Every remark from the range on, read in one pass; with the selection, up to the first that
-    // does not lie in the scope, on which the range then stays (it follows the deletions).
-    std::vector<remark::RemarkPair> remarks = MatchRemarks(TextToBodyEnd(range), true);
-    TextRange anchor = range;
-    size_t kept = remarks.size();
+    // Every remark from the range on; with the selection, up to the first that does not lie in
+    // the scope, on which the range then stays. All are chosen before the first deletion, so the
+    // text model is read once; each remark then goes with its elements, so that no empty font is
+    // left behind.
+    std::shared_ptr<Document> document = host_.GetDocument();
+    TextRange rest = range;
+    rest.setEndPoint(EndPoint::EndToEnd, *document->createBodyRange());
+    std::vector<PageRemark> chosen;
     std::optional<TextRange> beyond;
-    if (selection) {
-        for (size_t i = 0; i < remarks.size() && !beyond; ++i) {
-            TextRange probe = anchor;
-            if (!PlaceOnRemark(probe, remarks[i]) || !remark_.bounds->inRange(probe)) {
-                kept = i;
-                beyond = probe;
-            }
+    for (const PageRemark& remark : FindPageRemarks(*document->body())) {
+        std::optional<TextRange> target = document->createNodeRange(*remark.first, *remark.last);
+        if (!target || !rest.inRange(*target)) {
+            continue;
         }
+        if (selection && !remark_.bounds->inRange(*target)) {
+            beyond = target;
+            break;
+        }
+        chosen.push_back(remark);
     }
-    // From the last to the first, so that the text before each remark stays as it was read.
     std::optional<TextRange> last;
-    for (size_t i = kept; i-- > 0;) {
-        TextRange target = anchor;
-        if (PlaceOnRemark(target, remarks[i])) {
-            target.pasteHTML(u"");
-            if (!last) {
-                last = target;
-            }
-        }
+    for (const PageRemark& remark : chosen) {
+        last = document->createNodeRange(*remark.first, *remark.last);
+        last->pasteHTML(u"");
     }
     if (beyond) {
         range = *beyond;
@@ -250,22 +226,43 @@ void HtmlRemarkEngine::DeleteAllRemarksInScope(bool selection) {
 }
 
 void HtmlRemarkEngine::DeleteAllFromNavigation(const RemarkNavigationChoice& choice) {
+    // Underlines first: a phrase's underline is told by the remark behind it.
+    if (choice.removeUnderlines) {
+        RemoveUnderlines();
+    }
     if (choice.wholeDocument) {
         DeleteAllRemarksInScope(false);
     } else if (choice.selection) {
         DeleteAllRemarksInScope(true);
     }
-    if (choice.removeUnderlines) {
-        RemoveUnderlines();
-    }
 }
 
-void HtmlRemarkEngine::RemoveUnderlines() {
+void HtmlRemarkEngine::RemoveUnderlines(const platform::html::Node* remark) {
     if (!Prepared(remark_)) {
         return;
     }
-    remark_.bounds->removeUnderlines();
+    // The underlines in the scope are chosen before the first is unwrapped, so the text model is
+    // read once.
+    std::shared_ptr<Document> document = host_.GetDocument();
+    std::vector<const platform::html::Element*> chosen;
+    for (const platform::html::Element* underline : FindAnnotationUnderlines(*document->body())) {
+        if (remark != nullptr && RemarkAfter(platform::html::PointAfter(*underline)) != remark) {
+            continue;
+        }
+        std::optional<TextRange> range = document->createNodeRange(*underline, *underline);
+        if (range && remark_.bounds->inRange(*range)) {
+            chosen.push_back(underline);
+        }
+    }
+    for (const platform::html::Element* underline : chosen) {
+        document->createNodeRange(*underline, *underline)->removeUnderlines();
+    }
     host_.Flush();
+}
+
+bool HtmlRemarkEngine::IsFramesetPage() {
+    std::shared_ptr<Document> document = host_.GetDocument();
+    return document != nullptr && document->body() == nullptr;
 }
 
 // --- The word under the caret ---
@@ -411,10 +408,11 @@ bool HtmlRemarkEngine::DeleteRemarks(const DeleteRemarksChoice& choice,
     if (choice.deleteAll) {
         m_bRemarkScopeActive = 1;
         PrepareRemarkScope(selection);
-        DeleteAllRemarksInScope(selection);
+        // Underlines first: a phrase's underline is told by the remark behind it.
         if (choice.removeUnderlines) {
             RemoveUnderlines();
         }
+        DeleteAllRemarksInScope(selection);
         m_bRemarkScopeActive = 0;
         return false;
     }

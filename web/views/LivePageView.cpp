@@ -1,6 +1,7 @@
 #include "web/views/LivePageView.h"
 
 #include "engine/manager/DictManager.h"
+#include "platform/base/Utf8Text.h"
 #include "platform/html/Document.h"
 #include "platform/ui/Document.h"
 #include "platform/ui/FrameWnd.h"
@@ -26,9 +27,11 @@
 #include <QEventLoop>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMainWindow>
 #include <QMenu>
 #include <QPointer>
 #include <QPrinter>
+#include <QStatusBar>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWebEngineScript>
@@ -103,7 +106,12 @@ LivePageView::LivePageView(MainAppServices& app, bool editView, const char* titl
 
     // An annotation run walks the page as it stands: the page does not leave meanwhile.
     m_pPage->SetNavigationGuard([this] { return !m_app.m_bRemarking; });
-    connect(m_pPage, &QWebEnginePage::loadStarted, this, [this] { m_bLoading = true; });
+    connect(m_pPage, &QWebEnginePage::loadStarted, this, [this] {
+        m_bLoading = true;
+        m_bModelArrived = false;
+    });
+    connect(&m_pPage->mirror(), &platform::webhost::LivePage::snapshotTaken, this,
+            [this] { m_bModelArrived = true; });
     connect(m_pPage, &QWebEnginePage::loadFinished, this, [this](bool ok) {
         m_bLoading = false;
         OnNavigateComplete(m_pPage->url(), ok);
@@ -311,7 +319,22 @@ void LivePageView::OnFilePrintPreview() {
 
 // --- The analyser's source ---
 
+bool LivePageView::PageHasArrived() {
+    if (!m_bLoading || m_bModelArrived) {
+        return true;
+    }
+    if (auto* mainWindow = qobject_cast<QMainWindow*>(window())) {
+        mainWindow->statusBar()->showMessage(
+            QString::fromUtf8("网页正在载入，还不能分析或标注，请等网页载入后再试。"));
+    }
+    return false;
+}
+
 bool LivePageView::GetAllText(CString& text) {
+    if (!PageHasArrived()) {
+        text.Empty();
+        return false;
+    }
     SyncPage();
     return m_pEngine->GetAllText(text);
 }
@@ -323,10 +346,16 @@ CString LivePageView::GetCurrentWord(bool selectWord) {
 
 void LivePageView::RemarkSource(int selection) {
     auto* wait = MainAppServices::DialogAs<CRemarkWaitDlg>(m_app.m_pRemarkWaitDlg);
-    if (wait == nullptr) {
+    if (wait == nullptr || !PageHasArrived()) {
         return;
     }
     SyncPage();
+    if (selection == 0 && m_pEngine->IsFramesetPage()) {
+        UiServices::Current().MessageBox(
+            window(), Cp936Text("这是框架网页，没有可以标注的正文。请单独打开框架中的网页再标注。"),
+            {}, MB_OK | MB_ICONINFORMATION);
+        return;
+    }
     remark::RemarkSourceCommand(m_app.GetDictManager(), m_app.m_remarkGroups, m_app.m_bRemarking,
                                 *wait, window(),
                                 [&] { m_pEngine->RemarkSource(selection != 0, *wait); });

@@ -107,6 +107,9 @@ private:
 
     // The digest of the page's tree as the page computes it, after it sent its pending changes.
     std::optional<std::uint32_t> PageDigest(int timeoutMs);
+    // True when the model holds the page being shown; false, with the status bar saying so, while
+    // a page is loading whose model has not arrived (its document is not read yet).
+    bool PageHasArrived();
 
     QString m_titlePrefix;
     QWebEngineView* m_pBrowser = nullptr;
@@ -115,4 +118,5 @@ private:
     std::unique_ptr<web::HtmlRemarkEngine> m_pEngine;
     std::unique_ptr<web::WebRemarkNavigation> m_navigation;
     bool m_bLoading = false;
+    bool m_bModelArrived = false; // the model was taken from the page since its load started
 };
