@@ -12,6 +12,7 @@
 #include "platform/richedit/RichTextBuffer.h"
 #include "platform/speech/Voices.h"
 #include "remark/core/RemarkRunMonitor.h"
+#include "remark/core/RemarkScope.h"
 #include "remark/core/RemarkTextBuilders.h"
 #include "remark/richtext/RemarkFormats.h"
 #include "remark/richtext/RemarkRemoval.h"
@@ -149,30 +150,52 @@ int CountRemarks(const platform::RichTextBuffer& buffer) {
     return static_cast<int>(buffer.styledRanges(remark::kRemarkStyle, 0, -1).size());
 }
 
+// A text in an editor that shows it, laid out as the editor finishes it after a load, and its
+// annotation as the program runs it under the wait dialog.
+class ShownText {
+public:
+    explicit ShownText(SampleRun& sample) : remarker_(buffer, sample.manager) {
+        editor_.setDocument(buffer.document());
+        editor_.resize(800, 600);
+        editor_.show();
+    }
+
+    void Load(const std::string& text) {
+        buffer.loadPlainText(text);
+        buffer.document()->size();
+        QCoreApplication::processEvents();
+    }
+    void Annotate(const SampleRun& sample) {
+        PumpingMonitor monitor;
+        const bool remarking = true;
+        remarker_.RemarkSource(false, sample.groups, remarking, monitor);
+        QCoreApplication::processEvents();
+    }
+    bool IsRemarkOf(const CString& word, const CString& bracketText) const {
+        return remarker_.IsRemarkOf(word, bracketText);
+    }
+
+    platform::RichTextBuffer buffer;
+
+private:
+    RichTextRemarker remarker_;
+    QTextEdit editor_;
+};
+
 // The annotation of a text shown in an editor that has laid it out, as a user starts it after
 // opening the text; per remark, against BM_RemarkSourceStringBound of the same size.
 void BM_RemarkSourceShownEditor(benchmark::State& state) {
     SampleRun& sample = Sample();
     const std::string& text = sample.TextOf(state.range(0));
-    platform::RichTextBuffer buffer;
-    RichTextRemarker remarker(buffer, sample.manager);
-    QTextEdit editor;
-    editor.setDocument(buffer.document());
-    editor.resize(800, 600);
-    editor.show();
-    const bool remarking = true;
+    ShownText shown(sample);
     int remarks = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        buffer.loadPlainText(text);
-        buffer.document()->size(); // the whole layout, as the editor finishes it after a load
-        QCoreApplication::processEvents();
-        PumpingMonitor monitor;
+        shown.Load(text);
         state.ResumeTiming();
-        remarker.RemarkSource(false, sample.groups, remarking, monitor);
-        QCoreApplication::processEvents();
+        shown.Annotate(sample);
         state.PauseTiming();
-        remarks = CountRemarks(buffer);
+        remarks = CountRemarks(shown.buffer);
         state.ResumeTiming();
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
@@ -212,6 +235,64 @@ void BM_DeleteAllRemarksRichText(benchmark::State& state) {
     state.counters["deleted"] = deleted;
 }
 BENCHMARK(BM_DeleteAllRemarksRichText)->Unit(benchmark::kMillisecond);
+
+// "删除全部" with the underlines in a shown editor, under a pumping wait dialog.
+void BM_DeleteAllRemarksShownEditor(benchmark::State& state) {
+    SampleRun& sample = Sample();
+    const std::string& text = sample.TextOf(state.range(0));
+    ShownText shown(sample);
+    const remark::RemarkJudge judge = [&](const CString& word, const CString& bracketText) {
+        return shown.IsRemarkOf(word, bracketText);
+    };
+    remark::DeleteRemarksChoice all;
+    all.deleteAll = true;
+    int remarks = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        shown.Load(text);
+        shown.Annotate(sample);
+        remarks = CountRemarks(shown.buffer);
+        PumpingMonitor monitor;
+        RemarkScope scope;
+        state.ResumeTiming();
+        remark::ApplyDeleteRemarksChoice(shown.buffer, judge, all, scope, false, monitor);
+        QCoreApplication::processEvents();
+    }
+    state.counters["remarks"] = remarks;
+    state.counters["per_remark"] = benchmark::Counter(
+        remarks, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_DeleteAllRemarksShownEditor)
+    ->Arg(static_cast<std::int64_t>(kTextBytes))
+    ->Arg(static_cast<std::int64_t>(kLargeTextBytes))
+    ->Unit(benchmark::kMillisecond);
+
+// The whole layout of an annotated text read back in a shown editor: what laying the
+// annotation's result out costs by itself, a part of BM_RemarkSourceShownEditor that the walk
+// over a string does not have.
+void BM_LayOutAnnotatedText(benchmark::State& state) {
+    SampleRun& sample = Sample();
+    ShownText annotated(sample);
+    annotated.Load(sample.TextOf(state.range(0)));
+    annotated.Annotate(sample);
+    const std::string rtf = annotated.buffer.saveRtf();
+    platform::RichTextBuffer buffer;
+    QTextEdit editor;
+    editor.setDocument(buffer.document());
+    editor.resize(800, 600);
+    editor.show();
+    for (auto _ : state) {
+        state.PauseTiming();
+        buffer.loadRtf(rtf);
+        state.ResumeTiming();
+        buffer.document()->size();
+    }
+    state.counters["characters"] = buffer.length();
+}
+BENCHMARK(BM_LayOutAnnotatedText)
+    ->Arg(static_cast<std::int64_t>(kTextBytes))
+    ->Arg(static_cast<std::int64_t>(kLargeTextBytes))
+    ->Unit(benchmark::kMillisecond);
 
 bool IsWordByte(char ch, bool hyphen, bool apostrophe) {
     return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || (hyphen && ch == '-') ||
