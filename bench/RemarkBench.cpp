@@ -145,6 +145,20 @@ private:
     PumpCadence cadence_;
 };
 
+// The remarks of a run and the time each costs.
+void CountPerRemark(benchmark::State& state, int remarks) {
+    state.counters["remarks"] = remarks;
+    state.counters["per_remark"] = benchmark::Counter(
+        remarks, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+// The runs at 100 KB and at 1 MB, in milliseconds.
+void BothSizes(benchmark::internal::Benchmark* runs) {
+    runs->Arg(static_cast<std::int64_t>(kTextBytes))
+        ->Arg(static_cast<std::int64_t>(kLargeTextBytes))
+        ->Unit(benchmark::kMillisecond);
+}
+
 // The remarks a run inserted: the stretches of the remark style.
 int CountRemarks(const platform::RichTextBuffer& buffer) {
     return static_cast<int>(buffer.styledRanges(remark::kRemarkStyle, 0, -1).size());
@@ -199,14 +213,9 @@ void BM_RemarkSourceShownEditor(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
-    state.counters["remarks"] = remarks;
-    state.counters["per_remark"] = benchmark::Counter(
-        remarks, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    CountPerRemark(state, remarks);
 }
-BENCHMARK(BM_RemarkSourceShownEditor)
-    ->Arg(static_cast<std::int64_t>(kTextBytes))
-    ->Arg(static_cast<std::int64_t>(kLargeTextBytes))
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RemarkSourceShownEditor)->Apply(BothSizes);
 
 // "删除全部" with the underlines over the annotated 100 KB: every remark and every underline the
 // run inserted, the text's own brackets passed over.
@@ -258,14 +267,9 @@ void BM_DeleteAllRemarksShownEditor(benchmark::State& state) {
         remark::ApplyDeleteRemarksChoice(shown.buffer, judge, all, scope, false, monitor);
         QCoreApplication::processEvents();
     }
-    state.counters["remarks"] = remarks;
-    state.counters["per_remark"] = benchmark::Counter(
-        remarks, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    CountPerRemark(state, remarks);
 }
-BENCHMARK(BM_DeleteAllRemarksShownEditor)
-    ->Arg(static_cast<std::int64_t>(kTextBytes))
-    ->Arg(static_cast<std::int64_t>(kLargeTextBytes))
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DeleteAllRemarksShownEditor)->Apply(BothSizes);
 
 // The whole layout of an annotated text read back in a shown editor: what laying the
 // annotation's result out costs by itself, a part of BM_RemarkSourceShownEditor that the walk
@@ -289,10 +293,7 @@ void BM_LayOutAnnotatedText(benchmark::State& state) {
     }
     state.counters["characters"] = buffer.length();
 }
-BENCHMARK(BM_LayOutAnnotatedText)
-    ->Arg(static_cast<std::int64_t>(kTextBytes))
-    ->Arg(static_cast<std::int64_t>(kLargeTextBytes))
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LayOutAnnotatedText)->Apply(BothSizes);
 
 bool IsWordByte(char ch, bool hyphen, bool apostrophe) {
     return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || (hyphen && ch == '-') ||
@@ -397,14 +398,9 @@ void BM_RemarkSourceStringBound(benchmark::State& state) {
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
     state.counters["remark_bytes"] = run.annotated.GetLength() - text.GetLength();
-    state.counters["remarks"] = run.remarks;
-    state.counters["per_remark"] = benchmark::Counter(
-        run.remarks, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    CountPerRemark(state, run.remarks);
 }
-BENCHMARK(BM_RemarkSourceStringBound)
-    ->Arg(static_cast<std::int64_t>(kTextBytes))
-    ->Arg(static_cast<std::int64_t>(kLargeTextBytes))
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RemarkSourceStringBound)->Apply(BothSizes);
 
 // FindRemark over a text of unclosed "[" only: one pass.
 void BM_FindRemarkUnclosed(benchmark::State& state) {
