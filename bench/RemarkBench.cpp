@@ -1,5 +1,5 @@
-// Annotating a 100 KB English text on the rich-text buffer, beside the same walk over a string,
-// and finding remarks among many unclosed brackets.
+// Annotating an English text on the rich-text buffer (alone, and shown in an editor at 100 KB and
+// 1 MB), beside the same walk over a string, and finding remarks among many unclosed brackets.
 #include "QtBenchMain.h"
 #include "dictui/core/SortedStringArray.h"
 #include "engine/config/RemarkSetting.h"
@@ -7,11 +7,14 @@
 #include "engine/manager/DictManager.h"
 #include "engine/stores/PhraseFile.h"
 #include "engine/words/WordEntry.h"
+#include "platform/base/PumpCadence.h"
 #include "platform/base/WholeFile.h"
 #include "platform/richedit/RichTextBuffer.h"
 #include "platform/speech/Voices.h"
 #include "remark/core/RemarkRunMonitor.h"
+#include "remark/core/RemarkScope.h"
 #include "remark/core/RemarkTextBuilders.h"
+#include "remark/richtext/RemarkFormats.h"
 #include "remark/richtext/RemarkRemoval.h"
 #include "remark/richtext/RichTextRemarker.h"
 #include "tests/support/TemporaryFolder.h"
@@ -24,16 +27,18 @@
 #include <vector>
 
 #include <QAbstractTextDocumentLayout>
-#include <QGuiApplication>
+#include <QApplication>
 #include <QTextDocument>
+#include <QTextEdit>
 #include <benchmark/benchmark.h>
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// The text: the GPL 3 licence repeated up to 100 KB.
+// The text: the GPL 3 licence repeated up to 100 KB, or up to 1 MB for the runs in an editor.
 constexpr size_t kTextBytes = 100 * 1024;
+constexpr size_t kLargeTextBytes = 1024 * 1024;
 constexpr int kRemarkSpacing = 4;
 
 void Fail(const std::string& what) {
@@ -42,7 +47,8 @@ void Fail(const std::string& what) {
 }
 
 // The sample installation, copied into a temporary folder and loaded, with its annotating group
-// and style ("英语") including the phonetic.
+// and style ("英语") including the phonetic and annotating every occurrence (not only the
+// first), so that the remarks grow with the text.
 class SampleRun {
 public:
     SampleRun() {
@@ -59,6 +65,7 @@ public:
         manager.LoadEnvironment(CString(root_.string() + "/"), "quorin.cfg", nullptr);
         for (const auto& setting : manager.m_remarkSettings) {
             setting->m_bIncludePhone = 1;
+            setting->m_bRemarkFirst = 0;
         }
         manager.GetRemarkGroups(groups);
         manager.PreloadGroupDicts(groups);
@@ -67,10 +74,15 @@ public:
             licence.empty() || groups.empty()) {
             Fail("the installation or the text did not load");
         }
-        while (text.size() < kTextBytes) {
-            text += licence;
+        while (largeText.size() < kLargeTextBytes) {
+            largeText += licence;
         }
-        text.resize(kTextBytes);
+        largeText.resize(kLargeTextBytes);
+        text = largeText.substr(0, kTextBytes);
+    }
+
+    const std::string& TextOf(std::int64_t bytes) const {
+        return bytes == static_cast<std::int64_t>(kTextBytes) ? text : largeText;
     }
 
     TemporaryFolder temporary_;
@@ -78,6 +90,7 @@ public:
     CDictManager manager;
     std::vector<CDictGroup*> groups;
     std::string text;
+    std::string largeText;
 };
 
 SampleRun& Sample() {
@@ -113,6 +126,97 @@ void BM_RemarkSourceRichText(benchmark::State& state) {
 }
 BENCHMARK(BM_RemarkSourceRichText)->Unit(benchmark::kMillisecond);
 
+// The wait dialog's side of a run in the program: the event loop gets its pass at the dialog's
+// cadence, so the editor lays the text out and paints while the run goes on.
+class PumpingMonitor : public RemarkRunMonitor {
+public:
+    void SetProgress(double) override {}
+    bool IsStopped() override { return false; }
+    bool IsPumpDue() override { return cadence_.IsDue(); }
+    void PumpMessages() override {
+        if (cadence_.IsDue()) {
+            QCoreApplication::processEvents();
+            cadence_.Pumped();
+        }
+    }
+    void FinishWork() override {}
+
+private:
+    PumpCadence cadence_;
+};
+
+// The remarks of a run and the time each costs.
+void CountPerRemark(benchmark::State& state, int remarks) {
+    state.counters["remarks"] = remarks;
+    state.counters["per_remark"] = benchmark::Counter(
+        remarks, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+// The runs at 100 KB and at 1 MB, in milliseconds.
+void BothSizes(benchmark::internal::Benchmark* runs) {
+    runs->Arg(static_cast<std::int64_t>(kTextBytes))
+        ->Arg(static_cast<std::int64_t>(kLargeTextBytes))
+        ->Unit(benchmark::kMillisecond);
+}
+
+// The remarks a run inserted: the stretches of the remark style.
+int CountRemarks(const platform::RichTextBuffer& buffer) {
+    return static_cast<int>(buffer.styledRanges(remark::kRemarkStyle, 0, -1).size());
+}
+
+// A text in an editor that shows it, laid out as the editor finishes it after a load, and its
+// annotation as the program runs it under the wait dialog.
+class ShownText {
+public:
+    explicit ShownText(SampleRun& sample) : remarker_(buffer, sample.manager) {
+        editor_.setDocument(buffer.document());
+        editor_.resize(800, 600);
+        editor_.show();
+    }
+
+    void Load(const std::string& text) {
+        buffer.loadPlainText(text);
+        buffer.document()->size();
+        QCoreApplication::processEvents();
+    }
+    void Annotate(const SampleRun& sample) {
+        PumpingMonitor monitor;
+        const bool remarking = true;
+        remarker_.RemarkSource(false, sample.groups, remarking, monitor);
+        QCoreApplication::processEvents();
+    }
+    bool IsRemarkOf(const CString& word, const CString& bracketText) const {
+        return remarker_.IsRemarkOf(word, bracketText);
+    }
+
+    platform::RichTextBuffer buffer;
+
+private:
+    RichTextRemarker remarker_;
+    QTextEdit editor_;
+};
+
+// The annotation of a text shown in an editor that has laid it out, as a user starts it after
+// opening the text; per remark, against BM_RemarkSourceStringBound of the same size.
+void BM_RemarkSourceShownEditor(benchmark::State& state) {
+    SampleRun& sample = Sample();
+    const std::string& text = sample.TextOf(state.range(0));
+    ShownText shown(sample);
+    int remarks = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        shown.Load(text);
+        state.ResumeTiming();
+        shown.Annotate(sample);
+        state.PauseTiming();
+        remarks = CountRemarks(shown.buffer);
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+    CountPerRemark(state, remarks);
+}
+BENCHMARK(BM_RemarkSourceShownEditor)->Apply(BothSizes);
+
 // "删除全部" with the underlines over the annotated 100 KB: every remark and every underline the
 // run inserted, the text's own brackets passed over.
 void BM_DeleteAllRemarksRichText(benchmark::State& state) {
@@ -141,19 +245,77 @@ void BM_DeleteAllRemarksRichText(benchmark::State& state) {
 }
 BENCHMARK(BM_DeleteAllRemarksRichText)->Unit(benchmark::kMillisecond);
 
+// "删除全部" with the underlines in a shown editor, under a pumping wait dialog.
+void BM_DeleteAllRemarksShownEditor(benchmark::State& state) {
+    SampleRun& sample = Sample();
+    const std::string& text = sample.TextOf(state.range(0));
+    ShownText shown(sample);
+    const remark::RemarkJudge judge = [&](const CString& word, const CString& bracketText) {
+        return shown.IsRemarkOf(word, bracketText);
+    };
+    remark::DeleteRemarksChoice all;
+    all.deleteAll = true;
+    int remarks = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        shown.Load(text);
+        shown.Annotate(sample);
+        remarks = CountRemarks(shown.buffer);
+        PumpingMonitor monitor;
+        RemarkScope scope;
+        state.ResumeTiming();
+        remark::ApplyDeleteRemarksChoice(shown.buffer, judge, all, scope, false, monitor);
+        QCoreApplication::processEvents();
+    }
+    CountPerRemark(state, remarks);
+}
+BENCHMARK(BM_DeleteAllRemarksShownEditor)->Apply(BothSizes);
+
+// The whole layout of an annotated text read back in a shown editor: what laying the
+// annotation's result out costs by itself, a part of BM_RemarkSourceShownEditor that the walk
+// over a string does not have.
+void BM_LayOutAnnotatedText(benchmark::State& state) {
+    SampleRun& sample = Sample();
+    ShownText annotated(sample);
+    annotated.Load(sample.TextOf(state.range(0)));
+    annotated.Annotate(sample);
+    const std::string rtf = annotated.buffer.saveRtf();
+    platform::RichTextBuffer buffer;
+    QTextEdit editor;
+    editor.setDocument(buffer.document());
+    editor.resize(800, 600);
+    editor.show();
+    for (auto _ : state) {
+        state.PauseTiming();
+        buffer.loadRtf(rtf);
+        state.ResumeTiming();
+        buffer.document()->size();
+    }
+    state.counters["characters"] = buffer.length();
+}
+BENCHMARK(BM_LayOutAnnotatedText)->Apply(BothSizes);
+
 bool IsWordByte(char ch, bool hyphen, bool apostrophe) {
     return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || (hyphen && ch == '-') ||
            (apostrophe && ch == '\'');
 }
 
+// What the walk over a string gives: the text with its remarks inserted, and their number.
+struct StringRun {
+    CString annotated;
+    int remarks = 0;
+};
+
 // The same walk over a string: the words, the two-word phrase candidates, the look-ups, the
-// spacing count and the remark texts appended to a string. What the run costs without the buffer.
-CString WalkString(CDictManager& manager, const std::vector<CDictGroup*>& groups,
-                   const CString& text) {
+// spacing count and the remarks inserted into a copy of the text. What the run costs without the
+// buffer.
+StringRun WalkString(CDictManager& manager, const std::vector<CDictGroup*>& groups,
+                     const CString& text) {
     const bool hyphen = manager.m_options.CheckHyphen != 0;
     const bool apostrophe = manager.m_options.CheckSingleQuote != 0;
     CSortedStringArray remarked;
-    CString remarks;
+    StringRun run;
+    int copied = 0;
     int count = kRemarkSpacing;
     const int length = text.GetLength();
     int i = 0;
@@ -210,29 +372,35 @@ CString WalkString(CDictManager& manager, const std::vector<CDictGroup*>& groups
             ++count;
             continue;
         }
+        run.annotated += text.Mid(copied, i - copied);
+        copied = i;
         if (style->m_bIncludePhone != 0 && !entry.m_strPhonetic.IsEmpty()) {
-            remarks += "[" + entry.m_strPhonetic + "]";
+            run.annotated += "[" + entry.m_strPhonetic + "]";
         }
-        remarks += BuildRemarkText(entry, *style);
+        run.annotated += BuildRemarkText(entry, *style);
+        ++run.remarks;
         if (style->m_bRemarkFirst != 0) {
             remarked.AddUnique(word);
         }
         count = 0;
     }
-    return remarks;
+    run.annotated += text.Mid(copied, length - copied);
+    return run;
 }
 
 void BM_RemarkSourceStringBound(benchmark::State& state) {
     SampleRun& sample = Sample();
-    const CString text(sample.text);
-    int remarkBytes = 0;
+    const std::string& bytes = sample.TextOf(state.range(0));
+    const CString text(bytes);
+    StringRun run;
     for (auto _ : state) {
-        remarkBytes = WalkString(sample.manager, sample.groups, text).GetLength();
+        run = WalkString(sample.manager, sample.groups, text);
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * sample.text.size()));
-    state.counters["remark_bytes"] = remarkBytes;
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
+    state.counters["remark_bytes"] = run.annotated.GetLength() - text.GetLength();
+    CountPerRemark(state, run.remarks);
 }
-BENCHMARK(BM_RemarkSourceStringBound)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RemarkSourceStringBound)->Apply(BothSizes);
 
 // FindRemark over a text of unclosed "[" only: one pass.
 void BM_FindRemarkUnclosed(benchmark::State& state) {
@@ -255,9 +423,9 @@ BENCHMARK(BM_FindRemarkUnclosed)
 
 } // namespace
 
-// The buffer needs the application object; the benchmarks need no display.
+// The buffer and the editor need the application object; the benchmarks need no display.
 int main(int argc, char** argv) {
     bench::UseOffscreenPlatform();
-    QGuiApplication application(argc, argv);
+    QApplication application(argc, argv);
     return bench::RunBenchmarks(argc, argv);
 }

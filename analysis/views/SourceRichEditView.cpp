@@ -227,7 +227,7 @@ CSourceRichEditView::~CSourceRichEditView() {
 void CSourceRichEditView::SetServices(Services services) {
     m_services = std::move(services);
     m_pRemarks = m_services.manager
-                     ? std::make_unique<TextViewRemarks>(*m_pBuffer, *m_services.manager)
+                     ? std::make_unique<TextViewRemarks>(*m_pBuffer, *m_services.manager, this)
                      : nullptr;
 }
 

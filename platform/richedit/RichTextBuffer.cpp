@@ -283,6 +283,7 @@ void RichTextBuffer::onContentsChange() {
 }
 
 void RichTextBuffer::onUndoCommandAdded() {
+    ++undoCommandsAdded_;
     if (undoLimit_ > 0) {
         undoDepth_ = std::min(undoDepth_ + 1, undoLimit_);
     }
@@ -899,6 +900,20 @@ void RichTextBuffer::beginUndoGroup() {
 
 void RichTextBuffer::endUndoGroup() {
     cursor_.endEditBlock();
+}
+
+void RichTextBuffer::pauseUndoGroup(const std::function<void()>& pause) {
+    const int added = undoCommandsAdded_;
+    cursor_.endEditBlock();
+    const bool recorded = undoCommandsAdded_ != added;
+    pause();
+    // A group that recorded nothing yet has no step to go on with, and must not join the one
+    // before it.
+    if (recorded) {
+        cursor_.joinPreviousEditBlock();
+    } else {
+        cursor_.beginEditBlock();
+    }
 }
 
 } // namespace platform

@@ -7,6 +7,7 @@
 #include "platform/rtf/RtfDocument.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -159,6 +160,10 @@ public:
     // Readings inside a group see every change at once.
     void beginUndoGroup();
     void endUndoGroup();
+    // Inside an undo group: closes it for a moment, so that the document's layout catches up
+    // with the changes made so far (once, however many they were), runs pause (which may run the
+    // event loop), and goes on with the same undo step.
+    void pauseUndoGroup(const std::function<void()>& pause);
 
 signals:
     // Every change of the text or of its formats.
@@ -190,6 +195,7 @@ private:
     LineEnd defaultLineEnd_ = LineEnd::CrLf;
     int undoLimit_ = 0;
     int undoDepth_ = 0; // undo steps within the limit, counted when the limit is set
+    int undoCommandsAdded_ = 0;
     mutable std::unique_ptr<TextCache> textCache_;
 };
 

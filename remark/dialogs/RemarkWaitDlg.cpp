@@ -17,6 +17,14 @@ constexpr char kFullMark[] = "\xA1\xF1";
 
 } // namespace
 
+RemarkWaitLayout RemovalWaitLayout() {
+    RemarkWaitLayout layout;
+    layout.caption = "正在删除标注...";
+    layout.annotatingText = "正在删除标注,请等待...";
+    layout.stopButtonText = "停止删除";
+    return layout;
+}
+
 CRemarkWaitDlg::CRemarkWaitDlg(QWidget* parent, const RemarkWaitLayout& layout)
     : CWaitDialog(parent, layout.progressId), m_layout(layout) {
     setWindowTitle(QString::fromUtf8(layout.caption));

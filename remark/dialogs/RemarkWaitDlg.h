@@ -22,6 +22,9 @@ struct RemarkWaitLayout {
     bool progressOnlyRises = false;
 };
 
+// The texts of the copy that "删除全部" shows while it removes the remarks of a text.
+RemarkWaitLayout RemovalWaitLayout();
+
 // "正在标注..." (template 197): shown while an annotation run walks a text or a page, with a
 // progress bar and the stop button "停止标注". The run works on the GUI thread: its driver calls
 // Begin (the dialog shows application-modal), the run reports through RemarkRunMonitor and

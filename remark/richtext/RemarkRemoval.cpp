@@ -5,6 +5,7 @@
 #include "platform/richedit/FormatMasks.h"
 #include "platform/richedit/RichTextBuffer.h"
 #include "remark/core/RemarkBrackets.h"
+#include "remark/core/RemarkRunMonitor.h"
 #include "remark/core/RemarkScope.h"
 #include "remark/richtext/RemarkFormats.h"
 
@@ -96,6 +97,90 @@ void Select(platform::RichTextBuffer& buffer, int from, int to) {
     buffer.setSelection(from, to);
 }
 
+// The monitor of a removal that nobody watches: never stopped, never pumped.
+class Unwatched : public RemarkRunMonitor {
+public:
+    void SetProgress(double) override {}
+    bool IsStopped() override { return false; }
+    bool IsPumpDue() override { return false; }
+    void PumpMessages() override {}
+    void FinishWork() override {}
+};
+
+// The steps of one removal inside its undo group: after each the progress, when a pump is due a
+// pause in which the layout catches up and the event loop runs, and the user's stop.
+class RemovalSteps {
+public:
+    RemovalSteps(platform::RichTextBuffer& buffer, RemarkRunMonitor& monitor, size_t total)
+        : m_buffer(buffer), m_monitor(monitor), m_total(std::max<size_t>(total, 1)) {}
+
+    // False when the user stopped the removal.
+    bool Done() {
+        ++m_done;
+        m_monitor.SetProgress(std::min(1.0, static_cast<double>(m_done) / m_total));
+        if (m_monitor.IsPumpDue()) {
+            m_buffer.pauseUndoGroup([this] { m_monitor.PumpMessages(); });
+        }
+        return !m_monitor.IsStopped();
+    }
+
+private:
+    platform::RichTextBuffer& m_buffer;
+    RemarkRunMonitor& m_monitor;
+    size_t m_total;
+    size_t m_done = 0;
+};
+
+// Deletes the remarks, the last first, so that the earlier positions stay; the characters
+// deleted go into deleted. False when the user stopped.
+bool DeletePairs(platform::RichTextBuffer& buffer, const std::vector<RemarkPair>& pairs,
+                 bool canUndo, RemovalSteps& steps, int& deleted) {
+    for (auto pair = pairs.rbegin(); pair != pairs.rend(); ++pair) {
+        Select(buffer, pair->open, pair->close + 1);
+        buffer.replaceSelection(CString(), canUndo);
+        deleted += pair->close - pair->open + 1;
+        if (!steps.Done()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Clears the annotation's underlines of from..to. False when the user stopped.
+bool ClearUnderlines(platform::RichTextBuffer& buffer, int from, int to, RemovalSteps& steps) {
+    for (const platform::TextRange& range : buffer.styledRanges(kRemarkUnderlineStyle, from, to)) {
+        Select(buffer, range.start, range.end);
+        buffer.setFormat(platform::CharFormat(), platform::CFM_UNDERLINE | platform::CFM_STYLE);
+        if (!steps.Done()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Every remark of from..to and, when asked, the annotation's underlines there, as one undo
+// step watched by the monitor; the caret ends at from. False when the user stopped: what was
+// deleted until then stays deleted.
+bool DeleteAllInRange(platform::RichTextBuffer& buffer, const RemarkJudge& judge, int from, int to,
+                      bool removeUnderlines, bool canUndo, RemarkRunMonitor& monitor) {
+    const std::vector<RemarkPair> found = MatchRemarks(buffer, judge, from, to, true);
+    const size_t underlines =
+        removeUnderlines ? buffer.styledRanges(kRemarkUnderlineStyle, from, to).size() : 0;
+    RemovalSteps steps(buffer, monitor, found.size() + underlines);
+    int deleted = 0;
+    buffer.beginUndoGroup();
+    bool finished = DeletePairs(buffer, found, canUndo, steps, deleted);
+    if (finished && removeUnderlines) {
+        finished = ClearUnderlines(buffer, from, to - deleted, steps);
+    }
+    buffer.endUndoGroup();
+    Select(buffer, from, from);
+    if (finished) {
+        monitor.FinishWork();
+    }
+    return finished;
+}
+
 } // namespace
 
 bool FindRemark(const platform::RichTextBuffer& buffer, const RemarkJudge& judge, int from, int to,
@@ -112,25 +197,22 @@ bool FindRemark(const platform::RichTextBuffer& buffer, const RemarkJudge& judge
 int DeleteRemarksInRange(platform::RichTextBuffer& buffer, const RemarkJudge& judge, int from,
                          int& to, bool canUndo) {
     const std::vector<RemarkPair> found = MatchRemarks(buffer, judge, from, to, true);
+    Unwatched unwatched;
+    RemovalSteps steps(buffer, unwatched, found.size());
     int deleted = 0;
     // One edit: the document is laid out again once, not once a remark.
     buffer.beginUndoGroup();
-    for (auto pair = found.rbegin(); pair != found.rend(); ++pair) {
-        Select(buffer, pair->open, pair->close + 1);
-        buffer.replaceSelection(CString(), canUndo);
-        deleted += pair->close - pair->open + 1;
-    }
+    DeletePairs(buffer, found, canUndo, steps, deleted);
     buffer.endUndoGroup();
     to -= deleted;
     return deleted;
 }
 
 void RemoveUnderline(platform::RichTextBuffer& buffer, int from, int to) {
+    Unwatched unwatched;
+    RemovalSteps steps(buffer, unwatched, 0);
     buffer.beginUndoGroup();
-    for (const platform::TextRange& range : buffer.styledRanges(kRemarkUnderlineStyle, from, to)) {
-        Select(buffer, range.start, range.end);
-        buffer.setFormat(platform::CharFormat(), platform::CFM_UNDERLINE | platform::CFM_STYLE);
-    }
+    ClearUnderlines(buffer, from, to, steps);
     buffer.endUndoGroup();
     Select(buffer, from, from);
 }
@@ -142,21 +224,16 @@ bool PrefersSelectionScope(const CString& selectedText) {
 }
 
 bool ApplyDeleteRemarksChoice(platform::RichTextBuffer& buffer, const RemarkJudge& judge,
-                              const DeleteRemarksChoice& choice, RemarkScope& scope, bool canUndo) {
+                              const DeleteRemarksChoice& choice, RemarkScope& scope, bool canUndo,
+                              RemarkRunMonitor& monitor) {
     if (choice.deleteAll) {
         if (choice.currentDocument) {
-            int to = buffer.length();
-            DeleteRemarksInRange(buffer, judge, 0, to, canUndo);
-            if (choice.removeUnderlines) {
-                RemoveUnderline(buffer, 0, buffer.length());
-            }
+            DeleteAllInRange(buffer, judge, 0, buffer.length(), choice.removeUnderlines, canUndo,
+                             monitor);
         } else if (choice.selectedText) {
             const platform::TextRange selection = buffer.selection();
-            int to = selection.end;
-            DeleteRemarksInRange(buffer, judge, selection.start, to, canUndo);
-            if (choice.removeUnderlines) {
-                RemoveUnderline(buffer, selection.start, to);
-            }
+            DeleteAllInRange(buffer, judge, selection.start, selection.end, choice.removeUnderlines,
+                             canUndo, monitor);
         }
         return false;
     }
@@ -226,20 +303,14 @@ bool DeleteCurrentRemark(platform::RichTextBuffer& buffer, const RemarkJudge& ju
 }
 
 bool DeleteAllRemarksInScope(platform::RichTextBuffer& buffer, const RemarkJudge& judge,
-                             RemarkScope& scope, bool canUndo) {
+                             RemarkScope& scope, bool canUndo, RemarkRunMonitor& monitor) {
     if (scope.m_bWholeDocument != 0) {
-        int to = buffer.length();
-        DeleteRemarksInRange(buffer, judge, 0, to, canUndo);
-        if (scope.m_bRemoveUnderlines != 0) {
-            RemoveUnderline(buffer, 0, buffer.length());
-        }
+        DeleteAllInRange(buffer, judge, 0, buffer.length(), scope.m_bRemoveUnderlines != 0, canUndo,
+                         monitor);
     } else if (scope.m_bSelection != 0) {
         const int from = std::max(buffer.selection().start, scope.m_nScopeStart);
-        int to = std::max(std::min(scope.m_nScopeEnd, buffer.length()), from);
-        DeleteRemarksInRange(buffer, judge, from, to, canUndo);
-        if (scope.m_bRemoveUnderlines != 0) {
-            RemoveUnderline(buffer, from, to);
-        }
+        const int to = std::max(std::min(scope.m_nScopeEnd, buffer.length()), from);
+        DeleteAllInRange(buffer, judge, from, to, scope.m_bRemoveUnderlines != 0, canUndo, monitor);
     }
     return false;
 }

@@ -4,6 +4,7 @@
 
 #include <functional>
 
+class RemarkRunMonitor;
 struct RemarkScope;
 
 namespace platform {
@@ -50,8 +51,14 @@ struct DeleteRemarksChoice {
 bool PrefersSelectionScope(const CString& selectedText);
 // Carries out a choice: deletes all at once, or sets the scope, puts the caret at the selection's
 // start and goes to the first remark. True when the removal toolbox is to be shown.
+//
+// Deleting all (here and in DeleteAllRemarksInScope) deletes the remarks and then the
+// underlines as one undo step, under the monitor: progress after each remark and underline, the
+// user's stop (what was deleted stays deleted), and at each pump the document laid out again
+// once and the event loop run; the monitor is finished when everything went.
 bool ApplyDeleteRemarksChoice(platform::RichTextBuffer& buffer, const RemarkJudge& judge,
-                              const DeleteRemarksChoice& choice, RemarkScope& scope, bool canUndo);
+                              const DeleteRemarksChoice& choice, RemarkScope& scope, bool canUndo,
+                              RemarkRunMonitor& monitor);
 
 // The toolbox's buttons. Each returns whether the toolbox stays shown.
 // Selects the next remark behind the selection: over the whole document wrapping once, over the
@@ -62,6 +69,6 @@ bool DeleteCurrentRemark(platform::RichTextBuffer& buffer, const RemarkJudge& ju
                          RemarkScope& scope, bool canUndo);
 // Deletes the remarks of the scope from the current selection's start on.
 bool DeleteAllRemarksInScope(platform::RichTextBuffer& buffer, const RemarkJudge& judge,
-                             RemarkScope& scope, bool canUndo);
+                             RemarkScope& scope, bool canUndo, RemarkRunMonitor& monitor);
 
 } // namespace remark

@@ -217,11 +217,8 @@ void RichTextRemarker::Scan(int rangeStart, int rangeEnd, bool followLength, boo
         }
         CString phraseText;
         const bool phrase = MatchPhraseAt(text, wordStart, wordLast, rangeEnd, phraseText);
-        // One undo step per word; inside it the cursor moves without laying the text out.
-        m_buffer.beginUndoGroup();
         const int inserted = handler(wordStart, wordLast, phrase,
                                      phrase ? phraseText : text.Word(wordStart, wordLast), count);
-        m_buffer.endUndoGroup();
         text.Inserted(inserted);
         position = wordLast + 1 + inserted;
         rangeEnd =
@@ -235,9 +232,16 @@ void RichTextRemarker::Scan(int rangeStart, int rangeEnd, bool followLength, boo
             stopped = true;
             return false;
         }
-        monitor.PumpMessages();
+        if (monitor.IsPumpDue()) {
+            m_buffer.pauseUndoGroup([&] { monitor.PumpMessages(); });
+        }
         return true;
     };
+
+    // The run is one edit and one undo step: a shown document is laid out again at the pumps,
+    // once for all the words since the last one. An edit per word made the layout walk every
+    // later paragraph once a word.
+    m_buffer.beginUndoGroup();
 
     // Where the text around the next word, a possible address, begins.
     int tokenStart = position;
@@ -283,6 +287,7 @@ void RichTextRemarker::Scan(int rangeStart, int rangeEnd, bool followLength, boo
         (rangeEnd >= m_buffer.length() || !text.ContinuesWord(rangeEnd, hyphen, apostrophe))) {
         handleWord();
     }
+    m_buffer.endUndoGroup();
     if (!stopped && !monitor.IsStopped()) {
         monitor.FinishWork();
     }

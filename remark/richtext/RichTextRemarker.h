@@ -38,7 +38,7 @@ class RichTextRemarker {
 public:
     RichTextRemarker(platform::RichTextBuffer& buffer, CDictManager& manager);
 
-    // Whether the insertions can be undone (option "UndoRemark"); each annotation is one step.
+    // Whether the insertions can be undone (option "UndoRemark"); each run is one step.
     void SetUndoRemark(bool canUndo) { m_bUndoRemark = canUndo; }
     // The face of the text's default format, which the word-list and current-word annotations
     // give their remark text when the style includes the phonetic.

@@ -6,6 +6,8 @@
 #include "remark/dialogs/DialogWordRemark.h"
 #include "remark/dialogs/DlgDelRemarkNavigation.h"
 #include "remark/dialogs/DlgDelRemarkSetting.h"
+#include "remark/dialogs/RemarkRuns.h"
+#include "remark/dialogs/RemarkWaitDlg.h"
 #include "remark/richtext/RemarkRemoval.h"
 #include "remark/richtext/RichTextRemarker.h"
 
@@ -29,7 +31,7 @@ bool RemarkCurrentWord(RichTextRemarker& remarker, int wordStart, int wordEnd, c
 }
 
 void DeleteRemarks(platform::RichTextBuffer& buffer, const RemarkJudge& judge, bool canUndo,
-                   CDlgDelRemarkNavigation& toolbox) {
+                   CDlgDelRemarkNavigation& toolbox, CRemarkWaitDlg& waitDialog) {
     CDlgDelRemarkSetting setting;
     const platform::TextRange selection = buffer.selection();
     if (PrefersSelectionScope(buffer.text(selection.start, selection.end))) {
@@ -45,9 +47,14 @@ void DeleteRemarks(platform::RichTextBuffer& buffer, const RemarkJudge& judge, b
     choice.deleteAll = setting.m_bDeleteAll != 0;
     choice.navigate = setting.m_bNavigate != 0;
     choice.removeUnderlines = setting.m_bRemoveUnderlines != 0;
-    const bool keep = ApplyDeleteRemarksChoice(buffer, judge, choice, toolbox, canUndo);
-    if (!choice.deleteAll && choice.navigate) {
-        toolbox.ShowOrHide(keep);
+    if (choice.deleteAll) {
+        bool removing = false;
+        RunWithWaitDialog(waitDialog, removing, [&] {
+            ApplyDeleteRemarksChoice(buffer, judge, choice, toolbox, canUndo, waitDialog);
+        });
+    } else if (choice.navigate) {
+        toolbox.ShowOrHide(
+            ApplyDeleteRemarksChoice(buffer, judge, choice, toolbox, canUndo, waitDialog));
     }
 }
 

@@ -5,6 +5,7 @@
 
 class CDialogWordRemark;
 class CDlgDelRemarkNavigation;
+class CRemarkWaitDlg;
 class RichTextRemarker;
 
 namespace platform {
@@ -22,8 +23,8 @@ bool RemarkCurrentWord(RichTextRemarker& remarker, int wordStart, int wordEnd, c
                        CDialogWordRemark& dialog);
 
 // "删除标注": asks how in the deletion dialog (on the selection scope when the selection mixes
-// text and remarks) and deletes all at once or starts the toolbox.
+// text and remarks) and deletes all at once under the wait dialog, or starts the toolbox.
 void DeleteRemarks(platform::RichTextBuffer& buffer, const RemarkJudge& judge, bool canUndo,
-                   CDlgDelRemarkNavigation& toolbox);
+                   CDlgDelRemarkNavigation& toolbox, CRemarkWaitDlg& waitDialog);
 
 } // namespace remark

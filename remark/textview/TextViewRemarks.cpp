@@ -1,13 +1,26 @@
 #include "remark/textview/TextViewRemarks.h"
 
+#include "remark/dialogs/RemarkRuns.h"
+#include "remark/dialogs/RemarkWaitDlg.h"
 #include "remark/richtext/RemarkRemoval.h"
 #include "remark/textview/TextRemarkCommands.h"
 
-TextViewRemarks::TextViewRemarks(platform::RichTextBuffer& buffer, CDictManager& manager)
+TextViewRemarks::TextViewRemarks(platform::RichTextBuffer& buffer, CDictManager& manager,
+                                 QWidget* owner)
     : m_buffer(buffer), m_remarker(buffer, manager),
       m_judge([this](const CString& word, const CString& bracketText) {
           return m_remarker.IsRemarkOf(word, bracketText);
-      }) {}
+      }),
+      m_pOwner(owner) {}
+
+TextViewRemarks::~TextViewRemarks() = default;
+
+CRemarkWaitDlg& TextViewRemarks::RemovalWaitDialog() {
+    if (!m_pRemovalWait) {
+        m_pRemovalWait = std::make_unique<CRemarkWaitDlg>(m_pOwner, RemovalWaitLayout());
+    }
+    return *m_pRemovalWait;
+}
 
 void TextViewRemarks::SetUndoRemark(bool canUndo) {
     m_bUndoRemark = canUndo;
@@ -20,7 +33,7 @@ bool TextViewRemarks::RemarkCurrentWord(int wordStart, int wordEnd, const CStrin
 }
 
 void TextViewRemarks::DeleteRemarks(CDlgDelRemarkNavigation& toolbox) {
-    remark::DeleteRemarks(m_buffer, m_judge, m_bUndoRemark, toolbox);
+    remark::DeleteRemarks(m_buffer, m_judge, m_bUndoRemark, toolbox, RemovalWaitDialog());
 }
 
 bool TextViewRemarks::GoToNextRemark(RemarkScope& scope) {
@@ -32,5 +45,11 @@ bool TextViewRemarks::DeleteCurrentRemark(RemarkScope& scope) {
 }
 
 bool TextViewRemarks::DeleteAllRemarksInScope(RemarkScope& scope) {
-    return remark::DeleteAllRemarksInScope(m_buffer, m_judge, scope, m_bUndoRemark);
+    CRemarkWaitDlg& wait = RemovalWaitDialog();
+    bool removing = false;
+    bool keep = false;
+    remark::RunWithWaitDialog(wait, removing, [&] {
+        keep = remark::DeleteAllRemarksInScope(m_buffer, m_judge, scope, m_bUndoRemark, wait);
+    });
+    return keep;
 }

@@ -5,18 +5,25 @@
 #include "remark/richtext/RemarkRemoval.h"
 #include "remark/richtext/RichTextRemarker.h"
 
+#include <memory>
+
 class CDialogWordRemark;
 class CDictManager;
+class CRemarkWaitDlg;
+class QWidget;
 
 namespace platform {
 class RichTextBuffer;
 }
 
 // The annotation side of one rich-text source view: its remarker, its answers to the removal
-// toolbox, and its commands "标注当前单词" and "删除标注". The view owns one over its buffer.
+// toolbox, and its commands "标注当前单词" and "删除标注". The view owns one over its buffer;
+// deleting all remarks runs under a wait dialog of its own over owner.
 class TextViewRemarks : public RemarkNavigationTarget {
 public:
-    TextViewRemarks(platform::RichTextBuffer& buffer, CDictManager& manager);
+    TextViewRemarks(platform::RichTextBuffer& buffer, CDictManager& manager,
+                    QWidget* owner = nullptr);
+    ~TextViewRemarks() override;
 
     RichTextRemarker& Remarker() { return m_remarker; }
     // Option "UndoRemark": whether annotations and deletions can be undone.
@@ -27,6 +34,8 @@ public:
                            CDialogWordRemark& dialog);
     // "删除标注".
     void DeleteRemarks(CDlgDelRemarkNavigation& toolbox);
+    // The wait dialog of "删除全部" (made at its first use).
+    CRemarkWaitDlg& RemovalWaitDialog();
 
     // RemarkNavigationTarget.
     bool GoToNextRemark(RemarkScope& scope) override;
@@ -38,4 +47,6 @@ private:
     RichTextRemarker m_remarker;
     remark::RemarkJudge m_judge; // the remarker's look-up, for texts without the remark style
     bool m_bUndoRemark = false;
+    QWidget* m_pOwner;
+    std::unique_ptr<CRemarkWaitDlg> m_pRemovalWait;
 };

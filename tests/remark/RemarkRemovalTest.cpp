@@ -4,6 +4,9 @@
 #include "platform/richedit/RichTextBuffer.h"
 #include "remark/core/RemarkScope.h"
 #include "remark/richtext/RemarkFormats.h"
+#include "tests/remark/RecordingMonitor.h"
+
+#include <vector>
 
 #include <QAbstractTextDocumentLayout>
 #include <QTextDocument>
@@ -51,6 +54,7 @@ protected:
     };
     RichTextBuffer buffer;
     RemarkScope scope;
+    RecordingMonitor monitor;
 };
 
 TEST_F(RemarkRemovalTest, FindsTheFirstBracketThatCloses) {
@@ -102,6 +106,40 @@ TEST_F(RemarkRemovalTest, DeletingAllIsOneEditAndOneUndoStep) {
     EXPECT_TRUE(buffer.undo()); // the underlines
     EXPECT_TRUE(buffer.undo()); // the remarks
     EXPECT_EQ(buffer.wholeText(), "a [x] b [y] c [z].");
+}
+
+// "删除全部" under the wait dialog: a step per remark (the last first) and per underline, a pump
+// after each, and a stop that keeps what was not deleted yet; either way one undo step.
+TEST_F(RemarkRemovalTest, DeletingAllReportsProgressAndStopsWhenTold) {
+    struct Case {
+        int stopAfter; // steps; -1: never stopped
+        const char* deleted;
+        bool underlinesGone;
+    };
+    for (const Case& c : {Case{-1, "a  b  c .", true}, Case{2, "a [x] b  c .", false}}) {
+        Load("a [x] b [y] c [z].");
+        Underline(0, 1);
+        Underline(6, 7);
+        monitor = RecordingMonitor();
+        monitor.stopAfterWords = c.stopAfter;
+        remark::DeleteRemarksChoice all;
+        all.deleteAll = true;
+        EXPECT_FALSE(remark::ApplyDeleteRemarksChoice(buffer, judge, all, scope, true, monitor));
+        EXPECT_EQ(buffer.wholeText(), c.deleted) << c.stopAfter;
+        EXPECT_EQ(UnderlinedAt(0), !c.underlinesGone) << c.stopAfter;
+        const std::vector<double> steps = c.stopAfter < 0
+                                              ? std::vector<double>{0.2, 0.4, 0.6, 0.8, 1.0}
+                                              : std::vector<double>{0.2, 0.4};
+        ASSERT_EQ(monitor.progress.size(), steps.size()) << c.stopAfter;
+        for (size_t i = 0; i < steps.size(); ++i) {
+            EXPECT_DOUBLE_EQ(monitor.progress[i], steps[i]) << c.stopAfter;
+        }
+        EXPECT_EQ(monitor.pumps, c.stopAfter < 0 ? 5 : 2) << c.stopAfter;
+        EXPECT_EQ(monitor.finished, c.stopAfter < 0 ? 1 : 0) << c.stopAfter;
+        EXPECT_TRUE(buffer.undo());
+        EXPECT_EQ(buffer.wholeText(), "a [x] b [y] c [z].") << c.stopAfter;
+        EXPECT_TRUE(UnderlinedAt(0)) << c.stopAfter;
+    }
 }
 
 TEST_F(RemarkRemovalTest, FindLooksOnlyBetweenItsBounds) {
@@ -163,7 +201,7 @@ TEST_F(RemarkRemovalTest, DeleteAllInTheSelectionScopeStartsAtTheSelection) {
     scope.m_nScopeStart = 4;
     scope.m_nScopeEnd = 19;
     buffer.setSelection(10, 13);
-    EXPECT_FALSE(remark::DeleteAllRemarksInScope(buffer, judge, scope, false));
+    EXPECT_FALSE(remark::DeleteAllRemarksInScope(buffer, judge, scope, false, monitor));
     EXPECT_EQ(buffer.wholeText(), "[o] [p] q  s  [u]");
 }
 
@@ -175,7 +213,8 @@ TEST_F(RemarkRemovalTest, UnderlinesStayUnlessTheyAreToGo) {
         remark::DeleteRemarksChoice choice;
         choice.deleteAll = true;
         choice.removeUnderlines = removeUnderlines;
-        EXPECT_FALSE(remark::ApplyDeleteRemarksChoice(buffer, judge, choice, scope, false));
+        EXPECT_FALSE(
+            remark::ApplyDeleteRemarksChoice(buffer, judge, choice, scope, false, monitor));
         EXPECT_EQ(buffer.wholeText(), "cat dog.");
         EXPECT_EQ(UnderlinedAt(0), !removeUnderlines);
         EXPECT_EQ(UnderlinedAt(4), !removeUnderlines);
@@ -190,7 +229,7 @@ TEST_F(RemarkRemovalTest, NavigationStartsAtTheSelectionAndEndsWithTheUnderlines
     choice.navigate = true;
     choice.currentDocument = false;
     choice.selectedText = true;
-    EXPECT_TRUE(remark::ApplyDeleteRemarksChoice(buffer, judge, choice, scope, false));
+    EXPECT_TRUE(remark::ApplyDeleteRemarksChoice(buffer, judge, choice, scope, false, monitor));
     EXPECT_EQ(scope.m_nScopeStart, 7);
     EXPECT_EQ(scope.m_nScopeEnd, 13);
     EXPECT_EQ(Selected(), "[y]");

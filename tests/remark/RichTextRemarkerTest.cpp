@@ -6,33 +6,20 @@
 #include "remark/core/RemarkRunMonitor.h"
 #include "remark/core/RemarkScope.h"
 #include "remark/richtext/RemarkRemoval.h"
+#include "tests/remark/RecordingMonitor.h"
 #include "tests/remark/RemarkInstallation.h"
 
 #include <algorithm>
 #include <initializer_list>
 #include <vector>
 
+#include <QAbstractTextDocumentLayout>
+#include <QTextDocument>
 #include <gtest/gtest.h>
 
 namespace {
 
 using platform::RichTextBuffer;
-
-// The wait dialog of a run: records the progress, stops after a number of words when told.
-class RecordingMonitor : public RemarkRunMonitor {
-public:
-    void SetProgress(double fraction) override { progress.push_back(fraction); }
-    bool IsStopped() override {
-        return stopAfterWords >= 0 && static_cast<int>(progress.size()) >= stopAfterWords;
-    }
-    void PumpMessages() override { ++pumps; }
-    void FinishWork() override { ++finished; }
-
-    std::vector<double> progress;
-    int stopAfterWords = -1;
-    int pumps = 0;
-    int finished = 0;
-};
 
 class RichTextRemarkerTest : public RemarkInstallation {
 protected:
@@ -245,7 +232,7 @@ TEST_F(RichTextRemarkerTest, RemovingRemarksLeavesTheTextsOwnBracketsAndUnderlin
         remark::DeleteRemarksChoice all;
         all.deleteAll = true;
         RemarkScope scope;
-        EXPECT_FALSE(remark::ApplyDeleteRemarksChoice(removed, judge, all, scope, false));
+        EXPECT_FALSE(remark::ApplyDeleteRemarksChoice(removed, judge, all, scope, false, monitor));
         EXPECT_EQ(removed.wholeText(), Cp936Text(c.text));
         if (c.kept == Kept::AsPlainText) {
             continue;
@@ -269,12 +256,32 @@ TEST_F(RichTextRemarkerTest, AnAnnotatedTextIsAnnotatedAgain) {
     EXPECT_EQ(Text(), Cp936Text("cat[<四级>n.猫][<四级>n.猫]. dog[<四级>n.狗][<四级>n.狗]."));
 }
 
-TEST_F(RichTextRemarkerTest, UndoTakesBackOneAnnotation) {
+TEST_F(RichTextRemarkerTest, UndoTakesBackTheWholeRun) {
     remarker.SetUndoRemark(true);
     Load("cat. dog.");
     RunWhole();
     ASSERT_TRUE(buffer.undo());
-    EXPECT_EQ(Text(), Cp936Text("cat[<四级>n.猫]. dog."));
+    EXPECT_EQ(Text(), "cat. dog.");
+    EXPECT_FALSE(buffer.canUndo());
+}
+
+// A shown text is laid out again at the pumps, once for the words since the last one: an edit
+// per word made the layout walk every later paragraph once a word.
+TEST_F(RichTextRemarkerTest, TheLayoutSeesTheRunAtItsPumpsOnly) {
+    buffer.document()->documentLayout(); // as the view that shows it makes it
+    int changes = 0;
+    QObject::connect(buffer.document(), &QTextDocument::contentsChange,
+                     [&changes](int, int, int) { ++changes; });
+    for (const bool pumpDue : {false, true}) {
+        Load("cat. dog. sea.");
+        changes = 0;
+        monitor = RecordingMonitor();
+        monitor.pumpDue = pumpDue;
+        RunWhole();
+        EXPECT_EQ(Text(), Cp936Text("cat[<四级>n.猫]. dog[<四级>n.狗]. sea[<四级>n.海]."));
+        EXPECT_EQ(monitor.pumps, pumpDue ? 3 : 0);
+        EXPECT_EQ(changes, pumpDue ? 3 : 1) << pumpDue;
+    }
 }
 
 TEST_F(RichTextRemarkerTest, ASelectionRunReportsProgressUpToTheEnd) {

@@ -41,6 +41,7 @@ protected:
     RichTextRemarker remarker;
     CRemarkSettingDialog style;
     CDialogWordRemark wordDialog;
+    CRemarkWaitDlg removalWait{nullptr, RemovalWaitLayout()};
     const remark::RemarkJudge judge = [this](const CString& word, const CString& bracketText) {
         return remarker.IsRemarkOf(word, bracketText);
     };
@@ -88,7 +89,7 @@ TEST_F(TextRemarkCommandsTest, DeletionDialogOpensOnTheScopeTheSelectionSuggests
             EXPECT_TRUE(Checked(shown, c.checked)) << c.from << ".." << c.to;
             shown.reject();
         });
-        remark::DeleteRemarks(buffer, judge, false, toolbox);
+        remark::DeleteRemarks(buffer, judge, false, toolbox, removalWait);
         EXPECT_EQ(buffer.wholeText(), "a [x] b");
     }
 }
@@ -98,7 +99,7 @@ TEST_F(TextRemarkCommandsTest, NavigationShowsTheToolboxOnTheFirstRemark) {
     toolbox.Create();
     LoadAnnotated("a [x] b [y]");
     services.HandleDialog([](QDialog& shown) { Press(shown, 1174); });
-    remark::DeleteRemarks(buffer, judge, false, toolbox);
+    remark::DeleteRemarks(buffer, judge, false, toolbox, removalWait);
     EXPECT_TRUE(toolbox.isVisible());
     EXPECT_EQ(buffer.selection(), (platform::TextRange{2, 5}));
     toolbox.ShowOrHide(false);
@@ -167,6 +168,49 @@ TEST_F(TextRemarkCommandsTest, CheckedCommandRunsWithTheChosenStyle) {
     EXPECT_TRUE(remark::RemarkCheckedCommand(style, remarking, wait, run));
     EXPECT_EQ(fontSize, 14);
     EXPECT_FALSE(remarking);
+}
+
+// "删除全部", from the deletion dialog and from the toolbox, runs under the view's removal wait
+// dialog, which its stop button stops: what was not deleted yet stays.
+TEST_F(TextRemarkCommandsTest, DeletingAllRunsUnderTheRemovalWaitDialog) {
+    struct Case {
+        bool fromToolbox;
+        bool stop;
+        const char* left;
+    };
+    for (const Case& c : {Case{false, false, "a  b  c"}, Case{true, false, "a  b  c"},
+                          Case{false, true, "a [x] b  c"}}) {
+        TextViewRemarks remarks(buffer, manager);
+        CRemarkWaitDlg& wait = remarks.RemovalWaitDialog();
+        CDlgDelRemarkNavigation toolbox;
+        toolbox.Create();
+        toolbox.SetTargetFinder([&remarks]() -> RemarkNavigationTarget* { return &remarks; });
+        LoadAnnotated("a [x] b [y] c");
+        int shownChanges = 0;
+        const QMetaObject::Connection watch =
+            QObject::connect(&buffer, &platform::RichTextBuffer::changed, [&] {
+                shownChanges += wait.isVisible() ? 1 : 0;
+                if (c.stop && wait.isVisible()) {
+                    Press(wait, IDOK); // "停止删除"
+                }
+            });
+        if (c.fromToolbox) {
+            services.HandleDialog([](QDialog& shown) { Press(shown, 1174); });
+            remarks.DeleteRemarks(toolbox);
+            Press(toolbox, 1179); // the toolbox's "删除全部"
+        } else {
+            services.HandleDialog([](QDialog& shown) { Press(shown, 1175); });
+            remarks.DeleteRemarks(toolbox);
+        }
+        QObject::disconnect(watch);
+        EXPECT_EQ(buffer.wholeText(), c.left) << c.fromToolbox << c.stop;
+        EXPECT_GT(shownChanges, 0) << c.fromToolbox << c.stop;
+        EXPECT_FALSE(wait.isVisible());
+        EXPECT_EQ(wait.windowTitle(), QString::fromUtf8("正在删除标注..."));
+        EXPECT_EQ(GetDlgItem(&wait, IDOK)->property("text").toString(),
+                  QString::fromUtf8("停止删除"));
+        toolbox.ShowOrHide(false);
+    }
 }
 
 TEST_F(TextRemarkCommandsTest, TheToolboxWalksAndDeletesTheViewsRemarks) {

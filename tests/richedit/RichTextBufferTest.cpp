@@ -295,6 +295,38 @@ TEST(RichTextBufferTest, KeepsNoMoreUndoStepsThanTheLimit) {
     EXPECT_FALSE(buffer.canUndo());
 }
 
+// A paused group shows its changes to the layout at the pause, once for all of them, and stays
+// one undo step; a group paused before it changed anything joins no earlier step.
+TEST(RichTextBufferTest, APausedUndoGroupIsLaidOutAtThePauseAndStaysOneStep) {
+    RichTextBuffer buffer;
+    buffer.loadPlainText("ab");
+    buffer.setSelection(0, 0);
+    buffer.replaceSelection(u">", true);
+    buffer.document()->documentLayout();
+    int changes = 0;
+    QObject::connect(buffer.document(), &QTextDocument::contentsChange,
+                     [&changes](int, int, int) { ++changes; });
+
+    buffer.beginUndoGroup();
+    buffer.pauseUndoGroup([&] { EXPECT_EQ(changes, 0); });
+    for (const char16_t* text : {u"1", u"2"}) {
+        buffer.setSelection(-1, -1);
+        buffer.replaceSelection(text, true);
+    }
+    buffer.pauseUndoGroup([&] { EXPECT_EQ(changes, 1); });
+    buffer.setSelection(-1, -1);
+    buffer.replaceSelection(u"3", true);
+    buffer.endUndoGroup();
+    EXPECT_EQ(changes, 2);
+    EXPECT_EQ(buffer.wholeTextUtf16(), u">ab123");
+
+    EXPECT_TRUE(buffer.undo());
+    EXPECT_EQ(buffer.wholeTextUtf16(), u">ab");
+    EXPECT_TRUE(buffer.undo());
+    EXPECT_EQ(buffer.wholeTextUtf16(), u"ab");
+    EXPECT_FALSE(buffer.canUndo());
+}
+
 TEST(RichTextBufferTest, NotifiesEveryChangeFormatOnlyChangesIncluded) {
     RichTextBuffer buffer;
     buffer.loadPlainText("one\ntwo");
