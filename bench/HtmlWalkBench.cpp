@@ -1,10 +1,13 @@
 // Cost of the annotation walk on the HTML model: a range moved word by word over a page, reading
 // each word's text and HTML, with a remark pasted behind every fifth word. A paste makes the text
 // model drop and rebuild only what follows the last node entered before it, so the cost grows with
-// the page, not with pages times remarks.
+// the page, not with pages times remarks; also on a page that is one long paragraph, whose
+// element takes every remark among its thousands of children.
 #include "platform/base/CString.h"
 #include "platform/html/Document.h"
 #include "platform/html/TextRange.h"
+
+#include <limits>
 
 #include <benchmark/benchmark.h>
 
@@ -12,10 +15,10 @@ using namespace platform::html;
 
 namespace {
 
-std::shared_ptr<Document> MakePage(int words) {
+std::shared_ptr<Document> MakePage(int words, int paragraphWords) {
     std::u16string html = u"<html><body>";
     for (int i = 0; i < words; ++i) {
-        if (i % 40 == 0) {
+        if (i % paragraphWords == 0) {
             html += u"<p>";
         }
         html += i % 7 == 0 ? u"<b>apple</b> " : u"word ";
@@ -23,11 +26,11 @@ std::shared_ptr<Document> MakePage(int words) {
     return Document::parse(html);
 }
 
-void WalkAndAnnotate(benchmark::State& state) {
+void WalkAndAnnotatePage(benchmark::State& state, int paragraphWords) {
     int words = static_cast<int>(state.range(0));
     for (auto _ : state) {
         state.PauseTiming();
-        std::shared_ptr<Document> document = MakePage(words);
+        std::shared_ptr<Document> document = MakePage(words, paragraphWords);
         state.ResumeTiming();
         TextRange walking = *document->createBodyRange();
         walking.setEndPoint(EndPoint::EndToStart, walking);
@@ -49,7 +52,20 @@ void WalkAndAnnotate(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * words);
 }
+
+void WalkAndAnnotate(benchmark::State& state) {
+    WalkAndAnnotatePage(state, 40);
+}
 BENCHMARK(WalkAndAnnotate)->Arg(1000)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond);
+
+void WalkAndAnnotateOneParagraph(benchmark::State& state) {
+    WalkAndAnnotatePage(state, std::numeric_limits<int>::max());
+}
+BENCHMARK(WalkAndAnnotateOneParagraph)
+    ->Arg(1000)
+    ->Arg(5000)
+    ->Arg(50000)
+    ->Unit(benchmark::kMillisecond);
 
 void ParsePage(benchmark::State& state) {
     std::u16string html = u"<html><body>";

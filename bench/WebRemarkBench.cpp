@@ -2,6 +2,7 @@
 // installation's words, beside the same walk over a plain code page 936 text with the same
 // look-ups and the remarks appended to a string (the bound); the search for the next remark over
 // a page of unclosed "[" and the deletion of every remark of a page, which must stay linear.
+#include "bench/BenchInstallation.h"
 #include "engine/manager/DictManager.h"
 #include "engine/stores/PhraseFile.h"
 #include "engine/words/WordEntry.h"
@@ -115,8 +116,7 @@ struct Sample {
             platform::CreateSilentVoice(platform::CreateImmediateOutput()).release());
         manager.m_pChineseVoice = Owned<platform::SpeechVoice>::Adopt(
             platform::CreateSilentVoice(platform::CreateImmediateOutput()).release());
-        if (!manager.LoadEnvironment(CString(QUORIN_SAMPLE_INSTALLATION "/"), "quorin.cfg",
-                                     nullptr)) {
+        if (!manager.LoadEnvironment(bench::Sample().Root(), "quorin.cfg", nullptr)) {
             std::abort();
         }
         for (auto& style : manager.m_remarkSettings) {

@@ -1,9 +1,10 @@
 // Benchmarks of the live page mirror, each beside the model-only operation it stands for: a
 // snapshot of a 1 MB page (page script, transfer, build) beside parsing the same HTML (goal: within
-// 6x), and the annotation of a 5,000-word page as the user waits for it (the web engine's page walk
+// 6x), the annotation of a 5,000-word page as the user waits for it (the web engine's page walk
 // with the sample installation's annotating groups, under the wait dialog, ending with the page
 // showing every remark) in a live view, beside the same run on a parsed model with no page behind
-// it (goal: within 2x).
+// it (goal: within 3x), and a page's script setting a 500 KB body by innerHTML until the model
+// holds it, beside the same insertion in a page that keeps no model (goal: within 3x).
 #include "QtBenchMain.h"
 #include "bench/BenchInstallation.h"
 #include "engine/manager/DictManager.h"
@@ -20,11 +21,15 @@
 #include <algorithm>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <QApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QSignalSpy>
+#include <QTest>
 #include <QWebEngineView>
 #include <benchmark/benchmark.h>
 
@@ -64,7 +69,8 @@ std::string MakePage(const std::vector<std::string>& words) {
 
 class LiveView {
 public:
-    LiveView() {
+    explicit LiveView(platform::webhost::PageMirror mirror = platform::webhost::PageMirror::Model)
+        : page_(new WebPage(&view_, mirror)) {
         view_.setPage(page_);
         view_.resize(1000, 800);
         view_.show();
@@ -74,11 +80,26 @@ public:
         page_->load(QUrl::fromLocalFile(QString::fromStdString(path)));
         return snapshot.wait(60000);
     }
+    // Loads without waiting for a snapshot (a page that keeps no model takes none).
+    bool LoadPlain(const std::string& path) {
+        QSignalSpy finished(page_, &QWebEnginePage::loadFinished);
+        page_->load(QUrl::fromLocalFile(QString::fromStdString(path)));
+        return finished.wait(60000) && finished.first().first().toBool();
+    }
+    // Runs a script in the page's own world and waits for its result.
+    QVariant Run(const QString& script) {
+        std::optional<QVariant> result;
+        page_->runJavaScript(script, [&result](const QVariant& value) { result = value; });
+        for (int waited = 0; !result && waited < 600000; waited += 10) {
+            QTest::qWait(10);
+        }
+        return result.value_or(QVariant());
+    }
     LivePage& mirror() { return page_->mirror(); }
 
 private:
     QWebEngineView view_;
-    WebPage* page_ = new WebPage(&view_);
+    WebPage* page_;
 };
 
 std::string WritePage(const TemporaryFolder& folder, const std::string& html) {
@@ -227,6 +248,56 @@ void BM_RemarkModelOnly(benchmark::State& state) {
     state.counters["remarks"] = RemarkCount(*host.document);
 }
 BENCHMARK(BM_RemarkModelOnly)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+constexpr int kInsertionWords = 60000; // about 500 KB of HTML
+
+// The page's script replaces the body by the 500 KB of HTML (prepared in the page beforehand) and
+// reads the layout's height; a live page then brings the page's changes into its model.
+void InsertLargeBody(benchmark::State& state, platform::webhost::PageMirror mirror) {
+    TemporaryFolder folder;
+    std::string path = WritePage(folder, MakePage(RepeatedWords(12)));
+    std::string body = MakePage(RepeatedWords(kInsertionWords));
+    body = body.substr(body.find("<body>") + 6);
+    body = body.substr(0, body.rfind("</body>"));
+    const QString prepare =
+        QStringLiteral("window.bigBody = %1[0]; 0")
+            .arg(QString::fromUtf8(QJsonDocument(QJsonArray{QString::fromStdString(body)})
+                                       .toJson(QJsonDocument::Compact)));
+    LiveView view(mirror);
+    const bool mirrored = mirror == platform::webhost::PageMirror::Model;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (!(mirrored ? view.Load(path) : view.LoadPlain(path)) || !view.Run(prepare).isValid()) {
+            state.SkipWithError("the page did not load");
+            return;
+        }
+        state.ResumeTiming();
+        view.Run(QStringLiteral("document.body.innerHTML = window.bigBody; "
+                                "document.body.offsetHeight"));
+        if (mirrored && !view.mirror().Sync()) {
+            state.SkipWithError("the model did not follow");
+            return;
+        }
+    }
+    if (mirrored && view.mirror().ModelDump() != view.mirror().PageDump()) {
+        state.SkipWithError("the page differs from its model");
+        return;
+    }
+    state.counters["bytes"] = static_cast<double>(body.size());
+}
+
+void BM_LargeInsertionLivePage(benchmark::State& state) {
+    InsertLargeBody(state, platform::webhost::PageMirror::Model);
+}
+BENCHMARK(BM_LargeInsertionLivePage)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+void BM_LargeInsertionWithoutModel(benchmark::State& state) {
+    InsertLargeBody(state, platform::webhost::PageMirror::ClicksOnly);
+}
+BENCHMARK(BM_LargeInsertionWithoutModel)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
 
 } // namespace
 

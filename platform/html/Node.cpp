@@ -57,7 +57,83 @@ Node* Node::child(int index) const {
     if (index < 0 || index >= childCount()) {
         return nullptr;
     }
-    return children_[static_cast<size_t>(index)].get();
+    return slot(index);
+}
+
+int Node::index() const {
+    if (parent_ == nullptr) {
+        return 0;
+    }
+    const Node& parent = *parent_;
+    if (index_ < parent.childCount() && parent.slot(index_) == this) {
+        return index_;
+    }
+    // The node lies after the children that know their index: number them up to it.
+    for (int i = parent.indexedUpTo_; i < parent.childCount(); ++i) {
+        Node* sibling = parent.slot(i);
+        sibling->index_ = i;
+        parent.indexedUpTo_ = i + 1;
+        if (sibling == this) {
+            break;
+        }
+    }
+    return index_;
+}
+
+void Node::moveGap(int position) {
+    if (gapSize_ == 0) {
+        gapStart_ = position;
+        return;
+    }
+    auto begin = slots_.begin();
+    if (position < gapStart_) {
+        std::move_backward(begin + position, begin + gapStart_, begin + gapStart_ + gapSize_);
+    } else if (position > gapStart_) {
+        std::move(begin + gapStart_ + gapSize_, begin + position + gapSize_, begin + gapStart_);
+    }
+    gapStart_ = position;
+}
+
+Node* Node::insertChild(int index, std::unique_ptr<Node> child) {
+    child->parent_ = this;
+    child->index_ = index;
+    Node* inserted = child.get();
+    indexedUpTo_ = indexedUpTo_ >= index ? index + 1 : indexedUpTo_;
+    if (gapSize_ == 0 && index == childCount()) {
+        slots_.push_back(std::move(child));
+        return inserted;
+    }
+    if (gapSize_ == 0) {
+        // A new gap at the index, half as large as the children (at least a few slots).
+        const auto grown = static_cast<int>(std::max<size_t>(slots_.size() / 2, 4));
+        const size_t size = slots_.size();
+        slots_.resize(size + static_cast<size_t>(grown));
+        std::move_backward(slots_.begin() + index,
+                           slots_.begin() + static_cast<std::ptrdiff_t>(size), slots_.end());
+        gapStart_ = index;
+        gapSize_ = grown;
+    } else {
+        moveGap(index);
+    }
+    slots_[static_cast<size_t>(gapStart_)] = std::move(child);
+    ++gapStart_;
+    --gapSize_;
+    return inserted;
+}
+
+std::unique_ptr<Node> Node::takeChild(int index) {
+    moveGap(index);
+    std::unique_ptr<Node> removed = std::move(slots_[static_cast<size_t>(gapStart_ + gapSize_)]);
+    ++gapSize_;
+    indexedUpTo_ = std::min(indexedUpTo_, index);
+    if (childCount() == 0) {
+        slots_.clear();
+        gapStart_ = 0;
+        gapSize_ = 0;
+    }
+    removed->parent_ = nullptr;
+    removed->index_ = 0;
+    return removed;
 }
 
 bool Node::contains(const Node* other) const {

@@ -29,11 +29,11 @@ public:
 
     NodeType type() const { return type_; }
     Node* parent() const { return parent_; }
-    int childCount() const { return static_cast<int>(children_.size()); }
+    int childCount() const { return static_cast<int>(slots_.size()) - gapSize_; }
     // The child at index, or null outside 0..childCount()-1.
     Node* child(int index) const;
     // Position among the parent's children; 0 for a node without a parent.
-    int index() const { return index_; }
+    int index() const;
     // True when other is this node or one of its descendants.
     bool contains(const Node* other) const;
 
@@ -52,11 +52,27 @@ protected:
 private:
     friend struct NodeAccess;
 
+    // The children in order, with a run of empty slots (the gap) at gapStart_. The gap moves to
+    // where a child is inserted or removed, so that a run of changes near one place (a walk that
+    // annotates or removes remark after remark) shifts no other children.
+    Node* slot(int index) const {
+        return slots_[static_cast<size_t>(index < gapStart_ ? index : index + gapSize_)].get();
+    }
+    void moveGap(int position);
+    Node* insertChild(int index, std::unique_ptr<Node> child);
+    std::unique_ptr<Node> takeChild(int index);
+
     NodeType type_;
     Node* parent_ = nullptr;
-    int index_ = 0;
+    // The node's position when it was last known; see index().
+    mutable int index_ = 0;
     std::int64_t pageId_ = 0;
-    std::vector<std::unique_ptr<Node>> children_;
+    std::vector<std::unique_ptr<Node>> slots_;
+    int gapStart_ = 0;
+    int gapSize_ = 0;
+    // The children before this position know their index; those after it learn theirs when one of
+    // them is asked, so that a change renumbers nothing at once.
+    mutable int indexedUpTo_ = 0;
     // Text-model bookkeeping: the numbers of the boundary points before the node and at the end
     // of its content, valid where the model has been built (see TextModel).
     mutable int eventBefore_ = 0;

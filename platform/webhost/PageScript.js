@@ -331,7 +331,11 @@
                         forget(node);
                     }
                 }
-                for (const node of record.addedNodes) {
+                // From the last to the first, so that the node before which each goes is found
+                // at once when many were added together: the one sent just before it.
+                const added = record.addedNodes;
+                for (let i = added.length - 1; i >= 0; i--) {
+                    const node = added[i];
                     if (inModel.has(node) || node.parentNode !== target || !inModel.has(target) ||
                         node.nodeType === 10) {
                         continue;

@@ -88,3 +88,79 @@ TEST(PageTreeTest, SelectionFollowsTheDomRules) {
 }
 
 } // namespace
+
+// Runs of insertions and removals at places that move forward, backward and jump, as an
+// annotation, a removal and a page's script make them: after every change each child is where a
+// plain list says it is, knows its index, and the page text reads the children in order.
+TEST(PageTreeTest, ChildrenKeepTheirOrderAndIndexesThroughRunsOfChanges) {
+    struct Step {
+        bool insert;
+        int at;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+    };
+    auto run = [](bool insert, int from, int count, int stride) {
+        std::vector<Step> steps;
+        for (int i = 0; i < count; ++i) {
+            steps.push_back({insert, from + i * stride});
+        }
+        return steps;
+    };
+    auto join = [](std::vector<std::vector<Step>> parts) {
+        std::vector<Step> steps;
+        for (const std::vector<Step>& part : parts) {
+            steps.insert(steps.end(), part.begin(), part.end());
+        }
+        return steps;
+    };
+    const Case cases[] = {
+        {"inserting forward behind each new child", run(true, 1, 9, 2)},
+        {"removing backward", run(false, 9, 9, -1)},
+        {"removing at one place", run(false, 2, 6, 0)},
+        {"inserting at the front, then at the end",
+         join({run(true, 0, 5, 0), run(true, 15, 3, 1)})},
+        {"jumping between the ends",
+         join({run(true, 0, 1, 0), run(false, 9, 1, 0), run(true, 3, 1, 0), run(false, 0, 1, 0),
+               run(true, 10, 1, 0), run(false, 5, 4, -1), run(true, 1, 4, 3)})},
+        {"emptied and filled again", join({run(false, 0, 10, 0), run(true, 0, 6, 1)})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string html = "<body><p>";
+        std::vector<std::string> expected;
+        for (int i = 0; i < 10; ++i) {
+            expected.push_back("w" + std::to_string(i));
+            html += "<b>" + expected.back() + "</b>";
+        }
+        auto document = Parse(html + "</p></body>");
+        Node& paragraph = *document->body()->child(0);
+        int added = 0;
+        for (const Step& step : c.steps) {
+            if (step.insert) {
+                std::string name = "n" + std::to_string(added++);
+                std::unique_ptr<Node> bold = NewPageElement("b", {});
+                AppendPageChild(*bold,
+                                std::make_unique<Text>(std::u16string(name.begin(), name.end())));
+                ASSERT_TRUE(InsertPageNode(*document, paragraph, paragraph.child(step.at),
+                                           std::move(bold)));
+                expected.insert(expected.begin() + step.at, name);
+            } else {
+                ASSERT_TRUE(RemovePageNode(*document, *paragraph.child(step.at)));
+                expected.erase(expected.begin() + step.at);
+            }
+            ASSERT_EQ(paragraph.childCount(), static_cast<int>(expected.size()));
+            std::string text;
+            for (int i = paragraph.childCount() - 1; i >= 0; --i) {
+                ASSERT_EQ(paragraph.child(i)->index(), i);
+            }
+            for (int i = 0; i < paragraph.childCount(); ++i) {
+                ASSERT_EQ(U8(paragraph.child(i)->child(0)->asText()->data()),
+                          expected[static_cast<size_t>(i)]);
+                text += expected[static_cast<size_t>(i)];
+            }
+            ASSERT_EQ(U8(document->bodyText()), text);
+        }
+    }
+}

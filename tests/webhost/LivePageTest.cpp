@@ -157,6 +157,36 @@ TEST_F(LivePageTest, ThePageChangesReachTheModel) {
     EXPECT_EQ(mirror().document()->bodyText(), u"changed late\r\nitem 2\r\nitem 0\r\nitem 1");
 }
 
+TEST_F(LivePageTest, ManyNodesAddedInOneChangeReachTheModelInTheirOrder) {
+    struct Case {
+        const char* name;
+        const char* script;
+        const char16_t* text;
+    } cases[] = {
+        {"a body set by innerHTML", "document.body.innerHTML = '<p>one</p>two<p>three</p>'",
+         u"one\r\ntwo\r\nthree"},
+        {"a fragment before the nodes the model holds",
+         "var f = document.createDocumentFragment();"
+         "for (var i = 0; i < 4; i++) { var b = document.createElement('b');"
+         "  b.textContent = 'n' + i; f.appendChild(b); }"
+         "var p = document.getElementById('p'); p.insertBefore(f, p.childNodes[1]);",
+         u"first n0n1n2n3 last"},
+        {"HTML inserted at the start",
+         "document.getElementById('p')"
+         ".insertAdjacentHTML('afterbegin', '<i>x</i> y <u>z</u> ')",
+         u"x y z first last"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Load("<p id=p>first <span> </span>last</p>");
+        QSignalSpy snapshots(&mirror(), &LivePage::snapshotTaken);
+        Main(QString::fromUtf8(c.script));
+        ExpectModelMatchesPage();
+        EXPECT_EQ(mirror().document()->bodyText(), c.text);
+        EXPECT_EQ(snapshots.count(), 0) << "the model needed a new snapshot";
+    }
+}
+
 TEST_F(LivePageTest, ModelChangesReachThePageWithoutAReload) {
     Load("<p>Hello world <button id=b onclick='this.dataset.n = (+this.dataset.n || 0) + 1'>"
          "press</button><input id=i></p><div style='height:3000px'>tall</div>");
