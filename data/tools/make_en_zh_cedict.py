@@ -55,6 +55,9 @@ American spelling, found by the spelling rules of BRITISH_TO_AMERICAN, is in ame
 english-words up to that size takes the American word's explanation (colour as color, centre as
 center, licence as license), also as the base of derived words.
 
+Plurals: a noun that has no Chinese otherwise takes that of its regular plural (singular_noun),
+when some sense writes the plural in lower case (设施 "facilities": facility).
+
 Phonetic: the pronunciation in the CMU lexicon (cmu_lexicon.py) of the word, else of its American
 spelling, else none.
 
@@ -416,6 +419,18 @@ def read_wordnet_relations(folder):
     return related, names_first, spellings
 
 
+def singular_noun(word, nouns):
+    """The singular of a regular plural, a noun of four or more letters of WordNet's (nouns),
+    else None; also None for a plural that WordNet lists on its own (physics, hives, species)."""
+    if word in nouns or word.endswith("ss"):
+        return None
+    for ending, replacement in (("ies", "y"), ("s", ""), ("es", "")):
+        singular = word[:-len(ending)] + replacement
+        if word.endswith(ending) and len(singular) >= 4 and singular in nouns:
+            return singular
+    return None
+
+
 def wordnet_nouns(folder):
     """The one-word lemmas of WordNet's index.noun."""
     with open(os.path.join(folder, "index.noun"), encoding="latin-1") as index:
@@ -506,9 +521,9 @@ def main(arguments):
     frequencies = word_frequencies(arguments[3] if len(arguments) > 3 else JIEBA_DICT)
     readings = read_chinese_english(os.path.join(folder, "zh-en-cedict.tsv"))
     related, names_first, spellings = read_wordnet_relations(wordnet)
+    nouns = wordnet_nouns(wordnet)
     words = invert(readings, frequencies, names_first)
     irregular = read_irregular_forms(os.path.join(folder, "bwr-baseforms.tsv"))
-    nouns = wordnet_nouns(wordnet)
     to_base = {word for word, entry in words.items()
                if leaves_to_base(word, entry[1], words, irregular, frequencies, nouns)}
     words = {word: entry for word, entry in words.items() if word not in to_base}
@@ -518,10 +533,14 @@ def main(arguments):
         if spelling in words:
             words[word] = ({word}, words[spelling][1])
 
+    # Chinese does not mark the number: a noun that gets no Chinese otherwise takes its plural's
+    # (设施 "facilities": facility), if some sense writes that in lower case (not Kansas: Kansa).
+    plurals = {singular_noun(key, nouns): key for key, (forms, _) in words.items() if key in forms}
+    plurals.pop(None, None)
     explained = {}  # lower-case word -> (headword, [Chinese])
     derived = 0
     # A word left to its base takes nothing from its synonyms either ("works": not 植物 of plant).
-    for key in (set(words) | set(related)) - to_base:
+    for key in (set(words) | set(related) | set(plurals)) - to_base:
         own = words.get(key)
         listed = chosen(own[1]) if own else []
         strong = own and any(is_plain(order) and len(headword) > 1 for headword, order in own[1])
@@ -534,6 +553,8 @@ def main(arguments):
             if extra:
                 derived += 1
                 listed = (extra + listed)[:MAX_CHINESE]
+        if not listed and key in plurals:
+            listed = chosen(words[plurals[key]][1])
         if not listed:
             continue
         forms = own[0] if own else {spellings.get(key, key)}
