@@ -100,8 +100,8 @@ COMMON_CHARACTER = 1024
 # this power.
 SENSE_STEP = 1
 # A single character counts as dividing its frequency by 2 to this power: jieba counts a character
-# also where it is part of a longer word, and a reader looks for the word (分布 before 分, 忽略
-# before 忽; 水 and 门 stay first).
+# also where it is part of a longer word, and a reader looks for the word (分布 before 分; 水 and 门
+# stay first).
 SINGLE_CHARACTER_STEPS = 3
 # Remarks that mark a sense as outside plain present-day usage.
 REGISTERS = {
