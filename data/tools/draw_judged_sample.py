@@ -22,7 +22,7 @@ import sys
 import tempfile
 from collections import Counter
 
-SEED = 33
+SEED = 34
 # (name, first rank, last rank or None, words kept)
 BANDS = (("1-500", 1, 500, 34), ("501-2000", 501, 2000, 33), ("2001-", 2001, None, 33))
 WORD = re.compile(r"[A-Za-z][A-Za-z'-]*")

@@ -28,11 +28,15 @@ Ranking: the explanation lists at most MAX_CHINESE headwords, best first:
    weighed together: jieba's frequency in steps of a power of two, less SENSE_STEP steps for each
    sense of the headword before the one that gives the word (死亡, whose second sense is death,
    before the rarer 圆寂, whose first is), less SINGLE_CHARACTER_STEPS for a single character;
-5. shorter before longer, then by code.
+5. shorter before longer, then by code;
+6. a single character that is the bound form of a later, common headword that gives the word (it
+   is part of it and has all its senses) right after that word, which takes its place: 忽略
+   before 忽.
 
 Marked, name and weak headwords are listed only while fewer than two plain ones are. An inflected
-word whose best headword is rare, while that of its base form is far more common, is left out,
-so that a look-up finds it through its base (leaves_to_base).
+word whose best headword is rare, while that of its base form is more common, or whose best
+headword is far less common than its base's, is left out with what it would take from derived
+words and synonyms, so that a look-up finds it through its base (leaves_to_base).
 
 Derived words (WordNet 3.0): a word that has no plain headword of two or more characters of its
 own takes, before its own weaker ones, the best two such headwords of the first word that WordNet
@@ -50,6 +54,9 @@ British spellings (SCOWL, Debian's scowl): a word of british-words up to SCOWL_S
 American spelling, found by the spelling rules of BRITISH_TO_AMERICAN, is in american-words or
 english-words up to that size takes the American word's explanation (colour as color, centre as
 center, licence as license), also as the base of derived words.
+
+Plurals: a noun that has no Chinese otherwise takes that of its regular plural (singular_noun),
+when some sense writes the plural in lower case (设施 "facilities": facility).
 
 Phonetic: the pronunciation in the CMU lexicon (cmu_lexicon.py) of the word, else of its American
 spelling, else none.
@@ -93,8 +100,8 @@ COMMON_CHARACTER = 1024
 # this power.
 SENSE_STEP = 1
 # A single character counts as dividing its frequency by 2 to this power: jieba counts a character
-# also where it is part of a longer word, and a reader looks for the word (分布 before 分, 忽略
-# before 忽; 水 and 门 stay first).
+# also where it is part of a longer word, and a reader looks for the word (分布 before 分; 水 and 门
+# stay first).
 SINGLE_CHARACTER_STEPS = 3
 # Remarks that mark a sense as outside plain present-day usage.
 REGISTERS = {
@@ -117,6 +124,9 @@ DERIVATION_POINTERS = ("\\", "=", "+")
 # base lists one BASE_ADVANTAGE times as common, is left to its base.
 RARE_HEADWORD = 200
 BASE_ADVANTAGE = 2
+# An inflected word whose own headwords are of one narrow use (受刑, "to be executed"; 一连, "running"
+# as in a row) is left to its base when that lists a headword this many times as common.
+FAR_MORE_COMMON = 16
 # How many letters a derived word and its base begin with alike.
 SHARED_BEGINNING = 3
 # The endings of nouns that name the action of their verb.
@@ -223,6 +233,29 @@ def chosen(ranked):
     return listed
 
 
+def bound_forms_after_words(ranked, readings, frequencies):
+    """ranked with each single character that is the bound form of a later, common headword
+    (RARE_HEADWORD or more in jieba's dictionary) right after that word, which takes its place:
+    the character is part of the word and has every sense the word has (忽 "to neglect; to
+    overlook; to ignore; suddenly" of 忽略 "to neglect; to overlook; to ignore")."""
+    def senses(headword):
+        return {sense for _, listed in readings[headword] for sense in listed}
+
+    ranked = list(ranked)
+    for character, order in list(ranked):
+        if len(character) != 1:
+            continue
+        at = ranked.index((character, order))
+        for later in ranked[at + 1:]:
+            if character in later[0] and is_plain(later[1]) and \
+                    frequencies.get(later[0], 0) >= RARE_HEADWORD and \
+                    senses(later[0]) <= senses(character):
+                ranked.remove(later)
+                ranked.insert(at, later)
+                break
+    return ranked
+
+
 def invert(readings, frequencies, names_first):
     """{lower-case word: (spellings, [(headword, rank)] best first)} for the words whose best
     sense is not marked; names_first holds the words whose names go with their ordinary words."""
@@ -250,11 +283,13 @@ def invert(readings, frequencies, names_first):
     for key, forms in spellings.items():
         # Names go after ordinary words only for a word that some sense writes in lower case.
         lower_case = key in forms and key not in names_first
+        giving = whole.get(key) or prepositional[key]
         candidates = {
             headword: min(rank(marked, name and lower_case, name, sense, frequency, headword)
                           for marked, name, sense, frequency in facts)
-            for headword, facts in (whole.get(key) or prepositional[key]).items()}
-        ranked = sorted(candidates.items(), key=lambda item: (item[1], item[0]))
+            for headword, facts in giving.items()}
+        ranked = bound_forms_after_words(
+            sorted(candidates.items(), key=lambda item: (item[1], item[0])), readings, frequencies)
         best_headword, best = ranked[0]
         if best[0] or (best[2] and frequencies.get(best_headword, 0) < COMMON_CHARACTER):
             continue  # only marked senses or rare characters: no usual translation
@@ -307,18 +342,22 @@ def inflection_bases(word, irregular):
     return bases
 
 
-def leaves_to_base(word, ranked, words, irregular, frequencies):
-    """True when an inflected word's own best headword is rare (below RARE_HEADWORD in jieba's
-    dictionary) and a base form lists one at least BASE_ADVANTAGE times as common: the word then
-    has no entry, and a look-up finds it through that base ("installed": 安装 of install, not
-    配用; "sworn": 发誓 of swear, not 结拜 of sworn brothers)."""
+def leaves_to_base(word, ranked, words, irregular, frequencies, nouns):
+    """True when a base form of an inflected word lists a headword at least BASE_ADVANTAGE times
+    as common (in jieba's dictionary) as the word's own best one, if that is rare (below
+    RARE_HEADWORD), else FAR_MORE_COMMON times: the word then has no entry, and a look-up finds it
+    through that base ("installed": 安装 of install, not 配用; "sworn": 发誓 of swear, not 结拜 of
+    sworn brothers; "executed": 执行 of execute, not 受刑, to be executed). A noun in -ing (nouns:
+    WordNet's) with a common headword keeps it: it is a word of its own, and its plural is looked
+    up through it ("endings": 结尾 of ending; "programming": 编程)."""
     own = frequencies.get(ranked[0][0], 0)
-    if own >= RARE_HEADWORD:
+    if own >= RARE_HEADWORD and word.endswith("ing") and word in nouns:
         return False
+    advantage = BASE_ADVANTAGE if own < RARE_HEADWORD else FAR_MORE_COMMON
     for base in inflection_bases(word, irregular):
         if base in words and base != word:
             common = max(frequencies.get(headword, 0) for headword in chosen(words[base][1]))
-            if common >= BASE_ADVANTAGE * max(own, 1):
+            if common >= advantage * max(own, 1):
                 return True
     return False
 
@@ -378,6 +417,24 @@ def read_wordnet_relations(folder):
                 related[word].append((other, "", 1))
     names_first = {word for word, synset in first_senses.items() if word in capitalised[synset]}
     return related, names_first, spellings
+
+
+def singular_noun(word, nouns):
+    """The singular of a regular plural, a noun of four or more letters of WordNet's (nouns),
+    else None; also None for a plural that WordNet lists on its own (physics, hives, species)."""
+    if word in nouns or word.endswith("ss"):
+        return None
+    for ending, replacement in (("ies", "y"), ("s", ""), ("es", "")):
+        singular = word[:-len(ending)] + replacement
+        if word.endswith(ending) and len(singular) >= 4 and singular in nouns:
+            return singular
+    return None
+
+
+def wordnet_nouns(folder):
+    """The one-word lemmas of WordNet's index.noun."""
+    with open(os.path.join(folder, "index.noun"), encoding="latin-1") as index:
+        return {line.split(" ", 1)[0] for line in index if not line.startswith(" ")}
 
 
 def read_first_senses(folder):
@@ -464,19 +521,26 @@ def main(arguments):
     frequencies = word_frequencies(arguments[3] if len(arguments) > 3 else JIEBA_DICT)
     readings = read_chinese_english(os.path.join(folder, "zh-en-cedict.tsv"))
     related, names_first, spellings = read_wordnet_relations(wordnet)
+    nouns = wordnet_nouns(wordnet)
     words = invert(readings, frequencies, names_first)
     irregular = read_irregular_forms(os.path.join(folder, "bwr-baseforms.tsv"))
-    words = {word: entry for word, entry in words.items()
-             if not leaves_to_base(word, entry[1], words, irregular, frequencies)}
+    to_base = {word for word, entry in words.items()
+               if leaves_to_base(word, entry[1], words, irregular, frequencies, nouns)}
+    words = {word: entry for word, entry in words.items() if word not in to_base}
     american = american_spellings(scowl)
     # A British spelling has the senses of its American one, also as the base of derived words.
     for word, spelling in american.items():
         if spelling in words:
             words[word] = ({word}, words[spelling][1])
 
+    # Chinese does not mark the number: a noun that gets no Chinese otherwise takes its plural's
+    # (设施 "facilities": facility), if some sense writes that in lower case (not Kansas: Kansa).
+    plurals = {singular_noun(key, nouns): key for key, (forms, _) in words.items() if key in forms}
+    plurals.pop(None, None)
     explained = {}  # lower-case word -> (headword, [Chinese])
     derived = 0
-    for key in set(words) | set(related):
+    # A word left to its base takes nothing from its synonyms either ("works": not 植物 of plant).
+    for key in (set(words) | set(related) | set(plurals)) - to_base:
         own = words.get(key)
         listed = chosen(own[1]) if own else []
         strong = own and any(is_plain(order) and len(headword) > 1 for headword, order in own[1])
@@ -489,6 +553,8 @@ def main(arguments):
             if extra:
                 derived += 1
                 listed = (extra + listed)[:MAX_CHINESE]
+        if not listed and key in plurals:
+            listed = chosen(words[plurals[key]][1])
         if not listed:
             continue
         forms = own[0] if own else {spellings.get(key, key)}
