@@ -71,7 +71,7 @@ public:
         return page_.mirror().document();
     }
     CString GetLocationURL() override { return FromQString(page_.url().toString()); }
-    CString GetTitle() override { return FromQString(page_.title()); }
+    CString GetTitle() override { return FromQStringNearest(page_.title()); }
     void Flush() override { page_.mirror().Flush(); }
     void Send() override { page_.mirror().Send(); }
 
@@ -231,7 +231,7 @@ void LivePageView::OnNavigateComplete(const QUrl&, bool) {}
 
 void LivePageView::OnTitleChange(const QString& title) {
     if (CDocument* document = GetDocument()) {
-        document->SetTitle(FromQString(m_titlePrefix + title));
+        document->SetTitle(FromQStringNearest(m_titlePrefix + title));
     }
 }
 

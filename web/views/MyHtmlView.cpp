@@ -81,7 +81,7 @@ void CMyHtmlView::Zoom(int level) {
 }
 
 void CMyHtmlView::OnAddFavorite() {
-    CString name = web::SanitizeFileName(FromQString(GetPage().title()));
+    CString name = web::SanitizeFileName(FromQStringNearest(GetPage().title()));
     name.Trim();
     for (;;) {
         if (!UiServices::Current().InputText(window(), Cp936Text("添加收藏夹"), Cp936Text("名称:"),
