@@ -15,6 +15,7 @@
 #include "shell/MainApp.h"
 #include "shell/MainFrame.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFontComboBox>
@@ -205,6 +206,17 @@ CChildFrame::CChildFrame(CMainApp& app) : m_app(app) {
 
     MapCommand(ID_CLOSE_FRAME, [this] { OnCloseFrame(); });
     MapUpdate(ID_CLOSE_FRAME, [](CCmdUI* cmdUI) { cmdUI->Enable(true); });
+    // The close keys (Ctrl+W) are the close command's: the window's own system-menu close
+    // claiming them too would leave the keys ambiguous, doing nothing.
+    const QList<QKeySequence> closeKeys = QKeySequence::keyBindings(QKeySequence::Close);
+    for (QAction* action : actions()) {
+        for (const QKeySequence& keys : action->shortcuts()) {
+            if (closeKeys.contains(keys)) {
+                action->setShortcuts({});
+                break;
+            }
+        }
+    }
 }
 
 CChildFrame::~CChildFrame() = default;

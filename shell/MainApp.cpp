@@ -336,16 +336,18 @@ CDocument* CMainApp::OpenDocumentFile(const CString& given) {
         m_bWebEditMode = false;
         return GetDocManager()->OpenDocumentFile(m_strUrlToOpen);
     case NameKind::Address:
-        m_strUrlToOpen = name;
-        m_bWebEditMode = false;
-        return m_pWebTemplate->OpenDocumentFile(CString());
+        return OpenWebPage(name);
     case NameKind::Missing:
         break;
     }
+    ShowNotFound(name);
+    return nullptr;
+}
+
+void CMainApp::ShowNotFound(const CString& name) {
     CString text = Cp936Text("%s 未找到!");
     text.Replace("%s", name);
     UiServices::Current().MessageBox(GetMainWnd(), text, {}, MB_OK | MB_ICONERROR);
-    return nullptr;
 }
 
 bool CMainApp::OnIdle(long count) {
@@ -462,11 +464,16 @@ CDocument* CMainApp::OpenInternetShortcut(const CString& fileName) {
     CTextFileIO file;
     static_cast<void>(file.ReadFile(fileName));
     CDocument* page = OpenWebPage(ParseInternetShortcut(file.m_strText));
-    m_bRecordNextUrl = true;
+    m_bRecordNextUrl = page != nullptr;
     return page;
 }
 
 CDocument* CMainApp::OpenWebPage(const CString& address) {
+    // A local page that is not there gets a message, not an empty window.
+    if (IsMissingLocalFile(address)) {
+        ShowNotFound(address);
+        return nullptr;
+    }
     m_bWebEditMode = false;
     m_strUrlToOpen = address;
     return m_pWebTemplate != nullptr ? m_pWebTemplate->OpenDocumentFile(CString()) : nullptr;
@@ -729,10 +736,9 @@ bool CMainApp::OnAddressBarExecute(const NMHDR& notify, LRESULT& result) {
     if (execute == nullptr || execute->combo == nullptr) {
         return true;
     }
-    m_strUrlToOpen = execute->text;
-    m_bWebEditMode = false;
-    m_pWebTemplate->OpenDocumentFile(CString());
-    m_bRecordNextUrl = true;
+    if (OpenWebPage(execute->text) != nullptr) {
+        m_bRecordNextUrl = true;
+    }
     return true;
 }
 

@@ -127,6 +127,8 @@ public:
     std::unique_ptr<CMultiDocTemplate> m_pStatTemplate; // 130, not registered
 
 private:
+    // "%s 未找到!" for the name.
+    void ShowNotFound(const CString& name);
     bool Fail(const CString& message);
     bool HandOver(SingleInstance& instance, const CCommandLineInfo& info);
     // What the environment could not load or read at start-up: once, in one message over the

@@ -34,16 +34,32 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QProxyStyle>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTabBar>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolTip>
 #include <QUrl>
 
 using namespace program_ids;
 
 namespace {
+
+// Tabs at most about 32 average characters wide: a longer title is cut on its tab.
+class NarrowTabStyle : public QProxyStyle {
+public:
+    QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
+                           const QWidget* widget) const override {
+        QSize result = QProxyStyle::sizeFromContents(type, option, size, widget);
+        if (type == CT_TabBarTab && widget != nullptr) {
+            result.setWidth(
+                std::min(result.width(), widget->fontMetrics().averageCharWidth() * 32));
+        }
+        return result;
+    }
+};
 
 QString TableString(UINT id) {
     return QString::fromUtf8(CommandTables::Instance().String(id));
@@ -125,6 +141,12 @@ bool CMainFrame::LoadFrame(UINT resourceId) {
     CreateBars();
     if (auto* tabBar = GetMdiArea()->findChild<QTabBar*>()) {
         tabBar->installEventFilter(this);
+        // A long title is cut on its tab; the tab's tooltip shows the whole.
+        tabBar->setElideMode(Qt::ElideRight);
+        tabBar->setExpanding(false);
+        auto* style = new NarrowTabStyle;
+        style->setParent(tabBar);
+        tabBar->setStyle(style);
     }
     CreatePanes();
 
@@ -154,6 +176,10 @@ void CMainFrame::CreateBars() {
     if (m_pAddressCombo != nullptr) {
         m_pAddressCombo->view()->setMinimumWidth(400);
         FillAddressCombo(m_app.GetUrlHistory());
+    }
+    // Every shortcut works from the start, also one whose command only a context menu lists.
+    for (const auto& [id, keys] : CommandTables::Instance().Shortcuts()) {
+        bars.Action(id);
     }
     m_pCustomBars =
         new CustomBars(*this, bars, {IDR_MAINFRAME, IDR_TOOLBAR_WORD, IDR_TOOLBAR_BROWSER});
@@ -329,6 +355,16 @@ QMenu* CMainFrame::BuildTabMenu() {
 
 bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
     auto* tabBar = qobject_cast<QTabBar*>(watched);
+    if (tabBar != nullptr && event->type() == QEvent::ToolTip) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        const int index = tabBar->tabAt(help->pos());
+        if (index >= 0) {
+            QToolTip::showText(help->globalPos(), tabBar->tabText(index), tabBar);
+        } else {
+            QToolTip::hideText();
+        }
+        return true;
+    }
     if (tabBar != nullptr && event->type() == QEvent::MouseButtonPress &&
         static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
         const auto* mouse = static_cast<QMouseEvent*>(event);

@@ -324,7 +324,7 @@ constexpr CommandString kStrings[] = {
 constexpr Accelerator kAccelerators[] = {
     {ID_NEW_SPLIT, "Ctrl+N"},    {ID_OPEN_SPLIT, "Ctrl+O"}, {ID_CLOSE_FRAME, "Ctrl+W"},
     {ID_FILE_SAVE, "Ctrl+S"},    {ID_FILE_PRINT, "Ctrl+P"}, {ID_HELP_TOPICS, "F1"},
-    {ID_EDIT_REPLACE, "Ctrl+H"},
+    {ID_EDIT_REPLACE, "Ctrl+H"}, {ID_EDIT_FIND, "Ctrl+F"},
 };
 
 } // namespace

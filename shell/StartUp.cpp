@@ -3,6 +3,7 @@
 #include "engine/support/RegistryKey.h"
 #include "platform/base/CodePage.h"
 #include "platform/base/Path.h"
+#include "platform/html/Url.h"
 #include "plugin/PluginSetup.h"
 
 #include <filesystem>
@@ -51,12 +52,19 @@ CString UnquoteName(const CString& name) {
     return text;
 }
 
+bool IsMissingLocalFile(const CString& address) {
+    const std::string path =
+        platform::html::LocalPathOfFileUrl(platform::Cp936ToUtf8(address.view()));
+    std::error_code error;
+    return !path.empty() && !fs::exists(path, error);
+}
+
 NameKind ClassifyName(const CString& name) {
     if (FileExists(name)) {
         return NameKind::File;
     }
     if (platform::IsAddress(name)) {
-        return NameKind::Address;
+        return IsMissingLocalFile(name) ? NameKind::Missing : NameKind::Address;
     }
     return NameKind::Missing;
 }

@@ -11,8 +11,11 @@
 enum class NameKind {
     File,    // an existing file
     Address, // a web address or another address with a scheme
-    Missing, // neither: "%s 未找到!"
+    Missing, // neither, or a "file:" address of nothing: "%s 未找到!"
 };
+
+// True for a "file:" address whose file or folder does not exist.
+bool IsMissingLocalFile(const CString& address);
 
 // The name as a caller may have quoted it: one leading '"' dropped and the name cut at its last
 // '"'.

@@ -272,6 +272,23 @@ const MimePart* MhtArchive::find(std::string_view address, std::string_view base
     return nullptr;
 }
 
+bool HasBareLineFeeds(std::string_view bytes) {
+    const size_t feed = bytes.find('\n');
+    return feed != std::string_view::npos && (feed == 0 || bytes[feed - 1] != '\r');
+}
+
+std::string WithCrLfLineBreaks(std::string_view bytes) {
+    std::string lines;
+    lines.reserve(bytes.size() + bytes.size() / 32);
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == '\n' && (i == 0 || bytes[i - 1] != '\r')) {
+            lines += '\r';
+        }
+        lines += bytes[i];
+    }
+    return lines;
+}
+
 std::string DecodeQuotedPrintable(std::string_view text) {
     std::string decoded;
     for (size_t i = 0; i < text.size(); ++i) {

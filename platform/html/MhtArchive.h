@@ -36,6 +36,11 @@ private:
     std::string startId_; // the multipart/related "start" parameter, without angle brackets
 };
 
+// True when the archive's first line ends in a line feed without a carriage return before it.
+bool HasBareLineFeeds(std::string_view bytes);
+// The archive with every line feed that lacks its carriage return given one, as MIME wants.
+std::string WithCrLfLineBreaks(std::string_view bytes);
+
 // Transfer decodings, lenient as mail readers are: a malformed escape is kept as written,
 // characters outside the base64 alphabet are skipped.
 std::string DecodeQuotedPrintable(std::string_view text);

@@ -17,6 +17,19 @@ bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
+bool StartsWithNoCase(std::string_view text, std::string_view start) {
+    if (text.size() < start.size()) {
+        return false;
+    }
+    for (size_t i = 0; i < start.size(); ++i) {
+        const char c = text[i] >= 'A' && text[i] <= 'Z' ? static_cast<char>(text[i] + 32) : text[i];
+        if (c != start[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // Removes "." and ".." segments from a path that starts with '/'.
 std::string RemoveDotSegments(std::string_view path) {
     size_t queryAt = path.find('?');
@@ -129,6 +142,21 @@ std::string FileUrl(std::string_view utf8Path) {
         }
     }
     return url;
+}
+
+std::string LocalPathOfFileUrl(std::string_view address) {
+    if (!StartsWithNoCase(address, "file:")) {
+        return {};
+    }
+    std::string_view path = address.substr(5);
+    if (path.substr(0, 2) == "//") {
+        path.remove_prefix(2);
+        if (StartsWithNoCase(path, "localhost")) {
+            path.remove_prefix(9);
+        }
+    }
+    path = path.substr(0, path.find_first_of("?#"));
+    return path.empty() || path[0] != '/' ? std::string() : PercentDecode(path);
 }
 
 } // namespace platform::html

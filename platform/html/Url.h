@@ -17,4 +17,8 @@ std::string PercentDecode(std::string_view text);
 // A file path as a "file://" address, bytes outside the unreserved set and '/' escaped.
 std::string FileUrl(std::string_view utf8Path);
 
+// The local path of a "file:" address, its escapes decoded ("file:///a/b%20c.htm" and
+// "file://localhost/a/b%20c.htm" are "/a/b c.htm"); empty for any other address.
+std::string LocalPathOfFileUrl(std::string_view address);
+
 } // namespace platform::html

@@ -2,6 +2,8 @@
 
 #include "platform/base/PlainTextCodec.h"
 
+#include <QList>
+
 #include <string>
 
 namespace {
@@ -35,4 +37,28 @@ bool FromQStringChecked(const QString& text, CString& out, QString* unmappable) 
         }
     }
     return missing.empty();
+}
+
+CString FromQStringNearest(const QString& text) {
+    CString out;
+    if (FromQStringChecked(text, out)) {
+        return out;
+    }
+    QString mapped;
+    for (const char32_t c : text.toUcs4()) {
+        const QString character = QString::fromUcs4(&c, 1);
+        if (FromQStringChecked(character, out)) {
+            mapped += character;
+            continue;
+        }
+        QString nearest;
+        for (const QChar part : character.normalized(QString::NormalizationForm_KD)) {
+            if (!part.isMark()) {
+                nearest += part;
+            }
+        }
+        mapped +=
+            !nearest.isEmpty() && FromQStringChecked(nearest, out) ? nearest : QString(u'\u25A1');
+    }
+    return FromQString(mapped);
 }

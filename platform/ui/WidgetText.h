@@ -15,3 +15,9 @@ CString FromQString(const QString& text);
 // some characters of text. They are then listed, each once in order of appearance, in unmappable;
 // out holds '?' in their place and must not be stored.
 bool FromQStringChecked(const QString& text, CString& out, QString* unmappable = nullptr);
+
+// The form for text only shown, never stored (page titles): a character that code page 936
+// lacks becomes its nearest one that it holds (a no-break space a space, "ï" an "i": the
+// compatibility decomposition without its marks), else "□", as a font without the glyph shows it;
+// never '?'.
+CString FromQStringNearest(const QString& text);

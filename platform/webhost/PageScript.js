@@ -502,9 +502,28 @@
         target.removeAllRanges();
         target.addRange(range);
         lastSelection = JSON.stringify(selectionOf());
-        const element = start.nodeType === 1 ? start : start.parentElement;
-        if (scroll && element) {
-            element.scrollIntoView({block: "nearest", inline: "nearest"});
+        if (scroll) {
+            scrollToMiddle(range, start.nodeType === 1 ? start : start.parentElement);
+        }
+    }
+
+    // A selection out of sight comes into the middle of the window, where the eye finds it; one
+    // in sight stays where it is.
+    function scrollToMiddle(range, element) {
+        const view = (element && element.ownerDocument.defaultView) || window;
+        const box = range.getBoundingClientRect();
+        if (box.width === 0 && box.height === 0) {
+            if (element) {
+                element.scrollIntoView({block: "center", inline: "nearest"});
+            }
+            return;
+        }
+        const height = view.innerHeight;
+        const width = view.innerWidth;
+        const outside = box.top < 0 || box.bottom > height || box.left < 0 || box.right > width;
+        if (outside) {
+            const across = box.left < 0 || box.right > width ? box.left - width / 2 : 0;
+            view.scrollBy(across, (box.top + box.bottom) / 2 - height / 2);
         }
     }
 

@@ -9,6 +9,7 @@
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
+#include <QWebEngineSettings>
 #include <QWebEngineUrlRequestJob>
 #include <QWebEngineUrlScheme>
 #include <QWebEngineUrlSchemeHandler>
@@ -90,6 +91,10 @@ QWebEngineProfile* WebProfile() {
             created->installUrlSchemeHandler(name.toLatin1(), handler);
         }
         InstallPageScript(*created);
+        // A page that declares no charset reads as the page model reads it: UTF-8 unless the
+        // engine's detection finds another encoding (it never reports UTF-8 itself for pages
+        // from the web).
+        created->settings()->setDefaultTextEncoding(QStringLiteral("UTF-8"));
         return created;
     }();
     return profile;

@@ -23,7 +23,8 @@ void RegisterWebSchemes();
 void UseOffTheRecordProfile();
 
 // The one profile of the process, persistent per user (storage "quorin"), with the program's page
-// script in its own world and a handler that refuses every request of the own schemes.
+// script in its own world, a handler that refuses every request of the own schemes, and UTF-8 as
+// the encoding of pages that declare none.
 QWebEngineProfile* WebProfile();
 
 } // namespace platform::webhost

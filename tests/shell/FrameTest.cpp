@@ -5,6 +5,7 @@
 #include "platform/ui/CmdTarget.h"
 #include "platform/ui/CommandBars.h"
 #include "platform/ui/DocTemplate.h"
+#include "platform/ui/WidgetText.h"
 #include "seams/AddOnPageView.h"
 #include "seams/CommandIds.h"
 #include "shell/ChildFrame.h"
@@ -17,8 +18,10 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QSplitterHandle>
+#include <QTabBar>
 #include <QTest>
 #include <QToolBar>
+#include <QToolTip>
 
 namespace shell_test {
 namespace {
@@ -223,6 +226,39 @@ TEST_F(FrameTest, ClosingAModifiedDocumentFromTheTabMenuAsks) {
     Run(ID_CLOSE_FRAME);
     QApplication::processEvents();
     EXPECT_TRUE(Frames().empty());
+}
+
+TEST_F(FrameTest, CtrlFFindsAndCtrlWClosesWithoutTheTabMenuEverShown) {
+    ASSERT_TRUE(Start());
+    ASSERT_NE(App().OpenWebPage(CString("about:blank")), nullptr);
+    ASSERT_EQ(Frames().size(), 2u);
+    Frame().activateWindow();
+    QApplication::setActiveWindow(&Frame());
+    QWidget* view = Frames().back()->GetActiveView();
+    view->setFocus(Qt::MouseFocusReason);
+    ASSERT_TRUE(ProcessUntil([] { return QApplication::focusWidget() != nullptr; }));
+    Calls().clear();
+    // Where a user's keys arrive: the focused widget inside the page's window.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::ControlModifier);
+    EXPECT_EQ(Calls(), std::vector<std::string>{"CMyHtmlView:OnEditFind"});
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_W, Qt::ControlModifier);
+    EXPECT_TRUE(ProcessUntil([this] { return Frames().size() == 1u; }));
+}
+
+TEST_F(FrameTest, ALongTitleIsCutOnItsTabAndWholeInItsTooltip) {
+    ASSERT_TRUE(Start());
+    const CString title = Cp936Text("网页浏览:") + CString(std::string(200, 'x').c_str());
+    Child().GetActiveDocument()->SetTitle(title);
+    Frame().resize(1600, 900);
+    auto* tabBar = Frame().GetMdiArea()->findChild<QTabBar*>();
+    ASSERT_NE(tabBar, nullptr);
+    ASSERT_TRUE(ProcessUntil([&] { return tabBar->tabText(0).contains(ToQString(title)); }));
+    EXPECT_LT(tabBar->tabRect(0).width(),
+              tabBar->fontMetrics().horizontalAdvance(tabBar->tabText(0)) / 2);
+    const QPoint inside = tabBar->tabRect(0).center();
+    QHelpEvent help(QEvent::ToolTip, inside, tabBar->mapToGlobal(inside));
+    QApplication::sendEvent(tabBar, &help);
+    EXPECT_EQ(QToolTip::text(), tabBar->tabText(0));
 }
 
 TEST_F(FrameTest, NoWindowClosesWhileAnnotating) {

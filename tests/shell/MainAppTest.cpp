@@ -384,6 +384,35 @@ TEST_F(ShellTest, AnInternetShortcutOpensItsTargetForBrowsingAndRecordsIt) {
     }
 }
 
+TEST_F(ShellTest, AMissingLocalPageIsReportedAndOpensNoWindow) {
+    ASSERT_TRUE(Start());
+    const CString missing("file://" + folder_ / "gone.htm");
+    const std::string shortcut = folder_ / "gone.url";
+    ASSERT_TRUE(platform::WriteWholeFile(CString(shortcut),
+                                         "[InternetShortcut]\nURL=" + missing.str() + "\n")
+                    .IsOk());
+    QComboBox* box = Frame().GetAddressCombo();
+    const std::function<CDocument*()> opens[] = {
+        [&] { return App().OpenDocumentFile(missing); },
+        [&] { return App().OpenInternetShortcut(CString(shortcut)); },
+        [&] {
+            box->setEditText(ToQString(missing));
+            box->setFocus();
+            QTest::keyClick(box, Qt::Key_Return, Qt::ControlModifier);
+            return nullptr;
+        },
+    };
+    const size_t frames = Frames().size();
+    for (const auto& open : opens) {
+        services_.messageBoxes.clear();
+        services_.AnswerMessageBox(IDOK);
+        EXPECT_EQ(open(), nullptr);
+        EXPECT_EQ(Frames().size(), frames);
+        ASSERT_EQ(services_.messageBoxes.size(), 1u);
+        EXPECT_EQ(services_.messageBoxes[0].text, missing + Cp936Text(" 未找到!"));
+    }
+}
+
 TEST_F(ShellTest, PrintSetupAsksTheDesktop) {
     ASSERT_TRUE(Start());
     services_.AnswerPrint(true);

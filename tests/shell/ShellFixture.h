@@ -55,6 +55,7 @@ public:
         } else if (kind_ == "CMyHtmlEditView") {
             location = "/pages/edited.htm";
         }
+        MapCommand(ID_EDIT_FIND, [this] { Calls().push_back(kind_ + ":OnEditFind"); });
     }
     CView* GetView() override { return this; }
     CString GetLocationURL() const override { return location; }

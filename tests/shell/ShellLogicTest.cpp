@@ -178,6 +178,9 @@ TEST(ShellStartUpTest, NamesAreFilesAddressesOrMissing) {
     EXPECT_EQ(ClassifyName("http://h/p"), NameKind::Address);
     EXPECT_EQ(ClassifyName(CString(folder / "missing.txt")), NameKind::Missing);
     EXPECT_EQ(ClassifyName("x:\\missing.txt"), NameKind::Missing);
+    EXPECT_EQ(ClassifyName(CString("file://" + file)), NameKind::Address);
+    EXPECT_EQ(ClassifyName(CString("file://localhost" + folder.path() + "/")), NameKind::Address);
+    EXPECT_EQ(ClassifyName(CString("FILE://" + folder / "missing%20page.htm")), NameKind::Missing);
     EXPECT_EQ(UnquoteName("\"/a b.txt\""), "/a b.txt");
 }
 

@@ -47,6 +47,22 @@ TEST(WidgetTextTest, CheckedFormFlagsCharactersOutsideTheCodePage) {
     EXPECT_EQ(out, Cp936Text("汉字 é ?"));
 }
 
+TEST(WidgetTextTest, ShownTextTakesTheNearestCharacterTheCodePageHolds) {
+    const struct {
+        const char* text;
+        const char* shown;
+    } cases[] = {
+        {"1.\u00A0Introduction", "1. Introduction"},
+        {"café naïve", "café naive"},
+        {"ﬁle — Ångström", "file — Angstrom"},
+        {"汉字 ?", "汉字 ?"},
+        {"smile 😀 한", "smile □ □"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(FromQStringNearest(QString::fromUtf8(c.text)), Cp936Text(c.shown)) << c.text;
+    }
+}
+
 TEST(WidgetTextTest, ControlsAreFoundByIdButNotInsideNestedDialogs) {
     QDialog dialog;
     auto* group = new QGroupBox(&dialog);

@@ -1,6 +1,7 @@
 #include "WebViewTestSupport.h"
 #include "analysis/views/WordAnalyzerView.h"
 #include "platform/base/WholeFile.h"
+#include "platform/html/Url.h"
 #include "platform/ui/CommandBars.h"
 #include "platform/webhost/LivePage.h"
 #include "platform/webhost/WebViewRules.h"
@@ -153,6 +154,11 @@ TEST_F(BrowseViewTest, TheTitleAndTheAddressFollowThePage) {
         ProcessEventsUntil([&] { return document.GetTitle() == Cp("网页浏览:Reading"); }, 5000))
         << "title " << web_test::U8(document.GetTitle());
     EXPECT_EQ(app.address.currentText(), QStringLiteral("https://quorin.test/page.htm"));
+    // What the code page lacks shows as its nearest character, never as "?".
+    Load(titled, QStringLiteral("<title>1.&nbsp;Intro caf\u00e9 na\u00efve</title><p>text</p>"));
+    ASSERT_TRUE(ProcessEventsUntil(
+        [&] { return document.GetTitle() == Cp("网页浏览:1. Intro café naive"); }, 5000))
+        << "title " << web_test::U8(document.GetTitle());
 
     app.address.setEditText(QString());
     titled.OnActivateView(false, &titled, &titled);
@@ -372,6 +378,41 @@ TEST_F(BrowseViewTest, SavingTheDocumentSavesThePageWithItsResources) {
     EXPECT_EQ(logo, "LOGO");
     EXPECT_FALSE(document.IsModified());
     EXPECT_TRUE(document.GetPathName().IsEmpty());
+}
+
+TEST_F(BrowseViewTest, AnArchiveShowsItsPageWhateverItsLineBreaks) {
+    const std::string archive = "MIME-Version: 1.0\n"
+                                "Content-Type: multipart/related; boundary=\"b\"\n"
+                                "\n"
+                                "--b\n"
+                                "Content-Type: text/html; charset=utf-8\n"
+                                "Content-Location: http://site.example/page.htm\n"
+                                "\n"
+                                "<html><body><p>archived text</p></body></html>\n"
+                                "--b--\n";
+    const struct {
+        const char* name;
+        std::string bytes;
+    } archives[] = {
+        {"lf.mht", archive},
+        {"crlf.mht", QString::fromStdString(archive)
+                         .replace(QStringLiteral("\n"), QStringLiteral("\r\n"))
+                         .toStdString()},
+    };
+    for (const auto& saved : archives) {
+        const std::string path = folder / saved.name;
+        ASSERT_TRUE(platform::WriteWholeFile(CString(path), saved.bytes).IsOk());
+        LoadAddress(path.c_str());
+        QString shown;
+        bool answered = false;
+        view.GetPage().toPlainText([&](const QString& text) {
+            shown = text;
+            answered = true;
+        });
+        ASSERT_TRUE(ProcessEventsUntil([&] { return answered; }, 5000));
+        EXPECT_EQ(shown.trimmed(), QStringLiteral("archived text")) << saved.name;
+        EXPECT_EQ(view.GetLocationURL(), CString(platform::html::FileUrl(path))) << saved.name;
+    }
 }
 
 } // namespace

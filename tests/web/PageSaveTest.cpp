@@ -2,6 +2,7 @@
 
 #include "platform/base/CodePage.h"
 #include "platform/html/Document.h"
+#include "platform/html/Url.h"
 #include "tests/support/HttpServerFixture.h"
 #include "tests/support/TemporaryFolder.h"
 
@@ -183,7 +184,8 @@ TEST_F(PageSaveTest, ResourcesAreDownloadedOncePerPassAndLinkedRelatively) {
     EXPECT_EQ(RequestsOf("/dir/a/logo.gif"), 2);
     EXPECT_EQ(RequestsOf("/dir/pic.gif?x=1&y=2"), 1);
     EXPECT_FALSE(std::filesystem::exists(folder / "s/page.files/passwd"));
-    EXPECT_EQ(monitor.bases, (std::vector<double>{0.05, 0.80, 0.85, 0.90, 0.95, 0.95, 0.95, 0.95}));
+    EXPECT_EQ(monitor.bases,
+              (std::vector<double>{0.05, 0.80, 0.85, 0.90, 0.95, 0.95, 0.95, 0.95, 0.95, 0.95}));
     EXPECT_EQ(monitor.scales, (std::vector<double>{0.75, 0.05}));
 
     // A second save of the page numbers its files after the first's.
@@ -236,6 +238,88 @@ TEST_F(PageSaveTest, ATargetThatIsAFolderFails) {
     std::filesystem::create_directories(folder / "s/page.htm");
     EXPECT_EQ(Save("<body>new</body>"), PageSaveResult::Failed);
     EXPECT_TRUE(std::filesystem::is_directory(folder / "s/page.htm"));
+}
+
+// Saves of pages opened from the disk: their resources come from the file system or from the
+// archive, never from the network.
+class LocalPageSaveTest : public ::testing::Test {
+protected:
+    PageSaveResult Save(const std::string& html, const std::string& pagePath) {
+        PageSnapshot page{CString(html), CString(platform::html::FileUrl(pagePath))};
+        PageSaveTarget target = MakeSaveTarget(CString(folder / "s/page.htm"));
+        error.clear();
+        return WritePageWithResources(page, target, monitor, {}, error);
+    }
+
+    TemporaryFolder folder;
+    TestSaveMonitor monitor;
+    std::string error;
+};
+
+TEST_F(LocalPageSaveTest, ALocalPagesResourcesAreCopiedAndOnlyShownLinksCount) {
+    std::filesystem::create_directories(folder / "my page/a");
+    std::ofstream(folder / "my page/a/logo.gif") << "LOGO";
+    std::ofstream(folder / "my page/style.css") << "p{}";
+    std::ofstream(folder / "my page/favicon.ico") << "ICON";
+    std::ofstream(folder / "my page/inner.htm") << "<p>inner</p>";
+    std::ofstream(folder / "my page/next.htm") << "<p>next</p>";
+    const std::string page =
+        "<head><link rel=\"stylesheet\" href=\"style.css\"><link rel=\"Shortcut Icon\" "
+        "href=\"favicon.ico\"><link rel=\"next\" href=\"next.htm\"><link rel=prev "
+        "href=\"next.htm\"><link rel=\"home\" href=\"next.htm\"><link rel=\"up\" "
+        "href=\"next.htm\"><link href=\"next.htm\"></head><body><img src=\"a/logo.gif\"><img "
+        "src=\"a/missing.gif\"><img src=\"a\"><iframe src=\"inner.htm\"></iframe></body>";
+    ASSERT_EQ(Save(page, folder / "my page/page.htm"), PageSaveResult::Saved) << error;
+    EXPECT_EQ(
+        ReadFile(folder / "s/page.htm"),
+        "<head><meta charset=\"gbk\"><link rel=\"stylesheet\" href=\"./page.files/style.css\">"
+        "<link rel=\"Shortcut Icon\" href=\"./page.files/favicon.ico\"><link rel=\"next\" "
+        "href=\"next.htm\"><link rel=prev href=\"next.htm\"><link rel=\"home\" "
+        "href=\"next.htm\"><link rel=\"up\" href=\"next.htm\"><link "
+        "href=\"next.htm\"></head><body><img src=\"./page.files/logo.gif\"><img "
+        "src=\"a/missing.gif\"><img src=\"a\"><iframe "
+        "src=\"./page.files/inner.htm\"></iframe></body>");
+    EXPECT_EQ(ReadFile(folder / "s/page.files/logo.gif"), "LOGO");
+    EXPECT_EQ(ReadFile(folder / "s/page.files/style.css"), "p{}");
+    EXPECT_EQ(ReadFile(folder / "s/page.files/inner.htm"), "<p>inner</p>");
+    EXPECT_FALSE(std::filesystem::exists(folder / "s/page.files/next.htm"));
+}
+
+TEST_F(LocalPageSaveTest, AnArchivesResourcesComeFromTheArchive) {
+    const std::string archive = "MIME-Version: 1.0\n"
+                                "Content-Type: multipart/related; boundary=\"b\"\n"
+                                "\n"
+                                "--b\n"
+                                "Content-Type: text/html\n"
+                                "Content-Location: http://site.example/dir/page.htm\n"
+                                "\n"
+                                "<img src=\"a/logo.gif\">\n"
+                                "--b\n"
+                                "Content-Type: image/gif\n"
+                                "Content-Transfer-Encoding: base64\n"
+                                "Content-Location: http://site.example/dir/a/logo.gif\n"
+                                "\n"
+                                "TE9HTw==\n"
+                                "--b\n"
+                                "Content-Type: text/html\n"
+                                "Content-ID: <frame1@site>\n"
+                                "\n"
+                                "<p>frame</p>\n"
+                                "--b--\n";
+    std::ofstream(folder / "saved.mht", std::ios::binary) << archive;
+    // The page as the engine shows it: links as the archive's page wrote them, or made absolute.
+    const std::string page = "<body><img src=\"a/logo.gif\"><img "
+                             "src=\"http://site.example/dir/a/logo.gif\"><img "
+                             "src=\"http://site.example/dir/absent.gif\"><iframe "
+                             "src=\"cid:frame1@site\"></iframe></body>";
+    ASSERT_EQ(Save(page, folder / "saved.mht"), PageSaveResult::Saved) << error;
+    EXPECT_EQ(
+        ReadFile(folder / "s/page.htm"),
+        "<meta charset=\"gbk\"><body><img src=\"./page.files/logo.gif\"><img "
+        "src=\"./page.files/logo.gif\"><img src=\"http://site.example/dir/absent.gif\"><iframe "
+        "src=\"./page.files/0\"></iframe></body>");
+    EXPECT_EQ(ReadFile(folder / "s/page.files/logo.gif"), "LOGO");
+    EXPECT_EQ(ReadFile(folder / "s/page.files/0"), "<p>frame</p>");
 }
 
 } // namespace

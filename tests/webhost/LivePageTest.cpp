@@ -404,6 +404,31 @@ TEST_F(LivePageTest, SelectionsGoBothWays) {
     EXPECT_EQ(Main("getSelection().toString()").toString(), QStringLiteral("third"));
 }
 
+TEST_F(LivePageTest, ASelectionOutOfSightComesIntoTheMiddleOfTheWindow) {
+    QString html;
+    for (int i = 0; i < 200; ++i) {
+        html += QStringLiteral("<p>line %1</p>")
+                    .arg(i == 150 ? QStringLiteral("target") : QString::number(i));
+    }
+    Load(html);
+    std::optional<TextRange> range = mirror().document()->createBodyRange();
+    ASSERT_TRUE(range->findText(u"target"));
+    range->select();
+    ASSERT_TRUE(mirror().Flush());
+    const double middle = Main("var b = getSelection().getRangeAt(0).getBoundingClientRect();"
+                               "(b.top + b.bottom) / 2 / innerHeight")
+                              .toDouble();
+    EXPECT_NEAR(middle, 0.5, 0.05);
+
+    // A selection in sight does not move the page.
+    const int scrolled = Main("scrollY").toInt();
+    range = mirror().document()->createBodyRange();
+    ASSERT_TRUE(range->findText(u"line 148"));
+    range->select();
+    ASSERT_TRUE(mirror().Flush());
+    EXPECT_EQ(Main("scrollY").toInt(), scrolled);
+}
+
 TEST_F(LivePageTest, AChangeThatMeetsAGoneNodeTakesANewSnapshot) {
     Load("<p id=gone>going</p><p>staying</p>");
     QSignalSpy snapshot(&mirror(), &LivePage::snapshotTaken);

@@ -4,9 +4,11 @@
 #include "platform/base/Path.h"
 #include "platform/base/WholeFile.h"
 #include "platform/html/Document.h"
+#include "platform/html/MhtArchive.h"
 #include "platform/html/Url.h"
 
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 namespace web {
@@ -25,6 +27,7 @@ constexpr Pass kPasses[] = {
     {"input", "src", 0.85, 0},       {"script", "src", 0.90, 0},
     {"td", "background", 0.95, 0},   {"table", "background", 0.95, 0},
     {"body", "background", 0.95, 0}, {"link", "href", 0.95, 0},
+    {"frame", "src", 0.95, 0},       {"iframe", "src", 0.95, 0},
 };
 
 const char kUnsafeNameBytes[] = "\\/:*?\"<>|";
@@ -139,12 +142,44 @@ bool IsWebAddress(std::string_view address) {
            EqualsNoCase(address.substr(0, 8), "https://");
 }
 
+bool IsArchivePath(std::string_view path) {
+    size_t dot = path.rfind('.');
+    std::string_view extension = dot == std::string_view::npos ? "" : path.substr(dot);
+    return EqualsNoCase(extension, ".mht") || EqualsNoCase(extension, ".mhtml");
+}
+
+// A <link> names a resource of the page only as its style sheet or its icon; "prev", "next",
+// "home", "up" and the like are other pages.
+bool IsResourceLink(const CString& html, int tagStart, int tagEnd) {
+    int valueStart = 0;
+    int valueEnd = 0;
+    if (!FindAttributeValue(html, valueStart, valueEnd, "rel", tagStart, tagEnd)) {
+        return false;
+    }
+    std::string rel(html.Mid(valueStart, valueEnd - valueStart).view());
+    for (char& c : rel) {
+        c = c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+    }
+    for (size_t at = 0; at < rel.size();) {
+        size_t end = rel.find_first_of(" \t\r\n\f", at);
+        std::string_view word = std::string_view(rel).substr(at, end - at);
+        if (word == "stylesheet" || word == "icon") {
+            return true;
+        }
+        at = end == std::string::npos ? rel.size() : end + 1;
+    }
+    return false;
+}
+
 // One save's state: the files and the folder it made, and the bytes downloaded.
 struct SaveRun {
     const PageSaveTarget& target;
     PageSaveMonitor& monitor;
     const PageSaveLimits& limits;
     std::string base; // for resolving links: the page's address, or its <base href>
+    // A local page's resources are copied from the file system, an archive's from the archive.
+    bool localPage = false;
+    std::optional<platform::html::MhtArchive> archive;
     std::vector<std::string> createdFiles;
     bool madeResourceFolder = false;
     std::uint64_t downloaded = 0;
@@ -165,11 +200,9 @@ struct SaveRun {
         return "./" + PercentEncode(platform::ToDiskPath(inside), true, false);
     }
 
-    // Downloads the address into a new file of the resource folder; empty on failure.
-    CString download(const std::string& address) {
-        if (downloaded >= limits.maxTotalBytes) {
-            return {};
-        }
+    // A new file in the resource folder for the address (the folder made when missing); empty
+    // when none can be made.
+    CString newLocalFile(const std::string& address) {
         std::string folder = platform::ToDiskPath(target.resourceFolder);
         std::error_code error;
         if (!std::filesystem::is_directory(folder, error)) {
@@ -178,7 +211,55 @@ struct SaveRun {
             }
             madeResourceFolder = true;
         }
-        CString local = MakeLocalFileName(target.resourceFolder, address);
+        return MakeLocalFileName(target.resourceFolder, address);
+    }
+
+    // Writes the bytes into a new file of the resource folder; empty on failure.
+    CString store(const std::string& address, std::string_view bytes) {
+        if (bytes.size() > limits.maxTotalBytes - downloaded) {
+            return {};
+        }
+        CString local = newLocalFile(address);
+        if (local.IsEmpty() || !platform::WriteWholeFile(local, bytes).IsOk()) {
+            return {};
+        }
+        downloaded += bytes.size();
+        createdFiles.push_back(platform::ToDiskPath(local));
+        return local;
+    }
+
+    // The resource at the address in a new file of the resource folder: from the archive, from
+    // the file system for a local page, else downloaded; empty on failure.
+    CString fetch(const std::string& resolved, const std::string& address) {
+        if (downloaded >= limits.maxTotalBytes) {
+            return {};
+        }
+        if (archive) {
+            const platform::html::MimePart* part = archive->find(resolved, base);
+            if (part == nullptr) {
+                part = archive->find(address, base);
+            }
+            if (part != nullptr) {
+                return store(address, part->body);
+            }
+        }
+        if (localPage) {
+            std::string path = platform::html::LocalPathOfFileUrl(address);
+            std::error_code error;
+            std::string bytes;
+            if (!path.empty() && std::filesystem::is_regular_file(path, error) &&
+                std::filesystem::file_size(path, error) <= limits.resource.maxBytes &&
+                platform::ReadWholeFile(platform::FromDiskPath(path), bytes).IsOk()) {
+                return store(address, bytes);
+            }
+            return {};
+        }
+        return IsWebAddress(address) ? download(address) : CString();
+    }
+
+    // Downloads the address into a new file of the resource folder; empty on failure.
+    CString download(const std::string& address) {
+        CString local = newLocalFile(address);
         if (local.IsEmpty()) {
             return {};
         }
@@ -218,12 +299,12 @@ struct SaveRun {
             if (!FindAttributeValue(html, valueStart, valueEnd, pass.attribute, start, end)) {
                 continue;
             }
-            std::string value = DecodeAttribute(html.Mid(valueStart, valueEnd - valueStart).view());
-            std::string address = PercentEncode(
-                platform::html::ResolveUrl(base, platform::Cp936ToUtf8(value)), false, true);
-            if (!IsWebAddress(address)) {
+            if (EqualsNoCase(pass.tag, "link") && !IsResourceLink(html, start, end)) {
                 continue;
             }
+            std::string value = DecodeAttribute(html.Mid(valueStart, valueEnd - valueStart).view());
+            std::string resolved = platform::html::ResolveUrl(base, platform::Cp936ToUtf8(value));
+            std::string address = PercentEncode(resolved, false, true);
             CString local;
             for (size_t i = 0; i < addresses.size(); ++i) {
                 if (addresses[i] == address) {
@@ -231,7 +312,7 @@ struct SaveRun {
                 }
             }
             if (local.IsEmpty()) {
-                local = download(address);
+                local = fetch(resolved, address);
                 if (local.IsEmpty()) {
                     if (monitor.IsCancelled()) {
                         return false;
@@ -451,15 +532,30 @@ PageSaveResult WritePageWithResources(const PageSnapshot& page, const PageSaveTa
                                       std::string& error) {
     CString html = page.html;
     std::string address = page.address.str();
-    SaveRun run{target, monitor, limits, address, {}, false, 0};
+    SaveRun run{target, monitor, limits, platform::Cp936ToUtf8(address), false, std::nullopt,
+                {},     false,   0};
+    std::string pagePath = platform::html::LocalPathOfFileUrl(run.base);
+    run.localPage = !pagePath.empty();
+    if (run.localPage && IsArchivePath(pagePath)) {
+        std::string bytes;
+        std::string archiveError;
+        if (platform::ReadWholeFile(platform::FromDiskPath(pagePath), bytes).IsOk()) {
+            run.archive = platform::html::MhtArchive::parse(bytes, archiveError);
+        }
+        // The archive's page stands at the address it was saved from.
+        if (run.archive && run.archive->root() != nullptr &&
+            !run.archive->root()->location.empty()) {
+            run.base = run.archive->root()->location;
+        }
+    }
     int base = FindTagStart(html, "base", 0);
     int valueStart = 0;
     int valueEnd = 0;
     if (base >= 0 &&
         FindAttributeValue(html, valueStart, valueEnd, "href", base, TagEnd(html, base))) {
         run.base = platform::html::ResolveUrl(
-            address, platform::Cp936ToUtf8(
-                         DecodeAttribute(html.Mid(valueStart, valueEnd - valueStart).view())));
+            run.base, platform::Cp936ToUtf8(
+                          DecodeAttribute(html.Mid(valueStart, valueEnd - valueStart).view())));
     }
     std::error_code folderError;
     std::filesystem::create_directories(platform::ToDiskPath(target.saveFolder), folderError);

@@ -3,6 +3,7 @@
 #include "engine/manager/DictManager.h"
 #include "platform/base/Utf8Text.h"
 #include "platform/html/Document.h"
+#include "platform/html/MhtArchive.h"
 #include "platform/ui/Document.h"
 #include "platform/ui/FrameWnd.h"
 #include "platform/ui/UiServices.h"
@@ -20,11 +21,15 @@
 #include "web/views/ViewPage.h"
 
 #include <algorithm>
+#include <map>
+#include <string_view>
 
 #include <QComboBox>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMainWindow>
@@ -32,6 +37,7 @@
 #include <QPointer>
 #include <QPrinter>
 #include <QStatusBar>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWebEngineScript>
@@ -63,6 +69,52 @@ void PrintPage(QWebEngineView* browser, QPrinter& printer) {
     loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
+// Archives whose lines end in bare line feeds, which the engine shows blank: their copies with
+// CR LF line breaks, by the copy's address, each with the archive's own address. The copies live
+// as long as the process.
+std::map<QUrl, QUrl>& ArchiveCopies() {
+    static std::map<QUrl, QUrl> copies;
+    return copies;
+}
+
+// The address the engine loads for the address: a local archive with bare line feeds as a copy
+// with CR LF line breaks, anything else as it is.
+QUrl ShownUrl(const QUrl& url) {
+    const QString path = url.isLocalFile() ? url.toLocalFile() : QString();
+    if (!path.endsWith(QStringLiteral(".mht"), Qt::CaseInsensitive) &&
+        !path.endsWith(QStringLiteral(".mhtml"), Qt::CaseInsensitive)) {
+        return url;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return url;
+    }
+    const QByteArray bytes = file.readAll();
+    const std::string_view view(bytes.constData(), static_cast<size_t>(bytes.size()));
+    if (!platform::html::HasBareLineFeeds(view)) {
+        return url;
+    }
+    static QTemporaryDir folder;
+    const QString copyPath = folder.filePath(QString::number(ArchiveCopies().size()) +
+                                             QStringLiteral("-") + QFileInfo(path).fileName());
+    QFile copy(copyPath);
+    const std::string lines = platform::html::WithCrLfLineBreaks(view);
+    if (!folder.isValid() || !copy.open(QIODevice::WriteOnly) ||
+        copy.write(lines.data(), static_cast<qint64>(lines.size())) !=
+            static_cast<qint64>(lines.size())) {
+        return url;
+    }
+    const QUrl copyUrl = QUrl::fromLocalFile(copyPath);
+    ArchiveCopies()[copyUrl] = url;
+    return copyUrl;
+}
+
+// The address the user opened for the address the engine shows.
+QUrl OpenedUrl(const QUrl& shown) {
+    const auto found = ArchiveCopies().find(shown);
+    return found == ArchiveCopies().end() ? shown : found->second;
+}
+
 } // namespace
 
 // The live page as the engine reaches it.
@@ -73,8 +125,8 @@ public:
     std::shared_ptr<platform::html::Document> GetDocument() override {
         return page_.mirror().document();
     }
-    CString GetLocationURL() override { return FromQString(page_.url().toString()); }
-    CString GetTitle() override { return FromQString(page_.title()); }
+    CString GetLocationURL() override { return FromQString(OpenedUrl(page_.url()).toString()); }
+    CString GetTitle() override { return FromQStringNearest(page_.title()); }
     void Flush() override { page_.mirror().Flush(); }
     void Send() override { page_.mirror().Send(); }
 
@@ -155,7 +207,7 @@ QUrl LivePageView::AddressToUrl(const CString& address) {
 }
 
 void LivePageView::Navigate(const CString& address) {
-    m_pPage->setUrl(AddressToUrl(address));
+    m_pPage->setUrl(ShownUrl(AddressToUrl(address)));
 }
 
 bool LivePageView::SyncPage(int timeoutMs) {
@@ -213,12 +265,12 @@ std::optional<std::uint32_t> LivePageView::PageDigest(int timeoutMs) {
 }
 
 CString LivePageView::GetLocationURL() const {
-    return FromQString(m_pPage->url().toString());
+    return FromQString(OpenedUrl(m_pPage->url()).toString());
 }
 
 void LivePageView::ShowAddress() {
     if (QComboBox* address = m_app.GetAddressCombo()) {
-        address->setEditText(m_pPage->url().toString());
+        address->setEditText(OpenedUrl(m_pPage->url()).toString());
     }
 }
 
@@ -239,7 +291,7 @@ void LivePageView::OnNavigateComplete(const QUrl&, bool) {}
 
 void LivePageView::OnTitleChange(const QString& title) {
     if (CDocument* document = GetDocument()) {
-        document->SetTitle(FromQString(m_titlePrefix + title));
+        document->SetTitle(FromQStringNearest(m_titlePrefix + title));
     }
 }
 

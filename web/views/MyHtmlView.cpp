@@ -81,7 +81,7 @@ void CMyHtmlView::Zoom(int level) {
 }
 
 void CMyHtmlView::OnAddFavorite() {
-    CString name = web::SanitizeFileName(FromQString(GetPage().title()));
+    CString name = web::SanitizeFileName(FromQStringNearest(GetPage().title()));
     name.Trim();
     for (;;) {
         if (!UiServices::Current().InputText(window(), Cp936Text("添加收藏夹"), Cp936Text("名称:"),
@@ -107,7 +107,7 @@ void CMyHtmlView::OnNavigateComplete(const QUrl& url, bool ok) {
     if (ok && m_app.m_bRecordNextUrl &&
         url.toString().compare(QStringLiteral("about:blank"), Qt::CaseInsensitive) != 0) {
         m_app.m_bRecordNextUrl = false;
-        m_app.AddUrlHistory(FromQString(url.toString()));
+        m_app.AddUrlHistory(GetLocationURL());
     }
     if (m_bFirstNavigation) {
         m_bFirstNavigation = false;
