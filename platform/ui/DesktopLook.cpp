@@ -4,6 +4,8 @@
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QStandardPaths>
+#include <QStringList>
 #include <QTranslator>
 
 int InstallChineseQtTranslations() {
@@ -25,5 +27,20 @@ int InstallChineseQtTranslations() {
 }
 
 void UseFreedesktopIconTheme() {
-    QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
+    // The desktop's icon folders, which a platform without a desktop theme does not search.
+    QStringList paths = QIcon::themeSearchPaths();
+    for (const QString& folder :
+         QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("icons"),
+                                   QStandardPaths::LocateDirectory)) {
+        if (!paths.contains(folder)) {
+            paths.append(folder);
+        }
+    }
+    QIcon::setThemeSearchPaths(paths);
+    const QString adwaita = QStringLiteral("Adwaita");
+    QIcon::setFallbackThemeName(adwaita);
+    // Without a theme of the platform's, names are not looked up at all.
+    if (QIcon::themeName().isEmpty()) {
+        QIcon::setThemeName(adwaita);
+    }
 }

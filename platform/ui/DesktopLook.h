@@ -9,5 +9,5 @@
 int InstallChineseQtTranslations();
 
 // The icon theme that commands name their icons in ("document-open"): the desktop's own theme,
-// falling back to Adwaita for the names it lacks (a session without a desktop has none).
+// falling back to Adwaita for the names it lacks; Adwaita itself when the platform names none.
 void UseFreedesktopIconTheme();

@@ -40,6 +40,7 @@ TEST_F(HelpCommandsTest, HelpTopicsBrowsesTheInstalledHelpPageAndSaysWhenItIsMis
     EXPECT_TRUE(services_.openedTargets.empty());
 
     std::filesystem::remove(home_ + "/Help/help.htm");
+    services_.AnswerMessageBox(IDOK);
     Run(ID_HELP_TOPICS);
     EXPECT_EQ(Frames().size(), before + 1);
     ASSERT_EQ(services_.messageBoxes.size(), 1u);

@@ -15,7 +15,7 @@ TEST(DesktopLookTest, TheFrameworksOwnButtonsSpeakChinese) {
     QDialogButtonBox box(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Yes |
                          QDialogButtonBox::No);
     EXPECT_EQ(box.button(QDialogButtonBox::Cancel)->text(), QString::fromUtf8("取消"));
-    EXPECT_EQ(box.button(QDialogButtonBox::Yes)->text(), QString::fromUtf8("是"));
+    EXPECT_EQ(box.button(QDialogButtonBox::Yes)->text(), QString::fromUtf8("是(&Y)"));
     // The other tests of the program see the framework's English again.
     qDeleteAll(QCoreApplication::instance()->findChildren<QTranslator*>());
     QDialogButtonBox english(QDialogButtonBox::Cancel);
