@@ -137,6 +137,11 @@ void CDictWordEntryAddDlg::FillDictBox() {
             }
         }
     }
+    // Until the user picks one, words go into the first dictionary offered.
+    if (m_strDictName.IsEmpty() && m_pDictBox->GetCount() > 0) {
+        m_strDictName = m_pDictBox->GetLBText(0);
+        m_pDictBox->setCurrentIndex(0);
+    }
 }
 
 void CDictWordEntryAddDlg::DoDataExchange(CDataExchange* exchange) {

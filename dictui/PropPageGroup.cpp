@@ -276,6 +276,8 @@ int CPropPageGroup::SelectedRow() const {
 }
 
 void CPropPageGroup::SelectRow(int row) {
+    // The row alone: a moved group's old row must not stay highlighted.
+    m_pList->SetItemState(-1, 0, LVIS_SELECTED);
     m_pList->SetItemState(row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
 }
 

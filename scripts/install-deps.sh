@@ -12,6 +12,7 @@ packages=(
     python3-fonttools python3-pil fonts-dejavu-core fonts-wqy-microhei
     wordnet-base festlex-cmu
     libatspi2.0-dev libxcb1-dev at-spi2-core dbus xvfb xauth xdotool
+    qt6-translations-l10n adwaita-icon-theme libqt6svg6
 )
 
 missing=()

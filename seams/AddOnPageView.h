@@ -2,6 +2,8 @@
 
 #include "platform/base/CString.h"
 
+#include <string>
+
 class CView;
 
 // The web view inside an add-on pane (the online resources pane and one pane per add-on in use).
@@ -13,6 +15,9 @@ public:
     virtual CView* GetView() = 0;
     // Navigates to the address (a web address or a file) and remembers the page's folder.
     virtual void NavigatePage(const CString& address) = 0;
+    // The page (UTF-8 HTML) shown in place of the web engine's error page when an address cannot
+    // be loaded; empty keeps the engine's page.
+    virtual void SetUnreachablePage(const std::string& utf8Html) = 0;
 };
 
 // The main frame's mini browser (dialog class "CMiniBrowserDlg"), which shows the addresses that

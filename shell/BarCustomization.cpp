@@ -301,6 +301,13 @@ std::vector<CommandCategory> MenuCategories(UINT menuId) {
     return categories;
 }
 
+bool HasButtonOf(const std::vector<BarButton>& buttons, UINT id) {
+    return std::any_of(buttons.begin(), buttons.end(), [id](const BarButton& button) {
+        return button.kind != BarButton::Separator && button.kind != BarButton::DropDown &&
+               button.id == id;
+    });
+}
+
 std::vector<UINT> SplitButtonMenu(UINT menuId) {
     std::vector<UINT> commands;
     AppendCommands(CommandTables::Instance().Menu(menuId), commands, true);

@@ -97,5 +97,9 @@ CString WithoutMnemonic(const char* utf8);
 std::vector<UINT> MenuCommands(UINT menuId);
 // The top-level popups of a menu table, each with its commands.
 std::vector<CommandCategory> MenuCategories(UINT menuId);
+// Whether one of the buttons is the command's own (a command, split button or combo box of it).
+// A command shows once on a bar: its one action cannot stand in two places of the same bar.
+bool HasButtonOf(const std::vector<BarButton>& buttons, UINT id);
+
 // The drop-down of a split button as the tables give it: its menu's commands, 0 for a separator.
 std::vector<UINT> SplitButtonMenu(UINT menuId);

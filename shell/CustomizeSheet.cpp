@@ -247,9 +247,19 @@ void CCustomizeCommandsPage::UpdateButtons() {
     const int category = m_pCategories->currentRow();
     const bool menus = category >= 0 && category < static_cast<int>(m_categories.size()) &&
                        m_categories[static_cast<size_t>(category)].kind != CategoryKind::Commands;
-    // A drop-down holds commands only.
+    // A drop-down holds commands only, and a command goes on a bar or into a drop-down once.
+    bool present = false;
+    if (!menus && m_pCommands->currentItem() != nullptr) {
+        const UINT id = m_pCommands->currentItem()->data(Qt::UserRole).toUInt();
+        if (const BarButton* dropDown = TargetDropDown()) {
+            present =
+                std::find(dropDown->menu.begin(), dropDown->menu.end(), id) != dropDown->menu.end();
+        } else if (const std::vector<BarButton>* buttons = ToolBarButtons()) {
+            present = HasButtonOf(*buttons, id);
+        }
+    }
     m_pAdd->setEnabled(m_pCommands->currentRow() >= 0 && ToolBarButtons() != nullptr &&
-                       !(menus && TargetDropDown() != nullptr));
+                       !(menus && TargetDropDown() != nullptr) && !present);
     m_pRemove->setEnabled(m_pButtons->currentRow() >= 0);
 }
 

@@ -557,12 +557,15 @@ void CMainApp::RepairPluginRegistration() {
 }
 
 bool CMainApp::PluginNeedsRepair() {
+    // Without a plug-in beside the program there is nothing to set up.
+    if (m_settings.pluginLibrary.empty()) {
+        return false;
+    }
     if (ReadPluginPath().IsEmpty()) {
         return true;
     }
     platform::RegistryStore registry(platform::RegistryStore::DefaultPath());
-    return !m_settings.pluginLibrary.empty() &&
-           !plugin::IsPluginRegistered(registry, m_settings.pluginLibrary);
+    return !plugin::IsPluginRegistered(registry, m_settings.pluginLibrary);
 }
 
 void CMainApp::StartUpdateCheckThread() {

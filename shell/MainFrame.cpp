@@ -19,6 +19,7 @@
 #include "shell/MainApp.h"
 #include "shell/SplashDialog.h"
 #include "shell/StartUp.h"
+#include "shell/UnreachablePage.h"
 #include "suite/WebAddresses.h"
 
 #include <algorithm>
@@ -207,7 +208,9 @@ void CMainFrame::CreatePanes() {
         const CString address = ResolveAgainst(m_app.m_strProgramFolder, addOn.m_strURL);
         const CString name = addOn.m_strName;
         QDockWidget* pane = AddPane(id, name, Qt::RightDockWidgetArea, [this, address, name] {
-            return MakeAddOnView(address, ToQString(name));
+            const QString title = ToQString(name);
+            return MakeAddOnView(address, title,
+                                 "这里显示插件“" + title.toStdString() + "”的页面。");
         });
         if (!addOn.m_strIcon.IsEmpty() && !platform::IsAddress(addOn.m_strIcon)) {
             const CString icon = ResolveAgainst(m_app.m_strProgramFolder, addOn.m_strIcon);
@@ -226,20 +229,24 @@ void CMainFrame::CreatePanes() {
     favorites->setWindowIcon(style()->standardIcon(QStyle::SP_DirLinkIcon));
     tabifyDockWidget(folders, favorites);
 
-    // The saved layout places the bars and panes; the panes then start as they always do: the
-    // online resources selected, the English collection, folders and favourites closed.
-    LoadBarState("CommandBars");
-    online->show();
-    online->raise();
-    for (QDockWidget* closed : {collect, folders, favorites}) {
-        closed->hide();
+    // The saved layout places the bars and panes and shows the panes that were shown; without
+    // one the online resources show, the English collection, folders and favourites are closed.
+    if (!LoadBarState("CommandBars")) {
+        online->show();
+        online->raise();
+        for (QDockWidget* closed : {collect, folders, favorites}) {
+            closed->hide();
+        }
     }
+    LoadWindowPlacement("MainFrame");
 }
 
 QWidget* CMainFrame::MakePaneContent(UINT id) {
     switch (id) {
     case ID_PANE_ONLINE:
-        return MakeAddOnView(suite_web::kOnlineResourcesPage, ToQString(Cp936Text("在线资源")));
+        return MakeAddOnView(suite_web::kOnlineResourcesPage, ToQString(Cp936Text("在线资源")),
+                             "这里显示Quorin词典网站上的在线资源：更多词典的下载、"
+                             "学习资料和使用技巧。");
     case ID_PANE_COLLECT:
     case ID_PANE_FOLDERS:
     case ID_PANE_FAVORITES: {
@@ -258,7 +265,8 @@ QWidget* CMainFrame::MakePaneContent(UINT id) {
     }
 }
 
-QWidget* CMainFrame::MakeAddOnView(const CString& address, const QString& title) {
+QWidget* CMainFrame::MakeAddOnView(const CString& address, const QString& title,
+                                   const std::string& whatItShows) {
     CView* view = UiClassRegistry::Instance().CreateView("CAddOnHtmlView");
     auto* page = dynamic_cast<AddOnPageView*>(view);
     if (page == nullptr) {
@@ -266,6 +274,7 @@ QWidget* CMainFrame::MakeAddOnView(const CString& address, const QString& title)
         return MissingContent(title);
     }
     view->OnInitialUpdate();
+    page->SetUnreachablePage(UnreachablePaneHtml(title.toStdString(), whatItShows));
     page->NavigatePage(address);
     return view;
 }
@@ -476,5 +485,6 @@ bool CMainFrame::OnClose() {
         return false;
     }
     SaveBarState("CommandBars");
+    SaveWindowPlacement("MainFrame");
     return CMDIFrameWnd::OnClose();
 }

@@ -2,6 +2,8 @@
 
 #include "platform/ui/FrameWnd.h"
 
+#include <string>
+
 #include <QPointer>
 
 class CMainApp;
@@ -70,7 +72,10 @@ private:
     void CreateBars();
     void CreatePanes();
     QWidget* MakePaneContent(UINT id);
-    QWidget* MakeAddOnView(const CString& address, const QString& title);
+    // The pane's page view showing address; whatItShows (UTF-8) goes on the page shown when the
+    // address cannot be loaded.
+    QWidget* MakeAddOnView(const CString& address, const QString& title,
+                           const std::string& whatItShows);
     void ShowSplashWhileLoading();
     void TogglePane(UINT paneId);
     void OnUpdateTogglePane(CCmdUI* cmdUI, UINT paneId);

@@ -247,6 +247,27 @@ constexpr ToolBarItem kBrowserBar[] = {
     {ToolBarItem::Combo, ID_ADDRESS_BAR, 0, 400},
 };
 
+// The toolbar buttons' images: names of the freedesktop icon theme, the look-up program's own icon.
+// The capture modes have none that fits and keep their texts.
+constexpr CommandIcon kIcons[] = {
+    {ID_NEW_SPLIT, "document-new"},
+    {ID_OPEN_SPLIT, "document-open"},
+    {ID_FILE_SAVE, "document-save"},
+    {ID_FILE_PRINT, "document-print"},
+    {ID_ANALYSE, "edit-find"},
+    {ID_STOP_ANALYSIS, "process-stop"},
+    {ID_REMARK_ALL, "insert-text"},
+    {ID_DELETE_REMARKS, "edit-delete"},
+    {ID_ADD_TO_DICTIONARY, "list-add"},
+    {ID_LOOKUP_PROGRAM, ":/icons/tambel.svg"},
+    {ID_GO_BACK, "go-previous"},
+    {ID_GO_FORWARD, "go-next"},
+    {ID_STOP_LOADING, "process-stop"},
+    {ID_REFRESH, "view-refresh"},
+    {ID_FONT_SIZE, "preferences-desktop-font"},
+    {ID_OPEN_FAVORITES, "starred"},
+};
+
 // Status-bar prompt, then after '\n' the tool tip. Strings 128 and 131 to 134 are the frame's
 // title, the line-and-column format and the Open dialogs' filters.
 constexpr CommandString kStrings[] = {
@@ -353,4 +374,5 @@ void RegisterShellResources() {
     tables.AddToolBar(IDR_TOOLBAR_BROWSER, kBrowserBar);
     tables.AddStrings(kStrings);
     tables.AddAccelerators(kAccelerators);
+    tables.AddIcons(kIcons);
 }

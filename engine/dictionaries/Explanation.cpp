@@ -65,17 +65,30 @@ bool IsTwoByteCode(unsigned char byte) {
     return byte >= kListOpen && byte <= kHeaderClose;
 }
 
+bool IsBlank(unsigned char byte) {
+    return byte == ' ' || byte == '\t' || byte == '\r' || byte == '\n';
+}
+
 CString RenderPlainText(std::string_view body) {
     std::string out;
+    // Text after a block's opening code is kept apart from the text before it by a blank, so
+    // that a part of speech does not run into the word or explanation beside it.
+    bool blockOpened = false;
     for (size_t i = 0; i < body.size(); ++i) {
         unsigned char byte = ByteAt(body, i);
         if (byte >= kPartOfSpeechOpen && byte <= kChineseOpen + kBlockCloseOffset) {
+            blockOpened = blockOpened || byte <= kChineseOpen;
             continue;
         }
         if (IsTwoByteCode(byte)) {
             ++i; // the type byte goes with it
             continue;
         }
+        if (blockOpened && !out.empty() && !IsBlank(static_cast<unsigned char>(out.back())) &&
+            !IsBlank(byte)) {
+            out += ' ';
+        }
+        blockOpened = false;
         out += static_cast<char>(byte);
     }
     return CString(std::move(out));

@@ -1,6 +1,7 @@
 // The look-up program: a small window and a tray icon that look words up.
 #include "lookup/LookupApp.h"
 #include "platform/base/HttpClient.h"
+#include "platform/ui/DesktopLook.h"
 #include "platform/ui/Fonts.h"
 #include "platform/webhost/WebHost.h"
 #include "suite/ProgramStart.h"
@@ -44,6 +45,8 @@ int main(int argc, char** argv) {
     // A hidden start has no visible window; the program ends with its main dialog.
     QApplication::setQuitOnLastWindowClosed(false);
     InstallFonts();
+    InstallChineseQtTranslations();
+    UseFreedesktopIconTheme();
     LookupAppSettings settings;
     for (int i = 1; i < argc; ++i) {
         settings.arguments.emplace_back(argv[i]);

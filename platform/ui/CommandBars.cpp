@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QComboBox>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLineEdit>
@@ -81,6 +82,11 @@ QAction* CommandBars::Action(UINT id) {
         // A toolbar button without an image shows the short tip, not the menu text with its
         // shortcut.
         action->setIconText(tip);
+    }
+    if (const char* icon = tables.IconName(id)) {
+        // A button with an image shows the image alone; its text is the tool tip.
+        const QString name = Utf8(icon);
+        action->setIcon(name.startsWith(u':') ? QIcon(name) : QIcon::fromTheme(name));
     }
     if (const char* keys = tables.Shortcut(id)) {
         action->setShortcut(QKeySequence(Utf8(keys), QKeySequence::PortableText));

@@ -32,6 +32,17 @@ const char* CommandTables::String(UINT id) const {
     return found == strings_.end() ? nullptr : found->second;
 }
 
+void CommandTables::AddIcons(std::span<const CommandIcon> icons) {
+    for (const CommandIcon& icon : icons) {
+        icons_[icon.id] = icon.name;
+    }
+}
+
+const char* CommandTables::IconName(UINT id) const {
+    const auto found = icons_.find(id);
+    return found == icons_.end() ? nullptr : found->second;
+}
+
 const char* CommandTables::Shortcut(UINT id) const {
     const auto found = shortcuts_.find(id);
     return found == shortcuts_.end() ? nullptr : found->second;

@@ -43,6 +43,13 @@ struct Accelerator {
     const char* keys;
 };
 
+// A command's icon: a name of the freedesktop icon theme ("document-open"), or the path of a
+// resource of the program (":/icons/tambel.svg").
+struct CommandIcon {
+    UINT id;
+    const char* name;
+};
+
 // The tables of the process. GUI thread only; the tables must outlive every use (they are
 // static data).
 class CommandTables {
@@ -55,6 +62,7 @@ public:
     }
     void AddStrings(std::span<const CommandString> strings);
     void AddAccelerators(std::span<const Accelerator> accelerators);
+    void AddIcons(std::span<const CommandIcon> icons);
 
     // Empty when there is no table of that id.
     std::span<const MenuItem> Menu(UINT menuId) const;
@@ -62,6 +70,7 @@ public:
     // Null when there is none.
     const char* String(UINT id) const;
     const char* Shortcut(UINT id) const;
+    const char* IconName(UINT id) const;
     // Every command's shortcut, by command id.
     const std::map<UINT, const char*>& Shortcuts() const { return shortcuts_; }
     // The text of the first menu item with that id, or null.
@@ -75,4 +84,5 @@ private:
     std::map<UINT, std::span<const ToolBarItem>> toolBars_;
     std::map<UINT, const char*> strings_;
     std::map<UINT, const char*> shortcuts_;
+    std::map<UINT, const char*> icons_;
 };

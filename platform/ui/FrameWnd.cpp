@@ -269,6 +269,25 @@ bool CMDIFrameWnd::LoadBarState(const CString& profileSection) {
                                    static_cast<qsizetype>(bytes.size())));
 }
 
+bool CMDIFrameWnd::SaveWindowPlacement(const CString& profileSection) {
+    CWinApp* app = AfxGetApp();
+    const QByteArray placement = saveGeometry();
+    return app != nullptr &&
+           app->WriteProfileBinary(profileSection, "Placement", placement.constData(),
+                                   static_cast<size_t>(placement.size()));
+}
+
+bool CMDIFrameWnd::LoadWindowPlacement(const CString& profileSection) {
+    CWinApp* app = AfxGetApp();
+    std::vector<unsigned char> bytes;
+    if (app == nullptr || !app->GetProfileBinary(profileSection, "Placement", bytes)) {
+        return false;
+    }
+    // restoreGeometry refuses damaged bytes and keeps a window on a screen that is still there.
+    return restoreGeometry(QByteArray(reinterpret_cast<const char*>(bytes.data()),
+                                      static_cast<qsizetype>(bytes.size())));
+}
+
 void CMDIFrameWnd::OnUpdateFrameTitle() {
     CString title = m_strTitle;
     if (CMDIChildWnd* child = MDIGetActive()) {

@@ -115,6 +115,11 @@ public:
     // missing or damaged restores nothing (false).
     bool SaveBarState(const CString& profileSection);
     bool LoadBarState(const CString& profileSection);
+    // The window's size, position and maximised state in the profile section's value
+    // "Placement"; restored before the window shows. A value that is missing or damaged restores
+    // nothing (false).
+    bool SaveWindowPlacement(const CString& profileSection);
+    bool LoadWindowPlacement(const CString& profileSection);
 
     // The title: the program title, then " - " and the active document's title.
     virtual void OnUpdateFrameTitle();

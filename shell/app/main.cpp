@@ -1,6 +1,7 @@
 // The main program: a workbench of English texts and web pages over the dictionaries.
 #include "platform/base/HttpClient.h"
 #include "platform/base/Path.h"
+#include "platform/ui/DesktopLook.h"
 #include "platform/ui/Fonts.h"
 #include "platform/webhost/WebHost.h"
 #include "plugin/PluginIdentifiers.h"
@@ -14,6 +15,7 @@
 #include <utility>
 
 #include <QApplication>
+#include <QIcon>
 
 namespace {
 
@@ -38,6 +40,9 @@ int main(int argc, char** argv) {
     platform::webhost::RegisterWebSchemes();
     QApplication application(argc, argv);
     InstallFonts();
+    InstallChineseQtTranslations();
+    UseFreedesktopIconTheme();
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/quorin.svg")));
     MainAppSettings settings;
     settings.pluginLibrary = PluginLibraryBesideProgram();
     const PluginMenu pluginMenu(settings.pluginLibrary);

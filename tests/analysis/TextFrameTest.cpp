@@ -106,7 +106,7 @@ TEST_F(TextFrameTest, TheCountingCommandsAreOfferedWhileNothingRuns) {
 }
 
 TEST_F(TextFrameTest, AnnotatingTheWholeTextShowsTheResultOnceAtTheEnd) {
-    StartWithText("I eat an apple. The apple is red.\r\n");
+    StartWithText("Algorithms sort the data. The data is big.\r\n");
     EXPECT_TRUE(Enabled(ID_REMARK_ALL));
     EXPECT_TRUE(Enabled(ID_REMARK_SELECTION));
     QTextEdit* editor = Source().GetEditor();
@@ -122,7 +122,9 @@ TEST_F(TextFrameTest, AnnotatingTheWholeTextShowsTheResultOnceAtTheEnd) {
     EXPECT_FALSE(remarkingDuringRun);
     EXPECT_FALSE(App().m_bRemarking);
     const std::string text = SourceText();
-    EXPECT_EQ(text.rfind("I[", 0), 0u) << text;
+    // A harder word gets its remark; the basic vocabulary none.
+    EXPECT_EQ(text.rfind("Algorithms[", 0), 0u) << text;
+    EXPECT_EQ(text.find("The["), std::string::npos) << text;
     // The run moved the buffer's selection word by word; the editor followed once.
     EXPECT_LE(editorMoves, 1);
     QObject::disconnect(counting);

@@ -66,6 +66,14 @@ TEST_F(AddDialogTest, TheBoxListsEachDictionaryOfTheUsedGroupsOnce) {
     EXPECT_EQ(Text(1011), "Words");
 }
 
+TEST_F(AddDialogTest, WordsGoIntoTheFirstDictionaryOfferedUntilOneIsChosen) {
+    Queue("kiwi", "", "fruit");
+    EXPECT_EQ(Text(1011), "Words2");
+    Press(dialog, IDOK);
+    EXPECT_TRUE(services.messageBoxes.empty());
+    EXPECT_EQ(Stored("Words2"), (Rows{{"kiwi", "fruit", ""}}));
+}
+
 TEST_F(AddDialogTest, WordFormsFillTheWordBox) {
     struct Case {
         CString field, preferred, shown;
@@ -88,12 +96,10 @@ TEST_F(AddDialogTest, OkRefusesAnUnknownDictionaryAndAnEmptyWord) {
         const char* message;
     };
     for (const Case& c :
-         {Case{nullptr, "kiwi", "词典错误,请重新选择!"}, Case{"Words", "", "请填写单词!"}}) {
+         {Case{"Missing", "kiwi", "词典错误,请重新选择!"}, Case{"Words", "", "请填写单词!"}}) {
         services.messageBoxes.clear();
         Queue("kiwi", "", "x");
-        if (c.dict != nullptr) {
-            ChooseDictionary(c.dict);
-        }
+        ChooseDictionary(c.dict);
         SetText(1009, c.word);
         services.AnswerMessageBox(IDOK);
         Press(dialog, IDOK);

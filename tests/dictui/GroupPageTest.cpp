@@ -67,11 +67,12 @@ TEST_F(GroupPageTest, Moves) {
         int row;
         int button;
         std::vector<CString> result;
+        int selected; // the only highlighted row afterwards
     } cases[] = {
-        {0, kUpId, {"G1", "G2", "G3", "G4"}},
-        {3, kDownId, {"G1", "G2", "G3", "G4"}},
-        {1, kUpId, {"G2", "G1", "G3", "G4"}},
-        {1, kDownId, {"G1", "G3", "G2", "G4"}},
+        {0, kUpId, {"G1", "G2", "G3", "G4"}, 0},
+        {3, kDownId, {"G1", "G2", "G3", "G4"}, 3},
+        {1, kUpId, {"G2", "G1", "G3", "G4"}, 0},
+        {1, kDownId, {"G1", "G3", "G2", "G4"}, 2},
     };
     for (const auto& test : cases) {
         OnGroupPage([&](CPropPageGroup& page) {
@@ -79,6 +80,7 @@ TEST_F(GroupPageTest, Moves) {
             Press(page, test.button);
             EXPECT_EQ(Column(page.GetList(), 0), test.result);
             EXPECT_EQ(Names(page.GetGroups()), test.result);
+            EXPECT_EQ(page.GetList()->GetSelectedRows(), std::vector<int>{test.selected});
         });
     }
 }

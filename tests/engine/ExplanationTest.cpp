@@ -24,7 +24,16 @@ TEST(ExplanationTest, RendersBodiesByMode) {
     };
     const std::vector<Case> cases = {
         {"verbatim keeps the codes", Bytes("{01}n.{05}"), kRenderVerbatim, Bytes("{01}n.{05}")},
-        {"plain text drops one-byte codes", Bytes("{01}n.{05}{02}t{06}"), kRenderPlainText, "n.t"},
+        {"plain text drops one-byte codes, a blank between blocks", Bytes("{01}n.{05}{02}t{06}"),
+         kRenderPlainText, "n. t"},
+        {"a block is kept apart from the text before it",
+         Bytes("standing water{01}adj.{05}{02}being{06}"), kRenderPlainTextMain,
+         "standing water adj. being"},
+        {"Chinese text around a part of speech",
+         Gbk("想要") + Bytes("{01}prep.{05}{02}") + Gbk("像") + Bytes("{06}"), kRenderPlainTextMain,
+         Gbk("想要 prep. 像")},
+        {"no blank is doubled or put before a line break", Bytes("a {01}n.{05}{0A}{02}t{06}"),
+         kRenderPlainText, Bytes("a n.{0A}t")},
         {"plain text drops a two-byte code with its type", Bytes("{0F}{85}a;b{10}{85}"),
          kRenderPlainTextMain, "a;b"},
         {"tags", Bytes("{01}n.{05}{11}{90}x"), kRenderTags, Gbk("<词性>n.</词性><序号>x")},

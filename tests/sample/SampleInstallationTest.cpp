@@ -7,6 +7,7 @@
 #include "engine/dictionaries/DictFile.h"
 #include "engine/manager/DictManager.h"
 #include "engine/stores/PhraseFile.h"
+#include "engine/stores/UserDictFile.h"
 #include "engine/words/SpecialBaseWordTable.h"
 #include "engine/words/WordEntry.h"
 #include "platform/base/Path.h"
@@ -16,6 +17,7 @@
 #include "tests/support/TextHelpers.h"
 #include "tools/coverage/WordCoverage.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -337,6 +339,11 @@ TEST_F(SampleInstallationTest, ConfigurationNamesItsGroupsAndDictionaries) {
         ASSERT_TRUE(dict.Attach(SamplePath(sample.file)));
         dictionaries.emplace_back(dict.GetName(), dict.GetType());
     }
+    // The user's own dictionary, empty, that the added words go into.
+    CUserDictFile words(&manager);
+    ASSERT_TRUE(words.Open(platform::FromDiskPath(QUORIN_SAMPLE_INSTALLATION "/User/生词本.udic")));
+    EXPECT_EQ(words.GetName(), Gbk("生词本"));
+    dictionaries.emplace_back(words.GetName(), words.GetType());
     auto typeOf = [&](const CString& name) {
         for (const auto& [dictName, type] : dictionaries) {
             if (dictName == name) {
@@ -391,9 +398,10 @@ TEST_F(SampleInstallationTest, ConfigurationNamesItsGroupsAndDictionaries) {
 TEST_F(SampleInstallationTest, LoadsAndLooksWordsUpAcrossItsGroups) {
     LoadCopy();
     EXPECT_EQ(manager.m_dictFiles.size(), std::size(kSampleDicts));
-    EXPECT_TRUE(manager.m_userDicts.empty());
-    EXPECT_EQ(manager.m_groups.size(), 2U);
-    EXPECT_EQ(manager.m_remarkSettings.size(), 2U);
+    ASSERT_EQ(manager.m_userDicts.size(), 1U);
+    EXPECT_EQ(manager.m_userDicts[0]->GetName(), Gbk("生词本"));
+    EXPECT_EQ(manager.m_groups.size(), 3U);
+    EXPECT_EQ(manager.m_remarkSettings.size(), 3U);
     EXPECT_NE(manager.m_pChineseOrder.get(), nullptr);
     unsigned char flag = 0;
     EXPECT_TRUE(manager.m_pPhraseFile->ContainsPhrase("look up", flag));
@@ -409,9 +417,9 @@ TEST_F(SampleInstallationTest, LoadsAndLooksWordsUpAcrossItsGroups) {
     const std::int32_t english = CDictManager::kDirectionEnglish;
     const std::int32_t chinese = CDictManager::kDirectionChinese;
     const Case cases[] = {
-        {"apple", english, "apple", "英语", "英汉基础词典", "苹果"},
-        {"apples", english, "apple", "英语", "英汉基础词典", "苹果"},
-        {"went", english, "go", "英语", "英汉基础词典", "去"},
+        {"apple", english, "apple", "基础词汇", "英汉基础词典", "苹果"},
+        {"apples", english, "apple", "基础词汇", "英汉基础词典", "苹果"},
+        {"went", english, "go", "基础词汇", "英汉基础词典", "去"},
         {"algorithms", english, "algorithm", "英语", "英汉词典 (CC-CEDICT 反查)", "算法"},
         {"aardwolves", english, "aardwolf", "英语", "英英词典 (WordNet)", "hyena"},
         // Words that the suffix rules would take to an unrelated word of the first dictionary
@@ -440,18 +448,20 @@ TEST_F(SampleInstallationTest, LoadsAndLooksWordsUpAcrossItsGroups) {
         }
     }
 
-    // Across every group and dictionary: the hand-written English-Chinese dictionary first, the
-    // derived one after it, the English-English one last.
+    // Across every group and dictionary: the basic vocabulary first, then the derived
+    // English-Chinese dictionary, the English-English one last.
     CWordEntry apple;
     apple.m_strWord = "apple";
     CWordEntryExArray results;
     ASSERT_TRUE(manager.LookUpInGroups(apple, results, true, nullptr, CDictManager::kDirectionAny,
                                        true, 0, kRenderPlainText));
     ASSERT_EQ(results.size(), 3U);
-    const char* const order[] = {"英汉基础词典", "英汉词典 (CC-CEDICT 反查)", "英英词典 (WordNet)"};
+    const std::pair<const char*, const char*> order[] = {{"基础词汇", "英汉基础词典"},
+                                                         {"英语", "英汉词典 (CC-CEDICT 反查)"},
+                                                         {"英语", "英英词典 (WordNet)"}};
     for (size_t i = 0; i < results.size(); ++i) {
-        EXPECT_EQ(results[i]->m_strGroupName, Gbk("英语"));
-        EXPECT_EQ(results[i]->m_strDictName, Gbk(order[i]));
+        EXPECT_EQ(results[i]->m_strGroupName, Gbk(order[i].first));
+        EXPECT_EQ(results[i]->m_strDictName, Gbk(order[i].second));
     }
 }
 
@@ -489,6 +499,32 @@ TEST_F(SampleInstallationTest, ExplainsNearlyEveryWordOfALicenceText) {
         << counted.firstInChinese << " of " << counted.found << " in Chinese";
     EXPECT_GE(counted.PhoneticShare(), 0.95)
         << counted.firstWithPhonetic << " of " << counted.phoneticKnown << " with a phonetic";
+}
+
+// The annotation goes by the groups of the annotation settings, in their order: the basic
+// vocabulary is listed but not annotated, the harder words are annotated.
+TEST_F(SampleInstallationTest, AnnotationPassesOverTheBasicVocabularyAndMarksHarderWords) {
+    LoadCopy();
+    CDictGroupPtrArray groups;
+    manager.GetRemarkGroups(groups);
+    const struct {
+        const char* word;
+        bool annotated;
+    } cases[] = {{"the", false},     {"and", false},      {"of", false},
+                 {"is", false},      {"to", false},       {"scrutinised", true},
+                 {"jettison", true}, {"ephemeral", true}, {"licensee", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.word);
+        CWordEntryEx entry;
+        entry.m_strWord = c.word;
+        ASSERT_TRUE(manager.LookUpWordEx(entry, true, nullptr, groups,
+                                         CDictManager::kDirectionEnglish, kRenderPlainTextMain));
+        const CRemarkSetting* style =
+            FindNamedRecord(entry.m_strGroupName, manager.m_remarkSettings);
+        ASSERT_NE(style, nullptr);
+        EXPECT_EQ(style->m_bRemark != 0, c.annotated)
+            << platform::Cp936ToUtf8(entry.m_strGroupName.view());
+    }
 }
 
 // Contractions and hyphenated compounds: the whole form where a dictionary has it, else the words
@@ -531,17 +567,25 @@ TEST_F(SampleInstallationTest, LooksContractionsAndCompoundsUpByTheirWords) {
         true;
     CDictGroupPtrArray groups;
     manager.ParseGroupList(manager.m_options.AnalyseGroup, groups);
-    ASSERT_EQ(groups.size(), 1U);
-    input.groups = {{groups[0]->m_strName, groups[0]->m_dictNames, 0}};
-    input.unknownTabIndex = 1;
+    ASSERT_EQ(groups.size(), 2U);
+    for (size_t i = 0; i < groups.size(); ++i) {
+        input.groups.push_back({groups[i]->m_strName, groups[i]->m_dictNames, static_cast<int>(i)});
+    }
+    input.unknownTabIndex = 2;
     PageRecorder pages;
     const CancelFlag stop{0};
     AnalysisPipeline(manager, input, pages, stop).AnalyseText(CString(text));
+    // Explained on the page of the basic vocabulary or on the one of the other words.
     std::vector<std::string> explained;
     for (const Case& c : cases) {
         explained.emplace_back(c.analysed);
     }
-    EXPECT_EQ(pages.words[0], explained);
+    std::vector<std::string> listed = pages.words[0];
+    listed.insert(listed.end(), pages.words[1].begin(), pages.words[1].end());
+    std::sort(explained.begin(), explained.end());
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(listed, explained);
+    EXPECT_TRUE(pages.words[2].empty());
 }
 
 // A home folder named in Hangul, with a Latin-1 byte and an emoji: the installation under it

@@ -222,6 +222,30 @@ TEST_F(CustomizeTest, ACommandAddedToAToolBarAppearsThereAndResetRestoresIt) {
     }));
 }
 
+TEST_F(CustomizeTest, ACommandGoesOnABarAndIntoADropDownOnce) {
+    ASSERT_TRUE(Start());
+    Customize([](CCustomizeSheet& sheet) {
+        CCustomizeCommandsPage& page = sheet.m_commands;
+        page.m_pToolBar->setCurrentIndex(0);
+        Choose(*page.m_pCategories, "文件(F)");
+        Choose(*page.m_pCommands, "保存(S)");
+        EXPECT_FALSE(page.m_pAdd->isEnabled()); // the standard bar has its button
+        Choose(*page.m_pCommands, "另存为(A)...");
+        ASSERT_TRUE(page.m_pAdd->isEnabled());
+        page.m_pAdd->click();
+        EXPECT_FALSE(page.m_pAdd->isEnabled());
+        // The New button's drop-down holds "文本文件" already; a command it lacks goes in once.
+        page.m_pTarget->setCurrentIndex(1);
+        Choose(*page.m_pCommands, "另存为(A)...");
+        ASSERT_TRUE(page.m_pAdd->isEnabled());
+        page.m_pAdd->click();
+        EXPECT_FALSE(page.m_pAdd->isEnabled());
+    });
+    const QList<QAction*> actions = Frame().GetToolBar(IDR_MAINFRAME)->actions();
+    EXPECT_TRUE(actions.contains(Action(ID_FILE_SAVE)));
+    EXPECT_EQ(actions.count(Action(ID_FILE_SAVE_AS)), 1);
+}
+
 TEST_F(CustomizeTest, TheOptionsTakeTheTooltipsAndTheIconSize) {
     ASSERT_TRUE(Start());
     QToolBar* standard = Frame().GetToolBar(IDR_MAINFRAME);

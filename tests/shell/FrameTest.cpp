@@ -4,12 +4,16 @@
 #include "engine/manager/DictManager.h"
 #include "platform/ui/CmdTarget.h"
 #include "platform/ui/CommandBars.h"
+#include "platform/ui/CommandTables.h"
+#include "platform/ui/DesktopLook.h"
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/WidgetText.h"
 #include "seams/AddOnPageView.h"
 #include "seams/CommandIds.h"
 #include "shell/ChildFrame.h"
 #include "shell/CollectionDialogs.h"
+
+#include <set>
 
 #include <QComboBox>
 #include <QDialog>
@@ -324,6 +328,8 @@ public:
     void NavigatePage(const CString& address) override {
         Calls().push_back("addon:NavigatePage " + address.str());
     }
+    void SetUnreachablePage(const std::string& utf8Html) override { unreachablePage = utf8Html; }
+    std::string unreachablePage;
 };
 
 TEST_F(FrameTest, TheMiniBrowserAndAddOnPanesShowTheirAddresses) {
@@ -357,9 +363,12 @@ TEST_F(FrameTest, TheMiniBrowserAndAddOnPanesShowTheirAddresses) {
     pane->show();
     pane->raise();
     ASSERT_TRUE(ProcessUntil([&] { return pane->widget() != nullptr; }));
-    EXPECT_NE(dynamic_cast<FixtureAddOnView*>(pane->widget()), nullptr);
+    auto* view = dynamic_cast<FixtureAddOnView*>(pane->widget());
+    ASSERT_NE(view, nullptr);
     EXPECT_EQ(Calls(),
               std::vector<std::string>{"addon:NavigatePage " + home_ + "/pages/first.htm"});
+    // Offline, the pane says what it would show.
+    EXPECT_NE(view->unreachablePage.find("这里显示插件“first”的页面。"), std::string::npos);
     registry.Unregister("CMiniBrowserDlg");
     registry.Unregister("CAddOnHtmlView");
 }
@@ -441,6 +450,43 @@ TEST_F(FrameTest, TheBarLayoutIsRestoredFromTheProfile) {
     ASSERT_TRUE(Start());
     Frame().show();
     EXPECT_TRUE(Frame().GetToolBar(IDR_TOOLBAR_WORD)->isVisible());
+}
+
+TEST_F(FrameTest, TheWindowsPlaceAndItsPanesSurviveARestart) {
+    ASSERT_TRUE(Start());
+    Frame().show();
+    // The first start: the online resources pane alone.
+    EXPECT_TRUE(Frame().FindPane(ID_PANE_ONLINE)->isVisible());
+    EXPECT_FALSE(Frame().FindPane(ID_PANE_FOLDERS)->isVisible());
+    Frame().setGeometry(60, 50, 900, 640);
+    Frame().FindPane(ID_PANE_FOLDERS)->show();
+    Frame().FindPane(ID_PANE_ONLINE)->hide();
+    const QRect placed = Frame().geometry();
+    ASSERT_TRUE(Frame().close());
+    app_.reset();
+    ASSERT_TRUE(Start());
+    Frame().show();
+    EXPECT_EQ(Frame().geometry(), placed);
+    EXPECT_TRUE(Frame().FindPane(ID_PANE_FOLDERS)->isVisible());
+    EXPECT_FALSE(Frame().FindPane(ID_PANE_ONLINE)->isVisible());
+}
+
+TEST_F(FrameTest, ToolbarButtonsShowImagesWithTheirTextsAsTips) {
+    UseFreedesktopIconTheme();
+    ASSERT_TRUE(Start());
+    // The capture modes have no standard image and keep their texts.
+    const std::set<UINT> textOnly = {ID_CAPTURE_FIRST, ID_CAPTURE_FIRST + 1, ID_CAPTURE_FIRST + 2,
+                                     ID_CAPTURE_LAST, ID_ADDRESS_BAR};
+    for (const UINT bar : {IDR_MAINFRAME, IDR_TOOLBAR_WORD, IDR_TOOLBAR_BROWSER}) {
+        for (const ToolBarItem& item : CommandTables::Instance().ToolBar(bar)) {
+            if (item.kind == ToolBarItem::Separator || textOnly.contains(item.id)) {
+                continue;
+            }
+            QAction* action = Frame().GetCommandBars().Action(item.id);
+            EXPECT_FALSE(action->icon().isNull()) << item.id;
+            EXPECT_FALSE(action->toolTip().isEmpty()) << item.id;
+        }
+    }
 }
 
 TEST_F(FrameTest, TheStatusBarShowsTheFocusedViewsLineAndColumn) {

@@ -7,6 +7,8 @@
 #include "shell/AboutDlg.h"
 #include "suite/WebAddresses.h"
 
+#include <filesystem>
+
 #include <QAbstractButton>
 #include <QLabel>
 
@@ -20,12 +22,29 @@ protected:
     void Run(UINT id) { Frame().GetCommandBars().Execute(id); }
 };
 
-TEST_F(HelpCommandsTest, HelpAndDownloadsOpenOurPagesOutside) {
+TEST_F(HelpCommandsTest, DownloadsOpenOurPageOutside) {
     ASSERT_TRUE(Start());
-    Run(ID_HELP_TOPICS);
     Run(ID_DOWNLOAD_DICTIONARIES);
-    EXPECT_EQ(services_.openedTargets,
-              (std::vector<CString>{suite_web::kHelpPage, suite_web::kDictionaryDownloadsPage}));
+    EXPECT_EQ(services_.openedTargets, (std::vector<CString>{suite_web::kDictionaryDownloadsPage}));
+}
+
+TEST_F(HelpCommandsTest, HelpTopicsBrowsesTheInstalledHelpPageAndSaysWhenItIsMissing) {
+    ASSERT_TRUE(Start());
+    const CString page = App().GetHelpPage();
+    EXPECT_EQ(page, CString(home_) + "/Help/help.htm");
+    const size_t before = Frames().size();
+    Run(ID_HELP_TOPICS);
+    EXPECT_EQ(Frames().size(), before + 1);
+    EXPECT_FALSE(App().m_bWebEditMode);
+    EXPECT_EQ(App().m_strUrlToOpen, page);
+    EXPECT_TRUE(services_.openedTargets.empty());
+
+    std::filesystem::remove(home_ + "/Help/help.htm");
+    services_.AnswerMessageBox(IDOK);
+    Run(ID_HELP_TOPICS);
+    EXPECT_EQ(Frames().size(), before + 1);
+    ASSERT_EQ(services_.messageBoxes.size(), 1u);
+    EXPECT_EQ(services_.messageBoxes[0].text, Cp936Text("找不到帮助文件: ") + page);
 }
 
 TEST_F(HelpCommandsTest, TheForumOpensAsANewPageToBrowse) {

@@ -102,6 +102,7 @@ TEST_F(ShellTest, ThePlugInQuestionWritesTheRegistrationOnYesOnly) {
         SCOPED_TRACE(answer);
         ::setenv("QUORIN_CONFIG_DIR", (folder_ / ("config" + std::to_string(answer))).c_str(), 1);
         settings.pluginCheckMs = 0;
+        settings.pluginLibrary = PLUGIN_LIBRARY;
         services_.AnswerMessageBox(answer);
         ASSERT_TRUE(Start());
         ASSERT_TRUE(ProcessUntil([this] { return !services_.messageBoxes.empty(); }));
@@ -123,7 +124,28 @@ TEST_F(ShellTest, ThePlugInQuestionWritesTheRegistrationOnYesOnly) {
         }
         services_.messageBoxes.clear();
         app_.reset();
+
+        // After Yes the next start has nothing to ask; after No it asks again.
+        if (answer == IDNO) {
+            services_.AnswerMessageBox(IDNO);
+        }
+        ASSERT_TRUE(Start());
+        QApplication::processEvents();
+        QApplication::processEvents();
+        EXPECT_EQ(services_.messageBoxes.size(), answer == IDNO ? 1u : 0u);
+        services_.messageBoxes.clear();
+        app_.reset();
     }
+}
+
+TEST_F(ShellTest, WithoutAPlugInBesideTheProgramNothingIsAsked) {
+    ::setenv("QUORIN_CONFIG_DIR", (folder_ / "config-none").c_str(), 1);
+    settings.pluginCheckMs = 0;
+    ASSERT_TRUE(Start());
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_TRUE(services_.messageBoxes.empty());
+    EXPECT_TRUE(ReadPluginPath().IsEmpty());
 }
 
 TEST_F(ShellTest, ThePlugInQuestionAlsoComesWhenItsClassesLeadToAnotherLibrary) {

@@ -223,7 +223,7 @@ TEST_F(OptionsCommandTest, OkTakesTheGroupsBackAndRebuildsTheGroupLists) {
     });
     EXPECT_EQ(Manager().m_options.AnalyseGroup, Cp936Text("生词|"));
     ASSERT_EQ(App().m_analyseGroups.size(), 1U);
-    EXPECT_EQ(App().m_analyseGroups[0], Manager().m_groups[2].get());
+    EXPECT_EQ(App().m_analyseGroups[0], Manager().FindGroup(Cp936Text("生词")));
     EXPECT_TRUE(App().m_remarkGroups.empty());
     CDictOptions saved;
     CString docLib, defaultFile, resultTemplate, defaultUrl;

@@ -1,5 +1,6 @@
 // The Qt-free rules of the shell: the address list, the English collection's file, the rows of a
-// document window, the names handed to the program, Internet shortcuts and the history files.
+// document window, the names handed to the program, Internet shortcuts, the history files and the
+// page of a pane that cannot load its own.
 #include "platform/base/CodePage.h"
 #include "platform/base/Object.h"
 #include "platform/base/WholeFile.h"
@@ -9,6 +10,7 @@
 #include "shell/InternetShortcut.h"
 #include "shell/RowSplit.h"
 #include "shell/StartUp.h"
+#include "shell/UnreachablePage.h"
 #include "shell/UrlHistory.h"
 #include "tests/support/TemporaryFolder.h"
 
@@ -30,6 +32,15 @@ std::string Bytes(std::initializer_list<int> values) {
 std::string ReadAll(const std::string& path) {
     std::string bytes;
     return platform::ReadWholeFile(CString(path), bytes).IsOk() ? bytes : std::string();
+}
+
+TEST(UnreachablePageTest, SaysWhatThePaneWouldShowAndThatItIsOfflineWithItsTextsEscaped) {
+    const std::string page = UnreachablePaneHtml("<b>A&B</b>", "这里显示\"a\"的页面。");
+    EXPECT_NE(page.find("<meta charset=\"utf-8\">"), std::string::npos);
+    EXPECT_NE(page.find("<h1>&lt;b&gt;A&amp;B&lt;/b&gt;</h1>"), std::string::npos);
+    EXPECT_NE(page.find("<p>这里显示&quot;a&quot;的页面。</p>"), std::string::npos);
+    EXPECT_NE(page.find("离线"), std::string::npos);
+    EXPECT_EQ(page.find("<b>"), std::string::npos);
 }
 
 TEST(UrlHistoryTest, TwoEntriesAreTheArchiveOfAStringList) {

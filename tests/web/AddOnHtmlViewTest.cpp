@@ -125,6 +125,17 @@ TEST_F(AddOnHtmlViewTest, PanePagesGetTheActiveDocumentsTextWithoutRemarksAndOpe
     EXPECT_TRUE(view_->GetPage().url().isLocalFile()) << "the pane's page stays";
 }
 
+TEST_F(AddOnHtmlViewTest, APageThatCannotBeLoadedGivesWayToOurs) {
+    view_->SetUnreachablePage(
+        "<html><head><title>离线</title></head><body>这里显示插件的页面。</body></html>");
+    view_->NavigatePage(CString(folder_ / "AddOn/missing.htm"));
+    EXPECT_TRUE(ProcessEventsUntil(
+        [&] { return view_->GetPage().title() == QString::fromUtf8("离线"); }, 15000));
+    // A page that loads is shown as it is.
+    Open();
+    EXPECT_EQ(view_->GetPage().title(), QStringLiteral("ready"));
+}
+
 TEST_F(AddOnHtmlViewTest, AViewDestroyedDuringACallDoesNotWaitForIt) {
     Open();
     Go("qn-LoadDll://test.dll");

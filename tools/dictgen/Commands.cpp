@@ -4,6 +4,7 @@
 #include "engine/dictionaries/DictFileReader.h"
 #include "engine/dictionaries/DictWordEntry.h"
 #include "engine/manager/DictManager.h"
+#include "engine/stores/UserDictFile.h"
 #include "platform/base/CodePage.h"
 #include "platform/base/WholeFile.h"
 #include "tools/dictgen/DictBuilder.h"
@@ -262,6 +263,22 @@ bool BuildIrregularFormFile(const CString& sourcePath, const CString& output, st
     platform::IoStatus status = platform::ReplaceFileAtomically(output, bytes);
     if (!status.IsOk()) {
         error = platform::Cp936ToUtf8(status.Message());
+        return false;
+    }
+    return true;
+}
+
+bool BuildEmptyUserDictionary(const CString& folder, const CString& name, std::string& error) {
+    CDictManager manager;
+    if (!manager.IsAttached()) {
+        error = "the dictionary mutex cannot be opened";
+        return false;
+    }
+    manager.m_strUserFolder = folder;
+    if (manager.CreateUserDict(name, 0, CUserDictFile::kEnglishChinese, 1, 0, 0, CString()) ==
+        nullptr) {
+        error = "cannot create the user dictionary " + platform::Cp936ToUtf8(name.view()) +
+                " (a bad name, or its files exist already)";
         return false;
     }
     return true;

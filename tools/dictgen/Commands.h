@@ -31,6 +31,10 @@ bool BuildIrregularFormFile(const CString& source, const CString& output, std::s
 // "major.minor", @value optional) and one English phrase per line.
 bool BuildPhraseFile(const CString& source, const CString& output, std::string& error);
 
+// An empty English-Chinese user dictionary named name in folder (which ends with a separator):
+// "<name>.udic" and its index "<name>.udix", as the program creates them. Refuses to overwrite.
+bool BuildEmptyUserDictionary(const CString& folder, const CString& name, std::string& error);
+
 // The sort keys of the sort-key dictionary at path, as the engine builds them. Refuses a
 // Chinese-keyed file, whose own order would need the keys it holds.
 bool LoadSortKeys(const CString& path, std::unique_ptr<CChineseOrder>& order, std::string& error);

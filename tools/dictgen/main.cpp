@@ -14,6 +14,7 @@ constexpr const char* kUsage =
     "       dictgen scp SOURCE OUTPUT     (the sort-key dictionary scp.sdc)\n"
     "       dictgen bwr SOURCE OUTPUT     (the irregular-form table bwr.sdc)\n"
     "       dictgen rgp SOURCE OUTPUT     (the phrase store rgp.sdc, and rgp.sdx beside it)\n"
+    "       dictgen user FOLDER/ NAME     (an empty user dictionary NAME.udic and its index)\n"
     "Sources are UTF-8 text; docs/formats/dictionary.md describes them.\n";
 
 int Usage() {
@@ -55,6 +56,8 @@ int main(int argc, char** argv) {
         built = dictgen::BuildIrregularFormFile(source, output, error);
     } else if (command == "rgp") {
         built = dictgen::BuildPhraseFile(source, output, error);
+    } else if (command == "user") {
+        built = dictgen::BuildEmptyUserDictionary(source, output, error);
     } else {
         return Usage();
     }

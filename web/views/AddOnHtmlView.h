@@ -5,6 +5,7 @@
 #include "seams/AddOnPageView.h"
 
 class MainAppServices;
+class QWebEngineLoadingInfo;
 class QWebEngineView;
 
 // The view of the online resources pane and of each add-on pane: an add-on's page whose own-scheme
@@ -21,6 +22,7 @@ public:
 
     CView* GetView() override { return this; }
     void NavigatePage(const CString& address) override;
+    void SetUnreachablePage(const std::string& utf8Html) override;
 
     platform::webhost::AddOnPage& GetPage() const { return *m_pPage; }
     QWebEngineView* GetBrowser() const { return m_pBrowser; }
@@ -29,8 +31,10 @@ private:
     void ShowMiniBrowser(const CString& address) override;
     void OpenWebPage(const CString& address) override;
     std::optional<CString> DocumentText(platform::webhost::DocumentTextRequest request) override;
+    void OnLoadingChanged(const QWebEngineLoadingInfo& info);
 
     MainAppServices& m_app;
     QWebEngineView* m_pBrowser;
     platform::webhost::AddOnPage* m_pPage;
+    QString m_unreachablePage;
 };
