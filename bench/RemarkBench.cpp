@@ -1,7 +1,6 @@
 // Annotating a 100 KB English text on the rich-text buffer, beside the same walk over a string,
 // and finding remarks among many unclosed brackets.
 #include "QtBenchMain.h"
-#include "dictui/core/SortedStringArray.h"
 #include "engine/config/RemarkSetting.h"
 #include "engine/dictionaries/Explanation.h"
 #include "engine/manager/DictManager.h"
@@ -12,6 +11,7 @@
 #include "platform/speech/Voices.h"
 #include "remark/core/RemarkRunMonitor.h"
 #include "remark/core/RemarkTextBuilders.h"
+#include "remark/core/SortedStringArray.h"
 #include "remark/richtext/RemarkRemoval.h"
 #include "remark/richtext/RichTextRemarker.h"
 #include "tests/support/TemporaryFolder.h"
