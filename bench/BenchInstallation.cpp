@@ -143,7 +143,7 @@ void BenchInstallation::WriteDictionary(const char* file, const char* name,
 // A user dictionary "Mine" of 2,000 words in User/, created through a manager of its own.
 void BenchInstallation::WriteUserDictionary() const {
     CDictManager manager;
-    CUserDictFile dict(&manager);
+    CUserDictFile dict(&manager.m_context);
     if (!dict.Create(CString(root_.string() + "/User/"), "Mine", 2, DictCodec::kEnglishChinese, 1,
                      0, 2, "") ||
         !dict.Lock()) {

@@ -1,7 +1,6 @@
 // Annotating an English text on the rich-text buffer (alone, and shown in an editor at 100 KB and
 // 1 MB), beside the same walk over a string, and finding remarks among many unclosed brackets.
 #include "QtBenchMain.h"
-#include "dictui/core/SortedStringArray.h"
 #include "engine/config/RemarkSetting.h"
 #include "engine/dictionaries/Explanation.h"
 #include "engine/manager/DictManager.h"
@@ -14,6 +13,7 @@
 #include "remark/core/RemarkRunMonitor.h"
 #include "remark/core/RemarkScope.h"
 #include "remark/core/RemarkTextBuilders.h"
+#include "remark/core/SortedStringArray.h"
 #include "remark/richtext/RemarkFormats.h"
 #include "remark/richtext/RemarkRemoval.h"
 #include "remark/richtext/RichTextRemarker.h"

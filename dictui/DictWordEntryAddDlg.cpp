@@ -1,5 +1,6 @@
 #include "dictui/DictWordEntryAddDlg.h"
 
+#include "dictui/ErrorBox.h"
 #include "dictui/PhoneTableDlg.h"
 #include "dictui/SelectDictDialog.h"
 #include "dictui/StoreFailureBox.h"
@@ -192,15 +193,15 @@ CDictWordEntryAddDlg::AddResult CDictWordEntryAddDlg::AddShownWord() {
         m_pManager != nullptr ? m_pManager->FindUserDict(m_strDictName, CDictManager::kDirectionAny)
                               : nullptr;
     if (store == nullptr) {
-        ShowError("词典错误,请重新选择!");
+        ShowError(m_services, this, Cp936Text("词典错误,请重新选择!"));
         return AddResult::ChecksFailed;
     }
     if (m_strWord.IsEmpty()) {
-        ShowError("请填写单词!");
+        ShowError(m_services, this, Cp936Text("请填写单词!"));
         return AddResult::ChecksFailed;
     }
     if (m_strDictName.IsEmpty()) {
-        ShowError("请选择词典!");
+        ShowError(m_services, this, Cp936Text("请选择词典!"));
         return AddResult::ChecksFailed;
     }
     m_bAdded = true;
@@ -290,10 +291,6 @@ void CDictWordEntryAddDlg::CopyEntry() {
 bool CDictWordEntryAddDlg::ConfirmOverwrite() {
     return m_services.MessageBox(this, Cp936Text("单词已存在,是否覆盖?"), Cp936Text("提示"),
                                  MB_ICONQUESTION | MB_YESNO) == IDYES;
-}
-
-void CDictWordEntryAddDlg::ShowError(const char* utf8Text) {
-    m_services.MessageBox(this, Cp936Text(utf8Text), Cp936Text("错误"), MB_ICONERROR);
 }
 
 void CDictWordEntryAddDlg::DropFront() {

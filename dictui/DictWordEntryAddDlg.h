@@ -70,7 +70,6 @@ private:
     void OnSelectDict();
     void CopyEntry();
     bool ConfirmOverwrite();
-    void ShowError(const char* utf8Text);
     void DropFront();
     // Shows the next word, or hides the dialog when none is queued.
     void MoveOn();

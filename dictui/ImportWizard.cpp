@@ -1,5 +1,6 @@
 #include "dictui/ImportWizard.h"
 
+#include "dictui/ErrorBox.h"
 #include "dictui/SelectDictDialog.h"
 #include "dictui/TitledFileDialog.h"
 #include "dictui/core/DictRules.h"
@@ -112,25 +113,21 @@ bool CFirstPage::OnSetActive() {
     return CPropertyPage::OnSetActive();
 }
 
-void CFirstPage::ShowError(const CString& text) {
-    m_wizard.GetServices().MessageBox(this, text, Cp936Text("错误"), MB_ICONERROR);
-}
-
 int CFirstPage::OnWizardNext() {
     if (!UpdateData(true)) {
         return -1;
     }
     if (m_strDictName.IsEmpty() || m_strSourcePath.IsEmpty()) {
-        ShowError(dictui::IncompleteFieldsText());
+        ShowError(m_wizard.GetServices(), this, dictui::IncompleteFieldsText());
         return -1;
     }
     if (!dictui::IsValidDictName(m_strDictName)) {
-        ShowError(dictui::InvalidDictNameText());
+        ShowError(m_wizard.GetServices(), this, dictui::InvalidDictNameText());
         return -1;
     }
     const auto version = dictui::ParseVersionText(m_strVersion);
     if (!version) {
-        ShowError(dictui::InvalidVersionText());
+        ShowError(m_wizard.GetServices(), this, dictui::InvalidVersionText());
         return -1;
     }
     m_wizard.m_strDictName = m_strDictName;

@@ -37,7 +37,6 @@ protected:
 private:
     void OnBrowseSource();
     void OnBrowseDict();
-    void ShowError(const CString& text);
 
     CWiz97& m_wizard;
 };

@@ -1,5 +1,6 @@
 #include "dictui/PropPageDict.h"
 
+#include "dictui/ErrorBox.h"
 #include "dictui/ImportWizard.h"
 #include "dictui/StoreFailureBox.h"
 #include "dictui/TitledFileDialog.h"
@@ -250,10 +251,6 @@ CUserDictFile* CPropPageDict::UserDictOfRow(int row) const {
                                : reinterpret_cast<CUserDictFile*>(m_pList->GetItemData(row));
 }
 
-void CPropPageDict::ShowError(const CString& text) {
-    m_services.MessageBox(this, text, Cp936Text("错误"), MB_ICONERROR);
-}
-
 void CPropPageDict::OnNewDict() {
     if (m_pManager == nullptr) {
         return;
@@ -267,7 +264,8 @@ void CPropPageDict::OnNewDict() {
     }
     if (m_pManager->CreateUserDict(dialog.m_strName, 2, dictui::DictTypeFromText(dialog.m_strType),
                                    1, 0, 2, CString()) == nullptr) {
-        ShowError(Cp936Text("创建词典 ") + dialog.m_strName + Cp936Text(" 失败!"));
+        ShowError(m_services, this,
+                  Cp936Text("创建词典 ") + dialog.m_strName + Cp936Text(" 失败!"));
     }
     Rescan();
 }
@@ -299,7 +297,8 @@ void CPropPageDict::OnExport() {
                 continue;
             }
             if (!dict->ExportText(type.ExportMode(), buffer.m_strText)) {
-                ShowError(Cp936Text("读取词典 ") + dict->GetName() + Cp936Text(" 失败!"));
+                ShowError(m_services, this,
+                          Cp936Text("读取词典 ") + dict->GetName() + Cp936Text(" 失败!"));
                 continue;
             }
         }
@@ -311,7 +310,7 @@ void CPropPageDict::OnExport() {
         }
         const CString path = WithTextExtension(save.GetPathName());
         if (!buffer.WriteFile(path).IsOk()) {
-            ShowError(Cp936Text("无法写入文件 ") + path + "!");
+            ShowError(m_services, this, Cp936Text("无法写入文件 ") + path + "!");
         }
     }
 }
@@ -331,7 +330,8 @@ void CPropPageDict::OnDelete() {
                                      : m_pManager->DeleteDict(
                                            reinterpret_cast<CDictFile*>(m_pList->GetItemData(row)));
             if (!deleted) {
-                ShowError(Cp936Text("词典 ") + name + Cp936Text(" 的文件未能删除!"));
+                ShowError(m_services, this,
+                          Cp936Text("词典 ") + name + Cp936Text(" 的文件未能删除!"));
             }
         }
     }
@@ -353,7 +353,8 @@ void CPropPageDict::OnCompress() {
             ShowStoreFailure(this, m_services, dictui::StoreFailure::Lock, dict->GetName());
             break;
         case CUserDictFile::CompactResult::Failed:
-            ShowError(Cp936Text("压缩词典 ") + dict->GetName() + Cp936Text(" 失败, 词典未改变!"));
+            ShowError(m_services, this,
+                      Cp936Text("压缩词典 ") + dict->GetName() + Cp936Text(" 失败, 词典未改变!"));
             break;
         default:
             break;

@@ -83,7 +83,6 @@ private:
     void OnCompress();
     // The user dictionary of a row, or null for a system dictionary's row.
     CUserDictFile* UserDictOfRow(int row) const;
-    void ShowError(const CString& text);
 
     CDictManager* m_pManager;
     UiServices& m_services;

@@ -1,5 +1,6 @@
 #include "dictui/PropPageGroup.h"
 
+#include "dictui/ErrorBox.h"
 #include "dictui/SelectDictDialog.h"
 #include "dictui/core/ListRules.h"
 #include "engine/dictionaries/DictFile.h"
@@ -55,10 +56,6 @@ template <class Owner>
 void OnClicked(Owner* owner, int id, std::function<void()> handler) {
     QObject::connect(qobject_cast<QPushButton*>(owner->GetDlgItem(id)), &QPushButton::clicked,
                      owner, std::move(handler));
-}
-
-void ShowError(UiServices& services, QWidget* owner, const CString& text) {
-    services.MessageBox(owner, text, Cp936Text("错误"), MB_ICONERROR);
 }
 
 } // namespace

@@ -31,16 +31,16 @@ constexpr int kFontSizeId = 1005;
 struct CheckBoxControl {
     int id;
     const char* text;
-    bool dictui::RemarkStyle::*field;
+    bool remark::RemarkStyle::*field;
 };
 constexpr CheckBoxControl kStyleChecks[] = {
-    {1035, "包含组", &dictui::RemarkStyle::includeGroup},
-    {1036, "包含解释", &dictui::RemarkStyle::includeExplain},
-    {1056, "包含音标", &dictui::RemarkStyle::includePhone},
-    {1055, "仅标注首个单词", &dictui::RemarkStyle::remarkFirst},
-    {1004, "斜体", &dictui::RemarkStyle::italic},
-    {1007, "下标", &dictui::RemarkStyle::subScript},
-    {1001, "优化网页标注", &dictui::RemarkStyle::optimizeHtml},
+    {1035, "包含组", &remark::RemarkStyle::includeGroup},
+    {1036, "包含解释", &remark::RemarkStyle::includeExplain},
+    {1056, "包含音标", &remark::RemarkStyle::includePhone},
+    {1055, "仅标注首个单词", &remark::RemarkStyle::remarkFirst},
+    {1004, "斜体", &remark::RemarkStyle::italic},
+    {1007, "下标", &remark::RemarkStyle::subScript},
+    {1001, "优化网页标注", &remark::RemarkStyle::optimizeHtml},
 };
 constexpr const char* kFontSizes[] = {"普通", "8", "9", "10", "12", "14", "18", "24", "36"};
 

@@ -1,14 +1,14 @@
 #pragma once
 
-#include "dictui/core/RemarkText.h"
 #include "engine/manager/DictManager.h"
 #include "platform/ui/CDialog.h"
+#include "remark/core/RemarkText.h"
 
 class CRemarkSetting;
 class CListCtrl;
 
 // "组标注设置": the style of one or several annotating groups. The dialog edits the fields of
-// dictui::RemarkStyle (colour 1064, check boxes 1027 "标注", 1035 "包含组", 1036 "包含解释",
+// remark::RemarkStyle (colour 1064, check boxes 1027 "标注", 1035 "包含组", 1036 "包含解释",
 // 1056 "包含音标", 1055 "仅标注首个单词", 1004 "斜体", 1007 "下标", 1001 "优化网页标注" and
 // the font size box 1005); unticking "标注" disables the others, whose values are still stored.
 class CRemarkSourceGroupSetting : public CDialog {
@@ -20,7 +20,7 @@ public:
     void SetFromSetting(const CRemarkSetting& setting) { m_style.SetFromSetting(setting); }
     void CopyToSetting(CRemarkSetting& setting) const { m_style.CopyToSetting(setting); }
 
-    dictui::RemarkStyle m_style;
+    remark::RemarkStyle m_style;
 
 protected:
     bool OnInitDialog() override;
@@ -44,7 +44,7 @@ public:
     // The text of a setting in the list: empty when it does not annotate, else "标注(组,解释,音标)"
     // with the parts it includes.
     static CString DescribeSetting(const CRemarkSetting& setting) {
-        return dictui::DescribeRemarkSetting(setting);
+        return remark::DescribeRemarkSetting(setting);
     }
 
     CRemarkSettingArray m_settings;

@@ -1,5 +1,6 @@
 #include "shell/CollectionDialogs.h"
 
+#include "dictui/ErrorBox.h"
 #include "engine/support/TextFileIO.h"
 #include "platform/base/Utf8Text.h"
 #include "platform/ui/CListCtrl.h"
@@ -80,17 +81,13 @@ QPlainTextEdit* LinesEdit(QWidget* parent, int id) {
     return edit;
 }
 
-void ShowError(QWidget* owner, const CString& text) {
-    UiServices::Current().MessageBox(owner, text, Cp936Text("错误"), MB_ICONERROR);
-}
-
 } // namespace
 
 bool LoadCollectionReported(CMainApp& app, CObArray& records, QWidget* owner) {
     if (app.LoadCollection(records)) {
         return true;
     }
-    ShowError(owner, CollectionDamagedText(app.m_strCollectFile));
+    ShowError(UiServices::Current(), owner, CollectionDamagedText(app.m_strCollectFile));
     return false;
 }
 
@@ -98,7 +95,7 @@ bool SaveCollectionReported(CMainApp& app, CObArray& records, QWidget* owner) {
     if (app.SaveCollection(records)) {
         return true;
     }
-    ShowError(owner, CollectionSaveFailedText(app.m_strCollectFile));
+    ShowError(UiServices::Current(), owner, CollectionSaveFailedText(app.m_strCollectFile));
     return false;
 }
 
@@ -129,7 +126,7 @@ void CDialogSentence::OnOK() {
         return;
     }
     if (m_strEnglish.IsEmpty()) {
-        ShowError(this, Cp936Text("请填写要收集英文!"));
+        ShowError(UiServices::Current(), this, Cp936Text("请填写要收集英文!"));
         return;
     }
     EndDialog(IDOK);
@@ -286,7 +283,7 @@ void CCollectBrowserDlg::OnExport() {
     }
     const CTextFileIO file(CollectExportText(m_records));
     if (!file.WriteFile(path).IsOk()) {
-        ShowError(this, Cp936Text("无法写入文件 ") + path + "!");
+        ShowError(UiServices::Current(), this, Cp936Text("无法写入文件 ") + path + "!");
     }
 }
 
@@ -345,7 +342,7 @@ void CCollectHelperView::OnAdd() {
         return;
     }
     if (m_strEnglish.IsEmpty()) {
-        ShowError(this, Cp936Text("请填写要收集的英文!"));
+        ShowError(UiServices::Current(), this, Cp936Text("请填写要收集的英文!"));
         return;
     }
     // The file is read afresh at every add; nothing is kept between adds.

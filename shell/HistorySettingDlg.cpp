@@ -1,6 +1,7 @@
 #include "shell/HistorySettingDlg.h"
 
 #include "analysis/views/HistoryDialogs.h"
+#include "dictui/ErrorBox.h"
 #include "engine/manager/DictManager.h"
 #include "engine/stores/HistoryRegist.h"
 #include "engine/support/TextFileIO.h"
@@ -23,10 +24,6 @@ constexpr int kImportId = 1113;
 constexpr int kExportId = 1114;
 constexpr int kDeleteId = 1115;
 constexpr int kEmptyId = 1119;
-
-CString Caption(const char* utf8) {
-    return Cp936Text(utf8);
-}
 
 } // namespace
 
@@ -86,13 +83,10 @@ CHistoryRegist* CHistorySettingDlg::Selected() const {
     return reinterpret_cast<CHistoryRegist*>(m_pList->GetItemData(selected.front()));
 }
 
-void CHistorySettingDlg::ShowError(const CString& text, unsigned icon) {
-    UiServices::Current().MessageBox(this, text, Caption("错误"), icon);
-}
-
 void CHistorySettingDlg::SaveAndRefill() {
     if (!m_pManager->SaveHistoryList()) {
-        ShowError(Cp936Text("无法保存历史词频列表 ") + m_pManager->m_strHistoryListPath + "!",
+        ShowError(UiServices::Current(), this,
+                  Cp936Text("无法保存历史词频列表 ") + m_pManager->m_strHistoryListPath + "!",
                   MB_ICONERROR);
     }
     FillList();
@@ -104,13 +98,15 @@ void CHistorySettingDlg::OnNew() {
         return;
     }
     if (m_pManager->FindHistory(dialog.m_strName)) {
-        ShowError(Caption("历史词频已经已经存在，创建失败!"), MB_ICONWARNING);
+        ShowError(UiServices::Current(), this, Cp936Text("历史词频已经已经存在，创建失败!"),
+                  MB_ICONWARNING);
         return;
     }
     // A name that cannot be a file name, or files that cannot be created, give no history.
     if (!m_pManager->AddHistory(dialog.m_strName, dialog.m_strDescription, dialog.m_bDefault != 0,
                                 dialog.m_bUsed != 0)) {
-        ShowError(Caption("无法创建历史词频，名称不能用作文件名或文件无法创建!"), MB_ICONERROR);
+        ShowError(UiServices::Current(), this,
+                  Cp936Text("无法创建历史词频，名称不能用作文件名或文件无法创建!"), MB_ICONERROR);
         return;
     }
     SaveAndRefill();
@@ -141,13 +137,14 @@ void CHistorySettingDlg::OnEmpty() {
     if (history == nullptr) {
         return;
     }
-    if (UiServices::Current().MessageBox(this, Caption("是否要清空选择的历史词频?"),
-                                         Caption("提示"), MB_ICONQUESTION | MB_YESNO) != IDYES) {
+    if (UiServices::Current().MessageBox(this, Cp936Text("是否要清空选择的历史词频?"),
+                                         Cp936Text("提示"), MB_ICONQUESTION | MB_YESNO) != IDYES) {
         return;
     }
     const HistoryFailure failure = EmptyHistory(*history);
     if (failure != HistoryFailure::None) {
-        ShowError(HistoryFailureText(failure, history->m_strName, {}), MB_ICONERROR);
+        ShowError(UiServices::Current(), this, HistoryFailureText(failure, history->m_strName, {}),
+                  MB_ICONERROR);
     }
 }
 
@@ -156,8 +153,8 @@ void CHistorySettingDlg::OnDelete() {
     if (history == nullptr) {
         return;
     }
-    if (UiServices::Current().MessageBox(this, Caption("是否要删除选择的历史词频?"),
-                                         Caption("提示"), MB_ICONQUESTION | MB_YESNO) != IDYES) {
+    if (UiServices::Current().MessageBox(this, Cp936Text("是否要删除选择的历史词频?"),
+                                         Cp936Text("提示"), MB_ICONQUESTION | MB_YESNO) != IDYES) {
         return;
     }
     m_pManager->DeleteHistory(CString(history->m_strName));
@@ -172,7 +169,7 @@ void CHistorySettingDlg::OnExport() {
     FileDialogRequest request;
     request.open = false;
     request.defaultExtension = "txt";
-    request.filter = Caption("文本文件 (*.txt)|*.txt");
+    request.filter = Cp936Text("文本文件 (*.txt)|*.txt");
     request.overwritePrompt = true;
     CString path;
     if (!UiServices::Current().ChooseFile(this, request, path)) {
@@ -180,7 +177,8 @@ void CHistorySettingDlg::OnExport() {
     }
     const HistoryFailure failure = ExportHistory(*history, path);
     if (failure != HistoryFailure::None) {
-        ShowError(HistoryFailureText(failure, history->m_strName, path), MB_ICONERROR);
+        ShowError(UiServices::Current(), this,
+                  HistoryFailureText(failure, history->m_strName, path), MB_ICONERROR);
     }
 }
 
@@ -188,7 +186,7 @@ void CHistorySettingDlg::OnImport() {
     FileDialogRequest request;
     request.open = true;
     request.defaultExtension = "txt";
-    request.filter = Caption("文本文件 (*.txt)|*.txt|All Files (*.*)|*.*||");
+    request.filter = Cp936Text("文本文件 (*.txt)|*.txt|All Files (*.*)|*.*||");
     request.fileMustExist = true;
     CString path;
     if (!UiServices::Current().ChooseFile(this, request, path)) {
@@ -203,7 +201,7 @@ void CHistorySettingDlg::OnImport() {
     if (history != nullptr) {
         // An existing history keeps its own description and flags.
         const int answer = UiServices::Current().MessageBox(
-            this, Caption("历史词频已经已经存在，是否保留原来历史词频数据?"), Caption("提示"),
+            this, Cp936Text("历史词频已经已经存在，是否保留原来历史词频数据?"), Cp936Text("提示"),
             MB_ICONQUESTION | MB_YESNOCANCEL);
         if (answer == IDCANCEL) {
             return;
@@ -214,7 +212,8 @@ void CHistorySettingDlg::OnImport() {
     // nothing, whatever the answer was.
     CTextFileIO file;
     if (!file.ReadFile(path).IsOk()) {
-        ShowError(HistoryFailureText(HistoryFailure::ReadFile, dialog.m_strName, path),
+        ShowError(UiServices::Current(), this,
+                  HistoryFailureText(HistoryFailure::ReadFile, dialog.m_strName, path),
                   MB_ICONERROR);
         return;
     }
@@ -223,13 +222,16 @@ void CHistorySettingDlg::OnImport() {
         history = m_pManager->AddHistory(dialog.m_strName, dialog.m_strDescription,
                                          dialog.m_bDefault != 0, dialog.m_bUsed != 0);
         if (history == nullptr) {
-            ShowError(Caption("无法创建历史词频，名称不能用作文件名或文件无法创建!"), MB_ICONERROR);
+            ShowError(UiServices::Current(), this,
+                      Cp936Text("无法创建历史词频，名称不能用作文件名或文件无法创建!"),
+                      MB_ICONERROR);
             return;
         }
     }
     const HistoryFailure failure = ImportIntoHistory(*history, lines, emptyFirst);
     if (failure != HistoryFailure::None) {
-        ShowError(HistoryFailureText(failure, history->m_strName, path), MB_ICONERROR);
+        ShowError(UiServices::Current(), this,
+                  HistoryFailureText(failure, history->m_strName, path), MB_ICONERROR);
     }
     SaveAndRefill();
 }

@@ -25,7 +25,6 @@ private:
     CHistoryRegist* Selected() const;
     // Saves "history.inf" (a failure is reported) and refills the list.
     void SaveAndRefill();
-    void ShowError(const CString& text, unsigned icon);
 
     void OnNew();
     void OnModify();

@@ -1,12 +1,8 @@
 #include "suite/StartUpReport.h"
 
-#include "platform/base/CodePage.h"
+#include "platform/base/Utf8Text.h"
 
 namespace {
-
-CString Cp936Text(const char* utf8) {
-    return CString(platform::Utf8ToCp936(utf8));
-}
 
 bool IsConfigurationFile(const CString& path) {
     return path.GetLength() > 4 && path.Right(4).CompareNoCase(".cfg") == 0;

@@ -1,5 +1,7 @@
 #include "analysis/core/TextFileFormat.h"
 
+#include "platform/base/Utf8Decoder.h"
+
 #include <algorithm>
 #include <cstddef>
 
@@ -7,46 +9,6 @@ namespace {
 
 bool StartsWith(std::string_view bytes, std::string_view prefix) {
     return bytes.substr(0, prefix.size()) == prefix;
-}
-
-// Whether bytes are well-formed UTF-8 (no overlong forms, surrogates or values beyond U+10FFFF).
-bool IsUtf8(std::string_view bytes) {
-    for (size_t i = 0; i < bytes.size();) {
-        const auto lead = static_cast<unsigned char>(bytes[i]);
-        if (lead < 0x80) {
-            ++i;
-            continue;
-        }
-        size_t length = 0;
-        unsigned char low = 0x80;
-        unsigned char high = 0xBF;
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            length = 2;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            length = 3;
-            low = lead == 0xE0 ? 0xA0 : 0x80;
-            high = lead == 0xED ? 0x9F : 0xBF;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            length = 4;
-            low = lead == 0xF0 ? 0x90 : 0x80;
-            high = lead == 0xF4 ? 0x8F : 0xBF;
-        } else {
-            return false;
-        }
-        if (i + length > bytes.size()) {
-            return false;
-        }
-        for (size_t k = 1; k < length; ++k) {
-            const auto trail = static_cast<unsigned char>(bytes[i + k]);
-            const unsigned char min = k == 1 ? low : 0x80;
-            const unsigned char max = k == 1 ? high : 0xBF;
-            if (trail < min || trail > max) {
-                return false;
-            }
-        }
-        i += length;
-    }
-    return true;
 }
 
 // The 16-bit units of bytes in little-endian order, swapped when they are big-endian.
@@ -140,7 +102,7 @@ PlainTextFile ReadPlainTextFile(std::string_view bytes) {
         file.text.clear();
     } else if (!file.format.byteOrderMark && !utf16) {
         file.format.encoding =
-            IsUtf8(file.text) ? PlainTextEncoding::Utf8 : PlainTextEncoding::Cp936;
+            platform::IsStrictUtf8(file.text) ? PlainTextEncoding::Utf8 : PlainTextEncoding::Cp936;
     }
     file.decodeAs = BufferEncodingOf(file.format.encoding);
     return file;

@@ -1,12 +1,8 @@
 #include "analysis/core/WordListExport.h"
 
-#include "platform/base/CodePage.h"
+#include "platform/base/Utf8Text.h"
 
 namespace {
-
-CString Cp936(const char* utf8) {
-    return CString(platform::Utf8ToCp936(utf8));
-}
 
 // The page head; "%Title" stands for the title. The meta element is the only addition to the
 // head the exported pages have always had.
@@ -51,7 +47,7 @@ CString OneLineExplanation(const CString& text) {
 }
 
 void AppendTextPage(CString& out, const ExportPage& page, const ExportColumns& columns) {
-    out += Cp936("【") + page.name + Cp936("】\r\n");
+    out += Cp936Text("【") + page.name + Cp936Text("】\r\n");
     const struct {
         bool chosen;
         const char* title;
@@ -63,7 +59,7 @@ void AppendTextPage(CString& out, const ExportPage& page, const ExportColumns& c
                   {columns.historyFiles, "历史文件次数"}};
     for (const auto& title : titles) {
         if (title.chosen) {
-            out += Cp936(title.title) + "\t";
+            out += Cp936Text(title.title) + "\t";
         }
     }
     out += "\r\n";
@@ -89,7 +85,7 @@ void AppendTextPage(CString& out, const ExportPage& page, const ExportColumns& c
 void AppendHtmlPage(CString& out, const ExportPage& page, const ExportColumns& columns) {
     out += "<span class =\"DictTitle\">" + HtmlText(page.name) + "</span>\r\n";
     out += "<table width=\"100%\" cellspacing=\"0\">\r\n<tr>\r\n";
-    out += Cp936("<th width=\"15%\">单词</th>");
+    out += Cp936Text("<th width=\"15%\">单词</th>");
     const struct {
         bool chosen;
         const char* cell;
@@ -100,7 +96,7 @@ void AppendHtmlPage(CString& out, const ExportPage& page, const ExportColumns& c
                    {columns.historyFiles, "<th width=\"8%\">历史文件次数</th>"}};
     for (const auto& header : headers) {
         if (header.chosen) {
-            out += Cp936(header.cell);
+            out += Cp936Text(header.cell);
         }
     }
     out += "</tr>\r\n";
@@ -150,12 +146,12 @@ CString BuildExportText(const std::vector<ExportPage>& pages, const ExportColumn
 
 CString BuildExportHtml(const std::vector<ExportPage>& pages, const ExportColumns& columns,
                         const CString& title, const CString& homePage) {
-    CString out = Cp936(kHtmlHead);
+    CString out = Cp936Text(kHtmlHead);
     out.Replace(CString("%Title"), title);
     for (const ExportPage& page : pages) {
         AppendHtmlPage(out, page, columns);
     }
-    out += Cp936("<p>*本文件由<a href=\"") + HtmlText(homePage) +
-           Cp936("\">Quorin词典5.4</a>生成</p></body></html>");
+    out += Cp936Text("<p>*本文件由<a href=\"") + HtmlText(homePage) +
+           Cp936Text("\">Quorin词典5.4</a>生成</p></body></html>");
     return out;
 }

@@ -1,7 +1,7 @@
 #include "analysis/views/ExportSettingDlg.h"
 
 #include "engine/support/TextFileIO.h"
-#include "platform/base/CodePage.h"
+#include "platform/base/Utf8Text.h"
 #include "platform/ui/CComboBox.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/DlgItem.h"
@@ -25,14 +25,10 @@ constexpr int kHistoryFilesId = 1056;
 constexpr int kPhoneticId = 1028;
 constexpr int kFormatId = 1062;
 
-CString Cp936(const char* utf8) {
-    return CString(platform::Utf8ToCp936(utf8));
-}
-
 } // namespace
 
 CExportSettingDlg::CExportSettingDlg(QWidget* parent)
-    : CDialog(parent), m_strFormat(Cp936("网页格式")) {
+    : CDialog(parent), m_strFormat(Cp936Text("网页格式")) {
     setWindowTitle(QString::fromUtf8("导出设置"));
     auto* content = new QGroupBox(QString::fromUtf8("导出内容"), this);
     auto* boxes = new QGridLayout(content);
@@ -55,8 +51,8 @@ CExportSettingDlg::CExportSettingDlg(QWidget* parent)
     }
     auto* format = new CComboBox(this);
     SetControlId(format, kFormatId);
-    format->AddString(Cp936("文本格式"));
-    format->AddString(Cp936("网页格式"));
+    format->AddString(Cp936Text("文本格式"));
+    format->AddString(Cp936Text("网页格式"));
     auto* formatRow = new QHBoxLayout;
     formatRow->addWidget(new QLabel(QString::fromUtf8("导出格式："), this));
     formatRow->addWidget(format, 1);
@@ -88,7 +84,7 @@ ExportColumns CExportSettingDlg::GetColumns() const {
 }
 
 bool CExportSettingDlg::IsHtmlFormat() const {
-    return m_strFormat.CompareNoCase(Cp936("网页格式")) == 0;
+    return m_strFormat.CompareNoCase(Cp936Text("网页格式")) == 0;
 }
 
 void ExportWordLists(QWidget* owner, const std::function<std::vector<ExportPage>()>& collect,
@@ -99,15 +95,15 @@ void ExportWordLists(QWidget* owner, const std::function<std::vector<ExportPage>
     }
     const bool html = settings.IsHtmlFormat();
     const std::vector<ExportPage> pages = collect();
-    const CTextFileIO file(html
-                               ? BuildExportHtml(pages, settings.GetColumns(), Cp936("单词列表"),
-                                                 CString(suite_web::kHomePage))
-                               : BuildExportText(pages, settings.GetColumns(), blankLineAfterPage));
+    const CTextFileIO file(
+        html ? BuildExportHtml(pages, settings.GetColumns(), Cp936Text("单词列表"),
+                               CString(suite_web::kHomePage))
+             : BuildExportText(pages, settings.GetColumns(), blankLineAfterPage));
     FileDialogRequest request;
     request.open = false;
     request.defaultExtension = html ? "htm" : "txt";
-    request.filter = html ? Cp936("网页文件 (*.htm;*.html)|*.htm;*.html|All Files (*.*)|*.*||")
-                          : Cp936("文本文件 (*.txt)|*.txt|All Files (*.*)|*.*||");
+    request.filter = html ? Cp936Text("网页文件 (*.htm;*.html)|*.htm;*.html|All Files (*.*)|*.*||")
+                          : Cp936Text("文本文件 (*.txt)|*.txt|All Files (*.*)|*.*||");
     request.overwritePrompt = true;
     CString path;
     if (!UiServices::Current().ChooseFile(owner, request, path)) {
@@ -115,7 +111,7 @@ void ExportWordLists(QWidget* owner, const std::function<std::vector<ExportPage>
     }
     const platform::IoStatus written = file.WriteFile(path);
     if (!written.IsOk()) {
-        MessageBox(owner, Cp936("无法写入文件 ") + path + "\r\n" + CString(written.Message()),
-                   Cp936("错误"), MB_OK | MB_ICONERROR);
+        MessageBox(owner, Cp936Text("无法写入文件 ") + path + "\r\n" + CString(written.Message()),
+                   Cp936Text("错误"), MB_OK | MB_ICONERROR);
     }
 }

@@ -2,6 +2,7 @@
 
 #include "analysis/views/SourceRichEditView.h"
 #include "analysis/views/TextDialogs.h"
+#include "dictui/ErrorBox.h"
 #include "platform/base/CodePage.h"
 #include "platform/base/Path.h"
 #include "platform/base/Utf8Text.h"
@@ -13,11 +14,6 @@
 #include <QGuiApplication>
 
 namespace {
-
-void ShowError(const CString& text) {
-    UiServices::Current().MessageBox(QApplication::activeWindow(), text, Cp936Text("错误"),
-                                     MB_OK | MB_ICONERROR);
-}
 
 // The wait cursor for the time of a save.
 class WaitCursor {
@@ -44,7 +40,8 @@ bool CWordAnalyzerDoc::OnOpenDocument(const CString& path) {
     std::string bytes;
     const platform::IoStatus read = platform::ReadWholeFile(path, bytes);
     if (!read.IsOk()) {
-        ShowError(Cp936Text("无法打开文件：") + CString(platform::Utf8ToCp936(read.Message())));
+        ShowError(UiServices::Current(), QApplication::activeWindow(),
+                  Cp936Text("无法打开文件：") + CString(platform::Utf8ToCp936(read.Message())));
         return false;
     }
     platform::LoadResult result = platform::LoadResult::Ok;
@@ -56,7 +53,8 @@ bool CWordAnalyzerDoc::OnOpenDocument(const CString& path) {
     } else {
         const PlainTextFile file = ReadPlainTextFile(bytes);
         if (file.binary) {
-            ShowError(Cp936Text("无法打开文件：它不是文本文件（含有零字节）。"));
+            ShowError(UiServices::Current(), QApplication::activeWindow(),
+                      Cp936Text("无法打开文件：它不是文本文件（含有零字节）。"));
             return false;
         }
         m_format = file.format;
@@ -65,7 +63,8 @@ bool CWordAnalyzerDoc::OnOpenDocument(const CString& path) {
         }
     }
     if (result == platform::LoadResult::TooLong) {
-        ShowError(Cp936Text("文件太大，无法打开：文本超过16777215个字符。"));
+        ShowError(UiServices::Current(), QApplication::activeWindow(),
+                  Cp936Text("文件太大，无法打开：文本超过16777215个字符。"));
         return false;
     }
     if (result == platform::LoadResult::Malformed) {
@@ -83,7 +82,7 @@ void ReportDocumentSaveFailure(const CString& path, const std::string& why) {
                 CString(platform::Utf8ToCp936(platform::Utf16ToUtf8(platform::DisplayPath(path))))
                     .GetString(),
                 CString(platform::Utf8ToCp936(why)).GetString());
-    ShowError(text);
+    ShowError(UiServices::Current(), QApplication::activeWindow(), text);
 }
 
 bool CWordAnalyzerDoc::OnSaveDocument(const CString& path) {

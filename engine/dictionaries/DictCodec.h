@@ -54,7 +54,7 @@ enum DictClass : std::int32_t {
     kUserClass = 2,
 };
 
-// True for the types whose keys are ordered by CDictManager::CompareChinese.
+// True for the types whose keys are ordered by the engine's Chinese order (CChineseOrder).
 constexpr bool IsChineseKeyed(std::int32_t type) {
     return type == kChineseEnglish || type == kBothDirections;
 }

@@ -1,7 +1,8 @@
 #include "engine/dictionaries/DictFile.h"
 
+#include "engine/config/DictOptions.h"
 #include "engine/dictionaries/Explanation.h"
-#include "engine/manager/DictManager.h"
+#include "engine/support/EngineContext.h"
 #include "engine/words/WordEntry.h"
 
 #include <algorithm>
@@ -29,9 +30,9 @@ std::int32_t DepthOption(std::int32_t value, std::int32_t max, std::int32_t fall
 
 } // namespace
 
-CDictFile::CDictFile(CDictManager* manager)
-    : m_pManager(manager),
-      m_dictMutex(manager != nullptr ? manager->m_hDictMutex : platform::NamedMutex()) {}
+CDictFile::CDictFile(const EngineContext* context)
+    : m_pContext(context),
+      m_dictMutex(context != nullptr ? context->dictMutex : platform::NamedMutex()) {}
 
 CDictFile::~CDictFile() {
     Hold hold;
@@ -98,7 +99,7 @@ void CDictFile::CloseFile() {
 
 int CDictFile::Compare(std::string_view a, std::string_view b) const {
     return CompareDictKeys(m_nType, a, b,
-                           m_pManager != nullptr ? m_pManager->m_pChineseOrder.get() : nullptr);
+                           m_pContext != nullptr ? m_pContext->chineseOrder.get() : nullptr);
 }
 
 bool CDictFile::Attach(const CString& path) {
@@ -182,9 +183,9 @@ void CDictFile::BuildIndexTree() {
     // scan apply.
     std::int32_t level1 = 0;
     std::int32_t level2 = 0;
-    if (m_pManager != nullptr) {
-        level1 = m_pManager->m_options.DictLevel1;
-        level2 = m_pManager->m_options.DictLevel2;
+    if (m_pContext != nullptr) {
+        level1 = m_pContext->options->DictLevel1;
+        level2 = m_pContext->options->DictLevel2;
     }
     m_nDepthLimit = m_nEntryCount > kLevel2Threshold
                         ? DepthOption(level2, kMaxLevel2, kDefaultLevel2)

@@ -16,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-class CDictManager;
+struct EngineContext;
 class CWordEntry;
 
 // A read-only system dictionary file (".dic", and the sort-key dictionary "scp.sdc"): answers
@@ -37,9 +37,9 @@ class CWordEntry;
 // one dictionary never release each other's holds.
 class CDictFile {
 public:
-    // The manager gives the dictionary mutex, the tree depth options and the Chinese order; it
-    // must outlive the dictionary.
-    explicit CDictFile(CDictManager* manager);
+    // The engine's context gives the dictionary mutex, the tree depth options and the Chinese
+    // order; it must outlive the dictionary.
+    explicit CDictFile(const EngineContext* context);
     ~CDictFile();
     CDictFile(const CDictFile&) = delete;
     CDictFile& operator=(const CDictFile&) = delete;
@@ -134,9 +134,9 @@ private:
 
     CString m_strName;
     CString m_strDescription;
-    bool m_bOpen = false; // the file is open and the index is built
-    CDictManager* m_pManager;
-    std::recursive_mutex m_section; // the object's own lock
+    bool m_bOpen = false;            // the file is open and the index is built
+    const EngineContext* m_pContext; // not owned; null: no mutex, Chinese order or options
+    std::recursive_mutex m_section;  // the object's own lock
     std::int32_t m_nType = -1;
     std::atomic<std::int32_t> m_nClass{-1}; // read by Open before it takes any lock
     std::uint16_t m_nVersionMajor = 0;
@@ -151,7 +151,7 @@ private:
     bool m_bFullyLoaded = false;     // searches use m_fullList
     bool m_bIndexUserClass = false;  // the flag of the current open
     std::vector<CDictWordEntry> m_fullList;
-    platform::NamedMutex m_dictMutex; // the manager's "Quorin_DictMutex"
+    platform::NamedMutex m_dictMutex; // the context's "Quorin_DictMutex"
 
     std::mutex m_holdsGuard; // guards m_holds
     // What every Open not yet released took, oldest first, with the thread that took it.

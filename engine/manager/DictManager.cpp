@@ -20,6 +20,7 @@ constexpr const char* kRemarkFile = "remark.cfg";
 } // namespace
 
 CDictManager::CDictManager() {
+    m_context.options = &m_options;
     AttachSharedBlock();
 }
 
@@ -32,22 +33,22 @@ CDictManager::~CDictManager() {
     m_pSortKeyDict.reset();
     m_pHistoryListFile.reset();
     m_pSpecialBaseWords.reset();
-    m_pSharedBlock = nullptr;
-    m_hDictMutex = {};
-    m_hHistoryMutex = {};
-    m_pSharedSegment.reset();
+    m_context.sharedBlock = nullptr;
+    m_context.dictMutex = {};
+    m_context.historyMutex = {};
+    m_context.sharedSegment.reset();
 }
 
 void CDictManager::AttachSharedBlock() {
     std::string error;
-    m_pSharedSegment = platform::SharedSegment::Attach(error);
-    if (!m_pSharedSegment) {
+    m_context.sharedSegment = platform::SharedSegment::Attach(error);
+    if (!m_context.sharedSegment) {
         m_strAttachError = CString(error);
         return;
     }
-    m_pSharedBlock = m_pSharedSegment->Block();
-    m_hDictMutex = m_pSharedSegment->DictMutex();
-    m_hHistoryMutex = m_pSharedSegment->HistoryMutex();
+    m_context.sharedBlock = m_context.sharedSegment->Block();
+    m_context.dictMutex = m_context.sharedSegment->DictMutex();
+    m_context.historyMutex = m_context.sharedSegment->HistoryMutex();
 }
 
 bool CDictManager::SetInstallFolder(const CString& folder, const CString& configFileName) {

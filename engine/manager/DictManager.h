@@ -7,11 +7,10 @@
 #include "engine/config/XML.h"
 #include "engine/dictionaries/Explanation.h"
 #include "engine/support/CancelFlag.h"
+#include "engine/support/EngineContext.h"
 #include "engine/support/Owned.h"
 #include "platform/base/CString.h"
-#include "platform/base/DictSharedBlock.h"
 #include "platform/base/IoStatus.h"
-#include "platform/base/NamedMutex.h"
 #include "platform/speech/SpeechEvent.h"
 
 #include <cstdint>
@@ -37,7 +36,6 @@ class CUserDictFile;
 class CWordEntry;
 class CWordEntryEx;
 namespace platform {
-class SharedSegment;
 class SpeechVoice;
 } // namespace platform
 
@@ -80,8 +78,11 @@ public:
 
     // True when the shared block and both mutexes could be opened; otherwise the program must not
     // start, and AttachError says why.
-    bool IsAttached() const { return m_pSharedBlock != nullptr; }
+    bool IsAttached() const { return m_context.sharedBlock != nullptr; }
     const CString& AttachError() const { return m_strAttachError; }
+    // The shared block, the mutexes, the Chinese order and the option block as every dictionary
+    // and store of this manager reads them; declared before the lists, so that it outlives them.
+    EngineContext m_context;
 
     // Lays out the installation: the installation folder (a separator appended when it ends with
     // neither '\' nor '/') and the folders and files below it. Touches no file. An empty folder is
@@ -167,8 +168,6 @@ public:
     // The key order of Chinese-keyed dictionaries: <0, 0 or >0 as a sorts before, equal to or
     // after b. Reads only the immutable sort-key map, so any thread may compare at any time.
     int CompareChinese(const CString& a, const CString& b) const;
-    // Built by LoadSortKeyDict and only read afterwards; null without sort keys.
-    Owned<CChineseOrder> m_pChineseOrder;
 
     // --- Start-up and dictionary lists (manager/DictManagerStartUp.cpp) ---
     // The direction filter of the finders and look-ups: English-keyed passes types 0, 1 and 3,
@@ -409,14 +408,6 @@ public:
 
     // --- Trace log (the owner's; null before LoadEnvironment) ---
     CAppLog* m_pLog = nullptr;
-
-    // --- Between processes ---
-    std::unique_ptr<platform::SharedSegment> m_pSharedSegment; // keeps the block attached
-    DictSharedBlock* m_pSharedBlock = nullptr;                 // the mapped 16 bytes
-    // Stores copy the handle of their kind at construction; the handles are valid while the
-    // manager lives.
-    platform::NamedMutex m_hDictMutex;    // "Quorin_DictMutex"
-    platform::NamedMutex m_hHistoryMutex; // "Quorin_HistoryMutex"
 
 private:
     void AttachSharedBlock();

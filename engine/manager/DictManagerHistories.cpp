@@ -19,9 +19,9 @@ constexpr const char* kHistoryDataMask = "*.dat";
 constexpr const char* kCountedListData = "hlist.hldat";
 constexpr const char* kCountedListIndex = "hlist.hlinx";
 
-void OpenHistoryFiles(CHistoryRegist& history, const CString& folder, CDictManager* manager) {
+void OpenHistoryFiles(CHistoryRegist& history, const CString& folder, EngineContext* context) {
     history.Open(folder + history.m_strName + kHistoryIndexExtension,
-                 folder + history.m_strName + kHistoryDataExtension, manager);
+                 folder + history.m_strName + kHistoryDataExtension, context);
 }
 
 } // namespace
@@ -54,7 +54,7 @@ CHistoryRegist* CDictManager::AddHistory(const CString& name, const CString& des
     history->m_strDescription = description;
     history->m_bDefault = isDefault ? 1 : 0;
     history->m_bUsed = used ? 1 : 0;
-    OpenHistoryFiles(*history, m_strHistoryFolder, this);
+    OpenHistoryFiles(*history, m_strHistoryFolder, &m_context);
     // Opening creates both files; a history whose files cannot be made is not added.
     if (!history->CatchUp()) {
         return nullptr;
@@ -137,21 +137,21 @@ void CDictManager::LoadHistories() {
         }
         CHistoryRegist* history = FindHistory(name);
         if (history) {
-            OpenHistoryFiles(*history, m_strHistoryFolder, this);
+            OpenHistoryFiles(*history, m_strHistoryFolder, &m_context);
             if (history->m_bUsed) {
                 static_cast<void>(history->CatchUp());
             }
         } else {
             Owned<CHistoryRegist> added = MakeOwned<CHistoryRegist>();
             added->m_strName = name;
-            OpenHistoryFiles(*added, m_strHistoryFolder, this);
+            OpenHistoryFiles(*added, m_strHistoryFolder, &m_context);
             m_histories.push_back(std::move(added));
         }
     }
 }
 
 bool CDictManager::OpenHistoryList() {
-    m_pHistoryListFile = MakeOwned<CHistoryListFile>(this);
+    m_pHistoryListFile = MakeOwned<CHistoryListFile>(&m_context);
     m_pHistoryListFile->SetPaths(m_strHistoryFolder + kCountedListIndex,
                                  m_strHistoryFolder + kCountedListData);
     return m_pHistoryListFile->Open();

@@ -20,7 +20,8 @@ bool IsCancelled(const CancelFlag* cancel) {
 
 // The shared block's IndexUserClassDicts, which every open of a system dictionary passes on.
 bool IndexUserClassDicts(const CDictManager& manager) {
-    return manager.m_pSharedBlock == nullptr || manager.m_pSharedBlock->IndexUserClassDicts != 0;
+    return manager.m_context.sharedBlock == nullptr ||
+           manager.m_context.sharedBlock->IndexUserClassDicts != 0;
 }
 
 // Every hit of the entry's word and its base forms in the system dictionary or, without one, the

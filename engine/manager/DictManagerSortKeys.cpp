@@ -9,8 +9,8 @@
 #include <vector>
 
 bool CDictManager::LoadSortKeyDict(const CString& path) {
-    m_pChineseOrder.reset();
-    m_pSortKeyDict = MakeOwned<CDictFile>(this);
+    m_context.chineseOrder.reset();
+    m_pSortKeyDict = MakeOwned<CDictFile>(&m_context);
     if (!m_pSortKeyDict->Attach(path) || DictCodec::IsChineseKeyed(m_pSortKeyDict->GetType())) {
         // A Chinese-keyed file is refused: its own order would need the keys it holds.
         m_pSortKeyDict.reset();
@@ -22,10 +22,10 @@ bool CDictManager::LoadSortKeyDict(const CString& path) {
     if (!m_pSortKeyDict->ReadAllEntryTexts(entries)) {
         return false;
     }
-    m_pChineseOrder = MakeOwned<CChineseOrder>(entries);
+    m_context.chineseOrder = MakeOwned<CChineseOrder>(entries);
     return true;
 }
 
 int CDictManager::CompareChinese(const CString& a, const CString& b) const {
-    return CChineseOrder::Compare(a.view(), b.view(), m_pChineseOrder.get());
+    return CChineseOrder::Compare(a.view(), b.view(), m_context.chineseOrder.get());
 }

@@ -177,8 +177,8 @@ bool CDictManager::LoadEnvironment(const CString& folder, const CString& configF
     // The stores that the analysis, the annotation, the capture and the statistics use without
     // asking: empty and closed until they load.
     m_pSpecialBaseWords = MakeOwned<CSpecialBaseWordTable>();
-    m_pPhraseFile = MakeOwned<CPhraseFile>(this);
-    m_pHistoryListFile = MakeOwned<CHistoryListFile>(this);
+    m_pPhraseFile = MakeOwned<CPhraseFile>(&m_context);
+    m_pHistoryListFile = MakeOwned<CHistoryListFile>(&m_context);
     // Without a folder every path would hang off the file system's root.
     if (!SetInstallFolder(folder, configFileName)) {
         ReportStartUpProblem(CString(), kNoFolder);
@@ -256,9 +256,9 @@ void CDictManager::ScanSystemDicts(std::vector<Owned<CDictFile>>& list, const CS
     if (folder.IsEmpty()) {
         return;
     }
-    ScanLock lock(m_hDictMutex, m_pLog);
+    ScanLock lock(m_context.dictMutex, m_pLog);
     for (const CString& path : ListDictionaryFiles(folder, kSystemDictMask)) {
-        Owned<CDictFile> dict = MakeOwned<CDictFile>(this);
+        Owned<CDictFile> dict = MakeOwned<CDictFile>(&m_context);
         if (dict->Attach(path)) {
             list.push_back(std::move(dict));
         }
@@ -269,9 +269,9 @@ void CDictManager::ScanUserDicts(std::vector<Owned<CUserDictFile>>& list, const 
     if (folder.IsEmpty()) {
         return;
     }
-    ScanLock lock(m_hDictMutex, m_pLog);
+    ScanLock lock(m_context.dictMutex, m_pLog);
     for (const CString& path : ListDictionaryFiles(folder, kUserDictMask)) {
-        Owned<CUserDictFile> dict = MakeOwned<CUserDictFile>(this);
+        Owned<CUserDictFile> dict = MakeOwned<CUserDictFile>(&m_context);
         if (dict->Open(path)) {
             list.push_back(std::move(dict));
         }
@@ -307,7 +307,7 @@ CUserDictFile* CDictManager::CreateUserDict(const CString& name, std::int32_t un
     if (!disk.DirectoryExists(m_strUserFolder) && !disk.CreateDirectoryTree(m_strUserFolder)) {
         return nullptr;
     }
-    Owned<CUserDictFile> dict = MakeOwned<CUserDictFile>(this);
+    Owned<CUserDictFile> dict = MakeOwned<CUserDictFile>(&m_context);
     if (!dict->Create(m_strUserFolder, name, unused, type, major, minor,
                       static_cast<std::uint16_t>(value), description)) {
         return nullptr;

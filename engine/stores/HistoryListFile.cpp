@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-CHistoryListFile::CHistoryListFile(CDictManager* manager) : CIndexedStore(Kind::History) {
-    SetManager(manager);
+CHistoryListFile::CHistoryListFile(const EngineContext* context) : CIndexedStore(Kind::History) {
+    SetContext(context);
 }
 
 void CHistoryListFile::SetPaths(const CString& indexPath, const CString& dataPath) {

@@ -3,7 +3,7 @@
 #include "engine/stores/IndexedStore.h"
 #include "platform/base/CString.h"
 
-class CDictManager;
+struct EngineContext;
 
 // The list of files already counted into the histories, so that a file is not counted twice:
 // "hlist.hldat" holds the names' bytes one after the other, without separators, and
@@ -16,7 +16,7 @@ class CDictManager;
 // counter.
 class CHistoryListFile : public CIndexedStore {
 public:
-    explicit CHistoryListFile(CDictManager* manager);
+    explicit CHistoryListFile(const EngineContext* context);
 
     void SetPaths(const CString& indexPath, const CString& dataPath);
     const CString& GetDataPath() const { return m_dataFile.GetPath(); }

@@ -54,8 +54,8 @@ void CHistoryRegist::Serialize(CArchive& archive) {
 }
 
 void CHistoryRegist::Open(const CString& indexPath, const CString& dataPath,
-                          CDictManager* manager) {
-    SetManager(manager);
+                          const EngineContext* context) {
+    SetContext(context);
     m_strIndexPath = indexPath;
     m_strDataPath = dataPath;
     m_dataFile.SetPath(dataPath);

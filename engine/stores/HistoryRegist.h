@@ -9,7 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
-class CDictManager;
+struct EngineContext;
 
 // One word of a history with its counts, as CHistoryRegist::LoadWords lists them.
 class CHistoryWordEntry : public CObject {
@@ -56,9 +56,9 @@ public:
     // (any non-zero byte reads as set).
     void Serialize(CArchive& archive) override;
 
-    // Takes the manager (for the history mutex and the shared block) and the paths of the two
-    // files. Opens nothing: the first Lock does.
-    void Open(const CString& indexPath, const CString& dataPath, CDictManager* manager);
+    // Takes the engine's context (for the history mutex and the shared block) and the paths of the
+    // two files. Opens nothing: the first Lock does.
+    void Open(const CString& indexPath, const CString& dataPath, const EngineContext* context);
 
     // Empties both files. False when the calling thread does not hold the lock on open files, or
     // when writing failed.

@@ -1,7 +1,6 @@
 #include "engine/stores/LockedStore.h"
 
-#include "engine/manager/DictManager.h"
-#include "platform/base/SharedSegment.h"
+#include "engine/support/EngineContext.h"
 
 namespace {
 
@@ -13,16 +12,16 @@ constexpr std::uint32_t kHistoryWaitMs = 1000;
 
 CLockedStore::CLockedStore(Kind kind) : m_kind(kind) {}
 
-void CLockedStore::SetManager(CDictManager* manager) {
-    m_manager = manager;
+void CLockedStore::SetContext(const EngineContext* context) {
+    m_context = context;
     m_mutex = {};
-    if (m_manager) {
-        m_mutex = m_kind == Kind::Dictionary ? m_manager->m_hDictMutex : m_manager->m_hHistoryMutex;
+    if (m_context) {
+        m_mutex = m_kind == Kind::Dictionary ? m_context->dictMutex : m_context->historyMutex;
     }
 }
 
 std::atomic<std::uint32_t>* CLockedStore::SharedCounter() const {
-    DictSharedBlock* block = m_manager ? m_manager->m_pSharedBlock : nullptr;
+    DictSharedBlock* block = m_context ? m_context->sharedBlock : nullptr;
     if (!block) {
         return nullptr;
     }
@@ -30,9 +29,8 @@ std::atomic<std::uint32_t>* CLockedStore::SharedCounter() const {
 }
 
 std::atomic<std::uint32_t>* CLockedStore::StoreGenerations() const {
-    return m_manager && m_manager->m_pSharedSegment
-               ? m_manager->m_pSharedSegment->StoreGenerations()
-               : nullptr;
+    return m_context && m_context->sharedSegment ? m_context->sharedSegment->StoreGenerations()
+                                                 : nullptr;
 }
 
 bool CLockedStore::Lock(std::optional<std::uint32_t> waitMs) {

@@ -7,7 +7,7 @@
 #include <optional>
 #include <thread>
 
-class CDictManager;
+struct EngineContext;
 
 // The common part of every store whose files other processes change (user dictionaries, the
 // phrase store, histories, the list of counted files): the lock around each use, and catching up
@@ -62,10 +62,10 @@ protected:
     // Derived classes close their files in their own destructors.
     virtual ~CLockedStore() = default;
 
-    // Takes the mutex handle of the store's kind and the shared block from the manager; until
-    // then every Lock fails.
-    void SetManager(CDictManager* manager);
-    CDictManager* GetManager() const { return m_manager; }
+    // Takes the mutex handle of the store's kind and the shared block from the engine's context;
+    // until then every Lock fails.
+    void SetContext(const EngineContext* context);
+    const EngineContext* GetContext() const { return m_context; }
 
     // True when the calling thread holds the lock and the files are open: every operation on the
     // store's files asks this first.
@@ -76,7 +76,7 @@ protected:
     // whether they are open.
     bool ReopenFiles();
     // The change generations of the stores' files in the shared segment
-    // (platform::SharedSegment::kStoreGenerationSlots counters); null without a manager attached.
+    // (platform::SharedSegment::kStoreGenerationSlots counters); null without a context.
     std::atomic<std::uint32_t>* StoreGenerations() const;
 
     // Opens the store's files; false leaves them closed.
@@ -96,11 +96,11 @@ private:
     std::atomic<std::uint32_t>* SharedCounter() const;
 
     Kind m_kind;
-    CDictManager* m_manager = nullptr; // not owned
-    platform::NamedMutex m_mutex;      // the manager's mutex of the store's kind
-    std::uint32_t m_lastSeen = 0;      // the shared change counter as the store last knew it
-    bool m_changed = false;            // written something during the current lock
-    std::atomic<bool> m_open = false;  // the files are open
+    const EngineContext* m_context = nullptr; // not owned
+    platform::NamedMutex m_mutex;             // the context's mutex of the store's kind
+    std::uint32_t m_lastSeen = 0;             // the shared change counter as the store last knew it
+    bool m_changed = false;                   // written something during the current lock
+    std::atomic<bool> m_open = false;         // the files are open
     // The thread holding the lock and how often it took it; both change only under the mutex.
     std::atomic<std::thread::id> m_owner;
     int m_depth = 0;

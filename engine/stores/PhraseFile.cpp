@@ -13,10 +13,10 @@ constexpr int kChineseCharacterBytes = 2;
 
 } // namespace
 
-CPhraseFile::CPhraseFile(CDictManager* manager) : CIndexedStore(Kind::Dictionary) {
+CPhraseFile::CPhraseFile(const EngineContext* context) : CIndexedStore(Kind::Dictionary) {
     m_header.type = 1;
     m_index.SetCompareMode(CFileBTree::kCompareCase);
-    SetManager(manager);
+    SetContext(context);
 }
 
 bool CPhraseFile::Open(const CString& path) {

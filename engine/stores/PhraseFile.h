@@ -10,7 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
-class CDictManager;
+struct EngineContext;
 
 // The phrase store: which runs of words form a known phrase. A read-only pair of files in the
 // installation folder, "rgp.sdc" (a 288-byte header, then records) and its index "rgp.sdx" (a
@@ -37,7 +37,7 @@ public:
     // Store types: Chinese keys split into two-byte characters; anything else is words.
     static constexpr std::int32_t kChineseType = 2;
 
-    explicit CPhraseFile(CDictManager* manager);
+    explicit CPhraseFile(const EngineContext* context);
 
     // Reads the header of the data file at path (which must exist; nothing is created) and sets
     // the index path: the data path less its last three characters, plus "sdx". False for a

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-class CDictManager;
+struct EngineContext;
 
 // Where a key's text lies in a store's data file: the 8-byte key entry of a CFileBTree.
 struct FileBTreeKey {
@@ -78,9 +78,10 @@ public:
     // or reads it anew.
     bool WritePending();
 
-    // Set only for the Chinese-keyed user dictionaries, whose comparator asks the manager.
-    void SetManager(CDictManager* manager) { m_manager = manager; }
-    CDictManager* GetManager() const { return m_manager; }
+    // Set only for the Chinese-keyed user dictionaries, whose comparator takes the engine's
+    // Chinese order from it.
+    void SetContext(const EngineContext* context) { m_context = context; }
+    const EngineContext* GetContext() const { return m_context; }
 
     // The text that key points at, NUL-terminated, valid until the texts are forgotten or the
     // file closes; null when it cannot be read (a text cut short is not kept).
@@ -131,5 +132,5 @@ private:
     std::vector<std::unique_ptr<char[]>> m_textBlocks;
     std::vector<std::unique_ptr<char[]>> m_largeTexts;
     std::size_t m_blockUsed = 0;
-    CDictManager* m_manager = nullptr; // not owned
+    const EngineContext* m_context = nullptr; // not owned
 };

@@ -58,7 +58,7 @@ CUserDictFile::CompactResult CUserDictFile::Compact() {
     bool copied = m_dataFile.File().ReadAt(0, header, sizeof header).IsOk() &&
                   CreateEmptyPair(dataCopy, indexCopy, header);
     if (copied) {
-        CUserDictFile copy(GetManager());
+        CUserDictFile copy(GetContext());
         copy.SetPaths(indexCopy, dataCopy, m_header.type);
         copied = copy.Lock() && copy.Clear() && CopyAllTo(copy);
         copied = copy.Unlock(true) && copied;

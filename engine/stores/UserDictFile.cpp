@@ -3,10 +3,10 @@
 #include "engine/dictionaries/ChineseOrder.h"
 #include "engine/dictionaries/DictCodec.h"
 #include "engine/dictionaries/Explanation.h"
-#include "engine/manager/DictManager.h"
 #include "engine/stores/LittleEndian.h"
 #include "engine/stores/PhoneticCodes.h"
 #include "engine/stores/StoreHeader.h"
+#include "engine/support/EngineContext.h"
 #include "engine/words/WordEntry.h"
 #include "platform/base/FolderListing.h"
 #include "platform/base/MultibyteString.h"
@@ -82,15 +82,15 @@ std::string EncodeRecord(const CString& word, const CString& explanation) {
 } // namespace
 
 int CompareKeyChinese(const char* keyText, const char* storedText, const CStoreDataFile* dataFile) {
-    const CDictManager* manager = dataFile->GetManager();
-    // CDictManager::CompareChinese over the bytes as they stand, without a string per step.
-    return manager ? CChineseOrder::Compare(keyText, storedText, manager->m_pChineseOrder.get())
+    const EngineContext* context = dataFile->GetContext();
+    // Over the bytes as they stand, without a string per step.
+    return context ? CChineseOrder::Compare(keyText, storedText, context->chineseOrder.get())
                    : _mbscmp(keyText, storedText);
 }
 
-CUserDictFile::CUserDictFile(CDictManager* manager) : CIndexedStore(Kind::Dictionary) {
+CUserDictFile::CUserDictFile(const EngineContext* context) : CIndexedStore(Kind::Dictionary) {
     m_header.type = kEnglishChinese;
-    SetManager(manager);
+    SetContext(context);
 }
 
 void CUserDictFile::SetPaths(const CString& indexPath, const CString& dataPath, std::int32_t type) {
@@ -100,10 +100,10 @@ void CUserDictFile::SetPaths(const CString& indexPath, const CString& dataPath, 
     m_index.SetPath(indexPath);
     m_header.type = type;
     if (IsChineseKeyed()) {
-        m_dataFile.SetManager(GetManager());
+        m_dataFile.SetContext(GetContext());
         m_index.SetComparator(CompareKeyChinese);
     } else {
-        m_dataFile.SetManager(nullptr);
+        m_dataFile.SetContext(nullptr);
         m_index.SetCompareMode(CFileBTree::kCompareNoCase);
     }
 }
@@ -588,9 +588,10 @@ bool CUserDictFile::RestoreKeyOrder() {
         const char* text = m_dataFile.KeyText(key);
         texts.emplace_back(text ? text : "", key);
     }
-    const CDictManager* manager = GetManager();
-    auto compare = [manager](const CString& a, const CString& b) {
-        return manager ? manager->CompareChinese(a, b) : _mbscmp(a.GetString(), b.GetString());
+    const EngineContext* context = GetContext();
+    auto compare = [context](const CString& a, const CString& b) {
+        return context ? CChineseOrder::Compare(a.view(), b.view(), context->chineseOrder.get())
+                       : _mbscmp(a.GetString(), b.GetString());
     };
     bool ordered = true;
     for (size_t i = 1; i < texts.size() && ordered; ++i) {

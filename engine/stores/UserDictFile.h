@@ -12,11 +12,11 @@
 #include <unordered_map>
 #include <vector>
 
-class CDictManager;
+struct EngineContext;
 class CWordEntry;
 
-// The Chinese order of CDictManager::CompareChinese, as the comparator of a Chinese-keyed user
-// dictionary's index; the data file's manager gives the order (without one, _mbscmp).
+// The engine's Chinese order, as the comparator of a Chinese-keyed user dictionary's index; the
+// data file's context gives the order (without one, _mbscmp).
 int CompareKeyChinese(const char* keyText, const char* storedText, const CStoreDataFile* dataFile);
 
 // A user dictionary: a dictionary that the user creates, fills and edits, in two files named
@@ -40,7 +40,7 @@ public:
     static constexpr std::int32_t kChineseEnglish = 2;
     static constexpr std::int32_t kBothDirections = 3;
 
-    explicit CUserDictFile(CDictManager* manager);
+    explicit CUserDictFile(const EngineContext* context);
 
     // Sets both paths and the type; types 2 and 3 order their keys in the Chinese order.
     void SetPaths(const CString& indexPath, const CString& dataPath, std::int32_t type);
@@ -183,8 +183,8 @@ private:
     // entries; of keys that the order holds equal, the later record's wins.
     bool RestoreKeyOrder();
 
-    // Name, description, type, version and value; the data file ("<name>.udic") has its manager
-    // set for the Chinese order, the index is "<name>.udix".
+    // Name, description, type, version and value; the data file ("<name>.udic") has the engine's
+    // context set for the Chinese order, the index is "<name>.udix".
     StoreHeader m_header;
     CString m_strDataPath;
     CString m_strIndexPath;

@@ -26,11 +26,6 @@ constexpr const char* kColourNames[CLookAndFeel::ColourCount] = {
 
 } // namespace
 
-QColor ToQColor(COLORREF colour) {
-    return QColor(static_cast<int>(colour & 0xFF), static_cast<int>(colour >> 8 & 0xFF),
-                  static_cast<int>(colour >> 16 & 0xFF));
-}
-
 COLORREF BlendColours(COLORREF a, COLORREF b, int weight) {
     COLORREF result = 0;
     for (int shift = 0; shift <= 16; shift += 8) {

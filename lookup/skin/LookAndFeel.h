@@ -2,6 +2,7 @@
 
 #include "platform/base/CString.h"
 #include "platform/base/ColorRef.h"
+#include "platform/ui/WidgetColor.h"
 
 #include <array>
 #include <unordered_map>
@@ -15,9 +16,6 @@
 // A blend of a and b: each of red, green and blue is a·(255 − weight)/255 + b·weight/255, each
 // product divided on its own; the top byte is 0.
 COLORREF BlendColours(COLORREF a, COLORREF b, int weight);
-
-// The colour as Qt draws it.
-QColor ToQColor(COLORREF colour);
 
 // What the skin can change about drawing in general: a palette of 30 named colours derived from
 // the system colours, six fonts, 16 x 16 command images by command id, command names, and an

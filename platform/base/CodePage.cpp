@@ -1,6 +1,7 @@
 #include "platform/base/CodePage.h"
 
 #include "platform/base/CString.h"
+#include "platform/base/Utf8Decoder.h"
 
 #include <algorithm>
 #include <array>
@@ -168,57 +169,6 @@ bool EncodeCp936(std::u32string_view codePoints, Unmappable unmappable, std::str
         allMapped = false;
         codePoints.remove_prefix(tag + 1);
     }
-}
-
-// One step of UTF-8 decoding: a character, or a maximal ill-formed subsequence (an unexpected
-// byte, a truncated sequence, an overlong form, a surrogate or a value past U+10FFFF).
-struct Utf8Step {
-    size_t length;      // bytes taken
-    char32_t codePoint; // the character; U+FFFD when ill-formed
-    bool wellFormed;
-};
-
-Utf8Step ReadUtf8(std::string_view utf8, size_t index) {
-    const unsigned lead = static_cast<unsigned char>(utf8[index]);
-    if (lead < 0x80) {
-        return {1, lead, true};
-    }
-    size_t length = 0;
-    char32_t codePoint = 0;
-    // The allowed range of the second byte narrows for E0, ED, F0 and F4 so that overlong forms,
-    // surrogates and values past U+10FFFF are rejected at the first byte they show.
-    unsigned secondLow = 0x80;
-    unsigned secondHigh = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-        codePoint = lead & 0x1F;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        codePoint = lead & 0x0F;
-        secondLow = lead == 0xE0 ? 0xA0 : 0x80;
-        secondHigh = lead == 0xED ? 0x9F : 0xBF;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        codePoint = lead & 0x07;
-        secondLow = lead == 0xF0 ? 0x90 : 0x80;
-        secondHigh = lead == 0xF4 ? 0x8F : 0xBF;
-    }
-    if (length == 0) {
-        return {1, kReplacement, false};
-    }
-    for (size_t consumed = 1; consumed < length; ++consumed) {
-        if (index + consumed >= utf8.size()) {
-            return {consumed, kReplacement, false};
-        }
-        const unsigned byte = static_cast<unsigned char>(utf8[index + consumed]);
-        const unsigned low = consumed == 1 ? secondLow : 0x80;
-        const unsigned high = consumed == 1 ? secondHigh : 0xBF;
-        if (byte < low || byte > high) {
-            return {consumed, kReplacement, false};
-        }
-        codePoint = codePoint << 6 | (byte & 0x3F);
-    }
-    return {length, codePoint, true};
 }
 
 // UTF-8 to code points; each maximal ill-formed subsequence becomes one U+FFFD.

@@ -1,6 +1,7 @@
 #include "platform/base/PlainTextCodec.h"
 
 #include "platform/base/CodePage.h"
+#include "platform/base/Utf8Decoder.h"
 
 #include <cstdint>
 #include <type_traits>
@@ -120,63 +121,23 @@ void AppendUtf16(std::u16string& out, char32_t c) {
     }
 }
 
-// Length of the well-formed UTF-8 sequence at the start of bytes and its code point; 0 when the
-// first byte starts none (overlong forms, surrogates and values above U+10FFFF are ill-formed).
-size_t Utf8Sequence(std::string_view bytes, char32_t& codePoint) {
-    const auto lead = static_cast<unsigned char>(bytes[0]);
-    size_t length = 0;
-    char32_t minimum = 0;
-    if (lead < 0x80) {
-        codePoint = lead;
-        return 1;
-    } else if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-        codePoint = lead & 0x1F;
-        minimum = 0x80;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        codePoint = lead & 0x0F;
-        minimum = 0x800;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        codePoint = lead & 0x07;
-        minimum = 0x10000;
-    } else {
-        return 0;
-    }
-    if (bytes.size() < length) {
-        return 0;
-    }
-    for (size_t k = 1; k < length; ++k) {
-        const auto next = static_cast<unsigned char>(bytes[k]);
-        if ((next & 0xC0) != 0x80) {
-            return 0;
-        }
-        codePoint = (codePoint << 6) | (next & 0x3F);
-    }
-    if (codePoint < minimum || codePoint > 0x10FFFF || IsSurrogate(codePoint)) {
-        return 0;
-    }
-    return length;
-}
-
 std::u16string DecodeUtf8(std::string_view bytes) {
     std::u16string out;
     size_t i = 0;
     while (i < bytes.size()) {
-        char32_t codePoint = 0;
-        const size_t length = Utf8Sequence(bytes.substr(i), codePoint);
-        if (length == 0) {
+        const Utf8Step step = ReadUtf8(bytes, i);
+        if (!step.wellFormed) {
+            // Byte by byte: each byte of an ill-formed sequence comes back as itself.
             AppendRaw(out, bytes.substr(i, 1));
             ++i;
             continue;
         }
-        if (MustStayRaw(codePoint)) {
-            AppendRaw(out, bytes.substr(i, length));
+        if (MustStayRaw(step.codePoint)) {
+            AppendRaw(out, bytes.substr(i, step.length));
         } else {
-            AppendUtf16(out, codePoint);
+            AppendUtf16(out, step.codePoint);
         }
-        i += length;
+        i += step.length;
     }
     return out;
 }
@@ -217,30 +178,7 @@ void EncodeSegment(std::u16string_view text, TextEncoding encoding, std::string&
         }
         break;
     case TextEncoding::Utf8:
-        for (size_t i = 0; i < text.size(); ++i) {
-            char32_t c = text[i];
-            if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-                text[i + 1] <= 0xDFFF) {
-                c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
-            } else if (IsSurrogate(c)) {
-                c = 0xFFFD;
-            }
-            if (c < 0x80) {
-                out += static_cast<char>(c);
-            } else if (c < 0x800) {
-                out += static_cast<char>(0xC0 | (c >> 6));
-                out += static_cast<char>(0x80 | (c & 0x3F));
-            } else if (c < 0x10000) {
-                out += static_cast<char>(0xE0 | (c >> 12));
-                out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-                out += static_cast<char>(0x80 | (c & 0x3F));
-            } else {
-                out += static_cast<char>(0xF0 | (c >> 18));
-                out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-                out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-                out += static_cast<char>(0x80 | (c & 0x3F));
-            }
-        }
+        out += Utf16ToUtf8(text); // a lone surrogate as U+FFFD
         break;
     case TextEncoding::Utf16:
         for (const char16_t unit : text) {

@@ -1,6 +1,7 @@
 #include "platform/html/Charset.h"
 
 #include "platform/base/CodePage.h"
+#include "platform/base/Utf8Decoder.h"
 #include "platform/html/HtmlParser.h"
 
 #include <algorithm>
@@ -207,51 +208,6 @@ std::string FindMetaCharset(std::string_view bytes) {
         }
     }
     return {};
-}
-
-bool IsStrictUtf8(std::string_view bytes) {
-    size_t at = 0;
-    while (at < bytes.size()) {
-        auto byte = static_cast<unsigned char>(bytes[at]);
-        if (byte < 0x80) {
-            ++at;
-            continue;
-        }
-        int length = 0;
-        char32_t codePoint = 0;
-        char32_t least = 0;
-        if (byte >= 0xC2 && byte <= 0xDF) {
-            length = 2;
-            codePoint = byte & 0x1F;
-            least = 0x80;
-        } else if (byte >= 0xE0 && byte <= 0xEF) {
-            length = 3;
-            codePoint = byte & 0x0F;
-            least = 0x800;
-        } else if (byte >= 0xF0 && byte <= 0xF4) {
-            length = 4;
-            codePoint = byte & 0x07;
-            least = 0x10000;
-        } else {
-            return false;
-        }
-        if (bytes.size() - at < static_cast<size_t>(length)) {
-            return false;
-        }
-        for (int i = 1; i < length; ++i) {
-            auto next = static_cast<unsigned char>(bytes[at + static_cast<size_t>(i)]);
-            if ((next & 0xC0) != 0x80) {
-                return false;
-            }
-            codePoint = (codePoint << 6) | (next & 0x3F);
-        }
-        if (codePoint < least || codePoint > 0x10FFFF ||
-            (codePoint >= 0xD800 && codePoint <= 0xDFFF)) {
-            return false;
-        }
-        at += static_cast<size_t>(length);
-    }
-    return true;
 }
 
 PageBytes DecodePageBytes(std::string_view bytes, std::string_view declaredCharset) {

@@ -17,10 +17,6 @@ struct PageBytes {
 
 PageBytes DecodePageBytes(std::string_view bytes, std::string_view declaredCharset = {});
 
-// True when the bytes are well-formed UTF-8: no overlong forms, surrogates or code points beyond
-// U+10FFFF, no sequence cut short.
-bool IsStrictUtf8(std::string_view bytes);
-
 // The charset named by the first meta element that names one, within the first
 // kMetaScanLimit bytes; empty when there is none.
 std::string FindMetaCharset(std::string_view bytes);

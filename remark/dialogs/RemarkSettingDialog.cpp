@@ -1,12 +1,12 @@
 #include "remark/dialogs/RemarkSettingDialog.h"
 
 #include "dictui/ColorButton.h"
-#include "dictui/core/RemarkText.h"
 #include "engine/config/RemarkSetting.h"
 #include "engine/manager/DictManager.h"
 #include "platform/base/Utf8Text.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/DlgItem.h"
+#include "remark/core/RemarkText.h"
 #include "remark/dialogs/SettingsWriteError.h"
 
 #include <QCheckBox>
@@ -112,7 +112,7 @@ void CRemarkSettingDialog::OnOK() {
 }
 
 void CRemarkSettingDialog::GetRemarkStyle(CRemarkSetting& style) const {
-    style.m_nFontSize = dictui::FontSizeFromText(m_strFontSize);
+    style.m_nFontSize = remark::FontSizeFromText(m_strFontSize);
     style.m_bIncludeExplain = m_bIncludeExplain != 0 ? 1 : 0;
     style.m_bIncludeGroup = m_bIncludeGroup != 0 ? 1 : 0;
     style.m_bIncludePhone = m_bIncludePhone != 0 ? 1 : 0;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "dictui/core/SortedStringArray.h"
 #include "platform/base/CString.h"
+#include "remark/core/SortedStringArray.h"
 
 #include <functional>
 #include <vector>

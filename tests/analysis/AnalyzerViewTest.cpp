@@ -147,7 +147,7 @@ TEST_F(AnalyzerGroupsTest, AnalysisFillsEveryPageAndCaption) {
 TEST_F(AnalyzerViewTest, ClosingMidAnalysisJoinsTheWorkerAndFreesTheDictionary) {
     CDictManager& manager = installation.manager;
     {
-        CUserDictFile dict(&manager);
+        CUserDictFile dict(&manager.m_context);
         ASSERT_TRUE(dict.Create(installation.Path("User/"), "Mine", 2, 1, 1, 0, 2, ""));
         ASSERT_TRUE(dict.Lock());
         CDictWordEntry entry;
@@ -168,10 +168,10 @@ TEST_F(AnalyzerViewTest, ClosingMidAnalysisJoinsTheWorkerAndFreesTheDictionary) 
     // Another thread holds the dictionary mutex, so the search of "Mine" waits for it.
     std::atomic<bool> held{false};
     std::thread holder([&] {
-        ASSERT_EQ(manager.m_hDictMutex.Wait(1000), platform::WaitResult::Signaled);
+        ASSERT_EQ(manager.m_context.dictMutex.Wait(1000), platform::WaitResult::Signaled);
         held = true;
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        manager.m_hDictMutex.Release();
+        manager.m_context.dictMutex.Release();
     });
     while (!held) {
         std::this_thread::yield();
@@ -182,8 +182,8 @@ TEST_F(AnalyzerViewTest, ClosingMidAnalysisJoinsTheWorkerAndFreesTheDictionary) 
     holder.join();
     EXPECT_EQ(running.load(), 0);
     std::thread other([&] {
-        EXPECT_EQ(manager.m_hDictMutex.Wait(1000), platform::WaitResult::Signaled);
-        manager.m_hDictMutex.Release();
+        EXPECT_EQ(manager.m_context.dictMutex.Wait(1000), platform::WaitResult::Signaled);
+        manager.m_context.dictMutex.Release();
     });
     other.join();
 }

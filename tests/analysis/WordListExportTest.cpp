@@ -1,6 +1,7 @@
 #include "analysis/core/WordListExport.h"
 
 #include "platform/base/CodePage.h"
+#include "tests/support/TextHelpers.h"
 
 #include <string>
 #include <vector>
@@ -9,17 +10,13 @@
 
 namespace {
 
-CString Cp936(const std::string& utf8) {
-    return CString(platform::Utf8ToCp936(utf8));
-}
-
 std::string Utf8(const CString& text) {
     return platform::Cp936ToUtf8(text.str());
 }
 
 ExportRow Row(const char* word, const char* explanation, const char* count,
               const char* phonetic = "") {
-    return {Cp936(word), Cp936(explanation), Cp936(phonetic), Cp936(count), "7", "3"};
+    return {Gbk(word), Gbk(explanation), Gbk(phonetic), Gbk(count), "7", "3"};
 }
 
 const std::string kHead =
@@ -31,7 +28,7 @@ const std::string kTail =
 const CString kHome = "https://home.example/q?a=1&b=2";
 
 std::string Html(const std::vector<ExportPage>& pages, const ExportColumns& columns) {
-    return Utf8(BuildExportHtml(pages, columns, Cp936("单词列表"), kHome));
+    return Utf8(BuildExportHtml(pages, columns, Gbk("单词列表"), kHome));
 }
 
 // The tables between the head's end and the tail.
@@ -43,7 +40,7 @@ std::string Tables(const std::string& html) {
 
 TEST(WordListExportTest, HtmlDefaultsGiveThreeHeadersAndAlternateSecondRow) {
     const std::string html =
-        Html({{Cp936("常用词"), {Row("apple", "苹果", "2"), Row("pear", "梨", "1")}}}, {});
+        Html({{Gbk("常用词"), {Row("apple", "苹果", "2"), Row("pear", "梨", "1")}}}, {});
     EXPECT_EQ(html.substr(0, kHead.size()), kHead);
     EXPECT_EQ(html.substr(html.size() - kTail.size()), kTail);
     EXPECT_EQ(Tables(html),
@@ -100,7 +97,7 @@ TEST(WordListExportTest, PhoneticComesThirdInBothFormats) {
     ExportColumns columns;
     columns.phonetic = true;
     const std::vector<ExportPage> pages = {
-        {Cp936("页"), {Row("a", "一", "1", "ei"), Row("b", "二", "2", "bi:")}}};
+        {Gbk("页"), {Row("a", "一", "1", "ei"), Row("b", "二", "2", "bi:")}}};
     EXPECT_EQ(Utf8(BuildExportText(pages, columns, false)),
               "【页】\r\n单词\t解释\t音标\t次数\t\r\na\t一\tei\t1\t\r\nb\t二\tbi:\t2\t\r\n");
     EXPECT_EQ(Tables(Html(pages, columns)),
@@ -120,7 +117,7 @@ TEST(WordListExportTest, AllColumnsAndPagesWithoutRows) {
     columns.historyTotal = true;
     columns.historyFiles = true;
     columns.explanation = false;
-    const std::vector<ExportPage> pages = {{"A", {}}, {Cp936("未识别"), {Row("x", "", "4")}}};
+    const std::vector<ExportPage> pages = {{"A", {}}, {Gbk("未识别"), {Row("x", "", "4")}}};
     EXPECT_EQ(Utf8(BuildExportText(pages, columns, true)),
               "【A】\r\n单词\t次数\t历史总次数\t历史文件次数\t\r\n\r\n"
               "【未识别】\r\n单词\t次数\t历史总次数\t历史文件次数\t\r\nx\t4\t7\t3\t\r\n\r\n");

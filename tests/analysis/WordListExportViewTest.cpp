@@ -1,9 +1,9 @@
 #include "analysis/views/ExportSettingDlg.h"
 #include "analysis/views/WordListView.h"
 #include "engine/support/TextFileIO.h"
-#include "platform/base/CodePage.h"
 #include "platform/ui/CListCtrl.h"
 #include "platform/ui/DlgItem.h"
+#include "tests/support/TextHelpers.h"
 #include "tests/support/ui/ScriptedUiServices.h"
 
 #include <filesystem>
@@ -21,10 +21,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-CString Cp936(const char* utf8) {
-    return CString(platform::Utf8ToCp936(utf8));
-}
 
 std::string FileBytes(const std::string& path) {
     CTextFileIO file;
@@ -80,7 +76,7 @@ protected:
         ASSERT_EQ(services.fileDialogs.size(), 1U);
         EXPECT_FALSE(services.fileDialogs[0].open);
         EXPECT_EQ(services.fileDialogs[0].defaultExtension.str(), extension);
-        EXPECT_EQ(services.fileDialogs[0].filter, Cp936(filter));
+        EXPECT_EQ(services.fileDialogs[0].filter, Gbk(filter));
         EXPECT_TRUE(services.fileDialogs[0].overwritePrompt);
     }
 
@@ -103,7 +99,7 @@ TEST_F(WordListExportViewTest, PageExportWritesTheShownCheckedRowsAsText) {
     services.AnswerFile(CString(Target("out.txt")));
     page.OnExport();
     ExpectSaveDialog("txt", "文本文件 (*.txt)|*.txt|All Files (*.*)|*.*||");
-    std::string expected = Cp936("【P】\r\n单词\t解释\t次数\t\r\n").str();
+    std::string expected = Gbk("【P】\r\n单词\t解释\t次数\t\r\n").str();
     for (int i = 25; i < 50; ++i) {
         if (i != 26) {
             expected += "w" + std::to_string(i) + "\t\t" + std::to_string(i) + "\t\r\n";
@@ -146,7 +142,7 @@ TEST_F(WordListExportViewTest, AFolderInPlaceOfTheFileIsReportedAndKept) {
     services.AnswerMessageBox(IDOK);
     page.OnExport();
     ASSERT_EQ(services.messageBoxes.size(), 1U);
-    EXPECT_EQ(services.messageBoxes[0].caption, Cp936("错误"));
+    EXPECT_EQ(services.messageBoxes[0].caption, Gbk("错误"));
     EXPECT_NE(services.messageBoxes[0].text.Find(CString(target)), -1);
     EXPECT_EQ(FileBytes(target + "/inside"), "kept");
 }

@@ -5,11 +5,11 @@
 #include "engine/manager/DictManager.h"
 #include "engine/stores/HistoryRegist.h"
 #include "engine/stores/UserDictFile.h"
-#include "platform/base/CodePage.h"
 #include "platform/base/WholeFile.h"
 #include "platform/speech/Voices.h"
 #include "tests/support/ProcessHelpers.h"
 #include "tests/support/TestFolder.h"
+#include "tests/support/TextHelpers.h"
 
 #include <filesystem>
 #include <initializer_list>
@@ -19,11 +19,6 @@
 #include <vector>
 
 #include <gtest/gtest.h>
-
-// Text of the tests in UTF-8 as code page 936.
-inline CString Gbk(const char* utf8) {
-    return CString(platform::Utf8ToCp936(utf8));
-}
 
 // An installation for adding and browsing words, loaded by a manager with silent voices. In
 // "User/": "Words" (English-keyed: "cherry", "apple", "banana", and "gone", deleted), "Words2"
@@ -108,7 +103,7 @@ private:
 
     void CreateUserDict(const char* name, std::int32_t type, std::initializer_list<Word> words,
                         const char* deleted) {
-        CUserDictFile dict(&manager);
+        CUserDictFile dict(&manager.m_context);
         ASSERT_TRUE(dict.Create(CString(folder.Prefix() + "User/"), name, 2, type, 1, 0, 2, ""));
         ASSERT_TRUE(dict.Lock());
         for (const Word& word : words) {
@@ -147,7 +142,7 @@ public:
         : child_([&folder, name](const testing_support::Channel& channel) {
               CDictManager manager;
               manager.SetInstallFolder(CString(folder.Prefix()), "quorin.cfg");
-              CUserDictFile dict(&manager);
+              CUserDictFile dict(&manager.m_context);
               if (!dict.Open(manager.m_strUserFolder + name + ".udic") || !dict.Lock()) {
                   return 1;
               }

@@ -173,7 +173,7 @@ TEST_F(BrowseDialogTest, AnotherProcessAddingWordsLosesNothingToTheBrowser) {
     ChildProcess child([this](const Channel& channel) {
         CDictManager helper;
         helper.SetInstallFolder(CString(folder.Prefix()), "quorin.cfg");
-        CUserDictFile dict(&helper);
+        CUserDictFile dict(&helper.m_context);
         if (!dict.Open(helper.m_strUserFolder + "Words.udic")) {
             return 1;
         }

@@ -71,7 +71,7 @@ protected:
 };
 
 TEST_F(DictPageTest, ListsSystemDictionariesFirstWithTypeAndVersion) {
-    CUserDictFile extra(&manager);
+    CUserDictFile extra(&manager.m_context);
     ASSERT_TRUE(extra.Create(manager.m_strUserFolder, "UC", 2, 0, 1, 40000, 2, ""));
     OnDictPage([&](QWidget& page) {
         std::vector<CString> expected;
@@ -192,7 +192,7 @@ TEST_F(DictPageTest, ExportToAFolderIsReported) {
 TEST_F(DictPageTest, DeleteWithoutSelectionAsksNothingButRescans) {
     OnDictPage([&](QWidget& page) {
         const int rows = List(page)->GetItemCount();
-        CUserDictFile added(&manager);
+        CUserDictFile added(&manager.m_context);
         ASSERT_TRUE(added.Create(manager.m_strUserFolder, "Later", 2, 1, 1, 0, 2, ""));
         Select(List(page), {});
         Press(page, kDeleteId);
@@ -202,7 +202,7 @@ TEST_F(DictPageTest, DeleteWithoutSelectionAsksNothingButRescans) {
 }
 
 TEST_F(DictPageTest, DeleteRemovesOnlyTheSelectedOfTwoDictionariesOfOneName) {
-    CUserDictFile twin(&manager);
+    CUserDictFile twin(&manager.m_context);
     ASSERT_TRUE(twin.Create(manager.m_strUserFolder, "N1", 2, 1, 1, 0, 2, ""));
     manager.ReloadDicts();
     services.AnswerMessageBox(IDYES);

@@ -84,7 +84,7 @@ private:
     }
 
     void AddUserDict(const char* name, int type) {
-        CUserDictFile dict(&manager);
+        CUserDictFile dict(&manager.m_context);
         ASSERT_TRUE(dict.Create(CString(folder.Prefix() + "User/"), name, 2, type, 1, 0, 2, ""));
     }
 };

@@ -65,9 +65,9 @@ TEST_P(DictionaryShapeTest, FindsEveryHeadwordAndNothingElse) {
                              (type == kBothDirections && i % 2 == 0);
         entries.push_back({english ? EnglishWord(i) : ChineseWord(i), StoredExplanation(i), 0});
     }
-    CDictFile dict(&manager);
+    CDictFile dict(&manager.m_context);
     ASSERT_TRUE(dict.Attach(WriteDictionary(folder, "shape.dic", type, kSystemClass, entries,
-                                            manager.m_pChineseOrder.get())));
+                                            manager.m_context.chineseOrder.get())));
     ASSERT_TRUE(dict.Open(true));
     EXPECT_EQ(dict.GetEntryCount(), static_cast<std::int32_t>(count));
     EXPECT_EQ(dict.IsFullyLoaded(), count <= 1024);
@@ -136,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P(TypesAndSizes, DictionaryShapeTest,
                          });
 
 TEST_F(DictFileTest, EnglishKeysIgnoreCaseAndReportTheDictionarysSpelling) {
-    CDictFile dict(&manager);
+    CDictFile dict(&manager.m_context);
     ASSERT_TRUE(dict.Attach(WriteDictionary(folder, "case.dic", kEnglishChinese, kNormalClass,
                                             {{"Paris", "city", 0}, {"apple", "fruit", 0}})));
     ASSERT_TRUE(dict.Open(true));
@@ -175,7 +175,8 @@ TEST_F(DictFileTest, TreeDepthFollowsTheOptionsWhenTheIndexIsBuilt) {
         }
         const CString path =
             WriteDictionary(folder, "levels.dic", kEnglishChinese, kNormalClass, entries);
-        CDictFile dict(&manager); // constructed before the options are set, as at start-up
+        CDictFile dict(
+            &manager.m_context); // constructed before the options are set, as at start-up
         ASSERT_TRUE(dict.Attach(path));
         manager.m_options.DictLevel1 = c.level1;
         manager.m_options.DictLevel2 = c.level2;
@@ -227,7 +228,7 @@ TEST_F(DictFileTest, RefusesHeadersThatAreNotOurs) {
         const CString path =
             WriteDictionary(folder, "bad.dic", kEnglishChinese, kSystemClass, {{"word", "x", 0}});
         PatchHeader(path, c.change);
-        CDictFile dict(&manager);
+        CDictFile dict(&manager.m_context);
         EXPECT_FALSE(dict.Attach(path));
         EXPECT_FALSE(dict.Open(true));
         dict.Release(true);
@@ -238,7 +239,7 @@ TEST_F(DictFileTest, ReadsANameOfSixtyFourBytesWhole) {
     const CString path =
         WriteDictionary(folder, std::string(64, 'n'), kEnglishChinese, kSystemClass, {});
     PatchHeader(path, [](HeaderBytes& h) { h[kNameOffset + 64] = 'X'; });
-    CDictFile dict(&manager);
+    CDictFile dict(&manager.m_context);
     ASSERT_TRUE(dict.Attach(path));
     EXPECT_EQ(dict.GetName(), CString(std::string(64, 'n')));
     EXPECT_EQ(dict.GetDescription(), "test dictionary");
@@ -299,7 +300,7 @@ TEST_F(DictFileTest, ADamagedIndexFailsAtOpen) {
             const CString path =
                 WriteDictionary(folder, "records.dic", kEnglishChinese, kSystemClass, entries);
             PatchIndex(path, c.change);
-            CDictFile dict(&manager);
+            CDictFile dict(&manager.m_context);
             ASSERT_TRUE(dict.Attach(path)); // the header alone is sound
             EXPECT_FALSE(dict.Open(true));
             CDictWordEntry found;
@@ -313,7 +314,7 @@ TEST_F(DictFileTest, ADamagedIndexFailsAtOpen) {
 TEST_F(DictFileTest, AFileWhoseHeaderChangedSinceTheScanDoesNotOpen) {
     const CString path =
         WriteDictionary(folder, "moved.dic", kEnglishChinese, kSystemClass, {{"word", "x", 0}});
-    CDictFile dict(&manager);
+    CDictFile dict(&manager.m_context);
     ASSERT_TRUE(dict.Attach(path));
     WriteDictionary(folder, "moved.dic", kChineseEnglish, kSystemClass, {{"word", "x", 0}});
     EXPECT_FALSE(dict.Open(true));
@@ -339,7 +340,7 @@ TEST_F(DictFileTest, TypeNamesCarryTheClassSuffix) {
             PutU32(h, kTypeOffset, c.type);
             PutU32(h, kClassOffset, c.dictClass);
         });
-        CDictFile dict(&manager);
+        CDictFile dict(&manager.m_context);
         ASSERT_TRUE(dict.Attach(path));
         EXPECT_EQ(dict.GetTypeName(), c.name);
     }
@@ -348,7 +349,7 @@ TEST_F(DictFileTest, TypeNamesCarryTheClassSuffix) {
 // --- Look-ups ---
 
 TEST_F(DictFileTest, CollectsTheWordAndItsBaseForms) {
-    CDictFile dict(&manager);
+    CDictFile dict(&manager.m_context);
     ASSERT_TRUE(dict.Attach(WriteDictionary(
         folder, "forms.dic", kEnglishChinese, kNormalClass,
         {{"running", Bytes("{02}<a>{06}"), 0}, {"run", "go", 0}, {"runn", "typo", 0}})));
@@ -392,9 +393,9 @@ TEST_F(DictFileTest, SortKeysDecideTheOrderOfChineseKeyedDictionaries) {
     for (size_t i = 0; i < 3000; ++i) {
         entries.push_back({ChineseWord(i), "x", 0});
     }
-    CDictFile dict(&manager);
+    CDictFile dict(&manager.m_context);
     ASSERT_TRUE(dict.Attach(WriteDictionary(folder, "keyed.dic", kChineseEnglish, kSystemClass,
-                                            entries, manager.m_pChineseOrder.get())));
+                                            entries, manager.m_context.chineseOrder.get())));
     ASSERT_TRUE(dict.Open(true));
     auto countFound = [&] {
         size_t found = 0;
@@ -405,24 +406,25 @@ TEST_F(DictFileTest, SortKeysDecideTheOrderOfChineseKeyedDictionaries) {
         return found;
     };
     EXPECT_EQ(countFound(), entries.size());
-    manager.m_pChineseOrder.reset(); // as without "scp.sdc": the codes alone cannot find them all
+    manager.m_context.chineseOrder
+        .reset(); // as without "scp.sdc": the codes alone cannot find them all
     EXPECT_LT(countFound(), entries.size());
     dict.Release(false);
 }
 
 TEST_F(DictFileTest, SortKeyDictionaryMustBeThereAndEnglishKeyed) {
     EXPECT_FALSE(manager.LoadSortKeyDict(CString(folder.Prefix() + "missing.sdc")));
-    EXPECT_EQ(manager.m_pChineseOrder.get(), nullptr);
+    EXPECT_EQ(manager.m_context.chineseOrder.get(), nullptr);
     EXPECT_LT(manager.CompareChinese("\xB0\xA1", "\xD8\xA1"), 0); // by code
 
     const CString chinese = WriteDictionary(folder, "chinese.sdc", kBothDirections, kSystemClass,
                                             {{"\xD8\xA1", "1", 0}});
     EXPECT_FALSE(manager.LoadSortKeyDict(chinese));
-    EXPECT_EQ(manager.m_pChineseOrder.get(), nullptr);
+    EXPECT_EQ(manager.m_context.chineseOrder.get(), nullptr);
     EXPECT_EQ(manager.m_pSortKeyDict.get(), nullptr);
 
     LoadReversingSortKeys();
-    ASSERT_NE(manager.m_pChineseOrder.get(), nullptr);
+    ASSERT_NE(manager.m_context.chineseOrder.get(), nullptr);
     EXPECT_GT(manager.CompareChinese("\xD8\xA1", "\xD8\xA2"), 0); // reversed by the keys
     ASSERT_NE(manager.m_pSortKeyDict.get(), nullptr);
     EXPECT_TRUE(manager.m_pSortKeyDict->IsOpen());
@@ -431,7 +433,7 @@ TEST_F(DictFileTest, SortKeyDictionaryMustBeThereAndEnglishKeyed) {
 // --- Locks ---
 
 TEST_F(DictFileTest, OpensOfOneThreadNestAndOtherThreadsWait) {
-    CDictFile dict(&manager);
+    CDictFile dict(&manager.m_context);
     ASSERT_TRUE(dict.Attach(
         WriteDictionary(folder, "nest.dic", kEnglishChinese, kNormalClass, {{"word", "x", 0}})));
     ASSERT_TRUE(dict.Open(true));
@@ -451,7 +453,7 @@ TEST_F(DictFileTest, OpensOfOneThreadNestAndOtherThreadsWait) {
 }
 
 TEST_F(DictFileTest, UserClassHoldsBelongToTheThreadThatTookThem) {
-    CDictFile dict(&manager);
+    CDictFile dict(&manager.m_context);
     ASSERT_TRUE(dict.Attach(
         WriteDictionary(folder, "user.dic", kEnglishChinese, kUserClass, {{"word", "x", 0}})));
     ASSERT_TRUE(dict.Open(true));
@@ -459,9 +461,9 @@ TEST_F(DictFileTest, UserClassHoldsBelongToTheThreadThatTookThem) {
         platform::WaitResult result = platform::WaitResult::Failed;
         std::thread other([&] {
             dict.Release(false); // another thread's release leaves this thread's hold alone
-            result = manager.m_hDictMutex.Wait(0);
+            result = manager.m_context.dictMutex.Wait(0);
             if (result == platform::WaitResult::Signaled) {
-                manager.m_hDictMutex.Release();
+                manager.m_context.dictMutex.Release();
             }
         });
         other.join();
@@ -479,7 +481,7 @@ TEST_F(DictFileTest, AUserClassDictionaryHeldByAnotherProcessTimesOut) {
         WriteDictionary(folder, "shared.dic", kEnglishChinese, kUserClass, {{"word", "x", 0}});
     testing_support::ChildProcess holder([&](const testing_support::Channel& channel) {
         CDictManager own;
-        CDictFile dict(&own);
+        CDictFile dict(&own.m_context);
         if (!dict.Attach(path) || !dict.Open(true) || !channel.Send(kHolding)) {
             return 1;
         }
@@ -496,7 +498,7 @@ TEST_F(DictFileTest, AUserClassDictionaryHeldByAnotherProcessTimesOut) {
     });
     ASSERT_TRUE(holder.channel().Expect(kHolding));
 
-    CDictFile dict(&manager);
+    CDictFile dict(&manager.m_context);
     ASSERT_TRUE(dict.Attach(path));
     const auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(dict.Open(true)); // waits its 10 s for the dictionary mutex

@@ -55,20 +55,20 @@ TEST(DictManager, FirstManagerCreatesTheBlockAndASecondOneAttaches) {
     TestFolder folder;
     CDictManager first;
     ASSERT_TRUE(first.IsAttached()) << first.AttachError().GetString();
-    const DictSharedBlock& block = *first.m_pSharedBlock;
+    const DictSharedBlock& block = *first.m_context.sharedBlock;
     EXPECT_EQ(block.ProcessCount.load(), 1U);
     EXPECT_EQ(block.Reserved, 0);
     EXPECT_EQ(block.IndexUserClassDicts, 1);
     EXPECT_EQ(block.DictChangeCount.load(), 0U);
     EXPECT_EQ(block.HistoryChangeCount.load(), 0U);
 
-    first.m_pSharedBlock->DictChangeCount += 3;
+    first.m_context.sharedBlock->DictChangeCount += 3;
     {
         CDictManager second;
         ASSERT_TRUE(second.IsAttached());
-        EXPECT_EQ(second.m_pSharedBlock->ProcessCount.load(), 2U);
-        EXPECT_EQ(second.m_pSharedBlock->DictChangeCount.load(), 3U);
-        EXPECT_EQ(second.m_pSharedBlock->IndexUserClassDicts, 1);
+        EXPECT_EQ(second.m_context.sharedBlock->ProcessCount.load(), 2U);
+        EXPECT_EQ(second.m_context.sharedBlock->DictChangeCount.load(), 3U);
+        EXPECT_EQ(second.m_context.sharedBlock->IndexUserClassDicts, 1);
     }
     EXPECT_EQ(block.ProcessCount.load(), 1U);
 }
@@ -85,8 +85,8 @@ TEST(DictManager, AManagerInAnotherProcessSharesTheBlock) {
         std::uint32_t seen = 0;
         {
             CDictManager manager;
-            seen = manager.IsAttached() ? manager.m_pSharedBlock->ProcessCount.load() : 0;
-            manager.m_pSharedBlock->HistoryChangeCount += 1;
+            seen = manager.IsAttached() ? manager.m_context.sharedBlock->ProcessCount.load() : 0;
+            manager.m_context.sharedBlock->HistoryChangeCount += 1;
         }
         const bool written = ::write(pipeFds[1], &seen, sizeof seen) == sizeof seen;
         ::_exit(written ? 0 : 1);
@@ -99,8 +99,8 @@ TEST(DictManager, AManagerInAnotherProcessSharesTheBlock) {
     ::close(pipeFds[0]);
     ::close(pipeFds[1]);
     EXPECT_EQ(seenByChild, 2U);
-    EXPECT_EQ(parent.m_pSharedBlock->ProcessCount.load(), 1U);
-    EXPECT_EQ(parent.m_pSharedBlock->HistoryChangeCount.load(), 1U);
+    EXPECT_EQ(parent.m_context.sharedBlock->ProcessCount.load(), 1U);
+    EXPECT_EQ(parent.m_context.sharedBlock->HistoryChangeCount.load(), 1U);
 }
 
 TEST(DictManager, AfterEveryManagerEndedTheNextOneStartsAFreshBlock) {
@@ -108,14 +108,14 @@ TEST(DictManager, AfterEveryManagerEndedTheNextOneStartsAFreshBlock) {
     {
         CDictManager manager;
         ASSERT_TRUE(manager.IsAttached());
-        manager.m_pSharedBlock->DictChangeCount += 5;
-        manager.m_pSharedBlock->HistoryChangeCount += 7;
+        manager.m_context.sharedBlock->DictChangeCount += 5;
+        manager.m_context.sharedBlock->HistoryChangeCount += 7;
     }
     CDictManager later;
     ASSERT_TRUE(later.IsAttached());
-    EXPECT_EQ(later.m_pSharedBlock->ProcessCount.load(), 1U);
-    EXPECT_EQ(later.m_pSharedBlock->DictChangeCount.load(), 0U);
-    EXPECT_EQ(later.m_pSharedBlock->HistoryChangeCount.load(), 0U);
+    EXPECT_EQ(later.m_context.sharedBlock->ProcessCount.load(), 1U);
+    EXPECT_EQ(later.m_context.sharedBlock->DictChangeCount.load(), 0U);
+    EXPECT_EQ(later.m_context.sharedBlock->HistoryChangeCount.load(), 0U);
 }
 
 TEST(DictManager, ConstructionLeavesEverythingElseEmptyAndTouchesNoFile) {
@@ -167,7 +167,8 @@ TEST(DictManager, MutexesAreOpenAndRecursive) {
     TestFolder folder;
     CDictManager manager;
     ASSERT_TRUE(manager.IsAttached());
-    for (const platform::NamedMutex& mutex : {manager.m_hDictMutex, manager.m_hHistoryMutex}) {
+    for (const platform::NamedMutex& mutex :
+         {manager.m_context.dictMutex, manager.m_context.historyMutex}) {
         EXPECT_EQ(mutex.Wait(0), platform::WaitResult::Signaled);
         EXPECT_EQ(mutex.Wait(0), platform::WaitResult::Signaled);
         EXPECT_TRUE(mutex.Release());
@@ -186,7 +187,7 @@ TEST(DictManager, UnusableRuntimeFolderIsReportedNotHidden) {
     CDictManager manager;
     EXPECT_FALSE(manager.IsAttached());
     EXPECT_FALSE(manager.AttachError().IsEmpty());
-    EXPECT_EQ(manager.m_pSharedBlock, nullptr);
+    EXPECT_EQ(manager.m_context.sharedBlock, nullptr);
 }
 
 } // namespace

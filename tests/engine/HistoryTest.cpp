@@ -270,7 +270,7 @@ TEST_F(HistoryTest, CountedFilesAreFoundWhateverTheirCase) {
 TEST_F(HistoryTest, ChangeCounterRisesOncePerChangingLockAndNeverForReading) {
     CHistoryRegist* history = manager_->AddHistory("h", "", false, true);
     ASSERT_NE(history, nullptr);
-    std::atomic<std::uint32_t>& counter = manager_->m_pSharedBlock->HistoryChangeCount;
+    std::atomic<std::uint32_t>& counter = manager_->m_context.sharedBlock->HistoryChangeCount;
     const std::uint32_t before = counter.load();
 
     CountText(*history, {{"a", 1}, {"b", 1}, {"c", 1}});
@@ -372,7 +372,7 @@ TEST_F(HistoryTest, AddWordsToHistoryCountsATextAndRecordsItsFile) {
     EXPECT_FALSE(manager_->AddWordsToHistory(nullptr, "/texts/c.txt", words));
     // A history that cannot be opened counts nothing, and the file is not recorded as counted.
     CHistoryRegist closed;
-    closed.Open("", "", manager_.get());
+    closed.Open("", "", &manager_->m_context);
     EXPECT_FALSE(manager_->AddWordsToHistory(&closed, "/texts/d.txt", words));
     EXPECT_FALSE(manager_->m_pHistoryListFile->Contains("/texts/c.txt"));
     EXPECT_FALSE(manager_->m_pHistoryListFile->Contains("/texts/d.txt"));

@@ -57,7 +57,7 @@ protected:
     // Creates a user dictionary called name in subfolder and stores the entries in it.
     void AddUserDict(const std::string& subfolder, const CString& name, std::int32_t type,
                      const std::vector<std::pair<CString, CString>>& entries) {
-        CUserDictFile dict(&manager);
+        CUserDictFile dict(&manager.m_context);
         ASSERT_TRUE(
             dict.Create(CString(folder.Prefix() + subfolder + "/"), name, 2, type, 1, 0, 2, ""));
         ASSERT_TRUE(dict.Lock());

@@ -35,7 +35,7 @@ protected:
         }
         std::string error;
         ASSERT_TRUE(dictgen::BuildPhraseStore(header, entries, DataPath(), error)) << error;
-        store_ = std::make_unique<CPhraseFile>(&manager_);
+        store_ = std::make_unique<CPhraseFile>(&manager_.m_context);
         ASSERT_TRUE(store_->Open(DataPath()));
         ASSERT_TRUE(store_->Unlock());
     }
@@ -151,7 +151,7 @@ TEST_F(PhraseFileTest, DictgenBuildsTheStoreFromASource) {
                     .IsOk());
     std::string error;
     ASSERT_TRUE(dictgen::BuildPhraseFile(source, DataPath(), error)) << error;
-    CPhraseFile store(&manager_);
+    CPhraseFile store(&manager_.m_context);
     ASSERT_TRUE(store.Open(DataPath()));
     ASSERT_TRUE(store.Unlock());
     EXPECT_EQ(store.GetName(), "phrases");
@@ -203,7 +203,7 @@ TEST(PhraseStoreBuilder, RefusesPhrasesThatCouldNotBeFoundOrToldApart) {
 }
 
 TEST_F(PhraseFileTest, DamagedOrMissingFilesFailWithoutCreatingAnything) {
-    CPhraseFile store(&manager_);
+    CPhraseFile store(&manager_.m_context);
     EXPECT_FALSE(store.Open(DataPath()));
     EXPECT_FALSE(fs::exists(DataPath().GetString()));
 

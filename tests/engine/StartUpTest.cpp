@@ -208,7 +208,7 @@ TEST_F(StartUpTest, LoadsEveryPieceOfTheInstallation) {
     std::vector<CString> forms;
     EXPECT_TRUE(manager.m_pSpecialBaseWords->Lookup("went", &forms));
     ASSERT_TRUE(manager.m_pSortKeyDict);
-    EXPECT_TRUE(manager.m_pChineseOrder);
+    EXPECT_TRUE(manager.m_context.chineseOrder);
     unsigned char flag = 0;
     ASSERT_TRUE(manager.m_pPhraseFile);
     EXPECT_TRUE(manager.m_pPhraseFile->ContainsPhrase("look up", flag));

@@ -117,7 +117,7 @@ TEST(StoreProcesses, ProcessesCountingIntoOneHistoryLoseNothing) {
 CString CreateSharedDictionary(const TestFolder& folder) {
     fs::create_directory(folder.Path() / "User");
     CDictManager setup;
-    CUserDictFile dict(&setup);
+    CUserDictFile dict(&setup.m_context);
     if (!dict.Create((folder.Prefix() + "User/").c_str(), "shared", 2, 1, 1, 0, 2, "")) {
         return CString();
     }
@@ -140,7 +140,7 @@ TEST(StoreProcesses, ProcessesAddingToOneUserDictionaryLoseNothing) {
     for (int p = 0; p < kProcesses; ++p) {
         children.push_back(std::make_unique<ChildProcess>([&, p](const Channel& channel) {
             CDictManager manager;
-            CUserDictFile dict(&manager);
+            CUserDictFile dict(&manager.m_context);
             if (!dict.Open(dataPath) || !channel.Send(kReady) || !channel.Expect(kGo)) {
                 return 1;
             }
@@ -197,7 +197,7 @@ TEST(StoreProcesses, ProcessesAddingToOneUserDictionaryLoseNothing) {
 
     // The index opens (its structure is checked) and lists every word once, in order.
     CDictManager manager;
-    CUserDictFile dict(&manager);
+    CUserDictFile dict(&manager.m_context);
     ASSERT_TRUE(dict.Open(dataPath));
     ASSERT_TRUE(dict.Lock());
     CString previous;
@@ -219,7 +219,7 @@ TEST(StoreProcesses, ALookUpSeesEachChangeOfAnotherProcessAtItsNextLock) {
     ASSERT_FALSE(dataPath.IsEmpty());
     {
         CDictManager setup;
-        CUserDictFile dict(&setup);
+        CUserDictFile dict(&setup.m_context);
         ASSERT_TRUE(dict.Open(dataPath));
         ASSERT_TRUE(dict.Lock());
         bool existed = false;
@@ -235,7 +235,7 @@ TEST(StoreProcesses, ALookUpSeesEachChangeOfAnotherProcessAtItsNextLock) {
     const char* const steps[] = {"first", nullptr, "again"};
     ChildProcess writer([&](const Channel& channel) {
         CDictManager manager;
-        CUserDictFile dict(&manager);
+        CUserDictFile dict(&manager.m_context);
         if (!dict.Open(dataPath)) {
             return 1;
         }
@@ -257,7 +257,7 @@ TEST(StoreProcesses, ALookUpSeesEachChangeOfAnotherProcessAtItsNextLock) {
     });
 
     CDictManager manager;
-    CUserDictFile dict(&manager);
+    CUserDictFile dict(&manager.m_context);
     ASSERT_TRUE(dict.Open(dataPath));
     auto lookUp = [&](CDictWordEntry& read) {
         EXPECT_TRUE(dict.Lock());
@@ -305,7 +305,7 @@ TEST(StoreProcesses, AProcessKilledHoldingTheMutexBlocksNobody) {
     ASSERT_TRUE(child.channel().Expect(kReady));
     child.Kill();
 
-    const std::uint32_t before = manager->m_pSharedBlock->HistoryChangeCount.load();
+    const std::uint32_t before = manager->m_context.sharedBlock->HistoryChangeCount.load();
     const auto start = std::chrono::steady_clock::now();
     ASSERT_TRUE(history->Lock());
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(900));
@@ -314,7 +314,7 @@ TEST(StoreProcesses, AProcessKilledHoldingTheMutexBlocksNobody) {
     EXPECT_TRUE(history->GetCounts("written", total, files));
     EXPECT_EQ(total, 1U);
     EXPECT_TRUE(history->Unlock());
-    EXPECT_EQ(manager->m_pSharedBlock->HistoryChangeCount.load(), before + 1);
+    EXPECT_EQ(manager->m_context.sharedBlock->HistoryChangeCount.load(), before + 1);
 }
 
 } // namespace

@@ -40,13 +40,13 @@ protected:
 
     // A dictionary as the manager's scan finds it, in a manager of its own (a process).
     static std::unique_ptr<CUserDictFile> OpenIn(CDictManager& manager, const char* name) {
-        auto dict = std::make_unique<CUserDictFile>(&manager);
+        auto dict = std::make_unique<CUserDictFile>(&manager.m_context);
         EXPECT_TRUE(dict->Open(manager.m_strUserFolder + name + ".udic"));
         return dict;
     }
 
     std::unique_ptr<CUserDictFile> Create(const char* name, std::int32_t type) {
-        auto dict = std::make_unique<CUserDictFile>(&manager_);
+        auto dict = std::make_unique<CUserDictFile>(&manager_.m_context);
         EXPECT_TRUE(dict->Create(manager_.m_strUserFolder, name, 2, type, 1, 0, 2, ""));
         return dict;
     }

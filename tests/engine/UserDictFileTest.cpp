@@ -53,14 +53,14 @@ protected:
     // A new dictionary, created as the dictionary list page does (version 1.0, value 2).
     std::unique_ptr<CUserDictFile> Create(const char* name,
                                           std::int32_t type = CUserDictFile::kEnglishChinese) {
-        auto dict = std::make_unique<CUserDictFile>(&manager_);
+        auto dict = std::make_unique<CUserDictFile>(&manager_.m_context);
         EXPECT_TRUE(dict->Create(manager_.m_strUserFolder, name, 2, type, 1, 0, 2, ""));
         return dict;
     }
 
     // The dictionary as the manager's scan finds it.
     std::unique_ptr<CUserDictFile> Reopen(const char* name) {
-        auto dict = std::make_unique<CUserDictFile>(&manager_);
+        auto dict = std::make_unique<CUserDictFile>(&manager_.m_context);
         EXPECT_TRUE(dict->Open(manager_.m_strUserFolder + name + ".udic"));
         return dict;
     }
@@ -264,7 +264,7 @@ TEST_F(UserDictTest, RecordBytesFollowTheFormat) {
 }
 
 TEST_F(UserDictTest, CreateWritesTheWholeHeaderAndNeverOverwrites) {
-    auto dict = std::make_unique<CUserDictFile>(&manager_);
+    auto dict = std::make_unique<CUserDictFile>(&manager_.m_context);
     ASSERT_TRUE(dict->Create(manager_.m_strUserFolder, "Mine", 2, CUserDictFile::kBothDirections, 1,
                              2, 7, "my words"));
     std::string expected(288, '\0');
@@ -289,7 +289,7 @@ TEST_F(UserDictTest, CreateWritesTheWholeHeaderAndNeverOverwrites) {
                                    "\xD3\xC3\xBB\xA7)"); // 英汉汉英词典(用户)
 
     // An existing dictionary (or a stray index) of the name is never overwritten.
-    CUserDictFile again(&manager_);
+    CUserDictFile again(&manager_.m_context);
     EXPECT_FALSE(again.Create(manager_.m_strUserFolder, "Mine", 2, 1, 1, 0, 2, ""));
     EXPECT_EQ(ReadFileBytes(UserFolder() / "Mine.udic"), expected);
     ASSERT_TRUE(platform::WriteWholeFile((UserFolder() / "stray.udix").c_str(), "x").IsOk());
@@ -316,10 +316,10 @@ TEST_F(UserDictTest, OpenRefusesWhatIsNotAWholeHeaderOfAKnownFormat) {
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(platform::WriteWholeFile((UserFolder() / "bad.udic").c_str(), c.bytes).IsOk());
-        CUserDictFile dict(&manager_);
+        CUserDictFile dict(&manager_.m_context);
         EXPECT_FALSE(dict.Open(manager_.m_strUserFolder + "bad.udic")) << c.what;
     }
-    CUserDictFile missing(&manager_);
+    CUserDictFile missing(&manager_.m_context);
     EXPECT_FALSE(missing.Open(manager_.m_strUserFolder + "none.udic"));
     EXPECT_FALSE(fs::exists(UserFolder() / "none.udic"));
 }
@@ -334,7 +334,7 @@ TEST_F(UserDictTest, TheIndexIsFoundWhateverTheCaseOfItsExtension) {
     }
     fs::rename(UserFolder() / "Upper.udic", UserFolder() / "Upper.UDIC");
     fs::rename(UserFolder() / "Upper.udix", UserFolder() / "Upper.UDIX");
-    CUserDictFile dict(&manager_);
+    CUserDictFile dict(&manager_.m_context);
     ASSERT_TRUE(dict.Open(manager_.m_strUserFolder + "Upper.UDIC"));
     EXPECT_EQ(dict.GetIndexPath(), manager_.m_strUserFolder + "Upper.UDIX");
     ASSERT_TRUE(dict.Lock());
@@ -373,7 +373,7 @@ TEST_F(UserDictTest, ClearAndTheCompactionMark) {
     EXPECT_TRUE(dict->Unlock());
 
     // Setting the value already stored writes nothing: no change is announced.
-    std::atomic<std::uint32_t>& counter = manager_.m_pSharedBlock->DictChangeCount;
+    std::atomic<std::uint32_t>& counter = manager_.m_context.sharedBlock->DictChangeCount;
     const std::uint32_t before = counter.load();
     ASSERT_TRUE(dict->Lock());
     EXPECT_TRUE(dict->SetCompactFlag(1));
@@ -519,7 +519,7 @@ TEST_F(UserDictTest, ACreateWhoseLockTimesOutLeavesNoFiles) {
     while (!held) {
         std::this_thread::yield();
     }
-    CUserDictFile dict(&manager_);
+    CUserDictFile dict(&manager_.m_context);
     EXPECT_FALSE(dict.Create(manager_.m_strUserFolder, "late", 2, 1, 1, 0, 2, ""));
     done = true;
     thread.join();
@@ -534,7 +534,7 @@ TEST_F(UserDictTest, CatchingUpFindsAnotherManagersWords) {
     // Another process's manager adds a word...
     CDictManager other;
     other.SetInstallFolder(folder_.Prefix().c_str(), "quorin.cfg");
-    CUserDictFile theirs(&other);
+    CUserDictFile theirs(&other.m_context);
     ASSERT_TRUE(theirs.Open(other.m_strUserFolder + "shared.udic"));
     ASSERT_TRUE(theirs.Lock());
     bool existed = false;
@@ -578,9 +578,9 @@ TEST_F(UserDictTest, AStoreReopensOnlyWhenItsOwnFilesChanged) {
     }
     CDictManager other;
     other.SetInstallFolder(folder_.Prefix().c_str(), "quorin.cfg");
-    CUserDictFile theirs(&other);
+    CUserDictFile theirs(&other.m_context);
     ASSERT_TRUE(theirs.Open(other.m_strUserFolder + (otherName + ".udic").c_str()));
-    CUserDictFile theirMine(&other);
+    CUserDictFile theirMine(&other.m_context);
     ASSERT_TRUE(theirMine.Open(other.m_strUserFolder + "mine.udic"));
     ASSERT_TRUE(theirMine.CatchUp());
     {

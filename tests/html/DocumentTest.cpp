@@ -128,14 +128,6 @@ TEST(DocumentTest, BytesAreDecodedByBomThenDeclaredThenMetaElseCodePage936) {
     }
 }
 
-TEST(DocumentTest, StrictUtf8RefusesOverlongSurrogateAndOutOfRangeForms) {
-    EXPECT_TRUE(IsStrictUtf8("plain \xE4\xB8\xAD \xF0\x9F\x98\x80"));
-    for (std::string_view bad :
-         {"\xC0\xAF", "\xE0\x80\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xE4\xB8", "\x80"}) {
-        EXPECT_FALSE(IsStrictUtf8(bad)) << platform::Cp936ToUtf8(bad);
-    }
-}
-
 TEST(DocumentTest, LeadingLineBreakOfPreSurvivesSerialisingAndParsingAgain) {
     auto document = Parse("<body><pre>\n\nfirst\nsecond</pre><textarea>\n\nx</textarea></body>");
     EXPECT_EQ(U8(document->bodyText()), "\r\nfirst\r\nsecond");

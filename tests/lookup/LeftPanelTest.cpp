@@ -101,7 +101,7 @@ struct LockedElsewhere {
     }
 
     CDictManager manager;
-    CUserDictFile dict{&manager};
+    CUserDictFile dict{&manager.m_context};
     bool locked = false;
 };
 

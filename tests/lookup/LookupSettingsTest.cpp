@@ -333,7 +333,7 @@ class WordBookTest : public LookupSettingsTest {
 protected:
     void SetUp() override {
         LookupSettingsTest::SetUp();
-        CUserDictFile dict(&Manager());
+        CUserDictFile dict(&Manager().m_context);
         ASSERT_TRUE(dict.Create(CString(home_ + "/User/"), "UA", 2, 0, 1, 0, 2, ""));
         Manager().ReloadDicts();
         ASSERT_NE(Manager().FindUserDict("UA", CDictManager::kDirectionAny), nullptr);

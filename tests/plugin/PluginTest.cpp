@@ -34,22 +34,6 @@ using web_test::TestHost;
 
 const std::string kPlugin = TEST_PLUGIN;
 
-// The application object that widgets need, for the whole test program.
-class WidgetEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        static int argc = 1;
-        static char name[] = "plugin_tests";
-        static char* argv[] = {name, nullptr};
-        application_ = std::make_unique<QApplication>(argc, argv);
-    }
-    void TearDown() override { application_.reset(); }
-
-private:
-    std::unique_ptr<QApplication> application_;
-};
-const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new WidgetEnvironment);
-
 std::string ReadFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream bytes;
@@ -386,7 +370,7 @@ TEST_F(PluginTest, RemarkAllAnnotatesTheActivePageAsTheEngineWithThePlugInsParam
 TEST_F(PluginTest, AStopWhilePreparingSkipsTheWalk) {
     Show("<p>apple pie and apple pie</p>");
     AcceptSettings();
-    ASSERT_EQ(manager.m_hDictMutex.Wait(0), platform::WaitResult::Signaled);
+    ASSERT_EQ(manager.m_context.dictMutex.Wait(0), platform::WaitResult::Signaled);
     bool held = true;
     std::string status;
     QTimer poll;
@@ -398,13 +382,13 @@ TEST_F(PluginTest, AStopWhilePreparingSkipsTheWalk) {
         }
         status = WaitStatus(*wait);
         Press(*wait, IDCANCEL);
-        held = !manager.m_hDictMutex.Release();
+        held = !manager.m_context.dictMutex.Release();
     });
     poll.start();
     EXPECT_EQ(RunPage(211), S_OK);
     poll.stop();
     if (held) {
-        EXPECT_TRUE(manager.m_hDictMutex.Release());
+        EXPECT_TRUE(manager.m_context.dictMutex.Release());
     }
     EXPECT_EQ(status.rfind("Quorin词典初始化", 0), 0u) << status;
     EXPECT_EQ(Html(*document_), "<p>apple pie and apple pie</p>");

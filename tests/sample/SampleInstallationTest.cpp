@@ -110,7 +110,7 @@ protected:
 TEST_F(SampleInstallationTest, DictionariesHoldEveryEntryOfTheirSources) {
     for (const SampleDict& c : kSampleDicts) {
         SCOPED_TRACE(c.file);
-        CDictFile dict(&manager);
+        CDictFile dict(&manager.m_context);
         ASSERT_TRUE(dict.Attach(SamplePath(c.file)));
         EXPECT_EQ(dict.GetName(), Gbk(c.name));
         EXPECT_EQ(dict.GetType(), c.type);
@@ -123,7 +123,7 @@ TEST_F(SampleInstallationTest, EnglishWordsAreFoundExactlyAndThroughTheirBaseFor
     manager.m_pSpecialBaseWords = MakeOwned<CSpecialBaseWordTable>();
     manager.m_pSpecialBaseWords->SetFolder(SamplePath(""));
     ASSERT_TRUE(manager.m_pSpecialBaseWords->Load());
-    CDictFile dict(&manager);
+    CDictFile dict(&manager.m_context);
     ASSERT_TRUE(dict.Attach(SamplePath("Dict/en-zh-basic.dic")));
     ASSERT_TRUE(dict.Open(true));
 
@@ -169,7 +169,7 @@ TEST_F(SampleInstallationTest, EnglishWordsAreFoundExactlyAndThroughTheirBaseFor
 
 TEST_F(SampleInstallationTest, ChineseWordsAreFoundInTheOrderOfTheSortKeys) {
     ASSERT_TRUE(manager.LoadSortKeyDict(SamplePath("scp.sdc")));
-    CDictFile dict(&manager);
+    CDictFile dict(&manager.m_context);
     ASSERT_TRUE(dict.Attach(SamplePath("Dict/zh-en-basic.dic")));
     ASSERT_TRUE(dict.Open(true));
 
@@ -243,7 +243,7 @@ TEST_F(SampleInstallationTest, GeneratedDictionariesExplainTheirWords) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.word);
-        CDictFile dict(&manager);
+        CDictFile dict(&manager.m_context);
         ASSERT_TRUE(dict.Attach(SamplePath(c.file)));
         ASSERT_TRUE(dict.Open(true));
         CWordEntry entry;
@@ -259,7 +259,7 @@ TEST_F(SampleInstallationTest, GeneratedDictionariesExplainTheirWords) {
 }
 
 TEST_F(SampleInstallationTest, PhrasesOfWordNetAreInThePhraseStore) {
-    CPhraseFile store(&manager);
+    CPhraseFile store(&manager.m_context);
     ASSERT_TRUE(store.Open(SamplePath("rgp.sdc")));
     ASSERT_TRUE(store.Unlock());
     EXPECT_EQ(store.GetName(), Gbk("英语词组"));
@@ -335,7 +335,7 @@ TEST_F(SampleInstallationTest, ConfigurationNamesItsGroupsAndDictionaries) {
     // The names and types of the installation's dictionaries.
     std::vector<std::pair<CString, std::int32_t>> dictionaries;
     for (const SampleDict& sample : kSampleDicts) {
-        CDictFile dict(&manager);
+        CDictFile dict(&manager.m_context);
         ASSERT_TRUE(dict.Attach(SamplePath(sample.file)));
         dictionaries.emplace_back(dict.GetName(), dict.GetType());
     }
@@ -402,7 +402,7 @@ TEST_F(SampleInstallationTest, LoadsAndLooksWordsUpAcrossItsGroups) {
     EXPECT_EQ(manager.m_userDicts[0]->GetName(), Gbk("生词本"));
     EXPECT_EQ(manager.m_groups.size(), 3U);
     EXPECT_EQ(manager.m_remarkSettings.size(), 3U);
-    EXPECT_NE(manager.m_pChineseOrder.get(), nullptr);
+    EXPECT_NE(manager.m_context.chineseOrder.get(), nullptr);
     unsigned char flag = 0;
     EXPECT_TRUE(manager.m_pPhraseFile->ContainsPhrase("look up", flag));
 

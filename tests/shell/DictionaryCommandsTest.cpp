@@ -94,7 +94,7 @@ TEST_F(DictionaryCommandsTest, ALockHeldElsewhereIsReportedAndNoBrowserOpens) {
     ChildProcess holder([&home](const Channel& channel) {
         CDictManager manager;
         manager.SetInstallFolder(CString(home + "/"), "quorin.cfg");
-        CUserDictFile dict(&manager);
+        CUserDictFile dict(&manager.m_context);
         if (!dict.Open(manager.m_strUserFolder + "Words.udic") || !dict.Lock()) {
             return 1;
         }

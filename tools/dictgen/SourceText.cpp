@@ -1,6 +1,7 @@
 #include "tools/dictgen/SourceText.h"
 
 #include "platform/base/CodePage.h"
+#include "platform/base/Utf8Decoder.h"
 #include "platform/base/WholeFile.h"
 
 #include <cstdio>
@@ -30,23 +31,6 @@ bool Unescape(std::string_view field, std::string& out) {
     return true;
 }
 
-// Length of the UTF-8 sequence led by byte, or 0 when it cannot lead one.
-size_t SequenceLength(unsigned char byte) {
-    if (byte < 0x80) {
-        return 1;
-    }
-    if (byte >= 0xC2 && byte <= 0xDF) {
-        return 2;
-    }
-    if (byte >= 0xE0 && byte <= 0xEF) {
-        return 3;
-    }
-    if (byte >= 0xF0 && byte <= 0xF4) {
-        return 4;
-    }
-    return 0;
-}
-
 } // namespace
 
 bool SplitCodePoints(std::string_view utf8, std::vector<std::string_view>& codePoints,
@@ -55,31 +39,16 @@ bool SplitCodePoints(std::string_view utf8, std::vector<std::string_view>& codeP
     if (values != nullptr) {
         values->clear();
     }
-    size_t i = 0;
-    while (i < utf8.size()) {
-        const auto lead = static_cast<unsigned char>(utf8[i]);
-        const size_t length = SequenceLength(lead);
-        if (length == 0 || i + length > utf8.size()) {
+    for (size_t i = 0; i < utf8.size();) {
+        const platform::Utf8Step step = platform::ReadUtf8(utf8, i);
+        if (!step.wellFormed) {
             return false;
         }
-        char32_t value = length == 1 ? lead : lead & (0xFF >> (length + 1));
-        for (size_t k = 1; k < length; ++k) {
-            const auto next = static_cast<unsigned char>(utf8[i + k]);
-            if ((next & 0xC0) != 0x80) {
-                return false;
-            }
-            value = (value << 6) | (next & 0x3F);
-        }
-        // Overlong forms, surrogates and values above U+10FFFF are malformed.
-        static constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
-        if (value < kSmallest[length] || (value >= 0xD800 && value <= 0xDFFF) || value > 0x10FFFF) {
-            return false;
-        }
-        codePoints.push_back(utf8.substr(i, length));
+        codePoints.push_back(utf8.substr(i, step.length));
         if (values != nullptr) {
-            values->push_back(value);
+            values->push_back(step.codePoint);
         }
-        i += length;
+        i += step.length;
     }
     return true;
 }

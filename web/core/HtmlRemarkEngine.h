@@ -1,11 +1,11 @@
 #pragma once
 
-#include "dictui/core/SortedStringArray.h"
 #include "engine/config/RemarkSetting.h"
 #include "engine/manager/DictManager.h"
 #include "platform/base/CString.h"
 #include "platform/html/TextRange.h"
 #include "remark/core/RemarkRunMonitor.h"
+#include "remark/core/SortedStringArray.h"
 #include "web/core/HtmlPageHost.h"
 #include "web/core/PageRemarks.h"
 

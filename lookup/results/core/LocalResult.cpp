@@ -104,8 +104,8 @@ LocalResult BuildLocalResult(CDictManager& manager, const CResultTemplate& resul
 std::optional<CString> BuildIndexEntry(CDictManager& manager, const CResultTemplate& resultTemplate,
                                        CDictFile& dictionary, const CString& word) {
     CDictWordEntry stored;
-    bool indexUserClass =
-        manager.m_pSharedBlock == nullptr || manager.m_pSharedBlock->IndexUserClassDicts != 0;
+    bool indexUserClass = manager.m_context.sharedBlock == nullptr ||
+                          manager.m_context.sharedBlock->IndexUserClassDicts != 0;
     bool found = dictionary.Open(indexUserClass) && dictionary.LookUpExact(word, stored);
     dictionary.Release(false);
     if (!found) {

@@ -1,4 +1,4 @@
-#include "dictui/core/RemarkText.h"
+#include "remark/core/RemarkText.h"
 
 #include "engine/config/RemarkSetting.h"
 #include "platform/base/CodePage.h"
@@ -27,7 +27,7 @@ TEST(RemarkText, DescribesWhatAnAnnotationIncludes) {
         setting.m_bIncludeGroup = c.group;
         setting.m_bIncludeExplain = c.explanation;
         setting.m_bIncludePhone = c.phonetic;
-        EXPECT_EQ(dictui::DescribeRemarkSetting(setting), Cp936Text(c.description))
+        EXPECT_EQ(remark::DescribeRemarkSetting(setting), Cp936Text(c.description))
             << c.description;
     }
 }
@@ -39,14 +39,14 @@ TEST(RemarkText, FontSizeTextGivesTheSize) {
     };
     for (const Case& c : {Case{"11", 11}, Case{"普通", 0}, Case{"12pt", 12}, Case{"abc", 0},
                           Case{"", 0}, Case{"36", 36}}) {
-        EXPECT_EQ(dictui::FontSizeFromText(Cp936Text(c.text)), c.size) << c.text;
+        EXPECT_EQ(remark::FontSizeFromText(Cp936Text(c.text)), c.size) << c.text;
     }
 }
 
 TEST(RemarkText, SizeGivesItsText) {
-    EXPECT_EQ(dictui::FontSizeToText(0), Cp936Text("普通"));
-    EXPECT_EQ(dictui::FontSizeToText(-3), Cp936Text("普通"));
-    EXPECT_EQ(dictui::FontSizeToText(11), CString("11"));
+    EXPECT_EQ(remark::FontSizeToText(0), Cp936Text("普通"));
+    EXPECT_EQ(remark::FontSizeToText(-3), Cp936Text("普通"));
+    EXPECT_EQ(remark::FontSizeToText(11), CString("11"));
 }
 
 TEST(RemarkText, StyleLeavesNameWordColourAndLengthAlone) {
@@ -55,7 +55,7 @@ TEST(RemarkText, StyleLeavesNameWordColourAndLengthAlone) {
     setting.m_bRemarkWordColor = 1;
     setting.m_nMaxExplainLen = 40;
     setting.m_nFontSize = 0;
-    dictui::RemarkStyle style;
+    remark::RemarkStyle style;
     style.SetFromSetting(setting);
     EXPECT_EQ(style.fontSizeText, Cp936Text("普通"));
     style.remark = true;

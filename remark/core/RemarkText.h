@@ -1,14 +1,14 @@
 #pragma once
 
-#include "platform/base/ColorRef.h"
 #include "platform/base/CString.h"
+#include "platform/base/ColorRef.h"
 
 #include <cstdint>
 
 class CRemarkSetting;
 
 // The texts that the annotation dialogs show for an annotation style.
-namespace dictui {
+namespace remark {
 
 // The description of a setting in the annotation source list: empty when the setting does not
 // annotate, else "标注" and, in parentheses, what an annotation includes ("标注(组,解释,音标)";
@@ -41,4 +41,4 @@ struct RemarkStyle {
     void CopyToSetting(CRemarkSetting& setting) const;
 };
 
-} // namespace dictui
+} // namespace remark

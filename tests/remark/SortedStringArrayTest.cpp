@@ -1,4 +1,4 @@
-#include "dictui/core/SortedStringArray.h"
+#include "remark/core/SortedStringArray.h"
 
 #include <vector>
 

@@ -1,10 +1,10 @@
-#include "dictui/core/RemarkText.h"
+#include "remark/core/RemarkText.h"
 
 #include "engine/config/RemarkSetting.h"
 #include "platform/base/CLocale.h"
 #include "platform/base/CodePage.h"
 
-namespace dictui {
+namespace remark {
 
 namespace {
 
@@ -81,4 +81,4 @@ void RemarkStyle::CopyToSetting(CRemarkSetting& setting) const {
     setting.m_nFontSize = FontSizeFromText(fontSizeText);
 }
 
-} // namespace dictui
+} // namespace remark

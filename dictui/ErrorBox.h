@@ -1,0 +1,12 @@
+#pragma once
+
+#include "platform/base/CString.h"
+#include "platform/ui/MessageBoxStyle.h"
+
+class QWidget;
+class UiServices;
+
+// Shows text under the caption "错误" with the given icon (the error icon unless the caller
+// warns), as every dialog of the programs reports a failure or a field it cannot take.
+void ShowError(UiServices& services, QWidget* owner, const CString& text,
+               unsigned icon = MB_ICONERROR);
