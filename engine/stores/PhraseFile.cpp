@@ -49,46 +49,33 @@ bool CPhraseFile::OpenFiles() {
 }
 
 void CPhraseFile::CloseFiles() {
-    {
-        std::unique_lock answers(m_answersMutex);
-        m_answers.clear();
-        ++m_answersGeneration;
-    }
     std::lock_guard<std::mutex> guard(m_lookupMutex);
     m_flags.clear();
     CIndexedStore::CloseFiles();
 }
 
 bool CPhraseFile::FindRecord(const CString& key, CString& text, unsigned char& flag) {
-    return ProbeRecord(key, text, flag) == Probe::Stored;
-}
-
-CPhraseFile::Probe CPhraseFile::ProbeRecord(const CString& key, CString& text,
-                                            unsigned char& flag) {
     std::lock_guard<std::mutex> guard(m_lookupMutex);
-    if (!IsOpen()) {
-        return Probe::Failed;
-    }
     FileBTreeKey entry;
-    if (!m_index.Find(key.GetString(), entry)) {
-        return Probe::Absent;
+    if (!IsOpen() || !m_index.Find(key.GetString(), entry)) {
+        return false;
     }
     // The flag byte follows the key bytes; both are kept once read.
     auto kept = m_flags.find(entry.offset);
     if (kept == m_flags.end()) {
         unsigned char read = 0;
         if (!m_dataFile.File().ReadAt(uint64_t{entry.offset} + entry.length, &read, 1).IsOk()) {
-            return Probe::Failed;
+            return false;
         }
         kept = m_flags.emplace(entry.offset, read).first;
     }
     const char* stored = m_dataFile.KeyText(entry);
     if (!stored) {
-        return Probe::Failed;
+        return false;
     }
     flag = kept->second;
     text = CString(stored); // cut at a zero byte
-    return Probe::Stored;
+    return true;
 }
 
 void CPhraseFile::ScrambleKey(unsigned char keyByte, const CString& text, CString& out) {
@@ -134,35 +121,8 @@ CString CPhraseFile::MakeKey(const CString& phrase) const {
 }
 
 bool CPhraseFile::ContainsPhrase(const CString& phrase, unsigned char& flag) {
-    const CString key = MakeKey(phrase);
-    std::uint64_t generation = 0;
-    {
-        std::shared_lock answers(m_answersMutex);
-        const auto kept = m_answers.find(key.str());
-        if (kept != m_answers.end()) {
-            if (kept->second < 0) {
-                return false;
-            }
-            flag = static_cast<unsigned char>(kept->second);
-            return true;
-        }
-        generation = m_answersGeneration;
-    }
     CString text;
-    unsigned char found = 0;
-    const Probe probe = ProbeRecord(key, text, found);
-    if (probe == Probe::Failed) {
-        return false;
-    }
-    std::unique_lock answers(m_answersMutex);
-    if (generation == m_answersGeneration && m_answers.size() < kMaxAnswers) {
-        m_answers.emplace(key.str(), probe == Probe::Stored ? int{found} : -1);
-    }
-    if (probe == Probe::Absent) {
-        return false;
-    }
-    flag = found;
-    return true;
+    return FindRecord(MakeKey(phrase), text, flag);
 }
 
 CString CPhraseFile::JoinWords(const std::vector<CString>& words, size_t count) const {

@@ -7,8 +7,6 @@
 
 #include <cstdint>
 #include <mutex>
-#include <shared_mutex>
-#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -59,8 +57,6 @@ public:
     // spaces (a leading or doubled space gives an empty word, a trailing one none).
     void SplitPhrase(const CString& phrase, std::vector<CString>& words) const;
     // Whether the phrase (lower-cased, cut to kMaxKeyBytes) is a key of the store, with its flag.
-    // The files never change while open, so each key's answer is kept (up to kMaxAnswers of them)
-    // until they are closed; a kept answer is read under a shared lock, without the index.
     bool ContainsPhrase(const CString& phrase, unsigned char& flag);
     // The longest whole phrase made of the leading words (at least three of them), else the first
     // two words when firstFlag (the flag of the first two words) marks them a whole phrase.
@@ -75,13 +71,8 @@ public:
     const CString& GetDataPath() const { return m_strDataPath; }
     const CString& GetIndexPath() const { return m_strIndexPath; }
 
-    static constexpr size_t kMaxAnswers = 1 << 20;
-
     // Implementation details follow.
 private:
-    enum class Probe { Stored, Absent, Failed };
-    // FindRecord under the look-up lock, telling a key the index lacks from a failed read.
-    Probe ProbeRecord(const CString& key, CString& text, unsigned char& flag);
     bool OpenFiles() override;
     void CloseFiles() override;
     // The phrase of the words, trimmed: each word followed by a space, or joined without one in a
@@ -95,9 +86,4 @@ private:
     // The flag bytes read since the files were opened, by record offset.
     std::unordered_map<std::uint32_t, unsigned char> m_flags;
     std::mutex m_lookupMutex; // one look-up at a time: the index keeps nodes and texts as it reads
-    // ContainsPhrase's answers by scrambled key: the flag byte, or -1 for a key not stored. The
-    // generation counts closings, so that an answer read from files since closed is not kept.
-    std::shared_mutex m_answersMutex;
-    std::unordered_map<std::string, int> m_answers;
-    std::uint64_t m_answersGeneration = 0;
 };

@@ -79,26 +79,6 @@ TEST_F(PhraseFileTest, PhrasesAndTheirFirstTwoWordsAreFoundWhateverTheCase) {
     }
 }
 
-TEST_F(PhraseFileTest, KeptAnswersAreTheFilesAnswers) {
-    Build({"look up", "look forward to"});
-    struct Case {
-        const char* phrase;
-        unsigned char flag; // 0: not stored
-    };
-    const Case cases[] = {
-        {"look up", 0x80 | 2}, {"Look Up", 0x80 | 2}, {"look forward", 3},
-        {"LOOK FORWARD", 3},   {"look down", 0},      {"Look Down", 0},
-    };
-    // The first round reads the files, the later ones the kept answers.
-    for (int round = 0; round < 3; ++round) {
-        for (const Case& c : cases) {
-            unsigned char flag = 0xEE;
-            EXPECT_EQ(store_->ContainsPhrase(c.phrase, flag), c.flag != 0) << c.phrase;
-            EXPECT_EQ(flag, c.flag != 0 ? c.flag : 0xEE) << c.phrase << " round " << round;
-        }
-    }
-}
-
 TEST_F(PhraseFileTest, MatchLongestPhraseTakesTheLongestWholePhrase) {
     Build({"look up", "look up to", "look forward to", "as a matter of fact"});
     CString matched;
