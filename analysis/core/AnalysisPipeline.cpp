@@ -37,9 +37,9 @@ bool IsBlank(char c) {
     return c == ' ' || c == '\t';
 }
 
-std::unique_ptr<CWordEntry> MakeRecord(const CString& word, int position) {
+std::unique_ptr<CWordEntry> MakeRecord(CString word, int position) {
     auto record = std::make_unique<CWordEntry>();
-    record->m_strWord = word;
+    record->m_strWord = std::move(word);
     record->m_nPosition = position;
     return record;
 }
@@ -106,8 +106,7 @@ void AnalysisPipeline::TokenizeText(CString& text, WordList& words) {
                 inWord = true;
                 pending = true;
             }
-            word += CString(
-                std::string(bytes.substr(static_cast<size_t>(i), static_cast<size_t>(letter))));
+            word.Append(bytes.data() + i, letter);
             i += letter;
             continue;
         }
@@ -125,7 +124,7 @@ void AnalysisPipeline::TokenizeText(CString& text, WordList& words) {
                 ++i;
                 continue;
             }
-            run.push_back(MakeRecord(word, i - 1));
+            run.push_back(MakeRecord(std::move(word), i - 1));
             inWord = false;
         }
         if (pending && !IsBlank(byte)) {
@@ -134,7 +133,7 @@ void AnalysisPipeline::TokenizeText(CString& text, WordList& words) {
         ++i;
     }
     if (inWord) {
-        run.push_back(MakeRecord(word, length - 1));
+        run.push_back(MakeRecord(std::move(word), length - 1));
     }
     if (pending) {
         flush();

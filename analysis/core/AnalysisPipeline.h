@@ -5,6 +5,7 @@
 #include "engine/words/WordEntry.h"
 #include "platform/base/CString.h"
 
+#include <array>
 #include <memory>
 #include <mutex>
 #include <shared_mutex>
@@ -52,25 +53,38 @@ public:
 
 // Pairs of neighbouring words, as written, none of whose phrase candidates the phrase store holds:
 // the store never changes while the program runs, so such a pair needs no probe again. Shared by
-// the threads of one statistics run; holds at most kMaxPairs pairs.
+// the threads of one statistics run, in shards with a lock each so that the threads seldom meet;
+// holds at most kMaxPairs pairs.
 class PhraseMissMemo {
 public:
     static constexpr size_t kMaxPairs = 1 << 20;
 
     bool Contains(const std::string& pair) const {
-        std::shared_lock lock(mutex_);
-        return pairs_.count(pair) != 0;
+        const Shard& shard = ShardOf(pair);
+        std::shared_lock lock(shard.mutex);
+        return shard.pairs.count(pair) != 0;
     }
     void Add(std::string pair) {
-        std::unique_lock lock(mutex_);
-        if (pairs_.size() < kMaxPairs) {
-            pairs_.insert(std::move(pair));
+        Shard& shard = ShardOf(pair);
+        std::unique_lock lock(shard.mutex);
+        if (shard.pairs.size() < kMaxPairs / kShards) {
+            shard.pairs.insert(std::move(pair));
         }
     }
 
 private:
-    mutable std::shared_mutex mutex_;
-    std::unordered_set<std::string> pairs_;
+    static constexpr size_t kShards = 64;
+    struct Shard {
+        mutable std::shared_mutex mutex;
+        std::unordered_set<std::string> pairs;
+    };
+
+    // The shard by the hash's top bits; the sets' buckets use its low ones.
+    Shard& ShardOf(const std::string& pair) const {
+        return shards_[(std::hash<std::string>{}(pair) >> 58) % kShards];
+    }
+
+    mutable std::array<Shard, kShards> shards_;
 };
 
 // What one run needs besides its text.
