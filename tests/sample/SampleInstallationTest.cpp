@@ -340,7 +340,7 @@ TEST_F(SampleInstallationTest, ConfigurationNamesItsGroupsAndDictionaries) {
         dictionaries.emplace_back(dict.GetName(), dict.GetType());
     }
     // The user's own dictionary, empty, that the added words go into.
-    CUserDictFile words(&manager);
+    CUserDictFile words(&manager.m_context);
     ASSERT_TRUE(words.Open(platform::FromDiskPath(QUORIN_SAMPLE_INSTALLATION "/User/生词本.udic")));
     EXPECT_EQ(words.GetName(), Gbk("生词本"));
     dictionaries.emplace_back(words.GetName(), words.GetType());
