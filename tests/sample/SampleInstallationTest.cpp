@@ -424,9 +424,9 @@ TEST_F(SampleInstallationTest, LoadsAndLooksWordsUpAcrossItsGroups) {
         {"aardwolves", english, "aardwolf", "英语", "英英词典 (WordNet)", "hyena"},
         // Words that the suffix rules would take to an unrelated word of the first dictionary
         // (use, man) have entries of their own there.
-        {"user", english, "user", "英语", "英汉基础词典", "用户"},
-        {"manner", english, "manner", "英语", "英汉基础词典", "方式"},
-        {"latest", english, "latest", "英语", "英汉基础词典", "最新"},
+        {"user", english, "user", "基础词汇", "英汉基础词典", "用户"},
+        {"manner", english, "manner", "基础词汇", "英汉基础词典", "方式"},
+        {"latest", english, "latest", "基础词汇", "英汉基础词典", "最新"},
         {"苹果", chinese, "苹果", "汉语", "汉英基础词典", "apple"},
         {"鹦鹉", chinese, "鹦鹉", "汉语", "汉英基础词典", "parrot"},
         {"软件", chinese, "软件", "汉语", "汉英词典 (CC-CEDICT)", "software"},
