@@ -76,6 +76,15 @@ AnalysisOptions Options() {
     return options;
 }
 
+// Opens every dictionary of every group once, as the program does at its start.
+void OpenGroupDicts(CDictManager& manager) {
+    CDictGroupPtrArray groups;
+    for (const auto& group : manager.m_groups) {
+        groups.push_back(group.get());
+    }
+    manager.PreloadGroupDicts(groups);
+}
+
 AnalysisInput Input(const CDictManager& manager) {
     AnalysisInput input;
     input.options = Options();
@@ -97,11 +106,7 @@ void BM_AnalyseText(benchmark::State& state) {
     if (state.range(0) == 0) {
         manager->m_pPhraseFile = nullptr;
     }
-    CDictGroupPtrArray groups;
-    for (const auto& group : manager->m_groups) {
-        groups.push_back(group.get());
-    }
-    manager->PreloadGroupDicts(groups);
+    OpenGroupDicts(*manager);
     const CString text(SampleText());
     size_t words = 0;
     for (auto _ : state) {
@@ -134,11 +139,7 @@ void BM_FirstAnalysisInFreshProcess(benchmark::State& state) {
         if (child == 0) {
             ::close(pipeFds[0]);
             std::unique_ptr<CDictManager> manager = bench::Installation().Load();
-            CDictGroupPtrArray groups;
-            for (const auto& group : manager->m_groups) {
-                groups.push_back(group.get());
-            }
-            manager->PreloadGroupDicts(groups);
+            OpenGroupDicts(*manager);
             std::array<double, 2> times{};
             for (double& time : times) {
                 const auto start = std::chrono::steady_clock::now();
@@ -216,11 +217,7 @@ void BM_AnalysePlainWords(benchmark::State& state) {
         state.SkipWithError("the installation did not load");
         return;
     }
-    CDictGroupPtrArray groups;
-    for (const auto& group : manager->m_groups) {
-        groups.push_back(group.get());
-    }
-    manager->PreloadGroupDicts(groups);
+    OpenGroupDicts(*manager);
     const CString text(PlainWords(state.range(0) == 1));
     for (auto _ : state) {
         CancelFlag stop{0};

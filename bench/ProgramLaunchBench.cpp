@@ -4,6 +4,7 @@
 // the time counted runs from just before the launch to that moment, so neither the program's end
 // nor the benchmark's reading of the pipe counts.
 #include "StartBenchFolders.h"
+#include "platform/base/WholeFile.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -35,21 +36,6 @@ long long MonotonicNs() {
     return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
 }
 
-std::string ReadSmallFile(const std::filesystem::path& path) {
-    std::string text;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        return text;
-    }
-    char buffer[4096];
-    ssize_t got = 0;
-    while ((got = ::read(fd, buffer, sizeof buffer)) > 0) {
-        text.append(buffer, static_cast<size_t>(got));
-    }
-    ::close(fd);
-    return text;
-}
-
 // Ends every process that runs on the benchmark's installation: the program, and what it started
 // (the look-up program, the web engine's processes), whatever process group they chose.
 void EndProcessesOf(const std::string& home) {
@@ -60,7 +46,10 @@ void EndProcessesOf(const std::string& home) {
         if (name.find_first_not_of("0123456789") != std::string::npos) {
             continue;
         }
-        const std::string text = ReadSmallFile(entry.path() / "environ");
+        std::string text;
+        if (!platform::ReadWholeFile(CString((entry.path() / "environ").string()), text).IsOk()) {
+            continue;
+        }
         size_t start = 0;
         while (start < text.size()) {
             const size_t end = std::min(text.find('\0', start), text.size());

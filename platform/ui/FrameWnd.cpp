@@ -25,6 +25,23 @@ namespace {
 constexpr int kPaneWidth = 200;
 constexpr int kPaneHeight = 120;
 
+bool WriteProfileBytes(const CString& section, const CString& entry, const QByteArray& bytes) {
+    CWinApp* app = AfxGetApp();
+    return app != nullptr && app->WriteProfileBinary(section, entry, bytes.constData(),
+                                                     static_cast<size_t>(bytes.size()));
+}
+
+bool ReadProfileBytes(const CString& section, const CString& entry, QByteArray& bytes) {
+    CWinApp* app = AfxGetApp();
+    std::vector<unsigned char> data;
+    if (app == nullptr || !app->GetProfileBinary(section, entry, data)) {
+        return false;
+    }
+    bytes =
+        QByteArray(reinterpret_cast<const char*>(data.data()), static_cast<qsizetype>(data.size()));
+    return true;
+}
+
 } // namespace
 
 CFrameWnd::~CFrameWnd() = default;
@@ -252,40 +269,23 @@ QDockWidget* CMDIFrameWnd::FindPane(UINT id) const {
 }
 
 bool CMDIFrameWnd::SaveBarState(const CString& profileSection) {
-    CWinApp* app = AfxGetApp();
-    const QByteArray state = saveState();
-    return app != nullptr && app->WriteProfileBinary(profileSection, "Layout", state.constData(),
-                                                     static_cast<size_t>(state.size()));
+    return WriteProfileBytes(profileSection, "Layout", saveState());
 }
 
 bool CMDIFrameWnd::LoadBarState(const CString& profileSection) {
-    CWinApp* app = AfxGetApp();
-    std::vector<unsigned char> bytes;
-    if (app == nullptr || !app->GetProfileBinary(profileSection, "Layout", bytes)) {
-        return false;
-    }
+    QByteArray state;
     // restoreState checks the bytes and changes nothing when they are damaged.
-    return restoreState(QByteArray(reinterpret_cast<const char*>(bytes.data()),
-                                   static_cast<qsizetype>(bytes.size())));
+    return ReadProfileBytes(profileSection, "Layout", state) && restoreState(state);
 }
 
 bool CMDIFrameWnd::SaveWindowPlacement(const CString& profileSection) {
-    CWinApp* app = AfxGetApp();
-    const QByteArray placement = saveGeometry();
-    return app != nullptr &&
-           app->WriteProfileBinary(profileSection, "Placement", placement.constData(),
-                                   static_cast<size_t>(placement.size()));
+    return WriteProfileBytes(profileSection, "Placement", saveGeometry());
 }
 
 bool CMDIFrameWnd::LoadWindowPlacement(const CString& profileSection) {
-    CWinApp* app = AfxGetApp();
-    std::vector<unsigned char> bytes;
-    if (app == nullptr || !app->GetProfileBinary(profileSection, "Placement", bytes)) {
-        return false;
-    }
+    QByteArray placement;
     // restoreGeometry refuses damaged bytes and keeps a window on a screen that is still there.
-    return restoreGeometry(QByteArray(reinterpret_cast<const char*>(bytes.data()),
-                                      static_cast<qsizetype>(bytes.size())));
+    return ReadProfileBytes(profileSection, "Placement", placement) && restoreGeometry(placement);
 }
 
 void CMDIFrameWnd::OnUpdateFrameTitle() {
