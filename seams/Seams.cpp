@@ -5,6 +5,8 @@
 #include "seams/SourceView.h"
 #include "seams/WebSourceView.h"
 
+#include <QDialog>
+
 using namespace program_ids;
 
 SourceView::~SourceView() = default;

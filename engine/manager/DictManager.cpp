@@ -2,7 +2,15 @@
 
 #include "engine/config/DictGroup.h"
 #include "engine/config/RemarkSetting.h"
+#include "engine/dictionaries/ChineseOrder.h"
+#include "engine/dictionaries/DictFile.h"
+#include "engine/stores/HistoryListFile.h"
+#include "engine/stores/HistoryRegist.h"
+#include "engine/stores/PhraseFile.h"
+#include "engine/stores/UserDictFile.h"
+#include "engine/words/SpecialBaseWordTable.h"
 #include "platform/base/SharedSegment.h"
+#include "platform/speech/SpeechVoice.h"
 
 #include <string>
 

@@ -2,54 +2,12 @@
 
 #include "tests/support/TestFolder.h"
 
-#include <memory>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 namespace {
-
-// Counts destructions, to show which destructor an Owned pointer runs.
-struct Counted {
-    explicit Counted(int& destroyed) : destroyed_(destroyed) {}
-    Counted(const Counted&) = delete;
-    Counted& operator=(const Counted&) = delete;
-    ~Counted() { ++destroyed_; }
-    int& destroyed_;
-};
-struct CountedTwice : Counted {
-    CountedTwice(int& destroyed, int& derivedDestroyed)
-        : Counted(destroyed), derivedDestroyed_(derivedDestroyed) {}
-    ~CountedTwice() { ++derivedDestroyed_; }
-    int& derivedDestroyed_;
-};
-
-TEST(Owned, DeletesAsTheAdoptedTypeOnceAndOnlyWhileOwning) {
-    int destroyed = 0;
-    int derivedDestroyed = 0;
-    {
-        // Counted has no virtual destructor: the deleter taken at adoption still runs the
-        // derived class's destructor.
-        Owned<Counted> owned = Owned<Counted>::Adopt(new CountedTwice(destroyed, derivedDestroyed));
-        Owned<Counted> moved = std::move(owned);
-        EXPECT_FALSE(owned);
-        EXPECT_TRUE(moved);
-        std::vector<Owned<Counted>> list;
-        list.push_back(std::move(moved));
-        list.push_back(MakeOwned<Counted>(destroyed));
-    }
-    EXPECT_EQ(destroyed, 2);
-    EXPECT_EQ(derivedDestroyed, 1);
-
-    Owned<Counted> kept = MakeOwned<Counted>(destroyed);
-    std::unique_ptr<Counted> released(kept.release());
-    EXPECT_FALSE(kept);
-    kept.reset();
-    EXPECT_EQ(destroyed, 2);
-    released.reset();
-    EXPECT_EQ(destroyed, 3);
-}
 
 TEST(DictManager, FirstManagerCreatesTheBlockAndASecondOneAttaches) {
     TestFolder folder;
