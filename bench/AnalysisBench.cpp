@@ -7,6 +7,7 @@
 #include "bench/BenchInstallation.h"
 #include "engine/config/DictGroup.h"
 #include "engine/manager/DictManager.h"
+#include "engine/stores/PhraseFile.h"
 #include "engine/words/WordEntry.h"
 #include "platform/base/CodePage.h"
 

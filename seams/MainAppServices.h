@@ -25,6 +25,9 @@ class SourceView;
 // running-analyses count, which the analysis workers lower.
 class MainAppServices {
 public:
+    // Both defined where QDialog is complete, so that the classes implementing this one need not
+    // include it for the dialogs they own.
+    MainAppServices();
     virtual ~MainAppServices();
 
     virtual CDictManager& GetDictManager() = 0;

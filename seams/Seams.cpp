@@ -12,6 +12,7 @@ using namespace program_ids;
 SourceView::~SourceView() = default;
 AnalyzerFrame::~AnalyzerFrame() = default;
 AnalyzerPane::~AnalyzerPane() = default;
+MainAppServices::MainAppServices() = default;
 MainAppServices::~MainAppServices() = default;
 AddOnPageView::~AddOnPageView() = default;
 WebSourceView::~WebSourceView() = default;
