@@ -83,9 +83,9 @@ std::string SamplePhraseList() {
 
 std::unique_ptr<CDictManager> LoadInstallation(const CString& root) {
     auto manager = std::make_unique<CDictManager>();
-    manager->m_pEnglishVoice = Owned<platform::SpeechVoice>::Adopt(
+    manager->m_pEnglishVoice = std::unique_ptr<platform::SpeechVoice>(
         platform::CreateSilentVoice(platform::CreateImmediateOutput()).release());
-    manager->m_pChineseVoice = Owned<platform::SpeechVoice>::Adopt(
+    manager->m_pChineseVoice = std::unique_ptr<platform::SpeechVoice>(
         platform::CreateSilentVoice(platform::CreateImmediateOutput()).release());
     manager->LoadEnvironment(root, "quorin.cfg", nullptr);
     return manager;

@@ -15,9 +15,9 @@
 #include "lookup/skin/LookAndFeel.h"
 #include "lookup/skin/SkinListCtrl.h"
 #include "lookup/skin/SkinManager.h"
-#include "platform/ui/DlgItem.h"
-#include "platform/ui/OwnerDataList.h"
-#include "platform/ui/WidgetText.h"
+#include "platform/ui/text/WidgetText.h"
+#include "platform/ui/widgets/DialogItem.h"
+#include "platform/ui/widgets/OwnerDataList.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tools/dictgen/DictBuilder.h"
 

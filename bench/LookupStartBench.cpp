@@ -4,7 +4,7 @@
 // own share is the difference.
 #include "StartBenchFolders.h"
 #include "lookup/LookupApp.h"
-#include "lookup/LookupDlg.h"
+#include "lookup/LookupDialog.h"
 
 #include <memory>
 

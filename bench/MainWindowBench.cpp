@@ -4,11 +4,11 @@
 #include "StartBenchFolders.h"
 #include "engine/manager/DictManager.h"
 #include "engine/support/AppLog.h"
-#include "platform/ui/ClassRegistry.h"
-#include "platform/ui/Document.h"
-#include "shell/MainApp.h"
-#include "shell/MainFrame.h"
-#include "shell/ShellClasses.h"
+#include "platform/ui/documents/ClassRegistry.h"
+#include "platform/ui/documents/Document.h"
+#include "shell/app/MainApp.h"
+#include "shell/app/ShellClasses.h"
+#include "shell/frames/MainFrame.h"
 
 #include <memory>
 

@@ -58,9 +58,9 @@ public:
         if (error) {
             Fail("cannot copy the sample installation: " + error.message());
         }
-        manager.m_pEnglishVoice = Owned<platform::SpeechVoice>::Adopt(
+        manager.m_pEnglishVoice = std::unique_ptr<platform::SpeechVoice>(
             platform::CreateSilentVoice(platform::CreateImmediateOutput()).release());
-        manager.m_pChineseVoice = Owned<platform::SpeechVoice>::Adopt(
+        manager.m_pChineseVoice = std::unique_ptr<platform::SpeechVoice>(
             platform::CreateSilentVoice(platform::CreateImmediateOutput()).release());
         manager.LoadEnvironment(CString(root_.string() + "/"), "quorin.cfg", nullptr);
         for (const auto& setting : manager.m_remarkSettings) {

@@ -1,7 +1,7 @@
 // The main() of the programs' start benchmarks: offscreen, the fonts installed, every question
 // answered at once.
 #include "QtBenchMain.h"
-#include "platform/ui/Fonts.h"
+#include "platform/ui/text/Fonts.h"
 #include "platform/webhost/WebHost.h"
 #include "tests/support/ui/ScriptedUiServices.h"
 

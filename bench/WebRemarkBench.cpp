@@ -7,7 +7,7 @@
 #include "engine/stores/PhraseFile.h"
 #include "engine/words/WordEntry.h"
 #include "platform/base/CodePage.h"
-#include "platform/html/Document.h"
+#include "platform/html/HtmlDocument.h"
 #include "platform/speech/Voices.h"
 #include "remark/core/RemarkTextBuilders.h"
 #include "tests/support/TemporaryFolder.h"
@@ -112,9 +112,9 @@ CString PageBodyText() {
 struct Sample {
     Sample() {
         runtime.UseAsRuntimeFolder();
-        manager.m_pEnglishVoice = Owned<platform::SpeechVoice>::Adopt(
+        manager.m_pEnglishVoice = std::unique_ptr<platform::SpeechVoice>(
             platform::CreateSilentVoice(platform::CreateImmediateOutput()).release());
-        manager.m_pChineseVoice = Owned<platform::SpeechVoice>::Adopt(
+        manager.m_pChineseVoice = std::unique_ptr<platform::SpeechVoice>(
             platform::CreateSilentVoice(platform::CreateImmediateOutput()).release());
         if (!manager.LoadEnvironment(bench::Sample().Root(), "quorin.cfg", nullptr)) {
             std::abort();

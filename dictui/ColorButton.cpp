@@ -1,9 +1,9 @@
 #include "dictui/ColorButton.h"
 
-#include "platform/ui/DataExchange.h"
-#include "platform/ui/UiServices.h"
-#include "platform/ui/WidgetColor.h"
-#include "platform/ui/WidgetText.h"
+#include "platform/ui/dialogs/DataExchange.h"
+#include "platform/ui/services/UiServices.h"
+#include "platform/ui/text/WidgetText.h"
+#include "platform/ui/widgets/WidgetColor.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -1,14 +1,14 @@
 #include "dictui/DictBrowsePanel.h"
 
-#include "dictui/DictBrowseWordEntryDlg.h"
+#include "dictui/DictBrowseWordEntryDialog.h"
 #include "dictui/DictWordPromptDialogs.h"
 #include "dictui/StoreFailureBox.h"
 #include "engine/stores/UserDictFile.h"
 #include "platform/base/Utf8Text.h"
-#include "platform/ui/CListCtrl.h"
-#include "platform/ui/DlgItem.h"
-#include "platform/ui/UiServices.h"
-#include "platform/ui/WidgetText.h"
+#include "platform/ui/services/UiServices.h"
+#include "platform/ui/text/WidgetText.h"
+#include "platform/ui/widgets/DialogItem.h"
+#include "platform/ui/widgets/ListCtrl.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

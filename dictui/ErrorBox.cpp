@@ -1,7 +1,7 @@
 #include "dictui/ErrorBox.h"
 
 #include "platform/base/Utf8Text.h"
-#include "platform/ui/UiServices.h"
+#include "platform/ui/services/UiServices.h"
 
 void ShowError(UiServices& services, QWidget* owner, const CString& text, unsigned icon) {
     services.MessageBox(owner, text, Cp936Text("错误"), icon);

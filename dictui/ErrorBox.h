@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/base/CString.h"
-#include "platform/ui/MessageBoxStyle.h"
+#include "platform/base/String.h"
+#include "platform/ui/services/MessageBoxStyle.h"
 
 class QWidget;
 class UiServices;

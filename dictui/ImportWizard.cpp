@@ -7,11 +7,11 @@
 #include "engine/manager/DictManager.h"
 #include "engine/stores/UserDictFile.h"
 #include "platform/base/Utf8Text.h"
-#include "platform/ui/CComboBox.h"
-#include "platform/ui/DataExchange.h"
-#include "platform/ui/DlgItem.h"
-#include "platform/ui/UiServices.h"
-#include "platform/ui/WidgetText.h"
+#include "platform/ui/dialogs/DataExchange.h"
+#include "platform/ui/services/UiServices.h"
+#include "platform/ui/text/WidgetText.h"
+#include "platform/ui/widgets/ComboBox.h"
+#include "platform/ui/widgets/DialogItem.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>

@@ -2,9 +2,9 @@
 
 #include "dictui/core/DictionaryImport.h"
 #include "engine/support/CancelFlag.h"
-#include "platform/base/CString.h"
-#include "platform/ui/CPropertySheet.h"
-#include "platform/ui/GuiThread.h"
+#include "platform/base/String.h"
+#include "platform/ui/app/GuiThread.h"
+#include "platform/ui/dialogs/PropertySheet.h"
 
 #include <cstdint>
 

@@ -1,8 +1,8 @@
 #include "dictui/LinkStatic.h"
 
-#include "platform/ui/UiServices.h"
-#include "platform/ui/WidgetColor.h"
-#include "platform/ui/WidgetText.h"
+#include "platform/ui/services/UiServices.h"
+#include "platform/ui/text/WidgetText.h"
+#include "platform/ui/widgets/WidgetColor.h"
 
 #include <QHelpEvent>
 #include <QMouseEvent>

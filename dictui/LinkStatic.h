@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/base/CString.h"
 #include "platform/base/ColorRef.h"
+#include "platform/base/String.h"
 
 #include <QLabel>
 

@@ -2,9 +2,9 @@
 
 #include "dictui/RecordListPage.h"
 #include "engine/config/DictOptions.h"
-#include "platform/base/CString.h"
-#include "platform/ui/CDialog.h"
-#include "platform/ui/CPropertySheet.h"
+#include "platform/base/String.h"
+#include "platform/ui/dialogs/Dialog.h"
+#include "platform/ui/dialogs/PropertySheet.h"
 
 class UiServices;
 

@@ -3,8 +3,8 @@
 #include "dictui/SelectGroupDialog.h"
 #include "engine/manager/DictManager.h"
 #include "platform/base/Utf8Text.h"
-#include "platform/ui/CListCtrl.h"
-#include "platform/ui/DlgItem.h"
+#include "platform/ui/widgets/DialogItem.h"
+#include "platform/ui/widgets/ListCtrl.h"
 
 #include <algorithm>
 #include <functional>

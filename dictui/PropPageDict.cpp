@@ -11,11 +11,11 @@
 #include "engine/support/TextFileIO.h"
 #include "platform/base/Path.h"
 #include "platform/base/Utf8Text.h"
-#include "platform/ui/CComboBox.h"
-#include "platform/ui/CListCtrl.h"
-#include "platform/ui/DataExchange.h"
-#include "platform/ui/DlgItem.h"
-#include "platform/ui/UiServices.h"
+#include "platform/ui/dialogs/DataExchange.h"
+#include "platform/ui/services/UiServices.h"
+#include "platform/ui/widgets/ComboBox.h"
+#include "platform/ui/widgets/DialogItem.h"
+#include "platform/ui/widgets/ListCtrl.h"
 
 #include <cstdint>
 #include <filesystem>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/base/CString.h"
-#include "platform/ui/CDialog.h"
-#include "platform/ui/CPropertySheet.h"
+#include "platform/base/String.h"
+#include "platform/ui/dialogs/Dialog.h"
+#include "platform/ui/dialogs/PropertySheet.h"
 
 #include <vector>
 

@@ -7,10 +7,10 @@
 #include "engine/manager/DictManager.h"
 #include "engine/stores/UserDictFile.h"
 #include "platform/base/Utf8Text.h"
-#include "platform/ui/CListCtrl.h"
-#include "platform/ui/DataExchange.h"
-#include "platform/ui/DlgItem.h"
-#include "platform/ui/UiServices.h"
+#include "platform/ui/dialogs/DataExchange.h"
+#include "platform/ui/services/UiServices.h"
+#include "platform/ui/widgets/DialogItem.h"
+#include "platform/ui/widgets/ListCtrl.h"
 
 #include <algorithm>
 #include <functional>

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "engine/config/DictGroup.h"
-#include "platform/base/CString.h"
-#include "platform/ui/CDialog.h"
-#include "platform/ui/CPropertySheet.h"
+#include "platform/base/String.h"
+#include "platform/ui/dialogs/Dialog.h"
+#include "platform/ui/dialogs/PropertySheet.h"
 
 #include <vector>
 

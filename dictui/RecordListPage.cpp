@@ -1,6 +1,6 @@
 #include "dictui/RecordListPage.h"
 
-#include "platform/ui/DlgItem.h"
+#include "platform/ui/widgets/DialogItem.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "platform/base/CString.h"
+#include "platform/base/String.h"
 #include "platform/base/Utf8Text.h"
-#include "platform/ui/CListCtrl.h"
-#include "platform/ui/CPropertySheet.h"
+#include "platform/ui/dialogs/PropertySheet.h"
+#include "platform/ui/widgets/ListCtrl.h"
 
 #include <cstdint>
 #include <functional>

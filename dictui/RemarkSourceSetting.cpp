@@ -5,11 +5,11 @@
 #include "engine/config/DictGroup.h"
 #include "engine/config/RemarkSetting.h"
 #include "platform/base/Utf8Text.h"
-#include "platform/ui/CListCtrl.h"
-#include "platform/ui/DataExchange.h"
-#include "platform/ui/DlgItem.h"
-#include "platform/ui/WidgetColor.h"
-#include "platform/ui/WidgetText.h"
+#include "platform/ui/dialogs/DataExchange.h"
+#include "platform/ui/text/WidgetText.h"
+#include "platform/ui/widgets/DialogItem.h"
+#include "platform/ui/widgets/ListCtrl.h"
+#include "platform/ui/widgets/WidgetColor.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/manager/DictManager.h"
-#include "platform/ui/CDialog.h"
+#include "platform/ui/dialogs/Dialog.h"
 #include "remark/core/RemarkText.h"
 
 class CRemarkSetting;

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "dictui/core/SelectionLists.h"
-#include "platform/base/CString.h"
-#include "platform/ui/CDialog.h"
+#include "platform/base/String.h"
+#include "platform/ui/dialogs/Dialog.h"
 
 #include <vector>
 

@@ -3,9 +3,9 @@
 #include "dictui/core/SelectionLists.h"
 #include "engine/config/DictGroup.h"
 #include "platform/base/Utf8Text.h"
-#include "platform/ui/CListCtrl.h"
-#include "platform/ui/DlgItem.h"
-#include "platform/ui/UiServices.h"
+#include "platform/ui/services/UiServices.h"
+#include "platform/ui/widgets/DialogItem.h"
+#include "platform/ui/widgets/ListCtrl.h"
 
 #include <QVBoxLayout>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/CDialog.h"
+#include "platform/ui/dialogs/Dialog.h"
 
 #include <vector>
 

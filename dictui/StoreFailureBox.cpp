@@ -1,6 +1,6 @@
 #include "dictui/StoreFailureBox.h"
 
-#include "platform/ui/UiServices.h"
+#include "platform/ui/services/UiServices.h"
 
 void ShowStoreFailure(QWidget* owner, UiServices& services, dictui::StoreFailure failure,
                       const CString& dictName) {

@@ -1,6 +1,6 @@
 #include "dictui/TitledFileDialog.h"
 
-#include "platform/ui/UiServices.h"
+#include "platform/ui/services/UiServices.h"
 
 CTitledFileDialog::CTitledFileDialog(bool openFileDialog, const CString& defaultExtension,
                                      const CString& fileName, unsigned flags, const CString& filter,

@@ -1,7 +1,7 @@
 #include "dictui/TreePropSheet.h"
 
-#include "platform/ui/DlgItem.h"
-#include "platform/ui/WidgetText.h"
+#include "platform/ui/text/WidgetText.h"
+#include "platform/ui/widgets/DialogItem.h"
 
 #include <new>
 

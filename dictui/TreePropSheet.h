@@ -2,8 +2,8 @@
 
 #include "dictui/PageFrame.h"
 #include "dictui/core/PageTree.h"
-#include "platform/base/CString.h"
-#include "platform/ui/CPropertySheet.h"
+#include "platform/base/String.h"
+#include "platform/ui/dialogs/PropertySheet.h"
 
 #include <memory>
 

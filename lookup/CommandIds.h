@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/CmdTarget.h"
+#include "platform/ui/commands/CmdTarget.h"
 
 // The command, control and resource numbers of the look-up program.
 namespace lookup_ids {

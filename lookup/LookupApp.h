@@ -6,8 +6,8 @@
 #include "lookup/skin/CoolMenu.h"
 #include "lookup/skin/LookAndFeel.h"
 #include "lookup/skin/SkinManager.h"
-#include "platform/ui/TrayHost.h"
-#include "platform/ui/WinApp.h"
+#include "platform/ui/app/TrayHost.h"
+#include "platform/ui/app/WinApp.h"
 
 #include <functional>
 #include <memory>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/CommandLineInfo.h"
+#include "platform/ui/app/CommandLineInfo.h"
 
 // The look-up program's command line: "-hide" or "/hide" (any case) starts it hidden; a later
 // flag decides, so "-hide -x" starts visible. The first plain argument is kept as the word.

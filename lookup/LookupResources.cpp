@@ -2,7 +2,7 @@
 
 #include "lookup/CommandIds.h"
 #include "lookup/ProgramIconData.h"
-#include "platform/ui/CommandTables.h"
+#include "platform/ui/commands/CommandTables.h"
 
 #include <QPixmap>
 

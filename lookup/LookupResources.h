@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/CmdTarget.h"
+#include "platform/ui/commands/CmdTarget.h"
 
 #include <QIcon>
 

@@ -4,7 +4,7 @@
 #include "lookup/LookupApp.h"
 #include "lookup/results/core/LocalResult.h"
 #include "lookup/results/views/PageTextSource.h"
-#include "platform/ui/WidgetText.h"
+#include "platform/ui/text/WidgetText.h"
 
 #include <QUrl>
 

@@ -1,8 +1,8 @@
 #include "lookup/OnlineDictPage.h"
 
 #include "platform/base/Utf8Text.h"
-#include "platform/ui/DataExchange.h"
-#include "platform/ui/DlgItem.h"
+#include "platform/ui/dialogs/DataExchange.h"
+#include "platform/ui/widgets/DialogItem.h"
 
 #include <QFormLayout>
 #include <QLabel>

@@ -2,8 +2,8 @@
 
 #include "dictui/RecordListPage.h"
 #include "engine/config/DictOptions.h"
-#include "platform/base/CString.h"
-#include "platform/ui/CDialog.h"
+#include "platform/base/String.h"
+#include "platform/ui/dialogs/Dialog.h"
 
 class UiServices;
 

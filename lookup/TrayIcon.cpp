@@ -3,9 +3,9 @@
 #include "lookup/LookupResources.h"
 #include "lookup/core/MenuTracking.h"
 #include "platform/base/Utf8Text.h"
-#include "platform/ui/CommandBars.h"
-#include "platform/ui/CommandTables.h"
-#include "platform/ui/WidgetText.h"
+#include "platform/ui/commands/CommandBars.h"
+#include "platform/ui/commands/CommandTables.h"
+#include "platform/ui/text/WidgetText.h"
 
 #include <QAction>
 #include <QCursor>

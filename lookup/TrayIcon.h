@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/base/CString.h"
-#include "platform/ui/CmdTarget.h"
-#include "platform/ui/TrayHost.h"
+#include "platform/base/String.h"
+#include "platform/ui/app/TrayHost.h"
+#include "platform/ui/commands/CmdTarget.h"
 
 #include <memory>
 

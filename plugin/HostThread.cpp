@@ -1,6 +1,6 @@
 #include "plugin/HostThread.h"
 
-#include "platform/ui/GuiThread.h"
+#include "platform/ui/app/GuiThread.h"
 
 #include <QApplication>
 

@@ -2,7 +2,7 @@
 
 #include "plugin/HostThread.h"
 #include "plugin/TypeTable.h"
-#include "remark/dialogs/SaveHtmlWaitDlg.h"
+#include "remark/dialogs/SaveHtmlWaitDialog.h"
 #include "web/commands/WebCommands.h"
 #include "web/core/ActivePage.h"
 

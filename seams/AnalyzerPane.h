@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/base/CString.h"
-#include "platform/ui/CmdTarget.h"
+#include "platform/base/String.h"
+#include "platform/ui/commands/CmdTarget.h"
 
 class CView;
 class SourceView;

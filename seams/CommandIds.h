@@ -1,10 +1,10 @@
 #pragma once
 
-#include "platform/ui/CmdTarget.h"
+#include "platform/ui/commands/CmdTarget.h"
 
 // The command and resource numbers of the main program: its menus, toolbars, panes and the
 // commands its views take. Every table, handler map and enabling rule uses these names; the
-// framework's own commands (file, edit, print) are in platform/ui/CmdTarget.h.
+// framework's own commands (file, edit, print) are in platform/ui/commands/CmdTarget.h.
 namespace program_ids {
 
 // Resources: the main frame and the three document templates.

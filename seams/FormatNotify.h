@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/base/CString.h"
-#include "platform/ui/CmdTarget.h"
+#include "platform/base/String.h"
+#include "platform/ui/commands/CmdTarget.h"
 
 // What the format bar's font-name box (32652) and font-size box (32653) send the upper view of
 // their document window. Set-format applies the record's fields to the selection; get-format fills

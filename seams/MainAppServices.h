@@ -1,9 +1,9 @@
 #pragma once
 
-#include "engine/support/Owned.h"
-#include "platform/base/CString.h"
+#include "platform/base/String.h"
 
 #include <atomic>
+#include <memory>
 #include <vector>
 
 #include <QPointer>
@@ -62,7 +62,7 @@ public:
 
     // A dialog of the application as its own class, or null when that class is not built.
     template <class T>
-    static T* DialogAs(const Owned<QDialog>& dialog) {
+    static T* DialogAs(const std::unique_ptr<QDialog>& dialog) {
         return dynamic_cast<T*>(dialog.get());
     }
 
@@ -88,14 +88,15 @@ public:
 
     // The application's modeless dialogs, made without parent at start from the class registry
     // (null while a class is not built) and deleted at exit. DialogAs gives their own classes.
-    Owned<QDialog> m_pRemarkSettingDlg;     // "CRemarkSettingDialog"
-    Owned<QDialog> m_pRemarkWaitDlg;        // "CRemarkWaitDlg"
-    Owned<QDialog> m_pAddWordDlg;           // "CDictWordEntryAddDlg"
-    Owned<QDialog> m_pStatFileWaitDlg;      // "CStatFileWaitDlg"
-    Owned<QDialog> m_pStatFileSettingDlg;   // "CStatFileSettingDlg"
-    Owned<QDialog> m_pWordEntryDlg;         // "CWordListWordEntryDlg"
-    Owned<QDialog> m_pSaveHtmlWaitDlg;      // "CSaveHtmlWaitDlg"
-    Owned<QDialog> m_pRemarkNavigationDlg;  // "CDlgDelRemarkNavigation"
-    Owned<QDialog> m_pWordRemarkSettingDlg; // "CRemarkSettingDialog", of the one-word dialog
-    Owned<QDialog> m_pDialogWordRemark;     // "CDialogWordRemark"
+    std::unique_ptr<QDialog> m_pRemarkSettingDlg;    // "CRemarkSettingDialog"
+    std::unique_ptr<QDialog> m_pRemarkWaitDlg;       // "CRemarkWaitDlg"
+    std::unique_ptr<QDialog> m_pAddWordDlg;          // "CDictWordEntryAddDlg"
+    std::unique_ptr<QDialog> m_pStatFileWaitDlg;     // "CStatFileWaitDlg"
+    std::unique_ptr<QDialog> m_pStatFileSettingDlg;  // "CStatFileSettingDlg"
+    std::unique_ptr<QDialog> m_pWordEntryDlg;        // "CWordListWordEntryDlg"
+    std::unique_ptr<QDialog> m_pSaveHtmlWaitDlg;     // "CSaveHtmlWaitDlg"
+    std::unique_ptr<QDialog> m_pRemarkNavigationDlg; // "CDlgDelRemarkNavigation"
+    std::unique_ptr<QDialog>
+        m_pWordRemarkSettingDlg;                  // "CRemarkSettingDialog", of the one-word dialog
+    std::unique_ptr<QDialog> m_pDialogWordRemark; // "CDialogWordRemark"
 };

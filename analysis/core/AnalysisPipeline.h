@@ -3,7 +3,7 @@
 #include "analysis/core/WordListRows.h"
 #include "engine/support/CancelFlag.h"
 #include "engine/words/WordEntry.h"
-#include "platform/base/CString.h"
+#include "platform/base/String.h"
 
 #include <array>
 #include <memory>

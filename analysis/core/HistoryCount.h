@@ -1,7 +1,7 @@
 #pragma once
 
 #include "analysis/core/AnalysisPipeline.h"
-#include "platform/base/CString.h"
+#include "platform/base/String.h"
 
 #include <functional>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/base/CString.h"
 #include "platform/base/PlainTextCodec.h"
+#include "platform/base/String.h"
 
 #include <string>
 #include <string_view>

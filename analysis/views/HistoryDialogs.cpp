@@ -4,10 +4,10 @@
 #include "engine/stores/HistoryRegist.h"
 #include "platform/base/CodePage.h"
 #include "platform/base/Utf8Text.h"
-#include "platform/ui/CListCtrl.h"
-#include "platform/ui/DataExchange.h"
-#include "platform/ui/DlgItem.h"
-#include "platform/ui/UiServices.h"
+#include "platform/ui/dialogs/DataExchange.h"
+#include "platform/ui/services/UiServices.h"
+#include "platform/ui/widgets/DialogItem.h"
+#include "platform/ui/widgets/ListCtrl.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/base/CString.h"
-#include "platform/ui/CDialog.h"
+#include "platform/base/String.h"
+#include "platform/ui/dialogs/Dialog.h"
 
 class CDictManager;
 class CHistoryRegist;

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "analysis/core/SourceText.h"
-#include "platform/base/CString.h"
+#include "analysis/core/SourceViewText.h"
+#include "platform/base/String.h"
 #include "platform/richedit/RichTextBuffer.h"
-#include "platform/ui/View.h"
-#include "remark/dialogs/DlgDelRemarkNavigation.h"
+#include "platform/ui/documents/View.h"
+#include "remark/dialogs/DialogDelRemarkNavigation.h"
 #include "seams/SourceView.h"
 
 #include <functional>

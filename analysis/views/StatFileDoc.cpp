@@ -2,7 +2,7 @@
 
 #include "analysis/views/WordAnalyzerDoc.h"
 #include "engine/support/TextFileIO.h"
-#include "platform/ui/WidgetText.h"
+#include "platform/ui/text/WidgetText.h"
 
 #include <QPlainTextEdit>
 #include <QTextCursor>

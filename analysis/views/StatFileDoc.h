@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/base/CString.h"
-#include "platform/ui/Document.h"
-#include "platform/ui/View.h"
+#include "platform/base/String.h"
+#include "platform/ui/documents/Document.h"
+#include "platform/ui/documents/View.h"
 #include "seams/SourceView.h"
 
 class QPlainTextEdit;

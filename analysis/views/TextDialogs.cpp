@@ -1,7 +1,7 @@
 #include "analysis/views/TextDialogs.h"
 
-#include "platform/ui/DataExchange.h"
-#include "platform/ui/DlgItem.h"
+#include "platform/ui/dialogs/DataExchange.h"
+#include "platform/ui/widgets/DialogItem.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/base/CString.h"
-#include "platform/ui/CDialog.h"
+#include "platform/base/String.h"
+#include "platform/ui/dialogs/Dialog.h"
 
 // "查看": a word of a word list with its explanation to edit; the application keeps one.
 class CWordListWordEntryDlg : public CDialog {

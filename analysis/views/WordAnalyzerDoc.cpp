@@ -7,8 +7,8 @@
 #include "platform/base/Path.h"
 #include "platform/base/Utf8Text.h"
 #include "platform/base/WholeFile.h"
-#include "platform/ui/UiServices.h"
-#include "platform/ui/View.h"
+#include "platform/ui/documents/View.h"
+#include "platform/ui/services/UiServices.h"
 
 #include <QApplication>
 #include <QGuiApplication>

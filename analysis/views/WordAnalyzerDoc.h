@@ -1,8 +1,8 @@
 #pragma once
 
 #include "analysis/core/TextFileFormat.h"
-#include "platform/base/CString.h"
-#include "platform/ui/Document.h"
+#include "platform/base/String.h"
+#include "platform/ui/documents/Document.h"
 
 #include <string>
 

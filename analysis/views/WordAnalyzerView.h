@@ -4,10 +4,10 @@
 #include "analysis/core/FolderStatistics.h"
 #include "analysis/views/WordListView.h"
 #include "engine/support/CancelFlag.h"
-#include "platform/base/CString.h"
+#include "platform/base/String.h"
 #include "platform/speech/SpeechEvent.h"
-#include "platform/ui/GuiThread.h"
-#include "platform/ui/View.h"
+#include "platform/ui/app/GuiThread.h"
+#include "platform/ui/documents/View.h"
 #include "seams/AnalyzerPane.h"
 
 #include <atomic>

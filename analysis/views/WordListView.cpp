@@ -1,15 +1,15 @@
 #include "analysis/views/WordListView.h"
 
-#include "analysis/views/ExportSettingDlg.h"
+#include "analysis/views/ExportSettingDialog.h"
 #include "analysis/views/TextDialogs.h"
 #include "engine/dictionaries/Explanation.h"
 #include "engine/manager/DictManager.h"
 #include "engine/words/WordEntry.h"
 #include "platform/base/CodePage.h"
 #include "platform/base/Utf8Text.h"
-#include "platform/ui/CListCtrl.h"
-#include "platform/ui/DlgItem.h"
-#include "platform/ui/WidgetText.h"
+#include "platform/ui/text/WidgetText.h"
+#include "platform/ui/widgets/DialogItem.h"
+#include "platform/ui/widgets/ListCtrl.h"
 #include "seams/CommandIds.h"
 
 #include <QAction>

@@ -2,8 +2,8 @@
 
 #include "analysis/core/WordListExport.h"
 #include "analysis/core/WordListRows.h"
-#include "platform/base/CString.h"
-#include "platform/ui/View.h"
+#include "platform/base/String.h"
+#include "platform/ui/documents/View.h"
 
 #include <functional>
 #include <vector>

@@ -1,7 +1,7 @@
 #include "dictui/core/DictRules.h"
 
-#include "platform/base/CLocale.h"
 #include "platform/base/CodePage.h"
+#include "platform/base/Locale.h"
 #include "platform/base/Path.h"
 
 namespace dictui {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/dictionaries/DictWordEntry.h"
-#include "platform/base/CString.h"
+#include "platform/base/String.h"
 
 #include <functional>
 #include <string_view>

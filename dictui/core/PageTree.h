@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/base/CString.h"
+#include "platform/base/String.h"
 
 #include <vector>
 

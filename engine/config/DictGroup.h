@@ -1,9 +1,9 @@
 #pragma once
 
 #include "engine/config/XML.h"
-#include "platform/base/CString.h"
 #include "platform/base/IoStatus.h"
 #include "platform/base/Object.h"
+#include "platform/base/String.h"
 
 #include <cstdint>
 #include <memory>

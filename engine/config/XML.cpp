@@ -1,7 +1,7 @@
 #include "engine/config/XML.h"
 
 #include "platform/base/Archive.h"
-#include "platform/base/CLocale.h"
+#include "platform/base/Locale.h"
 #include "platform/base/MultibyteString.h"
 #include "platform/base/WholeFile.h"
 

@@ -4,8 +4,8 @@
 #include "engine/dictionaries/DictFileReader.h"
 #include "engine/dictionaries/DictWordEntry.h"
 #include "engine/dictionaries/Explanation.h"
-#include "platform/base/CString.h"
 #include "platform/base/NamedMutex.h"
+#include "platform/base/String.h"
 
 #include <atomic>
 #include <cstdint>

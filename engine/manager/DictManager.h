@@ -8,9 +8,8 @@
 #include "engine/dictionaries/Explanation.h"
 #include "engine/support/CancelFlag.h"
 #include "engine/support/EngineContext.h"
-#include "engine/support/Owned.h"
-#include "platform/base/CString.h"
 #include "platform/base/IoStatus.h"
+#include "platform/base/String.h"
 #include "platform/speech/SpeechEvent.h"
 
 #include <cstdint>
@@ -202,8 +201,8 @@ public:
     // Empties both lists and fills them anew: the ".dic" files of the dictionary folder and then
     // of the user folder into systemDicts, the ".udic" files of both, in the same order, into
     // userDicts. On the manager's own lists the swap happens under the exclusive list lock.
-    void LoadDicts(std::vector<Owned<CDictFile>>& systemDicts,
-                   std::vector<Owned<CUserDictFile>>& userDicts);
+    void LoadDicts(std::vector<std::unique_ptr<CDictFile>>& systemDicts,
+                   std::vector<std::unique_ptr<CUserDictFile>>& userDicts);
     // LoadDicts on the manager's lists. Dictionary pointers taken before are invalid afterwards.
     void ReloadDicts();
     // Empties both dictionary lists under the exclusive list lock: each system dictionary is
@@ -212,9 +211,9 @@ public:
     // Appends the valid ".dic" files of folder (sorted by name, extension without regard to
     // case) to list, holding the dictionary mutex for the scan (waiting up to 10 s; after a
     // timeout "Load dict regist fail!" is logged and the scan goes on without it).
-    void ScanSystemDicts(std::vector<Owned<CDictFile>>& list, const CString& folder);
+    void ScanSystemDicts(std::vector<std::unique_ptr<CDictFile>>& list, const CString& folder);
     // The same for the ".udic" files that open as user dictionaries.
-    void ScanUserDicts(std::vector<Owned<CUserDictFile>>& list, const CString& folder);
+    void ScanUserDicts(std::vector<std::unique_ptr<CUserDictFile>>& list, const CString& folder);
     // The first dictionary of the list whose name equals name exactly, when it passes the
     // direction filter; null otherwise (a later one of the same name is not tried). A dictionary
     // whose type is not known (-1) passes only kDirectionAny; in the Ex forms it always passes.
@@ -308,11 +307,12 @@ public:
     CString m_strRemarkPath;      // installation folder + "remark.cfg"
 
     // --- Dictionaries, groups, annotation settings ---
-    Owned<CSpecialBaseWordTable> m_pSpecialBaseWords; // irregular forms; null until loaded
-    std::vector<Owned<CDictFile>> m_dictFiles;        // system dictionaries, in scan order
-    std::vector<Owned<CUserDictFile>> m_userDicts;    // user dictionaries, in scan order
-    CDictGroupArray m_groups;                         // in file order
-    CRemarkSettingArray m_remarkSettings;             // in the order groups are tried
+    std::unique_ptr<CSpecialBaseWordTable>
+        m_pSpecialBaseWords;                                 // irregular forms; null until loaded
+    std::vector<std::unique_ptr<CDictFile>> m_dictFiles;     // system dictionaries, in scan order
+    std::vector<std::unique_ptr<CUserDictFile>> m_userDicts; // user dictionaries, in scan order
+    CDictGroupArray m_groups;                                // in file order
+    CRemarkSettingArray m_remarkSettings;                    // in the order groups are tried
 
     // --- Options ---
     CDictOptions m_options;
@@ -323,11 +323,11 @@ public:
     CString m_strDefaultURL;
 
     // --- Histories and stores ---
-    std::vector<Owned<CHistoryRegist>> m_histories;
-    Owned<CHistoryListFile>
-        m_pHistoryListFile;           // "hlist.hldat" with "hlist.hlinx"; null until loaded
-    Owned<CPhraseFile> m_pPhraseFile; // "rgp.sdc"; null until loaded
-    Owned<CDictFile> m_pSortKeyDict;  // "scp.sdc"; null until loaded
+    std::vector<std::unique_ptr<CHistoryRegist>> m_histories;
+    std::unique_ptr<CHistoryListFile>
+        m_pHistoryListFile; // "hlist.hldat" with "hlist.hlinx"; null until loaded
+    std::unique_ptr<CPhraseFile> m_pPhraseFile; // "rgp.sdc"; null until loaded
+    std::unique_ptr<CDictFile> m_pSortKeyDict;  // "scp.sdc"; null until loaded
 
     // --- Histories (manager/DictManagerHistories.cpp) and archived object lists
     // (manager/DictManagerObjectFiles.cpp) ---
@@ -401,8 +401,8 @@ public:
     // Pause and resume the English voice and set or clear the paused flag.
     void PauseSpeaking();
     void ResumeSpeaking();
-    Owned<platform::SpeechVoice> m_pEnglishVoice; // null until loaded or without speech
-    Owned<platform::SpeechVoice> m_pChineseVoice;
+    std::unique_ptr<platform::SpeechVoice> m_pEnglishVoice; // null until loaded or without speech
+    std::unique_ptr<platform::SpeechVoice> m_pChineseVoice;
     unsigned char m_bSpeaking = 0; // set by Speak, cleared only by StopSpeaking
     unsigned char m_bPaused = 0;   // the English voice was paused by its user
 

@@ -27,7 +27,7 @@ void OpenHistoryFiles(CHistoryRegist& history, const CString& folder, EngineCont
 } // namespace
 
 CHistoryRegist* CDictManager::GetDefaultHistory() const {
-    for (const Owned<CHistoryRegist>& history : m_histories) {
+    for (const std::unique_ptr<CHistoryRegist>& history : m_histories) {
         if (history->m_bDefault) {
             return history.get();
         }
@@ -36,7 +36,7 @@ CHistoryRegist* CDictManager::GetDefaultHistory() const {
 }
 
 CHistoryRegist* CDictManager::FindHistory(const CString& name) const {
-    for (const Owned<CHistoryRegist>& history : m_histories) {
+    for (const std::unique_ptr<CHistoryRegist>& history : m_histories) {
         if (history->m_strName.CompareNoCase(name) == 0) {
             return history.get();
         }
@@ -49,7 +49,7 @@ CHistoryRegist* CDictManager::AddHistory(const CString& name, const CString& des
     if (FindHistory(name) || !platform::IsSafeFileName(name)) {
         return nullptr;
     }
-    Owned<CHistoryRegist> history = MakeOwned<CHistoryRegist>();
+    std::unique_ptr<CHistoryRegist> history = std::make_unique<CHistoryRegist>();
     history->m_strName = name;
     history->m_strDescription = description;
     history->m_bDefault = isDefault ? 1 : 0;
@@ -60,7 +60,7 @@ CHistoryRegist* CDictManager::AddHistory(const CString& name, const CString& des
         return nullptr;
     }
     if (isDefault) {
-        for (Owned<CHistoryRegist>& other : m_histories) {
+        for (std::unique_ptr<CHistoryRegist>& other : m_histories) {
             other->m_bDefault = 0;
         }
     }
@@ -75,7 +75,7 @@ bool CDictManager::UpdateHistory(const CString& name, const CString& description
         return false;
     }
     if (isDefault) {
-        for (Owned<CHistoryRegist>& other : m_histories) {
+        for (std::unique_ptr<CHistoryRegist>& other : m_histories) {
             other->m_bDefault = 0;
         }
     }
@@ -87,7 +87,7 @@ bool CDictManager::UpdateHistory(const CString& name, const CString& description
 
 bool CDictManager::DeleteHistory(const CString& name) {
     auto found = std::find_if(m_histories.begin(), m_histories.end(),
-                              [&](const Owned<CHistoryRegist>& history) {
+                              [&](const std::unique_ptr<CHistoryRegist>& history) {
                                   return history->m_strName.CompareNoCase(name) == 0;
                               });
     if (found == m_histories.end()) {
@@ -105,7 +105,7 @@ bool CDictManager::DeleteHistory(const CString& name) {
 
 bool CDictManager::SaveHistoryList() {
     CObArray list(&CHistoryRegist::runtimeClass);
-    for (const Owned<CHistoryRegist>& history : m_histories) {
+    for (const std::unique_ptr<CHistoryRegist>& history : m_histories) {
         list.Add(history.get());
     }
     return SaveObjectToFile(&list, m_strHistoryListPath);
@@ -122,7 +122,7 @@ void CDictManager::LoadHistories() {
     static_cast<void>(LoadObjectFromFile(&loaded, m_strHistoryListPath));
     for (int i = 0; i < loaded.GetSize(); ++i) {
         m_histories.push_back(
-            Owned<CHistoryRegist>::Adopt(static_cast<CHistoryRegist*>(loaded.GetAt(i))));
+            std::unique_ptr<CHistoryRegist>(static_cast<CHistoryRegist*>(loaded.GetAt(i))));
     }
     loaded.RemoveAll();
 
@@ -142,7 +142,7 @@ void CDictManager::LoadHistories() {
                 static_cast<void>(history->CatchUp());
             }
         } else {
-            Owned<CHistoryRegist> added = MakeOwned<CHistoryRegist>();
+            std::unique_ptr<CHistoryRegist> added = std::make_unique<CHistoryRegist>();
             added->m_strName = name;
             OpenHistoryFiles(*added, m_strHistoryFolder, &m_context);
             m_histories.push_back(std::move(added));
@@ -151,7 +151,7 @@ void CDictManager::LoadHistories() {
 }
 
 bool CDictManager::OpenHistoryList() {
-    m_pHistoryListFile = MakeOwned<CHistoryListFile>(&m_context);
+    m_pHistoryListFile = std::make_unique<CHistoryListFile>(&m_context);
     m_pHistoryListFile->SetPaths(m_strHistoryFolder + kCountedListIndex,
                                  m_strHistoryFolder + kCountedListData);
     return m_pHistoryListFile->Open();
@@ -165,7 +165,7 @@ bool CDictManager::GetHistoryCounts(const CString& word, std::uint32_t& total,
         return false;
     }
     // A history that cannot be locked adds nothing; the others still count.
-    for (Owned<CHistoryRegist>& history : m_histories) {
+    for (std::unique_ptr<CHistoryRegist>& history : m_histories) {
         ScopedStoreLock lock(*history);
         static_cast<void>(history->GetCounts(word, total, files));
     }

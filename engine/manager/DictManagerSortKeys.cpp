@@ -10,7 +10,7 @@
 
 bool CDictManager::LoadSortKeyDict(const CString& path) {
     m_context.chineseOrder.reset();
-    m_pSortKeyDict = MakeOwned<CDictFile>(&m_context);
+    m_pSortKeyDict = std::make_unique<CDictFile>(&m_context);
     if (!m_pSortKeyDict->Attach(path) || DictCodec::IsChineseKeyed(m_pSortKeyDict->GetType())) {
         // A Chinese-keyed file is refused: its own order would need the keys it holds.
         m_pSortKeyDict.reset();
@@ -22,7 +22,7 @@ bool CDictManager::LoadSortKeyDict(const CString& path) {
     if (!m_pSortKeyDict->ReadAllEntryTexts(entries)) {
         return false;
     }
-    m_context.chineseOrder = MakeOwned<CChineseOrder>(entries);
+    m_context.chineseOrder = std::make_unique<CChineseOrder>(entries);
     return true;
 }
 

@@ -7,11 +7,11 @@ using platform::SpeechVoice;
 
 void CDictManager::LoadVoices() {
     if (!m_pEnglishVoice) {
-        m_pEnglishVoice = Owned<SpeechVoice>::Adopt(
+        m_pEnglishVoice = std::unique_ptr<SpeechVoice>(
             platform::CreateSystemVoice(platform::SpeechLanguage::English).release());
     }
     if (!m_pChineseVoice) {
-        m_pChineseVoice = Owned<SpeechVoice>::Adopt(
+        m_pChineseVoice = std::unique_ptr<SpeechVoice>(
             platform::CreateSystemVoice(platform::SpeechLanguage::Chinese).release());
     }
 }

@@ -63,9 +63,9 @@ bool PassesDirection(std::int32_t type, std::int32_t direction, bool unknownPass
 
 // The first dictionary of list named name (exactly), if it passes the filter.
 template <class Dict>
-Dict* FindByName(const std::vector<Owned<Dict>>& list, const CString& name, std::int32_t direction,
-                 bool unknownPasses) {
-    for (const Owned<Dict>& dict : list) {
+Dict* FindByName(const std::vector<std::unique_ptr<Dict>>& list, const CString& name,
+                 std::int32_t direction, bool unknownPasses) {
+    for (const std::unique_ptr<Dict>& dict : list) {
         if (dict->GetName() == name) {
             return PassesDirection(dict->GetType(), direction, unknownPasses) ? dict.get()
                                                                               : nullptr;
@@ -75,8 +75,8 @@ Dict* FindByName(const std::vector<Owned<Dict>>& list, const CString& name, std:
 }
 
 template <class Dict>
-bool HasNameIgnoringCase(const std::vector<Owned<Dict>>& list, const CString& name) {
-    return std::any_of(list.begin(), list.end(), [&](const Owned<Dict>& dict) {
+bool HasNameIgnoringCase(const std::vector<std::unique_ptr<Dict>>& list, const CString& name) {
+    return std::any_of(list.begin(), list.end(), [&](const std::unique_ptr<Dict>& dict) {
         return dict->GetName().CompareNoCase(name) == 0;
     });
 }
@@ -133,9 +133,10 @@ bool RemoveDictionaryFile(const CString& path) {
 // changing nothing, when none matches or the file cannot be removed. The caller holds the list
 // lock exclusively.
 template <class Matches>
-bool DeleteSystemDict(std::vector<Owned<CDictFile>>& list, Matches matches) {
-    auto found = std::find_if(list.begin(), list.end(),
-                              [&](const Owned<CDictFile>& dict) { return matches(*dict); });
+bool DeleteSystemDict(std::vector<std::unique_ptr<CDictFile>>& list, Matches matches) {
+    auto found =
+        std::find_if(list.begin(), list.end(),
+                     [&](const std::unique_ptr<CDictFile>& dict) { return matches(*dict); });
     if (found == list.end()) {
         return false;
     }
@@ -151,9 +152,10 @@ bool DeleteSystemDict(std::vector<Owned<CDictFile>>& list, Matches matches) {
 // only while its data file, which the scans look for, is still there. The caller holds the list
 // lock exclusively.
 template <class Matches>
-bool DeleteUserDict(std::vector<Owned<CUserDictFile>>& list, Matches matches) {
-    auto found = std::find_if(list.begin(), list.end(),
-                              [&](const Owned<CUserDictFile>& dict) { return matches(*dict); });
+bool DeleteUserDict(std::vector<std::unique_ptr<CUserDictFile>>& list, Matches matches) {
+    auto found =
+        std::find_if(list.begin(), list.end(),
+                     [&](const std::unique_ptr<CUserDictFile>& dict) { return matches(*dict); });
     if (found == list.end() || !RemoveDictionaryFile((*found)->GetDataPath())) {
         return false;
     }
@@ -176,9 +178,9 @@ bool CDictManager::LoadEnvironment(const CString& folder, const CString& configF
     m_startUpReport.clear();
     // The stores that the analysis, the annotation, the capture and the statistics use without
     // asking: empty and closed until they load.
-    m_pSpecialBaseWords = MakeOwned<CSpecialBaseWordTable>();
-    m_pPhraseFile = MakeOwned<CPhraseFile>(&m_context);
-    m_pHistoryListFile = MakeOwned<CHistoryListFile>(&m_context);
+    m_pSpecialBaseWords = std::make_unique<CSpecialBaseWordTable>();
+    m_pPhraseFile = std::make_unique<CPhraseFile>(&m_context);
+    m_pHistoryListFile = std::make_unique<CHistoryListFile>(&m_context);
     // Without a folder every path would hang off the file system's root.
     if (!SetInstallFolder(folder, configFileName)) {
         ReportStartUpProblem(CString(), kNoFolder);
@@ -219,12 +221,12 @@ void CDictManager::ReportUnloadedFile(const CString& path) {
     ReportStartUpProblem(path, opened.IsOk() ? CString(kDamaged) : CString(opened.Message()));
 }
 
-void CDictManager::LoadDicts(std::vector<Owned<CDictFile>>& systemDicts,
-                             std::vector<Owned<CUserDictFile>>& userDicts) {
-    std::vector<Owned<CDictFile>> scannedSystem;
+void CDictManager::LoadDicts(std::vector<std::unique_ptr<CDictFile>>& systemDicts,
+                             std::vector<std::unique_ptr<CUserDictFile>>& userDicts) {
+    std::vector<std::unique_ptr<CDictFile>> scannedSystem;
     ScanSystemDicts(scannedSystem, m_strDictFolder);
     ScanSystemDicts(scannedSystem, m_strUserFolder);
-    std::vector<Owned<CUserDictFile>> scannedUser;
+    std::vector<std::unique_ptr<CUserDictFile>> scannedUser;
     ScanUserDicts(scannedUser, m_strDictFolder);
     ScanUserDicts(scannedUser, m_strUserFolder);
     {
@@ -240,8 +242,8 @@ void CDictManager::ReloadDicts() {
 }
 
 void CDictManager::ClearDictionaries() {
-    std::vector<Owned<CDictFile>> systemDicts;
-    std::vector<Owned<CUserDictFile>> userDicts;
+    std::vector<std::unique_ptr<CDictFile>> systemDicts;
+    std::vector<std::unique_ptr<CUserDictFile>> userDicts;
     {
         std::unique_lock<std::shared_mutex> lock(m_dictListsLock);
         std::swap(systemDicts, m_dictFiles);
@@ -252,26 +254,28 @@ void CDictManager::ClearDictionaries() {
     userDicts.clear();
 }
 
-void CDictManager::ScanSystemDicts(std::vector<Owned<CDictFile>>& list, const CString& folder) {
+void CDictManager::ScanSystemDicts(std::vector<std::unique_ptr<CDictFile>>& list,
+                                   const CString& folder) {
     if (folder.IsEmpty()) {
         return;
     }
     ScanLock lock(m_context.dictMutex, m_pLog);
     for (const CString& path : ListDictionaryFiles(folder, kSystemDictMask)) {
-        Owned<CDictFile> dict = MakeOwned<CDictFile>(&m_context);
+        std::unique_ptr<CDictFile> dict = std::make_unique<CDictFile>(&m_context);
         if (dict->Attach(path)) {
             list.push_back(std::move(dict));
         }
     }
 }
 
-void CDictManager::ScanUserDicts(std::vector<Owned<CUserDictFile>>& list, const CString& folder) {
+void CDictManager::ScanUserDicts(std::vector<std::unique_ptr<CUserDictFile>>& list,
+                                 const CString& folder) {
     if (folder.IsEmpty()) {
         return;
     }
     ScanLock lock(m_context.dictMutex, m_pLog);
     for (const CString& path : ListDictionaryFiles(folder, kUserDictMask)) {
-        Owned<CUserDictFile> dict = MakeOwned<CUserDictFile>(&m_context);
+        std::unique_ptr<CUserDictFile> dict = std::make_unique<CUserDictFile>(&m_context);
         if (dict->Open(path)) {
             list.push_back(std::move(dict));
         }
@@ -307,7 +311,7 @@ CUserDictFile* CDictManager::CreateUserDict(const CString& name, std::int32_t un
     if (!disk.DirectoryExists(m_strUserFolder) && !disk.CreateDirectoryTree(m_strUserFolder)) {
         return nullptr;
     }
-    Owned<CUserDictFile> dict = MakeOwned<CUserDictFile>(&m_context);
+    std::unique_ptr<CUserDictFile> dict = std::make_unique<CUserDictFile>(&m_context);
     if (!dict->Create(m_strUserFolder, name, unused, type, major, minor,
                       static_cast<std::uint16_t>(value), description)) {
         return nullptr;

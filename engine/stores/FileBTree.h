@@ -1,8 +1,8 @@
 #pragma once
 
 #include "engine/stores/StoreDataFile.h"
-#include "platform/base/CString.h"
 #include "platform/base/RandomAccessFile.h"
+#include "platform/base/String.h"
 
 #include <array>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/stores/IndexedStore.h"
-#include "platform/base/CString.h"
+#include "platform/base/String.h"
 
 struct EngineContext;
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "engine/stores/IndexedStore.h"
-#include "platform/base/CString.h"
 #include "platform/base/Object.h"
+#include "platform/base/String.h"
 
 #include <cstdint>
 #include <memory>

@@ -2,8 +2,8 @@
 
 #include "engine/stores/IndexedStore.h"
 #include "engine/stores/StoreHeader.h"
-#include "platform/base/CString.h"
 #include "platform/base/Object.h"
+#include "platform/base/String.h"
 
 #include <cstdint>
 #include <mutex>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/base/CString.h"
 #include "platform/base/RandomAccessFile.h"
+#include "platform/base/String.h"
 
 #include <cstdint>
 #include <map>

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "engine/support/Owned.h"
 #include "platform/base/DictSharedBlock.h"
 #include "platform/base/NamedMutex.h"
 #include "platform/base/SharedSegment.h"
@@ -22,7 +21,7 @@ struct EngineContext {
     platform::NamedMutex dictMutex;    // "Quorin_DictMutex"
     platform::NamedMutex historyMutex; // "Quorin_HistoryMutex"
     // Built when the sort-key dictionary loads and only read afterwards; null without sort keys.
-    Owned<CChineseOrder> chineseOrder;
+    std::unique_ptr<CChineseOrder> chineseOrder;
     // The manager's option block ("DictLevel1", "DictLevel2"); never null once the manager made
     // the context.
     const CDictOptions* options = nullptr;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/base/CString.h"
 #include "platform/base/IoStatus.h"
+#include "platform/base/String.h"
 
 // One whole text file in memory: read from a file in one piece, or written to one, byte for
 // byte (code page 936, no conversion).

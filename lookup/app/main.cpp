@@ -1,8 +1,8 @@
 // The look-up program: a small window and a tray icon that look words up.
 #include "lookup/LookupApp.h"
 #include "platform/base/HttpClient.h"
-#include "platform/ui/DesktopLook.h"
-#include "platform/ui/Fonts.h"
+#include "platform/ui/app/DesktopLook.h"
+#include "platform/ui/text/Fonts.h"
 #include "platform/webhost/WebHost.h"
 #include "suite/ProgramStart.h"
 

@@ -3,7 +3,7 @@
 #include "lookup/LookupPanels.h"
 #include "lookup/index/IndexRows.h"
 #include "lookup/index/IndexSource.h"
-#include "platform/base/CString.h"
+#include "platform/base/String.h"
 
 #include <array>
 #include <cstdint>

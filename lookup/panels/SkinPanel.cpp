@@ -2,7 +2,7 @@
 
 #include "lookup/skin/IconButton.h"
 #include "lookup/skin/SkinManager.h"
-#include "platform/ui/DlgItem.h"
+#include "platform/ui/widgets/DialogItem.h"
 
 #include <QPaintEvent>
 #include <QPainter>

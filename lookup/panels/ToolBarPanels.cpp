@@ -5,13 +5,13 @@
 #include "lookup/LookupPanels.h"
 #include "lookup/core/SpeakWord.h"
 #include "lookup/panels/PanelHost.h"
-#include "lookup/results/views/DlgINetUrl.h"
+#include "lookup/results/views/DialogINetUrl.h"
 #include "lookup/skin/IconButton.h"
 #include "platform/base/Path.h"
 #include "platform/base/Utf8Text.h"
-#include "platform/ui/DlgItem.h"
-#include "platform/ui/UiServices.h"
-#include "platform/ui/WidgetText.h"
+#include "platform/ui/services/UiServices.h"
+#include "platform/ui/text/WidgetText.h"
+#include "platform/ui/widgets/DialogItem.h"
 #include "platform/webhost/PageSaveFile.h"
 
 #include <QFile>

@@ -7,9 +7,9 @@
 #include "lookup/skin/IconButton.h"
 #include "lookup/skin/ImageCombo.h"
 #include "platform/base/Utf8Text.h"
-#include "platform/ui/CComboBox.h"
-#include "platform/ui/DlgItem.h"
-#include "platform/ui/WidgetText.h"
+#include "platform/ui/text/WidgetText.h"
+#include "platform/ui/widgets/ComboBox.h"
+#include "platform/ui/widgets/DialogItem.h"
 
 #include <QAbstractItemView>
 #include <QKeyEvent>

@@ -1,8 +1,8 @@
 #include "lookup/skin/CoolMenu.h"
 
 #include "lookup/skin/LookAndFeel.h"
-#include "platform/ui/AppProfile.h"
-#include "platform/ui/DlgItem.h"
+#include "platform/ui/app/AppProfile.h"
+#include "platform/ui/widgets/DialogItem.h"
 
 #include <QAction>
 #include <QCursor>

@@ -1,7 +1,7 @@
 #include "lookup/skin/IconButton.h"
 
 #include "lookup/skin/LookAndFeel.h"
-#include "platform/ui/SystemColours.h"
+#include "platform/ui/widgets/SystemColours.h"
 
 #include <QIcon>
 #include <QMouseEvent>

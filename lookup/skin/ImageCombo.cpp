@@ -1,7 +1,7 @@
 #include "lookup/skin/ImageCombo.h"
 
 #include "lookup/skin/LookAndFeel.h"
-#include "platform/ui/SystemColours.h"
+#include "platform/ui/widgets/SystemColours.h"
 
 #include <QAbstractItemView>
 #include <QPainter>

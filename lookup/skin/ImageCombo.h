@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/CComboBox.h"
+#include "platform/ui/widgets/ComboBox.h"
 
 class CLookAndFeel;
 

@@ -1,8 +1,8 @@
 #include "lookup/skin/LookAndFeel.h"
 
-#include "platform/ui/Fonts.h"
-#include "platform/ui/SystemColours.h"
-#include "platform/ui/WidgetText.h"
+#include "platform/ui/text/Fonts.h"
+#include "platform/ui/text/WidgetText.h"
+#include "platform/ui/widgets/SystemColours.h"
 
 #include <algorithm>
 #include <cctype>

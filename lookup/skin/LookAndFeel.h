@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/base/CString.h"
 #include "platform/base/ColorRef.h"
-#include "platform/ui/WidgetColor.h"
+#include "platform/base/String.h"
+#include "platform/ui/widgets/WidgetColor.h"
 
 #include <array>
 #include <unordered_map>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "lookup/skin/CaptionButtons.h"
-#include "platform/base/CString.h"
-#include "platform/ui/CDialog.h"
+#include "platform/base/String.h"
+#include "platform/ui/dialogs/Dialog.h"
 
 #include <functional>
 

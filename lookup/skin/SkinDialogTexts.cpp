@@ -7,9 +7,9 @@
 #include "lookup/skin/SkinXml.h"
 #include "platform/base/AppendFile.h"
 #include "platform/base/Path.h"
-#include "platform/ui/AppProfile.h"
-#include "platform/ui/DlgItem.h"
-#include "platform/ui/WidgetText.h"
+#include "platform/ui/app/AppProfile.h"
+#include "platform/ui/text/WidgetText.h"
+#include "platform/ui/widgets/DialogItem.h"
 
 #include <QComboBox>
 #include <QPixmap>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/CListCtrl.h"
+#include "platform/ui/widgets/ListCtrl.h"
 
 #include <QStyledItemDelegate>
 

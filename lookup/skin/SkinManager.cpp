@@ -6,9 +6,9 @@
 #include "lookup/skin/SkinText.h"
 #include "lookup/skin/SkinXml.h"
 #include "platform/base/Path.h"
-#include "platform/ui/AppProfile.h"
-#include "platform/ui/Fonts.h"
-#include "platform/ui/WidgetText.h"
+#include "platform/ui/app/AppProfile.h"
+#include "platform/ui/text/Fonts.h"
+#include "platform/ui/text/WidgetText.h"
 
 #include <cctype>
 #include <cstdio>

@@ -1,6 +1,6 @@
 #include "lookup/skin/SplitterBar.h"
 
-#include "platform/ui/DlgItem.h"
+#include "platform/ui/widgets/DialogItem.h"
 
 #include <algorithm>
 

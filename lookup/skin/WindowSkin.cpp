@@ -4,8 +4,8 @@
 #include "lookup/skin/SkinPictures.h"
 #include "lookup/skin/SkinText.h"
 #include "lookup/skin/SkinXml.h"
-#include "platform/ui/Fonts.h"
-#include "platform/ui/WidgetText.h"
+#include "platform/ui/text/Fonts.h"
+#include "platform/ui/text/WidgetText.h"
 
 #include <algorithm>
 #include <cstdio>

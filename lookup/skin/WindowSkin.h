@@ -1,8 +1,8 @@
 #pragma once
 
 #include "lookup/skin/CaptionButtons.h"
-#include "platform/base/CString.h"
 #include "platform/base/ColorRef.h"
+#include "platform/base/String.h"
 
 #include <array>
 #include <optional>

@@ -1,6 +1,6 @@
 #include "platform/base/CodePage.h"
 
-#include "platform/base/CString.h"
+#include "platform/base/String.h"
 #include "platform/base/Utf8Decoder.h"
 
 #include <algorithm>

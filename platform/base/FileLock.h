@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/base/CString.h"
 #include "platform/base/IoStatus.h"
+#include "platform/base/String.h"
 
 // An exclusive lock between processes on a lock file of its own (flock), held while the object
 // lives. The lock belongs to the open file: never lock a file that is replaced by renaming.

@@ -1,6 +1,6 @@
 #include "platform/base/MultibyteString.h"
 
-#include "platform/base/CString.h"
+#include "platform/base/String.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "platform/base/RegistryStore.h"
 
-#include "platform/base/CString.h"
 #include "platform/base/MultibyteString.h"
 #include "platform/base/ScopedFd.h"
+#include "platform/base/String.h"
 
 #include <algorithm>
 #include <array>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/base/CString.h"
 #include "platform/base/CodePage.h"
+#include "platform/base/String.h"
 
 // Our own texts are UTF-8 in the source; in memory and on their way to the user they are code
 // page 936, as all text is.

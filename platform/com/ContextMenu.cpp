@@ -1,7 +1,7 @@
 #include "platform/com/ContextMenu.h"
 
-#include "platform/base/CString.h"
 #include "platform/base/CodePage.h"
+#include "platform/base/String.h"
 
 #include <cctype>
 

@@ -1,7 +1,7 @@
 #include "platform/com/ServerLibrary.h"
 
-#include "platform/base/CString.h"
 #include "platform/base/Path.h"
+#include "platform/base/String.h"
 #include "platform/com/Guid.h"
 
 #include <cstdio>

@@ -7,7 +7,7 @@ class Text;
 
 // Told of each change of a document's tree as it happens, so that the change can be carried to a
 // live page in the same order: each call sees the tree right after (or, for a removal, right
-// before) that one change. Changes applied from the page itself (PageTree.h) are not told.
+// before) that one change. Changes applied from the page itself (PageMirror.h) are not told.
 class ChangeObserver {
 public:
     virtual ~ChangeObserver() = default;

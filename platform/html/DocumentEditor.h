@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/html/Document.h"
+#include "platform/html/HtmlDocument.h"
 #include "platform/html/LiveRange.h"
 
 #include <memory>
@@ -28,7 +28,7 @@ public:
     // crosses one of its ends.
     void removeUnderlines(LiveRange& range);
 
-    // The DOM primitives, for changes the live page made (PageTree.h).
+    // The DOM primitives, for changes the live page made (PageMirror.h).
     void replaceData(Text& node, int offset, int count, std::u16string_view data);
     void insertChild(Node& parent, int index, std::unique_ptr<Node> child);
     std::unique_ptr<Node> removeChild(Node& child);

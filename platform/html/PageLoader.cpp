@@ -1,8 +1,8 @@
 #include "platform/html/PageLoader.h"
 
-#include "platform/base/CString.h"
 #include "platform/base/CodePage.h"
 #include "platform/base/Path.h"
+#include "platform/base/String.h"
 #include "platform/base/WholeFile.h"
 #include "platform/html/MhtArchive.h"
 #include "platform/html/Url.h"

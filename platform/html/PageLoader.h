@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/html/Document.h"
+#include "platform/html/HtmlDocument.h"
 
 #include <memory>
 #include <string>

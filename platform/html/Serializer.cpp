@@ -1,7 +1,7 @@
 #include "platform/html/Serializer.h"
 
-#include "platform/base/CString.h"
 #include "platform/base/CodePage.h"
+#include "platform/base/String.h"
 #include "platform/html/Tree.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "platform/html/TextRange.h"
 
-#include "platform/base/CString.h"
 #include "platform/base/CodePage.h"
+#include "platform/base/String.h"
 #include "platform/html/DocumentEditor.h"
 #include "platform/html/HtmlParser.h"
 #include "platform/html/Serializer.h"

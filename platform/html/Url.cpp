@@ -1,8 +1,8 @@
 #include "platform/html/Url.h"
 
-#include "platform/base/CLocale.h"
-#include "platform/base/CString.h"
+#include "platform/base/Locale.h"
 #include "platform/base/Path.h"
+#include "platform/base/String.h"
 
 #include <vector>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/base/CString.h"
 #include "platform/base/PlainTextCodec.h"
+#include "platform/base/String.h"
 #include "platform/base/TextSearch.h"
 #include "platform/richedit/FormatMasks.h"
 #include "platform/rtf/RtfDocument.h"

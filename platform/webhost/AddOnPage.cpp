@@ -1,8 +1,8 @@
 #include "platform/webhost/AddOnPage.h"
 
 #include "platform/base/Path.h"
-#include "platform/ui/UiServices.h"
-#include "platform/ui/WidgetText.h"
+#include "platform/ui/services/UiServices.h"
+#include "platform/ui/text/WidgetText.h"
 #include "platform/webhost/LivePage.h"
 #include "platform/webhost/PageCompletion.h"
 

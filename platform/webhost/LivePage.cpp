@@ -1,7 +1,7 @@
 #include "platform/webhost/LivePage.h"
 
-#include "platform/html/PageTree.h"
-#include "platform/ui/UiServices.h"
+#include "platform/html/PageMirror.h"
+#include "platform/ui/services/UiServices.h"
 
 #include <QEventLoop>
 #include <QJsonDocument>

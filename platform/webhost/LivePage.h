@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/html/ChangeObserver.h"
-#include "platform/html/Document.h"
+#include "platform/html/HtmlDocument.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,7 +1,7 @@
 #include "platform/webhost/WebPage.h"
 
-#include "platform/ui/UiServices.h"
-#include "platform/ui/WidgetText.h"
+#include "platform/ui/services/UiServices.h"
+#include "platform/ui/text/WidgetText.h"
 #include "platform/webhost/LivePage.h"
 #include "platform/webhost/WebHost.h"
 

@@ -1,6 +1,6 @@
 #include "platform/webhost/WebViewRules.h"
 
-#include "platform/base/CLocale.h"
+#include "platform/base/Locale.h"
 
 namespace platform::webhost {
 namespace {

@@ -1,8 +1,8 @@
 #include "remark/core/RemarkText.h"
 
 #include "engine/config/RemarkSetting.h"
-#include "platform/base/CLocale.h"
 #include "platform/base/CodePage.h"
+#include "platform/base/Locale.h"
 
 namespace remark {
 

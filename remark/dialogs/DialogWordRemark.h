@@ -1,9 +1,9 @@
 #pragma once
 
-#include "dictui/PhoneTableDlg.h"
+#include "dictui/PhoneTableDialog.h"
 #include "engine/config/RemarkSetting.h"
-#include "platform/base/CString.h"
-#include "platform/ui/CDialog.h"
+#include "platform/base/String.h"
+#include "platform/ui/dialogs/Dialog.h"
 
 #include <QFont>
 

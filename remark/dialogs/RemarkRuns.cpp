@@ -4,7 +4,7 @@
 #include "engine/config/RemarkSetting.h"
 #include "engine/manager/DictManager.h"
 #include "remark/dialogs/RemarkSettingDialog.h"
-#include "remark/dialogs/RemarkWaitDlg.h"
+#include "remark/dialogs/RemarkWaitDialog.h"
 #include "remark/dialogs/SettingsWriteError.h"
 
 namespace remark {

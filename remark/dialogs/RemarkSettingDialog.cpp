@@ -4,8 +4,8 @@
 #include "engine/config/RemarkSetting.h"
 #include "engine/manager/DictManager.h"
 #include "platform/base/Utf8Text.h"
-#include "platform/ui/DataExchange.h"
-#include "platform/ui/DlgItem.h"
+#include "platform/ui/dialogs/DataExchange.h"
+#include "platform/ui/widgets/DialogItem.h"
 #include "remark/core/RemarkText.h"
 #include "remark/dialogs/SettingsWriteError.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/base/CString.h"
 #include "platform/base/ColorRef.h"
-#include "platform/ui/CDialog.h"
+#include "platform/base/String.h"
+#include "platform/ui/dialogs/Dialog.h"
 
 class CDictManager;
 class CRemarkSetting;

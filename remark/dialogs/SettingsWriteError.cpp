@@ -1,7 +1,7 @@
 #include "remark/dialogs/SettingsWriteError.h"
 
 #include "platform/base/Utf8Text.h"
-#include "platform/ui/UiServices.h"
+#include "platform/ui/services/UiServices.h"
 
 #include <cstring>
 

@@ -1,7 +1,7 @@
 #include "remark/textview/TextViewRemarks.h"
 
 #include "remark/dialogs/RemarkRuns.h"
-#include "remark/dialogs/RemarkWaitDlg.h"
+#include "remark/dialogs/RemarkWaitDialog.h"
 #include "remark/richtext/RemarkRemoval.h"
 #include "remark/textview/TextRemarkCommands.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/base/CString.h"
-#include "remark/dialogs/DlgDelRemarkNavigation.h"
+#include "platform/base/String.h"
+#include "remark/dialogs/DialogDelRemarkNavigation.h"
 #include "remark/richtext/RemarkRemoval.h"
 #include "remark/richtext/RichTextRemarker.h"
 

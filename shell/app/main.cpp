@@ -1,12 +1,12 @@
 // The main program: a workbench of English texts and web pages over the dictionaries.
 #include "platform/base/HttpClient.h"
 #include "platform/base/Path.h"
-#include "platform/ui/DesktopLook.h"
-#include "platform/ui/Fonts.h"
+#include "platform/ui/app/DesktopLook.h"
+#include "platform/ui/text/Fonts.h"
 #include "platform/webhost/WebHost.h"
 #include "plugin/PluginIdentifiers.h"
-#include "shell/MainApp.h"
-#include "shell/ShellClasses.h"
+#include "shell/app/MainApp.h"
+#include "shell/app/ShellClasses.h"
 #include "suite/ProgramStart.h"
 #include "web/views/PluginMenu.h"
 

@@ -1,7 +1,7 @@
 #include "shell/folders/PaneDocLib.h"
 
 #include "platform/base/Utf8Text.h"
-#include "platform/ui/UiServices.h"
+#include "platform/ui/services/UiServices.h"
 #include "shell/folders/FolderTreeHost.h"
 #include "shell/folders/TreeFileCtrl.h"
 

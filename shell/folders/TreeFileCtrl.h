@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/base/CString.h"
+#include "platform/base/String.h"
 #include "shell/folders/FolderTreeItem.h"
 #include "shell/folders/core/MountTable.h"
 

@@ -59,8 +59,8 @@ public:
     CDictManager manager;
 
 private:
-    static Owned<platform::SpeechVoice> SilentVoice() {
-        return Owned<platform::SpeechVoice>::Adopt(
+    static std::unique_ptr<platform::SpeechVoice> SilentVoice() {
+        return std::unique_ptr<platform::SpeechVoice>(
             platform::CreateSilentVoice(platform::CreateImmediateOutput()).release());
     }
 

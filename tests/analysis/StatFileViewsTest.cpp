@@ -1,9 +1,9 @@
 #include "analysis/views/StatFileDoc.h"
-#include "analysis/views/StatFileSettingDlg.h"
-#include "analysis/views/StatFileWaitDlg.h"
+#include "analysis/views/StatFileSettingDialog.h"
+#include "analysis/views/StatFileWaitDialog.h"
 #include "analysis/views/WordAnalyzerView.h"
 #include "engine/stores/HistoryListFile.h"
-#include "platform/ui/DlgItem.h"
+#include "platform/ui/widgets/DialogItem.h"
 #include "tests/analysis/AnalysisInstallation.h"
 #include "tests/support/ui/ScriptedUiServices.h"
 

@@ -2,7 +2,7 @@
 
 #include "analysis/views/SourceRichEditView.h"
 #include "platform/base/WholeFile.h"
-#include "platform/ui/DlgItem.h"
+#include "platform/ui/widgets/DialogItem.h"
 #include "tests/analysis/AnalysisInstallation.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/ui/ScriptedUiServices.h"

@@ -1,8 +1,8 @@
-#include "analysis/views/ExportSettingDlg.h"
+#include "analysis/views/ExportSettingDialog.h"
 #include "analysis/views/WordListView.h"
 #include "engine/support/TextFileIO.h"
-#include "platform/ui/CListCtrl.h"
-#include "platform/ui/DlgItem.h"
+#include "platform/ui/widgets/DialogItem.h"
+#include "platform/ui/widgets/ListCtrl.h"
 #include "tests/support/TextHelpers.h"
 #include "tests/support/ui/ScriptedUiServices.h"
 

@@ -1,8 +1,8 @@
 #include "analysis/views/WordListView.h"
 
 #include "analysis/views/TextDialogs.h"
-#include "platform/ui/CListCtrl.h"
-#include "platform/ui/DlgItem.h"
+#include "platform/ui/widgets/DialogItem.h"
+#include "platform/ui/widgets/ListCtrl.h"
 #include "tests/analysis/AnalysisInstallation.h"
 #include "tests/support/ui/ScriptedUiServices.h"
 

@@ -1,6 +1,6 @@
 #include "analysis/core/WordText.h"
 
-#include "analysis/core/SourceText.h"
+#include "analysis/core/SourceViewText.h"
 #include "tests/analysis/AnalysisInstallation.h"
 
 #include <string>

@@ -1,8 +1,8 @@
 #include "dictui/ColorButton.h"
 
-#include "platform/ui/CDialog.h"
-#include "platform/ui/DataExchange.h"
-#include "platform/ui/DlgItem.h"
+#include "platform/ui/dialogs/DataExchange.h"
+#include "platform/ui/dialogs/Dialog.h"
+#include "platform/ui/widgets/DialogItem.h"
 #include "tests/support/ui/ScriptedUiServices.h"
 
 #include <cstdio>

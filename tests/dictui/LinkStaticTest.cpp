@@ -1,8 +1,8 @@
 #include "dictui/LinkStatic.h"
 
-#include "dictui/PhoneTableDlg.h"
+#include "dictui/PhoneTableDialog.h"
 #include "dictui/TitledFileDialog.h"
-#include "platform/ui/MessageBoxStyle.h"
+#include "platform/ui/services/MessageBoxStyle.h"
 #include "tests/support/ui/ScriptedUiServices.h"
 
 #include <vector>

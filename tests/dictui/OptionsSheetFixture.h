@@ -5,8 +5,8 @@
 #include "dictui/PropPageGroup.h"
 #include "dictui/TreePropSheet.h"
 #include "platform/base/Utf8Text.h"
-#include "platform/ui/CListCtrl.h"
-#include "platform/ui/DlgItem.h"
+#include "platform/ui/widgets/DialogItem.h"
+#include "platform/ui/widgets/ListCtrl.h"
 #include "tests/dictui/InstallationFixture.h"
 #include "tests/support/ui/ScriptedUiServices.h"
 

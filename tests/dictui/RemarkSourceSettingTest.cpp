@@ -4,8 +4,8 @@
 #include "engine/config/RemarkSetting.h"
 #include "platform/base/Utf8Text.h"
 #include "platform/base/WholeFile.h"
-#include "platform/ui/CListCtrl.h"
-#include "platform/ui/DlgItem.h"
+#include "platform/ui/widgets/DialogItem.h"
+#include "platform/ui/widgets/ListCtrl.h"
 #include "tests/dictui/InstallationFixture.h"
 #include "tests/support/ui/ScriptedUiServices.h"
 

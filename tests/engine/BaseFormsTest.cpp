@@ -29,7 +29,7 @@ TEST(BaseFormsTest, IrregularFormsFirstThenTheSuffixRules) {
                                                  bytes, error))
         << error;
     ASSERT_TRUE(platform::WriteWholeFile(CString(folder.Prefix() + "bwr.sdc"), bytes).IsOk());
-    manager.m_pSpecialBaseWords = MakeOwned<CSpecialBaseWordTable>();
+    manager.m_pSpecialBaseWords = std::make_unique<CSpecialBaseWordTable>();
     manager.m_pSpecialBaseWords->SetFolder(CString(folder.Path().string()));
     ASSERT_TRUE(manager.m_pSpecialBaseWords->Load());
 

@@ -22,7 +22,7 @@ using Events = std::vector<SpeechEvent>;
 class DictManagerSpeechTest : public ::testing::Test {
 protected:
     DictManagerSpeechTest() {
-        manager_.m_pEnglishVoice = Owned<SpeechVoice>::Adopt(
+        manager_.m_pEnglishVoice = std::unique_ptr<SpeechVoice>(
             platform::CreateSilentVoice(std::make_unique<platform::ManualOutput>(output_))
                 .release());
     }

@@ -29,8 +29,8 @@ protected:
         manager.m_pChineseVoice = SilentVoice();
     }
 
-    static Owned<platform::SpeechVoice> SilentVoice() {
-        return Owned<platform::SpeechVoice>::Adopt(
+    static std::unique_ptr<platform::SpeechVoice> SilentVoice() {
+        return std::unique_ptr<platform::SpeechVoice>(
             platform::CreateSilentVoice(platform::CreateImmediateOutput()).release());
     }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/base/CodePage.h"
-#include "platform/html/Document.h"
+#include "platform/html/HtmlDocument.h"
 #include "platform/html/TextRange.h"
 
 #include <memory>

@@ -1,5 +1,5 @@
 #include "HtmlTestUtil.h"
-#include "platform/base/CString.h"
+#include "platform/base/String.h"
 
 #include <limits>
 

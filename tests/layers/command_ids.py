@@ -2,7 +2,7 @@
 """Fails when a command number of the main program is defined outside its one header.
 
 The main program's command ids live in seams/CommandIds.h and the framework's own in
-platform/ui/CmdTarget.h; a second definition elsewhere can drift from them and silently disable a
+platform/ui/commands/CmdTarget.h; a second definition elsewhere can drift from them and silently disable a
 menu entry. Scans the sources of the main program's views and shell for named constants in the command range
 (times in milliseconds aside).
 """
@@ -12,7 +12,7 @@ import sys
 
 root = pathlib.Path(sys.argv[1])
 folders = ["analysis", "plugin", "remark", "seams", "shell", "web"]
-homes = {pathlib.Path("seams/CommandIds.h"), pathlib.Path("platform/ui/CmdTarget.h")}
+homes = {pathlib.Path("seams/CommandIds.h"), pathlib.Path("platform/ui/commands/CmdTarget.h")}
 definition = re.compile(
     r"constexpr\s+(?:UINT|unsigned|int|std::uint32_t)\s+(\w+)\s*=\s*(0x[0-9A-Fa-f]+|\d+)\s*;")
 found = []
@@ -27,6 +27,6 @@ for folder in folders:
                 if 0x8000 <= int(value, 16 if value.lower().startswith("0x") else 10) <= 0xEFFF:
                     found.append(f"{path.relative_to(root)}:{number}: {name} = {value}")
 if found:
-    print("command numbers defined outside seams/CommandIds.h and platform/ui/CmdTarget.h:")
+    print("command numbers defined outside seams/CommandIds.h and platform/ui/commands/CmdTarget.h:")
     print("\n".join(found))
     sys.exit(1)

@@ -1,14 +1,14 @@
 // The look-up window's screen capture offscreen: a fake pointer and text source, the poll's ticks
 // called directly, the popup's filling, layout, place and buttons.
 #include "LookupFixture.h"
-#include "dictui/DictWordEntryAddDlg.h"
+#include "dictui/DictWordEntryAddDialog.h"
 #include "engine/config/DictGroup.h"
 #include "engine/dictionaries/DictCodec.h"
-#include "lookup/GetWordDlg.h"
+#include "lookup/GetWordDialog.h"
 #include "lookup/capture/CaptureBinding.h"
 #include "lookup/capture/PointerProbe.h"
 #include "lookup/core/MenuTracking.h"
-#include "platform/ui/DlgItem.h"
+#include "platform/ui/widgets/DialogItem.h"
 #include "tools/dictgen/DictBuilder.h"
 
 #include <optional>

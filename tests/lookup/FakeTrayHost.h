@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/TrayHost.h"
+#include "platform/ui/app/TrayHost.h"
 
 #include <memory>
 #include <string>

@@ -1,8 +1,8 @@
 #include "lookup/results/views/INetBrowser.h"
 
 #include "ViewTestSupport.h"
-#include "lookup/results/views/DlgINetUrl.h"
-#include "platform/ui/DlgItem.h"
+#include "lookup/results/views/DialogINetUrl.h"
+#include "platform/ui/widgets/DialogItem.h"
 #include "platform/webhost/LivePage.h"
 #include "tests/support/HttpServerFixture.h"
 #include "tests/support/TemporaryFolder.h"

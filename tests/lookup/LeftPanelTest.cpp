@@ -5,8 +5,8 @@
 #include "lookup/skin/SkinManager.h"
 #include "lookup/skin/SkinTab.h"
 #include "platform/base/Utf8Text.h"
-#include "platform/ui/DlgItem.h"
-#include "platform/ui/OwnerDataList.h"
+#include "platform/ui/widgets/DialogItem.h"
+#include "platform/ui/widgets/OwnerDataList.h"
 #include "tests/engine/InstallationFixture.h"
 #include "tests/support/ProcessHelpers.h"
 

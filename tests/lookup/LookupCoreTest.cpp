@@ -100,9 +100,9 @@ TEST(DictVersionTest, TheFirstRunIsDoneFromVersion2On) {
 class SpeakWordTest : public ::testing::Test {
 protected:
     SpeakWordTest() {
-        manager.m_pChineseVoice = Owned<platform::SpeechVoice>::Adopt(
+        manager.m_pChineseVoice = std::unique_ptr<platform::SpeechVoice>(
             platform::CreateSilentVoice(platform::CreateImmediateOutput()).release());
-        manager.m_pEnglishVoice = Owned<platform::SpeechVoice>::Adopt(
+        manager.m_pEnglishVoice = std::unique_ptr<platform::SpeechVoice>(
             platform::CreateSilentVoice(std::make_unique<platform::ManualOutput>(control))
                 .release());
         manager.m_pChineseVoice->SetNotifySink(chinese.Sink());

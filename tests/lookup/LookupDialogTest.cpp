@@ -6,8 +6,8 @@
 #include "lookup/TrayIcon.h"
 #include "lookup/index/LeftPaneWnd.h"
 #include "platform/base/Path.h"
-#include "platform/ui/DlgItem.h"
-#include "platform/ui/OwnerDataList.h"
+#include "platform/ui/widgets/DialogItem.h"
+#include "platform/ui/widgets/OwnerDataList.h"
 #include "suite/WebAddresses.h"
 
 #include <filesystem>

@@ -5,7 +5,7 @@
 #include "lookup/CommandIds.h"
 #include "lookup/results/views/INetBrowser.h"
 #include "lookup/results/views/ResultView.h"
-#include "platform/ui/DlgItem.h"
+#include "platform/ui/widgets/DialogItem.h"
 #include "tests/support/HttpServerFixture.h"
 #include "tests/support/web/WebTestEnvironment.h"
 

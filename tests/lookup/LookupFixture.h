@@ -3,7 +3,7 @@
 #include "FakeTrayHost.h"
 #include "engine/config/DictOptions.h"
 #include "lookup/LookupApp.h"
-#include "lookup/LookupDlg.h"
+#include "lookup/LookupDialog.h"
 #include "lookup/LookupPanels.h"
 #include "platform/base/Utf8Text.h"
 #include "tests/support/SampleInstallationFolders.h"

@@ -3,7 +3,7 @@
 #include "LookupFixture.h"
 #include "engine/support/FontInstaller.h"
 #include "engine/support/RegistryKey.h"
-#include "platform/ui/SingleInstance.h"
+#include "platform/ui/app/SingleInstance.h"
 #include "tests/support/NoDisplayRun.h"
 
 #include <filesystem>

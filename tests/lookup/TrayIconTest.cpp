@@ -6,9 +6,9 @@
 #include "lookup/LookupResources.h"
 #include "lookup/core/MenuTracking.h"
 #include "platform/base/Utf8Text.h"
-#include "platform/ui/CommandBars.h"
-#include "platform/ui/DlgItem.h"
-#include "platform/ui/WidgetText.h"
+#include "platform/ui/commands/CommandBars.h"
+#include "platform/ui/text/WidgetText.h"
+#include "platform/ui/widgets/DialogItem.h"
 
 #include <functional>
 #include <optional>

@@ -94,9 +94,9 @@ protected:
         std::filesystem::create_directories(root.parent_path());
         std::filesystem::copy(QUORIN_SAMPLE_INSTALLATION, root,
                               std::filesystem::copy_options::recursive);
-        for (Owned<platform::SpeechVoice>* voice :
+        for (std::unique_ptr<platform::SpeechVoice>* voice :
              {&manager.m_pEnglishVoice, &manager.m_pChineseVoice}) {
-            *voice = Owned<platform::SpeechVoice>::Adopt(
+            *voice = std::unique_ptr<platform::SpeechVoice>(
                 platform::CreateSilentVoice(platform::CreateImmediateOutput()).release());
         }
         ASSERT_TRUE(
@@ -120,7 +120,7 @@ TEST_F(SampleInstallationTest, DictionariesHoldEveryEntryOfTheirSources) {
 }
 
 TEST_F(SampleInstallationTest, EnglishWordsAreFoundExactlyAndThroughTheirBaseForms) {
-    manager.m_pSpecialBaseWords = MakeOwned<CSpecialBaseWordTable>();
+    manager.m_pSpecialBaseWords = std::make_unique<CSpecialBaseWordTable>();
     manager.m_pSpecialBaseWords->SetFolder(SamplePath(""));
     ASSERT_TRUE(manager.m_pSpecialBaseWords->Load());
     CDictFile dict(&manager.m_context);
@@ -203,7 +203,7 @@ TEST_F(SampleInstallationTest, ChineseWordsAreFoundInTheOrderOfTheSortKeys) {
 }
 
 TEST_F(SampleInstallationTest, GeneratedDictionariesExplainTheirWords) {
-    manager.m_pSpecialBaseWords = MakeOwned<CSpecialBaseWordTable>();
+    manager.m_pSpecialBaseWords = std::make_unique<CSpecialBaseWordTable>();
     manager.m_pSpecialBaseWords->SetFolder(SamplePath(""));
     ASSERT_TRUE(manager.m_pSpecialBaseWords->Load());
     ASSERT_TRUE(manager.LoadSortKeyDict(SamplePath("scp.sdc")));

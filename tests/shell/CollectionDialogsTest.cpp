@@ -1,13 +1,13 @@
 // The English collection: the browser (command 32886), the entry dialog and the pane's form.
-#include "shell/CollectionDialogs.h"
+#include "shell/collection/CollectionDialogs.h"
 
 #include "ShellFixture.h"
 #include "platform/base/CodePage.h"
 #include "platform/base/WholeFile.h"
-#include "platform/ui/CListCtrl.h"
-#include "platform/ui/CommandBars.h"
-#include "platform/ui/DlgItem.h"
-#include "platform/ui/DocTemplate.h"
+#include "platform/ui/commands/CommandBars.h"
+#include "platform/ui/documents/DocTemplate.h"
+#include "platform/ui/widgets/DialogItem.h"
+#include "platform/ui/widgets/ListCtrl.h"
 #include "seams/CommandIds.h"
 
 #include <QAbstractButton>

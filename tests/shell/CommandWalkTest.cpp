@@ -2,11 +2,11 @@
 // with its real classes, opens a text, a page to browse and a page to edit, and in each state asks
 // every command target of the windows whether it takes each command of the tables.
 #include "ShellFixture.h"
-#include "platform/ui/CmdTarget.h"
-#include "platform/ui/CommandBars.h"
-#include "platform/ui/CommandTables.h"
+#include "platform/ui/commands/CmdTarget.h"
+#include "platform/ui/commands/CommandBars.h"
+#include "platform/ui/commands/CommandTables.h"
 #include "seams/CommandIds.h"
-#include "shell/ShellClasses.h"
+#include "shell/app/ShellClasses.h"
 
 #include <fstream>
 #include <set>

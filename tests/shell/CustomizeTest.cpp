@@ -1,12 +1,12 @@
 // The customisation of the command bars: what it keeps and reads back, and the customise sheet
 // (35001) on the running program.
 #include "ShellFixture.h"
-#include "platform/ui/CommandBars.h"
+#include "platform/ui/commands/CommandBars.h"
 #include "seams/CommandIds.h"
-#include "shell/BarCustomization.h"
-#include "shell/CustomBars.h"
-#include "shell/CustomizeSheet.h"
-#include "shell/ShellResources.h"
+#include "shell/app/ShellResources.h"
+#include "shell/bars/BarCustomization.h"
+#include "shell/bars/CustomBars.h"
+#include "shell/bars/CustomizeSheet.h"
 
 #include <QAbstractButton>
 #include <QAction>

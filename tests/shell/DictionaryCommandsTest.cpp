@@ -1,10 +1,10 @@
 // Adding words through the application and browsing a user dictionary (command 32814).
 #include "ShellFixture.h"
-#include "dictui/DictWordEntryAddDlg.h"
+#include "dictui/DictWordEntryAddDialog.h"
 #include "engine/stores/UserDictFile.h"
-#include "platform/ui/CListCtrl.h"
-#include "platform/ui/CommandBars.h"
-#include "platform/ui/DlgItem.h"
+#include "platform/ui/commands/CommandBars.h"
+#include "platform/ui/widgets/DialogItem.h"
+#include "platform/ui/widgets/ListCtrl.h"
 #include "seams/CommandIds.h"
 #include "tests/support/ProcessHelpers.h"
 

@@ -1,4 +1,4 @@
-#include "shell/FolderPanes.h"
+#include "shell/frames/FolderPanes.h"
 
 #include "ShellFixture.h"
 #include "shell/folders/PaneDocLib.h"

@@ -2,16 +2,16 @@
 // dropped files, the address box, the bar layout and the line-and-column pane.
 #include "ShellFixture.h"
 #include "engine/manager/DictManager.h"
-#include "platform/ui/CmdTarget.h"
-#include "platform/ui/CommandBars.h"
-#include "platform/ui/CommandTables.h"
-#include "platform/ui/DesktopLook.h"
-#include "platform/ui/DocTemplate.h"
-#include "platform/ui/WidgetText.h"
+#include "platform/ui/app/DesktopLook.h"
+#include "platform/ui/commands/CmdTarget.h"
+#include "platform/ui/commands/CommandBars.h"
+#include "platform/ui/commands/CommandTables.h"
+#include "platform/ui/documents/DocTemplate.h"
+#include "platform/ui/text/WidgetText.h"
 #include "seams/AddOnPageView.h"
 #include "seams/CommandIds.h"
-#include "shell/ChildFrame.h"
-#include "shell/CollectionDialogs.h"
+#include "shell/collection/CollectionDialogs.h"
+#include "shell/frames/ChildFrame.h"
 
 #include <set>
 

@@ -4,13 +4,13 @@
 #include "platform/base/CodePage.h"
 #include "platform/base/Path.h"
 #include "platform/base/WholeFile.h"
-#include "platform/ui/CListCtrl.h"
-#include "platform/ui/CWaitDialog.h"
-#include "platform/ui/CommandBars.h"
-#include "platform/ui/DlgItem.h"
-#include "platform/ui/DocTemplate.h"
+#include "platform/ui/commands/CommandBars.h"
+#include "platform/ui/dialogs/WaitDialog.h"
+#include "platform/ui/documents/DocTemplate.h"
+#include "platform/ui/widgets/DialogItem.h"
+#include "platform/ui/widgets/ListCtrl.h"
 #include "seams/CommandIds.h"
-#include "shell/HistorySettingDlg.h"
+#include "shell/history/HistorySettingDialog.h"
 
 #include <atomic>
 #include <limits>

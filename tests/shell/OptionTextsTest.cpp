@@ -1,5 +1,5 @@
 // How the general options page shows the web font size and reads it back.
-#include "shell/OptionTexts.h"
+#include "shell/options/OptionTexts.h"
 
 #include "platform/base/Utf8Text.h"
 

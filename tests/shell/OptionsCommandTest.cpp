@@ -6,12 +6,12 @@
 #include "engine/stores/HistoryListFile.h"
 #include "engine/stores/HistoryRegist.h"
 #include "platform/base/WholeFile.h"
-#include "platform/ui/CListCtrl.h"
-#include "platform/ui/CommandBars.h"
-#include "platform/ui/DlgItem.h"
-#include "platform/ui/FrameworkText.h"
+#include "platform/ui/commands/CommandBars.h"
+#include "platform/ui/text/FrameworkText.h"
+#include "platform/ui/widgets/DialogItem.h"
+#include "platform/ui/widgets/ListCtrl.h"
 #include "seams/CommandIds.h"
-#include "shell/PropPageOption.h"
+#include "shell/options/PropPageOption.h"
 
 #include <cstring>
 #include <filesystem>

@@ -1,7 +1,7 @@
 // A real second start of the program hands its request to the first and ends.
 #include "ShellFixture.h"
-#include "platform/ui/DocTemplate.h"
-#include "platform/ui/SingleInstance.h"
+#include "platform/ui/app/SingleInstance.h"
+#include "platform/ui/documents/DocTemplate.h"
 #include "seams/CommandIds.h"
 #include "tests/support/NoDisplayRun.h"
 

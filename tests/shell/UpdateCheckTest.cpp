@@ -1,14 +1,14 @@
 // The check for a newer release: the description read from its bytes, and the program's check
 // against a local web server, with the update dialog, the messages and the new start page.
-#include "shell/UpdateCheck.h"
+#include "shell/update/UpdateCheck.h"
 
 #include "ShellFixture.h"
 #include "platform/base/HttpClient.h"
 #include "platform/base/WholeFile.h"
-#include "platform/ui/CommandBars.h"
-#include "platform/ui/DlgItem.h"
+#include "platform/ui/commands/CommandBars.h"
+#include "platform/ui/widgets/DialogItem.h"
 #include "seams/CommandIds.h"
-#include "shell/CheckUpdateDlg.h"
+#include "shell/update/CheckUpdateDialog.h"
 #include "tests/support/HttpServerFixture.h"
 
 #include <filesystem>

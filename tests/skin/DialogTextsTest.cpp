@@ -1,6 +1,6 @@
-#include "platform/ui/AppProfile.h"
-#include "platform/ui/DlgItem.h"
-#include "platform/ui/WidgetText.h"
+#include "platform/ui/app/AppProfile.h"
+#include "platform/ui/text/WidgetText.h"
+#include "platform/ui/widgets/DialogItem.h"
 #include "tests/skin/SkinFixture.h"
 
 #include <QComboBox>

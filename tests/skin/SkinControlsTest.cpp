@@ -5,7 +5,7 @@
 #include "lookup/skin/SkinTab.h"
 #include "lookup/skin/SplitterBar.h"
 #include "platform/base/WholeFile.h"
-#include "platform/ui/DlgItem.h"
+#include "platform/ui/widgets/DialogItem.h"
 #include "tests/support/TemporaryFolder.h"
 
 #include <QApplication>

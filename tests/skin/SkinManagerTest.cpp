@@ -1,7 +1,7 @@
 #include "lookup/skin/SkinPictures.h"
 #include "lookup/skin/SkinXml.h"
 #include "platform/base/Path.h"
-#include "platform/ui/AppProfile.h"
+#include "platform/ui/app/AppProfile.h"
 #include "tests/skin/SkinFixture.h"
 
 #include <filesystem>

@@ -1,4 +1,4 @@
-#include "platform/ui/SystemColours.h"
+#include "platform/ui/widgets/SystemColours.h"
 #include "tests/support/TemporaryFolder.h"
 
 #include <cstdlib>

@@ -1,6 +1,6 @@
-#include "platform/ui/AppProfile.h"
+#include "platform/ui/app/AppProfile.h"
 
-#include "platform/ui/RecentFileList.h"
+#include "platform/ui/app/RecentFileList.h"
 #include "tests/support/TemporaryFolder.h"
 
 #include <vector>

@@ -1,4 +1,4 @@
-#include "platform/ui/CommandLineInfo.h"
+#include "platform/ui/app/CommandLineInfo.h"
 
 #include <string>
 #include <vector>

@@ -1,5 +1,5 @@
 #include "DocViewFixture.h"
-#include "platform/ui/CommandTables.h"
+#include "platform/ui/commands/CommandTables.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,5 +1,5 @@
 // The Chinese interface's share of the desktop: Qt's own translations and the icon theme.
-#include "platform/ui/DesktopLook.h"
+#include "platform/ui/app/DesktopLook.h"
 
 #include <QCoreApplication>
 #include <QDialogButtonBox>

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "platform/ui/ClassRegistry.h"
-#include "platform/ui/CommandBars.h"
-#include "platform/ui/DocManager.h"
-#include "platform/ui/DocTemplate.h"
-#include "platform/ui/Document.h"
-#include "platform/ui/FrameWnd.h"
-#include "platform/ui/View.h"
-#include "platform/ui/WinApp.h"
+#include "platform/ui/app/WinApp.h"
+#include "platform/ui/commands/CommandBars.h"
+#include "platform/ui/documents/ClassRegistry.h"
+#include "platform/ui/documents/DocManager.h"
+#include "platform/ui/documents/DocTemplate.h"
+#include "platform/ui/documents/Document.h"
+#include "platform/ui/documents/FrameWnd.h"
+#include "platform/ui/documents/View.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/ui/ScriptedUiServices.h"
 

@@ -1,6 +1,6 @@
 #include "DocViewFixture.h"
-#include "platform/ui/FrameworkText.h"
-#include "platform/ui/RecentFileList.h"
+#include "platform/ui/app/RecentFileList.h"
+#include "platform/ui/text/FrameworkText.h"
 
 #include <QApplication>
 #include <QMdiArea>

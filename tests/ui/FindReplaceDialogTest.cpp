@@ -1,6 +1,6 @@
-#include "platform/ui/FindReplaceDialog.h"
+#include "platform/ui/dialogs/FindReplaceDialog.h"
 
-#include "platform/ui/DlgItem.h"
+#include "platform/ui/widgets/DialogItem.h"
 
 #include <string>
 #include <vector>

@@ -1,9 +1,9 @@
-#include "platform/ui/FrameworkText.h"
+#include "platform/ui/text/FrameworkText.h"
 
 #include "platform/base/CodePage.h"
 #include "platform/base/Utf8Text.h"
-#include "platform/ui/FileFilter.h"
-#include "platform/ui/UiServices.h"
+#include "platform/ui/services/FileFilter.h"
+#include "platform/ui/services/UiServices.h"
 
 #include <gtest/gtest.h>
 

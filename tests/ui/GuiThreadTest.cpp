@@ -1,4 +1,4 @@
-#include "platform/ui/GuiThread.h"
+#include "platform/ui/app/GuiThread.h"
 
 #include <atomic>
 #include <memory>

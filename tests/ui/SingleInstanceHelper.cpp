@@ -5,7 +5,7 @@
 //   send-long     hand over a request longer than the limit
 //   hide          as a hidden start: exit 3 without contact when another instance runs
 // Exit 4 when this process turned out to be the first, 5 when the instance could not be set up.
-#include "platform/ui/SingleInstance.h"
+#include "platform/ui/app/SingleInstance.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "platform/ui/SingleInstance.h"
+#include "platform/ui/app/SingleInstance.h"
 
 #include "tests/support/TemporaryFolder.h"
 

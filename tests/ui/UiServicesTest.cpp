@@ -1,7 +1,7 @@
-#include "platform/ui/UiServices.h"
+#include "platform/ui/services/UiServices.h"
 
-#include "platform/ui/GuiThread.h"
-#include "platform/ui/WidgetText.h"
+#include "platform/ui/app/GuiThread.h"
+#include "platform/ui/text/WidgetText.h"
 #include "tests/support/ui/ScriptedUiServices.h"
 
 #include <QAbstractButton>

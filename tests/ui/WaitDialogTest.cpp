@@ -1,7 +1,8 @@
+#include "platform/ui/dialogs/WaitDialog.h"
+
 #include "platform/base/PumpCadence.h"
-#include "platform/ui/CWaitDialog.h"
-#include "platform/ui/DlgItem.h"
-#include "platform/ui/GuiThread.h"
+#include "platform/ui/app/GuiThread.h"
+#include "platform/ui/widgets/DialogItem.h"
 #include "tests/support/ui/ScriptedUiServices.h"
 
 #include <atomic>

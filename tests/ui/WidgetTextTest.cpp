@@ -1,8 +1,8 @@
-#include "platform/ui/WidgetText.h"
+#include "platform/ui/text/WidgetText.h"
 
 #include "platform/base/CodePage.h"
 #include "platform/base/Utf8Text.h"
-#include "platform/ui/DlgItem.h"
+#include "platform/ui/widgets/DialogItem.h"
 
 #include <QComboBox>
 #include <QDialog>

@@ -2,11 +2,11 @@
 #include "analysis/views/WordAnalyzerView.h"
 #include "platform/base/WholeFile.h"
 #include "platform/html/Url.h"
-#include "platform/ui/CommandBars.h"
+#include "platform/ui/commands/CommandBars.h"
 #include "platform/webhost/LivePage.h"
 #include "platform/webhost/WebViewRules.h"
 #include "remark/dialogs/DialogWordRemark.h"
-#include "remark/dialogs/SaveHtmlWaitDlg.h"
+#include "remark/dialogs/SaveHtmlWaitDialog.h"
 #include "tests/support/HttpServerFixture.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/ui/EventWait.h"
@@ -233,7 +233,7 @@ TEST_F(BrowseViewTest, PrintsThePage) {
 
 TEST_F(BrowseViewTest, AWordSelectedByADragEnablesRemarkCurrentWord) {
     Load(view, QStringLiteral("<p style='font-size:40px'><span id=w>apple</span> pie</p>"));
-    app.m_pDialogWordRemark = Owned<QDialog>::Adopt(new CDialogWordRemark);
+    app.m_pDialogWordRemark = std::unique_ptr<QDialog>(new CDialogWordRemark);
     EXPECT_FALSE(UpdateOf(view, 32965).enabled);
 
     const QVariantList box =
@@ -355,7 +355,7 @@ TEST_F(BrowseViewTest, SavingTheDocumentSavesThePageWithItsResources) {
     browsed.Create(nullptr, &context);
     Show(browsed);
     document.AddView(&pane);
-    app.m_pSaveHtmlWaitDlg = Owned<QDialog>::Adopt(new CSaveHtmlWaitDlg);
+    app.m_pSaveHtmlWaitDlg = std::unique_ptr<QDialog>(new CSaveHtmlWaitDlg);
     QSignalSpy snapshot(&browsed.GetPage().mirror(), &platform::webhost::LivePage::snapshotTaken);
     browsed.Navigate(CString(server.Url("page.htm")));
     ASSERT_TRUE(ProcessEventsUntil(

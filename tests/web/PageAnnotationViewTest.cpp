@@ -1,6 +1,6 @@
 #include "WebViewTestSupport.h"
 #include "platform/webhost/LivePage.h"
-#include "remark/dialogs/RemarkWaitDlg.h"
+#include "remark/dialogs/RemarkWaitDialog.h"
 #include "tests/support/HttpServerFixture.h"
 #include "tests/support/ui/EventWait.h"
 #include "web/views/MyHtmlView.h"
@@ -93,7 +93,7 @@ TEST_F(PageAnnotationViewTest, APageStillLoadingSaysSoAndAFramesetPageSaysWhyNot
               "网页正在载入，还不能分析或标注，请等网页载入后再试。");
     view.GetPage().triggerAction(QWebEnginePage::Stop);
 
-    app.m_pRemarkWaitDlg = Owned<QDialog>::Adopt(new CRemarkWaitDlg);
+    app.m_pRemarkWaitDlg = std::unique_ptr<QDialog>(new CRemarkWaitDlg);
     Load(view, QStringLiteral("<frameset cols=\"50%,50%\"><frame src=\"about:blank\">"
                               "<frame src=\"about:blank\"></frameset>"));
     services.AnswerMessageBox(IDOK);

@@ -1,7 +1,7 @@
 #include "web/core/PageSave.h"
 
 #include "platform/base/CodePage.h"
-#include "platform/html/Document.h"
+#include "platform/html/HtmlDocument.h"
 #include "platform/html/Url.h"
 #include "tests/support/HttpServerFixture.h"
 #include "tests/support/TemporaryFolder.h"

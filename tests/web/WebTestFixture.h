@@ -6,7 +6,7 @@
 #include "engine/manager/DictManager.h"
 #include "engine/stores/StoreHeader.h"
 #include "platform/base/CodePage.h"
-#include "platform/html/Document.h"
+#include "platform/html/HtmlDocument.h"
 #include "platform/speech/Voices.h"
 #include "tests/support/TestFolder.h"
 #include "tools/dictgen/DictBuilder.h"
@@ -135,8 +135,8 @@ protected:
     CRemarkSetting* style = nullptr;
 
 private:
-    static Owned<platform::SpeechVoice> SilentVoice() {
-        return Owned<platform::SpeechVoice>::Adopt(
+    static std::unique_ptr<platform::SpeechVoice> SilentVoice() {
+        return std::unique_ptr<platform::SpeechVoice>(
             platform::CreateSilentVoice(platform::CreateImmediateOutput()).release());
     }
 

@@ -1,6 +1,6 @@
 #include "WebViewTestSupport.h"
 
-#include "platform/ui/CmdTarget.h"
+#include "platform/ui/commands/CmdTarget.h"
 #include "platform/webhost/LivePage.h"
 #include "platform/webhost/WebHost.h"
 #include "web/views/MyHtmlEditDoc.h"

@@ -2,12 +2,12 @@
 // checked rows' words are annotated in the live page, through the word list's context menu.
 #include "WebViewTestSupport.h"
 #include "analysis/views/WordAnalyzerView.h"
-#include "platform/ui/CListCtrl.h"
-#include "platform/ui/CmdTarget.h"
-#include "platform/ui/DlgItem.h"
+#include "platform/ui/commands/CmdTarget.h"
+#include "platform/ui/widgets/DialogItem.h"
+#include "platform/ui/widgets/ListCtrl.h"
 #include "platform/webhost/LivePage.h"
 #include "remark/dialogs/RemarkSettingDialog.h"
-#include "remark/dialogs/RemarkWaitDlg.h"
+#include "remark/dialogs/RemarkWaitDialog.h"
 #include "seams/CommandIds.h"
 #include "tests/support/ui/EventWait.h"
 #include "web/views/MyHtmlEditDoc.h"
@@ -47,8 +47,8 @@ class WebWordListRemarkTest : public WebViewTest {
 protected:
     WebWordListRemarkTest() {
         manager.m_options.PageNum = 50; // the rows a word list shows at once
-        app.m_pRemarkSettingDlg = Owned<QDialog>::Adopt(new CRemarkSettingDialog(&manager));
-        app.m_pRemarkWaitDlg = Owned<QDialog>::Adopt(new CRemarkWaitDlg);
+        app.m_pRemarkSettingDlg = std::unique_ptr<QDialog>(new CRemarkSettingDialog(&manager));
+        app.m_pRemarkWaitDlg = std::unique_ptr<QDialog>(new CRemarkWaitDlg);
         CWordAnalyzerView::Services analyzerServices;
         analyzerServices.manager = &manager;
         analyzerServices.groups = groups;

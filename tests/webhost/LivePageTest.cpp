@@ -1,6 +1,6 @@
 #include "platform/webhost/LivePage.h"
 
-#include "platform/html/Document.h"
+#include "platform/html/HtmlDocument.h"
 #include "platform/html/TextRange.h"
 #include "platform/webhost/PressWatcher.h"
 #include "platform/webhost/WebPage.h"

@@ -47,9 +47,9 @@ void PrintMostFrequent(const char* caption, const std::map<std::string, std::siz
 // Loads the installation at folder as the programs do, with silent voices so that loading needs
 // no sound device.
 bool LoadInstallation(CDictManager& manager, const char* folder) {
-    for (Owned<platform::SpeechVoice>* voice :
+    for (std::unique_ptr<platform::SpeechVoice>* voice :
          {&manager.m_pEnglishVoice, &manager.m_pChineseVoice}) {
-        *voice = Owned<platform::SpeechVoice>::Adopt(
+        *voice = std::unique_ptr<platform::SpeechVoice>(
             platform::CreateSilentVoice(platform::CreateImmediateOutput()).release());
     }
     if (!manager.LoadEnvironment(CString(folder), "quorin.cfg", nullptr)) {

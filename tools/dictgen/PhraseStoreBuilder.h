@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/stores/StoreHeader.h"
-#include "platform/base/CString.h"
+#include "platform/base/String.h"
 
 #include <string>
 #include <vector>

@@ -1,12 +1,12 @@
 #include "web/commands/WebCommands.h"
 
 #include "platform/base/CodePage.h"
-#include "platform/html/Document.h"
-#include "platform/ui/MessageBoxStyle.h"
-#include "platform/ui/UiServices.h"
+#include "platform/html/HtmlDocument.h"
+#include "platform/ui/services/MessageBoxStyle.h"
+#include "platform/ui/services/UiServices.h"
+#include "remark/dialogs/DialogDelRemarkSetting.h"
 #include "remark/dialogs/DialogWordRemark.h"
-#include "remark/dialogs/DlgDelRemarkSetting.h"
-#include "remark/dialogs/SaveHtmlWaitDlg.h"
+#include "remark/dialogs/SaveHtmlWaitDialog.h"
 #include "seams/AnalyzerPane.h"
 #include "seams/MainAppServices.h"
 

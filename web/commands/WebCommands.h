@@ -1,6 +1,6 @@
 #pragma once
 
-#include "remark/dialogs/DlgDelRemarkNavigation.h"
+#include "remark/dialogs/DialogDelRemarkNavigation.h"
 #include "web/core/HtmlRemarkEngine.h"
 #include "web/core/PageSave.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/base/CString.h"
-#include "platform/html/Document.h"
+#include "platform/base/String.h"
+#include "platform/html/HtmlDocument.h"
 
 #include <memory>
 

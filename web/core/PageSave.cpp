@@ -3,7 +3,7 @@
 #include "platform/base/CodePage.h"
 #include "platform/base/Path.h"
 #include "platform/base/WholeFile.h"
-#include "platform/html/Document.h"
+#include "platform/html/HtmlDocument.h"
 #include "platform/html/MhtArchive.h"
 #include "platform/html/Url.h"
 

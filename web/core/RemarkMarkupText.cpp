@@ -2,7 +2,7 @@
 
 #include "analysis/core/WordText.h"
 #include "engine/config/RemarkSetting.h"
-#include "platform/base/CLocale.h"
+#include "platform/base/Locale.h"
 
 namespace web {
 namespace {

@@ -1,8 +1,8 @@
 #include "web/views/AddOnViewClasses.h"
 
-#include "platform/ui/ClassRegistry.h"
+#include "platform/ui/documents/ClassRegistry.h"
 #include "web/views/AddOnHtmlView.h"
-#include "web/views/MiniBrowserDlg.h"
+#include "web/views/MiniBrowserDialog.h"
 
 void RegisterAddOnViewClasses(MainAppServices& app) {
     UiClassRegistry& registry = UiClassRegistry::Instance();

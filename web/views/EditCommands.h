@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/base/CString.h"
 #include "platform/base/ColorRef.h"
-#include "platform/ui/CmdTarget.h"
+#include "platform/base/String.h"
+#include "platform/ui/commands/CmdTarget.h"
 
 #include <optional>
 #include <string_view>

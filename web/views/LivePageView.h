@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/ui/View.h"
-#include "remark/dialogs/DlgDelRemarkNavigation.h"
+#include "platform/ui/documents/View.h"
+#include "remark/dialogs/DialogDelRemarkNavigation.h"
 #include "seams/SourceView.h"
 #include "seams/WebSourceView.h"
 #include "web/commands/WebCommands.h"

@@ -1,6 +1,6 @@
 #include "web/views/ModelSearch.h"
 
-#include "platform/html/Document.h"
+#include "platform/html/HtmlDocument.h"
 #include "platform/html/TextRange.h"
 #include "web/core/HtmlPageHost.h"
 

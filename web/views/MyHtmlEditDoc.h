@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/Document.h"
+#include "platform/ui/documents/Document.h"
 
 class CMyHtmlEditView;
 class MainAppServices;

@@ -2,7 +2,7 @@
 
 #include "engine/support/AppLog.h"
 #include "platform/base/RegistryStore.h"
-#include "platform/ui/WidgetText.h"
+#include "platform/ui/text/WidgetText.h"
 #include "plugin/PluginIdentifiers.h"
 #include "web/views/LivePageView.h"
 

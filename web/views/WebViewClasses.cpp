@@ -1,7 +1,7 @@
 #include "web/views/WebViewClasses.h"
 
-#include "platform/ui/ClassRegistry.h"
-#include "platform/ui/CommandTables.h"
+#include "platform/ui/commands/CommandTables.h"
+#include "platform/ui/documents/ClassRegistry.h"
 #include "seams/CommandIds.h"
 #include "seams/MainAppServices.h"
 #include "web/views/MyHtmlEditDoc.h"

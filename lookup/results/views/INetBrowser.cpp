@@ -3,7 +3,7 @@
 #include "engine/support/AppLog.h"
 #include "lookup/results/core/ResultLinks.h"
 #include "lookup/results/views/LookupViewHost.h"
-#include "platform/ui/WidgetText.h"
+#include "platform/ui/text/WidgetText.h"
 
 using platform::webhost::AddOnBridgeOptions;
 using platform::webhost::AddOnPage;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/CommandTables.h"
+#include "platform/ui/commands/CommandTables.h"
 
 // The local result view's context menu (menu 130, popup "Browser") and its commands.
 constexpr UINT IDR_RESULT_VIEW_MENU = 130;

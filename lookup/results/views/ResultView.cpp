@@ -5,9 +5,9 @@
 #include "lookup/results/views/LookupViewHost.h"
 #include "lookup/results/views/ResultCommands.h"
 #include "platform/base/CodePage.h"
-#include "platform/ui/GuiThread.h"
-#include "platform/ui/UiServices.h"
-#include "platform/ui/WidgetText.h"
+#include "platform/ui/app/GuiThread.h"
+#include "platform/ui/services/UiServices.h"
+#include "platform/ui/text/WidgetText.h"
 
 #include <QChildEvent>
 #include <QClipboard>

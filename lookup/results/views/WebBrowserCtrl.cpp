@@ -1,7 +1,7 @@
 #include "lookup/results/views/WebBrowserCtrl.h"
 
-#include "platform/ui/FindReplaceDialog.h"
-#include "platform/ui/WidgetText.h"
+#include "platform/ui/dialogs/FindReplaceDialog.h"
+#include "platform/ui/text/WidgetText.h"
 #include "platform/webhost/LivePage.h"
 #include "platform/webhost/WebHost.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/base/CString.h"
 #include "platform/base/IoStatus.h"
+#include "platform/base/String.h"
 
 // The folder tree's file operations on the disk. Each changes only the item it is given: nothing
 // is replaced without the caller saying so, and links are moved, copied and removed as links,

@@ -1,7 +1,7 @@
 #include "tests/support/ui/ScriptedUiServices.h"
 
 #include "platform/base/CodePage.h"
-#include "platform/ui/FrameworkText.h"
+#include "platform/ui/text/FrameworkText.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/UiServices.h"
+#include "platform/ui/services/UiServices.h"
 
 #include <deque>
 #include <memory>

@@ -1,0 +1,121 @@
+#include "platform/ui/dialogs/WaitDialog.h"
+
+#include "platform/base/PumpCadence.h"
+#include "platform/ui/app/GuiThread.h"
+
+#include <utility>
+
+#include <QCoreApplication>
+#include <QProgressBar>
+
+CWaitDialog::CWaitDialog(QWidget* parent, int progressId)
+    : CDialog(parent), cadence_(std::make_unique<PumpCadence>()), progressId_(progressId) {}
+
+CWaitDialog::~CWaitDialog() = default;
+
+bool CWaitDialog::PumpDue() const {
+    return cadence_->IsDue();
+}
+
+void CWaitDialog::SetPumpCadence(PumpCadence cadence) {
+    *cadence_ = std::move(cadence);
+}
+
+bool CWaitDialog::OnInitDialog() {
+    progress_ = qobject_cast<QProgressBar*>(GetDlgItem(progressId_));
+    return CDialog::OnInitDialog();
+}
+
+int CWaitDialog::RunWithWorker(const std::function<void()>& work) {
+    state_.Reset();
+    WorkerThread worker(work);
+    const int result = DoModal();
+    JoinWorker(worker);
+    return result;
+}
+
+void CWaitDialog::Begin() {
+    state_.Reset();
+    cadence_->Restart();
+    InitialiseWindow();
+    setWindowModality(Qt::ApplicationModal);
+    show();
+}
+
+bool CWaitDialog::Pump() {
+    if (cadence_->IsDue()) {
+        QCoreApplication::processEvents();
+        cadence_->Pumped();
+    }
+    return !state_.IsStopped();
+}
+
+void CWaitDialog::End() {
+    state_.Finish();
+    hide();
+}
+
+void CWaitDialog::SetProgress(double fraction) {
+    const int position = static_cast<int>(fraction * 100);
+    if (!IsGuiThread()) {
+        const unsigned run = state_.Run();
+        PostCall(this, [this, position, run] {
+            if (state_.Run() == run && !state_.IsFinished() && progress_ != nullptr) {
+                ShowProgress(position);
+            }
+        });
+        return;
+    }
+    if (!state_.IsFinished() && progress_ != nullptr) {
+        ShowProgress(position);
+    }
+}
+
+void CWaitDialog::FinishWork(int result) {
+    state_.Finish();
+    if (!IsGuiThread()) {
+        const unsigned run = state_.Run();
+        PostCall(this, [this, result, run] {
+            if (state_.Run() == run) {
+                EndDialog(result);
+            }
+        });
+        return;
+    }
+    EndDialog(result);
+}
+
+int CWaitDialog::ProgressPosition() const {
+    return progress_ != nullptr ? progress_->value() : -1;
+}
+
+void CWaitDialog::OnShowWindow(bool show) {
+    if (!show) {
+        return;
+    }
+    if (state_.IsFinished()) {
+        EndDialog(IDOK);
+        return;
+    }
+    if (progress_ != nullptr) {
+        progress_->setRange(0, 100);
+        progress_->setValue(0);
+    }
+}
+
+void CWaitDialog::OnOK() {
+    StopByUser(IDOK);
+}
+
+void CWaitDialog::OnCancel() {
+    StopByUser(IDCANCEL);
+}
+
+void CWaitDialog::ShowProgress(int position) {
+    progress_->setValue(position);
+}
+
+void CWaitDialog::StopByUser(int result) {
+    state_.Stop();
+    EndDialog(result);
+}

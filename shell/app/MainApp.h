@@ -1,0 +1,191 @@
+#pragma once
+
+#include "engine/manager/DictManager.h"
+#include "engine/support/AppLog.h"
+#include "platform/ui/app/GuiThread.h"
+#include "platform/ui/app/WinApp.h"
+#include "seams/MainAppServices.h"
+#include "shell/app/UrlHistory.h"
+#include "shell/update/UpdateCheck.h"
+#include "suite/WebAddresses.h"
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QPointer>
+
+class CChildFrame;
+class CDocTemplate;
+class CMainFrame;
+class CMultiDocTemplate;
+class CObArray;
+class QComboBox;
+class SingleInstance;
+
+// What a start of the main program may change; tests shorten the timers and name the program.
+struct MainAppSettings {
+    QString programName = QStringLiteral("quorin"); // names the single-instance lock
+    int pluginCheckMs = 1000;                       // the plug-in question after start
+    // The browser plug-in's library beside the program (a path on disk), the only one it loads
+    // and registers; empty when there is none.
+    std::string pluginLibrary;
+    int updateCheckMs = 30000;     // the update check after start
+    int handOverTimeoutMs = 20000; // how long a second start waits for the first to take it
+    bool showSplash = true;
+    std::vector<std::string> arguments; // after the program's name, UTF-8
+    std::string updateAddress = suite_web::kUpdateDescription;
+    platform::HttpLimits updateLimits = UpdateCheckLimits();
+};
+
+// The application object of the main program: owns the dictionary manager, the trace log, the
+// address list and the application's dialogs; starts the program (InitInstance), takes the
+// commands that need no document and hands every named open to the right template.
+class CMainApp : public CWinApp, public MainAppServices {
+public:
+    explicit CMainApp(MainAppSettings settings = {});
+    ~CMainApp() override;
+
+    // The start-up sequence: false when the program is to end at once (ExitCode says with what:
+    // 0 for a second start that handed over its request, else a failure that was shown).
+    bool InitInstance();
+    int ExitCode() const { return m_nExitCode; }
+
+    // --- Named opens: command line, hand-over, recent files, dropped files ---
+    CDocument* OpenDocumentFile(const CString& name) override;
+    bool OnIdle(long count) override;
+
+    // --- MainAppServices ---
+    CDictManager& GetDictManager() override { return m_dictManager; }
+    CAppLog& GetLog() override { return m_log; }
+    bool AddToDictionary(const CString& word, const CString& explanation, const CString& headword,
+                         const CString& phonetic) override;
+    CDocument* OpenWebPage(const CString& address) override;
+    void ShowMiniBrowser(const CString& address) override;
+    void AddUrlHistory(const CString& address) override;
+    QComboBox* GetAddressCombo() override;
+    AnalyzerPane* GetActiveAnalyzerView() override;
+    CDocTemplate* GetWebTemplate() override;
+    void SetFocusedSource(SourceView* view) override { m_pFocusedSource = view; }
+    const CString& GetProgramFolder() const override { return m_strProgramFolder; }
+    CString GetFavoritesFolder() const override;
+    // The help page of the installation, which Help topics opens as a page to browse.
+    CString GetHelpPage() const;
+
+    SourceView* GetFocusedSource() const { return m_pFocusedSource; }
+    CMainFrame* GetMainFrameWnd() const;
+    const MainAppSettings& Settings() const { return m_settings; }
+    const std::vector<CString>& GetUrlHistory() const { return m_urlHistory.Entries(); }
+    void ClearUrlHistory();
+
+    // Loading at start, behind the splash screen: the analysis groups' dictionaries (unless
+    // "RapidStarUp") and the histories (when "CheckHistory").
+    void LoadDictionariesAtStart();
+    // Starts the look-up program, hidden ("-hide") or not; a missing program is only logged.
+    void StartLookupProgram(bool hide);
+    // Writes the browser plug-in's registry entries (its "Path": the installation folder).
+    // Writes "Path" and the context-menu keys, and registers the plug-in's library.
+    void RepairPluginRegistration();
+    // Whether the plug-in's setup wants repairing: "Path" is empty, or a class of the plug-in's
+    // library is not registered with that library as its server.
+    bool PluginNeedsRepair();
+    // The check for a newer release: fetched on a worker, answered on the GUI thread. Asked, it
+    // reports failure and "no newer release" too. A check asked for while one runs makes that
+    // one asked; none starts beside it.
+    void CheckForUpdates(bool asked);
+    // The silent check 30 s after start.
+    void StartUpdateCheckThread();
+    // Opens the target of an Internet shortcut file (".url") as a new web page in browse mode and
+    // records its address; the page's document.
+    CDocument* OpenInternetShortcut(const CString& fileName);
+    static CString ParseInternetShortcut(const CString& text);
+    // Clears the statistics wait dialog's flags and runs it, application-modal, until the counting
+    // ends it or the user stops it. Nothing without that dialog.
+    void StatFileWaitThread();
+    // True while the statistics wait dialog runs: a count (32860 or 32962) holds it.
+    bool IsCountingWords() const;
+    bool IsUpdateCheckRunning() const { return m_bUpdateCheckRunning; }
+    // "collect.dat" of the English collection (see Collection.h).
+    bool LoadCollection(CObArray& records);
+    bool SaveCollection(CObArray& records);
+
+    // Paths, ending with '/' for folders.
+    CString m_strProgramFolder; // the per-user installation folder
+    CString m_strDictFolder;
+    CString m_strUserFolder;
+    CString m_strCollectFile;
+    CString m_strMyReadingFolder;
+    CString m_strUrlFile;
+    CString m_strDocLibFolder;
+    CString m_strStartFile;
+
+    int m_nLastNewKind = 0;  // 0 text, 1 web page for editing, 2 web page for browsing
+    int m_nLastOpenKind = 0; // 0 web page for browsing, 1 web page for editing, 2 text file
+    bool m_bOptionsOpen = false;
+
+    CMultiDocTemplate* m_pTextTemplate = nullptr;       // 129, owned by the document manager
+    CMultiDocTemplate* m_pWebTemplate = nullptr;        // 133, owned by the document manager
+    std::unique_ptr<CMultiDocTemplate> m_pStatTemplate; // 130, not registered
+
+private:
+    // "%s 未找到!" for the name.
+    void ShowNotFound(const CString& name);
+    bool Fail(const CString& message);
+    bool HandOver(SingleInstance& instance, const CCommandLineInfo& info);
+    // What the environment could not load or read at start-up: once, in one message over the
+    // main window, and into the trace log.
+    void ReportStartUpProblems();
+    void MakeDialogs();
+    void InstallPhoneticFont();
+
+    // New and Open commands.
+    void OnNewText();
+    void OnNewWebBrowse();
+    void OnNewWebEdit();
+    void OnNewSplit();
+    void OnOpenText();
+    void OnOpenWebBrowse();
+    void OnOpenWebEdit();
+    void OnOpenSplit();
+    bool ChooseFile(UINT filterId, const char* title, CString& path);
+    bool OnAddressBarExecute(const NMHDR& notify, LRESULT& result);
+    void OnFilePrintSetup();
+    void OnBrowseDictionary();
+    void OnBrowseCollection();
+    void OnHistorySettings();
+    void OnMultiFileStatistics();
+    void OnAppExit();
+    // The options sheet "设置", first on the page of that template (524, 534, 266 or 536; any
+    // other value: the first page).
+    void OnOptions(int firstPage);
+    void OnUpdateOptions(CCmdUI* cmdUI);
+    void OnHelp();
+    void OnAppAbout();
+    void OnDownloadDictionaries();
+    void OnForum();
+    // The worker's part of the update check: fetch and read, then hand the result over.
+    void UpdateCheckThread(const UpdateCheckRequest& request);
+    // The GUI thread's part: the update dialog or the messages, then the new start page.
+    void OnUpdateChecked(const UpdateCheckResult& result);
+
+    MainAppSettings m_settings;
+    CDictManager m_dictManager;
+    CAppLog m_log;
+    UrlHistory m_urlHistory;
+    std::unique_ptr<SingleInstance> m_pInstance;
+    QPointer<CMainFrame> m_pMainFrame; // deletes itself when closed
+    SourceView* m_pFocusedSource = nullptr;
+    int m_nExitCode = 0;
+    bool m_bFirstInstance = false; // only the first instance writes "url.dat" at exit
+
+    // The update check. The flags belong to the GUI thread; the worker reads only the abort.
+    WorkerThread m_updateWorker;
+    std::atomic<bool> m_bUpdateAbort{false};
+    std::unique_ptr<QObject> m_pUpdateReceiver; // the result's queued call goes with it
+    bool m_bUpdateCheckRunning = false;
+    bool m_bUpdateAsked = false;
+};
+
+// The application object, or null outside its life.
+CMainApp* GetMainApp();

@@ -1,0 +1,104 @@
+#include "shell/app/StartUp.h"
+
+#include "engine/support/RegistryKey.h"
+#include "platform/base/CodePage.h"
+#include "platform/base/Path.h"
+#include "platform/html/Url.h"
+#include "plugin/PluginSetup.h"
+
+#include <filesystem>
+#include <system_error>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+bool FileExists(const CString& path) {
+    std::error_code error;
+    return !path.IsEmpty() && fs::is_regular_file(platform::ToDiskPath(path), error);
+}
+
+CString Resolve(const CString& option, const CString& programFolder) {
+    if (platform::IsAddress(option) || platform::IsAbsolutePath(option)) {
+        return option;
+    }
+    return platform::JoinPath(programFolder, platform::NormalizeSeparators(option));
+}
+
+constexpr const char* kPluginKey = "Software\\Harvo\\Pendrel";
+
+// The plug-in's context-menu entries: the key below MenuExt and the number of its script page.
+struct MenuEntry {
+    const char* key; // UTF-8
+    int page;
+};
+constexpr MenuEntry kMenuEntries[] = {
+    {"Software\\Microsoft\\Internet Explorer\\MenuExt\\Quorin词典:标注全文...", 211},
+    {"Software\\Microsoft\\Internet Explorer\\MenuExt\\Quorin词典:标注选择...", 212},
+    {"Software\\Microsoft\\Internet Explorer\\MenuExt\\Quorin词典:网页另存为...", 201},
+};
+
+} // namespace
+
+CString UnquoteName(const CString& name) {
+    CString text = name;
+    if (!text.IsEmpty() && text[0] == '"') {
+        text = text.Mid(1);
+    }
+    const int quote = text.ReverseFind('"');
+    if (quote >= 0) {
+        text = text.Left(quote);
+    }
+    return text;
+}
+
+bool IsMissingLocalFile(const CString& address) {
+    const std::string path =
+        platform::html::LocalPathOfFileUrl(platform::Cp936ToUtf8(address.view()));
+    std::error_code error;
+    return !path.empty() && !fs::exists(path, error);
+}
+
+NameKind ClassifyName(const CString& name) {
+    if (FileExists(name)) {
+        return NameKind::File;
+    }
+    if (platform::IsAddress(name)) {
+        return IsMissingLocalFile(name) ? NameKind::Missing : NameKind::Address;
+    }
+    return NameKind::Missing;
+}
+
+void ResolveStartPaths(const CString& docLibPath, const CString& defaultFile,
+                       const CString& programFolder, const CString& myReadingFolder,
+                       CString& docLibFolder, CString& startFile) {
+    docLibFolder = docLibPath.IsEmpty() ? myReadingFolder : Resolve(docLibPath, programFolder);
+    startFile = defaultFile.IsEmpty() ? CString() : Resolve(defaultFile, programFolder);
+    if (!startFile.IsEmpty() && !FileExists(startFile)) {
+        startFile.Empty();
+    }
+}
+
+CString ReadPluginPath() {
+    return plugin::ReadPluginPath();
+}
+
+bool WritePluginRegistration(const CString& installationFolder) {
+    CRegistryKey key;
+    key.SetRootKey(HKEY_CURRENT_USER);
+    bool written = key.OpenKey(kPluginKey, true) && key.WriteString("Path", installationFolder);
+    for (const MenuEntry& entry : kMenuEntries) {
+        CString page;
+        page.Format("res://%sPendrel.dll/%d", installationFolder.GetString(), entry.page);
+        written = key.OpenKey(CString(platform::Utf8ToCp936(entry.key)), true) &&
+                  key.WriteString("", page) && written;
+    }
+    return written;
+}
+
+bool EnsureFolder(const CString& folder) {
+    std::error_code error;
+    const std::string path = platform::ToDiskPath(folder);
+    fs::create_directories(path, error);
+    return fs::is_directory(path, error);
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "platform/base/String.h"
+
+#include <vector>
+
+// The Qt-free rules of the main program's start: where its files are, what a name on the command
+// line is and the browser plug-in's registration.
+
+// What a name handed to the program is.
+enum class NameKind {
+    File,    // an existing file
+    Address, // a web address or another address with a scheme
+    Missing, // neither, or a "file:" address of nothing: "%s 未找到!"
+};
+
+// True for a "file:" address whose file or folder does not exist.
+bool IsMissingLocalFile(const CString& address);
+
+// The name as a caller may have quoted it: one leading '"' dropped and the name cut at its last
+// '"'.
+CString UnquoteName(const CString& name);
+NameKind ClassifyName(const CString& name);
+
+// The document-library folder and the start file from the options "DocLibPath" and
+// "DefaultFile": empty → myReadingFolder / no start file; an address or an absolute path → as
+// it is; anything else below programFolder. A start file that does not exist is dropped.
+void ResolveStartPaths(const CString& docLibPath, const CString& defaultFile,
+                       const CString& programFolder, const CString& myReadingFolder,
+                       CString& docLibFolder, CString& startFile);
+
+// The browser plug-in's value "Path" under Software\Harvo\Pendrel: empty when not configured.
+CString ReadPluginPath();
+// Writes "Path" (the installation folder) and the three context-menu keys of the plug-in, each
+// with its default value naming the plug-in's page in that folder. False when a write failed.
+bool WritePluginRegistration(const CString& installationFolder);
+
+// Creates the folder (with its parents) when missing; false when it cannot be made.
+bool EnsureFolder(const CString& folder);

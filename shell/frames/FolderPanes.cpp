@@ -1,0 +1,74 @@
+#include "shell/frames/FolderPanes.h"
+
+#include "engine/support/AppLog.h"
+#include "platform/ui/documents/ClassRegistry.h"
+#include "platform/ui/documents/DocTemplate.h"
+#include "remark/dialogs/SettingsWriteError.h"
+#include "shell/app/MainApp.h"
+#include "shell/folders/PaneDocLib.h"
+
+void MainAppFolderHost::OpenDocumentFile(const CString& path) {
+    m_app.OpenDocumentFile(path);
+}
+
+void MainAppFolderHost::OpenInternetShortcut(const CString& path) {
+    m_app.OpenInternetShortcut(path);
+}
+
+void MainAppFolderHost::OpenWithTemplate(Template kind, const CString& path) {
+    if (kind == Template::Text) {
+        if (m_app.m_pTextTemplate != nullptr) {
+            m_app.m_pTextTemplate->OpenDocumentFile(path, true);
+        }
+        return;
+    }
+    // The web document opens the address it is handed through the application.
+    m_app.m_strUrlToOpen = path;
+    if (m_app.m_pWebTemplate != nullptr) {
+        m_app.m_pWebTemplate->OpenDocumentFile(CString(), true);
+    }
+}
+
+void MainAppFolderHost::SetWebEditMode(bool edit) {
+    m_app.m_bWebEditMode = edit;
+}
+
+void MainAppFolderHost::SetUrlToOpen(const CString& path) {
+    m_app.m_strUrlToOpen = path;
+}
+
+void MainAppFolderHost::TraceLog(const CString& line) {
+    m_app.GetLog().Write(line);
+}
+
+QWidget* MainAppFolderHost::OwnerWindow() {
+    return m_app.GetMainWnd();
+}
+
+CString MainAppFolderHost::DocLibFolder() const {
+    return m_app.m_strDocLibFolder;
+}
+
+void MainAppFolderHost::SetDocLibFolder(const CString& folder) {
+    m_app.m_strDocLibFolder = folder;
+    CDictManager& manager = m_app.GetDictManager();
+    manager.m_strDocLibPath = folder;
+    const platform::IoStatus saved = manager.SaveOptions();
+    if (!saved.IsOk()) {
+        ShowSettingsWriteError(m_app.GetMainWnd(), manager.m_strConfigPath, saved);
+    }
+}
+
+CString MainAppFolderHost::FavoritesFolder() const {
+    return m_app.GetFavoritesFolder();
+}
+
+void RegisterFolderPanes(CMainApp& app) {
+    UiClassRegistry& registry = UiClassRegistry::Instance();
+    registry.RegisterView("CPaneDocLib", [&app] {
+        return static_cast<CView*>(new CPaneDocLib(std::make_unique<MainAppFolderHost>(app)));
+    });
+    registry.RegisterView("CPaneFavorite", [&app] {
+        return static_cast<CView*>(new CPaneFavorite(std::make_unique<MainAppFolderHost>(app)));
+    });
+}

@@ -1,0 +1,93 @@
+#pragma once
+
+#include "platform/ui/documents/FrameWnd.h"
+
+#include <string>
+
+#include <QPointer>
+
+class CMainApp;
+class CustomBars;
+class QComboBox;
+class QDialog;
+class QDockWidget;
+class QLabel;
+class QMenu;
+class QTimer;
+class QToolBar;
+
+// The main window of the main program: menus and toolbars, the tabbed workspace of document
+// windows, the docking panes (online resources, English collection, one per add-on in use,
+// folders, favourites), the status bar with the caret's line and column, and the two checks that
+// run once after start (the plug-in's registration, the update check).
+class CMainFrame : public CMDIFrameWnd {
+public:
+    explicit CMainFrame(CMainApp& app);
+    ~CMainFrame() override;
+
+    // Builds the frame (resource 128): bars, panes, the windows of two of the application's
+    // dialogs, dropped files; behind the splash screen it loads the dictionaries and starts the
+    // look-up program.
+    bool LoadFrame(UINT resourceId) override;
+    // Starts the plug-in check and the update check, each once, after its interval. Called when
+    // the start is over, so that no question of the start's own runs them early.
+    void StartTimers();
+
+    // The analyser pane of the active document window, or null.
+    class AnalyzerPane* GetActiveAnalyzerView() const;
+    // Empties the address box's list and fills it with the addresses in order.
+    void FillAddressCombo(const std::vector<CString>& addresses);
+    QComboBox* GetAddressCombo() const { return m_pAddressCombo; }
+    // The status bar's line and column of the focused source view's caret.
+    void UpdateLineColumnPane();
+    QLabel* GetLineColumnPane() const { return m_pLineColumnPane; }
+    // The plug-in check: an empty "Path" asks whether to repair the registration.
+    void CheckPluginSetup();
+    // A request handed over by a second start: an address or a path (empty: nothing to open).
+    void OnOpenRequest(const CString& request);
+    // The tab menu of the active document window: menu 131 and one item per word-list page (at
+    // most 20, ids 2020 + i). The caller owns the menu.
+    QMenu* BuildTabMenu();
+    // Opens each file in order, as dropped on the frame.
+    void OpenDroppedFiles(const std::vector<CString>& paths);
+    // The mini browser: its window made once (the frame owns it), shown in its normal state and,
+    // with an address, navigated there.
+    void ShowMiniBrowser(const CString& address);
+    QDialog* GetMiniBrowser() const;
+
+    QToolBar* GetToolBar(UINT id) const;
+    // The user's customisation of the toolbars, shortcuts and tooltips (35001).
+    CustomBars* GetCustomBars() const { return m_pCustomBars; }
+    QTimer* GetPluginTimer() const { return m_pPluginTimer; }
+    QTimer* GetUpdateTimer() const { return m_pUpdateTimer; }
+
+    bool OnClose() override;
+
+protected:
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void CreateBars();
+    void CreatePanes();
+    QWidget* MakePaneContent(UINT id);
+    // The pane's page view showing address; whatItShows (UTF-8) goes on the page shown when the
+    // address cannot be loaded.
+    QWidget* MakeAddOnView(const CString& address, const QString& title,
+                           const std::string& whatItShows);
+    void ShowSplashWhileLoading();
+    void TogglePane(UINT paneId);
+    void OnUpdateTogglePane(CCmdUI* cmdUI, UINT paneId);
+    void OnShowHide();
+    void OnCaptureMode(UINT id);
+    void OnUpdateCaptureMode(CCmdUI* cmdUI);
+
+    CMainApp& m_app;
+    QComboBox* m_pAddressCombo = nullptr;
+    QLabel* m_pLineColumnPane = nullptr;
+    QTimer* m_pPluginTimer = nullptr;
+    QTimer* m_pUpdateTimer = nullptr;
+    QPointer<QDialog> m_pMiniBrowser;
+    CustomBars* m_pCustomBars = nullptr;
+};
