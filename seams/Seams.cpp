@@ -1,9 +1,9 @@
 #include "seams/AddOnPageView.h"
+#include "seams/AnalysisSource.h"
 #include "seams/AnalyzerPane.h"
 #include "seams/CommandIds.h"
 #include "seams/MainAppServices.h"
 #include "seams/SourceView.h"
-#include "seams/WebSourceView.h"
 
 #include <QDialog>
 
@@ -15,7 +15,7 @@ AnalyzerPane::~AnalyzerPane() = default;
 MainAppServices::MainAppServices() = default;
 MainAppServices::~MainAppServices() = default;
 AddOnPageView::~AddOnPageView() = default;
-WebSourceView::~WebSourceView() = default;
+AnalysisSource::~AnalysisSource() = default;
 MiniBrowser::~MiniBrowser() = default;
 
 void MainAppServices::ShowMiniBrowser(const CString&) {}

@@ -2,6 +2,7 @@
 
 #include "platform/base/String.h"
 
+class AnalysisSource;
 class AnalyzerPane;
 class CView;
 
@@ -19,6 +20,9 @@ public:
     // The analyser pane below it; set by the child frame when it builds its rows.
     void SetAnalyzerPane(AnalyzerPane* pane) { m_pAnalyzerPane = pane; }
     AnalyzerPane* GetAnalyzerPane() const { return m_pAnalyzerPane; }
+    // The text that the analyser pane works on; null for a view without one (the statistics
+    // log).
+    virtual AnalysisSource* GetAnalysisSource() { return nullptr; }
 
     // --- What the frames ask of every upper view ---
     // Command 32970: the word at the caret (or the selection) into the add-to-dictionary dialog.

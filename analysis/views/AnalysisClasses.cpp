@@ -37,6 +37,14 @@ void RegisterAnalysisClasses(MainAppServices& app) {
         services.remarkNavigation = [&app] {
             return MainAppServices::DialogAs<CDlgDelRemarkNavigation>(app.m_pRemarkNavigationDlg);
         };
+        services.remarking = &app.m_bRemarking;
+        services.remarkGroups = &app.m_remarkGroups;
+        services.remarkWaitDialog = [&app] {
+            return MainAppServices::DialogAs<CRemarkWaitDlg>(app.m_pRemarkWaitDlg);
+        };
+        services.remarkStyleDialog = [&app] {
+            return MainAppServices::DialogAs<CRemarkSettingDialog>(app.m_pRemarkSettingDlg);
+        };
         view->SetServices(std::move(services));
         return static_cast<CView*>(view);
     });

@@ -3,7 +3,6 @@
 #include "analysis/core/PrintMargins.h"
 #include "analysis/core/WordText.h"
 #include "analysis/views/TextPages.h"
-#include "analysis/views/WordAnalyzerView.h"
 #include "engine/manager/DictManager.h"
 #include "platform/base/WholeFile.h"
 #include "platform/richedit/FormatMasks.h"
@@ -12,7 +11,10 @@
 #include "platform/ui/services/UiServices.h"
 #include "platform/ui/text/WidgetText.h"
 #include "remark/dialogs/DialogWordRemark.h"
+#include "remark/dialogs/RemarkRuns.h"
+#include "remark/dialogs/RemarkWaitDialog.h"
 #include "remark/textview/TextViewRemarks.h"
+#include "seams/AnalyzerPane.h"
 #include "seams/CommandIds.h"
 #include "seams/FormatNotify.h"
 
@@ -393,12 +395,23 @@ CString CSourceRichEditView::GetCurrentWord(bool trim) {
     return m_pBuffer->text(selection.start, selection.end);
 }
 
-bool CSourceRichEditView::GetSelectionByteRange(int& start, int& end) const {
+bool CSourceRichEditView::GetAllText(CString& text) {
+    text = GetWholeText();
+    return true;
+}
+
+CString CSourceRichEditView::GetSelectedText() {
+    const platform::TextSnapshot snapshot = Snapshot();
+    return snapshot.text->Mid(snapshot.selectionStart,
+                              snapshot.selectionEnd - snapshot.selectionStart);
+}
+
+bool CSourceRichEditView::GetSelectionOffsets(int& start, int& end) {
     std::tie(start, end) = m_pBuffer->selectionByteRange();
     return true;
 }
 
-void CSourceRichEditView::SetReadingRange(int mode) {
+void CSourceRichEditView::PrepareReadRange(int mode) {
     const platform::TextRange selection = m_pBuffer->selection();
     if (mode == 1) {
         m_nReadStart = selection.start;
@@ -414,7 +427,7 @@ void CSourceRichEditView::SetReadingRange(int mode) {
     m_pBuffer->setSelection(m_nReadStart, m_nReadStart);
 }
 
-void CSourceRichEditView::FindNextReadWord(const CString& word) {
+void CSourceRichEditView::FindNextInSource(const CString& word) {
     if (m_pBuffer->selection().start != m_nReadPos) {
         m_pBuffer->setSelection(m_nReadPos, m_nReadPos);
     }
@@ -430,18 +443,19 @@ void CSourceRichEditView::FindNextReadWord(const CString& word) {
     m_pBuffer->setSelection(found.start, found.end);
 }
 
-void CSourceRichEditView::RecordAnalysisStart(bool selection) {
+void CSourceRichEditView::PrepareAnalysisRange(bool selection) {
+    m_bAnalysedSelection = selection;
     m_nAnalysisStart = selection ? m_pBuffer->selection().start : 0;
 }
 
-void CSourceRichEditView::FindWordFromAnalysisStart(const CString& word, bool selection) {
+void CSourceRichEditView::FindInSource(const CString& word) {
     m_pBuffer->setSelection(m_nAnalysisStart, m_nAnalysisStart);
     const platform::TextRange found = m_pBuffer->find(word, false, true, m_nAnalysisStart, -1);
     if (found.start >= 0) {
         m_pBuffer->setSelection(found.start, found.end);
     }
     m_pEdit->ensureCursorVisible();
-    if (!selection) {
+    if (!m_bAnalysedSelection) {
         m_pEdit->verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
     }
 }
@@ -449,29 +463,44 @@ void CSourceRichEditView::FindWordFromAnalysisStart(const CString& word, bool se
 void CSourceRichEditView::OnFindInWordList() {
     CString word = GetCurrentWord(false);
     word.Trim(" \t\r\n");
-    auto* analyzer = dynamic_cast<CWordAnalyzerView*>(GetAnalyzerPane());
+    AnalyzerPane* analyzer = GetAnalyzerPane();
     if (word.IsEmpty() || word.FindOneOf(" \r\n") >= 0 || analyzer == nullptr) {
         return;
     }
     analyzer->FindWordInLists(word);
 }
 
-void CSourceRichEditView::RemarkSource(bool selection, const std::vector<CDictGroup*>& groups,
-                                       const bool& remarking, RemarkRunMonitor& monitor) {
-    if (m_pRemarks) {
-        Detached(
-            [&] { m_pRemarks->Remarker().RemarkSource(selection, groups, remarking, monitor); });
+void CSourceRichEditView::RemarkSource(int selection) {
+    CRemarkWaitDlg* wait = m_services.remarkWaitDialog ? m_services.remarkWaitDialog() : nullptr;
+    if (!m_pRemarks || m_services.remarking == nullptr || m_services.remarkGroups == nullptr ||
+        wait == nullptr) {
+        return;
     }
+    bool& remarking = *m_services.remarking;
+    std::vector<CDictGroup*>& groups = *m_services.remarkGroups;
+    remark::RemarkSourceCommand(*m_services.manager, groups, remarking, *wait, this, [&] {
+        Detached(
+            [&] { m_pRemarks->Remarker().RemarkSource(selection != 0, groups, remarking, *wait); });
+    });
 }
 
-void CSourceRichEditView::BatchRemarkWords(const std::vector<CWordEntry*>& entries,
-                                           const CString& groupName, const CRemarkSetting& style,
-                                           const bool& remarking, RemarkRunMonitor& monitor) {
-    if (m_pRemarks) {
-        Detached([&] {
-            m_pRemarks->Remarker().BatchRemarkWords(entries, groupName, style, remarking, monitor);
-        });
+bool CSourceRichEditView::BatchRemarkWords(
+    const CString& groupText, const std::function<std::vector<CWordEntry*>()>& makeEntries) {
+    CRemarkSettingDialog* style =
+        m_services.remarkStyleDialog ? m_services.remarkStyleDialog() : nullptr;
+    CRemarkWaitDlg* wait = m_services.remarkWaitDialog ? m_services.remarkWaitDialog() : nullptr;
+    if (!m_pRemarks || m_services.remarking == nullptr || style == nullptr || wait == nullptr) {
+        return false;
     }
+    bool& remarking = *m_services.remarking;
+    return remark::RemarkCheckedCommand(*style, remarking, *wait,
+                                        [&](const CRemarkSetting& chosen) {
+                                            const std::vector<CWordEntry*> entries = makeEntries();
+                                            Detached([&] {
+                                                m_pRemarks->Remarker().BatchRemarkWords(
+                                                    entries, groupText, chosen, remarking, *wait);
+                                            });
+                                        });
 }
 
 void CSourceRichEditView::OnRemarkCurrentWord() {

@@ -5,6 +5,7 @@
 #include "platform/richedit/RichTextBuffer.h"
 #include "platform/ui/documents/View.h"
 #include "remark/dialogs/DialogDelRemarkNavigation.h"
+#include "seams/AnalysisSource.h"
 #include "seams/SourceView.h"
 
 #include <functional>
@@ -14,32 +15,41 @@
 class CDialogWordRemark;
 class CDictGroup;
 class CDictManager;
-class CRemarkSetting;
-class CWordEntry;
+class CRemarkSettingDialog;
+class CRemarkWaitDlg;
 struct NMCHARFORMAT;
 class QTextEdit;
 struct PrintJob;
-class RemarkRunMonitor;
 class TextViewRemarks;
 
 // The rich-edit upper pane of a text window: shows and edits the document's RichTextBuffer in a
-// QTextEdit, and gives the rest of the program the text, the word at the caret, the selection's
-// byte offsets, the ranges being analysed and read aloud, and finding in the text. Carries the
+// QTextEdit, and gives the rest of the program the text, the word at the caret, and the analyser
+// below it its source: the selection's byte offsets, the ranges being analysed and read aloud,
+// finding in the text and the annotation commands. Carries the
 // formatting commands (subscript, superscript, font, size, colour), the context menu, find and
 // replace, and printing. Hosts the annotation of its text and the removal of remarks, and answers
 // the removal toolbox when its document is the active one.
-class CSourceRichEditView : public CView, public SourceView, public RemarkNavigationTarget {
+class CSourceRichEditView : public CView,
+                            public SourceView,
+                            public AnalysisSource,
+                            public RemarkNavigationTarget {
     Q_OBJECT
 
 public:
     // What the view needs from outside: the engine's options, the main frame's focused-editor
-    // member, the add-to-dictionary queue and the application's annotation dialogs.
+    // member, the add-to-dictionary queue, the application's annotation dialogs, its busy flag of
+    // annotation runs and its list of annotating groups.
     struct Services {
         CDictManager* manager = nullptr;
         std::function<void(SourceView* focused)> setFocusedEditor;
         std::function<void(const CString& word)> addToDictionary;
         std::function<CDialogWordRemark*()> wordRemarkDialog;
         std::function<CDlgDelRemarkNavigation*()> remarkNavigation;
+        bool* remarking = nullptr;
+        std::vector<CDictGroup*>* remarkGroups = nullptr;
+        std::function<CRemarkWaitDlg*()> remarkWaitDialog;
+        // The style dialog of "标注选中".
+        std::function<CRemarkSettingDialog*()> remarkStyleDialog;
     };
 
     CSourceRichEditView();
@@ -49,6 +59,7 @@ public:
     CView* GetView() override { return this; }
     bool GetCaretLineColumn(int& line, int& column) const override;
     void OnAddToDictionary() override;
+    AnalysisSource* GetAnalysisSource() override { return this; }
     platform::RichTextBuffer& GetBuffer() { return *m_pBuffer; }
     QTextEdit* GetEditor() const { return m_pEdit; }
 
@@ -61,12 +72,21 @@ public:
     CString GetWordAt(int position);
     CString TrimSelectedRange();
     CString GetCurrentWord(bool trim);
-    bool GetSelectionByteRange(int& start, int& end) const;
-    void SetReadingRange(int mode);
-    void FindNextReadWord(const CString& word);
-    void RecordAnalysisStart(bool selection);
-    void FindWordFromAnalysisStart(const CString& word, bool selection);
     platform::TextSnapshot Snapshot() const { return m_pBuffer->snapshot(); }
+
+    // AnalysisSource
+    bool GetAllText(CString& text) override;
+    CString GetSelectedText() override;
+    bool GetSelectionOffsets(int& start, int& end) override;
+    void PrepareAnalysisRange(bool selection) override;
+    void FindInSource(const CString& word) override;
+    void PrepareReadRange(int mode) override;
+    void FindNextInSource(const CString& word) override;
+    // Annotation. The runs go on while remarking stays set and the wait dialog's user does not
+    // stop them; the editor shows their result once, at the end.
+    void RemarkSource(int selection) override;
+    bool BatchRemarkWords(const CString& groupText,
+                          const std::function<std::vector<CWordEntry*>()>& makeEntries) override;
 
     int m_nWordStart = -1;
     int m_nWordEnd = -1;
@@ -97,13 +117,6 @@ public:
     void ApplyCharFormat(const NMCHARFORMAT& record);
     void GetCharFormat(const NMCHARFORMAT& record) const;
 
-    // Annotation. The runs go on while remarking stays set and the monitor's user does not stop
-    // them; the editor shows their result once, at the end.
-    void RemarkSource(bool selection, const std::vector<CDictGroup*>& groups, const bool& remarking,
-                      RemarkRunMonitor& monitor);
-    void BatchRemarkWords(const std::vector<CWordEntry*>& entries, const CString& groupName,
-                          const CRemarkSetting& style, const bool& remarking,
-                          RemarkRunMonitor& monitor);
     void OnRemarkCurrentWord();
     void OnUpdateRemarkCurrentWord(CCmdUI* cmdUI);
     void OnDeleteRemarks() override;
@@ -138,4 +151,6 @@ private:
     std::unique_ptr<TextViewRemarks> m_pRemarks;
     bool m_bSyncing = false;
     bool m_bDetached = false;
+    // Whether the last analysis took the selection: its words are then found from its start.
+    bool m_bAnalysedSelection = false;
 };

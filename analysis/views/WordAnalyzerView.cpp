@@ -4,7 +4,6 @@
 #include "analysis/core/SourceViewText.h"
 #include "analysis/core/WordText.h"
 #include "analysis/views/ExportSettingDialog.h"
-#include "analysis/views/SourceRichEditView.h"
 #include "analysis/views/StatFileDoc.h"
 #include "analysis/views/StatFileWaitDialog.h"
 #include "dictui/DictWordEntryAddDialog.h"
@@ -18,11 +17,9 @@
 #include "platform/ui/services/UiServices.h"
 #include "platform/ui/text/WidgetText.h"
 #include "platform/ui/widgets/ListCtrl.h"
-#include "remark/dialogs/RemarkRuns.h"
-#include "remark/dialogs/RemarkSettingDialog.h"
-#include "remark/dialogs/RemarkWaitDialog.h"
+#include "seams/AnalysisSource.h"
 #include "seams/CommandIds.h"
-#include "seams/WebSourceView.h"
+#include "seams/SourceView.h"
 
 #include <QTabBar>
 #include <QTabWidget>
@@ -96,12 +93,9 @@ void CWordAnalyzerView::SetServices(Services services) {
     }
 }
 
-CSourceRichEditView* CWordAnalyzerView::GetRichSource() const {
-    return dynamic_cast<CSourceRichEditView*>(GetSourceView());
-}
-
-WebSourceView* CWordAnalyzerView::GetWebSource() const {
-    return dynamic_cast<WebSourceView*>(GetSourceView());
+AnalysisSource* CWordAnalyzerView::GetAnalysisSource() const {
+    SourceView* view = GetSourceView();
+    return view != nullptr ? view->GetAnalysisSource() : nullptr;
 }
 
 bool CWordAnalyzerView::OnCreate(CCreateContext* context) {
@@ -200,9 +194,8 @@ CHistoryRegist* CWordAnalyzerView::ChooseHistory() {
 }
 
 void CWordAnalyzerView::StartAnalysis(int selection) {
-    CSourceRichEditView* source = GetRichSource();
-    WebSourceView* web = GetWebSource();
-    if (!m_services.manager || (!source && !web) || m_bAnalysing) {
+    AnalysisSource* source = GetAnalysisSource();
+    if (!m_services.manager || !source || m_bAnalysing) {
         return;
     }
     ResetPages();
@@ -232,18 +225,8 @@ void CWordAnalyzerView::StartAnalysis(int selection) {
     }
     m_strHistoryName = input.history ? input.history->m_strName : CString();
 
-    m_bSelection = selection != 0;
-    CString text;
-    if (source) {
-        const platform::TextSnapshot snapshot = source->Snapshot();
-        text = m_bSelection ? snapshot.text->Mid(snapshot.selectionStart,
-                                                 snapshot.selectionEnd - snapshot.selectionStart)
-                            : *snapshot.text;
-        source->RecordAnalysisStart(m_bSelection);
-    } else {
-        text = m_bSelection ? web->GetCurrentWord(false) : GetSourceText();
-        web->PrepareAnalysisRange(m_bSelection);
-    }
+    CString text = selection != 0 ? source->GetSelectedText() : GetSourceText();
+    source->PrepareAnalysisRange(selection != 0);
     m_bAnalysing = true;
 
     CWordAnalyzerView* view = this;
@@ -293,18 +276,14 @@ void CWordAnalyzerView::FindWordInLists(const CString& word) {
 }
 
 void CWordAnalyzerView::FindInSource(const CString& word) {
-    if (CSourceRichEditView* source = GetRichSource()) {
-        source->FindWordFromAnalysisStart(word, m_bSelection);
-    } else if (WebSourceView* web = GetWebSource()) {
-        web->FindInSource(word);
+    if (AnalysisSource* source = GetAnalysisSource()) {
+        source->FindInSource(word);
     }
 }
 
 void CWordAnalyzerView::FindNextInSource(const CString& word) {
-    if (CSourceRichEditView* source = GetRichSource()) {
-        source->FindNextReadWord(word);
-    } else if (WebSourceView* web = GetWebSource()) {
-        web->FindNextInSource(word);
+    if (AnalysisSource* source = GetAnalysisSource()) {
+        source->FindNextInSource(word);
     }
 }
 
@@ -320,9 +299,9 @@ bool CWordAnalyzerView::Offers(UINT command) const {
     switch (command) {
     case ID_REMARK_ALL:       // annotate the whole text
     case ID_REMARK_SELECTION: // annotate the selection
-        return (GetRichSource() != nullptr || GetWebSource() != nullptr) &&
-               m_services.manager != nullptr && m_services.remarking != nullptr &&
-               m_services.remarkGroups != nullptr && RemarkWaitDialog() != nullptr;
+        return GetAnalysisSource() != nullptr && m_services.manager != nullptr &&
+               m_services.remarking != nullptr && m_services.remarkGroups != nullptr &&
+               RemarkWaitDialog() != nullptr;
     case ID_DELETE_REMARKS: // the upper view removes its remarks
         return GetSourceView() != nullptr;
     case ID_ADD_TO_HISTORY: // count into the history
@@ -341,9 +320,8 @@ CStatFileWaitDlg* CWordAnalyzerView::StatFileWaitDialog() const {
 
 bool CWordAnalyzerView::CanAddToHistory() const {
     const CStatFileWaitDlg* wait = StatFileWaitDialog();
-    return (GetRichSource() != nullptr || GetWebSource() != nullptr) &&
-           m_services.manager != nullptr && wait != nullptr && !wait->IsRunningModal() &&
-           !m_bCounting && !m_bAnalysing;
+    return GetAnalysisSource() != nullptr && m_services.manager != nullptr && wait != nullptr &&
+           !wait->IsRunningModal() && !m_bCounting && !m_bAnalysing;
 }
 
 void CWordAnalyzerView::OnAddToHistory() {
@@ -379,12 +357,7 @@ void CWordAnalyzerView::OnAddToHistory() {
     }
     m_strHistoryName = history->m_strName;
     const AnalysisOptions options = CountingOptions();
-    CString text;
-    if (CSourceRichEditView* source = GetRichSource()) {
-        text = *source->Snapshot().text;
-    } else {
-        text = GetSourceText();
-    }
+    CString text = GetSourceText();
     CStatFileWaitDlg& wait = *StatFileWaitDialog();
     m_bCounting = true;
     if (m_services.runningAnalyses) {
@@ -504,28 +477,17 @@ void CWordAnalyzerView::ExportAllLists(int selectedOnly) {
 }
 
 void CWordAnalyzerView::RemarkSource(int selection) {
-    // A web view runs the settings, the wait dialog and its engine itself.
-    if (WebSourceView* web = GetWebSource();
-        web != nullptr && Offers(ID_REMARK_ALL) && !IsRemarking()) {
-        web->RemarkSource(selection);
-        return;
+    // The upper view runs the settings, the wait dialog and its annotation itself.
+    if (AnalysisSource* source = GetAnalysisSource();
+        source != nullptr && Offers(ID_REMARK_ALL) && !IsRemarking()) {
+        source->RemarkSource(selection);
     }
-    CSourceRichEditView* source = GetRichSource();
-    CRemarkWaitDlg* wait = RemarkWaitDialog();
-    if (!Offers(ID_REMARK_ALL) || source == nullptr || wait == nullptr || IsRemarking()) {
-        return;
-    }
-    bool& remarking = *m_services.remarking;
-    std::vector<CDictGroup*>& groups = *m_services.remarkGroups;
-    remark::RemarkSourceCommand(*m_services.manager, groups, remarking, *wait, this, [&] {
-        source->RemarkSource(selection != 0, groups, remarking, *wait);
-    });
 }
 
 bool CWordAnalyzerView::CanRemarkWords() const {
-    return (GetRichSource() != nullptr || GetWebSource() != nullptr) &&
-           m_services.remarking != nullptr && RemarkWaitDialog() != nullptr &&
-           m_services.remarkStyleDialog && m_services.remarkStyleDialog() != nullptr;
+    return GetAnalysisSource() != nullptr && m_services.remarking != nullptr &&
+           RemarkWaitDialog() != nullptr && m_services.remarkStyleDialog &&
+           m_services.remarkStyleDialog() != nullptr;
 }
 
 bool CWordAnalyzerView::RemarkWords(const CString& groupName,
@@ -533,17 +495,8 @@ bool CWordAnalyzerView::RemarkWords(const CString& groupName,
     if (!CanRemarkWords() || IsRemarking()) {
         return false;
     }
-    // A web view runs the style dialog, the wait dialog and its engine itself.
-    if (WebSourceView* web = GetWebSource()) {
-        return web->BatchRemarkWords(groupName, makeEntries);
-    }
-    CSourceRichEditView* source = GetRichSource();
-    CRemarkWaitDlg* wait = RemarkWaitDialog();
-    bool& remarking = *m_services.remarking;
-    return remark::RemarkCheckedCommand(
-        *m_services.remarkStyleDialog(), remarking, *wait, [&](const CRemarkSetting& style) {
-            source->BatchRemarkWords(makeEntries(), groupName, style, remarking, *wait);
-        });
+    // The upper view runs the style dialog, the wait dialog and its annotation itself.
+    return GetAnalysisSource()->BatchRemarkWords(groupName, makeEntries);
 }
 
 CDictWordEntryAddDlg* CWordAnalyzerView::AddWordDialog() const {
@@ -575,61 +528,37 @@ CWordListWordEntryDlg* CWordAnalyzerView::WordEntryDialog() {
 
 CString CWordAnalyzerView::GetSourceText() const {
     CString text;
-    if (const CSourceRichEditView* source = GetRichSource()) {
-        text = source->GetWholeText();
-    } else if (WebSourceView* web = GetWebSource()) {
-        web->GetAllText(text);
+    if (AnalysisSource* source = GetAnalysisSource()) {
+        source->GetAllText(text);
     }
     return text;
 }
 
 CString CWordAnalyzerView::GetSourceSelectedText() {
-    const CSourceRichEditView* source = GetRichSource();
-    if (!source) {
-        WebSourceView* web = GetWebSource();
-        return web != nullptr ? web->GetCurrentWord(false) : CString();
-    }
-    const platform::TextSnapshot snapshot = source->Snapshot();
-    return snapshot.text->Mid(snapshot.selectionStart,
-                              snapshot.selectionEnd - snapshot.selectionStart);
+    AnalysisSource* source = GetAnalysisSource();
+    return source != nullptr ? source->GetSelectedText() : CString();
 }
 
 CString CWordAnalyzerView::GetCurrentParagraph() const {
-    const CSourceRichEditView* source = GetRichSource();
-    if (!source) {
-        WebSourceView* web = GetWebSource();
-        int start = -1;
-        int end = -1;
-        if (web == nullptr || !web->GetSelectionOffsets(start, end)) {
-            return {};
-        }
-        return CurrentParagraph(GetSourceText(), start, end);
+    AnalysisSource* source = GetAnalysisSource();
+    int start = -1;
+    int end = -1;
+    if (source == nullptr || !source->GetSelectionOffsets(start, end)) {
+        return {};
     }
-    const platform::TextSnapshot snapshot = source->Snapshot();
-    return CurrentParagraph(*snapshot.text, snapshot.selectionStart, snapshot.selectionEnd);
-}
-
-void CWordAnalyzerView::SetSourceText(const CString& text) {
-    if (CSourceRichEditView* source = GetRichSource()) {
-        source->GetBuffer().loadPlainText(text.view());
-    }
+    return CurrentParagraph(GetSourceText(), start, end);
 }
 
 void CWordAnalyzerView::ReadAloud(int mode) {
-    CSourceRichEditView* source = GetRichSource();
-    WebSourceView* web = GetWebSource();
-    if (!m_services.manager || (!source && !web)) {
+    AnalysisSource* source = GetAnalysisSource();
+    if (!m_services.manager || !source) {
         return;
     }
     m_strReadText = mode == 1   ? GetSourceSelectedText()
                     : mode == 2 ? GetCurrentParagraph()
                                 : GetSourceText();
     StripRemarks(m_strReadText);
-    if (source) {
-        source->SetReadingRange(mode);
-    } else {
-        web->PrepareReadRange(mode);
-    }
+    source->PrepareReadRange(mode);
     CWordAnalyzerView* view = this;
     m_services.manager->Speak(m_strReadText, [view](const platform::SpeechEvent& event) {
         PostCall(view, [view, event] { view->OnSpeechEvent(event); });

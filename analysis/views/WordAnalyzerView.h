@@ -15,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+class AnalysisSource;
 class CDictGroup;
 class CDocument;
 class CDictManager;
@@ -22,9 +23,7 @@ class CDictWordEntryAddDlg;
 class CHistoryRegist;
 class CRemarkSettingDialog;
 class CRemarkWaitDlg;
-class CSourceRichEditView;
 class CStatFileWaitDlg;
-class WebSourceView;
 class CWordListWordEntryDlg;
 class QTabWidget;
 
@@ -67,10 +66,8 @@ public:
     ~CWordAnalyzerView() override;
 
     void SetServices(Services services);
-    // The rich-edit view above, or null for other upper views.
-    CSourceRichEditView* GetRichSource() const;
-    // The web edit or browse view above, or null for other upper views.
-    WebSourceView* GetWebSource() const;
+    // The text of the upper view, or null when it has none (a statistics log).
+    AnalysisSource* GetAnalysisSource() const;
 
     // AnalyzerPane
     CView* GetView() override { return this; }
@@ -85,7 +82,7 @@ public:
     void PauseResumeReading() override;
     void StopReading() override;
     void FindWordInLists(const CString& word) override;
-    // Annotates the rich-text source after the settings dialog, under the wait dialog.
+    // Hands the annotation of the source to the upper view when it is offered and none runs.
     void RemarkSource(int selection) override;
     bool Offers(UINT command) const override;
     // Command 32860: counts the source's whole text into the history under the wait dialog,
@@ -106,7 +103,6 @@ public:
     void FindNextInSource(const CString& word);
     CString GetSourceText() const override;
     CString GetCurrentParagraph() const override;
-    void SetSourceText(const CString& text);
     int GetTabCount() const;
     void SelectTab(int index);
     int GetSelectedTab() const;
@@ -158,7 +154,6 @@ private:
     int m_nUnknownTab = -1;
     WordList m_words;
     CancelFlag m_bStop{0};
-    bool m_bSelection = false;
     bool m_bAnalysing = false;
     bool m_bHistoryUpdated = false;
     // The name of the history chosen when the last analysis started or by 32860; empty when none

@@ -391,9 +391,9 @@ bool LivePageView::GetAllText(CString& text) {
     return m_pEngine->GetAllText(text);
 }
 
-CString LivePageView::GetCurrentWord(bool selectWord) {
+CString LivePageView::GetSelectedText() {
     SyncPage();
-    return m_pEngine->GetCurrentWord(selectWord);
+    return m_pEngine->GetCurrentWord(false);
 }
 
 void LivePageView::RemarkSource(int selection) {

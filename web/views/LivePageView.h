@@ -2,8 +2,8 @@
 
 #include "platform/ui/documents/View.h"
 #include "remark/dialogs/DialogDelRemarkNavigation.h"
+#include "seams/AnalysisSource.h"
 #include "seams/SourceView.h"
-#include "seams/WebSourceView.h"
 #include "web/commands/WebCommands.h"
 #include "web/core/HtmlPageHost.h"
 #include "web/core/HtmlRemarkEngine.h"
@@ -21,14 +21,14 @@ class ViewPage;
 
 // What the browse view and the edit view share: a live page in a web engine view, mirrored into
 // the HTML model that the annotation engine works on, given to the frames as the upper view and
-// to the analyser as its web source. Carries the word commands (32965, 32854, 32970, 33059), the
+// to the analyser as its source. Carries the word commands (32965, 32854, 32970, 33059), the
 // removal toolbox's target, printing, the document's title and the address box.
 //
 // Commands that read the page first bring the page's last changes into the model (a bounded wait
 // that takes no user input); update handlers never wait and read the model as it stands.
 class LivePageView : public CView,
                      public SourceView,
-                     public WebSourceView,
+                     public AnalysisSource,
                      public RemarkNavigationTarget {
     Q_OBJECT
 
@@ -57,10 +57,11 @@ public:
     void OnFilePrint() override;
     void OnFilePrintPreview() override;
     CString GetLocationURL() const override;
+    AnalysisSource* GetAnalysisSource() override { return this; }
 
-    // WebSourceView
+    // AnalysisSource
     bool GetAllText(CString& text) override;
-    CString GetCurrentWord(bool selectWord) override;
+    CString GetSelectedText() override;
     void RemarkSource(int selection) override;
     bool BatchRemarkWords(const CString& groupText,
                           const std::function<std::vector<CWordEntry*>()>& makeEntries) override;
