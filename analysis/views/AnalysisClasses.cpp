@@ -17,6 +17,24 @@
 #include "remark/dialogs/RemarkWaitDialog.h"
 #include "seams/MainAppServices.h"
 
+namespace {
+
+// What the text view and the analyser share of the application's annotation: its busy flag of
+// annotation runs, its annotating groups, the wait dialog and the style dialog of "标注选中".
+template <class Services>
+void SetAnnotationServices(Services& services, MainAppServices& app) {
+    services.remarking = &app.m_bRemarking;
+    services.remarkGroups = &app.m_remarkGroups;
+    services.remarkWaitDialog = [&app] {
+        return MainAppServices::DialogAs<CRemarkWaitDlg>(app.m_pRemarkWaitDlg);
+    };
+    services.remarkStyleDialog = [&app] {
+        return MainAppServices::DialogAs<CRemarkSettingDialog>(app.m_pRemarkSettingDlg);
+    };
+}
+
+} // namespace
+
 void RegisterAnalysisClasses(MainAppServices& app) {
     UiClassRegistry& registry = UiClassRegistry::Instance();
     registry.RegisterDocument<CWordAnalyzerDoc>("CWordAnalyzerDoc");
@@ -37,14 +55,7 @@ void RegisterAnalysisClasses(MainAppServices& app) {
         services.remarkNavigation = [&app] {
             return MainAppServices::DialogAs<CDlgDelRemarkNavigation>(app.m_pRemarkNavigationDlg);
         };
-        services.remarking = &app.m_bRemarking;
-        services.remarkGroups = &app.m_remarkGroups;
-        services.remarkWaitDialog = [&app] {
-            return MainAppServices::DialogAs<CRemarkWaitDlg>(app.m_pRemarkWaitDlg);
-        };
-        services.remarkStyleDialog = [&app] {
-            return MainAppServices::DialogAs<CRemarkSettingDialog>(app.m_pRemarkSettingDlg);
-        };
+        SetAnnotationServices(services, app);
         view->SetServices(std::move(services));
         return static_cast<CView*>(view);
     });
@@ -54,14 +65,7 @@ void RegisterAnalysisClasses(MainAppServices& app) {
         services.manager = &app.GetDictManager();
         services.groups = app.m_analyseGroups;
         services.runningAnalyses = &app.m_nRunningAnalyses;
-        services.remarking = &app.m_bRemarking;
-        services.remarkGroups = &app.m_remarkGroups;
-        services.remarkWaitDialog = [&app] {
-            return MainAppServices::DialogAs<CRemarkWaitDlg>(app.m_pRemarkWaitDlg);
-        };
-        services.remarkStyleDialog = [&app] {
-            return MainAppServices::DialogAs<CRemarkSettingDialog>(app.m_pRemarkSettingDlg);
-        };
+        SetAnnotationServices(services, app);
         services.addWordDialog = [&app] {
             return MainAppServices::DialogAs<CDictWordEntryAddDlg>(app.m_pAddWordDlg);
         };
