@@ -1,7 +1,8 @@
 // The web annotation engine on our HTML model: RemarkSource over a 100 KB page of the sample
 // installation's words, beside the same walk over a plain code page 936 text with the same
 // look-ups and the remarks appended to a string (the bound); the search for the next remark over
-// a page of unclosed "[" and the deletion of every remark of a page, which must stay linear.
+// a page of unclosed "[" and the deletion of every remark of a page, which must stay linear; the
+// memory a large page holds while open and after it closed.
 #include "bench/BenchInstallation.h"
 #include "engine/manager/DictManager.h"
 #include "engine/stores/PhraseFile.h"
@@ -14,8 +15,10 @@
 #include "web/core/HtmlRemarkEngine.h"
 #include "web/core/RemarkMarkupText.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <malloc.h>
 #include <sstream>
 
 #include <benchmark/benchmark.h>
@@ -39,8 +42,8 @@ public:
     void PumpMessages() override {}
 };
 
-// About 100 KB of English from the WordNet licence, in paragraphs with links and bold words.
-std::string PageText() {
+// About bytes of HTML: English from the WordNet licence, in paragraphs with links and bold words.
+std::string PageText(size_t bytes = 100 * 1024) {
     std::ifstream file(QUORIN_SOURCE_DIR "/data/WORDNET-LICENSE", std::ios::binary);
     std::ostringstream text;
     text << file.rdbuf();
@@ -49,7 +52,7 @@ std::string PageText() {
     std::string word;
     std::string html;
     int count = 0;
-    while (html.size() < 100 * 1024) {
+    while (html.size() < bytes) {
         if (!(in >> word)) {
             in.clear();
             in.str(text.str());
@@ -222,6 +225,58 @@ BENCHMARK(DeleteAllRemarks)
     ->Args({10000, 20})
     ->Args({100000, 20})
     ->Unit(benchmark::kMillisecond);
+
+// A page of the first argument's MB of HTML, parsed and its text read as the analyser reads it
+// (the text model built whole), then closed; measured in a child process. Counters (bytes):
+// "text" (the page text in UTF-16), "open" (resident size added while the page is open),
+// "closed" (still added after it closed), "trimmed" (after the heap gave its free memory back),
+// and "open/text".
+void PageMemory(benchmark::State& state) {
+    const std::string html = PageText(static_cast<size_t>(state.range(0)) << 20);
+    std::vector<std::int64_t> numbers;
+    const bool measured = bench::MeasureInChild(
+        [&html] {
+            const std::int64_t start = bench::ResidentBytes();
+            PageHost host;
+            host.document = platform::html::Document::parseBytes(html);
+            ::malloc_trim(0);
+            const std::int64_t parsed = bench::ResidentBytes();
+            benchmark::DoNotOptimize(host.document->bodyText().size());
+            ::malloc_trim(0);
+            const std::int64_t modelled = bench::ResidentBytes();
+            std::printf("modelled %lld\n", static_cast<long long>(modelled - start));
+            std::fflush(stdout);
+            CDictManager* manager = nullptr;
+            CString text;
+            web::HtmlRemarkEngine(host, {manager, nullptr, nullptr, nullptr},
+                                  web::BrowseViewVariant())
+                .GetAllText(text);
+            const std::int64_t open = bench::ResidentBytes();
+            const std::int64_t textBytes =
+                static_cast<std::int64_t>(host.document->bodyText().size() * 2);
+            host.document.reset();
+            text.Empty();
+            const std::int64_t closed = bench::ResidentBytes();
+            ::malloc_trim(0);
+            return std::vector<std::int64_t>{textBytes, open - start, closed - start,
+                                             bench::ResidentBytes() - start, parsed - start};
+        },
+        numbers);
+    if (!measured || numbers.size() != 5) {
+        state.SkipWithError("the measuring process failed");
+        return;
+    }
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(numbers);
+    }
+    state.counters["text"] = static_cast<double>(numbers[0]);
+    state.counters["open"] = static_cast<double>(numbers[1]);
+    state.counters["closed"] = static_cast<double>(numbers[2]);
+    state.counters["trimmed"] = static_cast<double>(numbers[3]);
+    state.counters["parsed"] = static_cast<double>(numbers[4]);
+    state.counters["open/text"] = static_cast<double>(numbers[1]) / static_cast<double>(numbers[0]);
+}
+BENCHMARK(PageMemory)->Arg(21)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
