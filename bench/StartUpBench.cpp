@@ -18,7 +18,9 @@ namespace {
 using bench::BenchInstallation;
 using bench::Installation;
 using bench::LoadInstallation;
+using bench::MeasureInChild;
 using bench::ReadText;
+using bench::ResidentBytes;
 using bench::Sample;
 using bench::SampleInstallation;
 

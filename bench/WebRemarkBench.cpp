@@ -15,7 +15,6 @@
 #include "web/core/HtmlRemarkEngine.h"
 #include "web/core/RemarkMarkupText.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <malloc.h>
@@ -227,54 +226,66 @@ BENCHMARK(DeleteAllRemarks)
     ->Unit(benchmark::kMillisecond);
 
 // A page of the first argument's MB of HTML, parsed and its text read as the analyser reads it
-// (the text model built whole), then closed; measured in a child process. Counters (bytes):
+// (the text model built whole), then closed; measured in child processes. Counters (bytes):
 // "text" (the page text in UTF-16), "open" (resident size added while the page is open),
 // "closed" (still added after it closed), "trimmed" (after the heap gave its free memory back),
-// and "open/text".
+// "open/text"; and, measured apart with the free memory given back at each step, "tree" (the
+// parsed page) and "model" (its text model).
 void PageMemory(benchmark::State& state) {
     const std::string html = PageText(static_cast<size_t>(state.range(0)) << 20);
-    std::vector<std::int64_t> numbers;
-    const bool measured = bench::MeasureInChild(
-        [&html] {
-            const std::int64_t start = bench::ResidentBytes();
-            PageHost host;
-            host.document = platform::html::Document::parseBytes(html);
-            ::malloc_trim(0);
-            const std::int64_t parsed = bench::ResidentBytes();
-            benchmark::DoNotOptimize(host.document->bodyText().size());
-            ::malloc_trim(0);
-            const std::int64_t modelled = bench::ResidentBytes();
-            std::printf("modelled %lld\n", static_cast<long long>(modelled - start));
-            std::fflush(stdout);
-            CDictManager* manager = nullptr;
-            CString text;
-            web::HtmlRemarkEngine(host, {manager, nullptr, nullptr, nullptr},
-                                  web::BrowseViewVariant())
-                .GetAllText(text);
-            const std::int64_t open = bench::ResidentBytes();
-            const std::int64_t textBytes =
-                static_cast<std::int64_t>(host.document->bodyText().size() * 2);
-            host.document.reset();
-            text.Empty();
-            const std::int64_t closed = bench::ResidentBytes();
-            ::malloc_trim(0);
-            return std::vector<std::int64_t>{textBytes, open - start, closed - start,
-                                             bench::ResidentBytes() - start, parsed - start};
-        },
-        numbers);
-    if (!measured || numbers.size() != 5) {
+    auto read = [](PageHost& host) {
+        CDictManager* manager = nullptr;
+        CString text;
+        web::HtmlRemarkEngine(host, {manager, nullptr, nullptr, nullptr}, web::BrowseViewVariant())
+            .GetAllText(text);
+        return text;
+    };
+    std::vector<std::int64_t> held;
+    std::vector<std::int64_t> parts;
+    const bool measured =
+        bench::MeasureInChild(
+            [&] {
+                const std::int64_t start = bench::ResidentBytes();
+                PageHost host;
+                host.document = platform::html::Document::parseBytes(html);
+                CString text = read(host);
+                const std::int64_t open = bench::ResidentBytes();
+                const auto textBytes =
+                    static_cast<std::int64_t>(host.document->bodyText().size() * 2);
+                host.document.reset();
+                text.Empty();
+                const std::int64_t closed = bench::ResidentBytes();
+                ::malloc_trim(0);
+                return std::vector<std::int64_t>{textBytes, open - start, closed - start,
+                                                 bench::ResidentBytes() - start};
+            },
+            held) &&
+        bench::MeasureInChild(
+            [&] {
+                const std::int64_t start = bench::ResidentBytes();
+                PageHost host;
+                host.document = platform::html::Document::parseBytes(html);
+                ::malloc_trim(0);
+                const std::int64_t tree = bench::ResidentBytes();
+                benchmark::DoNotOptimize(host.document->bodyText().size());
+                ::malloc_trim(0);
+                return std::vector<std::int64_t>{tree - start, bench::ResidentBytes() - tree};
+            },
+            parts);
+    if (!measured || held.size() != 4 || parts.size() != 2) {
         state.SkipWithError("the measuring process failed");
         return;
     }
     for (auto _ : state) {
-        benchmark::DoNotOptimize(numbers);
+        benchmark::DoNotOptimize(held);
     }
-    state.counters["text"] = static_cast<double>(numbers[0]);
-    state.counters["open"] = static_cast<double>(numbers[1]);
-    state.counters["closed"] = static_cast<double>(numbers[2]);
-    state.counters["trimmed"] = static_cast<double>(numbers[3]);
-    state.counters["parsed"] = static_cast<double>(numbers[4]);
-    state.counters["open/text"] = static_cast<double>(numbers[1]) / static_cast<double>(numbers[0]);
+    state.counters["text"] = static_cast<double>(held[0]);
+    state.counters["open"] = static_cast<double>(held[1]);
+    state.counters["closed"] = static_cast<double>(held[2]);
+    state.counters["trimmed"] = static_cast<double>(held[3]);
+    state.counters["open/text"] = static_cast<double>(held[1]) / static_cast<double>(held[0]);
+    state.counters["tree"] = static_cast<double>(parts[0]);
+    state.counters["model"] = static_cast<double>(parts[1]);
 }
 BENCHMARK(PageMemory)->Arg(21)->Iterations(1)->Unit(benchmark::kMillisecond);
 

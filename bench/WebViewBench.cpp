@@ -355,6 +355,7 @@ void OpenDialog(benchmark::State& state, DialogWork work) {
         }
     }
     state.counters["bytes"] = static_cast<double>(html.size());
+    state.counters["text"] = static_cast<double>(view.mirror().document()->bodyText().size());
 }
 
 void BM_OpenRemarkSettings(benchmark::State& state) {
