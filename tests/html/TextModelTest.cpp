@@ -195,7 +195,7 @@ std::vector<std::string> CharacterHtml(Document& document) {
 // Edits inside the runs of characters that a text node gives (a word retyped, a remark pasted in
 // the middle of a node): every character then sits where it sits in a model built anew.
 TEST(TextModelTest, CharactersAfterEditsInsideTextSitWhereANewModelPutsThem) {
-    auto document = Parse("<p>alpha beta gamma delta</p><pre>one\r\ntwo</pre>"
+    auto document = Parse("<p>x <b>y</b> z alpha beta gamma delta</p><pre>one\r\ntwo</pre>"
                           "<p>\xF0\x9F\x98\x80 smile&nbsp; and   more words here</p>");
     CharacterHtml(*document);
     TextRange range = html_test::StartOfBody(*document);
