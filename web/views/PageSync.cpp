@@ -61,6 +61,12 @@ bool SyncPageModel(QWebEnginePage& page, platform::webhost::LivePage& mirror, in
         ~TimeoutReset() { mirror.setTimeout(timeoutMs); }
     } reset{mirror, mirrorTimeoutMs};
     mirror.setTimeout(remaining());
+    // The model's own changes reach the page first; a page that had to skip one of them is
+    // snapshot anew there, since its digest below is given only for changes of its own.
+    if (mirror.document() != nullptr && !mirror.Flush()) {
+        return false;
+    }
+    mirror.setTimeout(remaining());
     if (!mirror.Sync()) {
         return false;
     }
