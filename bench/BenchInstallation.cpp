@@ -10,8 +10,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <malloc.h>
 #include <random>
 #include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace bench {
 
@@ -217,6 +220,46 @@ std::vector<std::string> TextWords(size_t count) {
         text.push_back(word);
     }
     return text;
+}
+
+std::int64_t ResidentBytes() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmRSS:", 0) == 0) {
+            return std::stoll(line.substr(6)) * 1024;
+        }
+    }
+    return -1;
+}
+
+bool MeasureInChild(const std::function<std::vector<std::int64_t>()>& measure,
+                    std::vector<std::int64_t>& numbers) {
+    int channel[2];
+    if (::pipe(channel) != 0) {
+        return false;
+    }
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(channel[0]);
+        ::malloc_trim(0);
+        const std::vector<std::int64_t> measured = measure();
+        const auto size = static_cast<ssize_t>(measured.size() * sizeof(std::int64_t));
+        const bool written =
+            ::write(channel[1], measured.data(), static_cast<size_t>(size)) == size;
+        ::_exit(written ? 0 : 1);
+    }
+    ::close(channel[1]);
+    numbers.clear();
+    std::int64_t number = 0;
+    while (child > 0 && ::read(channel[0], &number, sizeof number) == sizeof number) {
+        numbers.push_back(number);
+    }
+    ::close(channel[0]);
+    int status = 1;
+    if (child > 0) {
+        ::waitpid(child, &status, 0);
+    }
+    return child > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 } // namespace bench

@@ -6,7 +6,9 @@
 #include "tools/dictgen/DictBuilder.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -84,5 +86,13 @@ std::vector<std::string> SampleHeadwords();
 // An English text of count words, the same on every run: mostly words of the sample dictionary,
 // some of them inflected, words of the generated dictionary, and words that no dictionary knows.
 std::vector<std::string> TextWords(size_t count);
+
+// The resident size of the process (VmRSS), in bytes.
+std::int64_t ResidentBytes();
+// Runs measure in a child process whose heap starts with its free memory given back, so that
+// nothing the benchmarks before it freed is reused unseen, and hands back the numbers it gave;
+// false when the child failed.
+bool MeasureInChild(const std::function<std::vector<std::int64_t>()>& measure,
+                    std::vector<std::int64_t>& numbers);
 
 } // namespace bench

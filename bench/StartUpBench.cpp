@@ -7,10 +7,7 @@
 #include "tools/coverage/WordCoverage.h"
 
 #include <fstream>
-#include <malloc.h>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <unordered_map>
 #include <vector>
 
@@ -21,7 +18,9 @@ namespace {
 using bench::BenchInstallation;
 using bench::Installation;
 using bench::LoadInstallation;
+using bench::MeasureInChild;
 using bench::ReadText;
+using bench::ResidentBytes;
 using bench::Sample;
 using bench::SampleInstallation;
 
@@ -44,54 +43,30 @@ void BM_LoadSampleInstallation(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadSampleInstallation)->Unit(benchmark::kMillisecond);
 
-// The resident size of the process (VmRSS), in bytes.
-std::int64_t ResidentBytes() {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);) {
-        if (line.rfind("VmRSS:", 0) == 0) {
-            return std::stoll(line.substr(6)) * 1024;
-        }
-    }
-    return -1;
-}
-
 // What loading the sample installation, with every dictionary of its groups opened, adds to the
 // resident size: measured in a child process, whose heap starts with its free memory given back,
 // so that nothing the benchmarks before it freed is reused unseen. Counters: "resident" (bytes
 // added), "files" (bytes of the installation's files), "ratio" (resident / files).
 void BM_SampleResidentSize(benchmark::State& state) {
     const SampleInstallation& sample = Sample();
-    int channel[2];
-    if (::pipe(channel) != 0) {
-        state.SkipWithError("pipe failed");
-        return;
-    }
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(channel[0]);
-        ::malloc_trim(0);
-        const std::int64_t before = ResidentBytes();
-        std::unique_ptr<CDictManager> manager = LoadInstallation(sample.Root());
-        CDictGroupPtrArray groups;
-        for (const auto& group : manager->m_groups) {
-            groups.push_back(group.get());
-        }
-        manager->PreloadGroupDicts(groups);
-        const std::int64_t added = ResidentBytes() - before;
-        const bool written = ::write(channel[1], &added, sizeof added) == sizeof added;
-        ::_exit(written ? 0 : 1);
-    }
-    ::close(channel[1]);
-    std::int64_t added = -1;
-    const bool read = child > 0 && ::read(channel[0], &added, sizeof added) == sizeof added;
-    ::close(channel[0]);
-    if (child > 0) {
-        ::waitpid(child, nullptr, 0);
-    }
-    if (!read) {
+    std::vector<std::int64_t> numbers;
+    const bool measured = MeasureInChild(
+        [&sample] {
+            const std::int64_t before = ResidentBytes();
+            std::unique_ptr<CDictManager> manager = LoadInstallation(sample.Root());
+            CDictGroupPtrArray groups;
+            for (const auto& group : manager->m_groups) {
+                groups.push_back(group.get());
+            }
+            manager->PreloadGroupDicts(groups);
+            return std::vector<std::int64_t>{ResidentBytes() - before};
+        },
+        numbers);
+    if (!measured || numbers.size() != 1) {
         state.SkipWithError("the measuring process failed");
         return;
     }
+    const std::int64_t added = numbers[0];
     for (auto _ : state) {
         benchmark::DoNotOptimize(added);
     }

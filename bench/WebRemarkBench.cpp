@@ -1,7 +1,8 @@
 // The web annotation engine on our HTML model: RemarkSource over a 100 KB page of the sample
 // installation's words, beside the same walk over a plain code page 936 text with the same
 // look-ups and the remarks appended to a string (the bound); the search for the next remark over
-// a page of unclosed "[" and the deletion of every remark of a page, which must stay linear.
+// a page of unclosed "[" and the deletion of every remark of a page, which must stay linear; the
+// memory a large page holds while open and after it closed.
 #include "bench/BenchInstallation.h"
 #include "engine/manager/DictManager.h"
 #include "engine/stores/PhraseFile.h"
@@ -16,6 +17,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <malloc.h>
 #include <sstream>
 
 #include <benchmark/benchmark.h>
@@ -39,8 +41,8 @@ public:
     void PumpMessages() override {}
 };
 
-// About 100 KB of English from the WordNet licence, in paragraphs with links and bold words.
-std::string PageText() {
+// About bytes of HTML: English from the WordNet licence, in paragraphs with links and bold words.
+std::string PageText(size_t bytes = 100 * 1024) {
     std::ifstream file(QUORIN_SOURCE_DIR "/data/WORDNET-LICENSE", std::ios::binary);
     std::ostringstream text;
     text << file.rdbuf();
@@ -49,7 +51,7 @@ std::string PageText() {
     std::string word;
     std::string html;
     int count = 0;
-    while (html.size() < 100 * 1024) {
+    while (html.size() < bytes) {
         if (!(in >> word)) {
             in.clear();
             in.str(text.str());
@@ -222,6 +224,70 @@ BENCHMARK(DeleteAllRemarks)
     ->Args({10000, 20})
     ->Args({100000, 20})
     ->Unit(benchmark::kMillisecond);
+
+// A page of the first argument's MB of HTML, parsed and its text read as the analyser reads it
+// (the text model built whole), then closed; measured in child processes. Counters (bytes):
+// "text" (the page text in UTF-16), "open" (resident size added while the page is open),
+// "closed" (still added after it closed), "trimmed" (after the heap gave its free memory back),
+// "open/text"; and, measured apart with the free memory given back at each step, "tree" (the
+// parsed page) and "model" (its text model).
+void PageMemory(benchmark::State& state) {
+    const std::string html = PageText(static_cast<size_t>(state.range(0)) << 20);
+    auto read = [](PageHost& host) {
+        CDictManager* manager = nullptr;
+        CString text;
+        web::HtmlRemarkEngine(host, {manager, nullptr, nullptr, nullptr}, web::BrowseViewVariant())
+            .GetAllText(text);
+        return text;
+    };
+    std::vector<std::int64_t> held;
+    std::vector<std::int64_t> parts;
+    const bool measured =
+        bench::MeasureInChild(
+            [&] {
+                const std::int64_t start = bench::ResidentBytes();
+                PageHost host;
+                host.document = platform::html::Document::parseBytes(html);
+                CString text = read(host);
+                const std::int64_t open = bench::ResidentBytes();
+                const auto textBytes =
+                    static_cast<std::int64_t>(host.document->bodyText().size() * 2);
+                host.document.reset();
+                text.Empty();
+                const std::int64_t closed = bench::ResidentBytes();
+                ::malloc_trim(0);
+                return std::vector<std::int64_t>{textBytes, open - start, closed - start,
+                                                 bench::ResidentBytes() - start};
+            },
+            held) &&
+        bench::MeasureInChild(
+            [&] {
+                const std::int64_t start = bench::ResidentBytes();
+                PageHost host;
+                host.document = platform::html::Document::parseBytes(html);
+                ::malloc_trim(0);
+                const std::int64_t tree = bench::ResidentBytes();
+                benchmark::DoNotOptimize(host.document->bodyText().size());
+                ::malloc_trim(0);
+                return std::vector<std::int64_t>{tree - start, bench::ResidentBytes() - tree};
+            },
+            parts);
+    if (!measured || held.size() != 4 || parts.size() != 2) {
+        state.SkipWithError("the measuring process failed");
+        return;
+    }
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(held);
+    }
+    state.counters["text"] = static_cast<double>(held[0]);
+    state.counters["open"] = static_cast<double>(held[1]);
+    state.counters["closed"] = static_cast<double>(held[2]);
+    state.counters["trimmed"] = static_cast<double>(held[3]);
+    state.counters["open/text"] = static_cast<double>(held[1]) / static_cast<double>(held[0]);
+    state.counters["tree"] = static_cast<double>(parts[0]);
+    state.counters["model"] = static_cast<double>(parts[1]);
+}
+BENCHMARK(PageMemory)->Arg(21)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -4,7 +4,11 @@
 // with the sample installation's annotating groups, under the wait dialog, ending with the page
 // showing every remark) in a live view, beside the same run on a parsed model with no page behind
 // it (goal: within 3x), and a page's script setting a 500 KB body by innerHTML until the model
-// holds it, beside the same insertion in a page that keeps no model (goal: within 3x).
+// holds it, beside the same insertion in a page that keeps no model (goal: within 3x). Opening
+// the "标注设置" and "删除标注" dialogs on a book page of 1.3 MB of text, right after it loaded,
+// with the caret near its end: what the view does before the dialog shows (the page's changes
+// brought into the model, then the frameset test or the current word), beside the same on a small
+// page (goal: 0.2 s on any page).
 #include "QtBenchMain.h"
 #include "bench/BenchInstallation.h"
 #include "engine/manager/DictManager.h"
@@ -17,6 +21,7 @@
 #include "tests/support/TemporaryFolder.h"
 #include "web/core/HtmlPageHost.h"
 #include "web/core/HtmlRemarkEngine.h"
+#include "web/views/PageSync.h"
 
 #include <algorithm>
 #include <fstream>
@@ -96,6 +101,7 @@ public:
         return result.value_or(QVariant());
     }
     LivePage& mirror() { return page_->mirror(); }
+    WebPage& page() { return *page_; }
 
 private:
     QWebEngineView view_;
@@ -295,6 +301,79 @@ void BM_LargeInsertionWithoutModel(benchmark::State& state) {
     InsertLargeBody(state, platform::webhost::PageMirror::ClicksOnly);
 }
 BENCHMARK(BM_LargeInsertionWithoutModel)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
+
+// A book page: paragraphs of 80 words of the bench text, about 1.3 MB of page text at 200,000
+// words.
+std::string BookPage(int words) {
+    std::vector<std::string> text = bench::TextWords(static_cast<size_t>(words));
+    std::string html = "<!DOCTYPE html><html><head><title>book</title></head><body>";
+    for (size_t i = 0; i < text.size();) {
+        html += "<p>";
+        for (int j = 0; j < 80 && i < text.size(); ++j, ++i) {
+            html += j % 19 == 0 ? "<i>" + text[i] + "</i> " : text[i] + " ";
+        }
+        html += "</p>\n";
+    }
+    return html + "</body></html>";
+}
+
+enum class DialogWork { Settings, Deletion };
+
+// The view's work before the dialog shows, from a freshly loaded page with the caret in the second
+// last paragraph.
+void OpenDialog(benchmark::State& state, DialogWork work) {
+    TemporaryFolder folder;
+    std::string html = BookPage(static_cast<int>(state.range(0)));
+    std::string path = WritePage(folder, html);
+    LiveView view;
+    LiveHost host(view.mirror());
+    CDictManager manager; // the word test's options
+    web::HtmlRemarkEngine engine(host, {&manager, nullptr, nullptr, nullptr},
+                                 web::BrowseViewVariant());
+    const QString caret =
+        QStringLiteral("var ps = document.body.getElementsByTagName('p');"
+                       "var text = ps[Math.max(0, ps.length - 2)].firstChild.firstChild;"
+                       "window.getSelection().collapse(text, 1); 0");
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (!view.Load(path) || !view.Run(caret).isValid()) {
+            state.SkipWithError("the page did not load");
+            return;
+        }
+        state.ResumeTiming();
+        if (!SyncPageModel(view.page(), view.mirror(), 10000, 10000)) {
+            state.SkipWithError("the page did not answer");
+            return;
+        }
+        if (work == DialogWork::Settings) {
+            benchmark::DoNotOptimize(engine.IsFramesetPage());
+        } else {
+            benchmark::DoNotOptimize(engine.DeleteRemarksPresetsSelection());
+        }
+    }
+    state.counters["bytes"] = static_cast<double>(html.size());
+    state.counters["text"] = static_cast<double>(view.mirror().document()->bodyText().size());
+}
+
+void BM_OpenRemarkSettings(benchmark::State& state) {
+    OpenDialog(state, DialogWork::Settings);
+}
+BENCHMARK(BM_OpenRemarkSettings)
+    ->Arg(1000)
+    ->Arg(200000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
+
+void BM_OpenRemarkDeletion(benchmark::State& state) {
+    OpenDialog(state, DialogWork::Deletion);
+}
+BENCHMARK(BM_OpenRemarkDeletion)
+    ->Arg(1000)
+    ->Arg(200000)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3)
     ->UseRealTime();

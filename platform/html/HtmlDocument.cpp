@@ -169,7 +169,7 @@ std::u16string Document::bodyText() const {
 }
 
 CString Document::bodyTextCp936() const {
-    return PlainTextToCp936(bodyText());
+    return PlainTextToCp936(model().text());
 }
 
 std::vector<Frame> Document::frames() const {

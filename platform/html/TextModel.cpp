@@ -56,7 +56,9 @@ TextModel::TextModel(const Element* body) : body_(body) {
 }
 
 void TextModel::reset() {
-    chars_.clear();
+    runs_.clear();
+    classes_.clear();
+    lastRun_ = 0;
     text_.clear();
     checkpoints_.clear();
     pendingBreak_ = {};
@@ -72,7 +74,7 @@ void TextModel::invalidateFrom(Boundary point) {
     if (phase_ != Phase::Done && point.node != cursor_ && ComparePoints(point, frontier()) > 0) {
         return; // not built that far yet
     }
-    // The last node entered before the point: its subtree and everything after it go.
+    // The last element entered before the point: its subtree and everything after it go.
     auto first = std::partition_point(checkpoints_.begin(), checkpoints_.end(),
                                       [&](const Checkpoint& entry) {
                                           return ComparePoints(PointBefore(*entry.node), point) < 0;
@@ -82,8 +84,17 @@ void TextModel::invalidateFrom(Boundary point) {
         return;
     }
     const Checkpoint& resume = *(first - 1);
-    chars_.resize(resume.chars);
-    text_.resize(resume.textSize);
+    classes_.resize(static_cast<size_t>(resume.chars));
+    text_.resize(static_cast<size_t>(resume.textSize));
+    while (!runs_.empty() && runs_.back().first >= resume.chars) {
+        runs_.pop_back();
+    }
+    if (!runs_.empty() && runs_.back().first + runs_.back().count > resume.chars) {
+        Run& last = runs_.back();
+        last.count = resume.chars - last.first;
+        last.after = {last.before.node, last.before.offset + last.count};
+    }
+    lastRun_ = 0;
     pendingBreak_ = resume.pendingBreak;
     pendingSpace_ = resume.pendingSpace;
     textless_ = resume.textless;
@@ -126,9 +137,11 @@ void TextModel::step() {
 
 void TextModel::enter(const Node& node) {
     bool isBody = &node == body_;
-    if (!isBody) {
-        checkpoints_.push_back({&node, chars_.size(), text_.size(), pendingBreak_, pendingSpace_,
-                                textless_, preformatted_});
+    // Elements only: a change resumes from the last element entered before it, a few words back
+    // at most on a page of text, and a text node costs no checkpoint.
+    if (!isBody && node.asElement() != nullptr) {
+        checkpoints_.push_back({&node, size(), static_cast<int>(text_.size()), pendingBreak_,
+                                pendingSpace_, textless_, preformatted_});
     }
     int before = event_++;
     if (const Text* text = node.asText()) {
@@ -223,8 +236,8 @@ void TextModel::textStep(const Text& text) {
         }
         addLineBreak(before, {node, offset + width}, base + offset);
     } else if (preformatted_ == 0 && IsCollapsibleSpace(c)) {
-        if (!pendingBreak_.active && !pendingSpace_.active && !chars_.empty() &&
-            chars_.back().charClass != CharClass::Break) {
+        if (!pendingBreak_.active && !pendingSpace_.active && !classes_.empty() &&
+            classes_.back() != CharClass::Break) {
             pendingSpace_ = {true, before, {node, offset + 1}, base + offset};
         }
     } else {
@@ -247,7 +260,7 @@ void TextModel::requestBreak(Boundary at, int event) {
     if (pendingBreak_.active) {
         return;
     }
-    if (chars_.empty() || chars_.back().charClass == CharClass::Break) {
+    if (classes_.empty() || classes_.back() == CharClass::Break) {
         return;
     }
     pendingBreak_ = {true, at, at, event};
@@ -282,12 +295,57 @@ void TextModel::flushPending() {
 
 void TextModel::push(Boundary before, Boundary after, int event, std::u16string_view text,
                      CharClass charClass) {
-    chars_.push_back({before, after, event, static_cast<int>(text_.size()), charClass});
+    int textOffset = static_cast<int>(text_.size());
+    classes_.push_back(charClass);
     text_ += text;
+    // A character one unit wide right behind the last run's, in the same text node, joins it.
+    if (!runs_.empty() && text.size() == 1 && after.node == before.node &&
+        after.offset == before.offset + 1) {
+        Run& last = runs_.back();
+        if (last.before.node == before.node && before.offset == last.before.offset + last.count &&
+            event == last.event + last.count && textOffset == last.textOffset + last.count &&
+            last.after.node == before.node &&
+            last.after.offset == last.before.offset + last.count) {
+            ++last.count;
+            last.after = after;
+            return;
+        }
+    }
+    runs_.push_back({before, after, event, textOffset, size() - 1, 1});
+}
+
+const TextModel::Run& TextModel::runOf(int index) const {
+    auto holds = [index](const Run& run) {
+        return run.first <= index && index < run.first + run.count;
+    };
+    if (lastRun_ < runs_.size() && holds(runs_[lastRun_])) {
+        return runs_[lastRun_];
+    }
+    if (lastRun_ + 1 < runs_.size() && holds(runs_[lastRun_ + 1])) {
+        return runs_[++lastRun_];
+    }
+    auto it = std::upper_bound(runs_.begin(), runs_.end(), index,
+                               [](int value, const Run& run) { return value < run.first; });
+    lastRun_ = static_cast<size_t>(it - runs_.begin()) - 1;
+    return runs_[lastRun_];
+}
+
+ModelChar TextModel::at(int index) const {
+    const Run& run = runOf(index);
+    CharClass charClass = classes_[static_cast<size_t>(index)];
+    if (run.count == 1) {
+        return {run.before, run.after, run.event, run.textOffset, charClass};
+    }
+    int k = index - run.first;
+    return {{run.before.node, run.before.offset + k},
+            {run.before.node, run.before.offset + k + 1},
+            run.event + k,
+            run.textOffset + k,
+            charClass};
 }
 
 void TextModel::ensureChars(int count) {
-    while (phase_ != Phase::Done && static_cast<int>(chars_.size()) < count) {
+    while (phase_ != Phase::Done && size() < count) {
         step();
     }
 }
@@ -302,7 +360,7 @@ void TextModel::ensureResolved(Boundary point) {
 
 int TextModel::length() {
     ensureChars(std::numeric_limits<int>::max());
-    return static_cast<int>(chars_.size());
+    return size();
 }
 
 const std::u16string& TextModel::text() {
@@ -315,17 +373,15 @@ bool TextModel::has(int index) {
         return false;
     }
     ensureChars(index + 1);
-    return index < static_cast<int>(chars_.size());
+    return index < size();
 }
 
 std::u16string TextModel::textBetween(int from, int to) {
     ensureChars(to);
-    int size = static_cast<int>(chars_.size());
-    to = std::clamp(to, 0, size);
+    to = std::clamp(to, 0, size());
     from = std::clamp(from, 0, to);
     auto offsetOf = [&](int index) {
-        return index < size ? chars_[static_cast<size_t>(index)].textOffset
-                            : static_cast<int>(text_.size());
+        return index < size() ? at(index).textOffset : static_cast<int>(text_.size());
     };
     return text_.substr(static_cast<size_t>(offsetOf(from)),
                         static_cast<size_t>(offsetOf(to) - offsetOf(from)));
@@ -333,10 +389,13 @@ std::u16string TextModel::textBetween(int from, int to) {
 
 int TextModel::indexOfTextOffset(int textOffset) {
     length();
-    auto it =
-        std::upper_bound(chars_.begin(), chars_.end(), textOffset,
-                         [](int offset, const ModelChar& c) { return offset < c.textOffset; });
-    return static_cast<int>(it - chars_.begin()) - 1;
+    auto it = std::upper_bound(runs_.begin(), runs_.end(), textOffset,
+                               [](int offset, const Run& run) { return offset < run.textOffset; });
+    if (it == runs_.begin()) {
+        return -1;
+    }
+    const Run& run = *(it - 1);
+    return run.first + std::min(textOffset - run.textOffset, run.count - 1);
 }
 
 int TextModel::positionOf(Boundary point) {
@@ -357,9 +416,14 @@ int TextModel::positionOf(Boundary point) {
     } else {
         event = NodeAccess::EventInner(node);
     }
-    auto it = std::lower_bound(chars_.begin(), chars_.end(), event,
-                               [](const ModelChar& c, int value) { return c.event < value; });
-    return static_cast<int>(it - chars_.begin());
+    // The first character numbered from the event on.
+    auto it = std::lower_bound(runs_.begin(), runs_.end(), event, [](const Run& run, int value) {
+        return run.event + run.count - 1 < value;
+    });
+    if (it == runs_.end()) {
+        return size();
+    }
+    return it->first + std::max(0, event - it->event);
 }
 
 bool TextModel::isAtPosition(Boundary point, int position) {
@@ -378,8 +442,8 @@ bool TextModel::isWordStart(int index) const {
     if (index <= 0) {
         return true;
     }
-    CharClass current = chars_[static_cast<size_t>(index)].charClass;
-    CharClass previous = chars_[static_cast<size_t>(index - 1)].charClass;
+    CharClass current = classes_[static_cast<size_t>(index)];
+    CharClass previous = classes_[static_cast<size_t>(index - 1)];
     switch (current) {
     case CharClass::Break:
     case CharClass::Other:
@@ -408,7 +472,7 @@ int TextModel::previousWordBoundary(int position) {
         return -1;
     }
     ensureChars(position);
-    int previous = std::min(position, static_cast<int>(chars_.size())) - 1;
+    int previous = std::min(position, size()) - 1;
     if (previous < 0) {
         return -1;
     }
@@ -420,7 +484,7 @@ int TextModel::previousWordBoundary(int position) {
 
 Boundary TextModel::hugStart(int position) {
     if (has(std::max(position, 0))) {
-        return chars_[static_cast<size_t>(std::max(position, 0))].before;
+        return at(std::max(position, 0)).before;
     }
     return hugEnd(position);
 }
@@ -431,10 +495,9 @@ Boundary TextModel::hugEnd(int position) {
     }
     if (position > 0) {
         ensureChars(position);
-        return chars_[static_cast<size_t>(std::min(position, static_cast<int>(chars_.size())) - 1)]
-            .after;
+        return at(std::min(position, size()) - 1).after;
     }
-    return chars_.front().before;
+    return at(0).before;
 }
 
 Boundary TextModel::outsideStart(int position) {

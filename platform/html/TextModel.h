@@ -16,7 +16,8 @@ enum class CharClass : std::uint8_t {
     Other, // any other character: punctuation, CJK, symbols; each is a word of its own
 };
 
-// One character of the page text and where it sits in the tree.
+// One character of the page text and where it sits in the tree (read from the model, which keeps
+// its characters in runs).
 struct ModelChar {
     Boundary before; // the point just before the character
     Boundary after;  // the point just after it
@@ -29,9 +30,13 @@ struct ModelChar {
 // "character" and "word" units of text ranges. docs/html-model.md gives the rules.
 //
 // The model is built lazily, in document order, only as far as a question needs, and a change of
-// the tree drops only what was built from the change's start on (back to the last node entered
+// the tree drops only what was built from the change's start on (back to the last element entered
 // before it), so a walk that pastes behind itself re-reads only the text near its position.
-// The walk's state is kept at every node it entered, so that building can resume there.
+// The walk's state is kept at every element it entered, so that building can resume there.
+//
+// The characters are kept in runs: the characters of a text node that follow one another in it
+// and in the text (one UTF-16 unit each) share one record, and only their classes are kept one a
+// character, so that a page costs a few bytes a character and a record a text node.
 //
 // Positions count characters from the start of the body text (0..length()). A point of the tree
 // maps to the number of characters whose `before` point lies before it; points outside the body
@@ -55,7 +60,7 @@ public:
     // True when there is a character at index (0-based).
     bool has(int index);
     // The character at index; has(index) must hold.
-    const ModelChar& at(int index) const { return chars_[static_cast<size_t>(index)]; }
+    ModelChar at(int index) const;
     // The character at a UTF-16 offset of text() (the one that covers it).
     int indexOfTextOffset(int textOffset);
 
@@ -86,11 +91,22 @@ private:
         int event = 0;
     };
     enum class Phase { Enter, InText, Leave, Done };
-    // The builder's state just before it entered a node.
+    // Characters from first to first + count - 1. A run of one has its own points; in a longer
+    // run the k-th character lies in before's text node at before.offset + k, one unit wide,
+    // with event + k and textOffset + k.
+    struct Run {
+        Boundary before; // of the first character
+        Boundary after;  // of the last character
+        int event;
+        int textOffset;
+        int first;
+        int count;
+    };
+    // The builder's state just before it entered an element.
     struct Checkpoint {
         const Node* node;
-        size_t chars;
-        size_t textSize;
+        int chars;
+        int textSize;
         Pending pendingBreak;
         Pending pendingSpace;
         int textless;
@@ -110,6 +126,9 @@ private:
     void ensureResolved(Boundary point);
     Boundary frontier() const;
     bool isWordStart(int index) const;
+    int size() const { return static_cast<int>(classes_.size()); }
+    // The run that holds the character at index (0 <= index < size()).
+    const Run& runOf(int index) const;
 
     void requestBreak(Boundary at, int event);
     void markBlockBoundary(Boundary at);
@@ -119,8 +138,10 @@ private:
               CharClass charClass);
 
     const Element* body_;
-    std::vector<ModelChar> chars_;
+    std::vector<Run> runs_;
+    std::vector<CharClass> classes_; // one a character
     std::u16string text_;
+    mutable size_t lastRun_ = 0;          // where runOf looks first: reads go mostly forward
     std::vector<Checkpoint> checkpoints_; // in document order
 
     // The walk: the node it is at, what it does there next, and the offset in a text node.

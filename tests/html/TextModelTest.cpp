@@ -2,6 +2,8 @@
 #include "platform/base/String.h"
 
 #include <limits>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -175,6 +177,43 @@ TEST(TextModelTest, ModelUpdatedAfterEditsReadsAsOneBuiltAnew) {
         moved = walking.moveEnd(Unit::Word, 1);
     }
     EXPECT_GT(pass, 20);
+}
+
+// The HTML of every one-character range, from the start of the body.
+std::vector<std::string> CharacterHtml(Document& document) {
+    std::vector<std::string> html;
+    for (int position = 0;; ++position) {
+        TextRange range = html_test::StartOfBody(document);
+        if (range.moveEnd(Unit::Character, position + 1) != position + 1) {
+            return html;
+        }
+        range.moveStart(Unit::Character, position);
+        html.push_back(U8(range.htmlText()));
+    }
+}
+
+// Edits inside the runs of characters that a text node gives (a word retyped, a remark pasted in
+// the middle of a node): every character then sits where it sits in a model built anew.
+TEST(TextModelTest, CharactersAfterEditsInsideTextSitWhereANewModelPutsThem) {
+    auto document = Parse("<p>x <b>y</b> z alpha beta gamma delta</p><pre>one\r\ntwo</pre>"
+                          "<p>\xF0\x9F\x98\x80 smile&nbsp; and   more words here</p>");
+    CharacterHtml(*document);
+    TextRange range = html_test::StartOfBody(*document);
+    for (int pass = 0; range.moveEnd(Unit::Word, 1) > 0; ++pass) {
+        TextRange edit = range;
+        const std::u16string word = edit.text();
+        const bool retype = pass % 2 == 0 && word.find(u'\n') == std::u16string::npos;
+        if (retype) {
+            edit.setText(word);
+        } else {
+            edit.setEndPoint(EndPoint::StartToEnd, edit);
+            edit.pasteHTML(u"<font color=#FF0000>[r]</font>");
+        }
+        auto fresh = Document::parse(document->serialize());
+        EXPECT_EQ(CharacterHtml(*document), CharacterHtml(*fresh)) << pass;
+        // On past the word, and past the remark's three characters.
+        range.moveStart(Unit::Word, retype ? 1 : 4);
+    }
 }
 
 } // namespace

@@ -231,6 +231,24 @@ TEST_F(BrowseViewTest, PrintsThePage) {
     EXPECT_EQ(services.printedTitles.size(), 2u);
 }
 
+// Before a command reads the page, the model catches up with it: an unchanged page costs no new
+// snapshot, and after the page's own edits the model is like the page.
+TEST_F(BrowseViewTest, ACommandFindsTheModelLikeThePage) {
+    Load(view, QStringLiteral("<p>alpha beta gamma</p>"));
+    platform::webhost::LivePage& mirror = view.GetPage().mirror();
+    QSignalSpy snapshots(&mirror, &platform::webhost::LivePage::snapshotTaken);
+    Sync(view);
+    EXPECT_EQ(snapshots.count(), 0);
+    RunPageScript(view.GetPage(), QStringLiteral("var text = document.body.firstChild.firstChild;"
+                                                 "var rest = text.splitText(6);"
+                                                 "var bold = document.createElement('b');"
+                                                 "text.parentNode.insertBefore(bold, rest);"
+                                                 "bold.appendChild(rest); 0"));
+    Sync(view);
+    EXPECT_EQ(mirror.ModelDump(), mirror.PageDump());
+    EXPECT_EQ(mirror.document()->bodyTextCp936(), Cp("alpha beta gamma"));
+}
+
 TEST_F(BrowseViewTest, AWordSelectedByADragEnablesRemarkCurrentWord) {
     Load(view, QStringLiteral("<p style='font-size:40px'><span id=w>apple</span> pie</p>"));
     app.m_pDialogWordRemark = std::unique_ptr<QDialog>(new CDialogWordRemark);

@@ -17,30 +17,27 @@
 #include "seams/CommandIds.h"
 #include "seams/MainAppServices.h"
 #include "web/commands/WebCommands.h"
+#include "web/views/PageSync.h"
 #include "web/views/PluginMenu.h"
 #include "web/views/ViewPage.h"
 
 #include <algorithm>
+#include <malloc.h>
 #include <map>
 #include <string_view>
 
 #include <QComboBox>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QMainWindow>
 #include <QMenu>
-#include <QPointer>
 #include <QPrinter>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <QWebEngineScript>
 #include <QWebEngineView>
 
 using namespace program_ids;
@@ -188,6 +185,11 @@ LivePageView::~LivePageView() {
     m_pPage->mirror().disconnect(this);
     m_pPage->disconnect(this);
     delete m_pBrowser;
+    // The engine's ranges hold the model too. A large page leaves its many small blocks free in
+    // the middle of the heap, which the allocator keeps unless asked to give them back.
+    m_navigation.reset();
+    m_pEngine.reset();
+    ::malloc_trim(0);
 }
 
 HtmlPageHost& LivePageView::GetHost() {
@@ -211,57 +213,7 @@ void LivePageView::Navigate(const CString& address) {
 }
 
 bool LivePageView::SyncPage(int timeoutMs) {
-    platform::webhost::LivePage& mirror = m_pPage->mirror();
-    const QDeadlineTimer deadline(timeoutMs);
-    const auto remaining = [&deadline] {
-        return static_cast<int>(std::max<qint64>(1, deadline.remainingTime()));
-    };
-    // Every wait below takes what is left of the one time limit.
-    struct TimeoutReset {
-        platform::webhost::LivePage& mirror;
-        ~TimeoutReset() { mirror.setTimeout(kPageTimeoutMs); }
-    } reset{mirror};
-    mirror.setTimeout(remaining());
-    if (!mirror.Sync()) {
-        return false;
-    }
-    // The page's changes arrive as its script reports them, and some edits (a text node split
-    // and moved into a new element) can leave the model unlike the page: compare the page's
-    // digest with the model's and take a new model when they differ.
-    std::optional<std::uint32_t> digest = PageDigest(remaining());
-    if (!digest) {
-        return false;
-    }
-    if (mirror.document() != nullptr &&
-        *digest == platform::webhost::TreeDigest(*mirror.document())) {
-        return true;
-    }
-    mirror.setTimeout(remaining());
-    return mirror.Resnapshot();
-}
-
-std::optional<std::uint32_t> LivePageView::PageDigest(int timeoutMs) {
-    auto answer = std::make_shared<std::optional<QString>>();
-    QEventLoop loop;
-    QPointer<QEventLoop> waiting(&loop);
-    m_pPage->runJavaScript(
-        QStringLiteral("window.qnMirror ? qnMirror.apply({ops: [], select: false}) : ''"),
-        QWebEngineScript::ApplicationWorld, [answer, waiting](const QVariant& value) {
-            *answer = value.toString();
-            if (waiting != nullptr) {
-                waiting->quit();
-            }
-        });
-    if (!answer->has_value()) {
-        QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    }
-    const QJsonObject reply =
-        answer->has_value() ? QJsonDocument::fromJson((*answer)->toUtf8()).object() : QJsonObject();
-    if (!reply.contains(u"digest")) {
-        return std::nullopt;
-    }
-    return static_cast<std::uint32_t>(reply.value(u"digest").toDouble());
+    return SyncPageModel(*m_pPage, m_pPage->mirror(), timeoutMs, kPageTimeoutMs);
 }
 
 CString LivePageView::GetLocationURL() const {

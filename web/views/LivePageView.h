@@ -106,8 +106,6 @@ protected:
 private:
     class PageHost;
 
-    // The digest of the page's tree as the page computes it, after it sent its pending changes.
-    std::optional<std::uint32_t> PageDigest(int timeoutMs);
     // True when the model holds the page being shown; false, with the status bar saying so, while
     // a page is loading whose model has not arrived (its document is not read yet).
     bool PageHasArrived();
