@@ -183,6 +183,7 @@ public:
         PumpingMonitor monitor;
         const bool remarking = true;
         remarker_.RemarkSource(false, sample.groups, remarking, monitor);
+        buffer.document()->size();
         QCoreApplication::processEvents();
     }
     bool IsRemarkOf(const CString& word, const CString& bracketText) const {

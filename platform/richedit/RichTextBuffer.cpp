@@ -969,4 +969,19 @@ void RichTextBuffer::pauseUndoGroup(const std::function<void()>& pause) {
     }
 }
 
+void RichTextBuffer::beginDeferredLayout() {
+    // A null page size stops the layout: it only forgets what it had laid out of each change.
+    if (layoutDeferrals_++ == 0) {
+        deferredPageSize_ = document_->pageSize();
+        document_->setPageSize(QSizeF(0, 0));
+    }
+}
+
+void RichTextBuffer::endDeferredLayout() {
+    // A view that set a page size of its own meanwhile (it was resized) keeps it.
+    if (--layoutDeferrals_ == 0 && document_->pageSize().isNull()) {
+        document_->setPageSize(deferredPageSize_);
+    }
+}
+
 } // namespace platform

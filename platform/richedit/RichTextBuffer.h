@@ -16,6 +16,7 @@
 #include <vector>
 
 #include <QObject>
+#include <QSizeF>
 #include <QTextCursor>
 #include <QTextFormat>
 
@@ -148,8 +149,9 @@ public:
     CharFormat insertionFormatAt(int position) const;
     // Inserts the texts one behind the other at position, each in its own format, as one change
     // (an undo step of its own outside an undo group; canUndo as for replaceSelection). The
-    // selection keeps to its characters. Returns the positions inserted: 0, and nothing changed,
-    // when the text would grow beyond kTextLimit.
+    // selection keeps to its characters; an end of it at position moves behind the new text.
+    // Returns the positions inserted: 0, and nothing changed, when the text would grow beyond
+    // kTextLimit.
     int insertFormatted(int position, const std::vector<FormattedText>& texts, bool canUndo);
 
     // Finds text in the positions between from and to (to -1: the end): the first match when
@@ -182,6 +184,12 @@ public:
     // with the changes made so far (once, however many they were), runs pause (which may run the
     // event loop), and goes on with the same undo step.
     void pauseUndoGroup(const std::function<void()>& pause);
+    // Until the matching endDeferredLayout (they nest), a shown document is not laid out: changes
+    // cost no layout, and a view that shows the document shows no text meanwhile. The end lays the
+    // whole text out once, step by step from the event loop as after a load (or at once for a
+    // view that asks for a position in it).
+    void beginDeferredLayout();
+    void endDeferredLayout();
 
 signals:
     // Every change of the text or of its formats.
@@ -219,6 +227,8 @@ private:
     mutable std::unique_ptr<TextCache> textCache_;
     QTextCursor insertion_; // inserts text at a position without moving the selection
     std::vector<std::pair<CharFormat, QTextCharFormat>> preparedFormats_;
+    int layoutDeferrals_ = 0;
+    QSizeF deferredPageSize_; // the page size the layout had before it was deferred
 };
 
 } // namespace platform

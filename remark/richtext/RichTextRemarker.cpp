@@ -239,9 +239,10 @@ void RichTextRemarker::Scan(int rangeStart, int rangeEnd, bool followLength, boo
         return true;
     };
 
-    // The run is one edit and one undo step: a shown document is laid out again at the pumps,
-    // once for all the words since the last one. An edit per word made the layout walk every
-    // later paragraph once a word.
+    // The run is one edit and one undo step, and a shown document is laid out once when it ends:
+    // an edit per word made the layout walk every later paragraph once a word, and a layout at
+    // each pump once a pump.
+    m_buffer.beginDeferredLayout();
     m_buffer.beginUndoGroup();
 
     // Where the text around the next word, a possible address, begins.
@@ -289,6 +290,7 @@ void RichTextRemarker::Scan(int rangeStart, int rangeEnd, bool followLength, boo
         handleWord();
     }
     m_buffer.endUndoGroup();
+    m_buffer.endDeferredLayout();
     if (!stopped && !monitor.IsStopped()) {
         monitor.FinishWork();
     }
