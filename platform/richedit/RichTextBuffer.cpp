@@ -10,6 +10,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFragment>
+#include <QTextLayout>
 
 namespace platform {
 
@@ -970,8 +971,14 @@ void RichTextBuffer::pauseUndoGroup(const std::function<void()>& pause) {
 }
 
 void RichTextBuffer::beginDeferredLayout() {
-    // A null page size stops the layout: it only forgets what it had laid out of each change.
-    if (layoutDeferrals_++ == 0) {
+    if (layoutDeferrals_++ > 0) {
+        return;
+    }
+    // A null page size stops the layout: it only forgets what it had laid out of each change. Only
+    // a layout that has reached the text's end is stopped so: one still under way after a load
+    // would go on step by step at no width, and a document that no view shows has none.
+    layoutDeferred_ = document_->lastBlock().layout()->lineCount() > 0;
+    if (layoutDeferred_) {
         deferredPageSize_ = document_->pageSize();
         document_->setPageSize(QSizeF(0, 0));
     }
@@ -979,7 +986,7 @@ void RichTextBuffer::beginDeferredLayout() {
 
 void RichTextBuffer::endDeferredLayout() {
     // A view that set a page size of its own meanwhile (it was resized) keeps it.
-    if (--layoutDeferrals_ == 0 && document_->pageSize().isNull()) {
+    if (--layoutDeferrals_ == 0 && layoutDeferred_ && document_->pageSize().isNull()) {
         document_->setPageSize(deferredPageSize_);
     }
 }

@@ -184,10 +184,11 @@ public:
     // with the changes made so far (once, however many they were), runs pause (which may run the
     // event loop), and goes on with the same undo step.
     void pauseUndoGroup(const std::function<void()>& pause);
-    // Until the matching endDeferredLayout (they nest), a shown document is not laid out: changes
-    // cost no layout, and a view that shows the document shows no text meanwhile. The end lays the
-    // whole text out once, step by step from the event loop as after a load (or at once for a
-    // view that asks for a position in it).
+    // Until the matching endDeferredLayout (they nest), a shown document that is laid out to its
+    // end is not laid out: changes cost no layout, and a view that shows the document shows no
+    // text meanwhile. The end lays the whole text out once, step by step from the event loop as
+    // after a load (or at once for a view that asks for a position in it). A layout still under
+    // way after a load is left to go on.
     void beginDeferredLayout();
     void endDeferredLayout();
 
@@ -228,7 +229,8 @@ private:
     QTextCursor insertion_; // inserts text at a position without moving the selection
     std::vector<std::pair<CharFormat, QTextCharFormat>> preparedFormats_;
     int layoutDeferrals_ = 0;
-    QSizeF deferredPageSize_; // the page size the layout had before it was deferred
+    bool layoutDeferred_ = false; // the outermost deferral stopped the layout
+    QSizeF deferredPageSize_;     // the page size the layout had before it was deferred
 };
 
 } // namespace platform

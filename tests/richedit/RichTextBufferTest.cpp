@@ -389,6 +389,22 @@ TEST(RichTextBufferTest, ADeferredLayoutLaysOutNothingUntilItEnds) {
     }
 }
 
+// A layout still under way after a load would go on at no width: it is left as it is.
+TEST(RichTextBufferTest, ALayoutUnderWayIsNotDeferred) {
+    RichTextBuffer buffer;
+    buffer.document()->documentLayout();
+    buffer.document()->setTextWidth(400);
+    std::string text;
+    for (int line = 0; line < 20000; ++line) {
+        text += "Line " + std::to_string(line) + " of a long text.\n";
+    }
+    buffer.loadPlainText(text);
+    buffer.beginDeferredLayout();
+    EXPECT_EQ(buffer.document()->textWidth(), 400);
+    buffer.endDeferredLayout();
+    EXPECT_EQ(buffer.document()->textWidth(), 400);
+}
+
 TEST(RichTextBufferTest, NotifiesEveryChangeFormatOnlyChangesIncluded) {
     RichTextBuffer buffer;
     buffer.loadPlainText("one\ntwo");
