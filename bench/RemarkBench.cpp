@@ -165,7 +165,8 @@ int CountRemarks(const platform::RichTextBuffer& buffer) {
 }
 
 // A text in an editor that shows it, laid out as the editor finishes it after a load, and its
-// annotation as the program runs it under the wait dialog.
+// annotation as the program runs it under the wait dialog, with the annotated text laid out to
+// its end.
 class ShownText {
 public:
     explicit ShownText(SampleRun& sample) : remarker_(buffer, sample.manager) {
