@@ -539,6 +539,8 @@ RichTextRemarker::Inserted RichTextRemarker::InsertAnnotation(int start, int pos
         m_buffer.setSelection(position, phraseEnd);
         m_buffer.setFormat(underline, platform::CFM_UNDERLINE);
     } else if (inserted.total > inserted.phonetic) {
+        // The selection ends on the last part given its format: the remark text, else the
+        // opening bracket.
         m_buffer.setSelection(phraseEnd, position + inserted.total);
     } else if (inserted.phonetic > 0) {
         m_buffer.setSelection(position, position + 1);
