@@ -165,7 +165,8 @@ int CountRemarks(const platform::RichTextBuffer& buffer) {
 }
 
 // A text in an editor that shows it, laid out as the editor finishes it after a load, and its
-// annotation as the program runs it under the wait dialog.
+// annotation as the program runs it under the wait dialog, with the annotated text laid out to
+// its end.
 class ShownText {
 public:
     explicit ShownText(SampleRun& sample) : remarker_(buffer, sample.manager) {
@@ -183,6 +184,7 @@ public:
         PumpingMonitor monitor;
         const bool remarking = true;
         remarker_.RemarkSource(false, sample.groups, remarking, monitor);
+        buffer.document()->size();
         QCoreApplication::processEvents();
     }
     bool IsRemarkOf(const CString& word, const CString& bracketText) const {

@@ -10,6 +10,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFragment>
+#include <QTextLayout>
 
 namespace platform {
 
@@ -269,7 +270,8 @@ struct RichTextBuffer::TextCache {
 };
 
 RichTextBuffer::RichTextBuffer(QObject* parent)
-    : QObject(parent), document_(new QTextDocument(this)), cursor_(document_) {
+    : QObject(parent), document_(new QTextDocument(this)), cursor_(document_),
+      insertion_(document_) {
     connect(document_, &QTextDocument::contentsChanged, this, &RichTextBuffer::onContentsChange);
     connect(document_, &QTextDocument::undoCommandAdded, this, &RichTextBuffer::onUndoCommandAdded);
 }
@@ -287,6 +289,10 @@ void RichTextBuffer::onUndoCommandAdded() {
     if (undoLimit_ > 0) {
         undoDepth_ = std::min(undoDepth_ + 1, undoLimit_);
     }
+}
+
+int RichTextBuffer::PositionsOf(std::u16string_view text) {
+    return static_cast<int>(DocumentLength(text));
 }
 
 int RichTextBuffer::length() const {
@@ -754,6 +760,54 @@ bool RichTextBuffer::replaceSelection(const CString& text, bool canUndo) {
     return replaceSelection(DecodeText(text.view(), TextEncoding::Cp936), canUndo);
 }
 
+CharFormat RichTextBuffer::insertionFormatAt(int position) const {
+    CharFormat format = formatAtInsertionPoint(std::clamp(position, 0, length()));
+    format.characterStyle.clear();
+    return format;
+}
+
+const QTextCharFormat& RichTextBuffer::preparedFormat(const CharFormat& format) {
+    // An annotation run inserts a handful of formats thousands of times.
+    constexpr size_t kPreparedFormats = 16;
+    for (const auto& [kept, prepared] : preparedFormats_) {
+        if (kept == format) {
+            return prepared;
+        }
+    }
+    if (preparedFormats_.size() == kPreparedFormats) {
+        preparedFormats_.clear();
+    }
+    return preparedFormats_.emplace_back(format, ToQt(format)).second;
+}
+
+int RichTextBuffer::insertFormatted(int position, const std::vector<FormattedText>& texts,
+                                    bool canUndo) {
+    long long inserted = 0;
+    for (const FormattedText& text : texts) {
+        inserted += DocumentLength(text.text);
+    }
+    if (inserted == 0 || length() + inserted > kTextLimit) {
+        return 0;
+    }
+    if (!canUndo) {
+        document_->setUndoRedoEnabled(false);
+    }
+    insertion_.setPosition(std::clamp(position, 0, length()));
+    insertion_.beginEditBlock();
+    for (const FormattedText& text : texts) {
+        if (!text.text.empty()) {
+            insertion_.insertText(DocumentText(text.text), preparedFormat(text.format));
+        }
+    }
+    insertion_.endEditBlock();
+    if (!canUndo) {
+        document_->setUndoRedoEnabled(true);
+        clearUndoHistory();
+    }
+    insertionFormat_.reset();
+    return static_cast<int>(inserted);
+}
+
 TextRange RichTextBuffer::find(std::u16string_view text, bool matchCase, bool wholeWord, int from,
                                int to) const {
     const std::u16string pattern = SearchText(text);
@@ -913,6 +967,27 @@ void RichTextBuffer::pauseUndoGroup(const std::function<void()>& pause) {
         cursor_.joinPreviousEditBlock();
     } else {
         cursor_.beginEditBlock();
+    }
+}
+
+void RichTextBuffer::beginDeferredLayout() {
+    if (layoutDeferrals_++ > 0) {
+        return;
+    }
+    // A null page size stops the layout: it only forgets what it had laid out of each change. Only
+    // a layout that has reached the text's end is stopped so: one still under way after a load
+    // would go on step by step at no width, and a document that no view shows has none.
+    layoutDeferred_ = document_->lastBlock().layout()->lineCount() > 0;
+    if (layoutDeferred_) {
+        deferredPageSize_ = document_->pageSize();
+        document_->setPageSize(QSizeF(0, 0));
+    }
+}
+
+void RichTextBuffer::endDeferredLayout() {
+    // A view that set a page size of its own meanwhile (it was resized) keeps it.
+    if (--layoutDeferrals_ == 0 && layoutDeferred_ && document_->pageSize().isNull()) {
+        document_->setPageSize(deferredPageSize_);
     }
 }
 

@@ -16,7 +16,9 @@
 #include <vector>
 
 #include <QObject>
+#include <QSizeF>
 #include <QTextCursor>
+#include <QTextFormat>
 
 class QTextBlock;
 class QTextDocument;
@@ -42,6 +44,12 @@ struct TextRange {
 
 // The whole text of a buffer at one moment, with the selection measured in it, for reading on
 // another thread. Cheap to copy.
+// Text to insert, in the format it is given.
+struct FormattedText {
+    std::u16string text;
+    CharFormat format;
+};
+
 struct TextSnapshot {
     std::shared_ptr<const CString> text; // as RichTextBuffer::wholeText()
     int selectionStart = 0;              // byte offsets in text
@@ -76,6 +84,8 @@ public:
     QTextDocument* document() const { return document_; }
 
     int length() const;
+    // The positions that text takes once inserted (CR LF is one paragraph end).
+    static int PositionsOf(std::u16string_view text);
 
     // Character by character; 0 outside 0..length-1.
     char16_t characterAt(int position) const;
@@ -133,6 +143,16 @@ public:
     // nothing changed, when the text would grow beyond kTextLimit.
     bool replaceSelection(std::u16string_view text, bool canUndo);
     bool replaceSelection(const CString& text, bool canUndo);
+    // The format replaceSelection gives text inserted at position when nothing is selected there:
+    // that of the character before it (after it at the start of a paragraph), without its
+    // character style.
+    CharFormat insertionFormatAt(int position) const;
+    // Inserts the texts one behind the other at position, each in its own format, as one change
+    // (an undo step of its own outside an undo group; canUndo as for replaceSelection). The
+    // selection keeps to its characters; an end of it at position moves behind the new text.
+    // Returns the positions inserted: 0, and nothing changed, when the text would grow beyond
+    // kTextLimit.
+    int insertFormatted(int position, const std::vector<FormattedText>& texts, bool canUndo);
 
     // Finds text in the positions between from and to (to -1: the end): the first match when
     // from <= to, the last when from > to; no wrapping. A whole word begins and ends where the
@@ -164,6 +184,13 @@ public:
     // with the changes made so far (once, however many they were), runs pause (which may run the
     // event loop), and goes on with the same undo step.
     void pauseUndoGroup(const std::function<void()>& pause);
+    // Until the matching endDeferredLayout (they nest), a shown document that is laid out to its
+    // end is not laid out: changes cost no layout, and a view that shows the document shows no
+    // text meanwhile. The end lays the whole text out once, step by step from the event loop as
+    // after a load (or at once for a view that asks for a position in it). A layout still under
+    // way after a load is left to go on.
+    void beginDeferredLayout();
+    void endDeferredLayout();
 
 signals:
     // Every change of the text or of its formats.
@@ -186,6 +213,8 @@ private:
     void beginLoad(QTextCursor& edit);
     void endLoad(QTextCursor& edit);
     CharFormat formatAtInsertionPoint(int position) const;
+    // The document's format for format, converted once and kept for the next insertions.
+    const QTextCharFormat& preparedFormat(const CharFormat& format);
     void clearUndoHistory();
 
     QTextDocument* document_;
@@ -197,6 +226,11 @@ private:
     int undoDepth_ = 0; // undo steps within the limit, counted when the limit is set
     int undoCommandsAdded_ = 0;
     mutable std::unique_ptr<TextCache> textCache_;
+    QTextCursor insertion_; // inserts text at a position without moving the selection
+    std::vector<std::pair<CharFormat, QTextCharFormat>> preparedFormats_;
+    int layoutDeferrals_ = 0;
+    bool layoutDeferred_ = false; // the outermost deferral stopped the layout
+    QSizeF deferredPageSize_;     // the page size the layout had before it was deferred
 };
 
 } // namespace platform

@@ -6,6 +6,7 @@
 #include "engine/stores/PhraseFile.h"
 #include "engine/words/WordEntry.h"
 #include "platform/base/CodePage.h"
+#include "platform/base/PlainTextCodec.h"
 #include "platform/richedit/FormatMasks.h"
 #include "platform/richedit/RichTextBuffer.h"
 #include "remark/core/RemarkRunMonitor.h"
@@ -238,9 +239,10 @@ void RichTextRemarker::Scan(int rangeStart, int rangeEnd, bool followLength, boo
         return true;
     };
 
-    // The run is one edit and one undo step: a shown document is laid out again at the pumps,
-    // once for all the words since the last one. An edit per word made the layout walk every
-    // later paragraph once a word.
+    // The run is one edit and one undo step, and a shown document is laid out once when it ends:
+    // an edit per word made the layout walk every later paragraph once a word, and a layout at
+    // each pump once a pump.
+    m_buffer.beginDeferredLayout();
     m_buffer.beginUndoGroup();
 
     // Where the text around the next word, a possible address, begins.
@@ -288,6 +290,7 @@ void RichTextRemarker::Scan(int rangeStart, int rangeEnd, bool followLength, boo
         handleWord();
     }
     m_buffer.endUndoGroup();
+    m_buffer.endDeferredLayout();
     if (!stopped && !monitor.IsStopped()) {
         monitor.FinishWork();
     }
@@ -375,9 +378,11 @@ int RichTextRemarker::RemarkWordAt(int start, int last, bool phrase, const CStri
         const remark::MaskedFormat format = remark::AnnotationFormat(*style);
         m_buffer.setFormat(format.format, format.mask);
     }
-    const int inserted = InsertAnnotation(
-        start, last + 1, phrase, style->m_bIncludePhone != 0 ? entry.m_strPhonetic : CString(),
-        BuildRemarkText(entry, *style), *style, CString());
+    const int inserted =
+        InsertAnnotation(start, last + 1, phrase,
+                         style->m_bIncludePhone != 0 ? entry.m_strPhonetic : CString(),
+                         BuildRemarkText(entry, *style), *style, CString())
+            .total;
     if (style->m_bRemarkFirst != 0) {
         m_arrRemarkedWords.AddUnique(text);
     }
@@ -417,7 +422,8 @@ int RichTextRemarker::RemarkListedWordAt(int start, int last, bool phrase, const
     } else {
         inserted = InsertAnnotation(start, last + 1, phrase,
                                     style.m_bIncludePhone != 0 ? entry.m_strPhonetic : CString(),
-                                    remarkText, style, m_strDefaultFace);
+                                    remarkText, style, m_strDefaultFace)
+                       .total;
         if (style.m_bRemarkFirst != 0) {
             m_arrRemarkedWords.AddUnique(text);
         }
@@ -473,25 +479,58 @@ bool RichTextRemarker::RemarkCurrentWordWith(int wordStart, int& wordEnd, const 
         m_buffer.setFormat(format.format, format.mask);
     }
     if (!remarkText.IsEmpty()) {
-        if (style.m_bIncludePhone != 0 && !phonetic.IsEmpty()) {
-            wordEnd += InsertPhonetic(wordEnd, phonetic, style);
-        }
-        InsertFormatted(wordEnd, remarkText, m_strDefaultFace, style);
+        wordEnd += InsertAnnotation(wordStart, wordEnd, false,
+                                    style.m_bIncludePhone != 0 ? phonetic : CString(), remarkText,
+                                    style, m_strDefaultFace)
+                       .phonetic;
         m_buffer.setSelection(wordStart, wordEnd);
     }
     m_buffer.endUndoGroup();
     return !remarkText.IsEmpty();
 }
 
-int RichTextRemarker::InsertAnnotation(int start, int position, bool phrase,
-                                       const CString& phonetic, const CString& remarkText,
-                                       const CRemarkSetting& style, const CString& face) {
-    int at = position;
+RichTextRemarker::Inserted RichTextRemarker::InsertAnnotation(int start, int position, bool phrase,
+                                                              const CString& phonetic,
+                                                              const CString& remarkText,
+                                                              const CRemarkSetting& style,
+                                                              const CString& face) {
+    // Each part takes the format of the character before it, without its character style, and
+    // the attributes of the style: the phonetic that of the word, the remark text that of the
+    // closing bracket.
+    const auto formatted = [](platform::CharFormat base, const remark::MaskedFormat& masked) {
+        base.characterStyle.clear();
+        platform::ApplyCharFormat(base, masked.format, masked.mask);
+        return base;
+    };
+    std::vector<platform::FormattedText> parts;
+    const platform::CharFormat word = m_buffer.insertionFormatAt(position);
+    platform::CharFormat before = word;
     if (!phonetic.IsEmpty()) {
-        at += InsertPhonetic(at, phonetic, style);
+        // The brackets are the first and the last character of the phonetic as it reads.
+        std::u16string text =
+            platform::DecodeText(("[" + phonetic + "]").view(), platform::TextEncoding::Cp936);
+        const platform::CharFormat bracket = formatted(word, remark::BracketFormat(style));
+        const std::u16string close(1, text.back());
+        text.pop_back();
+        parts.push_back({text.substr(0, 1), bracket});
+        parts.push_back({text.substr(1), formatted(word, remark::PhoneticFormat(style))});
+        parts.push_back({close, bracket});
+        before = bracket;
     }
-    const int phraseEnd = at;
-    at += InsertFormatted(at, remarkText, face, style);
+    if (!remarkText.IsEmpty()) {
+        parts.push_back({platform::DecodeText(remarkText.view(), platform::TextEncoding::Cp936),
+                         formatted(before, remark::RemarkTextFormat(style, face))});
+    }
+    if (parts.empty()) {
+        return {};
+    }
+    Inserted inserted;
+    inserted.total = m_buffer.insertFormatted(position, parts, m_bUndoRemark);
+    if (inserted.total > 0 && !phonetic.IsEmpty()) {
+        inserted.phonetic =
+            platform::RichTextBuffer::PositionsOf(parts[0].text + parts[1].text + parts[2].text);
+    }
+    const int phraseEnd = position + inserted.phonetic;
     if (phrase) {
         // The phrase's words take the underline style; its phonetic keeps the remark style.
         UnderlineRange(start, position);
@@ -499,42 +538,13 @@ int RichTextRemarker::InsertAnnotation(int start, int position, bool phrase,
         underline.underline = true;
         m_buffer.setSelection(position, phraseEnd);
         m_buffer.setFormat(underline, platform::CFM_UNDERLINE);
+    } else if (inserted.total > inserted.phonetic) {
+        // The selection ends on the last part given its format: the remark text, else the
+        // opening bracket.
+        m_buffer.setSelection(phraseEnd, position + inserted.total);
+    } else if (inserted.phonetic > 0) {
+        m_buffer.setSelection(position, position + 1);
     }
-    return at - position;
-}
-
-int RichTextRemarker::InsertPhonetic(int position, const CString& phonetic,
-                                     const CRemarkSetting& style) {
-    const int before = m_buffer.length();
-    m_buffer.setSelection(position, position);
-    m_buffer.replaceSelection("[" + phonetic + "]", m_bUndoRemark);
-    const int inserted = m_buffer.length() - before;
-    if (inserted < 2) {
-        return inserted;
-    }
-    const remark::MaskedFormat text = remark::PhoneticFormat(style);
-    const remark::MaskedFormat bracket = remark::BracketFormat(style);
-    m_buffer.setSelection(position, position + inserted);
-    m_buffer.setFormat(text.format, text.mask);
-    m_buffer.setSelection(position + inserted - 1, position + inserted);
-    m_buffer.setFormat(bracket.format, bracket.mask);
-    m_buffer.setSelection(position, position + 1);
-    m_buffer.setFormat(bracket.format, bracket.mask);
-    return inserted;
-}
-
-int RichTextRemarker::InsertFormatted(int position, const CString& text, const CString& face,
-                                      const CRemarkSetting& style) {
-    if (text.IsEmpty()) {
-        return 0;
-    }
-    const int before = m_buffer.length();
-    m_buffer.setSelection(position, position);
-    m_buffer.replaceSelection(text, m_bUndoRemark);
-    const int inserted = m_buffer.length() - before;
-    const remark::MaskedFormat format = remark::RemarkTextFormat(style, face);
-    m_buffer.setSelection(position, position + inserted);
-    m_buffer.setFormat(format.format, format.mask);
     return inserted;
 }
 

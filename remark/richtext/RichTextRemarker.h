@@ -98,14 +98,16 @@ private:
     int RemarkListedWordAt(int start, int last, bool phrase, const CString& text, int& count,
                            const std::vector<CWordEntry*>& entries, const CString& groupName,
                            const CRemarkSetting& style);
-    // Inserts phonetic (when not empty) and remark text at position and underlines a phrase
-    // from start; returns the positions inserted.
-    int InsertAnnotation(int start, int position, bool phrase, const CString& phonetic,
-                         const CString& remarkText, const CRemarkSetting& style,
-                         const CString& face);
-    int InsertPhonetic(int position, const CString& phonetic, const CRemarkSetting& style);
-    int InsertFormatted(int position, const CString& text, const CString& face,
-                        const CRemarkSetting& style);
+    // What an annotation inserted: the phonetic with its brackets, and the whole.
+    struct Inserted {
+        int phonetic = 0;
+        int total = 0;
+    };
+    // Inserts phonetic (when not empty) in "[" and "]" and remark text at position, as one change
+    // in the formats of the style, and underlines a phrase from start.
+    Inserted InsertAnnotation(int start, int position, bool phrase, const CString& phonetic,
+                              const CString& remarkText, const CRemarkSetting& style,
+                              const CString& face);
     void UnderlineCharAt(int position);
     void UnderlineRange(int from, int to);
 

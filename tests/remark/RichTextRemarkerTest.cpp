@@ -14,7 +14,9 @@
 #include <vector>
 
 #include <QAbstractTextDocumentLayout>
+#include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <gtest/gtest.h>
 
 namespace {
@@ -282,6 +284,34 @@ TEST_F(RichTextRemarkerTest, TheLayoutSeesTheRunAtItsPumpsOnly) {
         EXPECT_EQ(monitor.pumps, pumpDue ? 3 : 0);
         EXPECT_EQ(changes, pumpDue ? 3 : 1) << pumpDue;
     }
+}
+
+// A shown text is not laid out while the run lasts, however often the wait dialog pumps, and is
+// laid out whole, at its width, once the run has ended.
+TEST_F(RichTextRemarkerTest, AShownTextIsLaidOutOnceTheRunHasEnded) {
+    class LayoutWatch : public RecordingMonitor {
+    public:
+        explicit LayoutWatch(const QTextDocument& document) : document_(document) {}
+        void PumpMessages() override {
+            RecordingMonitor::PumpMessages();
+            laidOutLines += document_.firstBlock().layout()->lineCount();
+        }
+        int laidOutLines = 0;
+
+    private:
+        const QTextDocument& document_;
+    };
+    buffer.document()->documentLayout(); // as the view that shows it makes it
+    buffer.document()->setTextWidth(500);
+    Load("cat. dog. sea.");
+    buffer.document()->size();
+    LayoutWatch watch(*buffer.document());
+    remarker.RemarkSource(false, groups, remarking, watch);
+    EXPECT_EQ(watch.pumps, 3);
+    EXPECT_EQ(watch.laidOutLines, 0);
+    EXPECT_EQ(buffer.document()->textWidth(), 500);
+    buffer.document()->size();
+    EXPECT_GT(buffer.document()->firstBlock().layout()->lineCount(), 0);
 }
 
 TEST_F(RichTextRemarkerTest, ASelectionRunReportsProgressUpToTheEnd) {

@@ -2,7 +2,9 @@
 
 #include "platform/rtf/RtfReader.h"
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
@@ -325,6 +327,82 @@ TEST(RichTextBufferTest, APausedUndoGroupIsLaidOutAtThePauseAndStaysOneStep) {
     EXPECT_TRUE(buffer.undo());
     EXPECT_EQ(buffer.wholeTextUtf16(), u"ab");
     EXPECT_FALSE(buffer.canUndo());
+}
+
+// Formatted texts go in behind each other, each in its own format, as one undo step; a text that
+// would grow beyond the limit inserts nothing.
+TEST(RichTextBufferTest, InsertsFormattedTextsAsOneChange) {
+    RichTextBuffer buffer;
+    buffer.loadPlainText("ab");
+    buffer.setSelection(1, 2);
+    CharFormat bold = buffer.insertionFormatAt(1);
+    bold.bold = true;
+    CharFormat styled = buffer.insertionFormatAt(1);
+    styled.characterStyle = u"Note";
+    EXPECT_EQ(buffer.insertFormatted(1, {{u"[x", bold}, {u"]", styled}}, true), 3);
+    EXPECT_EQ(buffer.wholeTextUtf16(), u"a[x]b");
+    EXPECT_EQ(buffer.selection(), (TextRange{4, 5})); // still "b"
+    EXPECT_EQ(buffer.styledRanges(u"Note", 0, -1), (std::vector<TextRange>{{3, 4}}));
+    buffer.setSelection(1, 3);
+    std::uint32_t mask = 0;
+    EXPECT_TRUE(buffer.getFormat(&mask).bold);
+    EXPECT_TRUE(mask & CFM_BOLD);
+    buffer.setSelection(0, 1);
+    EXPECT_FALSE(buffer.getFormat().bold);
+
+    EXPECT_TRUE(buffer.undo());
+    EXPECT_EQ(buffer.wholeTextUtf16(), u"ab");
+    EXPECT_FALSE(buffer.canUndo());
+
+    const std::u16string tooLong(static_cast<size_t>(RichTextBuffer::kTextLimit), u'x');
+    EXPECT_EQ(buffer.insertFormatted(1, {{u"y", bold}, {tooLong, bold}}, true), 0);
+    EXPECT_EQ(buffer.wholeTextUtf16(), u"ab");
+}
+
+// While the layout is deferred a shown document lays nothing out; when the last deferral ends,
+// the whole text is laid out again at the page size it had, or at the one a view set meanwhile.
+TEST(RichTextBufferTest, ADeferredLayoutLaysOutNothingUntilItEnds) {
+    for (const bool resized : {false, true}) {
+        SCOPED_TRACE(resized ? "resized meanwhile" : "not resized");
+        RichTextBuffer buffer;
+        buffer.document()->documentLayout(); // as the view that shows it makes it
+        buffer.document()->setTextWidth(400);
+        buffer.loadPlainText("one\ntwo\nthree");
+        buffer.document()->size();
+        const QTextBlock first = buffer.document()->firstBlock();
+        ASSERT_GT(first.layout()->lineCount(), 0);
+
+        buffer.beginDeferredLayout();
+        buffer.beginDeferredLayout();
+        buffer.setSelection(0, 0);
+        buffer.replaceSelection(u">", true);
+        buffer.endDeferredLayout();
+        EXPECT_EQ(first.layout()->lineCount(), 0);
+        if (resized) {
+            buffer.document()->setTextWidth(300);
+        }
+        buffer.endDeferredLayout();
+        EXPECT_EQ(buffer.document()->textWidth(), resized ? 300 : 400);
+        buffer.document()->size();
+        EXPECT_GT(first.layout()->lineCount(), 0);
+        EXPECT_GT(buffer.document()->lastBlock().layout()->lineCount(), 0);
+    }
+}
+
+// A layout still under way after a load would go on at no width: it is left as it is.
+TEST(RichTextBufferTest, ALayoutUnderWayIsNotDeferred) {
+    RichTextBuffer buffer;
+    buffer.document()->documentLayout();
+    buffer.document()->setTextWidth(400);
+    std::string text;
+    for (int line = 0; line < 20000; ++line) {
+        text += "Line " + std::to_string(line) + " of a long text.\n";
+    }
+    buffer.loadPlainText(text);
+    buffer.beginDeferredLayout();
+    EXPECT_EQ(buffer.document()->textWidth(), 400);
+    buffer.endDeferredLayout();
+    EXPECT_EQ(buffer.document()->textWidth(), 400);
 }
 
 TEST(RichTextBufferTest, NotifiesEveryChangeFormatOnlyChangesIncluded) {
