@@ -68,6 +68,9 @@ public:
     // The page's dump of itself, taken after its pending changes were sent; empty on time-out.
     QJsonObject PageDump();
 
+    // The number of the page's last message of changes that reached the model: it moves with
+    // every change the page made itself.
+    int appliedChanges() const { return appliedSeq_; }
     // How many changes were skipped because their node was gone, since the page was created.
     int skippedChanges() const { return skipped_; }
     // How long Sync and Flush wait for the page.
