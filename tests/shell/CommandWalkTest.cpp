@@ -103,7 +103,9 @@ TEST_F(CommandWalkTest, EnterForAMissingLocalPageInAnOpenPagesAddressBoxTellsAnd
     const size_t frames = Frames().size();
     auto* view = dynamic_cast<CMyHtmlView*>(Frames().back()->GetActiveView());
     ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(ProcessUntil([view] { return !view->IsLoading(); }));
     const QUrl shown = view->GetPage().url();
+    Frame().resize(1600, 900); // wide enough for the whole address bar
     Frame().activateWindow();
     QApplication::setActiveWindow(&Frame());
     QComboBox* box = Frame().GetAddressCombo();

@@ -9,6 +9,7 @@
 #include "web/core/PageRemarks.h"
 
 #include <algorithm>
+#include <set>
 
 using platform::html::Document;
 using platform::html::EndPoint;
@@ -185,8 +186,8 @@ bool HtmlRemarkEngine::DeleteCurrentRemark(const RemarkNavigationChoice& choice)
 
 // The steps of one removal, watched by the monitor: the progress after each, the user's stop, and
 // at a pump the page brought up to date and the event loop run. The page's scripts run during a
-// pump, so the nodes chosen before it may be gone: after a pump in which the page changed, the
-// rest is chosen again.
+// pump, so the nodes chosen before it may be gone: after a pump in which the page changed its
+// tree, only those of the rest that are still there are kept.
 class HtmlRemarkEngine::RemovalSteps {
 public:
     enum class Next { Go, ChooseAgain, Stop };
@@ -252,60 +253,78 @@ std::vector<PageRemark> HtmlRemarkEngine::ChooseRemarks(Document& document, bool
 }
 
 bool HtmlRemarkEngine::UnwrapUnderlines(RemovalSteps& steps) {
-    for (;;) {
-        std::shared_ptr<Document> document = host_.GetDocument();
-        if (!Prepared(remark_)) {
-            return false;
-        }
-        std::vector<const platform::html::Element*> chosen = ChooseUnderlines(*document, nullptr);
-        if (chosen.empty()) {
-            return true;
-        }
-        RemovalSteps::Next next = RemovalSteps::Next::Go;
-        for (auto underline = chosen.begin();
-             underline != chosen.end() && next == RemovalSteps::Next::Go; ++underline) {
-            document->createNodeRange(**underline, **underline)->removeUnderlines();
-            next = steps.Done();
-        }
+    std::shared_ptr<Document> document = host_.GetDocument();
+    std::vector<const platform::html::Element*> chosen = ChooseUnderlines(*document, nullptr);
+    for (size_t i = 0; i < chosen.size(); ++i) {
+        document->createNodeRange(*chosen[i], *chosen[i])->removeUnderlines();
+        const RemovalSteps::Next next = steps.Done();
         if (next == RemovalSteps::Next::Stop) {
             return false;
         }
-        if (next == RemovalSteps::Next::Go) {
-            return true;
+        if (next == RemovalSteps::Next::ChooseAgain) {
+            // Only those of the rest that are still underlines of the page (a walk of the tree,
+            // no text model).
+            if (!Prepared(remark_)) {
+                return false;
+            }
+            const std::vector<const platform::html::Element*> now =
+                FindAnnotationUnderlines(*document->body());
+            const std::set<const platform::html::Element*> present(now.begin(), now.end());
+            chosen.erase(std::remove_if(chosen.begin() + static_cast<long>(i) + 1, chosen.end(),
+                                        [&present](const platform::html::Element* underline) {
+                                            return !present.contains(underline);
+                                        }),
+                         chosen.end());
         }
     }
+    return true;
 }
 
 bool HtmlRemarkEngine::DeleteRemarksFromRange(bool selection, RemovalSteps& steps) {
     // Every remark from the remark range on; with the selection, up to the first that does not
     // lie in the scope, on which the range then stays. They are chosen before the first deletion,
-    // so the text model is read once (again only after a pump); each remark goes with its
-    // elements, so that no empty font is left behind, and the range follows the deletions.
-    for (;;) {
-        std::shared_ptr<Document> document = host_.GetDocument();
-        if (!Prepared(remark_)) {
-            return false;
-        }
-        TextRange& range = *remark_.working;
-        std::optional<TextRange> beyond;
-        std::vector<PageRemark> chosen = ChooseRemarks(*document, selection, beyond);
-        RemovalSteps::Next next = RemovalSteps::Next::Go;
-        for (auto remark = chosen.begin(); remark != chosen.end() && next == RemovalSteps::Next::Go;
-             ++remark) {
-            range = *document->createNodeRange(*remark->first, *remark->last);
-            range.pasteHTML(u"");
-            next = steps.Done();
-        }
+    // so the text model is read once; each remark goes with its elements, so that no empty font
+    // is left behind, and the range follows the deletions.
+    std::shared_ptr<Document> document = host_.GetDocument();
+    TextRange& range = *remark_.working;
+    std::optional<TextRange> beyond;
+    std::vector<PageRemark> chosen = ChooseRemarks(*document, selection, beyond);
+    bool pageChanged = false;
+    for (size_t i = 0; i < chosen.size(); ++i) {
+        range = *document->createNodeRange(*chosen[i].first, *chosen[i].last);
+        range.pasteHTML(u"");
+        const RemovalSteps::Next next = steps.Done();
         if (next == RemovalSteps::Next::Stop) {
             return false;
         }
-        if (next == RemovalSteps::Next::Go) {
-            if (beyond) {
-                range = *beyond;
+        if (next == RemovalSteps::Next::ChooseAgain) {
+            // Only those of the rest that are still remarks of the page (a walk of the tree, no
+            // text model); the first beyond the scope is read again at the end.
+            if (!Prepared(remark_)) {
+                return false;
             }
-            return true;
+            std::set<std::pair<const platform::html::Element*, const platform::html::Element*>>
+                present;
+            for (const PageRemark& remark : FindPageRemarks(*document->body())) {
+                present.emplace(remark.first, remark.last);
+            }
+            pageChanged = true;
+            chosen.erase(std::remove_if(chosen.begin() + static_cast<long>(i) + 1, chosen.end(),
+                                        [&present](const PageRemark& remark) {
+                                            return !present.contains({remark.first, remark.last});
+                                        }),
+                         chosen.end());
         }
     }
+    if (pageChanged && beyond) {
+        std::optional<TextRange> beyondNow;
+        ChooseRemarks(*document, selection, beyondNow);
+        beyond = beyondNow;
+    }
+    if (beyond) {
+        range = *beyond;
+    }
+    return true;
 }
 
 size_t HtmlRemarkEngine::CountRemovalSteps(bool selection, bool underlines, bool remarks) {

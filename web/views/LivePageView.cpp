@@ -141,7 +141,7 @@ public:
     CString GetTitle() override { return FromQStringNearest(page_.title()); }
     void Flush() override { page_.mirror().Flush(); }
     void Send() override { page_.mirror().Send(); }
-    long long PageChangeMark() override { return page_.mirror().appliedChanges(); }
+    long long PageChangeMark() override { return page_.mirror().pageTreeChanges(); }
 
 private:
     ViewPage& page_;
