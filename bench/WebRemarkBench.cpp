@@ -205,6 +205,7 @@ void DeleteAllRemarks(benchmark::State& state) {
     }
     PageHost host;
     CDictManager* manager = nullptr;
+    Monitor monitor;
     for (auto _ : state) {
         state.PauseTiming();
         host.document = platform::html::Document::parse(html);
@@ -213,7 +214,7 @@ void DeleteAllRemarks(benchmark::State& state) {
         engine.PrepareRemarkScope(false);
         engine.m_bRemarkScopeActive = 1;
         state.ResumeTiming();
-        engine.DeleteAllRemarksInScope(false);
+        engine.DeleteAllRemarksInScope(false, monitor);
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }

@@ -40,6 +40,9 @@ public:
                                  const CString& headword, const CString& phonetic) = 0;
     // Opens the address as a new web document in browse mode; null when that failed.
     virtual CDocument* OpenWebPage(const CString& address) = 0;
+    // True, once the user was told "%s 未找到!", when the address is a "file:" address of nothing:
+    // such an address opens nothing, in a new window or in an open one. The default refuses none.
+    virtual bool RefuseMissingLocalPage(const CString& address);
     // Shows the main frame's mini browser (made on first use) in its normal state at the address.
     // Without a main frame nothing happens.
     virtual void ShowMiniBrowser(const CString& address);

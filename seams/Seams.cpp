@@ -20,6 +20,10 @@ MiniBrowser::~MiniBrowser() = default;
 
 void MainAppServices::ShowMiniBrowser(const CString&) {}
 
+bool MainAppServices::RefuseMissingLocalPage(const CString&) {
+    return false;
+}
+
 bool AnalyzerPane::Offers(UINT command) const {
     switch (command) {
     case ID_REMARK_ALL:       // annotate the whole text

@@ -432,6 +432,9 @@ void LivePage::ApplyChanges(const QJsonObject& message) {
     for (const QJsonValue& op : ops) {
         ApplyPageOperation(op.toArray());
     }
+    if (!ops.isEmpty()) {
+        ++pageTreeChanges_;
+    }
     ApplyPageSelection(message.value(u"selection"));
     appliedSeq_ = seq;
     emit pageChanged();

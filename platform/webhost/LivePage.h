@@ -68,6 +68,9 @@ public:
     // The page's dump of itself, taken after its pending changes were sent; empty on time-out.
     QJsonObject PageDump();
 
+    // How many messages of the page's own changes to its tree reached the model (a selection
+    // that moved alone counts none).
+    int pageTreeChanges() const { return pageTreeChanges_; }
     // How many changes were skipped because their node was gone, since the page was created.
     int skippedChanges() const { return skipped_; }
     // How long Sync and Flush wait for the page.
@@ -159,6 +162,7 @@ private:
     bool differs_ = false;
     std::int64_t nextId_ = std::int64_t{1} << 40; // the page numbers its own nodes from 1
     int skipped_ = 0;
+    int pageTreeChanges_ = 0;
     int timeoutMs_ = 10000;
 };
 

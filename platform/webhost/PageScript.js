@@ -23,6 +23,7 @@
     // The page's tree changed on its own since it last gave its digest (or the snapshot).
     let changedSinceDigest = false;
     let lastSelection = "null";
+    let snapshotGiven = false;
 
     function idOf(node) {
         let id = ids.get(node);
@@ -388,6 +389,7 @@
     // compact form. The program asks for it (a script's result reaches it faster than a channel
     // message).
     function snapshot() {
+        snapshotGiven = true;
         if (observer) {
             observer.takeRecords();
         }
@@ -613,11 +615,32 @@
         });
     }
 
+    // The script comes with the document; the mirror starts once the document has been read, or
+    // earlier when the program asks for what has arrived of a page that is still loading (begin).
+    let wanted = false;
+    let started = false;
+
+    function startWhenWanted() {
+        // A page that only reports clicks keeps no model.
+        if (started || !host || !host.mirrored ||
+            (!wanted && document.readyState === "loading")) {
+            return;
+        }
+        started = true;
+        start();
+    }
+
+    // Gives "1" when this document has given no snapshot yet: one follows as soon as the channel
+    // to the program is open.
+    window.qnMirror.begin = function () {
+        wanted = true;
+        startWhenWanted();
+        return snapshotGiven ? "" : "1";
+    };
+    document.addEventListener("DOMContentLoaded", startWhenWanted);
+
     new QWebChannel(qt.webChannelTransport, function (channel) {
         host = channel.objects.qnHost;
-        // A page that only reports clicks keeps no model.
-        if (host.mirrored) {
-            start();
-        }
+        startWhenWanted();
     });
 })();

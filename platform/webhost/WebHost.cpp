@@ -43,7 +43,8 @@ void InstallPageScript(QWebEngineProfile& profile) {
     script.setSourceCode(ReadResource(QStringLiteral(":/qtwebchannel/qwebchannel.js")) +
                          QStringLiteral("\n") +
                          ReadResource(QStringLiteral(":/quorin/webhost/PageScript.js")));
-    script.setInjectionPoint(QWebEngineScript::DocumentReady);
+    // With the document, so that a page still loading can be read as far as it has arrived.
+    script.setInjectionPoint(QWebEngineScript::DocumentCreation);
     script.setWorldId(QWebEngineScript::ApplicationWorld);
     script.setRunsOnSubFrames(false);
     profile.scripts()->insert(script);

@@ -18,6 +18,23 @@ void RunWithWaitDialog(CRemarkWaitDlg& dialog, bool& remarking, const std::funct
     remarking = false;
 }
 
+RemovalWait::RemovalWait(QWidget* owner, bool* busy)
+    : owner_(owner), busy_(busy != nullptr ? busy : &ownBusy_) {}
+
+RemovalWait::~RemovalWait() = default;
+
+CRemarkWaitDlg& RemovalWait::Dialog() {
+    if (!dialog_) {
+        dialog_ = std::make_unique<CRemarkWaitDlg>(owner_, RemovalWaitLayout());
+    }
+    return *dialog_;
+}
+
+void RemovalWait::Run(const std::function<void(RemarkRunMonitor&)>& removal) {
+    CRemarkWaitDlg& dialog = Dialog();
+    RunWithWaitDialog(dialog, *busy_, [&] { removal(dialog); });
+}
+
 bool RemarkSourceCommand(CDictManager& manager, std::vector<CDictGroup*>& remarkGroups,
                          bool& remarking, CRemarkWaitDlg& waitDialog, QWidget* owner,
                          const std::function<void()>& run) {

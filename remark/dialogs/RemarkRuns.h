@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 class CDictGroup;
@@ -9,6 +10,7 @@ class CRemarkSetting;
 class CRemarkSettingDialog;
 class CRemarkWaitDlg;
 class QWidget;
+class RemarkRunMonitor;
 
 // The annotation runs that the text view, the web views and the analyser drive alike: the
 // settings or style asked first, then the run under the wait dialog with the remarking flag set.
@@ -32,5 +34,28 @@ bool RemarkSourceCommand(CDictManager& manager, std::vector<CDictGroup*>& remark
 bool RemarkCheckedCommand(CRemarkSettingDialog& styleDialog, bool& remarking,
                           CRemarkWaitDlg& waitDialog,
                           const std::function<void(const CRemarkSetting&)>& run);
+
+// "删除全部" of a view, text or page: its own copy of the wait dialog ("正在删除标注...", stop
+// button "停止删除"), made over the owner at the first removal, and the removal run under it.
+class RemovalWait {
+public:
+    // busy: the flag set while a removal runs (the application's remarking flag); none: a flag
+    // of its own.
+    explicit RemovalWait(QWidget* owner, bool* busy = nullptr);
+    ~RemovalWait();
+    RemovalWait(const RemovalWait&) = delete;
+    RemovalWait& operator=(const RemovalWait&) = delete;
+
+    CRemarkWaitDlg& Dialog();
+    // Runs the removal under the dialog (RunWithWaitDialog); the removal reports to the dialog
+    // and finishes it.
+    void Run(const std::function<void(RemarkRunMonitor&)>& removal);
+
+private:
+    QWidget* owner_;
+    bool ownBusy_ = false;
+    bool* busy_;
+    std::unique_ptr<CRemarkWaitDlg> dialog_;
+};
 
 } // namespace remark

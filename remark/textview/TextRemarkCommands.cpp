@@ -31,7 +31,7 @@ bool RemarkCurrentWord(RichTextRemarker& remarker, int wordStart, int wordEnd, c
 }
 
 void DeleteRemarks(platform::RichTextBuffer& buffer, const RemarkJudge& judge, bool canUndo,
-                   CDlgDelRemarkNavigation& toolbox, CRemarkWaitDlg& waitDialog) {
+                   CDlgDelRemarkNavigation& toolbox, RemovalWait& removal) {
     CDlgDelRemarkSetting setting;
     const platform::TextRange selection = buffer.selection();
     if (PrefersSelectionScope(buffer.text(selection.start, selection.end))) {
@@ -48,13 +48,12 @@ void DeleteRemarks(platform::RichTextBuffer& buffer, const RemarkJudge& judge, b
     choice.navigate = setting.m_bNavigate != 0;
     choice.removeUnderlines = setting.m_bRemoveUnderlines != 0;
     if (choice.deleteAll) {
-        bool removing = false;
-        RunWithWaitDialog(waitDialog, removing, [&] {
-            ApplyDeleteRemarksChoice(buffer, judge, choice, toolbox, canUndo, waitDialog);
+        removal.Run([&](RemarkRunMonitor& monitor) {
+            ApplyDeleteRemarksChoice(buffer, judge, choice, toolbox, canUndo, monitor);
         });
     } else if (choice.navigate) {
         toolbox.ShowOrHide(
-            ApplyDeleteRemarksChoice(buffer, judge, choice, toolbox, canUndo, waitDialog));
+            ApplyDeleteRemarksChoice(buffer, judge, choice, toolbox, canUndo, removal.Dialog()));
     }
 }
 

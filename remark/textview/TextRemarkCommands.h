@@ -5,7 +5,6 @@
 
 class CDialogWordRemark;
 class CDlgDelRemarkNavigation;
-class CRemarkWaitDlg;
 class RichTextRemarker;
 
 namespace platform {
@@ -16,6 +15,8 @@ class RichTextBuffer;
 // application's dialogs; the view passes what it owns and the application holds.
 namespace remark {
 
+class RemovalWait;
+
 // "标注当前单词": looks the word at wordStart..wordEnd up, lets the user check it in the word
 // dialog and annotates it on OK (the word and its phonetic are then selected). False when the user
 // cancelled.
@@ -23,8 +24,9 @@ bool RemarkCurrentWord(RichTextRemarker& remarker, int wordStart, int wordEnd, c
                        CDialogWordRemark& dialog);
 
 // "删除标注": asks how in the deletion dialog (on the selection scope when the selection mixes
-// text and remarks) and deletes all at once under the wait dialog, or starts the toolbox.
+// text and remarks) and deletes all at once under the removal's wait dialog, or starts the
+// toolbox.
 void DeleteRemarks(platform::RichTextBuffer& buffer, const RemarkJudge& judge, bool canUndo,
-                   CDlgDelRemarkNavigation& toolbox, CRemarkWaitDlg& waitDialog);
+                   CDlgDelRemarkNavigation& toolbox, RemovalWait& removal);
 
 } // namespace remark

@@ -11,15 +11,12 @@ TextViewRemarks::TextViewRemarks(platform::RichTextBuffer& buffer, CDictManager&
       m_judge([this](const CString& word, const CString& bracketText) {
           return m_remarker.IsRemarkOf(word, bracketText);
       }),
-      m_pOwner(owner) {}
+      m_removal(owner) {}
 
 TextViewRemarks::~TextViewRemarks() = default;
 
 CRemarkWaitDlg& TextViewRemarks::RemovalWaitDialog() {
-    if (!m_pRemovalWait) {
-        m_pRemovalWait = std::make_unique<CRemarkWaitDlg>(m_pOwner, RemovalWaitLayout());
-    }
-    return *m_pRemovalWait;
+    return m_removal.Dialog();
 }
 
 void TextViewRemarks::SetUndoRemark(bool canUndo) {
@@ -33,7 +30,7 @@ bool TextViewRemarks::RemarkCurrentWord(int wordStart, int wordEnd, const CStrin
 }
 
 void TextViewRemarks::DeleteRemarks(CDlgDelRemarkNavigation& toolbox) {
-    remark::DeleteRemarks(m_buffer, m_judge, m_bUndoRemark, toolbox, RemovalWaitDialog());
+    remark::DeleteRemarks(m_buffer, m_judge, m_bUndoRemark, toolbox, m_removal);
 }
 
 bool TextViewRemarks::GoToNextRemark(RemarkScope& scope) {
@@ -45,11 +42,9 @@ bool TextViewRemarks::DeleteCurrentRemark(RemarkScope& scope) {
 }
 
 bool TextViewRemarks::DeleteAllRemarksInScope(RemarkScope& scope) {
-    CRemarkWaitDlg& wait = RemovalWaitDialog();
-    bool removing = false;
     bool keep = false;
-    remark::RunWithWaitDialog(wait, removing, [&] {
-        keep = remark::DeleteAllRemarksInScope(m_buffer, m_judge, scope, m_bUndoRemark, wait);
+    m_removal.Run([&](RemarkRunMonitor& monitor) {
+        keep = remark::DeleteAllRemarksInScope(m_buffer, m_judge, scope, m_bUndoRemark, monitor);
     });
     return keep;
 }

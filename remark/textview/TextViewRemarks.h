@@ -2,10 +2,9 @@
 
 #include "platform/base/String.h"
 #include "remark/dialogs/DialogDelRemarkNavigation.h"
+#include "remark/dialogs/RemarkRuns.h"
 #include "remark/richtext/RemarkRemoval.h"
 #include "remark/richtext/RichTextRemarker.h"
-
-#include <memory>
 
 class CDialogWordRemark;
 class CDictManager;
@@ -47,6 +46,5 @@ private:
     RichTextRemarker m_remarker;
     remark::RemarkJudge m_judge; // the remarker's look-up, for texts without the remark style
     bool m_bUndoRemark = false;
-    QWidget* m_pOwner;
-    std::unique_ptr<CRemarkWaitDlg> m_pRemovalWait;
+    remark::RemovalWait m_removal;
 };

@@ -468,10 +468,17 @@ CDocument* CMainApp::OpenInternetShortcut(const CString& fileName) {
     return page;
 }
 
+bool CMainApp::RefuseMissingLocalPage(const CString& address) {
+    if (!IsMissingLocalFile(address)) {
+        return false;
+    }
+    ShowNotFound(address);
+    return true;
+}
+
 CDocument* CMainApp::OpenWebPage(const CString& address) {
     // A local page that is not there gets a message, not an empty window.
-    if (IsMissingLocalFile(address)) {
-        ShowNotFound(address);
+    if (RefuseMissingLocalPage(address)) {
         return nullptr;
     }
     m_bWebEditMode = false;

@@ -62,6 +62,7 @@ public:
     bool AddToDictionary(const CString& word, const CString& explanation, const CString& headword,
                          const CString& phonetic) override;
     CDocument* OpenWebPage(const CString& address) override;
+    bool RefuseMissingLocalPage(const CString& address) override;
     void ShowMiniBrowser(const CString& address) override;
     void AddUrlHistory(const CString& address) override;
     QComboBox* GetAddressCombo() override;

@@ -41,7 +41,7 @@ protected:
     RichTextRemarker remarker;
     CRemarkSettingDialog style;
     CDialogWordRemark wordDialog;
-    CRemarkWaitDlg removalWait{nullptr, RemovalWaitLayout()};
+    remark::RemovalWait removalWait{nullptr};
     const remark::RemarkJudge judge = [this](const CString& word, const CString& bracketText) {
         return remarker.IsRemarkOf(word, bracketText);
     };

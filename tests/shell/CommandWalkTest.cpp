@@ -1,18 +1,24 @@
 // Every command of the main program's menus and toolbars reaches a handler: the program starts
 // with its real classes, opens a text, a page to browse and a page to edit, and in each state asks
-// every command target of the windows whether it takes each command of the tables.
+// every command target of the windows whether it takes each command of the tables. The address
+// box over a real browse view.
 #include "ShellFixture.h"
 #include "platform/ui/commands/CmdTarget.h"
 #include "platform/ui/commands/CommandBars.h"
 #include "platform/ui/commands/CommandTables.h"
+#include "platform/ui/text/WidgetText.h"
 #include "seams/CommandIds.h"
 #include "shell/app/ShellClasses.h"
+#include "web/views/MyHtmlView.h"
+#include "web/views/ViewPage.h"
 
 #include <fstream>
 #include <set>
 #include <sstream>
 
 #include <QApplication>
+#include <QComboBox>
+#include <QTest>
 #include <QWidget>
 
 namespace shell_test {
@@ -88,6 +94,33 @@ TEST_F(CommandWalkTest, EveryCommandOfTheMenusAndToolbarsHasAHandler) {
         names << id << " " << (label != nullptr ? label : "") << "\n";
     }
     EXPECT_TRUE(unhandled.empty()) << "commands no target handles:\n" << names.str();
+}
+
+TEST_F(CommandWalkTest, EnterForAMissingLocalPageInAnOpenPagesAddressBoxTellsAndLoadsNothing) {
+    const std::string page = folder_ / "page.htm";
+    std::ofstream(page) << "<html><body><p>An apple a day.</p></body></html>";
+    ASSERT_TRUE(StartWithRealClasses({page}));
+    const size_t frames = Frames().size();
+    auto* view = dynamic_cast<CMyHtmlView*>(Frames().back()->GetActiveView());
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(ProcessUntil([view] { return !view->IsLoading(); }));
+    const QUrl shown = view->GetPage().url();
+    Frame().resize(1600, 900); // wide enough for the whole address bar
+    Frame().activateWindow();
+    QApplication::setActiveWindow(&Frame());
+    QComboBox* box = Frame().GetAddressCombo();
+    box->setFocus(Qt::MouseFocusReason);
+    ASSERT_TRUE(ProcessUntil([box] { return box->hasFocus(); }));
+    const CString missing("file://" + folder_ / "gone.htm");
+    box->setEditText(ToQString(missing));
+    services_.AnswerMessageBox(IDOK);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_EQ(services_.messageBoxes.size(), 1u);
+    EXPECT_EQ(services_.messageBoxes[0].text, missing + Cp936Text(" 未找到!"));
+    ProcessUntil([] { return false; }, 300);
+    EXPECT_EQ(view->GetPage().url(), shown);
+    EXPECT_EQ(Frames().size(), frames);
+    EXPECT_FALSE(App().m_bRecordNextUrl);
 }
 
 } // namespace

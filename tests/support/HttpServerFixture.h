@@ -26,7 +26,9 @@ struct HttpRequestRecord {
 // A local web server for tests: Python's http.server on 127.0.0.1 at a free port, serving a
 // temporary folder of its own, stopped with the object. To GET and POST alike it answers the
 // folder's files, "/redirect?to=ADDRESS" with a 302 to the address, "/silent" with nothing at all
-// (it holds the connection for a minute), "/status?code=N" with status N and a short body,
+// (it holds the connection for a minute), "/partial?file=NAME" with the folder's file as the
+// beginning of an HTML page that never ends (it holds the connection for a minute after it),
+// "/status?code=N" with status N and a short body,
 // "/no-status-line" with bytes that are no HTTP reply, and any path ending in "/texttranslate"
 // with the query it received, as a fake translation service. It records every request.
 class HttpServerFixture {
@@ -157,6 +159,17 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             self.end_headers()
             return
         if parts.path == '/silent':
+            time.sleep(60)
+            return
+        if parts.path == '/partial':
+            name = urllib.parse.parse_qs(parts.query).get('file', [''])[0]
+            with open(os.path.join(root, os.path.basename(name)), 'rb') as f:
+                body = f.read()
+            self.send_response(200)
+            self.send_header('Content-Type', 'text/html; charset=utf-8')
+            self.end_headers()
+            self.wfile.write(body)
+            self.wfile.flush()
             time.sleep(60)
             return
         if parts.path == '/status':

@@ -430,6 +430,11 @@ TEST_F(BrowseViewTest, AnArchiveShowsItsPageWhateverItsLineBreaks) {
         ASSERT_TRUE(ProcessEventsUntil([&] { return answered; }, 5000));
         EXPECT_EQ(shown.trimmed(), QStringLiteral("archived text")) << saved.name;
         EXPECT_EQ(view.GetLocationURL(), CString(platform::html::FileUrl(path))) << saved.name;
+        // The page script runs in the archive's page: its text reaches the analysis, also when
+        // asked as soon as the page has loaded, before its model came on its own.
+        CString text;
+        EXPECT_TRUE(view.GetAllText(text)) << saved.name;
+        EXPECT_EQ(text, "archived text\r\n") << saved.name;
     }
 }
 

@@ -67,10 +67,38 @@ TEST_F(PageAnnotationViewTest, AnnotatingAndClearingThePageGivesItsOwnHtmlBack) 
     EXPECT_EQ(BodyHtml(), annotated);
 
     web::RemarkNavigationChoice navigation;
-    view.GetEngine().DeleteRemarks({true, true, true}, navigation);
+    view.GetEngine().DeleteRemarks({true, true, true}, navigation, monitor);
     Sync(view);
     EXPECT_EQ(BodyHtml(), original);
     EXPECT_EQ(view.GetPage().mirror().ModelDump(), view.GetPage().mirror().PageDump());
+}
+
+TEST_F(PageAnnotationViewTest, APageStillLoadingIsAnalysedAndAnnotatedAsFarAsItHasArrived) {
+    HttpServerFixture server;
+    ASSERT_TRUE(server.running());
+    // The server sends the first part of the page and then nothing more.
+    server.WriteFile("part.htm", std::string("<html><head><title>t</title></head><body>"
+                                             "<p>An apple pie.</p><p>More ") +
+                                     std::string(4096, ' '));
+    view.Navigate(CString(server.Url("partial?file=part.htm")));
+    ASSERT_TRUE(ProcessEventsUntil([&] {
+        return RunPageScript(view.GetPage(),
+                             QStringLiteral("document.body ? document.body.textContent : ''"))
+            .toString()
+            .contains(QStringLiteral("apple"));
+    })) << "the page's first part did not arrive";
+    ASSERT_TRUE(view.IsLoading());
+    CString text;
+    EXPECT_TRUE(view.GetAllText(text));
+    EXPECT_NE(text.Find("An apple pie."), -1) << text.str();
+
+    app.m_pRemarkWaitDlg = std::unique_ptr<QDialog>(new CRemarkWaitDlg);
+    services.HandleDialog([](QDialog& settings) { settings.accept(); });
+    view.RemarkSource(0);
+    Sync(view);
+    EXPECT_TRUE(BodyHtml().contains(QStringLiteral("apple<font"))) << BodyHtml().toStdString();
+    EXPECT_TRUE(view.IsLoading());
+    view.GetPage().triggerAction(QWebEnginePage::Stop);
 }
 
 TEST_F(PageAnnotationViewTest, APageStillLoadingSaysSoAndAFramesetPageSaysWhyNothingIsAnnotated) {

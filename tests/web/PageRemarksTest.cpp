@@ -34,13 +34,16 @@ protected:
 
     void DeleteAll() {
         RemarkNavigationChoice navigation;
-        EXPECT_FALSE(engine->DeleteRemarks({true, true, true}, navigation));
+        TestMonitor monitor;
+        EXPECT_FALSE(engine->DeleteRemarks({true, true, true}, navigation, monitor));
+        EXPECT_EQ(monitor.finished, 1);
     }
 
     // The toolbox's way: from remark to remark, each deleted.
     void DeleteOneByOne() {
         RemarkNavigationChoice navigation;
-        bool shown = engine->DeleteRemarks({true, true, false}, navigation);
+        TestMonitor monitor;
+        bool shown = engine->DeleteRemarks({true, true, false}, navigation, monitor);
         for (int guard = 0; shown && guard < 100; ++guard) {
             shown = engine->DeleteCurrentRemark(navigation);
         }

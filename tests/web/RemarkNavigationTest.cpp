@@ -43,6 +43,7 @@ protected:
     std::string Text() { return platform::Utf16ToUtf8(document->bodyText()); }
 
     RemarkNavigationChoice whole{true, false, true};
+    web_test::TestMonitor monitor; // the wait dialog of deleting all
 };
 
 TEST_F(RemarkNavigationTest, NextRemarkIsTheAnnotationsMarkupNotAnyBracket) {
@@ -104,7 +105,7 @@ TEST_F(RemarkNavigationTest, DeleteOneByOneAndAll) {
     EXPECT_EQ(Text(), "a b[ph] c [d e] f good[z] take h");
 
     engine->m_bRemarkScopeActive = 1;
-    engine->DeleteAllFromNavigation(whole);
+    engine->DeleteAllFromNavigation(whole, monitor);
     EXPECT_EQ(platform::Utf16ToUtf8(document->body()->innerHTML()),
               "<p>a b c [d <a href=\"y\">e] f</a> good take <u>h</u></p>");
     EXPECT_FALSE(engine->GoToNextRemark(false, whole));
@@ -138,7 +139,7 @@ TEST_F(RemarkNavigationTest, DeleteAllInScope) {
         }
         engine->PrepareRemarkScope(c.select != nullptr);
         engine->m_bRemarkScopeActive = 1;
-        engine->DeleteAllRemarksInScope(c.select != nullptr);
+        engine->DeleteAllRemarksInScope(c.select != nullptr, monitor);
         EXPECT_EQ(platform::Utf16ToUtf8(document->body()->innerHTML()), c.html) << c.page;
     }
 }
@@ -147,7 +148,7 @@ TEST_F(RemarkNavigationTest, OperationsOnUnpreparedOrStaleRangesDoNothing) {
     Open("a " + Remark("x") + " b");
     EXPECT_FALSE(engine->GoToNextRemark(true, whole));
     engine->m_bRemarkScopeActive = 1;
-    engine->DeleteAllRemarksInScope(false);
+    engine->DeleteAllRemarksInScope(false, monitor);
     EXPECT_EQ(Text(), "a [x] b");
 
     engine->PrepareRemarkScope(false);
@@ -155,7 +156,7 @@ TEST_F(RemarkNavigationTest, OperationsOnUnpreparedOrStaleRangesDoNothing) {
     EXPECT_FALSE(engine->FindNextRemark(false));
     engine->m_bRemarkScopeActive = 0;
     host.SetDocument(document);
-    engine->DeleteAllRemarksInScope(false);
+    engine->DeleteAllRemarksInScope(false, monitor);
     EXPECT_EQ(Text(), "a [x] b");
 }
 
@@ -191,12 +192,12 @@ TEST_F(RemarkNavigationTest, DeletingRemarksFromTheCommand) {
 
     RemarkNavigationChoice navigation;
     DeleteRemarksChoice choice{false, false, true};
-    EXPECT_FALSE(engine->DeleteRemarks(choice, navigation));
+    EXPECT_FALSE(engine->DeleteRemarks(choice, navigation, monitor));
     EXPECT_EQ(Text(), "a bee [y] c");
     EXPECT_EQ(engine->m_bRemarkScopeActive, 0);
 
     choice = {true, true, false};
-    EXPECT_TRUE(engine->DeleteRemarks(choice, navigation));
+    EXPECT_TRUE(engine->DeleteRemarks(choice, navigation, monitor));
     EXPECT_EQ(Selected(), "[y]");
     EXPECT_TRUE(navigation.wholeDocument);
     EXPECT_FALSE(navigation.selection);

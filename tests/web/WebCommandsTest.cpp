@@ -8,6 +8,7 @@
 #include "platform/ui/widgets/DialogItem.h"
 #include "remark/dialogs/DialogWordRemark.h"
 #include "remark/dialogs/RemarkSettingDialog.h"
+#include "remark/dialogs/RemarkWaitDialog.h"
 #include "remark/dialogs/SaveHtmlWaitDialog.h"
 #include "seams/MainAppServices.h"
 #include "tests/support/HttpServerFixture.h"
@@ -17,6 +18,7 @@
 
 #include <QAbstractButton>
 #include <QLineEdit>
+#include <QTimer>
 
 using namespace web;
 using platform::html::Document;
@@ -98,6 +100,7 @@ protected:
     TestHost host;
     std::shared_ptr<Document> document;
     HtmlRemarkEngine engine{host, Services(), BrowseViewVariant()};
+    remark::RemovalWait removal{nullptr};
 };
 
 // The pages saved here hold a picture on the local server's silent address, so that the save
@@ -216,7 +219,7 @@ TEST_F(WebCommandsTest, DeleteRemarksPresetsTheScopeAndRunsEitherBranch) {
         EXPECT_FALSE(Checked(shown, 1176));
         Press(shown, 1175);
     });
-    DeleteRemarks(engine, toolbox, nullptr);
+    DeleteRemarks(engine, toolbox, removal, nullptr);
     EXPECT_EQ(Text(), "a bee [y] c [z] [d]");
     EXPECT_FALSE(toolbox.isVisible());
 
@@ -225,17 +228,70 @@ TEST_F(WebCommandsTest, DeleteRemarksPresetsTheScopeAndRunsEitherBranch) {
         EXPECT_TRUE(Checked(shown, 1176));
         Press(shown, 1174);
     });
-    DeleteRemarks(engine, toolbox, nullptr);
+    DeleteRemarks(engine, toolbox, removal, nullptr);
     EXPECT_TRUE(toolbox.isVisible());
     EXPECT_EQ(toolbox.m_bWholeDocument, 1);
     EXPECT_EQ(platform::Utf16ToUtf8(document->createSelectionRange()->text()), "[y]");
 
-    WebRemarkNavigation navigation(engine);
+    WebRemarkNavigation navigation(engine, removal);
     EXPECT_TRUE(navigation.DeleteCurrentRemark(toolbox));
     EXPECT_EQ(platform::Utf16ToUtf8(document->createSelectionRange()->text()), "[z]");
     EXPECT_FALSE(navigation.DeleteAllRemarksInScope(toolbox));
     EXPECT_EQ(Text(), "a bee c [d]");
     EXPECT_EQ(platform::Utf16ToUtf8(document->body()->innerHTML()).find("<u>"), std::string::npos);
+}
+
+// "删除全部", from the deletion dialog and from the toolbox, runs under the view's removal wait
+// dialog, which its stop button stops: what was not deleted yet stays.
+TEST_F(WebCommandsTest, DeletingAllRunsUnderTheRemovalWaitDialog) {
+    struct Case {
+        bool fromToolbox;
+        bool stop;
+        const char* left;
+    };
+    using web_test::Remark;
+    for (const Case& c : {Case{false, false, "a b c"}, Case{true, false, "a b c"},
+                          Case{false, true, "a b [y] c"}}) {
+        bool remarking = false;
+        remark::RemovalWait wait(nullptr, &remarking);
+        CDlgDelRemarkNavigation toolbox;
+        toolbox.Create();
+        WebRemarkNavigation navigation(engine, wait);
+        toolbox.SetTargetFinder([&navigation]() -> RemarkNavigationTarget* { return &navigation; });
+        Open("<p>a " + Remark("x") + " b " + Remark("y") + " c</p>");
+        // The dialog's first pass of the event loop comes after the first remark went.
+        bool waitShown = false;
+        bool busy = false;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (wait.Dialog().isVisible()) {
+                waitShown = true;
+                busy = remarking;
+                if (c.stop) {
+                    Press(wait.Dialog(), IDOK); // "停止删除"
+                }
+            }
+        });
+        watch.start(0);
+        if (c.fromToolbox) {
+            services.HandleDialog([](QDialog& shown) { Press(shown, 1174); });
+            DeleteRemarks(engine, toolbox, wait, nullptr);
+            Press(toolbox, 1179); // the toolbox's "删除全部"
+        } else {
+            services.HandleDialog([](QDialog& shown) { Press(shown, 1175); });
+            DeleteRemarks(engine, toolbox, wait, nullptr);
+        }
+        watch.stop();
+        EXPECT_EQ(Text(), c.left) << c.fromToolbox << c.stop;
+        EXPECT_TRUE(waitShown) << c.fromToolbox << c.stop;
+        EXPECT_TRUE(busy);
+        EXPECT_FALSE(remarking);
+        EXPECT_FALSE(wait.Dialog().isVisible());
+        EXPECT_EQ(wait.Dialog().windowTitle(), QString::fromUtf8("正在删除标注..."));
+        EXPECT_EQ(GetDlgItem(&wait.Dialog(), IDOK)->property("text").toString(),
+                  QString::fromUtf8("停止删除"));
+        toolbox.ShowOrHide(false);
+    }
 }
 
 } // namespace

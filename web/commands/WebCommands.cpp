@@ -6,6 +6,7 @@
 #include "platform/ui/services/UiServices.h"
 #include "remark/dialogs/DialogDelRemarkSetting.h"
 #include "remark/dialogs/DialogWordRemark.h"
+#include "remark/dialogs/RemarkWaitDialog.h"
 #include "remark/dialogs/SaveHtmlWaitDialog.h"
 #include "seams/AnalyzerPane.h"
 #include "seams/MainAppServices.h"
@@ -112,7 +113,8 @@ void AddCurrentWordToDictionary(HtmlRemarkEngine& engine, MainAppServices& appli
     application.AddToDictionary(engine.GetCurrentWord(false), {}, {}, {});
 }
 
-void DeleteRemarks(HtmlRemarkEngine& engine, CDlgDelRemarkNavigation& toolbox, QWidget* owner) {
+void DeleteRemarks(HtmlRemarkEngine& engine, CDlgDelRemarkNavigation& toolbox,
+                   remark::RemovalWait& removal, QWidget* owner) {
     CDlgDelRemarkSetting dialog(owner);
     if (engine.DeleteRemarksPresetsSelection()) {
         dialog.m_bSelectedText = 1;
@@ -124,7 +126,12 @@ void DeleteRemarks(HtmlRemarkEngine& engine, CDlgDelRemarkNavigation& toolbox, Q
     DeleteRemarksChoice choice{dialog.m_bCurrentDocument != 0, dialog.m_bRemoveUnderlines != 0,
                                dialog.m_bDeleteAll != 0};
     RemarkNavigationChoice navigation;
-    bool keep = engine.DeleteRemarks(choice, navigation);
+    if (choice.deleteAll) {
+        removal.Run(
+            [&](RemarkRunMonitor& monitor) { engine.DeleteRemarks(choice, navigation, monitor); });
+        return;
+    }
+    bool keep = engine.DeleteRemarks(choice, navigation, removal.Dialog());
     if (dialog.m_bNavigate) {
         toolbox.m_bWholeDocument = navigation.wholeDocument ? 1 : 0;
         toolbox.m_bSelection = navigation.selection ? 1 : 0;
@@ -142,7 +149,9 @@ bool WebRemarkNavigation::DeleteCurrentRemark(RemarkScope& scope) {
 }
 
 bool WebRemarkNavigation::DeleteAllRemarksInScope(RemarkScope& scope) {
-    engine_.DeleteAllFromNavigation(ChoiceOf(scope));
+    removal_.Run([&](RemarkRunMonitor& monitor) {
+        engine_.DeleteAllFromNavigation(ChoiceOf(scope), monitor);
+    });
     return false;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "remark/dialogs/DialogDelRemarkNavigation.h"
+#include "remark/dialogs/RemarkRuns.h"
 #include "web/core/HtmlRemarkEngine.h"
 #include "web/core/PageSave.h"
 
@@ -41,19 +42,23 @@ void FindCurrentWordInLists(HtmlRemarkEngine& engine, AnalyzerPane* pane, bool e
 void AddCurrentWordToDictionary(HtmlRemarkEngine& engine, MainAppServices& application);
 
 // "删除标注(&D)" (33059): asks how (the selected text preset when the current word holds a
-// remark), then deletes every remark or shows the toolbox on the first.
-void DeleteRemarks(HtmlRemarkEngine& engine, CDlgDelRemarkNavigation& toolbox, QWidget* owner);
+// remark), then deletes every remark under the removal's wait dialog or shows the toolbox on the
+// first.
+void DeleteRemarks(HtmlRemarkEngine& engine, CDlgDelRemarkNavigation& toolbox,
+                   remark::RemovalWait& removal, QWidget* owner);
 
-// The toolbox's buttons on a web view's engine.
+// The toolbox's buttons on a web view's engine; "删除全部" runs under the removal's wait dialog.
 class WebRemarkNavigation : public RemarkNavigationTarget {
 public:
-    explicit WebRemarkNavigation(HtmlRemarkEngine& engine) : engine_(engine) {}
+    WebRemarkNavigation(HtmlRemarkEngine& engine, remark::RemovalWait& removal)
+        : engine_(engine), removal_(removal) {}
     bool GoToNextRemark(RemarkScope& scope) override;
     bool DeleteCurrentRemark(RemarkScope& scope) override;
     bool DeleteAllRemarksInScope(RemarkScope& scope) override;
 
 private:
     HtmlRemarkEngine& engine_;
+    remark::RemovalWait& removal_;
 };
 
 } // namespace web

@@ -25,4 +25,8 @@ public:
     // Hands the changes made so far over to the page without waiting for it to show them: a
     // walk's hand-over at every pump, which the walk's closing Flush waits for.
     virtual void Send() { Flush(); }
+    // A mark that moves whenever changes the page made itself (its scripts) reach the document,
+    // as they may while the event loop runs: nodes taken from the document before it moved may
+    // be gone.
+    virtual long long PageChangeMark() { return 0; }
 };

@@ -104,9 +104,13 @@ public:
     // toolbox then hides.
     bool GoToNextRemark(bool fromHere, const RemarkNavigationChoice& choice);
     bool DeleteCurrentRemark(const RemarkNavigationChoice& choice);
-    void DeleteAllRemarksInScope(bool selection);
+    // Deleting all (here, in DeleteAllFromNavigation and in DeleteRemarks) runs under the
+    // monitor: progress after each remark and underline, the user's stop (what was deleted stays
+    // deleted), the page brought up to date at each pump; the monitor is finished when everything
+    // went.
+    void DeleteAllRemarksInScope(bool selection, RemarkRunMonitor& monitor);
     // "删除全部(&A)" of the toolbox, which then hides.
-    void DeleteAllFromNavigation(const RemarkNavigationChoice& choice);
+    void DeleteAllFromNavigation(const RemarkNavigationChoice& choice, RemarkRunMonitor& monitor);
     // Removes the annotation's underlines in the remark scope (the author's stay); with a remark,
     // only the phrase underline that it follows.
     void RemoveUnderlines(const platform::html::Node* remark = nullptr);
@@ -125,8 +129,10 @@ public:
     CurrentWordRemark LookUpCurrentWord(const CString& word);
     // Whether the deletion dialog opens on the selected text: the current word holds "[" and "]".
     bool DeleteRemarksPresetsSelection();
-    // Runs the deletion dialog's choice. Navigation: true when the toolbox is to show.
-    bool DeleteRemarks(const DeleteRemarksChoice& choice, RemarkNavigationChoice& navigation);
+    // Runs the deletion dialog's choice; deleting all reports to the monitor. Navigation: true
+    // when the toolbox is to show.
+    bool DeleteRemarks(const DeleteRemarksChoice& choice, RemarkNavigationChoice& navigation,
+                       RemarkRunMonitor& monitor);
 
     CSortedStringArray m_remarkedWords;     // annotated in the current run
     unsigned char m_bRemarkScopeActive = 0; // the remark pair is prepared for a removal
@@ -141,6 +147,7 @@ private:
         PageRemark remark;
         platform::html::TextRange range;
     };
+    class RemovalSteps;
     struct ListWalk {
         std::vector<CWordEntry*>* entries;
         const CString* groupText;
@@ -162,6 +169,19 @@ private:
     bool Prepare(RangePair& pair, bool fromSelection, bool boundsFromSelection);
     // True when the pair's ranges exist and belong to the host's current document.
     bool Prepared(const RangePair& pair);
+    // The annotation's underlines in the remark scope; with a remark, only the one it follows.
+    std::vector<const platform::html::Element*>
+    ChooseUnderlines(platform::html::Document& document, const platform::html::Node* remark);
+    // The remarks from the remark range on; with the selection, up to the first beyond the scope.
+    std::vector<PageRemark> ChooseRemarks(platform::html::Document& document, bool selection,
+                                          std::optional<platform::html::TextRange>& beyond);
+    size_t CountRemovalSteps(bool selection, bool underlines, bool remarks);
+    // The removal of the underlines, then of the remarks (with the scope active), in the remark
+    // scope under the monitor.
+    void RemoveInScope(bool selection, bool underlines, bool remarks, RemarkRunMonitor& monitor);
+    // Each false when the user stopped or the page went.
+    bool UnwrapUnderlines(RemovalSteps& steps);
+    bool DeleteRemarksFromRange(bool selection, RemovalSteps& steps);
     // The first remark that lies from the range's start on, and a range over its elements.
     std::optional<FoundRemark> NextRemark(const platform::html::TextRange& from);
     bool IsWordByte(char c) const;

@@ -9,6 +9,7 @@
 #include "web/core/PageRemarks.h"
 
 #include <algorithm>
+#include <set>
 
 using platform::html::Document;
 using platform::html::EndPoint;
@@ -183,26 +184,62 @@ bool HtmlRemarkEngine::DeleteCurrentRemark(const RemarkNavigationChoice& choice)
     return GoToNextRemark(false, choice);
 }
 
-void HtmlRemarkEngine::DeleteAllRemarksInScope(bool selection) {
-    if (!m_bRemarkScopeActive || !Prepared(remark_)) {
-        return;
+// The steps of one removal, watched by the monitor: the progress after each, the user's stop, and
+// at a pump the page brought up to date and the event loop run. The page's scripts run during a
+// pump, so the nodes chosen before it may be gone: after a pump in which the page changed its
+// tree, only those of the rest that are still there are kept.
+class HtmlRemarkEngine::RemovalSteps {
+public:
+    enum class Next { Go, ChooseAgain, Stop };
+
+    RemovalSteps(HtmlPageHost& host, RemarkRunMonitor& monitor, size_t total)
+        : host_(host), monitor_(monitor), total_(std::max<size_t>(total, 1)) {}
+
+    Next Done() {
+        ++done_;
+        monitor_.SetProgress(std::min(1.0, static_cast<double>(done_) / total_));
+        bool pageChanged = false;
+        if (monitor_.IsPumpDue()) {
+            const long long mark = host_.PageChangeMark();
+            host_.Send();
+            monitor_.PumpMessages();
+            pageChanged = host_.PageChangeMark() != mark;
+        }
+        if (monitor_.IsStopped()) {
+            return Next::Stop;
+        }
+        return pageChanged ? Next::ChooseAgain : Next::Go;
     }
-    TextRange& range = *remark_.working;
-    if (!selection) {
-        range.setEndPoint(EndPoint::EndToStart, *remark_.bounds);
-        range.setEndPoint(EndPoint::StartToStart, *remark_.bounds);
+
+private:
+    HtmlPageHost& host_;
+    RemarkRunMonitor& monitor_;
+    size_t total_;
+    size_t done_ = 0;
+};
+
+std::vector<const platform::html::Element*>
+HtmlRemarkEngine::ChooseUnderlines(Document& document, const platform::html::Node* remark) {
+    std::vector<const platform::html::Element*> chosen;
+    for (const platform::html::Element* underline : FindAnnotationUnderlines(*document.body())) {
+        if (remark != nullptr && RemarkAfter(platform::html::PointAfter(*underline)) != remark) {
+            continue;
+        }
+        std::optional<TextRange> range = document.createNodeRange(*underline, *underline);
+        if (range && remark_.bounds->inRange(*range)) {
+            chosen.push_back(underline);
+        }
     }
-    // Every remark from the range on; with the selection, up to the first that does not lie in
-    // the scope, on which the range then stays. All are chosen before the first deletion, so the
-    // text model is read once; each remark then goes with its elements, so that no empty font is
-    // left behind.
-    std::shared_ptr<Document> document = host_.GetDocument();
-    TextRange rest = range;
-    rest.setEndPoint(EndPoint::EndToEnd, *document->createBodyRange());
+    return chosen;
+}
+
+std::vector<PageRemark> HtmlRemarkEngine::ChooseRemarks(Document& document, bool selection,
+                                                        std::optional<TextRange>& beyond) {
+    TextRange rest = *remark_.working;
+    rest.setEndPoint(EndPoint::EndToEnd, *document.createBodyRange());
     std::vector<PageRemark> chosen;
-    std::optional<TextRange> beyond;
-    for (const PageRemark& remark : FindPageRemarks(*document->body())) {
-        std::optional<TextRange> target = document->createNodeRange(*remark.first, *remark.last);
+    for (const PageRemark& remark : FindPageRemarks(*document.body())) {
+        std::optional<TextRange> target = document.createNodeRange(*remark.first, *remark.last);
         if (!target || !rest.inRange(*target)) {
             continue;
         }
@@ -212,29 +249,121 @@ void HtmlRemarkEngine::DeleteAllRemarksInScope(bool selection) {
         }
         chosen.push_back(remark);
     }
-    std::optional<TextRange> last;
-    for (const PageRemark& remark : chosen) {
-        last = document->createNodeRange(*remark.first, *remark.last);
-        last->pasteHTML(u"");
+    return chosen;
+}
+
+bool HtmlRemarkEngine::UnwrapUnderlines(RemovalSteps& steps) {
+    std::shared_ptr<Document> document = host_.GetDocument();
+    std::vector<const platform::html::Element*> chosen = ChooseUnderlines(*document, nullptr);
+    for (size_t i = 0; i < chosen.size(); ++i) {
+        document->createNodeRange(*chosen[i], *chosen[i])->removeUnderlines();
+        const RemovalSteps::Next next = steps.Done();
+        if (next == RemovalSteps::Next::Stop) {
+            return false;
+        }
+        if (next == RemovalSteps::Next::ChooseAgain) {
+            // Only those of the rest that are still underlines of the page (a walk of the tree,
+            // no text model).
+            if (!Prepared(remark_)) {
+                return false;
+            }
+            const std::vector<const platform::html::Element*> now =
+                FindAnnotationUnderlines(*document->body());
+            const std::set<const platform::html::Element*> present(now.begin(), now.end());
+            chosen.erase(std::remove_if(chosen.begin() + static_cast<long>(i) + 1, chosen.end(),
+                                        [&present](const platform::html::Element* underline) {
+                                            return !present.contains(underline);
+                                        }),
+                         chosen.end());
+        }
+    }
+    return true;
+}
+
+bool HtmlRemarkEngine::DeleteRemarksFromRange(bool selection, RemovalSteps& steps) {
+    // Every remark from the remark range on; with the selection, up to the first that does not
+    // lie in the scope, on which the range then stays. They are chosen before the first deletion,
+    // so the text model is read once; each remark goes with its elements, so that no empty font
+    // is left behind, and the range follows the deletions.
+    std::shared_ptr<Document> document = host_.GetDocument();
+    TextRange& range = *remark_.working;
+    std::optional<TextRange> beyond;
+    std::vector<PageRemark> chosen = ChooseRemarks(*document, selection, beyond);
+    bool pageChanged = false;
+    for (size_t i = 0; i < chosen.size(); ++i) {
+        range = *document->createNodeRange(*chosen[i].first, *chosen[i].last);
+        range.pasteHTML(u"");
+        const RemovalSteps::Next next = steps.Done();
+        if (next == RemovalSteps::Next::Stop) {
+            return false;
+        }
+        if (next == RemovalSteps::Next::ChooseAgain) {
+            // Only those of the rest that are still remarks of the page (a walk of the tree, no
+            // text model); the first beyond the scope is read again at the end.
+            if (!Prepared(remark_)) {
+                return false;
+            }
+            std::set<std::pair<const platform::html::Element*, const platform::html::Element*>>
+                present;
+            for (const PageRemark& remark : FindPageRemarks(*document->body())) {
+                present.emplace(remark.first, remark.last);
+            }
+            pageChanged = true;
+            chosen.erase(std::remove_if(chosen.begin() + static_cast<long>(i) + 1, chosen.end(),
+                                        [&present](const PageRemark& remark) {
+                                            return !present.contains({remark.first, remark.last});
+                                        }),
+                         chosen.end());
+        }
+    }
+    if (pageChanged && beyond) {
+        std::optional<TextRange> beyondNow;
+        ChooseRemarks(*document, selection, beyondNow);
+        beyond = beyondNow;
     }
     if (beyond) {
         range = *beyond;
-    } else if (last) {
-        range = *last;
     }
-    host_.Flush();
+    return true;
 }
 
-void HtmlRemarkEngine::DeleteAllFromNavigation(const RemarkNavigationChoice& choice) {
+size_t HtmlRemarkEngine::CountRemovalSteps(bool selection, bool underlines, bool remarks) {
+    std::shared_ptr<Document> document = host_.GetDocument();
+    std::optional<TextRange> beyond;
+    return (underlines ? ChooseUnderlines(*document, nullptr).size() : 0) +
+           (remarks ? ChooseRemarks(*document, selection, beyond).size() : 0);
+}
+
+void HtmlRemarkEngine::RemoveInScope(bool selection, bool underlines, bool remarks,
+                                     RemarkRunMonitor& monitor) {
+    remarks = remarks && m_bRemarkScopeActive;
+    if (!Prepared(remark_)) {
+        monitor.FinishWork();
+        return;
+    }
+    TextRange& range = *remark_.working;
+    if (remarks && !selection) {
+        range.setEndPoint(EndPoint::EndToStart, *remark_.bounds);
+        range.setEndPoint(EndPoint::StartToStart, *remark_.bounds);
+    }
+    RemovalSteps steps(host_, monitor, CountRemovalSteps(selection, underlines, remarks));
     // Underlines first: a phrase's underline is told by the remark behind it.
-    if (choice.removeUnderlines) {
-        RemoveUnderlines();
+    bool finished = !underlines || UnwrapUnderlines(steps);
+    finished = finished && (!remarks || DeleteRemarksFromRange(selection, steps));
+    host_.Flush();
+    if (finished) {
+        monitor.FinishWork();
     }
-    if (choice.wholeDocument) {
-        DeleteAllRemarksInScope(false);
-    } else if (choice.selection) {
-        DeleteAllRemarksInScope(true);
-    }
+}
+
+void HtmlRemarkEngine::DeleteAllRemarksInScope(bool selection, RemarkRunMonitor& monitor) {
+    RemoveInScope(selection, false, true, monitor);
+}
+
+void HtmlRemarkEngine::DeleteAllFromNavigation(const RemarkNavigationChoice& choice,
+                                               RemarkRunMonitor& monitor) {
+    RemoveInScope(!choice.wholeDocument && choice.selection, choice.removeUnderlines,
+                  choice.wholeDocument || choice.selection, monitor);
 }
 
 void HtmlRemarkEngine::RemoveUnderlines(const platform::html::Node* remark) {
@@ -244,17 +373,7 @@ void HtmlRemarkEngine::RemoveUnderlines(const platform::html::Node* remark) {
     // The underlines in the scope are chosen before the first is unwrapped, so the text model is
     // read once.
     std::shared_ptr<Document> document = host_.GetDocument();
-    std::vector<const platform::html::Element*> chosen;
-    for (const platform::html::Element* underline : FindAnnotationUnderlines(*document->body())) {
-        if (remark != nullptr && RemarkAfter(platform::html::PointAfter(*underline)) != remark) {
-            continue;
-        }
-        std::optional<TextRange> range = document->createNodeRange(*underline, *underline);
-        if (range && remark_.bounds->inRange(*range)) {
-            chosen.push_back(underline);
-        }
-    }
-    for (const platform::html::Element* underline : chosen) {
+    for (const platform::html::Element* underline : ChooseUnderlines(*document, remark)) {
         document->createNodeRange(*underline, *underline)->removeUnderlines();
     }
     host_.Flush();
@@ -403,16 +522,13 @@ bool HtmlRemarkEngine::DeleteRemarksPresetsSelection() {
 }
 
 bool HtmlRemarkEngine::DeleteRemarks(const DeleteRemarksChoice& choice,
-                                     RemarkNavigationChoice& navigation) {
+                                     RemarkNavigationChoice& navigation,
+                                     RemarkRunMonitor& monitor) {
     bool selection = !choice.currentDocument;
     if (choice.deleteAll) {
         m_bRemarkScopeActive = 1;
         PrepareRemarkScope(selection);
-        // Underlines first: a phrase's underline is told by the remark behind it.
-        if (choice.removeUnderlines) {
-            RemoveUnderlines();
-        }
-        DeleteAllRemarksInScope(selection);
+        RemoveInScope(selection, choice.removeUnderlines, true, monitor);
         m_bRemarkScopeActive = 0;
         return false;
     }

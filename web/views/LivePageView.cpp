@@ -106,6 +106,18 @@ QUrl ShownUrl(const QUrl& url) {
     return copyUrl;
 }
 
+// True when the document's html element holds a frameset.
+bool HasFrameset(const platform::html::Document& document) {
+    const platform::html::Element* html = document.documentElement();
+    for (int i = 0; html != nullptr && i < html->childCount(); ++i) {
+        const platform::html::Element* child = html->child(i)->asElement();
+        if (child != nullptr && child->localName() == "frameset") {
+            return true;
+        }
+    }
+    return false;
+}
+
 // The address the user opened for the address the engine shows.
 QUrl OpenedUrl(const QUrl& shown) {
     const auto found = ArchiveCopies().find(shown);
@@ -126,6 +138,7 @@ public:
     CString GetTitle() override { return FromQStringNearest(page_.title()); }
     void Flush() override { page_.mirror().Flush(); }
     void Send() override { page_.mirror().Send(); }
+    long long PageChangeMark() override { return page_.mirror().pageTreeChanges(); }
 
 private:
     ViewPage& page_;
@@ -151,7 +164,8 @@ LivePageView::LivePageView(MainAppServices& app, bool editView, const char* titl
         web::HtmlRemarkServices{&manager, &manager.m_remarkSettings, &app.m_remarkGroups,
                                 &app.GetLog()},
         editView ? web::EditViewVariant() : web::BrowseViewVariant());
-    m_navigation = std::make_unique<web::WebRemarkNavigation>(*m_pEngine);
+    m_removal = std::make_unique<remark::RemovalWait>(this, &m_app.m_bRemarking);
+    m_navigation = std::make_unique<web::WebRemarkNavigation>(*m_pEngine, *m_removal);
 
     // An annotation run walks the page as it stands: the page does not leave meanwhile.
     m_pPage->SetNavigationGuard([this] { return !m_app.m_bRemarking; });
@@ -300,7 +314,7 @@ void LivePageView::OnDeleteRemarks() {
         return;
     }
     SyncPage();
-    web::DeleteRemarks(*m_pEngine, *toolbox, window());
+    web::DeleteRemarks(*m_pEngine, *toolbox, *m_removal, window());
 }
 
 // --- Printing ---
@@ -323,8 +337,39 @@ void LivePageView::OnFilePrintPreview() {
 
 // --- The analyser's source ---
 
+void LivePageView::ReadWhatHasArrived() {
+    QEventLoop loop;
+    QPointer<QEventLoop> waiting(&loop);
+    bool begun = false;
+    m_pPage->runJavaScript(QStringLiteral("window.qnMirror ? qnMirror.begin() : ''"),
+                           QWebEngineScript::ApplicationWorld,
+                           [&begun, waiting](const QVariant& value) {
+                               if (waiting != nullptr) {
+                                   begun = value.toString() == QStringLiteral("1");
+                                   waiting->quit();
+                               }
+                           });
+    QTimer::singleShot(kPageTimeoutMs, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    if (!begun || m_bModelArrived) {
+        return;
+    }
+    connect(&m_pPage->mirror(), &platform::webhost::LivePage::snapshotTaken, &loop,
+            &QEventLoop::quit);
+    // The time limit set above holds for both waits.
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+}
+
 bool LivePageView::PageHasArrived() {
-    if (!m_bLoading || m_bModelArrived) {
+    // The model of a page comes after its document was read, which can be after the page has
+    // loaded: it is asked for and waited for.
+    if (!m_bModelArrived) {
+        ReadWhatHasArrived();
+    }
+    // A page still loading can be read once its body (or frameset) has arrived.
+    const std::shared_ptr<platform::html::Document> document = m_pPage->mirror().document();
+    if (!m_bLoading || (m_bModelArrived && document != nullptr &&
+                        (document->body() != nullptr || HasFrameset(*document)))) {
         return true;
     }
     if (auto* mainWindow = qobject_cast<QMainWindow*>(window())) {

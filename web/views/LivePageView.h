@@ -106,15 +106,19 @@ protected:
 private:
     class PageHost;
 
-    // True when the model holds the page being shown; false, with the status bar saying so, while
-    // a page is loading whose model has not arrived (its document is not read yet).
+    // True when the model holds the page being shown; for a page still loading, as far as it has
+    // arrived. A model that has not come yet is asked for at once and waited for. False, with the
+    // status bar saying so, while nothing of a loading page can be read.
     bool PageHasArrived();
+    // Asks the page script for the model of its document now and waits for it (bounded).
+    void ReadWhatHasArrived();
 
     QString m_titlePrefix;
     QWebEngineView* m_pBrowser = nullptr;
     ViewPage* m_pPage = nullptr;
     std::unique_ptr<PageHost> m_pHost;
     std::unique_ptr<web::HtmlRemarkEngine> m_pEngine;
+    std::unique_ptr<remark::RemovalWait> m_removal; // "删除全部" under its wait dialog
     std::unique_ptr<web::WebRemarkNavigation> m_navigation;
     bool m_bLoading = false;
     bool m_bModelArrived = false; // the model was taken from the page since its load started

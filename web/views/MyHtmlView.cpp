@@ -134,6 +134,9 @@ bool CMyHtmlView::OnAddressEnter(const NMCOMBOEXECUTE& notify, LRESULT& result) 
         // The application opens the address as a new browse document.
         return false;
     }
+    if (m_app.RefuseMissingLocalPage(notify.text)) {
+        return true;
+    }
     Navigate(notify.text);
     m_app.m_bRecordNextUrl = true;
     return true;
