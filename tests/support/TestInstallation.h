@@ -2,6 +2,7 @@
 
 #include "engine/config/DictGroup.h"
 #include "engine/dictionaries/DictCodec.h"
+#include "engine/dictionaries/DictFile.h"
 #include "engine/dictionaries/DictWordEntry.h"
 #include "engine/manager/DictManager.h"
 #include "engine/stores/UserDictFile.h"
