@@ -3,6 +3,7 @@
 #include "dictui/PhoneTableDialog.h"
 #include "platform/base/Utf8Text.h"
 #include "platform/ui/dialogs/DataExchange.h"
+#include "platform/ui/services/ErrorBox.h"
 #include "platform/ui/services/UiServices.h"
 #include "platform/ui/widgets/DialogItem.h"
 
@@ -93,7 +94,7 @@ void CDictBrowseWordEntryDlg::OnOK() {
         return;
     }
     if (m_strWord.IsEmpty()) {
-        m_services.MessageBox(this, Cp936Text("请填写单词!"), Cp936Text("错误"), MB_ICONERROR);
+        ShowError(m_services, this, Cp936Text("请填写单词!"));
         return;
     }
     EndDialog(IDOK);

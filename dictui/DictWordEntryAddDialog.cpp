@@ -1,6 +1,5 @@
 #include "dictui/DictWordEntryAddDialog.h"
 
-#include "dictui/ErrorBox.h"
 #include "dictui/PhoneTableDialog.h"
 #include "dictui/SelectDictDialog.h"
 #include "dictui/StoreFailureBox.h"
@@ -11,6 +10,7 @@
 #include "engine/words/WordEntry.h"
 #include "platform/base/Utf8Text.h"
 #include "platform/ui/dialogs/DataExchange.h"
+#include "platform/ui/services/ErrorBox.h"
 #include "platform/ui/services/UiServices.h"
 #include "platform/ui/text/WidgetText.h"
 #include "platform/ui/widgets/ComboBox.h"

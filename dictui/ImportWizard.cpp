@@ -1,6 +1,5 @@
 #include "dictui/ImportWizard.h"
 
-#include "dictui/ErrorBox.h"
 #include "dictui/SelectDictDialog.h"
 #include "dictui/TitledFileDialog.h"
 #include "dictui/core/DictRules.h"
@@ -8,6 +7,7 @@
 #include "engine/stores/UserDictFile.h"
 #include "platform/base/Utf8Text.h"
 #include "platform/ui/dialogs/DataExchange.h"
+#include "platform/ui/services/ErrorBox.h"
 #include "platform/ui/services/UiServices.h"
 #include "platform/ui/text/WidgetText.h"
 #include "platform/ui/widgets/ComboBox.h"

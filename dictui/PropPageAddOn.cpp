@@ -3,6 +3,7 @@
 #include "dictui/core/ListRules.h"
 #include "platform/base/Utf8Text.h"
 #include "platform/ui/dialogs/DataExchange.h"
+#include "platform/ui/services/ErrorBox.h"
 #include "platform/ui/services/UiServices.h"
 #include "platform/ui/widgets/DialogItem.h"
 #include "platform/ui/widgets/ListCtrl.h"
@@ -89,7 +90,7 @@ void CDlgAddOnSetting::OnOK() {
         return;
     }
     if (m_strURL.IsEmpty() || m_strName.IsEmpty()) {
-        m_services.MessageBox(this, Cp936Text("请正确填写参数!"), Cp936Text("错误"), MB_OK);
+        ShowError(m_services, this, Cp936Text("请正确填写参数!"), MB_OK);
         return;
     }
     m_strURL = dictui::AddOnPathForStorage(m_strURL, m_strInstallFolder);

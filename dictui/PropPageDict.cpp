@@ -1,6 +1,5 @@
 #include "dictui/PropPageDict.h"
 
-#include "dictui/ErrorBox.h"
 #include "dictui/ImportWizard.h"
 #include "dictui/StoreFailureBox.h"
 #include "dictui/TitledFileDialog.h"
@@ -12,6 +11,7 @@
 #include "platform/base/Path.h"
 #include "platform/base/Utf8Text.h"
 #include "platform/ui/dialogs/DataExchange.h"
+#include "platform/ui/services/ErrorBox.h"
 #include "platform/ui/services/UiServices.h"
 #include "platform/ui/widgets/ComboBox.h"
 #include "platform/ui/widgets/DialogItem.h"
@@ -120,12 +120,11 @@ void CNewDictDlg::OnOK() {
         return;
     }
     if (!dictui::IsValidDictName(m_strName)) {
-        m_services.MessageBox(this, dictui::InvalidDictNameText(), Cp936Text("错误"), MB_ICONERROR);
+        ShowError(m_services, this, dictui::InvalidDictNameText());
         return;
     }
     if (NameIsTaken()) {
-        m_services.MessageBox(this, Cp936Text("该词典名已被使用，请重新填写!"), Cp936Text("错误"),
-                              MB_ICONERROR);
+        ShowError(m_services, this, Cp936Text("该词典名已被使用，请重新填写!"));
         return;
     }
     m_strPath = m_strUserFolder + m_strName + ".udic";

@@ -1,6 +1,5 @@
 #include "dictui/PropPageGroup.h"
 
-#include "dictui/ErrorBox.h"
 #include "dictui/SelectDictDialog.h"
 #include "dictui/core/ListRules.h"
 #include "engine/dictionaries/DictFile.h"
@@ -8,6 +7,7 @@
 #include "engine/stores/UserDictFile.h"
 #include "platform/base/Utf8Text.h"
 #include "platform/ui/dialogs/DataExchange.h"
+#include "platform/ui/services/ErrorBox.h"
 #include "platform/ui/services/UiServices.h"
 #include "platform/ui/widgets/DialogItem.h"
 #include "platform/ui/widgets/ListCtrl.h"

@@ -1,9 +1,8 @@
 #include "dictui/StoreFailureBox.h"
 
-#include "platform/ui/services/UiServices.h"
+#include "platform/ui/services/ErrorBox.h"
 
 void ShowStoreFailure(QWidget* owner, UiServices& services, dictui::StoreFailure failure,
                       const CString& dictName) {
-    services.MessageBox(owner, dictui::StoreFailureText(failure, dictName),
-                        dictui::StoreFailureCaption(), MB_ICONERROR);
+    ShowError(services, owner, dictui::StoreFailureText(failure, dictName));
 }

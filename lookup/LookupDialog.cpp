@@ -1,7 +1,6 @@
 #include "lookup/LookupDialog.h"
 
 #include "dictui/DictWordEntryAddDialog.h"
-#include "dictui/LinkStatic.h"
 #include "lookup/CommandIds.h"
 #include "lookup/GetWordDialog.h"
 #include "lookup/LookupApp.h"
@@ -20,8 +19,8 @@
 #include "platform/ui/services/UiServices.h"
 #include "platform/ui/widgets/DialogItem.h"
 #include "remark/dialogs/SettingsWriteError.h"
+#include "suite/Installation.h"
 #include "suite/ProgramStart.h"
-#include "suite/WebAddresses.h"
 
 #include <optional>
 
@@ -149,8 +148,9 @@ void CLookupDlg::ShowAtStart(bool hide) {
     const WindowPlacement placement = saved.value_or(WindowPlacement());
     move(placement.left, placement.top);
     resize(placement.right - placement.left, placement.bottom - placement.top);
-    // Without a tray to come back from, a hidden start would leave no way to the window.
-    if (hide && m_pTrayIcon->CanHideToTray()) {
+    // A hidden start stays hidden, with or without a tray: the main program starts us so at its own
+    // start, and we must not cover it. Its look-up command, a second start or the tray shows us.
+    if (hide) {
         return;
     }
     switch (placement.showCommand) {
@@ -440,7 +440,14 @@ void CLookupDlg::OnLaunchMainProgram() {
 }
 
 void CLookupDlg::OnHelp() {
-    CLinkStatic::OpenURL(suite_web::kHelpPage);
+    // The installation's help page, as the main program's help topics, in the desktop's browser.
+    CString page;
+    if (!FindInstalledHelpPage(m_app.m_strProgramFolder, page)) {
+        UiServices::Current().MessageBox(this, MissingHelpPageText(page), Cp936Text("提示"),
+                                         MB_OK | MB_ICONWARNING);
+        return;
+    }
+    UiServices::Current().OpenWithDefaultApplication(page);
 }
 
 void CLookupDlg::OnCaptureMode(UINT id) {

@@ -59,7 +59,7 @@ public:
     // initialisation. The caller shows it (ShowAtStart).
     bool CreateWindow();
     // The first show: the saved placement (profile "Setting"/"WP"), then visible unless hide is
-    // asked and there is a tray to come back from.
+    // asked; a hidden window waits for a later start or the tray to show it.
     void ShowAtStart(bool hide);
     // Ends the program: writes the placement and tells the application; the first call only.
     void DestroyWindow();

@@ -5,6 +5,7 @@
 #include "platform/base/Utf8Text.h"
 #include "platform/html/HtmlDocument.h"
 #include "platform/ui/app/GuiThread.h"
+#include "platform/ui/services/ErrorBox.h"
 #include "platform/ui/services/MessageBoxStyle.h"
 #include "platform/ui/services/UiServices.h"
 #include "plugin/HostThread.h"
@@ -59,8 +60,7 @@ HRESULT CRemarkHtml::FinalConstruct() {
     m_pManager = std::make_unique<CDictManager>();
     const CString folder = plugin::ReadPluginPath();
     if (folder.IsEmpty() || !platform::IsAbsolutePath(platform::NormalizeSeparators(folder))) {
-        UiServices::Current().MessageBox(nullptr, Cp936Text("词典损坏，请重新安装!"),
-                                         Cp936Text("错误"), MB_OK | MB_ICONERROR);
+        ShowError(UiServices::Current(), nullptr, Cp936Text("词典损坏，请重新安装!"));
         m_bReady = false;
         return S_OK;
     }

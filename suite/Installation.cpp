@@ -1,6 +1,7 @@
 #include "suite/Installation.h"
 
 #include "platform/base/Path.h"
+#include "platform/base/Utf8Text.h"
 
 #include <filesystem>
 #include <string>
@@ -52,4 +53,14 @@ std::vector<CString> SampleInstallationCandidates() {
     }
     candidates.emplace_back(QUORIN_SAMPLE_INSTALLATION);
     return candidates;
+}
+
+bool FindInstalledHelpPage(const CString& installationFolder, CString& page) {
+    page = installationFolder + "Help/help.htm";
+    std::error_code code;
+    return fs::is_regular_file(platform::ToDiskPath(page), code);
+}
+
+CString MissingHelpPageText(const CString& page) {
+    return Cp936Text("找不到帮助文件: ") + page;
 }

@@ -15,3 +15,10 @@ bool SeedInstallation(const CString& folder, const std::vector<CString>& sampleC
 // Where a sample installation may be: "share/quorin/sample" beside the program's folder when
 // installed, else the build's own.
 std::vector<CString> SampleInstallationCandidates();
+
+// The help page installed with the programs: "Help/help.htm" of the installation folder (which
+// ends in '/'), so that help opens without a connection. page gets its path; false when the file
+// is not there.
+bool FindInstalledHelpPage(const CString& installationFolder, CString& page);
+// What a program says when the help page is missing: "找不到帮助文件: <page>".
+CString MissingHelpPageText(const CString& page);

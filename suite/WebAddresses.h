@@ -8,8 +8,6 @@ inline constexpr const char* kMailAddress = "mailto:quorin@harvo.example";
 inline constexpr const char* kHomePage = "https://www.harvo.example/quorin/";
 // The look-up program's About box names both in its copyright line.
 inline constexpr const char* kCopyrightLine = "Copyright (C) harvo.example";
-// Help topics (a topic list of our forum), command 32868.
-inline constexpr const char* kHelpPage = "https://www.harvo.example/forum/help.htm";
 // More dictionaries to download, command 33051.
 inline constexpr const char* kDictionaryDownloadsPage =
     "https://www.harvo.example/quorin/dicts.htm";

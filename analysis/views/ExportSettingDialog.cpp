@@ -3,6 +3,7 @@
 #include "engine/support/TextFileIO.h"
 #include "platform/base/Utf8Text.h"
 #include "platform/ui/dialogs/DataExchange.h"
+#include "platform/ui/services/ErrorBox.h"
 #include "platform/ui/services/UiServices.h"
 #include "platform/ui/widgets/ComboBox.h"
 #include "platform/ui/widgets/DialogItem.h"
@@ -111,7 +112,7 @@ void ExportWordLists(QWidget* owner, const std::function<std::vector<ExportPage>
     }
     const platform::IoStatus written = file.WriteFile(path);
     if (!written.IsOk()) {
-        MessageBox(owner, Cp936Text("无法写入文件 ") + path + "\r\n" + CString(written.Message()),
-                   Cp936Text("错误"), MB_OK | MB_ICONERROR);
+        ShowError(UiServices::Current(), owner,
+                  Cp936Text("无法写入文件 ") + path + "\r\n" + CString(written.Message()));
     }
 }

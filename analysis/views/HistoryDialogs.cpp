@@ -5,6 +5,7 @@
 #include "platform/base/CodePage.h"
 #include "platform/base/Utf8Text.h"
 #include "platform/ui/dialogs/DataExchange.h"
+#include "platform/ui/services/ErrorBox.h"
 #include "platform/ui/services/UiServices.h"
 #include "platform/ui/widgets/DialogItem.h"
 #include "platform/ui/widgets/ListCtrl.h"
@@ -81,7 +82,7 @@ void CHistoryRegistDlg::OnOK() {
         return;
     }
     if (m_strName.IsEmpty()) {
-        MessageBox(this, Cp936Text("历史词频名称不能空!"), Cp936Text("错误"), MB_ICONERROR);
+        ShowError(UiServices::Current(), this, Cp936Text("历史词频名称不能空!"));
         return;
     }
     EndDialog(IDOK);
@@ -125,15 +126,15 @@ void CSelectHistoryDlg::OnNewHistory() {
         return;
     }
     if (m_pManager->FindHistory(dialog.m_strName)) {
-        MessageBox(this, Cp936Text("历史词频已经已经存在，创建失败!"), Cp936Text("错误"),
-                   MB_ICONWARNING);
+        ShowError(UiServices::Current(), this, Cp936Text("历史词频已经已经存在，创建失败!"),
+                  MB_ICONWARNING);
         return;
     }
     // A name that cannot be a file name, or files that cannot be created, give no history.
     if (!m_pManager->AddHistory(dialog.m_strName, dialog.m_strDescription, dialog.m_bDefault != 0,
                                 dialog.m_bUsed != 0)) {
-        MessageBox(this, Cp936Text("无法创建历史词频，名称不能用作文件名或文件无法创建!"),
-                   Cp936Text("错误"), MB_ICONERROR);
+        ShowError(UiServices::Current(), this,
+                  Cp936Text("无法创建历史词频，名称不能用作文件名或文件无法创建!"));
         return;
     }
     m_pManager->SaveHistoryList();

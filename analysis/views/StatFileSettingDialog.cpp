@@ -2,6 +2,7 @@
 
 #include "platform/base/Utf8Text.h"
 #include "platform/ui/dialogs/DataExchange.h"
+#include "platform/ui/services/ErrorBox.h"
 #include "platform/ui/services/UiServices.h"
 #include "platform/ui/widgets/DialogItem.h"
 
@@ -72,8 +73,7 @@ void CStatFileSettingDlg::OnOK() {
         return;
     }
     if (m_strFolder.IsEmpty() || m_strFileTypes.IsEmpty()) {
-        UiServices::Current().MessageBox(this, Cp936Text("请输入路径和文件类型"), Cp936Text("错误"),
-                                         MB_OK | MB_ICONERROR);
+        ShowError(UiServices::Current(), this, Cp936Text("请输入路径和文件类型"));
         return;
     }
     EndDialog(IDOK);

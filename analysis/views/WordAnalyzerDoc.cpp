@@ -2,12 +2,12 @@
 
 #include "analysis/views/SourceRichEditView.h"
 #include "analysis/views/TextDialogs.h"
-#include "dictui/ErrorBox.h"
 #include "platform/base/CodePage.h"
 #include "platform/base/Path.h"
 #include "platform/base/Utf8Text.h"
 #include "platform/base/WholeFile.h"
 #include "platform/ui/documents/View.h"
+#include "platform/ui/services/ErrorBox.h"
 #include "platform/ui/services/UiServices.h"
 
 #include <QApplication>

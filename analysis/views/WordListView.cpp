@@ -437,13 +437,7 @@ void CWordListView::OnProperties() {
     if (dialog->DoModal() == IDOK) {
         row.m_strExplanation = dialog->m_strExplanation;
         row.m_bModified = 1;
-        CString shown = row.m_strExplanation;
-        if (!row.m_strMatchedWord.IsEmpty() &&
-            row.m_strMatchedWord.CompareNoCase(row.m_strWord) != 0) {
-            shown.Format("(%s):%s", row.m_strMatchedWord.GetString(),
-                         row.m_strExplanation.GetString());
-        }
-        m_pList->SetItemText(item, 1, OneLine(shown));
+        m_pList->SetItemText(item, 1, OneLine(row.GetDisplayExplanation()));
         if (dialog->m_bAddToDictionary != 0) {
             const bool queued = m_pHost->AddToDictionary(
                 {{row.m_strWord, row.m_strMatchedWord, row.m_strExplanation, row.m_strPhonetic}});

@@ -15,10 +15,6 @@ CString StoreFailureText(StoreFailure failure, const CString& dictName) {
            CString(platform::Utf8ToCp936(" 失败!"));
 }
 
-CString StoreFailureCaption() {
-    return CString(platform::Utf8ToCp936("错误"));
-}
-
 StoreFailure FailureOf(const CUserDictFile& store) {
     return store.IsLockedByCallingThread() ? StoreFailure::Write : StoreFailure::Lock;
 }

@@ -5,7 +5,7 @@
 class CUserDictFile;
 
 // The one pair of messages for a user dictionary that could not be changed, shared by every
-// dialog that writes to one. Texts are code page 936; the caption is "错误" with an error icon.
+// dialog that writes to one. Texts are code page 936; they are shown as errors (ShowError).
 namespace dictui {
 
 enum class StoreFailure {
@@ -15,8 +15,6 @@ enum class StoreFailure {
 
 // "词典 <name> 正被其他程序使用,请稍后再试!" or "写入词典 <name> 失败!".
 CString StoreFailureText(StoreFailure failure, const CString& dictName);
-// "错误".
-CString StoreFailureCaption();
 // Why an operation on the store just failed: Lock when the calling thread does not hold the
 // store's lock, Write otherwise.
 StoreFailure FailureOf(const CUserDictFile& store);

@@ -103,7 +103,9 @@ const CRuntimeClass CWordEntryEx::runtimeClass("CWordEntryEx", VERSIONABLE_SCHEM
                                                &CWordEntry::runtimeClass);
 
 CString CWordEntry::GetDisplayExplanation() const {
-    if (!m_strMatchedWord.IsEmpty() && m_strMatchedWord != m_strWord) {
+    // A phrase the phrase store knows but no dictionary explains shows nothing, not "(phrase):".
+    if (!m_strMatchedWord.IsEmpty() && m_strMatchedWord != m_strWord &&
+        !m_strExplanation.IsEmpty()) {
         CString text;
         text.Format("(%s):%s", m_strMatchedWord.GetString(), m_strExplanation.GetString());
         return text;

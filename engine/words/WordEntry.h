@@ -24,7 +24,8 @@ public:
     CWordEntry& operator=(const CWordEntry&) = default;
 
     // The explanation, or "(matched word):explanation" when the matched word is not empty and
-    // differs from the word (exact byte comparison). The word lists show and sort by this text.
+    // differs from the word (exact byte comparison) and the explanation is not empty. The word
+    // lists show and sort by this text.
     CString GetDisplayExplanation() const;
 
     // Appends form to the base forms unless an equal string (exact) is already there.

@@ -9,6 +9,7 @@
 #include "lookup/skin/IconButton.h"
 #include "platform/base/Path.h"
 #include "platform/base/Utf8Text.h"
+#include "platform/ui/services/ErrorBox.h"
 #include "platform/ui/services/UiServices.h"
 #include "platform/ui/text/WidgetText.h"
 #include "platform/ui/widgets/DialogItem.h"
@@ -228,7 +229,6 @@ void SaveViewPage(QWidget* owner, QWidget* view) {
     if (!platform::webhost::SavePageToFile(
             *webView->page(),
             QFile::decodeName(QByteArray::fromStdString(platform::ToDiskPath(path))))) {
-        UiServices::Current().MessageBox(owner, Cp936Text("保存网页失败!"), Cp936Text("错误"),
-                                         MB_OK | MB_ICONERROR);
+        ShowError(UiServices::Current(), owner, Cp936Text("保存网页失败!"));
     }
 }

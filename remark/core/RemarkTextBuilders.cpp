@@ -15,7 +15,9 @@ CString ComposeRemarkText(const CString& textWord, const CString& dictWord,
         text = "<" + groupName + ">";
     }
     if (includeExplain) {
-        if (!dictWord.IsEmpty() && dictWord.CompareNoCase(textWord) != 0) {
+        // Without an explanation the dictionary word alone would say nothing.
+        if (!dictWord.IsEmpty() && dictWord.CompareNoCase(textWord) != 0 &&
+            !explanation.IsEmpty()) {
             text += "(" + dictWord + "):" + explanation;
         } else {
             text += explanation;

@@ -8,7 +8,8 @@ class CWordEntryEx;
 // The two rules by which every annotation engine builds the remark text that follows an
 // annotated word: the optional group name in "<" and ">", then the explanation, prefixed with
 // "(dictionary word):" when the dictionary found the word under another form (compared ignoring
-// case). A non-empty remark text comes in "[" and "]"; an empty one stays empty.
+// case) and the explanation is not empty. A non-empty remark text comes in "[" and "]"; an empty
+// one stays empty.
 //
 // The length limit counts bytes of the code page 936 text before its brackets; a longer text keeps
 // its leading whole characters within the limit (one byte fewer when the cut would split a

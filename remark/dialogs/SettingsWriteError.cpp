@@ -1,6 +1,7 @@
 #include "remark/dialogs/SettingsWriteError.h"
 
 #include "platform/base/Utf8Text.h"
+#include "platform/ui/services/ErrorBox.h"
 #include "platform/ui/services/UiServices.h"
 
 #include <cstring>
@@ -9,6 +10,6 @@ void ShowSettingsWriteError(QWidget* owner, const CString& path, const platform:
     // The system's text for a failed call; the operation's own message otherwise.
     const CString reason = status.SystemCode() != 0 ? CString(std::strerror(status.SystemCode()))
                                                     : CString(status.Message());
-    MessageBox(owner, Cp936Text("无法保存设置文件 ") + path + Cp936Text("：") + reason,
-               Cp936Text("错误"), MB_OK | MB_ICONERROR);
+    ShowError(UiServices::Current(), owner,
+              Cp936Text("无法保存设置文件 ") + path + Cp936Text("：") + reason);
 }

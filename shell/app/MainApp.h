@@ -71,8 +71,6 @@ public:
     void SetFocusedSource(SourceView* view) override { m_pFocusedSource = view; }
     const CString& GetProgramFolder() const override { return m_strProgramFolder; }
     CString GetFavoritesFolder() const override;
-    // The help page of the installation, which Help topics opens as a page to browse.
-    CString GetHelpPage() const;
 
     SourceView* GetFocusedSource() const { return m_pFocusedSource; }
     CMainFrame* GetMainFrameWnd() const;

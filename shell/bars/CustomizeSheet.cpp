@@ -29,12 +29,8 @@ namespace {
 constexpr UINT kCommandMenus[] = {IDR_TEXTTYPE, IDR_WEBTYPE, IDR_MAINFRAME, IDR_STATTYPE,
                                   IDR_TABMENU};
 
-QString Utf8(const char* text) {
-    return QString::fromUtf8(text);
-}
-
 QPushButton* MakeButton(QWidget* parent, const char* name, const char* text) {
-    auto* button = new QPushButton(Utf8(text), parent);
+    auto* button = new QPushButton(QString::fromUtf8(text), parent);
     button->setObjectName(QString::fromLatin1(name));
     button->setAutoDefault(false);
     return button;
@@ -71,11 +67,11 @@ std::vector<UINT> AllCommands(const BarCustomization& custom) {
 QString ButtonText(const BarButton& button) {
     switch (button.kind) {
     case BarButton::Separator:
-        return Utf8("———— 分隔线 ————");
+        return QString::fromUtf8("———— 分隔线 ————");
     case BarButton::DropDown:
-        return ToQString(button.caption) + Utf8(" ▾");
+        return ToQString(button.caption) + QString::fromUtf8(" ▾");
     case BarButton::SplitButton:
-        return ToQString(CommandName(button.id)) + Utf8(" ▾");
+        return ToQString(CommandName(button.id)) + QString::fromUtf8(" ▾");
     case BarButton::Command:
     case BarButton::Combo:
         break;
@@ -86,7 +82,7 @@ QString ButtonText(const BarButton& button) {
 void AddCommandItems(QListWidget& list, const std::vector<UINT>& commands) {
     for (UINT id : commands) {
         auto* item = new QListWidgetItem(
-            id == 0 ? Utf8("———— 分隔线 ————") : ToQString(CommandName(id)), &list);
+            id == 0 ? QString::fromUtf8("———— 分隔线 ————") : ToQString(CommandName(id)), &list);
         item->setData(Qt::UserRole, id);
         // The status prompt tells apart commands of one name ("文本文件" under New and Open).
         if (const char* strings = CommandTables::Instance().String(id)) {
@@ -103,8 +99,8 @@ CCustomizeCommandsPage::CCustomizeCommandsPage(BarCustomization& custom,
                                                std::vector<CustomizeToolBar> toolBars)
     : CPropertyPage(Cp936Text("命令")), m_custom(custom), m_toolBars(std::move(toolBars)) {
     auto* layout = new QGridLayout(this);
-    layout->addWidget(new QLabel(Utf8("类别:"), this), 0, 0);
-    layout->addWidget(new QLabel(Utf8("命令:"), this), 0, 1);
+    layout->addWidget(new QLabel(QString::fromUtf8("类别:"), this), 0, 0);
+    layout->addWidget(new QLabel(QString::fromUtf8("命令:"), this), 0, 1);
     m_pCategories = Named(new QListWidget(this), "categories");
     m_pCommands = Named(new QListWidget(this), "commands");
     layout->addWidget(m_pCategories, 1, 0, 3, 1);
@@ -113,19 +109,19 @@ CCustomizeCommandsPage::CCustomizeCommandsPage(BarCustomization& custom,
     m_pMenuNameRow = new QWidget(this);
     auto* nameRow = new QHBoxLayout(m_pMenuNameRow);
     nameRow->setContentsMargins(0, 0, 0, 0);
-    nameRow->addWidget(new QLabel(Utf8("名称:"), m_pMenuNameRow));
-    m_pMenuName = Named(new QLineEdit(Utf8("新菜单"), m_pMenuNameRow), "menuName");
+    nameRow->addWidget(new QLabel(QString::fromUtf8("名称:"), m_pMenuNameRow));
+    m_pMenuName = Named(new QLineEdit(QString::fromUtf8("新菜单"), m_pMenuNameRow), "menuName");
     nameRow->addWidget(m_pMenuName);
     layout->addWidget(m_pMenuNameRow, 3, 1);
 
     auto* target = new QVBoxLayout;
-    target->addWidget(new QLabel(Utf8("工具栏:"), this));
+    target->addWidget(new QLabel(QString::fromUtf8("工具栏:"), this));
     m_pToolBar = Named(new QComboBox(this), "toolBar");
     target->addWidget(m_pToolBar);
-    target->addWidget(new QLabel(Utf8("位置:"), this));
+    target->addWidget(new QLabel(QString::fromUtf8("位置:"), this));
     m_pTarget = Named(new QComboBox(this), "target");
     target->addWidget(m_pTarget);
-    target->addWidget(new QLabel(Utf8("按钮:"), this));
+    target->addWidget(new QLabel(QString::fromUtf8("按钮:"), this));
     m_pButtons = Named(new QListWidget(this), "buttons");
     target->addWidget(m_pButtons, 1);
     layout->addLayout(target, 0, 3, 4, 1);
@@ -192,7 +188,7 @@ void CCustomizeCommandsPage::ShowCommands() {
         }
         break;
     case CategoryKind::NewMenu:
-        m_pCommands->addItem(Utf8("新菜单"));
+        m_pCommands->addItem(QString::fromUtf8("新菜单"));
         break;
     }
     m_pMenuNameRow->setVisible(category.kind == CategoryKind::NewMenu);
@@ -216,12 +212,13 @@ BarButton* CCustomizeCommandsPage::TargetDropDown() {
 void CCustomizeCommandsPage::FillTargets() {
     const QSignalBlocker blocker(m_pTarget);
     m_pTarget->clear();
-    m_pTarget->addItem(Utf8("工具栏本身"), -1);
+    m_pTarget->addItem(QString::fromUtf8("工具栏本身"), -1);
     if (std::vector<BarButton>* buttons = ToolBarButtons()) {
         for (size_t i = 0; i < buttons->size(); ++i) {
             const BarButton& button = (*buttons)[i];
             if (button.kind == BarButton::SplitButton || button.kind == BarButton::DropDown) {
-                m_pTarget->addItem(Utf8("下拉按钮: ") + ButtonText(button), static_cast<int>(i));
+                m_pTarget->addItem(QString::fromUtf8("下拉按钮: ") + ButtonText(button),
+                                   static_cast<int>(i));
             }
         }
     }
@@ -333,19 +330,19 @@ void CCustomizeCommandsPage::OnReset() {
 CCustomizeKeyboardPage::CCustomizeKeyboardPage(BarCustomization& custom)
     : CPropertyPage(Cp936Text("键盘")), m_custom(custom) {
     auto* layout = new QGridLayout(this);
-    layout->addWidget(new QLabel(Utf8("类别:"), this), 0, 0);
+    layout->addWidget(new QLabel(QString::fromUtf8("类别:"), this), 0, 0);
     m_pCategories = Named(new QComboBox(this), "categories");
     layout->addWidget(m_pCategories, 1, 0);
-    layout->addWidget(new QLabel(Utf8("命令:"), this), 2, 0);
+    layout->addWidget(new QLabel(QString::fromUtf8("命令:"), this), 2, 0);
     m_pCommands = Named(new QListWidget(this), "commands");
     layout->addWidget(m_pCommands, 3, 0, 5, 1);
-    layout->addWidget(new QLabel(Utf8("当前快捷键:"), this), 0, 1);
+    layout->addWidget(new QLabel(QString::fromUtf8("当前快捷键:"), this), 0, 1);
     m_pCurrent = Named(new QLabel(this), "current");
     layout->addWidget(m_pCurrent, 1, 1);
-    layout->addWidget(new QLabel(Utf8("新快捷键:"), this), 2, 1);
+    layout->addWidget(new QLabel(QString::fromUtf8("新快捷键:"), this), 2, 1);
     m_pKeys = Named(new QKeySequenceEdit(this), "keys");
     if (auto* edit = m_pKeys->findChild<QLineEdit*>()) {
-        edit->setPlaceholderText(Utf8("按下新的快捷键"));
+        edit->setPlaceholderText(QString::fromUtf8("按下新的快捷键"));
     }
     layout->addWidget(m_pKeys, 3, 1);
     m_pHolder = Named(new QLabel(this), "holder");
@@ -402,7 +399,7 @@ void CCustomizeKeyboardPage::ShowShortcut() {
     const UINT id = SelectedCommand();
     const std::string keys = m_custom.ShortcutOf(id);
     m_pCurrent->setText(keys.empty()
-                            ? Utf8("(无)")
+                            ? QString::fromUtf8("(无)")
                             : QKeySequence(QString::fromStdString(keys), QKeySequence::PortableText)
                                   .toString(QKeySequence::NativeText));
     m_pRemove->setEnabled(!keys.empty());
@@ -413,8 +410,8 @@ void CCustomizeKeyboardPage::ShowHolder() {
     const std::string keys =
         m_pKeys->keySequence().toString(QKeySequence::PortableText).toStdString();
     const UINT holder = m_custom.HolderOf(keys);
-    m_pHolder->setText(holder == 0 ? QString()
-                                   : Utf8("已分配给: ") + ToQString(CommandName(holder)));
+    m_pHolder->setText(
+        holder == 0 ? QString() : QString::fromUtf8("已分配给: ") + ToQString(CommandName(holder)));
     m_pAssign->setEnabled(SelectedCommand() != 0 && !keys.empty());
 }
 
@@ -454,10 +451,12 @@ void CCustomizeKeyboardPage::OnReset() {
 CCustomizeOptionsPage::CCustomizeOptionsPage(BarCustomization& custom)
     : CPropertyPage(Cp936Text("选项")), m_custom(custom) {
     auto* layout = new QVBoxLayout(this);
-    m_pToolTips = Named(new QCheckBox(Utf8("显示工具栏上的屏幕提示(&T)"), this), "toolTips");
+    m_pToolTips =
+        Named(new QCheckBox(QString::fromUtf8("显示工具栏上的屏幕提示(&T)"), this), "toolTips");
     m_pShortcutsInToolTips =
-        Named(new QCheckBox(Utf8("在屏幕提示中显示快捷键(&H)"), this), "shortcutsInToolTips");
-    m_pLargeIcons = Named(new QCheckBox(Utf8("大图标(&L)"), this), "largeIcons");
+        Named(new QCheckBox(QString::fromUtf8("在屏幕提示中显示快捷键(&H)"), this),
+              "shortcutsInToolTips");
+    m_pLargeIcons = Named(new QCheckBox(QString::fromUtf8("大图标(&L)"), this), "largeIcons");
     layout->addWidget(m_pToolTips);
     layout->addWidget(m_pShortcutsInToolTips);
     layout->addWidget(m_pLargeIcons);

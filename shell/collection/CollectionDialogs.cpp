@@ -1,11 +1,11 @@
 #include "shell/collection/CollectionDialogs.h"
 
-#include "dictui/ErrorBox.h"
 #include "engine/support/TextFileIO.h"
 #include "platform/base/Utf8Text.h"
 #include "platform/ui/dialogs/DataExchange.h"
 #include "platform/ui/documents/DocTemplate.h"
 #include "platform/ui/documents/Document.h"
+#include "platform/ui/services/ErrorBox.h"
 #include "platform/ui/services/UiServices.h"
 #include "platform/ui/text/FrameworkText.h"
 #include "platform/ui/text/WidgetText.h"

@@ -4,6 +4,7 @@
 #include "platform/base/Path.h"
 #include "platform/base/Utf8Text.h"
 #include "platform/ui/app/GuiThread.h"
+#include "platform/ui/services/ErrorBox.h"
 #include "platform/ui/services/MessageBoxStyle.h"
 #include "platform/ui/services/UiServices.h"
 #include "seams/CommandIds.h"
@@ -868,8 +869,7 @@ void CTreeFileCtrl::OpenSelected(unsigned id) {
 }
 
 void CTreeFileCtrl::ReportError(const CString& text) {
-    UiServices::Current().MessageBox(m_host.OwnerWindow(), text, Cp936Text("错误"),
-                                     MB_OK | MB_ICONERROR);
+    ShowError(UiServices::Current(), m_host.OwnerWindow(), text);
 }
 
 bool CTreeFileCtrl::Ask(const CString& text, const CString& caption) {

@@ -1,11 +1,11 @@
 #include "shell/history/HistorySettingDialog.h"
 
 #include "analysis/views/HistoryDialogs.h"
-#include "dictui/ErrorBox.h"
 #include "engine/manager/DictManager.h"
 #include "engine/stores/HistoryRegist.h"
 #include "engine/support/TextFileIO.h"
 #include "platform/base/Utf8Text.h"
+#include "platform/ui/services/ErrorBox.h"
 #include "platform/ui/services/UiServices.h"
 #include "platform/ui/widgets/DialogItem.h"
 #include "platform/ui/widgets/ListCtrl.h"

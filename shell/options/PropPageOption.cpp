@@ -5,6 +5,7 @@
 #include "engine/stores/HistoryListFile.h"
 #include "platform/base/Utf8Text.h"
 #include "platform/ui/dialogs/DataExchange.h"
+#include "platform/ui/services/ErrorBox.h"
 #include "platform/ui/services/UiServices.h"
 #include "platform/ui/widgets/ComboBox.h"
 #include "platform/ui/widgets/DialogItem.h"
@@ -239,8 +240,7 @@ void CPropPageOption::OnClearHistory() {
     m_app.ClearUrlHistory();
     CHistoryListFile* counted = m_app.GetDictManager().m_pHistoryListFile.get();
     if (counted != nullptr && !counted->Clear()) {
-        m_services.MessageBox(this, Cp936Text("清除历史记录失败!"), Cp936Text("错误"),
-                              MB_ICONERROR);
+        ShowError(m_services, this, Cp936Text("清除历史记录失败!"));
     }
 }
 

@@ -6,11 +6,11 @@
 #include "engine/stores/HistoryRegist.h"
 #include "engine/stores/UserDictFile.h"
 #include "platform/base/WholeFile.h"
-#include "platform/speech/Voices.h"
 #include "tests/support/ProcessHelpers.h"
-#include "tests/support/TestFolder.h"
+#include "tests/support/TestInstallation.h"
 #include "tests/support/TextHelpers.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <initializer_list>
 #include <memory>
@@ -20,12 +20,12 @@
 
 #include <gtest/gtest.h>
 
-// An installation for adding and browsing words, loaded by a manager with silent voices. In
+// An installation for adding and browsing words. In
 // "User/": "Words" (English-keyed: "cherry", "apple", "banana", and "gone", deleted), "Words2"
 // (English-keyed, empty), "Zh" (Chinese-keyed: "苹果", "abc", and "去", deleted) and "Other".
 // Groups "G1" (Words2, Words) and "G2" (Words) have their usage flags, "G3" (Other) has none.
 // The history "h" counts "apple" 7 times in 3 files; "CheckHistory" is on.
-class AddBrowseInstallation : public ::testing::Test {
+class AddBrowseInstallation : public ::testing::Test, public TestInstallation {
 protected:
     struct Word {
         const char* word;
@@ -34,10 +34,7 @@ protected:
     };
 
     AddBrowseInstallation() {
-        std::filesystem::create_directory(folder.Path() / "User");
         std::filesystem::create_directory(folder.Path() / "History");
-        manager.m_pEnglishVoice = SilentVoice();
-        manager.m_pChineseVoice = SilentVoice();
         CreateUserDict("Words", CUserDictFile::kEnglishChinese,
                        {{"cherry", "樱桃", "'tFeri"},
                         {"apple", "苹果", "'Apl"},
@@ -48,10 +45,11 @@ protected:
         CreateUserDict("Zh", CUserDictFile::kChineseEnglish,
                        {{"苹果", "apple", ""}, {"abc", "letters", ""}, {"去", "go", ""}}, "去");
         CreateUserDict("Other", CUserDictFile::kEnglishChinese, {}, nullptr);
-        EXPECT_TRUE(manager.LoadEnvironment(CString(folder.Prefix()), "quorin.cfg", nullptr));
-        AddGroup("G1", {"Words2", "Words"}, true);
-        AddGroup("G2", {"Words"}, true);
-        AddGroup("G3", {"Other"}, false);
+        EXPECT_TRUE(Load());
+        AddGroup("G1", {"Words2", "Words"});
+        AddGroup("G2", {"Words"});
+        CDictGroup* unused = AddGroup("G3", {"Other"});
+        std::fill(std::begin(unused->m_bUsage), std::end(unused->m_bUsage), 0);
         manager.m_options.CheckHistory = 1;
         CHistoryRegist* history = manager.AddHistory("h", "", true, true);
         EXPECT_NE(history, nullptr);
@@ -92,15 +90,7 @@ protected:
         return data + index;
     }
 
-    TestFolder folder; // first: it chooses the runtime folder of the manager's shared block
-    CDictManager manager;
-
 private:
-    static std::unique_ptr<platform::SpeechVoice> SilentVoice() {
-        return std::unique_ptr<platform::SpeechVoice>(
-            platform::CreateSilentVoice(platform::CreateImmediateOutput()).release());
-    }
-
     void CreateUserDict(const char* name, std::int32_t type, std::initializer_list<Word> words,
                         const char* deleted) {
         CUserDictFile dict(&manager.m_context);
@@ -120,18 +110,6 @@ private:
             EXPECT_TRUE(dict.DeleteWord(Gbk(deleted)));
         }
         EXPECT_TRUE(dict.Unlock(true));
-    }
-
-    void AddGroup(const char* name, std::initializer_list<const char*> dicts, bool used) {
-        auto group = std::make_unique<CDictGroup>();
-        group->m_strName = name;
-        for (const char* dict : dicts) {
-            group->m_dictNames.push_back(dict);
-        }
-        if (!used) {
-            std::fill(std::begin(group->m_bUsage), std::end(group->m_bUsage), 0);
-        }
-        manager.m_groups.push_back(std::move(group));
     }
 };
 

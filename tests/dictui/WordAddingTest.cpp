@@ -36,7 +36,6 @@ TEST(WordAdding, StoreFailureTextsNameTheDictionary) {
               Gbk("词典 Words%s 正被其他程序使用,请稍后再试!"));
     EXPECT_EQ(dictui::StoreFailureText(dictui::StoreFailure::Write, "Words"),
               Gbk("写入词典 Words 失败!"));
-    EXPECT_EQ(dictui::StoreFailureCaption(), Gbk("错误"));
 }
 
 class StoreWordTest : public AddBrowseInstallation {};

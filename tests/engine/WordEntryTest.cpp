@@ -31,6 +31,11 @@ TEST(WordEntryTest, DisplayExplanationNamesADifferentMatch) {
     EXPECT_EQ(entry.GetDisplayExplanation(), "(Went):v. to move");
     entry.m_strMatchedWord = "went";
     EXPECT_EQ(entry.GetDisplayExplanation(), "v. to move");
+    // A phrase that no dictionary explains: nothing, never "(kind of):".
+    entry.m_strWord = "kinds of";
+    entry.m_strMatchedWord = "kind of";
+    entry.m_strExplanation.Empty();
+    EXPECT_EQ(entry.GetDisplayExplanation(), "");
 }
 
 TEST(WordEntryTest, AddBaseFormSkipsExactDuplicates) {

@@ -8,7 +8,6 @@
 #include "platform/base/Path.h"
 #include "platform/ui/widgets/DialogItem.h"
 #include "platform/ui/widgets/OwnerDataList.h"
-#include "suite/WebAddresses.h"
 
 #include <filesystem>
 #include <fstream>
@@ -73,9 +72,12 @@ TEST_F(LookupTest, AHiddenStartStaysHiddenAndComesBackAtItsSavedPlace) {
     EXPECT_EQ(Dialog().pos(), QPoint(50, 60));
 }
 
-TEST_F(LookupTest, AHiddenStartWithoutATrayStartsVisible) {
+// The main program starts us hidden: without a tray the window must not cover it either.
+TEST_F(LookupTest, AHiddenStartWithoutATrayStaysHiddenUntilAskedFor) {
     tray_->available = false;
     ASSERT_TRUE(Start({"-hide"}));
+    EXPECT_FALSE(Dialog().isVisible());
+    ASSERT_TRUE(Run(ID_SHOW_HIDE));
     EXPECT_TRUE(Dialog().isVisible());
     EXPECT_FALSE(Dialog().isMinimized());
 }
@@ -366,10 +368,19 @@ TEST_F(LookupTest, TheMainProgramStartsWithTheOnlineAddressWhenOnlineShows) {
     }
 }
 
-TEST_F(LookupTest, HelpOpensOurHelpPage) {
+TEST_F(LookupTest, HelpOpensTheInstalledHelpPageAndSaysWhenItIsMissing) {
     ASSERT_TRUE(Start());
+    const CString page = CString(home_) + "/Help/help.htm";
     ASSERT_TRUE(Run(ID_HELP));
-    EXPECT_EQ(services_.openedTargets, std::vector<CString>{suite_web::kHelpPage});
+    EXPECT_EQ(services_.openedWithDefaultApplication, std::vector<CString>{page});
+    EXPECT_TRUE(services_.openedTargets.empty());
+
+    std::filesystem::remove(home_ + "/Help/help.htm");
+    services_.AnswerMessageBox(IDOK);
+    ASSERT_TRUE(Run(ID_HELP));
+    EXPECT_EQ(services_.openedWithDefaultApplication.size(), 1u);
+    ASSERT_EQ(services_.messageBoxes.size(), 1u);
+    EXPECT_EQ(services_.messageBoxes[0].text, Cp936Text("找不到帮助文件: ") + page);
 }
 
 TEST_F(LookupTest, TheMainMenuCarriesTheCapturePopupExactlyWithoutATray) {

@@ -122,6 +122,16 @@ TEST_F(SecondStartTest, ASecondStartShowsRestoresAndRaisesTheFirst) {
     EXPECT_FALSE(Dialog().isMinimized());
 }
 
+// The main program's look-up command is such a start.
+TEST_F(SecondStartTest, ASecondStartShowsAFirstThatStartedHiddenWithoutATray) {
+    tray_->available = false;
+    ASSERT_TRUE(Start({"-hide"}));
+    EXPECT_FALSE(Dialog().isVisible());
+    EXPECT_EQ(SecondStart({}), 0);
+    EXPECT_TRUE(Dialog().isVisible());
+    EXPECT_FALSE(Dialog().isMinimized());
+}
+
 TEST_F(SecondStartTest, AStartThroughALinkOfAnotherNameIsTheSameProgram) {
     ASSERT_TRUE(Start({"-hide"}));
     const std::string link = folder_ / "TAMBEL";

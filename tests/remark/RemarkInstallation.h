@@ -7,8 +7,7 @@
 #include "platform/base/CodePage.h"
 #include "platform/base/Utf8Text.h"
 #include "platform/base/WholeFile.h"
-#include "platform/speech/Voices.h"
-#include "tests/support/TestFolder.h"
+#include "tests/support/TestInstallation.h"
 #include "tools/dictgen/DictBuilder.h"
 #include "tools/dictgen/IrregularFormBuilder.h"
 #include "tools/dictgen/PhraseStoreBuilder.h"
@@ -23,14 +22,10 @@
 // A small installation for the annotation runs: one English dictionary "EN" in the group "四级",
 // the phrase "take off" in the phrase store, "took" and "went" in the irregular forms, and an
 // annotation style for the group (colour 0x030201, subscript, size 9, group and explanation;
-// IncludePhone as the test sets it). The manager speaks with silent voices.
-class RemarkInstallation : public ::testing::Test {
+// IncludePhone as the test sets it).
+class RemarkInstallation : public ::testing::Test, public TestInstallation {
 protected:
     RemarkInstallation() {
-        std::filesystem::create_directory(folder.Path() / "Dict");
-        std::filesystem::create_directory(folder.Path() / "User");
-        manager.m_pEnglishVoice = SilentVoice();
-        manager.m_pChineseVoice = SilentVoice();
         WriteDictionary({{"take", "v.拿;取", "teIk"},
                          {"take off", "v.起飞", "teIk Qf"},
                          {"cat", "n.猫"},
@@ -43,22 +38,18 @@ protected:
         StoreHeader phrases;
         phrases.name = "phrases";
         phrases.type = 1;
-        EXPECT_TRUE(dictgen::BuildPhraseStore(phrases, {{"take off", 1}},
-                                              CString(folder.Prefix() + "rgp.sdc"), error))
+        EXPECT_TRUE(dictgen::BuildPhraseStore(phrases, {{"take off", 1}}, Path("rgp.sdc"), error))
             << error;
         std::string table;
         EXPECT_TRUE(dictgen::BuildIrregularFormTable({{"took", "take", 1}, {"went", "go", 2}},
                                                      table, error))
             << error;
-        EXPECT_TRUE(platform::WriteWholeFile(CString(folder.Prefix() + "bwr.sdc"), table).IsOk());
-        EXPECT_TRUE(manager.LoadEnvironment(CString(folder.Prefix()), "quorin.cfg", nullptr));
+        EXPECT_TRUE(platform::WriteWholeFile(Path("bwr.sdc"), table).IsOk());
+        EXPECT_TRUE(Load());
         manager.m_options.Intelligentize = 1;
         manager.m_options.DictIntelligentize = 1;
 
-        auto group = std::make_unique<CDictGroup>();
-        group->m_strName = Cp936Text("四级");
-        group->m_dictNames.emplace_back("EN");
-        manager.m_groups.push_back(std::move(group));
+        AddGroup(Cp936Text("四级"), {"EN"});
         auto setting = std::make_unique<CRemarkSetting>();
         setting->m_strName = Cp936Text("四级");
         setting->m_bRemark = 1;
@@ -75,16 +66,9 @@ protected:
 
     CRemarkSetting& Style() { return *manager.m_remarkSettings.front(); }
 
-    TestFolder folder; // first: it chooses the runtime folder of the manager's shared block
-    CDictManager manager;
     std::vector<CDictGroup*> groups;
 
 private:
-    static std::unique_ptr<platform::SpeechVoice> SilentVoice() {
-        return std::unique_ptr<platform::SpeechVoice>(
-            platform::CreateSilentVoice(platform::CreateImmediateOutput()).release());
-    }
-
     struct Entry {
         const char* word;
         const char* explanation; // UTF-8
@@ -93,20 +77,14 @@ private:
 
     // The explanations are stored with the phonetic in their header when they have one.
     void WriteDictionary(const std::vector<Entry>& entries) {
-        DictCodec::DictHeader header;
-        header.name = "EN";
-        header.type = DictCodec::kEnglishChinese;
-        std::vector<dictgen::DictSourceEntry> source;
+        Entries stored;
         for (const Entry& entry : entries) {
-            CString stored;
+            CString header;
             if (*entry.phonetic != '\0') {
-                stored = CString("\x13\x89") + entry.phonetic + "\x14";
+                header = CString("\x13\x89") + entry.phonetic + "\x14";
             }
-            source.push_back({entry.word, stored + Cp936Text(entry.explanation), 0});
+            stored.emplace_back(entry.word, header + Cp936Text(entry.explanation));
         }
-        std::string error;
-        EXPECT_TRUE(dictgen::WriteDictionary(CString(folder.Prefix() + "Dict/en.dic"), header,
-                                             source, nullptr, error))
-            << error;
+        AddDict("Dict", "en.dic", "EN", DictCodec::kEnglishChinese, stored);
     }
 };

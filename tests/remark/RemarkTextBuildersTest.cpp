@@ -41,6 +41,9 @@ const Case kCases[] = {
     {"empty group name", "go", "", "v.去", "", true, true, 0, "[<>v.去]", "[<>v.去]"},
     {"same word ignoring case", "Take", "take", "v.拿", "", false, true, 0, "[v.拿]", "[v.拿]"},
     {"empty explanation", "go", "", "", "", false, true, 0, "", ""},
+    {"phrase without explanation", "kinds of", "kind of", "", "", false, true, 0, "", ""},
+    {"phrase without explanation, group", "kinds of", "kind of", "", "四级", true, true, 0,
+     "[<四级>]", "[<四级>]"},
     {"line breaks", "go", "", "a\r\nb\nc\rd", "", false, true, 0,
      "[a  b c d]", "[a b cd]"},
 };

@@ -7,8 +7,7 @@
 #include "engine/stores/StoreHeader.h"
 #include "platform/base/CodePage.h"
 #include "platform/html/HtmlDocument.h"
-#include "platform/speech/Voices.h"
-#include "tests/support/TestFolder.h"
+#include "tests/support/TestInstallation.h"
 #include "tools/dictgen/DictBuilder.h"
 #include "tools/dictgen/PhraseStoreBuilder.h"
 #include "web/core/HtmlPageHost.h"
@@ -84,13 +83,10 @@ public:
 // "Quiet" whose style does not annotate, and the phrases "take off", "look up" and "in front of".
 // The annotating groups are G then Quiet; G's style is the worked example's: colour #70ADA9,
 // subscript, no size.
-class WebInstallation : public ::testing::Test {
+class WebInstallation : public ::testing::Test, public TestInstallation {
 protected:
     WebInstallation() {
-        std::filesystem::create_directory(folder.Path() / "Dict");
-        manager.m_pEnglishVoice = SilentVoice();
-        manager.m_pChineseVoice = SilentVoice();
-        AddDict("en.dic", "EN",
+        AddDict("Dict", "en.dic", "EN", 0,
                 {{"apple", "\x13\x89"
                            "ae-pl\x14"
                            "n.apple"},
@@ -107,16 +103,15 @@ protected:
                  {"look up", "v.search"},
                  {"less", "a<b & c"},
                  {"fact", "n.fact"}});
-        AddDict("quiet.dic", "QUIET", {{"quiet", "adj.quiet"}});
+        AddDict("Dict", "quiet.dic", "QUIET", 0, {{"quiet", "adj.quiet"}});
         StoreHeader phrases;
         std::string error;
-        EXPECT_TRUE(dictgen::BuildPhraseStore(phrases,
-                                              {{"take off", 1}, {"look up", 2}, {"in front of", 3}},
-                                              CString(folder.Prefix() + "rgp.sdc"), error))
+        EXPECT_TRUE(dictgen::BuildPhraseStore(
+            phrases, {{"take off", 1}, {"look up", 2}, {"in front of", 3}}, Path("rgp.sdc"), error))
             << error;
-        EXPECT_TRUE(manager.LoadEnvironment(CString(folder.Prefix()), "quorin.cfg", nullptr));
-        AddGroup("G", "EN");
-        AddGroup("Quiet", "QUIET");
+        EXPECT_TRUE(Load());
+        AddGroup("G", {"EN"});
+        AddGroup("Quiet", {"QUIET"});
         style = AddStyle("G");
         AddStyle("Quiet")->m_bRemark = 0;
         groups = {manager.m_groups[0].get(), manager.m_groups[1].get()};
@@ -129,36 +124,10 @@ protected:
         return {&manager, &manager.m_remarkSettings, &groups, nullptr};
     }
 
-    TestFolder folder; // first: it chooses the runtime folder of the manager's shared block
-    CDictManager manager;
     CDictGroupPtrArray groups;
     CRemarkSetting* style = nullptr;
 
 private:
-    static std::unique_ptr<platform::SpeechVoice> SilentVoice() {
-        return std::unique_ptr<platform::SpeechVoice>(
-            platform::CreateSilentVoice(platform::CreateImmediateOutput()).release());
-    }
-
-    void AddDict(const std::string& fileName, const char* name,
-                 std::vector<dictgen::DictSourceEntry> entries) {
-        DictCodec::DictHeader header;
-        header.name = name;
-        header.dictClass = 0;
-        header.type = 0;
-        std::string error;
-        EXPECT_TRUE(dictgen::WriteDictionary(CString(folder.Prefix() + "Dict/" + fileName), header,
-                                             entries, nullptr, error))
-            << error;
-    }
-
-    void AddGroup(const char* name, const char* dict) {
-        auto group = std::make_unique<CDictGroup>();
-        group->m_strName = name;
-        group->m_dictNames.push_back(dict);
-        manager.m_groups.push_back(std::move(group));
-    }
-
     CRemarkSetting* AddStyle(const char* group) {
         auto setting = std::make_unique<CRemarkSetting>();
         setting->m_strName = group;

@@ -1,7 +1,9 @@
 #include "web/commands/WebCommands.h"
 
 #include "platform/base/CodePage.h"
+#include "platform/base/Utf8Text.h"
 #include "platform/html/HtmlDocument.h"
+#include "platform/ui/services/ErrorBox.h"
 #include "platform/ui/services/MessageBoxStyle.h"
 #include "platform/ui/services/UiServices.h"
 #include "remark/dialogs/DialogDelRemarkSetting.h"
@@ -62,9 +64,7 @@ SaveWebPageOutcome SaveWebPage(HtmlPageHost& host, CSaveHtmlWaitDlg& wait, QWidg
         wait.CloseFromWorker();
     });
     if (result == PageSaveResult::Failed) {
-        UiServices::Current().MessageBox(owner, CString(platform::Utf8ToCp936("保存网页失败!")),
-                                         CString(platform::Utf8ToCp936("错误")),
-                                         MB_OK | MB_ICONERROR);
+        ShowError(UiServices::Current(), owner, Cp936Text("保存网页失败!"));
     }
     switch (result) {
     case PageSaveResult::Saved:

@@ -1,10 +1,12 @@
 #include "web/views/MyHtmlEditDoc.h"
 
 #include "platform/base/CodePage.h"
+#include "platform/base/Utf8Text.h"
 #include "platform/base/WholeFile.h"
 #include "platform/html/HtmlDocument.h"
 #include "platform/ui/documents/DocTemplate.h"
 #include "platform/ui/documents/FrameWnd.h"
+#include "platform/ui/services/ErrorBox.h"
 #include "platform/ui/services/MessageBoxStyle.h"
 #include "platform/ui/services/UiServices.h"
 #include "seams/AnalyzerPane.h"
@@ -101,9 +103,7 @@ bool CMyHtmlEditDoc::OnSaveDocument(const CString& path) {
         saved = platform::ReplaceFileAtomically(path, html.view()).IsOk();
     }
     if (!saved) {
-        UiServices::Current().MessageBox(view, CString(platform::Utf8ToCp936("保存网页失败!")),
-                                         CString(platform::Utf8ToCp936("错误")),
-                                         MB_OK | MB_ICONERROR);
+        ShowError(UiServices::Current(), view, Cp936Text("保存网页失败!"));
         return false;
     }
     SetModifiedFlag(false);

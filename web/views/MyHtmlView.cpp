@@ -8,6 +8,7 @@
 #include "platform/ui/dialogs/FindReplaceDialog.h"
 #include "platform/ui/documents/DocTemplate.h"
 #include "platform/ui/documents/Document.h"
+#include "platform/ui/services/ErrorBox.h"
 #include "platform/ui/services/MessageBoxStyle.h"
 #include "platform/ui/services/UiServices.h"
 #include "platform/ui/text/WidgetText.h"
@@ -98,8 +99,7 @@ void CMyHtmlView::OnAddFavorite() {
     const CString path = m_app.GetFavoritesFolder() + name + ".url";
     const CString text = platform::webhost::InternetShortcutText(GetLocationURL());
     if (!platform::ReplaceFileAtomically(path, text.view()).IsOk()) {
-        UiServices::Current().MessageBox(window(), Cp936Text("添加收藏夹失败!"), Cp936Text("错误"),
-                                         MB_OK | MB_ICONERROR);
+        ShowError(UiServices::Current(), window(), Cp936Text("添加收藏夹失败!"));
     }
 }
 

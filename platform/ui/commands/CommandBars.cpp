@@ -49,10 +49,6 @@ private:
     CCmdTarget* target_;
 };
 
-QString Utf8(const char* text) {
-    return text == nullptr ? QString() : QString::fromUtf8(text);
-}
-
 } // namespace
 
 CommandBars::CommandBars(QWidget* owner, CCmdTarget* target)
@@ -70,12 +66,13 @@ QAction* CommandBars::Action(UINT id) {
     const CommandTables& tables = CommandTables::Instance();
     auto* action = new QAction(owner_);
     action->setObjectName(QString::number(id));
-    const QString strings = Utf8(tables.String(id));
+    const QString strings = QString::fromUtf8(tables.String(id));
     const qsizetype newline = strings.indexOf(u'\n');
     const QString prompt = newline < 0 ? strings : strings.left(newline);
     const QString tip = newline < 0 ? QString() : strings.mid(newline + 1);
     const char* menuText = tables.MenuText(id);
-    action->setText(menuText != nullptr ? Utf8(menuText) : (tip.isEmpty() ? prompt : tip));
+    action->setText(menuText != nullptr ? QString::fromUtf8(menuText)
+                                        : (tip.isEmpty() ? prompt : tip));
     action->setStatusTip(prompt);
     action->setToolTip(tip.isEmpty() ? action->text() : tip);
     if (!tip.isEmpty()) {
@@ -85,11 +82,11 @@ QAction* CommandBars::Action(UINT id) {
     }
     if (const char* icon = tables.IconName(id)) {
         // A button with an image shows the image alone; its text is the tool tip.
-        const QString name = Utf8(icon);
+        const QString name = QString::fromUtf8(icon);
         action->setIcon(name.startsWith(u':') ? QIcon(name) : QIcon::fromTheme(name));
     }
     if (const char* keys = tables.Shortcut(id)) {
-        action->setShortcut(QKeySequence(Utf8(keys), QKeySequence::PortableText));
+        action->setShortcut(QKeySequence(QString::fromUtf8(keys), QKeySequence::PortableText));
         // Shortcuts work wherever the focus is in the window, not only while a menu shows them.
         owner_->addAction(action);
     }
@@ -110,7 +107,7 @@ void CommandBars::AddMenuItems(QMenu* menu, std::span<const MenuItem>::iterator&
             menu->addSeparator();
             break;
         case MenuItem::Popup: {
-            QMenu* popup = menu->addMenu(Utf8(entry.text));
+            QMenu* popup = menu->addMenu(QString::fromUtf8(entry.text));
             connect(popup, &QMenu::aboutToShow, this, [this, popup] { UpdateMenu(popup); });
             AddMenuItems(popup, item, end);
             break;
