@@ -103,14 +103,16 @@ public:
     }
 
     CDictManager& Manager() { return *manager_; }
+    // A history of a name no earlier run in the process used: the installation's folder is
+    // shared by every benchmark and by the repeated runs that settle a benchmark's iterations.
     CHistoryRegist* FreshHistory() {
-        return manager_->AddHistory(CString("Bench" + std::to_string(++histories_)), "", false,
+        static int histories = 0;
+        return manager_->AddHistory(CString("Bench" + std::to_string(++histories)), "", false,
                                     true);
     }
 
 private:
     std::unique_ptr<CDictManager> manager_;
-    int histories_ = 0;
 };
 
 AnalysisOptions Options() {

@@ -5,6 +5,7 @@
 #include "engine/manager/DictManager.h"
 #include "engine/stores/HistoryListFile.h"
 #include "engine/stores/PhraseFile.h"
+#include "engine/stores/PhraseKeys.h"
 #include "platform/base/CodePage.h"
 #include "platform/base/Object.h"
 #include "platform/base/Utf8Text.h"
@@ -142,7 +143,10 @@ void AnalysisPipeline::TokenizeText(CString& text, WordList& words) {
 
 void AnalysisPipeline::MatchPhrases(const CString& text, WordList& words, WordList& run,
                                     bool phrases) {
-    CPhraseFile* store = manager_.m_pPhraseFile.get();
+    if (!phraseKeys_ && manager_.m_pPhraseFile) {
+        phraseKeys_ = manager_.m_pPhraseFile->Keys();
+    }
+    const PhraseKeys* store = phraseKeys_.get();
     PhraseMissMemo* misses = input_.phraseMisses;
     // The run is consumed from its front by an index: erasing the front per word would make a
     // long run without line breaks quadratic.
@@ -177,7 +181,8 @@ void AnalysisPipeline::MatchPhrases(const CString& text, WordList& words, WordLi
                                            continuations, kMaxPhraseCandidates);
                 for (const CString& continuation : continuations) {
                     std::vector<CString> phraseWords;
-                    store->SplitPhrase(candidate + " " + continuation, phraseWords);
+                    PhraseKeys::SplitPhrase(store->GetType(), candidate + " " + continuation,
+                                            phraseWords);
                     CString matched;
                     int count = 0;
                     if (store->MatchLongestPhrase(phraseWords, matched, count, flag)) {
@@ -234,7 +239,8 @@ std::unique_ptr<CWordEntry> AnalysisPipeline::BuildPhraseEntry(const CString& te
 }
 
 bool AnalysisPipeline::SplitContraction(const CString& word, std::vector<CString>& parts) {
-    if (word.IsEmpty() || word.Find('\'') < 0) {
+    // A byte search first: it rules out most words without the character walk.
+    if (word.view().find('\'') == std::string_view::npos || word.Find('\'') < 0) {
         return false;
     }
     static const char* const kLong[] = {"'re", "'ve", "'ll"};
@@ -280,7 +286,7 @@ void AnalysisPipeline::MergeDuplicates(WordList& words) const {
     kept.reserve(words.size());
     size_t i = 0;
     for (; i < words.size() && !Stopped(); ++i) {
-        auto [it, isNew] = first.emplace(FoldCaseKey(words[i]->m_strWord), words[i].get());
+        auto [it, isNew] = first.try_emplace(FoldCaseKey(words[i]->m_strWord), words[i].get());
         if (isNew) {
             kept.push_back(std::move(words[i]));
         } else {

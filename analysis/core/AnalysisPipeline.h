@@ -15,6 +15,7 @@
 
 class CDictManager;
 class CHistoryRegist;
+class PhraseKeys;
 
 // The options the analysis reads, copied on the user-interface thread when an analysis starts
 // (the options sheet does not open while one runs).
@@ -146,4 +147,6 @@ private:
     const CancelFlag& stop_;
     WordList words_;
     bool historyUpdated_ = false;
+    // The phrase store's keys, taken at the first run of words and probed without a lock.
+    std::shared_ptr<const PhraseKeys> phraseKeys_;
 };

@@ -1,15 +1,15 @@
 #include "engine/stores/PhraseFile.h"
 
-#include <cstring>
+#include "engine/stores/PhraseKeys.h"
+
 #include <string>
+#include <string_view>
 
 namespace {
 
 // The index is named like the data file with this in place of its last three characters.
 constexpr const char* kIndexExtension = "sdx";
 constexpr int kReplacedCharacters = 3;
-// Bytes of one piece of a Chinese phrase.
-constexpr int kChineseCharacterBytes = 2;
 
 } // namespace
 
@@ -20,13 +20,14 @@ CPhraseFile::CPhraseFile(const EngineContext* context) : CIndexedStore(Kind::Dic
 }
 
 bool CPhraseFile::Open(const CString& path) {
-    std::lock_guard<std::mutex> guard(m_lookupMutex);
+    std::lock_guard<std::mutex> guard(m_keysMutex);
     m_dataFile.SetPath(path);
     StoreHeader header;
     if (!header.ReadFrom(path)) {
         return false;
     }
     m_header = header;
+    m_keys.reset();
     const CString indexPath =
         path.Left(path.GetLength() - kReplacedCharacters) + CString(kIndexExtension);
     m_strIndexPath = indexPath;
@@ -36,46 +37,69 @@ bool CPhraseFile::Open(const CString& path) {
 }
 
 void CPhraseFile::SetPaths(const CString& indexPath, const CString& dataPath) {
-    std::lock_guard<std::mutex> guard(m_lookupMutex);
+    std::lock_guard<std::mutex> guard(m_keysMutex);
     m_dataFile.SetPath(dataPath);
     m_index.SetPath(indexPath);
     m_strDataPath = dataPath;
     m_strIndexPath = indexPath;
+    m_keys.reset();
 }
 
 bool CPhraseFile::OpenFiles() {
-    std::lock_guard<std::mutex> guard(m_lookupMutex);
+    std::lock_guard<std::mutex> guard(m_keysMutex);
+    m_keys.reset();
     return OpenIndexedFiles(DataAccess::ReadOnly);
 }
 
 void CPhraseFile::CloseFiles() {
-    std::lock_guard<std::mutex> guard(m_lookupMutex);
-    m_flags.clear();
+    std::lock_guard<std::mutex> guard(m_keysMutex);
+    m_keys.reset();
     CIndexedStore::CloseFiles();
 }
 
-bool CPhraseFile::FindRecord(const CString& key, CString& text, unsigned char& flag) {
-    std::lock_guard<std::mutex> guard(m_lookupMutex);
-    FileBTreeKey entry;
-    if (!IsOpen() || !m_index.Find(key.GetString(), entry)) {
-        return false;
+std::shared_ptr<const PhraseKeys> CPhraseFile::Keys() {
+    std::lock_guard<std::mutex> guard(m_keysMutex);
+    if (!m_keys) {
+        m_keys = ReadKeys();
     }
-    // The flag byte follows the key bytes; both are kept once read.
-    auto kept = m_flags.find(entry.offset);
-    if (kept == m_flags.end()) {
-        unsigned char read = 0;
-        if (!m_dataFile.File().ReadAt(uint64_t{entry.offset} + entry.length, &read, 1).IsOk()) {
-            return false;
-        }
-        kept = m_flags.emplace(entry.offset, read).first;
+    return m_keys;
+}
+
+namespace {
+
+// What the walk over the index collects.
+struct KeyCollection {
+    std::string_view data; // the whole data file
+    std::vector<PhraseKeys::Key> keys;
+};
+
+bool CollectKey(const FileBTreeKey& entry, int /*depth*/, void* context) {
+    auto* collection = static_cast<KeyCollection*>(context);
+    // The flag byte follows the key bytes; a key whose flag byte lies past the end is no record.
+    const std::uint64_t flagAt = std::uint64_t{entry.offset} + entry.length;
+    if (flagAt < collection->data.size()) {
+        collection->keys.push_back(
+            {collection->data.substr(entry.offset, entry.length),
+             static_cast<unsigned char>(collection->data[static_cast<std::size_t>(flagAt)])});
     }
-    const char* stored = m_dataFile.KeyText(entry);
-    if (!stored) {
-        return false;
-    }
-    flag = kept->second;
-    text = CString(stored); // cut at a zero byte
     return true;
+}
+
+} // namespace
+
+std::shared_ptr<const PhraseKeys> CPhraseFile::ReadKeys() {
+    KeyCollection collection;
+    std::string data;
+    if (IsOpen()) {
+        data.resize(m_dataFile.GetLength());
+        if (m_dataFile.ReadAt(0, data.data(), data.size())) {
+            collection.data = data;
+            if (!m_index.Enumerate(CollectKey, &collection)) {
+                collection.keys.clear();
+            }
+        }
+    }
+    return std::make_shared<const PhraseKeys>(m_header.type, collection.keys);
 }
 
 void CPhraseFile::ScrambleKey(unsigned char keyByte, const CString& text, CString& out) {
@@ -89,69 +113,14 @@ void CPhraseFile::ScrambleKey(unsigned char keyByte, const CString& text, CStrin
 }
 
 void CPhraseFile::SplitPhrase(const CString& phrase, std::vector<CString>& words) const {
-    words.clear();
-    if (m_header.type == kChineseType) {
-        for (int at = 0; at < phrase.GetLength(); at += kChineseCharacterBytes) {
-            words.emplace_back(phrase.GetString() + at,
-                               std::min(kChineseCharacterBytes, phrase.GetLength() - at));
-        }
-        return;
-    }
-    CString word;
-    for (int at = 0; at < phrase.GetLength(); ++at) {
-        const char byte = phrase.GetAt(at);
-        if (byte == ' ') {
-            words.push_back(word);
-            word.Empty();
-        } else {
-            word += byte;
-        }
-    }
-    if (!word.IsEmpty()) {
-        words.push_back(word);
-    }
-}
-
-CString CPhraseFile::MakeKey(const CString& phrase) const {
-    CString lower = phrase;
-    lower.MakeLower();
-    CString key;
-    ScrambleKey(kKeyByte, lower.Left(kMaxKeyBytes), key);
-    return key;
+    PhraseKeys::SplitPhrase(m_header.type, phrase, words);
 }
 
 bool CPhraseFile::ContainsPhrase(const CString& phrase, unsigned char& flag) {
-    CString text;
-    return FindRecord(MakeKey(phrase), text, flag);
-}
-
-CString CPhraseFile::JoinWords(const std::vector<CString>& words, size_t count) const {
-    CString phrase;
-    for (size_t i = 0; i < count && i < words.size(); ++i) {
-        phrase += words[i];
-        if (m_header.type != kChineseType) {
-            phrase += ' ';
-        }
-    }
-    phrase.Trim();
-    return phrase;
+    return Keys()->ContainsPhrase(phrase, flag);
 }
 
 bool CPhraseFile::MatchLongestPhrase(const std::vector<CString>& words, CString& matched,
                                      int& count, unsigned char firstFlag) {
-    count = static_cast<int>(words.size());
-    for (; count > 2; --count) {
-        const CString phrase = JoinWords(words, static_cast<size_t>(count));
-        CString text;
-        unsigned char flag = 0;
-        if (FindRecord(MakeKey(phrase), text, flag) && (flag & kWholePhrase)) {
-            matched = phrase;
-            return true;
-        }
-    }
-    if ((firstFlag & kWholePhrase) && words.size() >= 2) {
-        matched = m_header.type == kChineseType ? words[0] + words[1] : words[0] + " " + words[1];
-        return true;
-    }
-    return false;
+    return Keys()->MatchLongestPhrase(words, matched, count, firstFlag);
 }

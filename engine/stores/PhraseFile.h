@@ -6,11 +6,12 @@
 #include "platform/base/String.h"
 
 #include <cstdint>
+#include <memory>
 #include <mutex>
-#include <unordered_map>
 #include <vector>
 
 struct EngineContext;
+class PhraseKeys;
 
 // The phrase store: which runs of words form a known phrase. A read-only pair of files in the
 // installation folder, "rgp.sdc" (a 288-byte header, then records) and its index "rgp.sdx" (a
@@ -20,8 +21,9 @@ struct EngineContext;
 //
 // The manager opens the store once at start-up (Open, then Unlock, which takes the dictionary
 // mutex once and opens both files read-only); afterwards the user-interface thread and the word
-// analyser's threads read it at once, so every look-up takes a lock of this object. Nothing is
-// ever written.
+// analyser's threads read it at once. The first look-up copies every key with its flag byte into
+// an immutable PhraseKeys that all threads then share without a lock; a thread that makes many
+// look-ups takes it once (Keys) and looks up in it directly. Nothing is ever written.
 class CPhraseFile : public CObject, public CIndexedStore {
 public:
     // The byte every key byte but the space is XORed with. Below 0x20 and not 0, so that
@@ -48,20 +50,17 @@ public:
     // read-only, and gives the mutex back. Returns whether the store is open.
     bool Unlock() { return CatchUp(); }
 
-    // Looks a scrambled key up: on success the record's key bytes (cut at a zero byte) and its
-    // flag byte. False when the key is not stored or the store is not open.
-    bool FindRecord(const CString& key, CString& text, unsigned char& flag);
+    // The keys of the open files with their flag bytes, read on the first call after the files
+    // were opened; empty while the store is not open. It stays valid for its holders after the
+    // store reopens or closes.
+    std::shared_ptr<const PhraseKeys> Keys();
     // text with every byte but the space XORed with keyByte, cut at the first zero byte.
     static void ScrambleKey(unsigned char keyByte, const CString& text, CString& out);
     // The phrase's words: two-byte pieces for a Chinese store; otherwise the runs between single
     // spaces (a leading or doubled space gives an empty word, a trailing one none).
     void SplitPhrase(const CString& phrase, std::vector<CString>& words) const;
-    // Whether the phrase (lower-cased, cut to kMaxKeyBytes) is a key of the store, with its flag.
+    // As PhraseKeys::ContainsPhrase and MatchLongestPhrase over Keys().
     bool ContainsPhrase(const CString& phrase, unsigned char& flag);
-    // The longest whole phrase made of the leading words (at least three of them), else the first
-    // two words when firstFlag (the flag of the first two words) marks them a whole phrase.
-    // matched keeps the words' case; count is the phrase's word count (2 when nothing matched or
-    // fewer words were given).
     bool MatchLongestPhrase(const std::vector<CString>& words, CString& matched, int& count,
                             unsigned char firstFlag);
 
@@ -75,15 +74,13 @@ public:
 private:
     bool OpenFiles() override;
     void CloseFiles() override;
-    // The phrase of the words, trimmed: each word followed by a space, or joined without one in a
-    // Chinese store.
-    CString JoinWords(const std::vector<CString>& words, size_t count) const;
-    CString MakeKey(const CString& phrase) const;
+    // Every key of the open files with its flag byte; empty keys when they cannot be read.
+    std::shared_ptr<const PhraseKeys> ReadKeys();
 
     StoreHeader m_header; // of "rgp.sdc"; type 1 until a header is read
     CString m_strDataPath;
     CString m_strIndexPath;
-    // The flag bytes read since the files were opened, by record offset.
-    std::unordered_map<std::uint32_t, unsigned char> m_flags;
-    std::mutex m_lookupMutex; // one look-up at a time: the index keeps nodes and texts as it reads
+    // What Keys returns until the files open, reopen or close; null until its first call.
+    std::shared_ptr<const PhraseKeys> m_keys;
+    std::mutex m_keysMutex; // guards m_keys and the files against a reopening meanwhile
 };

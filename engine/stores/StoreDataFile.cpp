@@ -9,6 +9,11 @@ using platform::RandomAccessFile;
 
 namespace {
 
+// Patches at most this many bytes apart go out as one write: the bytes between them are read and
+// written back unchanged, so that a store that changed thousands of small records (a history
+// after counting a text) makes a few large writes instead of one per record.
+constexpr std::uint64_t kPatchJoinGap = 4096;
+
 std::uint64_t TextId(const FileBTreeKey& key) {
     return std::uint64_t{key.offset} << 32 | key.length;
 }
@@ -151,11 +156,39 @@ bool CStoreDataFile::WriteTail() {
     return true;
 }
 
-bool CStoreDataFile::WritePending() {
-    bool ok = WriteTail();
-    for (auto it = m_patches.begin(); ok && it != m_patches.end(); ++it) {
-        ok = m_file.WriteAt(it->first, it->second.data(), it->second.size()).IsOk();
+bool CStoreDataFile::WritePatches() {
+    for (auto first = m_patches.begin(); first != m_patches.end();) {
+        auto last = std::next(first);
+        std::uint64_t end = first->first + first->second.size();
+        while (last != m_patches.end() && last->first - end <= kPatchJoinGap) {
+            end = last->first + last->second.size();
+            ++last;
+        }
+        if (std::next(first) == last) {
+            if (!m_file.WriteAt(first->first, first->second.data(), first->second.size()).IsOk()) {
+                return false;
+            }
+            first = last;
+            continue;
+        }
+        std::string span(static_cast<std::size_t>(end - first->first), '\0');
+        if (!m_file.ReadAt(first->first, span.data(), span.size()).IsOk()) {
+            return false;
+        }
+        for (auto patch = first; patch != last; ++patch) {
+            span.replace(static_cast<std::size_t>(patch->first - first->first),
+                         patch->second.size(), patch->second);
+        }
+        if (!m_file.WriteAt(first->first, span.data(), span.size()).IsOk()) {
+            return false;
+        }
+        first = last;
     }
+    return true;
+}
+
+bool CStoreDataFile::WritePending() {
+    const bool ok = WriteTail() && WritePatches();
     if (!ok) {
         DropPending();
         return false;

@@ -73,7 +73,8 @@ public:
     // With write-behind on, Append and WriteAt keep their bytes until WritePending; off (the
     // default) they write at once.
     void SetWriteBehind(bool on) { m_writeBehind = on; }
-    // Writes the waiting appends (one write) and patches (one write each, in file order). On a
+    // Writes the waiting appends (one write) and patches (in file order; patches a few KiB apart
+    // or closer in one write with the unchanged bytes between them, read from the file). On a
     // failure the rest is dropped and the length is the file's again: the caller closes the file
     // or reads it anew.
     bool WritePending();
@@ -107,6 +108,7 @@ private:
     const char* FindKeptText(std::uint64_t id);
 
     bool WriteTail();
+    bool WritePatches();
     // Takes the file's length as both lengths.
     bool TakeLength();
     void AddPatch(std::uint64_t offset, const char* bytes, std::size_t size);

@@ -46,6 +46,20 @@ private:
     size_t position_ = 0;
 };
 
+// The base forms of a ";"-separated list, in order, empty pieces skipped.
+std::vector<CString> SplitBaseForms(std::string_view list) {
+    std::vector<CString> forms;
+    size_t start = 0;
+    while (start <= list.size()) {
+        size_t end = std::min(list.find(';', start), list.size());
+        if (end > start) {
+            forms.emplace_back(list.substr(start, end - start));
+        }
+        start = end + 1;
+    }
+    return forms;
+}
+
 } // namespace
 
 const CRuntimeClass
@@ -71,6 +85,7 @@ void CSpecialBaseWordTable::SetFolder(const CString& folder) {
 
 bool CSpecialBaseWordTable::Load() {
     m_entries.clear();
+    m_formsByWord.clear();
     std::string bytes;
     if (!platform::ReadWholeFile(m_strPath, bytes, platform::WholeFileRead::CutAtNul).IsOk()) {
         return false;
@@ -80,6 +95,7 @@ bool CSpecialBaseWordTable::Load() {
 
 bool CSpecialBaseWordTable::LoadFromBytes(const std::string& bytes) {
     m_entries.clear();
+    m_formsByWord.clear();
     CString text;
     Descramble(kKey, CString(bytes.substr(0, bytes.find('\0'))), text);
 
@@ -102,6 +118,12 @@ bool CSpecialBaseWordTable::LoadFromBytes(const std::string& bytes) {
     if (!std::is_sorted(m_entries.begin(), m_entries.end(), less)) {
         std::stable_sort(m_entries.begin(), m_entries.end(), less);
     }
+    m_formsByWord.reserve(m_entries.size());
+    for (const CSpecialBaseWordEntry& entry : m_entries) {
+        if (auto [it, added] = m_formsByWord.try_emplace(FoldedKey(entry.m_strWord)); added) {
+            it->second = SplitBaseForms(entry.m_strBaseForms.view());
+        }
+    }
     return complete;
 }
 
@@ -115,21 +137,36 @@ bool CSpecialBaseWordTable::FindIndex(const CString& word, int& index) const {
 }
 
 bool CSpecialBaseWordTable::Lookup(const CString& word, std::vector<CString>* forms) const {
-    int index = 0;
-    if (forms == nullptr || !FindIndex(word, index)) {
+    if (forms == nullptr) {
         return false;
     }
-    forms->clear();
-    std::string_view list = m_entries[static_cast<size_t>(index)].m_strBaseForms.view();
-    size_t start = 0;
-    while (start <= list.size()) {
-        size_t end = std::min(list.find(';', start), list.size());
-        if (end > start) {
-            forms->emplace_back(list.substr(start, end - start));
-        }
-        start = end + 1;
+    const auto found = m_formsByWord.find(FoldedKey(word));
+    if (found == m_formsByWord.end()) {
+        return false;
     }
+    *forms = found->second;
     return true;
+}
+
+std::string CSpecialBaseWordTable::FoldedKey(const CString& word) {
+    // As _mbsicmp reads a text: up to its first zero byte, A-Z folded outside two-byte
+    // characters, a lead byte without its trail byte ending the text.
+    const std::string_view text(word.GetString());
+    std::string key;
+    key.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (IsLeadByte(byte)) {
+            if (i + 1 == text.size()) {
+                break;
+            }
+            key += text.substr(i, 2);
+            ++i;
+        } else {
+            key += static_cast<char>(byte >= 'A' && byte <= 'Z' ? byte - 'A' + 'a' : byte);
+        }
+    }
+    return key;
 }
 
 void CSpecialBaseWordTable::Descramble(unsigned char key, const CString& text, CString& out) {

@@ -4,6 +4,7 @@
 #include "platform/base/String.h"
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 // One irregular English form and its base forms. A registered run-time class (schema 2,
@@ -48,7 +49,8 @@ public:
     // whose word equals word; false with the index at which it would be inserted.
     bool FindIndex(const CString& word, int& index) const;
     // When the word is in the table, replaces forms by its base forms in stored order (empty
-    // pieces skipped) and returns true; otherwise leaves forms alone and returns false.
+    // pieces skipped) and returns true; otherwise leaves forms alone and returns false. Finds the
+    // entry FindIndex finds, by one hash look-up.
     bool Lookup(const CString& word, std::vector<CString>* forms) const;
 
     // out := text with every byte XORed with key, cut at its first zero byte.
@@ -57,6 +59,12 @@ public:
     const std::vector<CSpecialBaseWordEntry>& GetEntries() const { return m_entries; }
 
 private:
+    // The bytes two words share exactly when _mbsicmp finds them equal.
+    static std::string FoldedKey(const CString& word);
+
     CString m_strPath;                            // full path of "bwr.sdc"; empty until SetFolder
     std::vector<CSpecialBaseWordEntry> m_entries; // ascending by word, without regard to case
+    // Each word's FoldedKey to its base forms, split; built with m_entries. Of words equal
+    // ignoring case, the first entry's.
+    std::unordered_map<std::string, std::vector<CString>> m_formsByWord;
 };

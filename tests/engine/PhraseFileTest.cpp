@@ -1,6 +1,7 @@
 #include "engine/stores/PhraseFile.h"
 
 #include "engine/manager/DictManager.h"
+#include "engine/stores/PhraseKeys.h"
 #include "engine/stores/StoreHeader.h"
 #include "platform/base/WholeFile.h"
 #include "tests/support/TestFolder.h"
@@ -8,7 +9,9 @@
 #include "tools/dictgen/PhraseStoreBuilder.h"
 
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -225,6 +228,43 @@ TEST_F(PhraseFileTest, DamagedOrMissingFilesFailWithoutCreatingAnything) {
     EXPECT_FALSE(fs::exists(folder_.Path() / "rgp.sdx"));
     unsigned char flag = 0;
     EXPECT_FALSE(store.ContainsPhrase("look up", flag));
+}
+
+// The keys are found by hashing; a key must be found exactly when the index's case-sensitive
+// multibyte comparator finds it: nothing after a zero byte, a lead byte at the end dropped, the
+// bytes of two-byte characters compared as they are.
+TEST(PhraseKeysTest, KeysAreFoundAsTheComparatorFindsThem) {
+    using namespace std::string_view_literals;
+    const PhraseKeys keys(1, {{"ab", 0x81},
+                              {"ab\xB0", 0x82}, // the same key as "ab": the first stays
+                              {"\xB0\x41x", 3},
+                              {"cd\0ee"sv, 4}});
+    EXPECT_EQ(keys.GetCount(), 3U);
+    const struct {
+        std::string_view probe;
+        int flag; // -1: not found
+    } cases[] = {
+        {"ab", 0x81},      {"ab\xB0", 0x81}, {"ab\xB0\xB0", -1}, {"AB", -1}, {"\xB0\x41x", 3},
+        {"\xB0\x61x", -1}, {"cd", 4},        {"cd\0zz"sv, 4},    {"c", -1},  {"", -1},
+    };
+    for (const auto& c : cases) {
+        unsigned char flag = 0;
+        EXPECT_EQ(keys.Find(c.probe, flag), c.flag >= 0) << c.probe;
+        if (c.flag >= 0) {
+            EXPECT_EQ(flag, c.flag) << c.probe;
+        }
+    }
+}
+
+TEST_F(PhraseFileTest, KeysTakenStayValidAfterTheStoreCloses) {
+    Build({"look up", "give up"});
+    const std::shared_ptr<const PhraseKeys> keys = store_->Keys();
+    EXPECT_EQ(keys, store_->Keys());
+    store_.reset();
+    unsigned char flag = 0;
+    EXPECT_TRUE(keys->ContainsPhrase("Give Up", flag));
+    EXPECT_EQ(flag, 0x80 | 2);
+    EXPECT_FALSE(keys->ContainsPhrase("give in", flag));
 }
 
 TEST_F(PhraseFileTest, ThreadsLookUpAtOnce) {

@@ -53,6 +53,29 @@ TEST(SpecialBaseWordTableTest, SortsAnUnsortedFileSoThatEveryWordIsFound) {
     EXPECT_EQ(index, 4);
 }
 
+// Lookup hashes the words; it must find exactly the entry that the binary search over _mbsicmp
+// finds: ASCII letters folded, two-byte characters (whose trail byte may be a letter) kept, a lead
+// byte at the end dropped, nothing after a zero byte.
+TEST(SpecialBaseWordTableTest, LookupFindsWhatTheBinarySearchFinds) {
+    CSpecialBaseWordTable table;
+    ASSERT_TRUE(table.LoadFromBytes(Scramble("go#Went#b1#\xB0\x41z#b2#ab\xB0#b3#AB#")));
+    for (const char* probe : {"went", "WENT", "wen", "\xB0\x41z", "\xB0\x41Z", "\xB0\x61z", "ab",
+                              "AB", "Ab\xB0", "ab\xB0\xB0", "a"}) {
+        SCOPED_TRACE(probe);
+        int index = -1;
+        const bool found = table.FindIndex(probe, index);
+        std::vector<CString> forms;
+        ASSERT_EQ(table.Lookup(probe, &forms), found);
+        if (found) {
+            EXPECT_EQ(forms, (std::vector<CString>{
+                                 table.GetEntries()[static_cast<size_t>(index)].m_strBaseForms}));
+        }
+    }
+    std::vector<CString> forms;
+    EXPECT_TRUE(table.Lookup(CString(std::string("went\0x", 6)), &forms));
+    EXPECT_EQ(forms, (std::vector<CString>{"go"}));
+}
+
 TEST(SpecialBaseWordTableTest, BaseFormsWithoutTheirWordFailTheLoadButKeepThePairs) {
     CSpecialBaseWordTable table;
     EXPECT_FALSE(table.LoadFromBytes(Scramble("go#went#be")));
