@@ -37,8 +37,8 @@ bool IsBlank(char c) {
     return c == ' ' || c == '\t';
 }
 
-std::unique_ptr<CWordEntry> MakeRecord(CString word, int position) {
-    auto record = std::make_unique<CWordEntry>();
+CWordEntry* MakeRecord(WordList& words, CString word, int position) {
+    CWordEntry* record = words.NewRecord();
     record->m_strWord = std::move(word);
     record->m_nPosition = position;
     return record;
@@ -52,11 +52,7 @@ AnalysisPipeline::AnalysisPipeline(CDictManager& manager, AnalysisInput input, A
 
 void AnalysisPipeline::AnalyseText(CString text) {
     StripRemarks(text);
-    TokenizeText(text, words_);
-    if (input_.options.checkSingleQuote) {
-        SplitContractions(words_);
-    }
-    MergeDuplicates(words_);
+    CutWords(text, words_);
     if (input_.options.checkHistory && input_.options.historyAutoUpdate) {
         AutoAddToHistory(words_);
     }
@@ -92,7 +88,7 @@ void AnalysisPipeline::TokenizeText(CString& text, WordList& words) {
     bool inWord = false;
     bool pending = false;
     CString word;
-    WordList run;
+    std::vector<CWordEntry*> run;
     auto flush = [&] {
         MatchPhrases(text, words, run, true);
         pending = false;
@@ -124,7 +120,7 @@ void AnalysisPipeline::TokenizeText(CString& text, WordList& words) {
                 ++i;
                 continue;
             }
-            run.push_back(MakeRecord(std::move(word), i - 1));
+            run.push_back(MakeRecord(words, std::move(word), i - 1));
             inWord = false;
         }
         if (pending && !IsBlank(byte)) {
@@ -133,15 +129,22 @@ void AnalysisPipeline::TokenizeText(CString& text, WordList& words) {
         ++i;
     }
     if (inWord) {
-        run.push_back(MakeRecord(std::move(word), length - 1));
+        run.push_back(MakeRecord(words, std::move(word), length - 1));
     }
     if (pending) {
         flush();
     }
 }
 
-void AnalysisPipeline::MatchPhrases(const CString& text, WordList& words, WordList& run,
-                                    bool phrases) {
+void AnalysisPipeline::CutWords(CString& text, WordList& words) {
+    std::unordered_map<std::string, CWordEntry*> firstOccurrences;
+    firstOccurrences_ = &firstOccurrences;
+    TokenizeText(text, words);
+    firstOccurrences_ = nullptr;
+}
+
+void AnalysisPipeline::MatchPhrases(const CString& text, WordList& words,
+                                    std::vector<CWordEntry*>& run, bool phrases) {
     CPhraseFile* store = manager_.m_pPhraseFile.get();
     PhraseMissMemo* misses = input_.phraseMisses;
     // The run is consumed from its front by an index: erasing the front per word would make a
@@ -157,7 +160,7 @@ void AnalysisPipeline::MatchPhrases(const CString& text, WordList& words, WordLi
         if (misses == nullptr || !misses->Contains(pairKey)) {
             manager_.ExpandPhraseForms(pair, 2, candidates, kMaxPhraseCandidates);
         }
-        std::unique_ptr<CWordEntry> phrase;
+        CWordEntry* phrase = nullptr;
         bool held = false;
         for (const CString& candidate : candidates) {
             unsigned char flag = 0;
@@ -196,34 +199,49 @@ void AnalysisPipeline::MatchPhrases(const CString& text, WordList& words, WordLi
             if (misses != nullptr && !held && !candidates.empty()) {
                 misses->Add(std::move(pairKey));
             }
-            phrase = std::move(run[head]);
+            phrase = run[head];
             ++head;
         }
-        AppendWord(std::move(phrase), words);
+        AppendWord(phrase, words);
     }
     for (size_t k = head; k < run.size(); ++k) {
-        AppendWord(std::move(run[k]), words);
+        AppendWord(run[k], words);
     }
     run.clear();
 }
 
-void AnalysisPipeline::AppendWord(std::unique_ptr<CWordEntry> word, WordList& words) const {
+void AnalysisPipeline::AppendWord(CWordEntry* word, WordList& words) {
     if (input_.options.ignoreUpperCase) {
         CString upper = word->m_strWord;
         upper.MakeUpper();
         if (upper == word->m_strWord) {
+            words.GiveBack(word);
             return;
         }
     }
-    words.push_back(std::move(word));
+    if (firstOccurrences_ == nullptr) {
+        words.push_back(word);
+        return;
+    }
+    std::vector<CString> parts;
+    if (input_.options.checkSingleQuote && SplitContraction(word->m_strWord, parts)) {
+        word->m_strWord = parts[0];
+    }
+    auto [first, isNew] = firstOccurrences_->emplace(FoldCaseKey(word->m_strWord), word);
+    if (isNew) {
+        words.push_back(word);
+    } else {
+        first->second->m_nCount += word->m_nCount;
+        words.GiveBack(word);
+    }
 }
 
-std::unique_ptr<CWordEntry> AnalysisPipeline::BuildPhraseEntry(const CString& text, WordList& run,
-                                                               size_t& head, int count,
-                                                               const CString& phrase) {
+CWordEntry* AnalysisPipeline::BuildPhraseEntry(const CString& text,
+                                               const std::vector<CWordEntry*>& run, size_t& head,
+                                               int count, const CString& phrase) {
     const size_t words =
         std::clamp<size_t>(static_cast<size_t>(std::max(count, 1)), 1, run.size() - head);
-    std::unique_ptr<CWordEntry> first = std::move(run[head]);
+    CWordEntry* first = run[head];
     const int start = first->m_nPosition - first->m_strWord.GetLength() + 1;
     const int end = words == 1 ? first->m_nPosition : run[head + words - 1]->m_nPosition;
     first->m_strWord = text.Mid(start, end - start + 1);
@@ -256,41 +274,30 @@ bool AnalysisPipeline::SplitContraction(const CString& word, std::vector<CString
 }
 
 void AnalysisPipeline::SplitContractions(WordList& words) const {
-    WordList split;
-    split.reserve(words.size());
-    size_t i = 0;
-    for (; i < words.size() && !Stopped(); ++i) {
+    for (size_t i = 0; i < words.size() && !Stopped(); ++i) {
         std::vector<CString> parts;
-        const bool contraction = SplitContraction(words[i]->m_strWord, parts);
-        if (contraction) {
+        if (SplitContraction(words[i]->m_strWord, parts)) {
             words[i]->m_strWord = parts[0];
         }
-        split.push_back(std::move(words[i]));
     }
-    for (; i < words.size(); ++i) {
-        split.push_back(std::move(words[i]));
-    }
-    words = std::move(split);
 }
 
 void AnalysisPipeline::MergeDuplicates(WordList& words) const {
     std::unordered_map<std::string, CWordEntry*> first;
     first.reserve(words.size());
-    WordList kept;
+    std::vector<CWordEntry*> kept;
     kept.reserve(words.size());
     size_t i = 0;
     for (; i < words.size() && !Stopped(); ++i) {
-        auto [it, isNew] = first.emplace(FoldCaseKey(words[i]->m_strWord), words[i].get());
+        auto [it, isNew] = first.emplace(FoldCaseKey(words[i]->m_strWord), words[i]);
         if (isNew) {
-            kept.push_back(std::move(words[i]));
+            kept.push_back(words[i]);
         } else {
             it->second->m_nCount += words[i]->m_nCount;
         }
     }
-    for (; i < words.size(); ++i) {
-        kept.push_back(std::move(words[i]));
-    }
-    words = std::move(kept);
+    kept.insert(kept.end(), words.begin() + static_cast<std::ptrdiff_t>(i), words.end());
+    words.KeepOnly(kept);
 }
 
 void AnalysisPipeline::AutoAddToHistory(WordList& words) {
@@ -319,7 +326,7 @@ void AnalysisPipeline::FillHistoryCounts(WordList& words) const {
 void AnalysisPipeline::FindAllBaseForms(WordList& words) const {
     for (const auto& word : words) {
         if (!word->m_bPhrase) {
-            manager_.FindBaseForms(word.get());
+            manager_.FindBaseForms(word);
         }
     }
 }
@@ -328,7 +335,7 @@ void AnalysisPipeline::LookUpGroups() {
     WordRows remaining;
     remaining.reserve(words_.size());
     for (const auto& word : words_) {
-        remaining.push_back(word.get());
+        remaining.push_back(word);
     }
     for (const AnalysisGroup& group : input_.groups) {
         if (Stopped()) {
@@ -366,7 +373,7 @@ void AnalysisPipeline::FillUnknownPage() {
             break;
         }
         if (word->m_nGroupIndex == -1) {
-            rows.push_back(word.get());
+            rows.push_back(word);
         }
     }
     sink_.ShowPage(input_.unknownTabIndex, rows);
