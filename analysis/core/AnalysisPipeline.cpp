@@ -18,6 +18,8 @@ namespace {
 
 // Phrase candidates tried for two words, and continuations for each.
 constexpr int kMaxPhraseCandidates = 16;
+// The most words a phrase of the store can have.
+constexpr size_t kLongestPhraseWords = CPhraseFile::kWordCountMask;
 
 CString Caption(const CString& name, const char* suffixUtf8) {
     return name + Cp936Text(suffixUtf8);
@@ -122,6 +124,11 @@ void AnalysisPipeline::TokenizeText(CString& text, WordList& words) {
             }
             run.push_back(MakeRecord(words, std::move(word), i - 1));
             inWord = false;
+            // A long run without line breaks is consumed as it grows, keeping what a phrase at
+            // its head may still read.
+            if (run.size() >= 4 * kLongestPhraseWords) {
+                MatchPhrases(text, words, run, true, kLongestPhraseWords);
+            }
         }
         if (pending && !IsBlank(byte)) {
             flush();
@@ -144,13 +151,17 @@ void AnalysisPipeline::CutWords(CString& text, WordList& words) {
 }
 
 void AnalysisPipeline::MatchPhrases(const CString& text, WordList& words,
-                                    std::vector<CWordEntry*>& run, bool phrases) {
+                                    std::vector<CWordEntry*>& run, bool phrases, size_t keep) {
     CPhraseFile* store = manager_.m_pPhraseFile.get();
     PhraseMissMemo* misses = input_.phraseMisses;
+    const bool matching = phrases && store;
+    // A phrase at the head reads at most keep words, so a head with more words after it matches
+    // as it would at the run's end.
+    const size_t lookahead = matching ? keep : 0;
     // The run is consumed from its front by an index: erasing the front per word would make a
     // long run without line breaks quadratic.
     size_t head = 0;
-    while (phrases && store && run.size() - head >= 2) {
+    while (matching && run.size() - head >= std::max<size_t>(2, lookahead + 1)) {
         std::vector<CString> pair{run[head]->m_strWord, run[head + 1]->m_strWord};
         std::string pairKey;
         std::vector<CString> candidates;
@@ -204,10 +215,11 @@ void AnalysisPipeline::MatchPhrases(const CString& text, WordList& words,
         }
         AppendWord(phrase, words);
     }
-    for (size_t k = head; k < run.size(); ++k) {
+    const size_t end = run.size() - std::min(lookahead, run.size() - head);
+    for (size_t k = head; k < end; ++k) {
         AppendWord(run[k], words);
     }
-    run.clear();
+    run.erase(run.begin(), run.begin() + static_cast<std::ptrdiff_t>(end));
 }
 
 void AnalysisPipeline::AppendWord(CWordEntry* word, WordList& words) {

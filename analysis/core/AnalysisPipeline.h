@@ -120,9 +120,10 @@ public:
     // for each distinct word only.
     void CutWords(CString& text, WordList& words);
     // Consumes a run of words separated only by blanks and tabs (records of words not listed
-    // yet), appending its words and phrases.
+    // yet), appending its words and phrases. With keep > 0 it leaves the last keep words in the
+    // run when phrases are matched, so that a run still growing is consumed as it grows.
     void MatchPhrases(const CString& text, WordList& words, std::vector<CWordEntry*>& run,
-                      bool phrases);
+                      bool phrases, size_t keep = 0);
     // Appends a record of words, or gives it back when "IgnoreUpperCase" is set and it is all
     // upper case. Within CutWords, a contraction is split first and a repeat is counted into its
     // first occurrence and given back.

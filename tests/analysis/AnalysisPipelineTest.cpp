@@ -115,6 +115,16 @@ TEST_F(AnalysisPipelineTest, SortsWordsAndPhrasesIntoTheFirstGroupThatKnowsThem)
     }
 }
 
+// A run of words without any break is consumed as it grows; phrases anywhere in it, across the
+// places where it is cut, are found as in a short run.
+TEST_F(AnalysisPipelineTest, ALongRunWithoutBreaksFindsEveryPhrase) {
+    std::string text;
+    for (int group = 0; group < 300; ++group) {
+        text += std::string(group % 7 == 3 ? "tree tree tree " : "tree ") + "look after ";
+    }
+    EXPECT_EQ(Pages(text.c_str(), AnalysisOptions{}), "0[tree*386 look after*300] 1[] 2[]");
+}
+
 // Cutting in one pass keeps one record per distinct word, and the list is the one the three
 // stages make one after the other: spelling and place of the first occurrence, summed counts.
 TEST_F(AnalysisPipelineTest, CuttingInOnePassGivesTheListOfTheThreeStages) {
