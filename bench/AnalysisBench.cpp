@@ -14,10 +14,12 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <ctime>
 #include <memory>
 #include <random>
 #include <sstream>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <unordered_map>
@@ -123,13 +125,37 @@ void BM_AnalyseText(benchmark::State& state) {
 }
 BENCHMARK(BM_AnalyseText)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
+// What one analysis in the child took: wall-clock and CPU seconds, and the page faults it made.
+struct RunCost {
+    double wall = 0;
+    double cpu = 0;
+    double faults = 0;
+};
+
+double ProcessCpuSeconds() {
+    timespec now{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+double MinorFaults() {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_minflt);
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
 // The first analysis in a fresh process beside the second in the same process: a child forked
 // before any analysis loads the installation, opens the groups' dictionaries as the program does at
-// its start, and times two analyses of the same text one after the other.
+// its start, and times two analyses of the same text one after the other. On a loaded machine the
+// CPU times and the page faults show the difference better than the wall-clock times.
 void BM_FirstAnalysisInFreshProcess(benchmark::State& state) {
     const CString text(SampleText());
-    std::vector<double> firsts;
-    std::vector<double> seconds;
+    std::array<std::vector<RunCost>, 2> runs;
     for (auto _ : state) {
         int pipeFds[2];
         if (::pipe(pipeFds) != 0) {
@@ -141,24 +167,30 @@ void BM_FirstAnalysisInFreshProcess(benchmark::State& state) {
             ::close(pipeFds[0]);
             std::unique_ptr<CDictManager> manager = bench::Installation().Load();
             OpenGroupDicts(*manager);
-            std::array<double, 2> times{};
-            for (double& time : times) {
+            std::array<RunCost, 2> costs{};
+            for (RunCost& cost : costs) {
                 const auto start = std::chrono::steady_clock::now();
-                CancelFlag stop{0};
-                CountingSink sink;
-                AnalysisPipeline pipeline(*manager, Input(*manager), sink, stop);
-                pipeline.AnalyseText(text);
-                time =
+                const double cpu = ProcessCpuSeconds();
+                const double faults = MinorFaults();
+                {
+                    CancelFlag stop{0};
+                    CountingSink sink;
+                    AnalysisPipeline pipeline(*manager, Input(*manager), sink, stop);
+                    pipeline.AnalyseText(text);
+                }
+                cost.wall =
                     std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+                cost.cpu = ProcessCpuSeconds() - cpu;
+                cost.faults = MinorFaults() - faults;
             }
-            const bool written = ::write(pipeFds[1], times.data(), sizeof times) ==
-                                 static_cast<ssize_t>(sizeof times);
+            const bool written = ::write(pipeFds[1], costs.data(), sizeof costs) ==
+                                 static_cast<ssize_t>(sizeof costs);
             ::_exit(written ? 0 : 1);
         }
         ::close(pipeFds[1]);
-        std::array<double, 2> times{};
-        const bool read = child > 0 && ::read(pipeFds[0], times.data(), sizeof times) ==
-                                           static_cast<ssize_t>(sizeof times);
+        std::array<RunCost, 2> costs{};
+        const bool read = child > 0 && ::read(pipeFds[0], costs.data(), sizeof costs) ==
+                                           static_cast<ssize_t>(sizeof costs);
         ::close(pipeFds[0]);
         int status = 0;
         if (child > 0) {
@@ -168,19 +200,33 @@ void BM_FirstAnalysisInFreshProcess(benchmark::State& state) {
             state.SkipWithError("the child did not report");
             break;
         }
-        firsts.push_back(times[0]);
-        seconds.push_back(times[1]);
-        state.SetIterationTime(times[0]);
+        runs[0].push_back(costs[0]);
+        runs[1].push_back(costs[1]);
+        state.SetIterationTime(costs[0].wall);
     }
-    if (!firsts.empty()) {
-        std::sort(firsts.begin(), firsts.end());
-        std::sort(seconds.begin(), seconds.end());
-        const double first = firsts[firsts.size() / 2];
-        const double second = seconds[seconds.size() / 2];
-        state.counters["first_s"] = first;
-        state.counters["second_s"] = second;
-        state.counters["ratio"] = first / second;
+    if (runs[0].empty()) {
+        return;
     }
+    std::array<RunCost, 2> medians{};
+    for (size_t r = 0; r < 2; ++r) {
+        std::vector<double> wall;
+        std::vector<double> cpu;
+        std::vector<double> faults;
+        for (const RunCost& cost : runs[r]) {
+            wall.push_back(cost.wall);
+            cpu.push_back(cost.cpu);
+            faults.push_back(cost.faults);
+        }
+        medians[r] = {Median(wall), Median(cpu), Median(faults)};
+    }
+    state.counters["first_s"] = medians[0].wall;
+    state.counters["second_s"] = medians[1].wall;
+    state.counters["ratio"] = medians[0].wall / medians[1].wall;
+    state.counters["first_cpu_s"] = medians[0].cpu;
+    state.counters["second_cpu_s"] = medians[1].cpu;
+    state.counters["cpu_ratio"] = medians[0].cpu / medians[1].cpu;
+    state.counters["first_faults"] = medians[0].faults;
+    state.counters["second_faults"] = medians[1].faults;
 }
 BENCHMARK(BM_FirstAnalysisInFreshProcess)
     ->UseManualTime()

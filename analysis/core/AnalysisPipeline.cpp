@@ -19,6 +19,8 @@ namespace {
 
 // Phrase candidates tried for two words, and continuations for each.
 constexpr int kMaxPhraseCandidates = 16;
+// The most words a phrase of the store can have.
+constexpr size_t kLongestPhraseWords = CPhraseFile::kWordCountMask;
 
 CString Caption(const CString& name, const char* suffixUtf8) {
     return name + Cp936Text(suffixUtf8);
@@ -38,8 +40,8 @@ bool IsBlank(char c) {
     return c == ' ' || c == '\t';
 }
 
-std::unique_ptr<CWordEntry> MakeRecord(CString word, int position) {
-    auto record = std::make_unique<CWordEntry>();
+CWordEntry* MakeRecord(WordList& words, CString word, int position) {
+    CWordEntry* record = words.NewRecord();
     record->m_strWord = std::move(word);
     record->m_nPosition = position;
     return record;
@@ -53,11 +55,7 @@ AnalysisPipeline::AnalysisPipeline(CDictManager& manager, AnalysisInput input, A
 
 void AnalysisPipeline::AnalyseText(CString text) {
     StripRemarks(text);
-    TokenizeText(text, words_);
-    if (input_.options.checkSingleQuote) {
-        SplitContractions(words_);
-    }
-    MergeDuplicates(words_);
+    CutWords(text, words_);
     if (input_.options.checkHistory && input_.options.historyAutoUpdate) {
         AutoAddToHistory(words_);
     }
@@ -93,7 +91,7 @@ void AnalysisPipeline::TokenizeText(CString& text, WordList& words) {
     bool inWord = false;
     bool pending = false;
     CString word;
-    WordList run;
+    std::vector<CWordEntry*> run;
     auto flush = [&] {
         MatchPhrases(text, words, run, true);
         pending = false;
@@ -125,8 +123,13 @@ void AnalysisPipeline::TokenizeText(CString& text, WordList& words) {
                 ++i;
                 continue;
             }
-            run.push_back(MakeRecord(std::move(word), i - 1));
+            run.push_back(MakeRecord(words, std::move(word), i - 1));
             inWord = false;
+            // A long run without line breaks is consumed as it grows, keeping what a phrase at
+            // its head may still read.
+            if (run.size() >= 4 * kLongestPhraseWords) {
+                MatchPhrases(text, words, run, true, kLongestPhraseWords);
+            }
         }
         if (pending && !IsBlank(byte)) {
             flush();
@@ -134,24 +137,35 @@ void AnalysisPipeline::TokenizeText(CString& text, WordList& words) {
         ++i;
     }
     if (inWord) {
-        run.push_back(MakeRecord(std::move(word), length - 1));
+        run.push_back(MakeRecord(words, std::move(word), length - 1));
     }
     if (pending) {
         flush();
     }
 }
 
-void AnalysisPipeline::MatchPhrases(const CString& text, WordList& words, WordList& run,
-                                    bool phrases) {
+void AnalysisPipeline::CutWords(CString& text, WordList& words) {
+    std::unordered_map<std::string, CWordEntry*> firstOccurrences;
+    firstOccurrences_ = &firstOccurrences;
+    TokenizeText(text, words);
+    firstOccurrences_ = nullptr;
+}
+
+void AnalysisPipeline::MatchPhrases(const CString& text, WordList& words,
+                                    std::vector<CWordEntry*>& run, bool phrases, size_t keep) {
     if (!phraseKeys_ && manager_.m_pPhraseFile) {
         phraseKeys_ = manager_.m_pPhraseFile->Keys();
     }
     const PhraseKeys* store = phraseKeys_.get();
     PhraseMissMemo* misses = input_.phraseMisses;
+    const bool matching = phrases && store;
+    // A phrase at the head reads at most keep words, so a head with more words after it matches
+    // as it would at the run's end.
+    const size_t lookahead = matching ? keep : 0;
     // The run is consumed from its front by an index: erasing the front per word would make a
     // long run without line breaks quadratic.
     size_t head = 0;
-    while (phrases && store && run.size() - head >= 2) {
+    while (matching && run.size() - head >= std::max<size_t>(2, lookahead + 1)) {
         std::vector<CString> pair{run[head]->m_strWord, run[head + 1]->m_strWord};
         std::string pairKey;
         std::vector<CString> candidates;
@@ -161,7 +175,7 @@ void AnalysisPipeline::MatchPhrases(const CString& text, WordList& words, WordLi
         if (misses == nullptr || !misses->Contains(pairKey)) {
             manager_.ExpandPhraseForms(pair, 2, candidates, kMaxPhraseCandidates);
         }
-        std::unique_ptr<CWordEntry> phrase;
+        CWordEntry* phrase = nullptr;
         bool held = false;
         for (const CString& candidate : candidates) {
             unsigned char flag = 0;
@@ -201,34 +215,50 @@ void AnalysisPipeline::MatchPhrases(const CString& text, WordList& words, WordLi
             if (misses != nullptr && !held && !candidates.empty()) {
                 misses->Add(std::move(pairKey));
             }
-            phrase = std::move(run[head]);
+            phrase = run[head];
             ++head;
         }
-        AppendWord(std::move(phrase), words);
+        AppendWord(phrase, words);
     }
-    for (size_t k = head; k < run.size(); ++k) {
-        AppendWord(std::move(run[k]), words);
+    const size_t end = run.size() - std::min(lookahead, run.size() - head);
+    for (size_t k = head; k < end; ++k) {
+        AppendWord(run[k], words);
     }
-    run.clear();
+    run.erase(run.begin(), run.begin() + static_cast<std::ptrdiff_t>(end));
 }
 
-void AnalysisPipeline::AppendWord(std::unique_ptr<CWordEntry> word, WordList& words) const {
+void AnalysisPipeline::AppendWord(CWordEntry* word, WordList& words) {
     if (input_.options.ignoreUpperCase) {
         CString upper = word->m_strWord;
         upper.MakeUpper();
         if (upper == word->m_strWord) {
+            words.GiveBack(word);
             return;
         }
     }
-    words.push_back(std::move(word));
+    if (firstOccurrences_ == nullptr) {
+        words.push_back(word);
+        return;
+    }
+    std::vector<CString> parts;
+    if (input_.options.checkSingleQuote && SplitContraction(word->m_strWord, parts)) {
+        word->m_strWord = parts[0];
+    }
+    auto [first, isNew] = firstOccurrences_->emplace(FoldCaseKey(word->m_strWord), word);
+    if (isNew) {
+        words.push_back(word);
+    } else {
+        first->second->m_nCount += word->m_nCount;
+        words.GiveBack(word);
+    }
 }
 
-std::unique_ptr<CWordEntry> AnalysisPipeline::BuildPhraseEntry(const CString& text, WordList& run,
-                                                               size_t& head, int count,
-                                                               const CString& phrase) {
+CWordEntry* AnalysisPipeline::BuildPhraseEntry(const CString& text,
+                                               const std::vector<CWordEntry*>& run, size_t& head,
+                                               int count, const CString& phrase) {
     const size_t words =
         std::clamp<size_t>(static_cast<size_t>(std::max(count, 1)), 1, run.size() - head);
-    std::unique_ptr<CWordEntry> first = std::move(run[head]);
+    CWordEntry* first = run[head];
     const int start = first->m_nPosition - first->m_strWord.GetLength() + 1;
     const int end = words == 1 ? first->m_nPosition : run[head + words - 1]->m_nPosition;
     first->m_strWord = text.Mid(start, end - start + 1);
@@ -262,41 +292,30 @@ bool AnalysisPipeline::SplitContraction(const CString& word, std::vector<CString
 }
 
 void AnalysisPipeline::SplitContractions(WordList& words) const {
-    WordList split;
-    split.reserve(words.size());
-    size_t i = 0;
-    for (; i < words.size() && !Stopped(); ++i) {
+    for (size_t i = 0; i < words.size() && !Stopped(); ++i) {
         std::vector<CString> parts;
-        const bool contraction = SplitContraction(words[i]->m_strWord, parts);
-        if (contraction) {
+        if (SplitContraction(words[i]->m_strWord, parts)) {
             words[i]->m_strWord = parts[0];
         }
-        split.push_back(std::move(words[i]));
     }
-    for (; i < words.size(); ++i) {
-        split.push_back(std::move(words[i]));
-    }
-    words = std::move(split);
 }
 
 void AnalysisPipeline::MergeDuplicates(WordList& words) const {
     std::unordered_map<std::string, CWordEntry*> first;
     first.reserve(words.size());
-    WordList kept;
+    std::vector<CWordEntry*> kept;
     kept.reserve(words.size());
     size_t i = 0;
     for (; i < words.size() && !Stopped(); ++i) {
-        auto [it, isNew] = first.try_emplace(FoldCaseKey(words[i]->m_strWord), words[i].get());
+        auto [it, isNew] = first.try_emplace(FoldCaseKey(words[i]->m_strWord), words[i]);
         if (isNew) {
-            kept.push_back(std::move(words[i]));
+            kept.push_back(words[i]);
         } else {
             it->second->m_nCount += words[i]->m_nCount;
         }
     }
-    for (; i < words.size(); ++i) {
-        kept.push_back(std::move(words[i]));
-    }
-    words = std::move(kept);
+    kept.insert(kept.end(), words.begin() + static_cast<std::ptrdiff_t>(i), words.end());
+    words.KeepOnly(kept);
 }
 
 void AnalysisPipeline::AutoAddToHistory(WordList& words) {
@@ -325,7 +344,7 @@ void AnalysisPipeline::FillHistoryCounts(WordList& words) const {
 void AnalysisPipeline::FindAllBaseForms(WordList& words) const {
     for (const auto& word : words) {
         if (!word->m_bPhrase) {
-            manager_.FindBaseForms(word.get());
+            manager_.FindBaseForms(word);
         }
     }
 }
@@ -334,7 +353,7 @@ void AnalysisPipeline::LookUpGroups() {
     WordRows remaining;
     remaining.reserve(words_.size());
     for (const auto& word : words_) {
-        remaining.push_back(word.get());
+        remaining.push_back(word);
     }
     for (const AnalysisGroup& group : input_.groups) {
         if (Stopped()) {
@@ -372,7 +391,7 @@ void AnalysisPipeline::FillUnknownPage() {
             break;
         }
         if (word->m_nGroupIndex == -1) {
-            rows.push_back(word.get());
+            rows.push_back(word);
         }
     }
     sink_.ShowPage(input_.unknownTabIndex, rows);

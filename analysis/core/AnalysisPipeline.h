@@ -1,15 +1,16 @@
 #pragma once
 
+#include "analysis/core/WordList.h"
 #include "analysis/core/WordListRows.h"
 #include "engine/support/CancelFlag.h"
 #include "engine/words/WordEntry.h"
 #include "platform/base/String.h"
 
 #include <array>
-#include <memory>
 #include <mutex>
 #include <shared_mutex>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -29,9 +30,6 @@ struct AnalysisOptions {
     bool historyAutoUpdate = false;
     bool checkHistory = false;
 };
-
-// The owned word records of one analysis, in text order of first occurrence.
-using WordList = std::vector<std::unique_ptr<CWordEntry>>;
 
 // One analysis group as the pipeline sees it: its name, its dictionaries in group order and the
 // tab of its page (-1 when the page could not be made).
@@ -118,14 +116,22 @@ public:
     // --- The stages, each usable on its own ---
     // Fills words from text (full-width spaces become blanks first; positions refer to that text).
     void TokenizeText(CString& text, WordList& words);
-    // Consumes a run of words separated only by blanks and tabs, appending its words and phrases.
-    void MatchPhrases(const CString& text, WordList& words, WordList& run, bool phrases);
-    // Appends a record, or drops it when "IgnoreUpperCase" is set and it is all upper case.
-    void AppendWord(std::unique_ptr<CWordEntry> word, WordList& words) const;
+    // Stages 3 to 5 in one pass: the list that TokenizeText, SplitContractions (when
+    // "CheckSingleQuote" is set) and MergeDuplicates give one after the other, with a record kept
+    // for each distinct word only.
+    void CutWords(CString& text, WordList& words);
+    // Consumes a run of words separated only by blanks and tabs (records of words not listed
+    // yet), appending its words and phrases. With keep > 0 it leaves the last keep words in the
+    // run when phrases are matched, so that a run still growing is consumed as it grows.
+    void MatchPhrases(const CString& text, WordList& words, std::vector<CWordEntry*>& run,
+                      bool phrases, size_t keep = 0);
+    // Appends a record of words, or gives it back when "IgnoreUpperCase" is set and it is all
+    // upper case. Within CutWords, a contraction is split first and a repeat is counted into its
+    // first occurrence and given back.
+    void AppendWord(CWordEntry* word, WordList& words);
     // Merges count records of the run from head on into one phrase record; head moves past them.
-    static std::unique_ptr<CWordEntry> BuildPhraseEntry(const CString& text, WordList& run,
-                                                        size_t& head, int count,
-                                                        const CString& phrase);
+    static CWordEntry* BuildPhraseEntry(const CString& text, const std::vector<CWordEntry*>& run,
+                                        size_t& head, int count, const CString& phrase);
     // "you're" → "you" and "'re"; "It's" → "It" and "'s"; other apostrophes stay.
     static bool SplitContraction(const CString& word, std::vector<CString>& parts);
     // A contraction keeps its word; its suffix is no word to learn and is not listed.
@@ -146,6 +152,8 @@ private:
     AnalysisSink& sink_;
     const CancelFlag& stop_;
     WordList words_;
+    // The first occurrence of each word by FoldCaseKey while CutWords runs; null otherwise.
+    std::unordered_map<std::string, CWordEntry*>* firstOccurrences_ = nullptr;
     bool historyUpdated_ = false;
     // The phrase store's keys, taken at the first run of words and probed without a lock.
     std::shared_ptr<const PhraseKeys> phraseKeys_;

@@ -41,7 +41,7 @@ bool CountWordsIntoHistory(CDictManager& manager, CHistoryRegist* history, const
                            const WordList& words) {
     CObArray list(&CWordEntry::runtimeClass);
     for (const auto& word : words) {
-        list.Add(word.get());
+        list.Add(word);
     }
     const bool counted =
         manager.AddWordsToHistory(history, IsCountablePath(path) ? path : CString(), list);

@@ -22,6 +22,8 @@ public:
     CWordEntry() = default;
     CWordEntry(const CWordEntry&) = default;
     CWordEntry& operator=(const CWordEntry&) = default;
+    CWordEntry(CWordEntry&&) = default;
+    CWordEntry& operator=(CWordEntry&&) = default;
 
     // The explanation, or "(matched word):explanation" when the matched word is not empty and
     // differs from the word (exact byte comparison) and the explanation is not empty. The word

@@ -115,6 +115,55 @@ TEST_F(AnalysisPipelineTest, SortsWordsAndPhrasesIntoTheFirstGroupThatKnowsThem)
     }
 }
 
+// A run of words without any break is consumed as it grows; phrases anywhere in it, across the
+// places where it is cut, are found as in a short run.
+TEST_F(AnalysisPipelineTest, ALongRunWithoutBreaksFindsEveryPhrase) {
+    std::string text;
+    for (int group = 0; group < 300; ++group) {
+        text += std::string(group % 7 == 3 ? "tree tree tree " : "tree ") + "look after ";
+    }
+    EXPECT_EQ(Pages(text.c_str(), AnalysisOptions{}), "0[tree*386 look after*300] 1[] 2[]");
+}
+
+// Cutting in one pass keeps one record per distinct word, and the list is the one the three
+// stages make one after the other: spelling and place of the first occurrence, summed counts.
+TEST_F(AnalysisPipelineTest, CuttingInOnePassGivesTheListOfTheThreeStages) {
+    const char* const text = "It's the APPLE tree; it's an apple, Apple's tree. You're NASA's "
+                             "look after them, LOOK AFTER it, we'll look after-all you'd it";
+    const auto listed = [](const WordList& words) {
+        std::string out;
+        for (const CWordEntry* word : words) {
+            out += word->m_strWord.str() + "*" + std::to_string(word->m_nCount) + "@" +
+                   std::to_string(word->m_nPosition) + (word->m_bPhrase ? "+" : "") + " ";
+        }
+        return out;
+    };
+    for (const bool quote : {false, true}) {
+        for (const bool upper : {false, true}) {
+            for (const bool hyphen : {false, true}) {
+                AnalysisOptions options;
+                options.checkSingleQuote = quote;
+                options.ignoreUpperCase = upper;
+                options.checkHyphen = hyphen;
+                CancelFlag stop{0};
+                RecordingSink sink(stop);
+                AnalysisPipeline pipeline(installation.manager, Input(options), sink, stop);
+                CString staged(text);
+                WordList stages;
+                pipeline.TokenizeText(staged, stages);
+                if (quote) {
+                    pipeline.SplitContractions(stages);
+                }
+                pipeline.MergeDuplicates(stages);
+                CString cut(text);
+                WordList onePass;
+                pipeline.CutWords(cut, onePass);
+                EXPECT_EQ(listed(onePass), listed(stages)) << quote << upper << hyphen;
+            }
+        }
+    }
+}
+
 TEST_F(AnalysisPipelineTest, CaptionsCountEveryPageAndAnEmptyTextGivesZero) {
     CancelFlag stop{0};
     RecordingSink sink(stop);
