@@ -3,6 +3,7 @@
 #include "seams/CommandIds.h"
 #include "seams/MainAppServices.h"
 #include "seams/SourceView.h"
+#include "seams/WebModule.h"
 #include "seams/WebSourceView.h"
 
 #include <QDialog>
@@ -17,6 +18,7 @@ MainAppServices::~MainAppServices() = default;
 AddOnPageView::~AddOnPageView() = default;
 WebSourceView::~WebSourceView() = default;
 MiniBrowser::~MiniBrowser() = default;
+web_module::Instance::~Instance() = default;
 
 void MainAppServices::ShowMiniBrowser(const CString&) {}
 

@@ -159,7 +159,6 @@ bool CMainFrame::LoadFrame(UINT resourceId) {
     }
     setAcceptDrops(true);
 
-    ShowSplashWhileLoading();
     activateWindow();
     return true;
 }
@@ -267,7 +266,14 @@ QWidget* CMainFrame::MakePaneContent(UINT id) {
 
 QWidget* CMainFrame::MakeAddOnView(const CString& address, const QString& title,
                                    const std::string& whatItShows) {
-    CView* view = UiClassRegistry::Instance().CreateView("CAddOnHtmlView");
+    UiClassRegistry& registry = UiClassRegistry::Instance();
+    // The window shows before the web module loads; the pane gets its view once it did.
+    if (registry.WaitsForModule("CAddOnHtmlView")) {
+        auto* placeholder = new QWidget;
+        m_waitingPanes.push_back({placeholder, address, title, whatItShows});
+        return placeholder;
+    }
+    CView* view = registry.CreateView("CAddOnHtmlView");
     auto* page = dynamic_cast<AddOnPageView*>(view);
     if (page == nullptr) {
         delete view;
@@ -277,6 +283,23 @@ QWidget* CMainFrame::MakeAddOnView(const CString& address, const QString& title,
     page->SetUnreachablePage(UnreachablePaneHtml(title.toStdString(), whatItShows));
     page->NavigatePage(address);
     return view;
+}
+
+void CMainFrame::FillWaitingPanes() {
+    std::vector<WaitingPane> waiting;
+    waiting.swap(m_waitingPanes);
+    for (const WaitingPane& pane : waiting) {
+        auto* dock = pane.placeholder != nullptr
+                         ? qobject_cast<QDockWidget*>(pane.placeholder->parentWidget())
+                         : nullptr;
+        if (dock == nullptr) {
+            continue;
+        }
+        QWidget* content = MakeAddOnView(pane.address, pane.title, pane.whatItShows);
+        dock->setWidget(content);
+        content->show();
+        delete pane.placeholder;
+    }
 }
 
 void CMainFrame::ShowSplashWhileLoading() {
