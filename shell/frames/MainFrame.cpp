@@ -124,11 +124,25 @@ CMainFrame::~CMainFrame() = default;
 void CMainFrame::StartTimers() {
     m_pPluginTimer = new QTimer(this);
     m_pPluginTimer->setSingleShot(true);
-    connect(m_pPluginTimer, &QTimer::timeout, this, [this] { CheckPluginSetup(); });
+    // A check that comes while the splash screen shows waits for the loading's end: its question
+    // would hold the loading up.
+    connect(m_pPluginTimer, &QTimer::timeout, this, [this] {
+        if (m_bLoading) {
+            m_pPluginTimer->start();
+            return;
+        }
+        CheckPluginSetup();
+    });
     m_pPluginTimer->start(m_app.Settings().pluginCheckMs);
     m_pUpdateTimer = new QTimer(this);
     m_pUpdateTimer->setSingleShot(true);
-    connect(m_pUpdateTimer, &QTimer::timeout, this, [this] { m_app.StartUpdateCheckThread(); });
+    connect(m_pUpdateTimer, &QTimer::timeout, this, [this] {
+        if (m_bLoading) {
+            m_pUpdateTimer->start();
+            return;
+        }
+        m_app.StartUpdateCheckThread();
+    });
     m_pUpdateTimer->start(m_app.Settings().updateCheckMs);
 }
 
@@ -303,6 +317,7 @@ void CMainFrame::FillWaitingPanes() {
 }
 
 void CMainFrame::ShowSplashWhileLoading() {
+    m_bLoading = true;
     std::unique_ptr<CSplashDialog> splash;
     if (m_app.Settings().showSplash) {
         splash = std::make_unique<CSplashDialog>(this);
@@ -310,6 +325,7 @@ void CMainFrame::ShowSplashWhileLoading() {
     }
     m_app.LoadDictionariesAtStart();
     m_app.StartLookupProgram(true);
+    m_bLoading = false;
 }
 
 AnalyzerPane* CMainFrame::GetActiveAnalyzerView() const {

@@ -94,6 +94,7 @@ private:
     QTimer* m_pUpdateTimer = nullptr;
     QPointer<QDialog> m_pMiniBrowser;
     CustomBars* m_pCustomBars = nullptr;
+    bool m_bLoading = false; // the splash screen shows while the dictionaries load
     // A page pane's blank content while the web module is not loaded, and what its view shows.
     struct WaitingPane {
         QPointer<QWidget> placeholder;
