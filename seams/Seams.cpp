@@ -4,6 +4,7 @@
 #include "seams/CommandIds.h"
 #include "seams/MainAppServices.h"
 #include "seams/SourceView.h"
+#include "seams/WebModule.h"
 
 #include <QDialog>
 
@@ -17,6 +18,7 @@ MainAppServices::~MainAppServices() = default;
 AddOnPageView::~AddOnPageView() = default;
 AnalysisSource::~AnalysisSource() = default;
 MiniBrowser::~MiniBrowser() = default;
+web_module::Instance::~Instance() = default;
 
 void MainAppServices::ShowMiniBrowser(const CString&) {}
 

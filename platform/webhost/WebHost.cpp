@@ -1,7 +1,6 @@
 #include "platform/webhost/WebHost.h"
 
-#include <cstdlib>
-#include <unistd.h>
+#include "platform/ui/app/WebEnginePreparation.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -67,10 +66,11 @@ bool IsOwnSchemeAddress(const QString& address) {
 }
 
 void RegisterWebSchemes() {
-    if (::geteuid() == 0) {
-        ::setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 1);
-    }
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    PrepareWebEngineBeforeApplication();
+    RegisterOwnSchemes();
+}
+
+void RegisterOwnSchemes() {
     for (const QString& name : OwnSchemes()) {
         QWebEngineUrlScheme scheme(name.toLatin1());
         scheme.setSyntax(QWebEngineUrlScheme::Syntax::Path);

@@ -13,10 +13,13 @@ const QStringList& OwnSchemes();
 // True when the address begins with one of the own schemes and ':' (any case, blanks before).
 bool IsOwnSchemeAddress(const QString& address);
 
-// Registers the own schemes with the web engine. Every program that shows pages calls it in
-// main() before its QApplication exists. Run as root, it also turns the engine's sandbox off
-// (QTWEBENGINE_DISABLE_SANDBOX), which refuses to start as root; for other users it stays on.
+// Prepares the web engine (PrepareWebEngineBeforeApplication) and registers the own schemes. A
+// program that links the web engine calls it in main() before its QApplication exists.
 void RegisterWebSchemes();
+// Registers the own schemes with the web engine, before the process's first page or profile: what
+// a module that brings the web engine calls when it loads (its program called
+// PrepareWebEngineBeforeApplication in main()).
+void RegisterOwnSchemes();
 
 // Makes the profile of this process an off-the-record one, before the first WebProfile(): for
 // tests, which must leave nothing behind.

@@ -26,6 +26,7 @@
 #include "shell/app/InternetShortcut.h"
 #include "shell/app/ShellResources.h"
 #include "shell/app/StartUp.h"
+#include "shell/app/WebModuleLoader.h"
 #include "shell/collection/Collection.h"
 #include "shell/collection/CollectionDialogs.h"
 #include "shell/frames/ChildFrame.h"
@@ -153,6 +154,7 @@ CMainApp::~CMainApp() {
     m_pStatFileSettingDlg.reset();
     m_pWordEntryDlg.reset();
     m_pStatTemplate.reset();
+    m_pWebModule.reset();
     m_analyseGroups.clear();
     m_remarkGroups.clear();
     if (theMainApp == this) {
@@ -292,7 +294,7 @@ bool CMainApp::HandOver(SingleInstance& instance, const CCommandLineInfo& info) 
 }
 
 void CMainApp::MakeDialogs() {
-    const UiClassRegistry& registry = UiClassRegistry::Instance();
+    UiClassRegistry& registry = UiClassRegistry::Instance();
     const auto make = [&registry](std::unique_ptr<QDialog>& dialog, const char* className) {
         if (QDialog* made = registry.CreateDialog(className)) {
             dialog = std::unique_ptr<QDialog>(made);
@@ -352,6 +354,12 @@ void CMainApp::ShowNotFound(const CString& name) {
 
 bool CMainApp::OnIdle(long count) {
     CMainFrame* frame = GetMainFrameWnd();
+    if (!m_bStartFinishing && frame != nullptr && frame->isVisible()) {
+        // Queued, so that this idle time, the window's first, passes before the loading.
+        m_bStartFinishing = true;
+        QMetaObject::invokeMethod(
+            this, [this] { FinishStart(); }, Qt::QueuedConnection);
+    }
     if (count == 0 && frame != nullptr) {
         frame->UpdateLineColumnPane();
         if (auto* child = dynamic_cast<CChildFrame*>(frame->MDIGetActive())) {
@@ -526,6 +534,34 @@ CDocTemplate* CMainApp::GetWebTemplate() {
 
 CString CMainApp::GetFavoritesFolder() const {
     return m_strProgramFolder + "Favorites/";
+}
+
+void CMainApp::FinishStart() {
+    UiClassRegistry::Instance().LoadModules();
+    // Queued behind the panes' pages, which the loaded web module fills in.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (CMainFrame* frame = GetMainFrameWnd()) {
+                frame->ShowSplashWhileLoading();
+            }
+        },
+        Qt::QueuedConnection);
+}
+
+void CMainApp::UseWebModule(std::string modulePath) {
+    m_pWebModule = std::make_unique<WebModuleLoader>(
+        *this, std::move(modulePath), m_settings.pluginLibrary, [this] {
+            if (CMainFrame* frame = GetMainFrameWnd()) {
+                QMetaObject::invokeMethod(
+                    frame, [frame] { frame->FillWaitingPanes(); }, Qt::QueuedConnection);
+            }
+        });
+    m_pWebModule->PromiseClasses();
+}
+
+bool CMainApp::IsWebModuleLoaded() const {
+    return m_pWebModule != nullptr && m_pWebModule->IsLoaded();
 }
 
 void CMainApp::LoadDictionariesAtStart() {

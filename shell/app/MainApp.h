@@ -23,6 +23,7 @@ class CMultiDocTemplate;
 class CObArray;
 class QComboBox;
 class SingleInstance;
+class WebModuleLoader;
 
 // What a start of the main program may change; tests shorten the timers and name the program.
 struct MainAppSettings {
@@ -81,6 +82,10 @@ public:
     // Loading at start, behind the splash screen: the analysis groups' dictionaries (unless
     // "RapidStarUp") and the histories (when "CheckHistory").
     void LoadDictionariesAtStart();
+    // The web module at modulePath (a path on disk) brings the web classes; it loads when one of
+    // them is first made, at the latest once the main window was first shown and idle.
+    void UseWebModule(std::string modulePath);
+    bool IsWebModuleLoaded() const;
     // Starts the look-up program, hidden ("-hide") or not; a missing program is only logged.
     void StartLookupProgram(bool hide);
     // Writes the browser plug-in's registry entries (its "Path": the installation folder).
@@ -137,6 +142,9 @@ private:
     void ReportStartUpProblems();
     void MakeDialogs();
     void InstallPhoneticFont();
+    // What the start leaves until the main window was shown and idle once: the modules (the web
+    // module), then, behind the splash screen, the dictionaries and the look-up program.
+    void FinishStart();
 
     // New and Open commands.
     void OnNewText();
@@ -176,7 +184,9 @@ private:
     QPointer<CMainFrame> m_pMainFrame; // deletes itself when closed
     SourceView* m_pFocusedSource = nullptr;
     int m_nExitCode = 0;
-    bool m_bFirstInstance = false; // only the first instance writes "url.dat" at exit
+    bool m_bFirstInstance = false;  // only the first instance writes "url.dat" at exit
+    bool m_bStartFinishing = false; // FinishStart is queued or done
+    std::unique_ptr<WebModuleLoader> m_pWebModule;
 
     // The update check. The flags belong to the GUI thread; the worker reads only the abort.
     WorkerThread m_updateWorker;

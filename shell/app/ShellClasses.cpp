@@ -15,8 +15,6 @@
 #include "shell/collection/CollectionDialogs.h"
 #include "shell/frames/ChildFrame.h"
 #include "shell/frames/FolderPanes.h"
-#include "web/views/AddOnViewClasses.h"
-#include "web/views/WebViewClasses.h"
 
 namespace {
 
@@ -68,6 +66,4 @@ void RegisterProgramClasses(CMainApp& app) {
     RegisterShellClasses(app);
     RegisterFolderPanes(app);
     RegisterAnalysisClasses(app);
-    RegisterWebViewClasses(app);
-    RegisterAddOnViewClasses(app);
 }

@@ -2,13 +2,13 @@
 #include "platform/base/HttpClient.h"
 #include "platform/base/Path.h"
 #include "platform/ui/app/DesktopLook.h"
+#include "platform/ui/app/WebEnginePreparation.h"
 #include "platform/ui/text/Fonts.h"
-#include "platform/webhost/WebHost.h"
 #include "plugin/PluginIdentifiers.h"
+#include "seams/WebModule.h"
 #include "shell/app/MainApp.h"
 #include "shell/app/ShellClasses.h"
 #include "suite/ProgramStart.h"
-#include "web/views/PluginMenu.h"
 
 #include <filesystem>
 #include <system_error>
@@ -19,13 +19,18 @@
 
 namespace {
 
-// The browser plug-in's library beside the program, or empty.
-std::string PluginLibraryBesideProgram() {
+// The path of that file beside the program, or empty when the program's folder is unknown.
+std::string BesideProgram(const char* fileName) {
     CString folder;
     if (!platform::GetProgramFolder(folder).IsOk()) {
         return {};
     }
-    const std::string path = platform::ToDiskPath(folder) + plugin::kLibraryFileName;
+    return platform::ToDiskPath(folder) + fileName;
+}
+
+// The browser plug-in's library beside the program, or empty.
+std::string PluginLibraryBesideProgram() {
+    const std::string path = BesideProgram(plugin::kLibraryFileName);
     std::error_code error;
     return std::filesystem::is_regular_file(path, error) ? path : std::string();
 }
@@ -37,7 +42,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     const platform::HttpGlobalScope http;
-    platform::webhost::RegisterWebSchemes();
+    PrepareWebEngineBeforeApplication();
     QApplication application(argc, argv);
     InstallFonts();
     InstallChineseQtTranslations();
@@ -45,12 +50,12 @@ int main(int argc, char** argv) {
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/quorin.svg")));
     MainAppSettings settings;
     settings.pluginLibrary = PluginLibraryBesideProgram();
-    const PluginMenu pluginMenu(settings.pluginLibrary);
     for (int i = 1; i < argc; ++i) {
         settings.arguments.emplace_back(argv[i]);
     }
     CMainApp app(std::move(settings));
     RegisterProgramClasses(app);
+    app.UseWebModule(BesideProgram(web_module::kFileName));
     if (!app.InitInstance()) {
         return app.ExitCode();
     }

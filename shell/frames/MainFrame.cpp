@@ -124,11 +124,25 @@ CMainFrame::~CMainFrame() = default;
 void CMainFrame::StartTimers() {
     m_pPluginTimer = new QTimer(this);
     m_pPluginTimer->setSingleShot(true);
-    connect(m_pPluginTimer, &QTimer::timeout, this, [this] { CheckPluginSetup(); });
+    // A check that comes while the splash screen shows waits for the loading's end: its question
+    // would hold the loading up.
+    connect(m_pPluginTimer, &QTimer::timeout, this, [this] {
+        if (m_bLoading) {
+            m_pPluginTimer->start();
+            return;
+        }
+        CheckPluginSetup();
+    });
     m_pPluginTimer->start(m_app.Settings().pluginCheckMs);
     m_pUpdateTimer = new QTimer(this);
     m_pUpdateTimer->setSingleShot(true);
-    connect(m_pUpdateTimer, &QTimer::timeout, this, [this] { m_app.StartUpdateCheckThread(); });
+    connect(m_pUpdateTimer, &QTimer::timeout, this, [this] {
+        if (m_bLoading) {
+            m_pUpdateTimer->start();
+            return;
+        }
+        m_app.StartUpdateCheckThread();
+    });
     m_pUpdateTimer->start(m_app.Settings().updateCheckMs);
 }
 
@@ -159,7 +173,6 @@ bool CMainFrame::LoadFrame(UINT resourceId) {
     }
     setAcceptDrops(true);
 
-    ShowSplashWhileLoading();
     activateWindow();
     return true;
 }
@@ -267,7 +280,14 @@ QWidget* CMainFrame::MakePaneContent(UINT id) {
 
 QWidget* CMainFrame::MakeAddOnView(const CString& address, const QString& title,
                                    const std::string& whatItShows) {
-    CView* view = UiClassRegistry::Instance().CreateView("CAddOnHtmlView");
+    UiClassRegistry& registry = UiClassRegistry::Instance();
+    // The window shows before the web module loads; the pane gets its view once it did.
+    if (registry.WaitsForModule("CAddOnHtmlView")) {
+        auto* placeholder = new QWidget;
+        m_waitingPanes.push_back({placeholder, address, title, whatItShows});
+        return placeholder;
+    }
+    CView* view = registry.CreateView("CAddOnHtmlView");
     auto* page = dynamic_cast<AddOnPageView*>(view);
     if (page == nullptr) {
         delete view;
@@ -279,7 +299,25 @@ QWidget* CMainFrame::MakeAddOnView(const CString& address, const QString& title,
     return view;
 }
 
+void CMainFrame::FillWaitingPanes() {
+    std::vector<WaitingPane> waiting;
+    waiting.swap(m_waitingPanes);
+    for (const WaitingPane& pane : waiting) {
+        auto* dock = pane.placeholder != nullptr
+                         ? qobject_cast<QDockWidget*>(pane.placeholder->parentWidget())
+                         : nullptr;
+        if (dock == nullptr) {
+            continue;
+        }
+        QWidget* content = MakeAddOnView(pane.address, pane.title, pane.whatItShows);
+        dock->setWidget(content);
+        content->show();
+        delete pane.placeholder;
+    }
+}
+
 void CMainFrame::ShowSplashWhileLoading() {
+    m_bLoading = true;
     std::unique_ptr<CSplashDialog> splash;
     if (m_app.Settings().showSplash) {
         splash = std::make_unique<CSplashDialog>(this);
@@ -287,6 +325,7 @@ void CMainFrame::ShowSplashWhileLoading() {
     }
     m_app.LoadDictionariesAtStart();
     m_app.StartLookupProgram(true);
+    m_bLoading = false;
 }
 
 AnalyzerPane* CMainFrame::GetActiveAnalyzerView() const {

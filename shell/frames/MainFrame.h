@@ -3,6 +3,7 @@
 #include "platform/ui/documents/FrameWnd.h"
 
 #include <string>
+#include <vector>
 
 #include <QPointer>
 
@@ -26,9 +27,13 @@ public:
     ~CMainFrame() override;
 
     // Builds the frame (resource 128): bars, panes, the windows of two of the application's
-    // dialogs, dropped files; behind the splash screen it loads the dictionaries and starts the
-    // look-up program.
+    // dialogs, dropped files.
     bool LoadFrame(UINT resourceId) override;
+    // Behind the splash screen, loads the dictionaries and starts the look-up program.
+    void ShowSplashWhileLoading();
+    // The page panes made while the web module was not loaded yet show nothing; now that it was
+    // loaded (or failed to), each gets its page view (or the note of a missing content).
+    void FillWaitingPanes();
     // Starts the plug-in check and the update check, each once, after its interval. Called when
     // the start is over, so that no question of the start's own runs them early.
     void StartTimers();
@@ -76,7 +81,6 @@ private:
     // address cannot be loaded.
     QWidget* MakeAddOnView(const CString& address, const QString& title,
                            const std::string& whatItShows);
-    void ShowSplashWhileLoading();
     void TogglePane(UINT paneId);
     void OnUpdateTogglePane(CCmdUI* cmdUI, UINT paneId);
     void OnShowHide();
@@ -90,4 +94,13 @@ private:
     QTimer* m_pUpdateTimer = nullptr;
     QPointer<QDialog> m_pMiniBrowser;
     CustomBars* m_pCustomBars = nullptr;
+    bool m_bLoading = false; // the splash screen shows while the dictionaries load
+    // A page pane's blank content while the web module is not loaded, and what its view shows.
+    struct WaitingPane {
+        QPointer<QWidget> placeholder;
+        CString address;
+        QString title;
+        std::string whatItShows;
+    };
+    std::vector<WaitingPane> m_waitingPanes;
 };

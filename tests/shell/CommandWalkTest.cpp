@@ -9,8 +9,10 @@
 #include "platform/ui/text/WidgetText.h"
 #include "seams/CommandIds.h"
 #include "shell/app/ShellClasses.h"
+#include "web/views/AddOnViewClasses.h"
 #include "web/views/MyHtmlView.h"
 #include "web/views/ViewPage.h"
+#include "web/views/WebViewClasses.h"
 
 #include <fstream>
 #include <set>
@@ -32,6 +34,9 @@ protected:
         settings.arguments = std::move(arguments);
         app_ = std::make_unique<CMainApp>(settings);
         RegisterProgramClasses(*app_);
+        // The web module's classes, linked into the test rather than loaded.
+        RegisterWebViewClasses(*app_);
+        RegisterAddOnViewClasses(*app_);
         return app_->InitInstance();
     }
 

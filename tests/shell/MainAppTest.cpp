@@ -86,6 +86,8 @@ TEST_F(ShellTest, StartsWithItsTitleBarsAndPanes) {
               QList<QDockWidget*>{frame.FindPane(ID_PANE_FAVORITES)});
     // The online pane has no page view yet: it shows its title and a note.
     EXPECT_NE(frame.FindPane(ID_PANE_ONLINE)->widget(), nullptr);
+    // The look-up program starts once the window was shown and idle.
+    ASSERT_TRUE(RunLoopUntil([this] { return !services_.startedPrograms.empty(); }));
     ASSERT_EQ(services_.startedPrograms.size(), 1u);
     EXPECT_EQ(services_.startedPrograms[0], (std::vector<CString>{"/bin/true", "-hide"}));
     EXPECT_TRUE(std::filesystem::is_directory(home_ + "/My Reading"));
@@ -95,6 +97,39 @@ TEST_F(ShellTest, StartsWithItsTitleBarsAndPanes) {
 TEST_F(ShellTest, AMissingLookUpProgramIsNotStarted) {
     ASSERT_TRUE(Start());
     EXPECT_TRUE(services_.startedPrograms.empty());
+}
+
+TEST_F(ShellTest, TheWebModuleLoadsOnceTheWindowShowedAndThePagePanesGetTheirViews) {
+    EditOptions(
+        [](CDictOptions& options, ConfigOthersTexts&) { options.TambelFileName = "/bin/true"; });
+    webModule = FIXTURE_WEB_MODULE;
+    ASSERT_TRUE(Start());
+    QDockWidget* online = Frame().FindPane(ID_PANE_ONLINE);
+    ASSERT_TRUE(online->isVisible());
+    EXPECT_FALSE(App().IsWebModuleLoaded());
+    EXPECT_TRUE(services_.startedPrograms.empty()) << "the look-up program starts after";
+    ASSERT_NE(online->widget(), nullptr) << "blank meanwhile";
+    EXPECT_TRUE(online->widget()->objectName().isEmpty());
+
+    ASSERT_TRUE(RunLoopUntil([this] { return !services_.startedPrograms.empty(); }));
+    EXPECT_TRUE(App().IsWebModuleLoaded());
+    ASSERT_TRUE(ProcessUntil([&] { return !online->widget()->objectName().isEmpty(); }));
+    EXPECT_EQ(online->widget()->objectName().toStdString(),
+              std::string("fixture page ") + suite_web::kOnlineResourcesPage);
+    EXPECT_TRUE(online->widget()->isVisible());
+    UiClassRegistry::Instance().Unregister("CAddOnHtmlView");
+}
+
+TEST_F(ShellTest, AWebModuleThatCannotLoadLeavesThePagePanesTheirNote) {
+    webModule = folder_ / "missing.so";
+    ASSERT_TRUE(Start());
+    QDockWidget* online = Frame().FindPane(ID_PANE_ONLINE);
+    ASSERT_TRUE(RunLoopUntil([&] { return qobject_cast<QLabel*>(online->widget()) != nullptr; }));
+    EXPECT_TRUE(qobject_cast<QLabel*>(online->widget())
+                    ->text()
+                    .contains(QString::fromUtf8("这个窗格的内容还没有提供。")));
+    EXPECT_FALSE(App().IsWebModuleLoaded());
+    EXPECT_FALSE(UiClassRegistry::Instance().HasView("CAddOnHtmlView"));
 }
 
 TEST_F(ShellTest, ThePlugInQuestionWritesTheRegistrationOnYesOnly) {

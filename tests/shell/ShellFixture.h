@@ -24,8 +24,10 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace shell_test {
@@ -145,6 +147,23 @@ inline bool ProcessUntil(const std::function<bool()>& done, int timeoutMs = 1000
     return true;
 }
 
+// Runs the event loop as the program's own loop runs, waiting for events, so that the idle work
+// follows activity (ProcessUntil never waits, and no idle time comes); false when the time ran
+// out before done().
+inline bool RunLoopUntil(const std::function<bool()>& done, int timeoutMs = 10000) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > timeoutMs) {
+            return false;
+        }
+        QEventLoop loop;
+        QTimer::singleShot(20, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return true;
+}
+
 // A start of the main program on a copy of the sample installation, in folders of its own:
 // QUORIN_HOME (the installation), QUORIN_CONFIG_DIR (the registry store), QUORIN_RUNTIME_DIR
 // (shared memory, single instance) and XDG_DATA_HOME (installed fonts). Questions are answered
@@ -179,6 +198,9 @@ protected:
         settings.arguments = std::move(arguments);
         app_ = std::make_unique<CMainApp>(settings);
         RegisterShellClasses(*app_);
+        if (!webModule.empty()) {
+            app_->UseWebModule(webModule);
+        }
         return app_->InitInstance();
     }
 
@@ -204,6 +226,7 @@ protected:
     TemporaryFolder folder_;
     std::string home_;
     MainAppSettings settings;
+    std::string webModule; // the web module Start uses; none when empty
     ScriptedUiServices services_;
     std::unique_ptr<CMainApp> app_;
 };
