@@ -226,6 +226,37 @@ BENCHMARK(DeleteAllRemarks)
     ->Args({100000, 20})
     ->Unit(benchmark::kMillisecond);
 
+// "删除全部" of the toolbox with the underlines: every word's first letter underlined (as the
+// annotation marks a passed-over word) and a remark behind it, 20 words a paragraph.
+void DeleteAllRemarksAndUnderlines(benchmark::State& state) {
+    std::u16string html = u"<p>";
+    for (int i = 0; i < state.range(0); ++i) {
+        if (i > 0 && i % 20 == 0) {
+            html += u"<p>";
+        }
+        html += u"<u>w</u>ord<font color=#0000FF>[remark]</font> ";
+    }
+    PageHost host;
+    CDictManager* manager = nullptr;
+    Monitor monitor;
+    for (auto _ : state) {
+        state.PauseTiming();
+        host.document = platform::html::Document::parse(html);
+        web::HtmlRemarkEngine engine(host, {manager, nullptr, nullptr, nullptr},
+                                     web::BrowseViewVariant());
+        engine.PrepareRemarkScope(false);
+        engine.m_bRemarkScopeActive = 1;
+        state.ResumeTiming();
+        engine.DeleteAllFromNavigation(web::RemarkNavigationChoice{}, monitor);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(DeleteAllRemarksAndUnderlines)
+    ->Arg(1000)
+    ->Arg(4000)
+    ->Arg(16000)
+    ->Unit(benchmark::kMillisecond);
+
 // A page of the first argument's MB of HTML, parsed and its text read as the analyser reads it
 // (the text model built whole), then closed; measured in child processes. Counters (bytes):
 // "text" (the page text in UTF-16), "open" (resident size added while the page is open),

@@ -371,15 +371,28 @@ void DocumentEditor::removeUnderlines(LiveRange& range) {
         TextModel& model = document_.model();
         int from = model.positionOf(range.start);
         int to = model.positionOf(range.end);
-        std::vector<Node*> pending{const_cast<Element*>(body)};
+        auto within = [&](Node& node) {
+            return IsUnderline(node) && model.positionOf(PointBefore(node)) >= from &&
+                   model.positionOf(PointAfter(node)) <= to;
+        };
+        // Only the nodes around the range are read: the text model is then built no further than
+        // the range, so unwrapping underlines one after another down a page stays linear.
+        Node* top = CommonAncestor(range.start.node, range.end.node);
+        std::vector<Element*> enclosing;
+        for (Node* node = top->parent(); node != nullptr && node != body; node = node->parent()) {
+            if (within(*node)) {
+                enclosing.push_back(node->asElement());
+            }
+        }
+        inside.assign(enclosing.rbegin(), enclosing.rend());
+        std::vector<Node*> pending{top};
         while (!pending.empty()) {
             Node* node = pending.back();
             pending.pop_back();
             for (int i = node->childCount() - 1; i >= 0; --i) {
                 pending.push_back(node->child(i));
             }
-            if (IsUnderline(*node) && model.positionOf(PointBefore(*node)) >= from &&
-                model.positionOf(PointAfter(*node)) <= to) {
+            if (within(*node)) {
                 inside.push_back(node->asElement());
             }
         }
