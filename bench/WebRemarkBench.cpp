@@ -17,6 +17,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <malloc.h>
 #include <sstream>
 
@@ -191,17 +192,16 @@ BENCHMARK(FindNextRemarkOverUnclosedBrackets)
     ->Arg(100000)
     ->Unit(benchmark::kMillisecond);
 
-// "删除全部(&A)" over a page of n remarks, each in a font element behind its word, in paragraphs
-// of the second argument's remarks (0: all in one). A remark goes with its element, and taking a
-// child out of a paragraph renumbers the children after it: linear in n for paragraphs of a
-// usual size, quadratic in a paragraph's size.
-void DeleteAllRemarks(benchmark::State& state) {
+// A page of n copies of the word's markup, in paragraphs of wordsAParagraph (0: all in one),
+// parsed afresh for each run of remove.
+void DeleteOnPage(benchmark::State& state, const std::u16string& word, int wordsAParagraph,
+                  const std::function<void(web::HtmlRemarkEngine&, Monitor&)>& remove) {
     std::u16string html = u"<p>";
     for (int i = 0; i < state.range(0); ++i) {
-        if (state.range(1) > 0 && i > 0 && i % state.range(1) == 0) {
+        if (wordsAParagraph > 0 && i > 0 && i % wordsAParagraph == 0) {
             html += u"<p>";
         }
-        html += u"word<font color=#0000FF>[remark]</font> ";
+        html += word;
     }
     PageHost host;
     CDictManager* manager = nullptr;
@@ -214,9 +214,21 @@ void DeleteAllRemarks(benchmark::State& state) {
         engine.PrepareRemarkScope(false);
         engine.m_bRemarkScopeActive = 1;
         state.ResumeTiming();
-        engine.DeleteAllRemarksInScope(false, monitor);
+        remove(engine, monitor);
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// "删除全部(&A)" over a page of n remarks, each in a font element behind its word, in paragraphs
+// of the second argument's remarks (0: all in one). A remark goes with its element, and taking a
+// child out of a paragraph renumbers the children after it: linear in n for paragraphs of a
+// usual size, quadratic in a paragraph's size.
+void DeleteAllRemarks(benchmark::State& state) {
+    DeleteOnPage(state, u"word<font color=#0000FF>[remark]</font> ",
+                 static_cast<int>(state.range(1)),
+                 [](web::HtmlRemarkEngine& engine, Monitor& monitor) {
+                     engine.DeleteAllRemarksInScope(false, monitor);
+                 });
 }
 BENCHMARK(DeleteAllRemarks)
     ->Args({1000, 0})
@@ -229,27 +241,10 @@ BENCHMARK(DeleteAllRemarks)
 // "删除全部" of the toolbox with the underlines: every word's first letter underlined (as the
 // annotation marks a passed-over word) and a remark behind it, 20 words a paragraph.
 void DeleteAllRemarksAndUnderlines(benchmark::State& state) {
-    std::u16string html = u"<p>";
-    for (int i = 0; i < state.range(0); ++i) {
-        if (i > 0 && i % 20 == 0) {
-            html += u"<p>";
-        }
-        html += u"<u>w</u>ord<font color=#0000FF>[remark]</font> ";
-    }
-    PageHost host;
-    CDictManager* manager = nullptr;
-    Monitor monitor;
-    for (auto _ : state) {
-        state.PauseTiming();
-        host.document = platform::html::Document::parse(html);
-        web::HtmlRemarkEngine engine(host, {manager, nullptr, nullptr, nullptr},
-                                     web::BrowseViewVariant());
-        engine.PrepareRemarkScope(false);
-        engine.m_bRemarkScopeActive = 1;
-        state.ResumeTiming();
-        engine.DeleteAllFromNavigation(web::RemarkNavigationChoice{}, monitor);
-    }
-    state.SetItemsProcessed(state.iterations() * state.range(0));
+    DeleteOnPage(state, u"<u>w</u>ord<font color=#0000FF>[remark]</font> ", 20,
+                 [](web::HtmlRemarkEngine& engine, Monitor& monitor) {
+                     engine.DeleteAllFromNavigation(web::RemarkNavigationChoice{}, monitor);
+                 });
 }
 BENCHMARK(DeleteAllRemarksAndUnderlines)
     ->Arg(1000)
