@@ -11,6 +11,7 @@
 #include "tests/web/WebTestFixture.h"
 #include "web/core/ActivePage.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -186,7 +187,12 @@ TEST_F(PluginTest, TheLibraryExportsItsFiveFunctionsOnly) {
         std::istringstream fields(line);
         std::string address, type, name;
         fields >> address >> type >> name;
-        names.push_back(name);
+        // A lower-case type other than "u" (a unique global) is a local symbol: listed in the
+        // dynamic table by some builds (the sanitizers' type checks), yet not exported.
+        if (!type.empty() &&
+            (std::isupper(static_cast<unsigned char>(type[0])) != 0 || type[0] == 'u')) {
+            names.push_back(name);
+        }
     }
     ASSERT_EQ(::pclose(pipe), 0);
     std::sort(names.begin(), names.end());
