@@ -98,20 +98,21 @@ void UiClassRegistry::RemoveModule(const CString& className) {
 
 void UiClassRegistry::LoadModuleOf(const CString& name) {
     const auto found = FindModule(name);
-    if (found == modules_.end()) {
-        return;
+    if (found != modules_.end()) {
+        LoadModule(found);
     }
-    // Out of the list before it runs, so that a load that makes objects of its own classes, or
-    // fails, never loads it again.
-    const std::function<void()> load = std::move(found->load);
-    modules_.erase(found);
-    load();
 }
 
 void UiClassRegistry::LoadModules() {
     while (!modules_.empty()) {
-        const std::function<void()> load = std::move(modules_.front().load);
-        modules_.erase(modules_.begin());
-        load();
+        LoadModule(modules_.begin());
     }
+}
+
+void UiClassRegistry::LoadModule(std::vector<Module>::iterator module) {
+    // Out of the list before it runs, so that a load that makes objects of its own classes, or
+    // fails, never loads it again.
+    const std::function<void()> load = std::move(module->load);
+    modules_.erase(module);
+    load();
 }

@@ -87,6 +87,7 @@ private:
     std::vector<Module>::iterator FindModule(const CString& name);
     // Loads the module that promises the name, if one not loaded yet does.
     void LoadModuleOf(const CString& name);
+    void LoadModule(std::vector<Module>::iterator module);
 
     std::vector<Module> modules_; // not loaded yet
     std::map<std::string, DocumentFactory> documents_;
