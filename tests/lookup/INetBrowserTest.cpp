@@ -64,8 +64,8 @@ protected:
 
     QVariant Main(const QString& script) { return RunPageScript(*browser_.page(), script); }
 
-    bool TitleIs(const QString& title) {
-        return ProcessEventsUntil([&] { return browser_.page()->title() == title; }, 10000);
+    bool TitleIs(const QString& title, int milliseconds = 10000) {
+        return ProcessEventsUntil([&] { return browser_.page()->title() == title; }, milliseconds);
     }
 
     // The page's own-scheme requests, counted as they reach the program.
@@ -155,7 +155,9 @@ TEST_F(INetBrowserTest, AFetchedPageReachesTheScriptOncePerDocumentAndGetTextNot
     Main(QStringLiteral("location.href = 'qn-GetText://GetSelected:'"));
     Main(QStringLiteral("location.href = 'qn-GetWeb://%1'")
              .arg(QString::fromStdString(server_.Url("fetched.htm"))));
-    EXPECT_TRUE(TitleIs(QStringLiteral("web frame.htm|web fetched.htm")));
+    // The fetch loads the page in a page of its own, whose render process starts then: most of a
+    // second on an idle machine, many seconds under a loaded one.
+    EXPECT_TRUE(TitleIs(QStringLiteral("web frame.htm|web fetched.htm"), 60000));
     EXPECT_TRUE(browser_.page()->url().isLocalFile());
 }
 
