@@ -346,19 +346,25 @@ bool CDictFile::LookupWithBase(CWordEntry& entry, bool useBaseForms) {
     return false;
 }
 
-void CDictFile::AppendResult(const CDictWordEntry& hit, CDictResultArray& results,
-                             ExplanationRenderMode mode) const {
+bool CDictFile::AppendMatch(const CString& word, CDictResultArray& results,
+                            ExplanationRenderMode mode) {
+    std::lock_guard<std::recursive_mutex> guard(m_section);
+    std::int32_t position = 0;
+    if (!FindOrdinal(word, position)) {
+        return false;
+    }
+    // Rendered from the texts in memory, which the full list only copies.
     auto result = std::make_unique<CDictResultEntry>();
-    ExplanationCode::ParseExplanation(hit, *result, mode);
+    ExplanationCode::ParseExplanation(m_reader.GetWord(position),
+                                      m_reader.GetExplanationText(position), *result, mode);
     results.push_back(std::move(result));
+    return true;
 }
 
 bool CDictFile::CollectMatches(const CWordEntry& entry, CDictResultArray& results,
                                ExplanationRenderMode mode, bool collectAll, bool useBaseForms) {
     bool appended = false;
-    CDictWordEntry hit;
-    if (LookUpExact(entry.m_strWord, hit)) {
-        AppendResult(hit, results, mode);
+    if (AppendMatch(entry.m_strWord, results, mode)) {
         appended = true;
         if (!collectAll) {
             return true;
@@ -366,8 +372,7 @@ bool CDictFile::CollectMatches(const CWordEntry& entry, CDictResultArray& result
     }
     if (useBaseForms && AllowsBaseForms()) {
         for (const CString& form : entry.m_baseForms) {
-            if (LookUpExact(form, hit)) {
-                AppendResult(hit, results, mode);
+            if (AppendMatch(form, results, mode)) {
                 appended = true;
                 if (!collectAll) {
                     break;

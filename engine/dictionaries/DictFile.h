@@ -133,8 +133,8 @@ private:
     bool FindOrdinal(const CString& word, std::int32_t& position) const;
     // Fills entry from a hit of key: matched word, explanation (plain text) and phonetic.
     bool LookUpInto(const CString& key, CWordEntry& entry);
-    void AppendResult(const CDictWordEntry& hit, CDictResultArray& results,
-                      ExplanationRenderMode mode) const;
+    // Appends the rendered entry of word, if the dictionary holds it.
+    bool AppendMatch(const CString& word, CDictResultArray& results, ExplanationRenderMode mode);
     bool AllowsBaseForms() const;
 
     CString m_strName;

@@ -71,6 +71,7 @@ bool IsBlank(unsigned char byte) {
 
 CString RenderPlainText(std::string_view body) {
     std::string out;
+    out.reserve(body.size()); // never longer: a blank goes in only where a code was left out
     // Text after a block's opening code is kept apart from the text before it by a blank, so
     // that a part of speech does not run into the word or explanation beside it.
     bool blockOpened = false;
@@ -169,8 +170,12 @@ namespace ExplanationCode {
 
 void ParseExplanation(const CDictWordEntry& source, CDictResultEntry& result,
                       ExplanationRenderMode mode) {
-    result.m_strWord = source.m_strWord;
-    std::string_view stored = source.m_strExplanation.view();
+    ParseExplanation(source.m_strWord.view(), source.m_strExplanation.view(), result, mode);
+}
+
+void ParseExplanation(std::string_view word, std::string_view stored, CDictResultEntry& result,
+                      ExplanationRenderMode mode) {
+    result.m_strWord = word;
     if (stored.empty()) {
         return;
     }
@@ -197,7 +202,10 @@ void ParseExplanation(const CDictWordEntry& source, CDictResultEntry& result,
             }
         }
     }
-    result.m_strExplanation = ExplanationToHtml(CString(body), mode);
+    // The plain text is rendered from the stored bytes where they lie.
+    result.m_strExplanation = mode == kRenderPlainText || mode == kRenderPlainTextMain
+                                  ? RenderPlainText(body)
+                                  : ExplanationToHtml(CString(body), mode);
 }
 
 CString ExplanationToHtml(const CString& text, ExplanationRenderMode mode) {

@@ -72,9 +72,9 @@ bool WalkGroups(CDictManager& manager, const CWordEntry& entry, CWordEntryExArra
             for (const std::unique_ptr<CDictResultEntry>& hit : hits) {
                 auto record = std::make_unique<CWordEntryEx>();
                 record->m_strWord = entry.m_strWord;
-                record->m_strExplanation = hit->m_strExplanation;
-                record->m_strMatchedWord = hit->m_strWord;
-                record->m_strPhonetic = hit->m_strPhonetic;
+                record->m_strExplanation = std::move(hit->m_strExplanation);
+                record->m_strMatchedWord = std::move(hit->m_strWord);
+                record->m_strPhonetic = std::move(hit->m_strPhonetic);
                 record->m_strGroupName = group->m_strName;
                 record->m_strDictName = name;
                 record->m_pGroup = group;
@@ -88,13 +88,13 @@ bool WalkGroups(CDictManager& manager, const CWordEntry& entry, CWordEntryExArra
     return !results.empty();
 }
 
-// Copies what the first hit found into the entry looked up.
-void TakeFirstHit(const CWordEntryEx& hit, CWordEntryEx& entry) {
-    entry.m_strExplanation = hit.m_strExplanation;
-    entry.m_strMatchedWord = hit.m_strMatchedWord;
-    entry.m_strPhonetic = hit.m_strPhonetic;
-    entry.m_strGroupName = hit.m_strGroupName;
-    entry.m_strDictName = hit.m_strDictName;
+// Moves what the first hit found into the entry looked up.
+void TakeFirstHit(CWordEntryEx& hit, CWordEntryEx& entry) {
+    entry.m_strExplanation = std::move(hit.m_strExplanation);
+    entry.m_strMatchedWord = std::move(hit.m_strMatchedWord);
+    entry.m_strPhonetic = std::move(hit.m_strPhonetic);
+    entry.m_strGroupName = std::move(hit.m_strGroupName);
+    entry.m_strDictName = std::move(hit.m_strDictName);
 }
 
 // Looks source up from the last entry to the first in one opened dictionary and moves each found
