@@ -69,28 +69,41 @@ bool IsBlank(unsigned char byte) {
     return byte == ' ' || byte == '\t' || byte == '\r' || byte == '\n';
 }
 
+bool IsBlockCode(unsigned char byte) {
+    return byte >= kPartOfSpeechOpen && byte <= kChineseOpen + kBlockCloseOffset;
+}
+
 CString RenderPlainText(std::string_view body) {
     std::string out;
     out.reserve(body.size()); // never longer: a blank goes in only where a code was left out
     // Text after a block's opening code is kept apart from the text before it by a blank, so
     // that a part of speech does not run into the word or explanation beside it.
     bool blockOpened = false;
-    for (size_t i = 0; i < body.size(); ++i) {
-        unsigned char byte = ByteAt(body, i);
-        if (byte >= kPartOfSpeechOpen && byte <= kChineseOpen + kBlockCloseOffset) {
+    size_t i = 0;
+    while (i < body.size()) {
+        const unsigned char byte = ByteAt(body, i);
+        if (IsBlockCode(byte)) {
             blockOpened = blockOpened || byte <= kChineseOpen;
+            ++i;
             continue;
         }
         if (IsTwoByteCode(byte)) {
-            ++i; // the type byte goes with it
+            i += 2; // the type byte goes with it
             continue;
+        }
+        // A run of text up to the next code goes in as it stands.
+        size_t end = i + 1;
+        while (end < body.size() && !IsBlockCode(ByteAt(body, end)) &&
+               !IsTwoByteCode(ByteAt(body, end))) {
+            ++end;
         }
         if (blockOpened && !out.empty() && !IsBlank(static_cast<unsigned char>(out.back())) &&
             !IsBlank(byte)) {
             out += ' ';
         }
         blockOpened = false;
-        out += static_cast<char>(byte);
+        out.append(body.substr(i, end - i));
+        i = end;
     }
     return CString(std::move(out));
 }
@@ -183,21 +196,22 @@ void ParseExplanation(std::string_view word, std::string_view stored, CDictResul
     if (ByteAt(stored, 0) == kHeaderOpen) {
         body = {};
         unsigned char fieldType = 0;
-        std::string fieldText;
+        size_t fieldStart = 0; // where the text of the field of fieldType begins
         size_t i = 0;
         while (i < stored.size()) {
             unsigned char byte = ByteAt(stored, i);
             if (byte == kHeaderOpen) {
-                StoreHeaderField(fieldType, result, CString(fieldText));
+                StoreHeaderField(fieldType, result,
+                                 CString(stored.substr(fieldStart, i - fieldStart)));
                 fieldType = ByteAt(stored, i + 1);
-                fieldText.clear();
                 i += 2;
+                fieldStart = i;
             } else if (byte == kHeaderClose) {
-                StoreHeaderField(fieldType, result, CString(fieldText));
+                StoreHeaderField(fieldType, result,
+                                 CString(stored.substr(fieldStart, i - fieldStart)));
                 body = stored.substr(i + 1);
                 break;
             } else {
-                fieldText += static_cast<char>(byte);
                 ++i;
             }
         }
