@@ -7,6 +7,8 @@
 #include "engine/words/WordEntry.h"
 
 #include <array>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -73,6 +75,34 @@ bool IsBlockCode(unsigned char byte) {
     return byte >= kPartOfSpeechOpen && byte <= kChineseOpen + kBlockCloseOffset;
 }
 
+bool IsCode(unsigned char byte) {
+    return IsBlockCode(byte) || IsTwoByteCode(byte);
+}
+
+// The position of the first code at or after start, or body.size(). Eight bytes at a time: a
+// group with no byte below the highest code's successor holds no code.
+size_t NextCode(std::string_view body, size_t start) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+    constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+    constexpr std::uint64_t kBelowCodesEnd = kOnes * (kHeaderClose + 1);
+    size_t i = start;
+    while (i < body.size()) {
+        if (i + sizeof(std::uint64_t) <= body.size()) {
+            std::uint64_t group = 0;
+            std::memcpy(&group, body.data() + i, sizeof group);
+            if (((group - kBelowCodesEnd) & ~group & kHighBits) == 0) {
+                i += sizeof group;
+                continue;
+            }
+        }
+        if (IsCode(ByteAt(body, i))) {
+            return i;
+        }
+        ++i;
+    }
+    return body.size();
+}
+
 CString RenderPlainText(std::string_view body) {
     std::string out;
     out.reserve(body.size()); // never longer: a blank goes in only where a code was left out
@@ -92,11 +122,7 @@ CString RenderPlainText(std::string_view body) {
             continue;
         }
         // A run of text up to the next code goes in as it stands.
-        size_t end = i + 1;
-        while (end < body.size() && !IsBlockCode(ByteAt(body, end)) &&
-               !IsTwoByteCode(ByteAt(body, end))) {
-            ++end;
-        }
+        const size_t end = NextCode(body, i + 1);
         if (blockOpened && !out.empty() && !IsBlank(static_cast<unsigned char>(out.back())) &&
             !IsBlank(byte)) {
             out += ' ';
