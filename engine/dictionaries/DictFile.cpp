@@ -348,7 +348,6 @@ bool CDictFile::LookupWithBase(CWordEntry& entry, bool useBaseForms) {
 
 bool CDictFile::AppendMatch(const CString& word, CDictResultArray& results,
                             ExplanationRenderMode mode) {
-    std::lock_guard<std::recursive_mutex> guard(m_section);
     std::int32_t position = 0;
     if (!FindOrdinal(word, position)) {
         return false;
@@ -363,6 +362,7 @@ bool CDictFile::AppendMatch(const CString& word, CDictResultArray& results,
 
 bool CDictFile::CollectMatches(const CWordEntry& entry, CDictResultArray& results,
                                ExplanationRenderMode mode, bool collectAll, bool useBaseForms) {
+    std::lock_guard<std::recursive_mutex> guard(m_section);
     bool appended = false;
     if (AppendMatch(entry.m_strWord, results, mode)) {
         appended = true;

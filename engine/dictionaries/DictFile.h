@@ -133,7 +133,7 @@ private:
     bool FindOrdinal(const CString& word, std::int32_t& position) const;
     // Fills entry from a hit of key: matched word, explanation (plain text) and phonetic.
     bool LookUpInto(const CString& key, CWordEntry& entry);
-    // Appends the rendered entry of word, if the dictionary holds it.
+    // Appends the rendered entry of word, if the dictionary holds it. The caller holds the lock.
     bool AppendMatch(const CString& word, CDictResultArray& results, ExplanationRenderMode mode);
     bool AllowsBaseForms() const;
 
