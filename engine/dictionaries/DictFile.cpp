@@ -89,6 +89,7 @@ bool CDictFile::HasHeader(const DictHeader& header) const {
 }
 
 void CDictFile::CloseFile() {
+    m_headwordIndex.Clear();
     m_reader.Close();
     m_bOpen = false;
     if (m_bFullyLoaded) {
@@ -150,6 +151,7 @@ bool CDictFile::Open(bool indexUserClass) {
         } else {
             LoadFullList();
         }
+        BuildHeadwordIndex();
     }
     m_bIndexUserClass = indexUserClass;
     m_bOpen = true;
@@ -275,18 +277,39 @@ bool CDictFile::SearchList(const CString& word, std::int32_t& position) const {
     return found != m_fullList.end() && Compare(found->m_strWord.view(), word.view()) == 0;
 }
 
+void CDictFile::BuildHeadwordIndex() {
+    if (IsChineseKeyed(m_nType)) {
+        return;
+    }
+    m_headwordIndex.Build(m_reader, [this](std::int32_t ordinal) {
+        const CString word(m_reader.GetWord(ordinal));
+        std::int32_t position = 0;
+        if (m_bFullyLoaded) {
+            SearchList(word, position);
+        } else {
+            FindInTree(word, position);
+        }
+        return position;
+    });
+}
+
+bool CDictFile::FindOrdinal(const CString& word, std::int32_t& position) const {
+    if (m_headwordIndex.IsBuilt()) {
+        position = m_headwordIndex.Find(m_reader, word.GetString());
+        return position >= 0;
+    }
+    return m_bFullyLoaded ? SearchList(word, position) : FindInTree(word, position);
+}
+
 bool CDictFile::LookUpExact(const CString& word, CDictWordEntry& result) {
     std::lock_guard<std::recursive_mutex> guard(m_section);
     std::int32_t position = 0;
+    if (!FindOrdinal(word, position)) {
+        return false;
+    }
     if (m_bFullyLoaded) {
-        if (!SearchList(word, position)) {
-            return false;
-        }
         result.CopyFrom(m_fullList[static_cast<size_t>(position)]);
         return true;
-    }
-    if (!FindInTree(word, position)) {
-        return false;
     }
     result.m_strWord = CString(m_reader.GetWord(position));
     result.m_strExplanation = m_reader.GetExplanation(position);
@@ -323,19 +346,25 @@ bool CDictFile::LookupWithBase(CWordEntry& entry, bool useBaseForms) {
     return false;
 }
 
-void CDictFile::AppendResult(const CDictWordEntry& hit, CDictResultArray& results,
-                             ExplanationRenderMode mode) const {
+bool CDictFile::AppendMatch(const CString& word, CDictResultArray& results,
+                            ExplanationRenderMode mode) {
+    std::int32_t position = 0;
+    if (!FindOrdinal(word, position)) {
+        return false;
+    }
+    // Rendered from the texts in memory, which the full list only copies.
     auto result = std::make_unique<CDictResultEntry>();
-    ExplanationCode::ParseExplanation(hit, *result, mode);
+    ExplanationCode::ParseExplanation(m_reader.GetWord(position),
+                                      m_reader.GetExplanationText(position), *result, mode);
     results.push_back(std::move(result));
+    return true;
 }
 
 bool CDictFile::CollectMatches(const CWordEntry& entry, CDictResultArray& results,
                                ExplanationRenderMode mode, bool collectAll, bool useBaseForms) {
+    std::lock_guard<std::recursive_mutex> guard(m_section);
     bool appended = false;
-    CDictWordEntry hit;
-    if (LookUpExact(entry.m_strWord, hit)) {
-        AppendResult(hit, results, mode);
+    if (AppendMatch(entry.m_strWord, results, mode)) {
         appended = true;
         if (!collectAll) {
             return true;
@@ -343,8 +372,7 @@ bool CDictFile::CollectMatches(const CWordEntry& entry, CDictResultArray& result
     }
     if (useBaseForms && AllowsBaseForms()) {
         for (const CString& form : entry.m_baseForms) {
-            if (LookUpExact(form, hit)) {
-                AppendResult(hit, results, mode);
+            if (AppendMatch(form, results, mode)) {
                 appended = true;
                 if (!collectAll) {
                     break;

@@ -4,6 +4,7 @@
 #include "engine/dictionaries/DictFileReader.h"
 #include "engine/dictionaries/DictWordEntry.h"
 #include "engine/dictionaries/Explanation.h"
+#include "engine/dictionaries/FoldedHeadwordIndex.h"
 #include "platform/base/NamedMutex.h"
 #include "platform/base/String.h"
 
@@ -126,10 +127,14 @@ private:
                          std::int32_t& position) const;
     void LoadFullList();
     bool SearchList(const CString& word, std::int32_t& position) const;
+    // Hashes the headwords of an English-keyed dictionary whose tree or list was just built.
+    void BuildHeadwordIndex();
+    // The ordinal of word: by the hash index when there is one, by the search otherwise.
+    bool FindOrdinal(const CString& word, std::int32_t& position) const;
     // Fills entry from a hit of key: matched word, explanation (plain text) and phonetic.
     bool LookUpInto(const CString& key, CWordEntry& entry);
-    void AppendResult(const CDictWordEntry& hit, CDictResultArray& results,
-                      ExplanationRenderMode mode) const;
+    // Appends the rendered entry of word, if the dictionary holds it. The caller holds the lock.
+    bool AppendMatch(const CString& word, CDictResultArray& results, ExplanationRenderMode mode);
     bool AllowsBaseForms() const;
 
     CString m_strName;
@@ -151,7 +156,8 @@ private:
     bool m_bFullyLoaded = false;     // searches use m_fullList
     bool m_bIndexUserClass = false;  // the flag of the current open
     std::vector<CDictWordEntry> m_fullList;
-    platform::NamedMutex m_dictMutex; // the context's "Quorin_DictMutex"
+    FoldedHeadwordIndex m_headwordIndex; // built beside the tree or list; empty for other keys
+    platform::NamedMutex m_dictMutex;    // the context's "Quorin_DictMutex"
 
     std::mutex m_holdsGuard; // guards m_holds
     // What every Open not yet released took, oldest first, with the thread that took it.

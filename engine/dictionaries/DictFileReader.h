@@ -46,7 +46,11 @@ public:
     // The headword, cut at its first zero byte as text is; a zero byte follows the view in
     // memory.
     std::string_view GetWord(std::int32_t ordinal) const {
-        return std::string_view(m_texts.data() + m_textStarts[static_cast<size_t>(ordinal)]);
+        return std::string_view(GetWordText(ordinal));
+    }
+    // The same, NUL-terminated, for comparisons that stop at the NUL anyway.
+    const char* GetWordText(std::int32_t ordinal) const {
+        return m_texts.data() + m_textStarts[static_cast<size_t>(ordinal)];
     }
     // The explanation, cut at its first zero byte.
     std::string_view GetExplanationText(std::int32_t ordinal) const {

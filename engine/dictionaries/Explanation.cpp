@@ -7,6 +7,8 @@
 #include "engine/words/WordEntry.h"
 
 #include <array>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -69,27 +71,65 @@ bool IsBlank(unsigned char byte) {
     return byte == ' ' || byte == '\t' || byte == '\r' || byte == '\n';
 }
 
+bool IsBlockCode(unsigned char byte) {
+    return byte >= kPartOfSpeechOpen && byte <= kChineseOpen + kBlockCloseOffset;
+}
+
+bool IsCode(unsigned char byte) {
+    return IsBlockCode(byte) || IsTwoByteCode(byte);
+}
+
+// The position of the first code at or after start, or body.size(). Eight bytes at a time: a
+// group with no byte below the highest code's successor holds no code.
+size_t NextCode(std::string_view body, size_t start) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+    constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+    constexpr std::uint64_t kBelowCodesEnd = kOnes * (kHeaderClose + 1);
+    size_t i = start;
+    while (i < body.size()) {
+        if (i + sizeof(std::uint64_t) <= body.size()) {
+            std::uint64_t group = 0;
+            std::memcpy(&group, body.data() + i, sizeof group);
+            if (((group - kBelowCodesEnd) & ~group & kHighBits) == 0) {
+                i += sizeof group;
+                continue;
+            }
+        }
+        if (IsCode(ByteAt(body, i))) {
+            return i;
+        }
+        ++i;
+    }
+    return body.size();
+}
+
 CString RenderPlainText(std::string_view body) {
     std::string out;
+    out.reserve(body.size()); // never longer: a blank goes in only where a code was left out
     // Text after a block's opening code is kept apart from the text before it by a blank, so
     // that a part of speech does not run into the word or explanation beside it.
     bool blockOpened = false;
-    for (size_t i = 0; i < body.size(); ++i) {
-        unsigned char byte = ByteAt(body, i);
-        if (byte >= kPartOfSpeechOpen && byte <= kChineseOpen + kBlockCloseOffset) {
+    size_t i = 0;
+    while (i < body.size()) {
+        const unsigned char byte = ByteAt(body, i);
+        if (IsBlockCode(byte)) {
             blockOpened = blockOpened || byte <= kChineseOpen;
+            ++i;
             continue;
         }
         if (IsTwoByteCode(byte)) {
-            ++i; // the type byte goes with it
+            i += 2; // the type byte goes with it
             continue;
         }
+        // A run of text up to the next code goes in as it stands.
+        const size_t end = NextCode(body, i + 1);
         if (blockOpened && !out.empty() && !IsBlank(static_cast<unsigned char>(out.back())) &&
             !IsBlank(byte)) {
             out += ' ';
         }
         blockOpened = false;
-        out += static_cast<char>(byte);
+        out.append(body.substr(i, end - i));
+        i = end;
     }
     return CString(std::move(out));
 }
@@ -169,8 +209,12 @@ namespace ExplanationCode {
 
 void ParseExplanation(const CDictWordEntry& source, CDictResultEntry& result,
                       ExplanationRenderMode mode) {
-    result.m_strWord = source.m_strWord;
-    std::string_view stored = source.m_strExplanation.view();
+    ParseExplanation(source.m_strWord.view(), source.m_strExplanation.view(), result, mode);
+}
+
+void ParseExplanation(std::string_view word, std::string_view stored, CDictResultEntry& result,
+                      ExplanationRenderMode mode) {
+    result.m_strWord = word;
     if (stored.empty()) {
         return;
     }
@@ -178,26 +222,30 @@ void ParseExplanation(const CDictWordEntry& source, CDictResultEntry& result,
     if (ByteAt(stored, 0) == kHeaderOpen) {
         body = {};
         unsigned char fieldType = 0;
-        std::string fieldText;
+        size_t fieldStart = 0; // where the text of the field of fieldType begins
         size_t i = 0;
         while (i < stored.size()) {
             unsigned char byte = ByteAt(stored, i);
             if (byte == kHeaderOpen) {
-                StoreHeaderField(fieldType, result, CString(fieldText));
+                StoreHeaderField(fieldType, result,
+                                 CString(stored.substr(fieldStart, i - fieldStart)));
                 fieldType = ByteAt(stored, i + 1);
-                fieldText.clear();
                 i += 2;
+                fieldStart = i;
             } else if (byte == kHeaderClose) {
-                StoreHeaderField(fieldType, result, CString(fieldText));
+                StoreHeaderField(fieldType, result,
+                                 CString(stored.substr(fieldStart, i - fieldStart)));
                 body = stored.substr(i + 1);
                 break;
             } else {
-                fieldText += static_cast<char>(byte);
                 ++i;
             }
         }
     }
-    result.m_strExplanation = ExplanationToHtml(CString(body), mode);
+    // The plain text is rendered from the stored bytes where they lie.
+    result.m_strExplanation = mode == kRenderPlainText || mode == kRenderPlainTextMain
+                                  ? RenderPlainText(body)
+                                  : ExplanationToHtml(CString(body), mode);
 }
 
 CString ExplanationToHtml(const CString& text, ExplanationRenderMode mode) {

@@ -3,6 +3,7 @@
 #include "platform/base/String.h"
 
 #include <cstdint>
+#include <string_view>
 
 // The coding of stored dictionary explanations. A stored explanation is an optional header
 // (kHeaderOpen, field type, field text, ..., kHeaderClose; the only field with a meaning is
@@ -65,6 +66,9 @@ namespace ExplanationCode {
 // header (the phonetic goes into result, which keeps its phonetic when the header has none)
 // and renders the body by mode into result's explanation.
 void ParseExplanation(const CDictWordEntry& source, CDictResultEntry& result,
+                      ExplanationRenderMode mode);
+// The same for a headword and a stored explanation that lie elsewhere.
+void ParseExplanation(std::string_view word, std::string_view stored, CDictResultEntry& result,
                       ExplanationRenderMode mode);
 // Renders a body: 1 verbatim, 3 and 4 plain text, 5 tags, any other mode HTML. The HTML
 // escapes the dictionary's text, so that no entry can inject markup into a page.

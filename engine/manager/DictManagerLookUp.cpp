@@ -49,52 +49,76 @@ void CollectFromDictionary(CDictManager& manager, const CWordEntry& entry, const
     }
 }
 
-// What a walk over the groups collects: every hit of every dictionary, every hit of the first
-// dictionary with any, or only the first hit (the one-word look-ups, which keep no other).
-enum class Collect { All, FirstDictionary, FirstHit };
-
-// The walk of the look-ups over groups that were already selected. The caller holds the list
-// lock shared.
-bool WalkGroups(CDictManager& manager, const CWordEntry& entry, CWordEntryExArray& results,
-                const CancelFlag* cancel, const CDictGroupPtrArray& groups, std::int32_t direction,
-                Collect collect, ExplanationRenderMode mode, bool acceptUnknownType) {
+// The walk of the look-ups over groups that were already selected: take(group, name, hits) is
+// handed each dictionary's hits (none included) and says whether the walk ends there. The caller
+// holds the list lock shared.
+template <class Take>
+void WalkGroups(CDictManager& manager, const CWordEntry& entry, const CancelFlag* cancel,
+                const CDictGroupPtrArray& groups, std::int32_t direction, bool firstOnly,
+                ExplanationRenderMode mode, bool acceptUnknownType, Take take) {
     for (CDictGroup* group : groups) {
         if (IsCancelled(cancel)) {
-            break;
+            return;
         }
         for (const CString& name : group->m_dictNames) {
             if (IsCancelled(cancel)) {
-                break;
+                return;
             }
             CDictResultArray hits;
             CollectFromDictionary(manager, entry, name, direction, acceptUnknownType, mode,
-                                  collect == Collect::FirstHit, hits);
-            for (const std::unique_ptr<CDictResultEntry>& hit : hits) {
-                auto record = std::make_unique<CWordEntryEx>();
-                record->m_strWord = entry.m_strWord;
-                record->m_strExplanation = hit->m_strExplanation;
-                record->m_strMatchedWord = hit->m_strWord;
-                record->m_strPhonetic = hit->m_strPhonetic;
-                record->m_strGroupName = group->m_strName;
-                record->m_strDictName = name;
-                record->m_pGroup = group;
-                results.push_back(std::move(record));
-            }
-            if (collect != Collect::All && !results.empty()) {
-                return true;
+                                  firstOnly, hits);
+            if (take(*group, name, hits)) {
+                return;
             }
         }
     }
+}
+
+// The walk that appends a record per hit to results: of every dictionary, or (collectAll clear)
+// until results hold any.
+bool CollectRecords(CDictManager& manager, const CWordEntry& entry, CWordEntryExArray& results,
+                    const CancelFlag* cancel, const CDictGroupPtrArray& groups,
+                    std::int32_t direction, bool collectAll, ExplanationRenderMode mode,
+                    bool acceptUnknownType) {
+    WalkGroups(manager, entry, cancel, groups, direction, false, mode, acceptUnknownType,
+               [&](CDictGroup& group, const CString& name, CDictResultArray& hits) {
+                   for (const std::unique_ptr<CDictResultEntry>& hit : hits) {
+                       auto record = std::make_unique<CWordEntryEx>();
+                       record->m_strWord = entry.m_strWord;
+                       record->m_strExplanation = std::move(hit->m_strExplanation);
+                       record->m_strMatchedWord = std::move(hit->m_strWord);
+                       record->m_strPhonetic = std::move(hit->m_strPhonetic);
+                       record->m_strGroupName = group.m_strName;
+                       record->m_strDictName = name;
+                       record->m_pGroup = &group;
+                       results.push_back(std::move(record));
+                   }
+                   return !collectAll && !results.empty();
+               });
     return !results.empty();
 }
 
-// Copies what the first hit found into the entry looked up.
-void TakeFirstHit(const CWordEntryEx& hit, CWordEntryEx& entry) {
-    entry.m_strExplanation = hit.m_strExplanation;
-    entry.m_strMatchedWord = hit.m_strMatchedWord;
-    entry.m_strPhonetic = hit.m_strPhonetic;
-    entry.m_strGroupName = hit.m_strGroupName;
-    entry.m_strDictName = hit.m_strDictName;
+// The walk of the one-word look-ups, which keep only the first hit: it goes into entry (not the
+// group pointer).
+bool TakeFirstHit(CDictManager& manager, CWordEntryEx& entry, const CancelFlag* cancel,
+                  const CDictGroupPtrArray& groups, std::int32_t direction,
+                  ExplanationRenderMode mode, bool acceptUnknownType) {
+    bool found = false;
+    WalkGroups(manager, entry, cancel, groups, direction, true, mode, acceptUnknownType,
+               [&](const CDictGroup& group, const CString& name, CDictResultArray& hits) {
+                   if (hits.empty()) {
+                       return false;
+                   }
+                   CDictResultEntry& hit = *hits.front();
+                   entry.m_strExplanation = std::move(hit.m_strExplanation);
+                   entry.m_strMatchedWord = std::move(hit.m_strWord);
+                   entry.m_strPhonetic = std::move(hit.m_strPhonetic);
+                   entry.m_strGroupName = group.m_strName;
+                   entry.m_strDictName = name;
+                   found = true;
+                   return true;
+               });
+    return found;
 }
 
 // Looks source up from the last entry to the first in one opened dictionary and moves each found
@@ -135,10 +159,6 @@ CDictGroupPtrArray GroupsOfUsage(const CDictGroupArray& groups, std::int32_t usa
     return selected;
 }
 
-Collect CollectOf(bool collectAll) {
-    return collectAll ? Collect::All : Collect::FirstDictionary;
-}
-
 } // namespace
 
 bool CDictManager::LookUpInGroups(const CWordEntry& entry, CWordEntryExArray& results,
@@ -147,8 +167,8 @@ bool CDictManager::LookUpInGroups(const CWordEntry& entry, CWordEntryExArray& re
                                   ExplanationRenderMode mode) {
     const CDictGroupPtrArray selected = GroupsOfUsage(m_groups, usage);
     std::shared_lock<std::shared_mutex> lock(m_dictListsLock);
-    return WalkGroups(*this, entry, results, cancel, selected, direction, CollectOf(collectAll),
-                      mode, false);
+    return CollectRecords(*this, entry, results, cancel, selected, direction, collectAll, mode,
+                          false);
 }
 
 bool CDictManager::LookUpInGroupsEx(const CWordEntry& entry, CWordEntryExArray& results,
@@ -156,8 +176,7 @@ bool CDictManager::LookUpInGroupsEx(const CWordEntry& entry, CWordEntryExArray& 
                                     const CDictGroupPtrArray& groups, std::int32_t direction,
                                     bool collectAll, ExplanationRenderMode mode) {
     std::shared_lock<std::shared_mutex> lock(m_dictListsLock);
-    return WalkGroups(*this, entry, results, cancel, groups, direction, CollectOf(collectAll), mode,
-                      true);
+    return CollectRecords(*this, entry, results, cancel, groups, direction, collectAll, mode, true);
 }
 
 bool CDictManager::LookUpWord(CWordEntryEx& entry, bool useBaseForms, const CancelFlag* cancel,
@@ -168,14 +187,8 @@ bool CDictManager::LookUpWord(CWordEntryEx& entry, bool useBaseForms, const Canc
         FindBaseForms(&entry);
     }
     const CDictGroupPtrArray selected = GroupsOfUsage(m_groups, usage);
-    CWordEntryExArray hits;
     std::shared_lock<std::shared_mutex> lock(m_dictListsLock);
-    if (!WalkGroups(*this, entry, hits, cancel, selected, direction, Collect::FirstHit, mode,
-                    false)) {
-        return false;
-    }
-    TakeFirstHit(*hits.front(), entry);
-    return true;
+    return TakeFirstHit(*this, entry, cancel, selected, direction, mode, false);
 }
 
 bool CDictManager::LookUpWordEx(CWordEntryEx& entry, bool useBaseForms, const CancelFlag* cancel,
@@ -185,13 +198,8 @@ bool CDictManager::LookUpWordEx(CWordEntryEx& entry, bool useBaseForms, const Ca
     if (useBaseForms) {
         FindBaseForms(&entry);
     }
-    CWordEntryExArray hits;
     std::shared_lock<std::shared_mutex> lock(m_dictListsLock);
-    if (!WalkGroups(*this, entry, hits, cancel, groups, direction, Collect::FirstHit, mode, true)) {
-        return false;
-    }
-    TakeFirstHit(*hits.front(), entry);
-    return true;
+    return TakeFirstHit(*this, entry, cancel, groups, direction, mode, true);
 }
 
 void CDictManager::MoveFoundWords(const CString& dictName, std::vector<CWordEntry*>& source,

@@ -55,6 +55,20 @@ int _mbsicmp(const unsigned char* a, const unsigned char* b) {
     return CompareUnits(a, b, true);
 }
 
+std::uint64_t HashNoCase(const unsigned char* text) {
+    // FNV-1a over the units' bytes.
+    constexpr std::uint64_t kOffsetBasis = 14695981039346656037ULL;
+    constexpr std::uint64_t kPrime = 1099511628211ULL;
+    std::uint64_t hash = kOffsetBasis;
+    for (unsigned unit = NextUnit(text, true); unit != 0; unit = NextUnit(text, true)) {
+        if (unit > 0xFF) {
+            hash = (hash ^ (unit >> 8)) * kPrime;
+        }
+        hash = (hash ^ (unit & 0xFF)) * kPrime;
+    }
+    return hash;
+}
+
 unsigned char* _mbslwr(unsigned char* text) {
     for (unsigned char* p = text; *p != 0; ++p) {
         if (IsLeadByte(*p)) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 // Multibyte comparisons and case rules of code page 936 text. Their results decide the order of
 // keys in files that other installations wrote, so they follow the original platform's rules
 // exactly:
@@ -13,6 +15,8 @@
 
 int _mbscmp(const unsigned char* a, const unsigned char* b);
 int _mbsicmp(const unsigned char* a, const unsigned char* b);
+// A hash of text as _mbsicmp reads it: texts that _mbsicmp finds equal hash alike.
+std::uint64_t HashNoCase(const unsigned char* text);
 // Lower-cases single-byte A-Z in place, leaving two-byte characters untouched; returns text.
 unsigned char* _mbslwr(unsigned char* text);
 
@@ -23,6 +27,9 @@ inline int _mbscmp(const char* a, const char* b) {
 inline int _mbsicmp(const char* a, const char* b) {
     return _mbsicmp(reinterpret_cast<const unsigned char*>(a),
                     reinterpret_cast<const unsigned char*>(b));
+}
+inline std::uint64_t HashNoCase(const char* text) {
+    return HashNoCase(reinterpret_cast<const unsigned char*>(text));
 }
 inline char* _mbslwr(char* text) {
     return reinterpret_cast<char*>(_mbslwr(reinterpret_cast<unsigned char*>(text)));

@@ -49,6 +49,9 @@ TEST(MbstringTest, ComparatorsFollowHandWorkedOrder) {
         EXPECT_EQ(Sign(_mbscmp(c.b.c_str(), c.a.c_str())), -c.exact);
         EXPECT_EQ(Sign(_mbsicmp(c.a.c_str(), c.b.c_str())), c.noCase);
         EXPECT_EQ(Sign(_mbsicmp(c.b.c_str(), c.a.c_str())), -c.noCase);
+        if (c.noCase == 0) {
+            EXPECT_EQ(HashNoCase(c.a.c_str()), HashNoCase(c.b.c_str()));
+        }
     }
 }
 

@@ -311,6 +311,93 @@ TEST_F(DictFileTest, ADamagedIndexFailsAtOpen) {
     }
 }
 
+// Writes the entries in the order given, as no builder would: equal keys side by side, or a key
+// out of place.
+CString WriteUnsortedDictionary(const TestFolder& folder, const std::string& fileName,
+                                const std::vector<DictSourceEntry>& entries) {
+    DictHeader header;
+    header.name = CString(fileName);
+    header.type = kEnglishChinese;
+    header.dictClass = kSystemClass;
+    std::string bytes;
+    std::string error;
+    EXPECT_TRUE(dictgen::LayOutDictionary(header, entries, bytes, error)) << error;
+    const CString path(folder.Prefix() + fileName);
+    EXPECT_TRUE(platform::WriteWholeFile(path, bytes).IsOk());
+    return path;
+}
+
+TEST_F(DictFileTest, ALookUpFindsWhatTheSearchFindsAmongEqualOrMisplacedHeadwords) {
+    struct Case {
+        const char* what;
+        size_t count;                      // sorted headwords
+        std::vector<size_t> respelt;       // headwords given two more spellings just before them
+        std::pair<size_t, size_t> swapped; // positions exchanged afterwards (equal: none)
+    };
+    const std::vector<Case> cases = {
+        {"a list with three spellings of a word", 300, {0, 150, 299}, {0, 0}},
+        {"a tree with three spellings of a word", 3000, {0, 1, 1500, 2999}, {0, 0}},
+        {"a list with two headwords exchanged", 300, {}, {10, 250}},
+        {"a tree with two headwords exchanged", 3000, {}, {10, 2500}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<DictSourceEntry> entries;
+        for (size_t i = 0; i < c.count; ++i) {
+            entries.push_back({EnglishWord(i), "x" + std::to_string(i), 0});
+        }
+        std::sort(entries.begin(), entries.end(),
+                  [](const auto& a, const auto& b) { return a.word.CompareNoCase(b.word) < 0; });
+        for (auto position = c.respelt.rbegin(); position != c.respelt.rend(); ++position) {
+            CString upper = entries[*position].word;
+            upper.MakeUpper();
+            const CString capitalised = upper.Left(1) + entries[*position].word.Mid(1);
+            const auto at = entries.begin() + static_cast<std::ptrdiff_t>(*position);
+            entries.insert(at, {{upper, "upper", 0}, {capitalised, "capitalised", 0}});
+        }
+        std::swap(entries[c.swapped.first], entries[c.swapped.second]);
+        CDictFile dict(&manager.m_context);
+        ASSERT_TRUE(dict.Attach(WriteUnsortedDictionary(folder, "unsorted.dic", entries)));
+        ASSERT_TRUE(dict.Open(true));
+        size_t missed = 0;
+        for (const DictSourceEntry& entry : entries) {
+            CString upper = entry.word;
+            upper.MakeUpper();
+            for (const CString& word : {entry.word, upper}) {
+                const CString searched = dict.GetIndexWord(dict.FindIndexPosition(word));
+                const bool searchFinds = searched.CompareNoCase(word) == 0;
+                CDictWordEntry found;
+                ASSERT_EQ(dict.LookUpExact(word, found), searchFinds) << word.GetString();
+                if (searchFinds) {
+                    EXPECT_EQ(found.m_strWord, searched) << word.GetString();
+                }
+                missed += searchFinds ? 0 : 1;
+            }
+        }
+        EXPECT_EQ(missed > 0, c.swapped.first != c.swapped.second);
+        dict.Release(false);
+    }
+}
+
+TEST_F(DictFileTest, AReopenedDictionaryFindsTheHeadwordsOfItsNewFile) {
+    const CString path = WriteDictionary(folder, "changed.dic", kEnglishChinese, kSystemClass,
+                                         {{"alpha", "old", 0}, {"beta", "old", 0}});
+    CDictFile dict(&manager.m_context);
+    ASSERT_TRUE(dict.Attach(path));
+    ASSERT_TRUE(dict.Open(true));
+    CDictWordEntry found;
+    EXPECT_TRUE(dict.LookUpExact("alpha", found));
+    dict.Release(true);
+    WriteDictionary(folder, "changed.dic", kEnglishChinese, kSystemClass,
+                    {{"beta", "new", 0}, {"gamma", "new", 0}});
+    ASSERT_TRUE(dict.Open(true));
+    EXPECT_FALSE(dict.LookUpExact("alpha", found));
+    ASSERT_TRUE(dict.LookUpExact("GAMMA", found));
+    EXPECT_EQ(found.m_strWord, "gamma");
+    EXPECT_EQ(found.m_strExplanation, "new");
+    dict.Release(false);
+}
+
 TEST_F(DictFileTest, AFileWhoseHeaderChangedSinceTheScanDoesNotOpen) {
     const CString path =
         WriteDictionary(folder, "moved.dic", kEnglishChinese, kSystemClass, {{"word", "x", 0}});

@@ -36,6 +36,13 @@ TEST(ExplanationTest, RendersBodiesByMode) {
          kRenderPlainText, Bytes("a n.{0A}t")},
         {"plain text drops a two-byte code with its type", Bytes("{0F}{85}a;b{10}{85}"),
          kRenderPlainTextMain, "a;b"},
+        {"codes far into long runs of text, and control bytes that are no codes",
+         Bytes("a long stretch of plain text{01}noun{05}{02}and more text, a tab{09}here and a "
+               "line{0A}break{06}{0F}{85}x;y{10}{85} then{0B}after a control byte that is no "
+               "code{03}z"),
+         kRenderPlainText,
+         Bytes("a long stretch of plain text noun and more text, a tab{09}here and a line{0A}"
+               "breakx;y then{0B}after a control byte that is no code z")},
         {"tags", Bytes("{01}n.{05}{11}{90}x"), kRenderTags, Gbk("<词性>n.</词性><序号>x")},
         {"a line break right after a block produces nothing", Bytes("{02}t{06}{0A}x"), kRenderHtml,
          "<div class=qn-explain>t</div>x"},
