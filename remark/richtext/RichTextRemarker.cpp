@@ -69,11 +69,20 @@ public:
     }
     // The text of a word, in the code page.
     CString Word(int start, int last) const {
-        std::u16string word;
+        std::string ascii;
+        ascii.reserve(static_cast<size_t>(last - start + 1));
         for (int p = start; p <= last; ++p) {
-            word.push_back(At(p));
+            const char16_t ch = At(p);
+            if (ch >= 0x80) {
+                std::u16string word;
+                for (int q = start; q <= last; ++q) {
+                    word.push_back(At(q));
+                }
+                return CString(platform::Utf16ToCp936(word));
+            }
+            ascii.push_back(static_cast<char>(ch));
         }
-        return CString(platform::Utf16ToCp936(word));
+        return CString(std::move(ascii));
     }
     void Inserted(int count) { m_nInserted += count; }
 
@@ -216,10 +225,11 @@ void RichTextRemarker::Scan(int rangeStart, int rangeEnd, bool followLength, boo
         if (!remarking) {
             return false;
         }
+        const CString word = text.Word(wordStart, wordLast);
         CString phraseText;
-        const bool phrase = MatchPhraseAt(text, wordStart, wordLast, rangeEnd, phraseText);
-        const int inserted = handler(wordStart, wordLast, phrase,
-                                     phrase ? phraseText : text.Word(wordStart, wordLast), count);
+        const bool phrase = MatchPhraseAt(text, word, wordLast, rangeEnd, phraseText);
+        const int inserted =
+            handler(wordStart, wordLast, phrase, phrase ? phraseText : word, count);
         text.Inserted(inserted);
         position = wordLast + 1 + inserted;
         rangeEnd =
@@ -234,6 +244,7 @@ void RichTextRemarker::Scan(int rangeStart, int rangeEnd, bool followLength, boo
             return false;
         }
         if (monitor.IsPumpDue()) {
+            ApplySelection();
             m_buffer.pauseUndoGroup([&] { monitor.PumpMessages(); });
         }
         return true;
@@ -289,6 +300,7 @@ void RichTextRemarker::Scan(int rangeStart, int rangeEnd, bool followLength, boo
         (rangeEnd >= m_buffer.length() || !text.ContinuesWord(rangeEnd, hyphen, apostrophe))) {
         handleWord();
     }
+    ApplySelection();
     m_buffer.endUndoGroup();
     m_buffer.endDeferredLayout();
     if (!stopped && !monitor.IsStopped()) {
@@ -296,7 +308,7 @@ void RichTextRemarker::Scan(int rangeStart, int rangeEnd, bool followLength, boo
     }
 }
 
-bool RichTextRemarker::MatchPhraseAt(const RunText& text, int wordStart, int& wordLast,
+bool RichTextRemarker::MatchPhraseAt(const RunText& text, const CString& word, int& wordLast,
                                      int rangeEnd, CString& phraseText) const {
     CPhraseFile* phrases = m_manager.m_pPhraseFile.get();
     if (phrases == nullptr) {
@@ -309,7 +321,7 @@ bool RichTextRemarker::MatchPhraseAt(const RunText& text, int wordStart, int& wo
     if (!text.NextWord(position, rangeEnd, start, last, stop)) {
         return false;
     }
-    const std::vector<CString> words{text.Word(wordStart, wordLast), text.Word(start, last)};
+    const std::vector<CString> words{word, text.Word(start, last)};
     std::vector<int> ends{wordLast, last};
     std::vector<CString> further;
     std::vector<CString> candidates;
@@ -354,7 +366,7 @@ bool RichTextRemarker::MatchPhraseAt(const RunText& text, int wordStart, int& wo
 
 int RichTextRemarker::RemarkWordAt(int start, int last, bool phrase, const CString& text,
                                    int& count, const std::vector<CDictGroup*>& groups) {
-    m_buffer.setSelection(start, last + 1);
+    Select(start, last + 1);
     CWordEntryEx entry;
     entry.m_strWord = text;
     const bool found = m_manager.LookUpWordEx(entry, m_manager.m_options.Intelligentize != 0,
@@ -376,7 +388,7 @@ int RichTextRemarker::RemarkWordAt(int start, int last, bool phrase, const CStri
     }
     if (style->m_bRemarkWordColor != 0) {
         const remark::MaskedFormat format = remark::AnnotationFormat(*style);
-        m_buffer.setFormat(format.format, format.mask);
+        m_buffer.setFormatOf(start, last + 1, format.format, format.mask);
     }
     const int inserted =
         InsertAnnotation(start, last + 1, phrase,
@@ -393,7 +405,7 @@ int RichTextRemarker::RemarkWordAt(int start, int last, bool phrase, const CStri
 int RichTextRemarker::RemarkListedWordAt(int start, int last, bool phrase, const CString& text,
                                          int& count, const std::vector<CWordEntry*>& entries,
                                          const CString& groupName, const CRemarkSetting& style) {
-    m_buffer.setSelection(start, last + 1);
+    Select(start, last + 1);
     const auto listed = std::find_if(entries.begin(), entries.end(), [&](const CWordEntry* entry) {
         return entry->m_strWord.CompareNoCase(text) == 0;
     });
@@ -414,7 +426,7 @@ int RichTextRemarker::RemarkListedWordAt(int start, int last, bool phrase, const
                          style.m_bIncludeExplain != 0, style.m_bIncludeGroup != 0, -1);
     if (style.m_bRemarkWordColor != 0) {
         const remark::MaskedFormat format = remark::AnnotationFormat(style, m_strDefaultFace);
-        m_buffer.setFormat(format.format, format.mask);
+        m_buffer.setFormatOf(start, last + 1, format.format, format.mask);
     }
     int inserted = 0;
     if (remarkText.IsEmpty()) {
@@ -483,8 +495,9 @@ bool RichTextRemarker::RemarkCurrentWordWith(int wordStart, int& wordEnd, const 
                                     style.m_bIncludePhone != 0 ? phonetic : CString(), remarkText,
                                     style, m_strDefaultFace)
                        .phonetic;
-        m_buffer.setSelection(wordStart, wordEnd);
+        Select(wordStart, wordEnd);
     }
+    ApplySelection();
     m_buffer.endUndoGroup();
     return !remarkText.IsEmpty();
 }
@@ -536,14 +549,20 @@ RichTextRemarker::Inserted RichTextRemarker::InsertAnnotation(int start, int pos
         UnderlineRange(start, position);
         platform::CharFormat underline;
         underline.underline = true;
-        m_buffer.setSelection(position, phraseEnd);
-        m_buffer.setFormat(underline, platform::CFM_UNDERLINE);
+        Select(position, phraseEnd);
+        if (phraseEnd > position) {
+            m_buffer.setFormatOf(position, phraseEnd, underline, platform::CFM_UNDERLINE);
+        } else {
+            // Without a phonetic the underline becomes the insertion format.
+            ApplySelection();
+            m_buffer.setFormat(underline, platform::CFM_UNDERLINE);
+        }
     } else if (inserted.total > inserted.phonetic) {
         // The selection ends on the last part given its format: the remark text, else the
         // opening bracket.
-        m_buffer.setSelection(phraseEnd, position + inserted.total);
+        Select(phraseEnd, position + inserted.total);
     } else if (inserted.phonetic > 0) {
-        m_buffer.setSelection(position, position + 1);
+        Select(position, position + 1);
     }
     return inserted;
 }
@@ -553,13 +572,26 @@ void RichTextRemarker::UnderlineCharAt(int position) {
 }
 
 void RichTextRemarker::UnderlineRange(int from, int to) {
-    m_buffer.setSelection(from, to);
+    Select(from, to);
     std::uint32_t same = 0;
-    if (m_buffer.getFormat(&same).underline && (same & platform::CFM_UNDERLINE) != 0) {
+    if (m_buffer.formatOf(from, to, &same).underline && (same & platform::CFM_UNDERLINE) != 0) {
         return; // the author's underline stays the author's
     }
     platform::CharFormat underline;
     underline.underline = true;
     underline.characterStyle = remark::kRemarkUnderlineStyle;
-    m_buffer.setFormat(underline, platform::CFM_UNDERLINE | platform::CFM_STYLE);
+    m_buffer.setFormatOf(from, to, underline, platform::CFM_UNDERLINE | platform::CFM_STYLE);
+}
+
+void RichTextRemarker::Select(int from, int to) {
+    m_nSelectionStart = from;
+    m_nSelectionEnd = to;
+}
+
+void RichTextRemarker::ApplySelection() {
+    if (m_nSelectionStart >= 0) {
+        m_buffer.setSelection(m_nSelectionStart, m_nSelectionEnd);
+        m_nSelectionStart = -1;
+        m_nSelectionEnd = -1;
+    }
 }
