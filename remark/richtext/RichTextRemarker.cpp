@@ -4,6 +4,7 @@
 #include "engine/dictionaries/Explanation.h"
 #include "engine/manager/DictManager.h"
 #include "engine/stores/PhraseFile.h"
+#include "engine/stores/PhraseKeys.h"
 #include "engine/words/WordEntry.h"
 #include "platform/base/CodePage.h"
 #include "platform/base/PlainTextCodec.h"
@@ -135,17 +136,37 @@ public:
         while (end < limit && !IsTokenSeparator(At(end))) {
             ++end;
         }
-        std::u16string token;
+        const auto lower = [this](int p) {
+            const char16_t ch = At(p);
+            return ch >= u'A' && ch <= u'Z' ? static_cast<char16_t>(ch - u'A' + u'a') : ch;
+        };
+        const auto startsAt = [&](int p, std::u16string_view text) {
+            if (end - p < static_cast<int>(text.size())) {
+                return false;
+            }
+            for (size_t i = 0; i < text.size(); ++i) {
+                if (lower(p + static_cast<int>(i)) != text[i]) {
+                    return false;
+                }
+            }
+            return true;
+        };
+        if (startsAt(tokenStart, u"www.")) {
+            return end;
+        }
+        int at = -1;
         for (int p = tokenStart; p < end; ++p) {
             const char16_t ch = At(p);
-            token.push_back(ch >= u'A' && ch <= u'Z' ? static_cast<char16_t>(ch - u'A' + u'a')
-                                                     : ch);
+            if (ch == u':' && startsAt(p, u"://")) {
+                return end;
+            }
+            if (ch == u'@' && at < 0) {
+                at = p;
+            } else if (ch == u'.' && at > tokenStart) {
+                return end; // an "@" with a "." after it
+            }
         }
-        const size_t at = token.find(u'@');
-        const bool address =
-            token.find(u"://") != std::u16string::npos || token.starts_with(u"www.") ||
-            (at != std::u16string::npos && at > 0 && token.find(u'.', at) != std::u16string::npos);
-        return address ? end : -1;
+        return -1;
     }
 
     // The next word from position: blanks and tabs are skipped, then a letter and what continues
@@ -219,6 +240,8 @@ void RichTextRemarker::Scan(int rangeStart, int rangeEnd, bool followLength, boo
     int wordStart = 0;
     int wordLast = 0;
     int position = rangeStart;
+    // The text's length, followed through the run's insertions: reading it walks the document.
+    int length = m_buffer.length();
     // Handles the word that just ended; false when the run is over.
     auto handleWord = [&] {
         inWord = false;
@@ -232,8 +255,8 @@ void RichTextRemarker::Scan(int rangeStart, int rangeEnd, bool followLength, boo
             handler(wordStart, wordLast, phrase, phrase ? phraseText : word, count);
         text.Inserted(inserted);
         position = wordLast + 1 + inserted;
-        rangeEnd =
-            followLength ? m_buffer.length() : std::min(rangeEnd + inserted, m_buffer.length());
+        length += inserted;
+        rangeEnd = followLength ? length : std::min(rangeEnd + inserted, length);
         if (rangeEnd > rangeStart) {
             const double done =
                 static_cast<double>(position - rangeStart) / (rangeEnd - rangeStart);
@@ -246,6 +269,7 @@ void RichTextRemarker::Scan(int rangeStart, int rangeEnd, bool followLength, boo
         if (monitor.IsPumpDue()) {
             ApplySelection();
             m_buffer.pauseUndoGroup([&] { monitor.PumpMessages(); });
+            length = m_buffer.length();
         }
         return true;
     };
@@ -326,9 +350,11 @@ bool RichTextRemarker::MatchPhraseAt(const RunText& text, const CString& word, i
     std::vector<CString> further;
     std::vector<CString> candidates;
     m_manager.ExpandPhraseForms(words, 2, candidates, kPhraseCandidateLimit);
+    // The keys taken once for all the candidates: each look-up through the store takes its lock.
+    const std::shared_ptr<const PhraseKeys> keys = phrases->Keys();
     for (const CString& candidate : candidates) {
         unsigned char flag = 0;
-        if (!phrases->ContainsPhrase(candidate, flag)) {
+        if (!keys->ContainsPhrase(candidate, flag)) {
             continue;
         }
         const int wanted = std::max(0, (flag & CPhraseFile::kWordCountMask) - 2);
@@ -350,10 +376,10 @@ bool RichTextRemarker::MatchPhraseAt(const RunText& text, const CString& word, i
         m_manager.ExpandPhraseForms(further, wanted, continuations, kPhraseCandidateLimit);
         for (const CString& continuation : continuations) {
             std::vector<CString> phraseWords;
-            phrases->SplitPhrase(candidate + " " + continuation, phraseWords);
+            PhraseKeys::SplitPhrase(keys->GetType(), candidate + " " + continuation, phraseWords);
             CString matched;
             int count = 0;
-            if (phrases->MatchLongestPhrase(phraseWords, matched, count, flag) && count >= 2 &&
+            if (keys->MatchLongestPhrase(phraseWords, matched, count, flag) && count >= 2 &&
                 count <= static_cast<int>(ends.size())) {
                 phraseText = matched;
                 wordLast = ends[count - 1];
