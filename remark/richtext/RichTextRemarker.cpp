@@ -234,6 +234,7 @@ void RichTextRemarker::Scan(int rangeStart, int rangeEnd, bool followLength, boo
                             bool apostrophe, const bool& remarking, RemarkRunMonitor& monitor,
                             const WordHandler& handler) {
     RunText text(m_buffer, rangeStart);
+    m_nextWordForms = {};
     int count = kRemarkSpacing;
     bool inWord = false;
     bool stopped = false;
@@ -349,7 +350,16 @@ bool RichTextRemarker::MatchPhraseAt(const RunText& text, const CString& word, i
     std::vector<int> ends{wordLast, last};
     std::vector<CString> further;
     std::vector<CString> candidates;
-    m_manager.ExpandPhraseForms(words, 2, candidates, kPhraseCandidateLimit);
+    // The word after this one is mostly the next word of the scan: its forms are kept for it.
+    std::vector<std::vector<CString>> forms(2);
+    if (m_nextWordForms.word == word) {
+        forms[0] = std::move(m_nextWordForms.forms);
+    } else {
+        m_manager.FindPhraseWordForms(word, forms[0]);
+    }
+    m_manager.FindPhraseWordForms(words[1], forms[1]);
+    m_nextWordForms = {words[1], forms[1]};
+    m_manager.ExpandPhraseForms(words, forms, candidates, kPhraseCandidateLimit);
     // The keys taken once for all the candidates: each look-up through the store takes its lock.
     const std::shared_ptr<const PhraseKeys> keys = phrases->Keys();
     for (const CString& candidate : candidates) {

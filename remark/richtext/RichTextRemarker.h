@@ -120,7 +120,13 @@ private:
     platform::RichTextBuffer& m_buffer;
     CDictManager& m_manager;
     CSortedStringArray m_arrRemarkedWords; // annotated in the current run with RemarkFirst
-    int m_nSelectionStart = -1;            // the selection to make; -1: none
+    // A word after a word that MatchPhraseAt read, with its base forms.
+    struct WordForms {
+        CString word;
+        std::vector<CString> forms;
+    };
+    mutable WordForms m_nextWordForms;
+    int m_nSelectionStart = -1; // the selection to make; -1: none
     int m_nSelectionEnd = -1;
     bool m_bUndoRemark = false;
     CString m_strDefaultFace;
