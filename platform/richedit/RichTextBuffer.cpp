@@ -220,6 +220,22 @@ long long DocumentLength(std::u16string_view text) {
     return length;
 }
 
+// The conversion of from, looked up among the last ones kept (at most 16), or made and kept.
+template <typename From, typename To>
+const To& Converted(std::vector<std::pair<From, To>>& kept, const From& from,
+                    To (*convert)(const From&)) {
+    constexpr size_t kKept = 16;
+    for (const auto& [key, converted] : kept) {
+        if (key == from) {
+            return converted;
+        }
+    }
+    if (kept.size() == kKept) {
+        kept.clear();
+    }
+    return kept.emplace_back(from, convert(from)).second;
+}
+
 // Character classes whose changes bound a whole word.
 enum class CharacterClass { Word, Separator, Cjk };
 
@@ -782,30 +798,12 @@ CharFormat RichTextBuffer::insertionFormatAt(int position) const {
 
 const QTextCharFormat& RichTextBuffer::preparedFormat(const CharFormat& format) {
     // An annotation run inserts a handful of formats thousands of times.
-    constexpr size_t kPreparedFormats = 16;
-    for (const auto& [kept, prepared] : preparedFormats_) {
-        if (kept == format) {
-            return prepared;
-        }
-    }
-    if (preparedFormats_.size() == kPreparedFormats) {
-        preparedFormats_.clear();
-    }
-    return preparedFormats_.emplace_back(format, ToQt(format)).second;
+    return Converted(preparedFormats_, format, ToQt);
 }
 
 const CharFormat& RichTextBuffer::convertedFormat(const QTextCharFormat& format) const {
     // A document holds a handful of formats, read again for every fragment.
-    constexpr size_t kConvertedFormats = 16;
-    for (const auto& [kept, converted] : convertedFormats_) {
-        if (kept == format) {
-            return converted;
-        }
-    }
-    if (convertedFormats_.size() == kConvertedFormats) {
-        convertedFormats_.clear();
-    }
-    return convertedFormats_.emplace_back(format, FromQt(format)).second;
+    return Converted(convertedFormats_, format, FromQt);
 }
 
 int RichTextBuffer::insertFormatted(int position, const std::vector<FormattedText>& texts,
