@@ -120,7 +120,8 @@ private:
     platform::RichTextBuffer& m_buffer;
     CDictManager& m_manager;
     CSortedStringArray m_arrRemarkedWords; // annotated in the current run with RemarkFirst
-    // A word after a word that MatchPhraseAt read, with its base forms.
+    // The word that MatchPhraseAt read behind the last one, with its base forms: mostly the
+    // scan's next word.
     struct WordForms {
         CString word;
         std::vector<CString> forms;
