@@ -383,6 +383,13 @@ public:
     // can end one above it. Always true.
     bool ExpandPhraseForms(const std::vector<CString>& words, int n,
                            std::vector<CString>& candidates, int limit) const;
+    // The same with the base forms of each of the first forms.size() words given, as
+    // FindPhraseWordForms finds them: a caller that meets a word again keeps its forms.
+    void ExpandPhraseForms(const std::vector<CString>& words,
+                           const std::vector<std::vector<CString>>& forms,
+                           std::vector<CString>& candidates, int limit) const;
+    // The base forms by which ExpandPhraseForms varies a word: by inflection alone.
+    void FindPhraseWordForms(const CString& word, std::vector<CString>& forms) const;
 
     // --- Speech ---
     // The voices speak on threads of their own. Events reach the sink given to Speak on the English

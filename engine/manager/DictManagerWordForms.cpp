@@ -45,20 +45,35 @@ void CDictManager::FindBaseForms(CWordEntry* entry) const {
     }
 }
 
+void CDictManager::FindPhraseWordForms(const CString& word, std::vector<CString>& forms) const {
+    CWordEntry entry;
+    entry.m_strWord = word;
+    FindInflectionBases(m_pSpecialBaseWords.get(), entry);
+    forms = std::move(entry.m_baseForms);
+}
+
 bool CDictManager::ExpandPhraseForms(const std::vector<CString>& words, int n,
+                                     std::vector<CString>& candidates, int limit) const {
+    const size_t count = std::min(static_cast<size_t>(std::max(n, 0)), words.size());
+    std::vector<std::vector<CString>> forms(count);
+    for (size_t i = 0; i < count; ++i) {
+        FindPhraseWordForms(words[i], forms[i]);
+    }
+    ExpandPhraseForms(words, forms, candidates, limit);
+    return true;
+}
+
+void CDictManager::ExpandPhraseForms(const std::vector<CString>& words,
+                                     const std::vector<std::vector<CString>>& forms,
                                      std::vector<CString>& candidates, int limit) const {
     auto roomForVariant = [&] {
         return limit < 0 || candidates.size() <= static_cast<size_t>(limit);
     };
-    CWordEntry entry;
-    const size_t count = std::min(static_cast<size_t>(std::max(n, 0)), words.size());
-    for (size_t i = 0; i < count; ++i) {
+    for (size_t i = 0; i < forms.size(); ++i) {
         const CString& word = words[i];
-        entry.m_strWord = word;
-        FindInflectionBases(m_pSpecialBaseWords.get(), entry);
         if (candidates.empty()) {
             candidates.push_back(word);
-            for (const CString& form : entry.m_baseForms) {
+            for (const CString& form : forms[i]) {
                 if (roomForVariant()) {
                     candidates.push_back(form);
                 }
@@ -68,14 +83,13 @@ bool CDictManager::ExpandPhraseForms(const std::vector<CString>& words, int n,
         for (size_t j = candidates.size(); j-- > 0;) {
             const CString prefix = candidates[j] + " ";
             candidates[j] = prefix + word;
-            for (const CString& form : entry.m_baseForms) {
+            for (const CString& form : forms[i]) {
                 if (roomForVariant()) {
                     candidates.push_back(prefix + form);
                 }
             }
         }
     }
-    return true;
 }
 
 bool CDictManager::IsChineseText(const CString& text) {

@@ -220,6 +220,22 @@ long long DocumentLength(std::u16string_view text) {
     return length;
 }
 
+// The conversion of from, looked up among the last ones kept (at most 16), or made and kept.
+template <typename From, typename To>
+const To& Converted(std::vector<std::pair<From, To>>& kept, const From& from,
+                    To (*convert)(const From&)) {
+    constexpr size_t kKept = 16;
+    for (const auto& [key, converted] : kept) {
+        if (key == from) {
+            return converted;
+        }
+    }
+    if (kept.size() == kKept) {
+        kept.clear();
+    }
+    return kept.emplace_back(from, convert(from)).second;
+}
+
 // Character classes whose changes bound a whole word.
 enum class CharacterClass { Word, Separator, Cjk };
 
@@ -607,7 +623,7 @@ CharFormat RichTextBuffer::formatAtInsertionPoint(int position) const {
     QTextCursor at(document_);
     at.setPosition(position);
     // Qt's rule is the original control's: the character before, or after at a paragraph start.
-    return FromQt(at.charFormat());
+    return convertedFormat(at.charFormat());
 }
 
 void RichTextBuffer::setFormat(const CharFormat& format, std::uint32_t mask) {
@@ -618,30 +634,37 @@ void RichTextBuffer::setFormat(const CharFormat& format, std::uint32_t mask) {
         insertionFormat_ = insertion;
         return;
     }
+    setFormatOf(range.start, range.end, format, mask);
+}
+
+void RichTextBuffer::setFormatOf(int from, int to, const CharFormat& format, std::uint32_t mask) {
     struct Change {
         int start;
         int end;
         QTextCharFormat format;
     };
     std::vector<Change> changes;
-    for (QTextBlock block = document_->findBlock(range.start);
-         block.isValid() && block.position() < range.end; block = block.next()) {
+    for (QTextBlock block = document_->findBlock(from); block.isValid() && block.position() < to;
+         block = block.next()) {
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
             const int position = fragment.position();
-            if (position >= range.end) {
+            if (position >= to) {
                 break;
             }
-            const int start = std::max(position, range.start);
-            const int end = std::min(position + fragment.length(), range.end);
+            const int start = std::max(position, from);
+            const int end = std::min(position + fragment.length(), to);
             if (start >= end) {
                 continue;
             }
-            const CharFormat old = FromQt(fragment.charFormat());
+            const QTextCharFormat q = fragment.charFormat();
+            const CharFormat& old = convertedFormat(q);
             CharFormat changed = old;
             ApplyCharFormat(changed, format, mask);
             if (changed != old) {
-                changes.push_back({start, end, Reformatted(fragment.charFormat(), changed)});
+                changes.push_back(
+                    {start, end,
+                     IsRtfObject(q) ? Reformatted(q, changed) : preparedFormat(changed)});
             }
         }
     }
@@ -657,23 +680,30 @@ void RichTextBuffer::setFormat(const CharFormat& format, std::uint32_t mask) {
 
 CharFormat RichTextBuffer::getFormat(std::uint32_t* mask) const {
     const TextRange range = selection();
-    std::uint32_t same = kCharFormatMaskAll;
-    std::optional<CharFormat> first;
     if (range.start == range.end && insertionFormat_) {
-        first = insertionFormat_;
+        if (mask) {
+            *mask = kCharFormatMaskAll;
+        }
+        return *insertionFormat_;
     }
-    for (QTextBlock block = document_->findBlock(range.start);
-         range.start < range.end && block.isValid() && block.position() < range.end;
-         block = block.next()) {
+    return formatOf(range.start, range.end, mask);
+}
+
+CharFormat RichTextBuffer::formatOf(int from, int to, std::uint32_t* mask) const {
+    std::uint32_t same = kCharFormatMaskAll;
+    const CharFormat* first = nullptr;
+    CharFormat firstFormat;
+    for (QTextBlock block = document_->findBlock(from);
+         from < to && block.isValid() && block.position() < to; block = block.next()) {
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
-            if (fragment.position() >= range.end ||
-                fragment.position() + fragment.length() <= range.start) {
+            if (fragment.position() >= to || fragment.position() + fragment.length() <= from) {
                 continue;
             }
-            const CharFormat format = FromQt(fragment.charFormat());
+            const CharFormat& format = convertedFormat(fragment.charFormat());
             if (!first) {
-                first = format;
+                firstFormat = format;
+                first = &firstFormat;
             } else {
                 same &= ~CharFormatDifferences(*first, format);
             }
@@ -682,7 +712,7 @@ CharFormat RichTextBuffer::getFormat(std::uint32_t* mask) const {
     if (mask) {
         *mask = same;
     }
-    return first ? *first : formatAtInsertionPoint(range.start);
+    return first ? *first : formatAtInsertionPoint(from);
 }
 
 void RichTextBuffer::setParagraphFormat(const ParagraphFormat& format, std::uint32_t mask) {
@@ -768,16 +798,12 @@ CharFormat RichTextBuffer::insertionFormatAt(int position) const {
 
 const QTextCharFormat& RichTextBuffer::preparedFormat(const CharFormat& format) {
     // An annotation run inserts a handful of formats thousands of times.
-    constexpr size_t kPreparedFormats = 16;
-    for (const auto& [kept, prepared] : preparedFormats_) {
-        if (kept == format) {
-            return prepared;
-        }
-    }
-    if (preparedFormats_.size() == kPreparedFormats) {
-        preparedFormats_.clear();
-    }
-    return preparedFormats_.emplace_back(format, ToQt(format)).second;
+    return Converted(preparedFormats_, format, ToQt);
+}
+
+const CharFormat& RichTextBuffer::convertedFormat(const QTextCharFormat& format) const {
+    // A document holds a handful of formats, read again for every fragment.
+    return Converted(convertedFormats_, format, FromQt);
 }
 
 int RichTextBuffer::insertFormatted(int position, const std::vector<FormattedText>& texts,
@@ -794,10 +820,22 @@ int RichTextBuffer::insertFormatted(int position, const std::vector<FormattedTex
     }
     insertion_.setPosition(std::clamp(position, 0, length()));
     insertion_.beginEditBlock();
+    // Texts of one format go in as one: Qt would join their fragments anyway.
+    QString run;
+    const CharFormat* runFormat = nullptr;
     for (const FormattedText& text : texts) {
-        if (!text.text.empty()) {
-            insertion_.insertText(DocumentText(text.text), preparedFormat(text.format));
+        if (text.text.empty()) {
+            continue;
         }
+        if (runFormat && *runFormat != text.format) {
+            insertion_.insertText(run, preparedFormat(*runFormat));
+            run.clear();
+        }
+        run += DocumentText(text.text);
+        runFormat = &text.format;
+    }
+    if (runFormat) {
+        insertion_.insertText(run, preparedFormat(*runFormat));
     }
     insertion_.endEditBlock();
     if (!canUndo) {

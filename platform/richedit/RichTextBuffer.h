@@ -123,6 +123,9 @@ public:
     // The format of the first selected character, with the mask bit of every attribute that
     // varies across the selection cleared; without a selection, the insertion format.
     CharFormat getFormat(std::uint32_t* mask = nullptr) const;
+    // As setFormat and getFormat for the characters from..to (from < to), whatever is selected.
+    void setFormatOf(int from, int to, const CharFormat& format, std::uint32_t mask);
+    CharFormat formatOf(int from, int to, std::uint32_t* mask = nullptr) const;
     // Changes the masked attributes (PFM_*) of every paragraph the selection touches.
     void setParagraphFormat(const ParagraphFormat& format, std::uint32_t mask);
     // The format of the paragraph that holds the selection's start.
@@ -215,6 +218,8 @@ private:
     CharFormat formatAtInsertionPoint(int position) const;
     // The document's format for format, converted once and kept for the next insertions.
     const QTextCharFormat& preparedFormat(const CharFormat& format);
+    // Our format for a format of the document, converted once and kept for the next readings.
+    const CharFormat& convertedFormat(const QTextCharFormat& format) const;
     void clearUndoHistory();
 
     QTextDocument* document_;
@@ -228,6 +233,7 @@ private:
     mutable std::unique_ptr<TextCache> textCache_;
     QTextCursor insertion_; // inserts text at a position without moving the selection
     std::vector<std::pair<CharFormat, QTextCharFormat>> preparedFormats_;
+    mutable std::vector<std::pair<QTextCharFormat, CharFormat>> convertedFormats_;
     int layoutDeferrals_ = 0;
     bool layoutDeferred_ = false; // the outermost deferral stopped the layout
     QSizeF deferredPageSize_;     // the page size the layout had before it was deferred

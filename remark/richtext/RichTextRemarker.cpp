@@ -4,6 +4,7 @@
 #include "engine/dictionaries/Explanation.h"
 #include "engine/manager/DictManager.h"
 #include "engine/stores/PhraseFile.h"
+#include "engine/stores/PhraseKeys.h"
 #include "engine/words/WordEntry.h"
 #include "platform/base/CodePage.h"
 #include "platform/base/PlainTextCodec.h"
@@ -69,11 +70,20 @@ public:
     }
     // The text of a word, in the code page.
     CString Word(int start, int last) const {
-        std::u16string word;
+        std::string ascii;
+        ascii.reserve(static_cast<size_t>(last - start + 1));
         for (int p = start; p <= last; ++p) {
-            word.push_back(At(p));
+            const char16_t ch = At(p);
+            if (ch >= 0x80) {
+                std::u16string word;
+                for (int q = start; q <= last; ++q) {
+                    word.push_back(At(q));
+                }
+                return CString(platform::Utf16ToCp936(word));
+            }
+            ascii.push_back(static_cast<char>(ch));
         }
-        return CString(platform::Utf16ToCp936(word));
+        return CString(std::move(ascii));
     }
     void Inserted(int count) { m_nInserted += count; }
 
@@ -126,17 +136,37 @@ public:
         while (end < limit && !IsTokenSeparator(At(end))) {
             ++end;
         }
-        std::u16string token;
+        const auto lower = [this](int p) {
+            const char16_t ch = At(p);
+            return ch >= u'A' && ch <= u'Z' ? static_cast<char16_t>(ch - u'A' + u'a') : ch;
+        };
+        const auto startsAt = [&](int p, std::u16string_view text) {
+            if (end - p < static_cast<int>(text.size())) {
+                return false;
+            }
+            for (size_t i = 0; i < text.size(); ++i) {
+                if (lower(p + static_cast<int>(i)) != text[i]) {
+                    return false;
+                }
+            }
+            return true;
+        };
+        if (startsAt(tokenStart, u"www.")) {
+            return end;
+        }
+        int at = -1;
         for (int p = tokenStart; p < end; ++p) {
             const char16_t ch = At(p);
-            token.push_back(ch >= u'A' && ch <= u'Z' ? static_cast<char16_t>(ch - u'A' + u'a')
-                                                     : ch);
+            if (ch == u':' && startsAt(p, u"://")) {
+                return end;
+            }
+            if (ch == u'@' && at < 0) {
+                at = p;
+            } else if (ch == u'.' && at > tokenStart) {
+                return end; // an "@" with a "." after it
+            }
         }
-        const size_t at = token.find(u'@');
-        const bool address =
-            token.find(u"://") != std::u16string::npos || token.starts_with(u"www.") ||
-            (at != std::u16string::npos && at > 0 && token.find(u'.', at) != std::u16string::npos);
-        return address ? end : -1;
+        return -1;
     }
 
     // The next word from position: blanks and tabs are skipped, then a letter and what continues
@@ -204,26 +234,30 @@ void RichTextRemarker::Scan(int rangeStart, int rangeEnd, bool followLength, boo
                             bool apostrophe, const bool& remarking, RemarkRunMonitor& monitor,
                             const WordHandler& handler) {
     RunText text(m_buffer, rangeStart);
+    m_nextWordForms = {};
     int count = kRemarkSpacing;
     bool inWord = false;
     bool stopped = false;
     int wordStart = 0;
     int wordLast = 0;
     int position = rangeStart;
+    // The text's length, followed through the run's insertions: reading it walks the document.
+    int length = m_buffer.length();
     // Handles the word that just ended; false when the run is over.
     auto handleWord = [&] {
         inWord = false;
         if (!remarking) {
             return false;
         }
+        const CString word = text.Word(wordStart, wordLast);
         CString phraseText;
-        const bool phrase = MatchPhraseAt(text, wordStart, wordLast, rangeEnd, phraseText);
-        const int inserted = handler(wordStart, wordLast, phrase,
-                                     phrase ? phraseText : text.Word(wordStart, wordLast), count);
+        const bool phrase = MatchPhraseAt(text, word, wordLast, rangeEnd, phraseText);
+        const int inserted =
+            handler(wordStart, wordLast, phrase, phrase ? phraseText : word, count);
         text.Inserted(inserted);
         position = wordLast + 1 + inserted;
-        rangeEnd =
-            followLength ? m_buffer.length() : std::min(rangeEnd + inserted, m_buffer.length());
+        length += inserted;
+        rangeEnd = followLength ? length : std::min(rangeEnd + inserted, length);
         if (rangeEnd > rangeStart) {
             const double done =
                 static_cast<double>(position - rangeStart) / (rangeEnd - rangeStart);
@@ -234,7 +268,9 @@ void RichTextRemarker::Scan(int rangeStart, int rangeEnd, bool followLength, boo
             return false;
         }
         if (monitor.IsPumpDue()) {
+            ApplySelection();
             m_buffer.pauseUndoGroup([&] { monitor.PumpMessages(); });
+            length = m_buffer.length();
         }
         return true;
     };
@@ -289,6 +325,7 @@ void RichTextRemarker::Scan(int rangeStart, int rangeEnd, bool followLength, boo
         (rangeEnd >= m_buffer.length() || !text.ContinuesWord(rangeEnd, hyphen, apostrophe))) {
         handleWord();
     }
+    ApplySelection();
     m_buffer.endUndoGroup();
     m_buffer.endDeferredLayout();
     if (!stopped && !monitor.IsStopped()) {
@@ -296,7 +333,7 @@ void RichTextRemarker::Scan(int rangeStart, int rangeEnd, bool followLength, boo
     }
 }
 
-bool RichTextRemarker::MatchPhraseAt(const RunText& text, int wordStart, int& wordLast,
+bool RichTextRemarker::MatchPhraseAt(const RunText& text, const CString& word, int& wordLast,
                                      int rangeEnd, CString& phraseText) const {
     CPhraseFile* phrases = m_manager.m_pPhraseFile.get();
     if (phrases == nullptr) {
@@ -309,14 +346,25 @@ bool RichTextRemarker::MatchPhraseAt(const RunText& text, int wordStart, int& wo
     if (!text.NextWord(position, rangeEnd, start, last, stop)) {
         return false;
     }
-    const std::vector<CString> words{text.Word(wordStart, wordLast), text.Word(start, last)};
+    const std::vector<CString> words{word, text.Word(start, last)};
     std::vector<int> ends{wordLast, last};
     std::vector<CString> further;
     std::vector<CString> candidates;
-    m_manager.ExpandPhraseForms(words, 2, candidates, kPhraseCandidateLimit);
+    // The word after this one is mostly the next word of the scan: its forms are kept for it.
+    std::vector<std::vector<CString>> forms(2);
+    if (m_nextWordForms.word == word) {
+        forms[0] = std::move(m_nextWordForms.forms);
+    } else {
+        m_manager.FindPhraseWordForms(word, forms[0]);
+    }
+    m_manager.FindPhraseWordForms(words[1], forms[1]);
+    m_nextWordForms = {words[1], forms[1]};
+    m_manager.ExpandPhraseForms(words, forms, candidates, kPhraseCandidateLimit);
+    // The keys taken once for all the candidates: each look-up through the store takes its lock.
+    const std::shared_ptr<const PhraseKeys> keys = phrases->Keys();
     for (const CString& candidate : candidates) {
         unsigned char flag = 0;
-        if (!phrases->ContainsPhrase(candidate, flag)) {
+        if (!keys->ContainsPhrase(candidate, flag)) {
             continue;
         }
         const int wanted = std::max(0, (flag & CPhraseFile::kWordCountMask) - 2);
@@ -338,10 +386,10 @@ bool RichTextRemarker::MatchPhraseAt(const RunText& text, int wordStart, int& wo
         m_manager.ExpandPhraseForms(further, wanted, continuations, kPhraseCandidateLimit);
         for (const CString& continuation : continuations) {
             std::vector<CString> phraseWords;
-            phrases->SplitPhrase(candidate + " " + continuation, phraseWords);
+            PhraseKeys::SplitPhrase(keys->GetType(), candidate + " " + continuation, phraseWords);
             CString matched;
             int count = 0;
-            if (phrases->MatchLongestPhrase(phraseWords, matched, count, flag) && count >= 2 &&
+            if (keys->MatchLongestPhrase(phraseWords, matched, count, flag) && count >= 2 &&
                 count <= static_cast<int>(ends.size())) {
                 phraseText = matched;
                 wordLast = ends[count - 1];
@@ -354,7 +402,7 @@ bool RichTextRemarker::MatchPhraseAt(const RunText& text, int wordStart, int& wo
 
 int RichTextRemarker::RemarkWordAt(int start, int last, bool phrase, const CString& text,
                                    int& count, const std::vector<CDictGroup*>& groups) {
-    m_buffer.setSelection(start, last + 1);
+    Select(start, last + 1);
     CWordEntryEx entry;
     entry.m_strWord = text;
     const bool found = m_manager.LookUpWordEx(entry, m_manager.m_options.Intelligentize != 0,
@@ -376,7 +424,7 @@ int RichTextRemarker::RemarkWordAt(int start, int last, bool phrase, const CStri
     }
     if (style->m_bRemarkWordColor != 0) {
         const remark::MaskedFormat format = remark::AnnotationFormat(*style);
-        m_buffer.setFormat(format.format, format.mask);
+        m_buffer.setFormatOf(start, last + 1, format.format, format.mask);
     }
     const int inserted =
         InsertAnnotation(start, last + 1, phrase,
@@ -393,7 +441,7 @@ int RichTextRemarker::RemarkWordAt(int start, int last, bool phrase, const CStri
 int RichTextRemarker::RemarkListedWordAt(int start, int last, bool phrase, const CString& text,
                                          int& count, const std::vector<CWordEntry*>& entries,
                                          const CString& groupName, const CRemarkSetting& style) {
-    m_buffer.setSelection(start, last + 1);
+    Select(start, last + 1);
     const auto listed = std::find_if(entries.begin(), entries.end(), [&](const CWordEntry* entry) {
         return entry->m_strWord.CompareNoCase(text) == 0;
     });
@@ -414,7 +462,7 @@ int RichTextRemarker::RemarkListedWordAt(int start, int last, bool phrase, const
                          style.m_bIncludeExplain != 0, style.m_bIncludeGroup != 0, -1);
     if (style.m_bRemarkWordColor != 0) {
         const remark::MaskedFormat format = remark::AnnotationFormat(style, m_strDefaultFace);
-        m_buffer.setFormat(format.format, format.mask);
+        m_buffer.setFormatOf(start, last + 1, format.format, format.mask);
     }
     int inserted = 0;
     if (remarkText.IsEmpty()) {
@@ -483,8 +531,9 @@ bool RichTextRemarker::RemarkCurrentWordWith(int wordStart, int& wordEnd, const 
                                     style.m_bIncludePhone != 0 ? phonetic : CString(), remarkText,
                                     style, m_strDefaultFace)
                        .phonetic;
-        m_buffer.setSelection(wordStart, wordEnd);
+        Select(wordStart, wordEnd);
     }
+    ApplySelection();
     m_buffer.endUndoGroup();
     return !remarkText.IsEmpty();
 }
@@ -536,14 +585,20 @@ RichTextRemarker::Inserted RichTextRemarker::InsertAnnotation(int start, int pos
         UnderlineRange(start, position);
         platform::CharFormat underline;
         underline.underline = true;
-        m_buffer.setSelection(position, phraseEnd);
-        m_buffer.setFormat(underline, platform::CFM_UNDERLINE);
+        Select(position, phraseEnd);
+        if (phraseEnd > position) {
+            m_buffer.setFormatOf(position, phraseEnd, underline, platform::CFM_UNDERLINE);
+        } else {
+            // Without a phonetic the underline becomes the insertion format.
+            ApplySelection();
+            m_buffer.setFormat(underline, platform::CFM_UNDERLINE);
+        }
     } else if (inserted.total > inserted.phonetic) {
         // The selection ends on the last part given its format: the remark text, else the
         // opening bracket.
-        m_buffer.setSelection(phraseEnd, position + inserted.total);
+        Select(phraseEnd, position + inserted.total);
     } else if (inserted.phonetic > 0) {
-        m_buffer.setSelection(position, position + 1);
+        Select(position, position + 1);
     }
     return inserted;
 }
@@ -553,13 +608,26 @@ void RichTextRemarker::UnderlineCharAt(int position) {
 }
 
 void RichTextRemarker::UnderlineRange(int from, int to) {
-    m_buffer.setSelection(from, to);
+    Select(from, to);
     std::uint32_t same = 0;
-    if (m_buffer.getFormat(&same).underline && (same & platform::CFM_UNDERLINE) != 0) {
+    if (m_buffer.formatOf(from, to, &same).underline && (same & platform::CFM_UNDERLINE) != 0) {
         return; // the author's underline stays the author's
     }
     platform::CharFormat underline;
     underline.underline = true;
     underline.characterStyle = remark::kRemarkUnderlineStyle;
-    m_buffer.setFormat(underline, platform::CFM_UNDERLINE | platform::CFM_STYLE);
+    m_buffer.setFormatOf(from, to, underline, platform::CFM_UNDERLINE | platform::CFM_STYLE);
+}
+
+void RichTextRemarker::Select(int from, int to) {
+    m_nSelectionStart = from;
+    m_nSelectionEnd = to;
+}
+
+void RichTextRemarker::ApplySelection() {
+    if (m_nSelectionStart >= 0) {
+        m_buffer.setSelection(m_nSelectionStart, m_nSelectionEnd);
+        m_nSelectionStart = -1;
+        m_nSelectionEnd = -1;
+    }
 }

@@ -91,7 +91,9 @@ private:
     // each word; otherwise it moves by the insertions.
     void Scan(int rangeStart, int rangeEnd, bool followLength, bool hyphen, bool apostrophe,
               const bool& remarking, RemarkRunMonitor& monitor, const WordHandler& handler);
-    bool MatchPhraseAt(const RunText& text, int wordStart, int& wordLast, int rangeEnd,
+    // Whether the word (whose text is word) and the words after it form a phrase; wordLast
+    // moves to the phrase's last character.
+    bool MatchPhraseAt(const RunText& text, const CString& word, int& wordLast, int rangeEnd,
                        CString& phraseText) const;
     int RemarkWordAt(int start, int last, bool phrase, const CString& text, int& count,
                      const std::vector<CDictGroup*>& groups);
@@ -110,10 +112,23 @@ private:
                               const CString& face);
     void UnderlineCharAt(int position);
     void UnderlineRange(int from, int to);
+    // The selection a step leaves, made in the buffer only when something reads it (the view at
+    // a pump, the run's end): a selection per word cost as much as the word's underline.
+    void Select(int from, int to);
+    void ApplySelection();
 
     platform::RichTextBuffer& m_buffer;
     CDictManager& m_manager;
     CSortedStringArray m_arrRemarkedWords; // annotated in the current run with RemarkFirst
+    // The word that MatchPhraseAt read behind the last one, with its base forms: mostly the
+    // scan's next word.
+    struct WordForms {
+        CString word;
+        std::vector<CString> forms;
+    };
+    mutable WordForms m_nextWordForms;
+    int m_nSelectionStart = -1; // the selection to make; -1: none
+    int m_nSelectionEnd = -1;
     bool m_bUndoRemark = false;
     CString m_strDefaultFace;
 };

@@ -250,6 +250,29 @@ TEST_F(RichTextRemarkerTest, RemovingRemarksLeavesTheTextsOwnBracketsAndUnderlin
     }
 }
 
+// A run leaves selected what its last word left: an unknown word itself, the first letter of a
+// word passed over, the remark text of an annotated one.
+TEST_F(RichTextRemarkerTest, ARunEndsWithTheSelectionOfItsLastWord) {
+    struct Case {
+        const char* text;
+        const char* annotated;
+        platform::TextRange selection;
+    };
+    const Case cases[] = {
+        {"cat. qqq", "cat[n.猫]. qqq", {10, 13}},
+        {"cat dog.", "cat[n.猫] dog.", {9, 10}},
+        {"dog. cat", "dog[n.狗]. cat[n.猫]", {13, 18}},
+    };
+    ExpectExplanationsAnnotated({});
+    for (const Case& c : cases) {
+        Load(c.text);
+        buffer.setSelection(0, 0);
+        RunWhole();
+        EXPECT_EQ(Text(), Cp936Text(c.annotated));
+        EXPECT_EQ(buffer.selection(), c.selection) << c.text;
+    }
+}
+
 TEST_F(RichTextRemarkerTest, AnAnnotatedTextIsAnnotatedAgain) {
     Load("cat. dog.");
     RunWhole();

@@ -181,6 +181,30 @@ TEST(RichTextBufferTest, SetFormatChangesOnlyMaskedAttributesAndGetFormatReports
     EXPECT_TRUE(buffer.getFormat().autoColor);
 }
 
+// The range forms act on their characters as setFormat and getFormat act on a selection, and
+// leave the selection where it is.
+TEST(RichTextBufferTest, FormatsOfARangeIgnoreTheSelection) {
+    RichTextBuffer buffer;
+    ASSERT_EQ(buffer.loadRtf(kFormattedRtf), LoadResult::Ok);
+    buffer.setSelection(1, 2);
+    CharFormat underline;
+    underline.underline = true;
+    underline.characterStyle = u"Note";
+    buffer.setFormatOf(6, 9, underline, CFM_UNDERLINE | CFM_STYLE); // "red"
+    EXPECT_EQ(buffer.selection(), (TextRange{1, 2}));
+    EXPECT_EQ(buffer.styledRanges(u"Note", 0, -1), (std::vector<TextRange>{{6, 9}}));
+
+    std::uint32_t mask = 0;
+    const CharFormat red = buffer.formatOf(6, 9, &mask);
+    EXPECT_EQ(mask, kCharFormatMaskAll);
+    EXPECT_TRUE(red.underline && red.bold && red.color == kRed);
+    EXPECT_EQ(red.characterStyle, u"Note");
+    buffer.formatOf(5, 9, &mask);
+    EXPECT_EQ(mask & CFM_UNDERLINE, 0u);
+    buffer.setSelection(6, 9);
+    EXPECT_EQ(buffer.getFormat(&mask), red);
+}
+
 TEST(RichTextBufferTest, FormatChangesKeepEmbeddedObjects) {
     RichTextBuffer buffer;
     ASSERT_EQ(buffer.loadRtf(kMixedRtf), LoadResult::Ok);
