@@ -80,16 +80,34 @@ void CHistoryRegist::ForgetRecords() {
 
 bool CHistoryRegist::HandOverKeptWrites() {
     std::sort(m_waiting.begin(), m_waiting.end());
-    bool ok = true;
-    for (const auto& [position, counts] : m_waiting) {
-        unsigned char bytes[kCountsSize];
-        LittleEndian::PutU32(bytes, counts->total);
-        LittleEndian::PutU32(bytes + 4, counts->files);
-        ok = m_dataFile.WriteAt(position, bytes, kCountsSize) && ok;
-        counts->waiting = false;
+    // Counts close to one another go as one write over the bytes between them, read first: one
+    // patch of the data file instead of one for each count.
+    for (auto first = m_waiting.begin(); first != m_waiting.end();) {
+        auto last = std::next(first);
+        std::uint64_t end = first->first + kCountsSize;
+        while (last != m_waiting.end() && last->first - end <= CStoreDataFile::kPatchJoinGap) {
+            end = last->first + kCountsSize;
+            ++last;
+        }
+        const std::uint64_t start = first->first;
+        m_span.resize(static_cast<std::size_t>(end - start));
+        if (!m_dataFile.ReadAt(start, m_span.data(), m_span.size())) {
+            return false;
+        }
+        for (; first != last; ++first) {
+            auto* bytes = reinterpret_cast<unsigned char*>(m_span.data() + (first->first - start));
+            LittleEndian::PutU32(bytes, first->second->total);
+            LittleEndian::PutU32(bytes + 4, first->second->files);
+        }
+        if (!m_dataFile.WriteAt(start, m_span.data(), m_span.size())) {
+            return false;
+        }
+    }
+    for (auto& waiting : m_waiting) {
+        waiting.second->waiting = false;
     }
     m_waiting.clear();
-    return ok;
+    return true;
 }
 
 bool CHistoryRegist::Clear() {

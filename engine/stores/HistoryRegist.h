@@ -99,8 +99,9 @@ private:
 
     bool OpenFiles() override;
     void CloseFiles() override;
-    // Writes the waiting counts into the data file in the order of their offsets, so that the
-    // thousands of counts of a text cost one pass over the data file's waiting writes.
+    // Writes the waiting counts into the data file, those at most kPatchJoinGap bytes apart as
+    // one write with the bytes between them: the thousands of counts of a text become a few
+    // writes. False (the counts still waiting) when the data file could not be read or written.
     bool HandOverKeptWrites() override;
     // A word's record as found once: its index key and its kept counts.
     struct KnownWord {
@@ -137,4 +138,5 @@ private:
     std::unordered_map<std::string, KnownWord, WordHash, std::equal_to<>> m_known;
     // Where the changed counts go in the data file, with the counts; each at most once.
     std::vector<std::pair<std::uint64_t, Counts*>> m_waiting;
+    std::string m_span; // the data file's bytes around waiting counts, as they are written
 };
