@@ -350,6 +350,46 @@ TEST_F(HistoryTest, AStoreReopensBothFilesWhenAnotherChangedAStoreOfItsKind) {
     EXPECT_EQ(CountsOf(*mine, "before"), std::make_pair(0U, 0U));
 }
 
+// A history finds the words it met again without its index and writes their counts when the lock
+// is given back; what another process counted meanwhile, a Clear, and a read of every word within
+// the same lock all see the counts as the files hold them.
+TEST_F(HistoryTest, AWordCountedAgainAfterAnotherProcessCountedItAddsToTheirCounts) {
+    CHistoryRegist* mine = manager_->AddHistory("shared", "", false, true);
+    ASSERT_NE(mine, nullptr);
+    CountText(*mine, {{"word", 1}});
+    CDictManager other;
+    other.SetInstallFolder(folder_.Prefix().c_str(), "quorin.cfg");
+    other.LoadHistories();
+    CHistoryRegist* theirs = other.FindHistory("shared");
+    ASSERT_NE(theirs, nullptr);
+    CountText(*theirs, {{"Word", 2}, {"new", 1}});
+
+    CountText(*mine, {{"word", 4}});
+    EXPECT_EQ(CountsOf(*theirs, "WORD"), std::make_pair(7U, 3U));
+    EXPECT_EQ(ReadFileBytes(HistoryFolder() / "shared.dat"),
+              std::string("word\x07\0\0\0\x03\0\0\0new\x01\0\0\0\x01\0\0\0", 23));
+}
+
+TEST_F(HistoryTest, CountsWaitingInALockAreReadWithinItAndGoWithAClear) {
+    CHistoryRegist* history = manager_->AddHistory("h", "", false, true);
+    ASSERT_NE(history, nullptr);
+    CountText(*history, {{"apple", 2}});
+    ASSERT_TRUE(history->Lock());
+    EXPECT_TRUE(history->AddCounts("Apple", 3, 1));
+    EXPECT_TRUE(history->AddCounts("APPLE", 1, 0));
+    ASSERT_TRUE(history->LoadWords());
+    ASSERT_EQ(history->m_words.size(), 1U);
+    EXPECT_EQ(history->m_words[0]->m_nTotal, 6U);
+    EXPECT_EQ(history->m_words[0]->m_nFiles, 2U);
+
+    EXPECT_TRUE(history->Clear());
+    EXPECT_TRUE(history->AddCounts("Apple", 1, 1));
+    EXPECT_TRUE(history->Unlock());
+    EXPECT_EQ(CountsOf(*history, "apple"), std::make_pair(1U, 1U));
+    EXPECT_EQ(ReadFileBytes(HistoryFolder() / "h.dat"),
+              std::string("Apple\x01\0\0\0\x01\0\0\0", 13));
+}
+
 TEST_F(HistoryTest, AddWordsToHistoryCountsATextAndRecordsItsFile) {
     ASSERT_TRUE(manager_->OpenHistoryList());
     CHistoryRegist* history = manager_->AddHistory("h", "", true, true);
