@@ -43,6 +43,14 @@ protected:
 
     fs::path HistoryFolder() const { return folder_.Path() / "History"; }
 
+    // A second manager over the same installation, its histories loaded, as another process has.
+    std::unique_ptr<CDictManager> OtherProcess() const {
+        auto other = std::make_unique<CDictManager>();
+        other->SetInstallFolder(folder_.Prefix().c_str(), "quorin.cfg");
+        other->LoadHistories();
+        return other;
+    }
+
     // Counts one text (distinct words with their counts) into the history, as the word analyser
     // does.
     static void CountText(CHistoryRegist& history,
@@ -330,17 +338,15 @@ TEST_F(HistoryTest, AStoreReopensBothFilesWhenAnotherChangedAStoreOfItsKind) {
     CountText(*mine, {{"before", 1}});
 
     // Another manager (as another process would) counts into the same files...
-    CDictManager other;
-    other.SetInstallFolder(folder_.Prefix().c_str(), "quorin.cfg");
-    other.LoadHistories();
-    CHistoryRegist* theirs = other.FindHistory("shared");
+    std::unique_ptr<CDictManager> other = OtherProcess();
+    CHistoryRegist* theirs = other->FindHistory("shared");
     ASSERT_NE(theirs, nullptr);
     CountText(*theirs, {{"after", 2}});
     EXPECT_EQ(CountsOf(*mine, "after"), std::make_pair(2U, 1U));
 
     // ...and then replaces both files by renaming others over them: an open descriptor would
     // still read the old files.
-    CHistoryRegist* fresh = other.AddHistory("fresh", "", false, true);
+    CHistoryRegist* fresh = other->AddHistory("fresh", "", false, true);
     ASSERT_NE(fresh, nullptr);
     CountText(*fresh, {{"renamed", 5}});
     fs::rename(HistoryFolder() / "fresh.dat", HistoryFolder() / "shared.dat");
@@ -357,10 +363,8 @@ TEST_F(HistoryTest, AWordCountedAgainAfterAnotherProcessCountedItAddsToTheirCoun
     CHistoryRegist* mine = manager_->AddHistory("shared", "", false, true);
     ASSERT_NE(mine, nullptr);
     CountText(*mine, {{"word", 1}});
-    CDictManager other;
-    other.SetInstallFolder(folder_.Prefix().c_str(), "quorin.cfg");
-    other.LoadHistories();
-    CHistoryRegist* theirs = other.FindHistory("shared");
+    std::unique_ptr<CDictManager> other = OtherProcess();
+    CHistoryRegist* theirs = other->FindHistory("shared");
     ASSERT_NE(theirs, nullptr);
     CountText(*theirs, {{"Word", 2}, {"new", 1}});
 
