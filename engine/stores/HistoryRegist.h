@@ -97,12 +97,6 @@ private:
         bool waiting = false; // changed, not handed to the data file yet
     };
 
-    bool OpenFiles() override;
-    void CloseFiles() override;
-    // Writes the waiting counts into the data file, those at most kPatchJoinGap bytes apart as
-    // one write with the bytes between them: the thousands of counts of a text become a few
-    // writes. False (the counts still waiting) when the data file could not be read or written.
-    bool HandOverKeptWrites() override;
     // A word's record as found once: its index key and its kept counts.
     struct KnownWord {
         FileBTreeKey key;
@@ -116,6 +110,12 @@ private:
         }
     };
 
+    bool OpenFiles() override;
+    void CloseFiles() override;
+    // Writes the waiting counts into the data file, those at most kPatchJoinGap bytes apart as
+    // one write with the bytes between them: the thousands of counts of a text become a few
+    // writes. False (the counts still waiting) when the data file could not be read or written.
+    bool HandOverKeptWrites() override;
     // The counts of the record that key points at, kept once read; null when they cannot be read.
     Counts* KeptCounts(const FileBTreeKey& key);
     // The record of word: known already, or found in the index and then known. Null when the
