@@ -3,6 +3,7 @@
 #include "engine/stores/LittleEndian.h"
 #include "platform/base/Archive.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -67,8 +68,46 @@ bool CHistoryRegist::OpenFiles() {
 }
 
 void CHistoryRegist::CloseFiles() {
-    m_counts.clear();
+    ForgetRecords();
     CIndexedStore::CloseFiles();
+}
+
+void CHistoryRegist::ForgetRecords() {
+    m_waiting.clear();
+    m_known.clear();
+    m_counts.clear();
+}
+
+bool CHistoryRegist::HandOverKeptWrites() {
+    std::sort(m_waiting.begin(), m_waiting.end());
+    // Counts close to one another go as one write over the bytes between them, read first: one
+    // patch of the data file instead of one for each count.
+    for (auto first = m_waiting.begin(); first != m_waiting.end();) {
+        auto last = std::next(first);
+        std::uint64_t end = first->first + kCountsSize;
+        while (last != m_waiting.end() && last->first - end <= CStoreDataFile::kPatchJoinGap) {
+            end = last->first + kCountsSize;
+            ++last;
+        }
+        const std::uint64_t start = first->first;
+        m_span.resize(static_cast<std::size_t>(end - start));
+        if (!m_dataFile.ReadAt(start, m_span.data(), m_span.size())) {
+            return false;
+        }
+        for (; first != last; ++first) {
+            auto* bytes = reinterpret_cast<unsigned char*>(m_span.data() + (first->first - start));
+            LittleEndian::PutU32(bytes, first->second->total);
+            LittleEndian::PutU32(bytes + 4, first->second->files);
+        }
+        if (!m_dataFile.WriteAt(start, m_span.data(), m_span.size())) {
+            return false;
+        }
+    }
+    for (auto& waiting : m_waiting) {
+        waiting.second->waiting = false;
+    }
+    m_waiting.clear();
+    return true;
 }
 
 bool CHistoryRegist::Clear() {
@@ -77,7 +116,7 @@ bool CHistoryRegist::Clear() {
     }
     MarkChanged();
     // Offsets are used again from 0 on: what was kept for them is gone.
-    m_counts.clear();
+    ForgetRecords();
     m_index.ForgetKeyTexts();
     return m_dataFile.SetLength(0) && m_index.Reset();
 }
@@ -97,50 +136,75 @@ CHistoryRegist::Counts* CHistoryRegist::KeptCounts(const FileBTreeKey& key) {
     return &kept->second;
 }
 
+CHistoryRegist::KnownWord* CHistoryRegist::FindWord(const CString& word, bool& unreadable) {
+    unreadable = false;
+    if (const auto known = m_known.find(word.view()); known != m_known.end()) {
+        return &known->second;
+    }
+    FileBTreeKey key;
+    if (!m_index.Find(word.GetString(), key)) {
+        return nullptr;
+    }
+    Counts* counts = KeptCounts(key);
+    if (!counts) {
+        unreadable = true;
+        return nullptr;
+    }
+    return &m_known.emplace(word.str(), KnownWord{key, counts}).first->second;
+}
+
 bool CHistoryRegist::AddCounts(const CString& word, std::uint32_t totalDelta,
                                std::uint32_t filesDelta) {
     if (!HoldsLock() || word.IsEmpty()) {
         return false;
     }
-    unsigned char bytes[kCountsSize];
-    FileBTreeKey key;
-    if (m_index.Find(word.GetString(), key)) {
-        Counts* counts = KeptCounts(key);
-        if (!counts) {
-            return false;
-        }
-        counts->total += totalDelta;
-        counts->files += filesDelta;
-        LittleEndian::PutU32(bytes, counts->total);
-        LittleEndian::PutU32(bytes + 4, counts->files);
+    bool unreadable = false;
+    if (KnownWord* known = FindWord(word, unreadable)) {
+        Counts& counts = *known->counts;
+        counts.total += totalDelta;
+        counts.files += filesDelta;
         MarkChanged();
-        return m_dataFile.WriteAt(uint64_t{key.offset} + key.length, bytes, kCountsSize);
+        // The counts go to the data file with the others when the writes go out.
+        if (!counts.waiting) {
+            counts.waiting = true;
+            m_waiting.emplace_back(uint64_t{known->key.offset} + known->key.length, &counts);
+        }
+        return true;
     }
+    if (unreadable) {
+        return false;
+    }
+    unsigned char bytes[kCountsSize];
     std::string record = word.str();
     LittleEndian::PutU32(bytes, totalDelta);
     LittleEndian::PutU32(bytes + 4, filesDelta);
     record.append(reinterpret_cast<const char*>(bytes), kCountsSize);
+    FileBTreeKey key;
     key.length = static_cast<uint32_t>(word.GetLength());
     MarkChanged();
     // The record is in the file before the index points at it.
     if (!m_dataFile.Append(record.data(), record.size(), key.offset)) {
         return false;
     }
-    m_counts.emplace(key.offset, Counts{totalDelta, filesDelta});
-    return m_index.Insert(key, word.GetString());
+    Counts* counts = &m_counts.emplace(key.offset, Counts{totalDelta, filesDelta}).first->second;
+    if (!m_index.Insert(key, word.GetString())) {
+        return false;
+    }
+    m_known.emplace(word.str(), KnownWord{key, counts});
+    return true;
 }
 
 bool CHistoryRegist::GetCounts(const CString& word, std::uint32_t& total, std::uint32_t& files) {
     if (!HoldsLock()) {
         return false;
     }
-    FileBTreeKey key;
-    const Counts* counts = m_index.Find(word.GetString(), key) ? KeptCounts(key) : nullptr;
-    if (!counts) {
+    bool unreadable = false;
+    const KnownWord* known = FindWord(word, unreadable);
+    if (!known) {
         return false;
     }
-    total += counts->total;
-    files += counts->files;
+    total += known->counts->total;
+    files += known->counts->files;
     return true;
 }
 
@@ -170,7 +234,8 @@ bool CHistoryRegist::CollectWord(const FileBTreeKey& entry, int /*depth*/, void*
 }
 
 bool CHistoryRegist::LoadWords() {
-    bool ok = Lock();
+    // The records are read with the counts that wait.
+    bool ok = Lock() && HandOverKeptWrites();
     if (ok) {
         WordCollection collection{&m_dataFile, {}};
         ok = m_index.Enumerate(CollectWord, &collection);

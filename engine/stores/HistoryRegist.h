@@ -5,8 +5,12 @@
 #include "platform/base/String.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 struct EngineContext;
@@ -90,12 +94,36 @@ private:
     struct Counts {
         std::uint32_t total = 0;
         std::uint32_t files = 0;
+        bool waiting = false; // changed, not handed to the data file yet
+    };
+
+    // A word's record as found once: its index key and its kept counts.
+    struct KnownWord {
+        FileBTreeKey key;
+        Counts* counts = nullptr; // in m_counts
+    };
+    // Hashes the words of m_known, looked up by their bytes without a copy.
+    struct WordHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view word) const noexcept {
+            return std::hash<std::string_view>{}(word);
+        }
     };
 
     bool OpenFiles() override;
     void CloseFiles() override;
+    // Writes the waiting counts into the data file, those at most kPatchJoinGap bytes apart as
+    // one write with the bytes between them: the thousands of counts of a text become a few
+    // writes. False (the counts still waiting) when the data file could not be read or written.
+    bool HandOverKeptWrites() override;
     // The counts of the record that key points at, kept once read; null when they cannot be read.
     Counts* KeptCounts(const FileBTreeKey& key);
+    // The record of word: known already, or found in the index and then known. Null when the
+    // index does not hold the word, or (unreadable set) its counts cannot be read.
+    KnownWord* FindWord(const CString& word, bool& unreadable);
+    // Forgets every kept count, known word and waiting count: the files closed or their offsets
+    // start again.
+    void ForgetRecords();
 
     static bool CollectWord(const FileBTreeKey& entry, int depth, void* context);
 
@@ -104,4 +132,11 @@ private:
     // Counts read or written since the files were opened, by record offset: a word counted again
     // reads the file once.
     std::unordered_map<std::uint32_t, Counts> m_counts;
+    // The words counted or asked for since the files were opened, as spelled then, with their
+    // records: a word met again is found without searching the index. The index only grows while
+    // the files stay open, and words that differ only in case are searched once each.
+    std::unordered_map<std::string, KnownWord, WordHash, std::equal_to<>> m_known;
+    // Where the changed counts go in the data file, with the counts; each at most once.
+    std::vector<std::pair<std::uint64_t, Counts*>> m_waiting;
+    std::string m_span; // the data file's bytes around waiting counts, as they are written
 };

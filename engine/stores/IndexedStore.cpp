@@ -66,7 +66,7 @@ bool CIndexedStore::WritePending() {
         return false;
     }
     // The records are in the data file before the index points at them.
-    if (m_dataFile.WritePending() && m_index.WritePending()) {
+    if (HandOverKeptWrites() && m_dataFile.WritePending() && m_index.WritePending()) {
         return true;
     }
     // Nothing of what waited may go out later: the store reads its files anew.

@@ -51,6 +51,9 @@ protected:
     bool FlushFiles() override;
     bool FilesChanged() override;
     void AnnounceChange() override;
+    // Gives the data file the changes of records that the store keeps back until its writes go
+    // out; WritePending calls it first. False when a change could not be made.
+    virtual bool HandOverKeptWrites() { return true; }
 
     CStoreDataFile m_dataFile;
     CFileBTree m_index; // over m_dataFile

@@ -9,11 +9,6 @@ using platform::RandomAccessFile;
 
 namespace {
 
-// Patches at most this many bytes apart go out as one write: the bytes between them are read and
-// written back unchanged, so that a store that changed thousands of small records (a history
-// after counting a text) makes a few large writes instead of one per record.
-constexpr std::uint64_t kPatchJoinGap = 4096;
-
 std::uint64_t TextId(const FileBTreeKey& key) {
     return std::uint64_t{key.offset} << 32 | key.length;
 }

@@ -34,6 +34,11 @@ struct FileBTreeKey {
 // store reopens its files when another changed them.
 class CStoreDataFile {
 public:
+    // Patches at most this many bytes apart go out as one write: the bytes between them are read
+    // and written back unchanged, so that a store that changed thousands of small records (a
+    // history after counting a text) makes a few large writes instead of one per record.
+    static constexpr std::uint64_t kPatchJoinGap = 4096;
+
     CStoreDataFile() = default;
     CStoreDataFile(const CStoreDataFile&) = delete;
     CStoreDataFile& operator=(const CStoreDataFile&) = delete;

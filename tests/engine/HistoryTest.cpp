@@ -43,6 +43,14 @@ protected:
 
     fs::path HistoryFolder() const { return folder_.Path() / "History"; }
 
+    // A second manager over the same installation, its histories loaded, as another process has.
+    std::unique_ptr<CDictManager> OtherProcess() const {
+        auto other = std::make_unique<CDictManager>();
+        other->SetInstallFolder(folder_.Prefix().c_str(), "quorin.cfg");
+        other->LoadHistories();
+        return other;
+    }
+
     // Counts one text (distinct words with their counts) into the history, as the word analyser
     // does.
     static void CountText(CHistoryRegist& history,
@@ -330,17 +338,15 @@ TEST_F(HistoryTest, AStoreReopensBothFilesWhenAnotherChangedAStoreOfItsKind) {
     CountText(*mine, {{"before", 1}});
 
     // Another manager (as another process would) counts into the same files...
-    CDictManager other;
-    other.SetInstallFolder(folder_.Prefix().c_str(), "quorin.cfg");
-    other.LoadHistories();
-    CHistoryRegist* theirs = other.FindHistory("shared");
+    std::unique_ptr<CDictManager> other = OtherProcess();
+    CHistoryRegist* theirs = other->FindHistory("shared");
     ASSERT_NE(theirs, nullptr);
     CountText(*theirs, {{"after", 2}});
     EXPECT_EQ(CountsOf(*mine, "after"), std::make_pair(2U, 1U));
 
     // ...and then replaces both files by renaming others over them: an open descriptor would
     // still read the old files.
-    CHistoryRegist* fresh = other.AddHistory("fresh", "", false, true);
+    CHistoryRegist* fresh = other->AddHistory("fresh", "", false, true);
     ASSERT_NE(fresh, nullptr);
     CountText(*fresh, {{"renamed", 5}});
     fs::rename(HistoryFolder() / "fresh.dat", HistoryFolder() / "shared.dat");
@@ -348,6 +354,44 @@ TEST_F(HistoryTest, AStoreReopensBothFilesWhenAnotherChangedAStoreOfItsKind) {
     CountText(*theirs, {{"renamed", 1}});
     EXPECT_EQ(CountsOf(*mine, "renamed"), std::make_pair(6U, 2U));
     EXPECT_EQ(CountsOf(*mine, "before"), std::make_pair(0U, 0U));
+}
+
+// A history finds the words it met again without its index and writes their counts when the lock
+// is given back; what another process counted meanwhile, a Clear, and a read of every word within
+// the same lock all see the counts as the files hold them.
+TEST_F(HistoryTest, AWordCountedAgainAfterAnotherProcessCountedItAddsToTheirCounts) {
+    CHistoryRegist* mine = manager_->AddHistory("shared", "", false, true);
+    ASSERT_NE(mine, nullptr);
+    CountText(*mine, {{"word", 1}});
+    std::unique_ptr<CDictManager> other = OtherProcess();
+    CHistoryRegist* theirs = other->FindHistory("shared");
+    ASSERT_NE(theirs, nullptr);
+    CountText(*theirs, {{"Word", 2}, {"new", 1}});
+
+    CountText(*mine, {{"word", 4}});
+    EXPECT_EQ(CountsOf(*theirs, "WORD"), std::make_pair(7U, 3U));
+    EXPECT_EQ(ReadFileBytes(HistoryFolder() / "shared.dat"),
+              std::string("word\x07\0\0\0\x03\0\0\0new\x01\0\0\0\x01\0\0\0", 23));
+}
+
+TEST_F(HistoryTest, CountsWaitingInALockAreReadWithinItAndGoWithAClear) {
+    CHistoryRegist* history = manager_->AddHistory("h", "", false, true);
+    ASSERT_NE(history, nullptr);
+    CountText(*history, {{"apple", 2}});
+    ASSERT_TRUE(history->Lock());
+    EXPECT_TRUE(history->AddCounts("Apple", 3, 1));
+    EXPECT_TRUE(history->AddCounts("APPLE", 1, 0));
+    ASSERT_TRUE(history->LoadWords());
+    ASSERT_EQ(history->m_words.size(), 1U);
+    EXPECT_EQ(history->m_words[0]->m_nTotal, 6U);
+    EXPECT_EQ(history->m_words[0]->m_nFiles, 2U);
+
+    EXPECT_TRUE(history->Clear());
+    EXPECT_TRUE(history->AddCounts("Apple", 1, 1));
+    EXPECT_TRUE(history->Unlock());
+    EXPECT_EQ(CountsOf(*history, "apple"), std::make_pair(1U, 1U));
+    EXPECT_EQ(ReadFileBytes(HistoryFolder() / "h.dat"),
+              std::string("Apple\x01\0\0\0\x01\0\0\0", 13));
 }
 
 TEST_F(HistoryTest, AddWordsToHistoryCountsATextAndRecordsItsFile) {
