@@ -383,6 +383,9 @@ public:
     // can end one above it. Always true.
     bool ExpandPhraseForms(const std::vector<CString>& words, int n,
                            std::vector<CString>& candidates, int limit) const;
+    // The words that stand in a word's place in the candidates of ExpandPhraseForms (at any
+    // limit): the word, then its base forms.
+    void PhraseWordForms(const CString& word, std::vector<CString>& forms) const;
 
     // --- Speech ---
     // The voices speak on threads of their own. Events reach the sink given to Speak on the English

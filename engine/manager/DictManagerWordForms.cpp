@@ -78,6 +78,15 @@ bool CDictManager::ExpandPhraseForms(const std::vector<CString>& words, int n,
     return true;
 }
 
+void CDictManager::PhraseWordForms(const CString& word, std::vector<CString>& forms) const {
+    CWordEntry entry;
+    entry.m_strWord = word;
+    FindInflectionBases(m_pSpecialBaseWords.get(), entry);
+    forms.clear();
+    forms.push_back(word);
+    forms.insert(forms.end(), entry.m_baseForms.begin(), entry.m_baseForms.end());
+}
+
 bool CDictManager::IsChineseText(const CString& text) {
     return std::any_of(text.view().begin(), text.view().end(),
                        [](char ch) { return static_cast<unsigned char>(ch) >= 0x80; });
