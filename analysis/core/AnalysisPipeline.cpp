@@ -74,7 +74,10 @@ void AnalysisPipeline::AnalyseText(CString text) {
 
 void AnalysisPipeline::TokenizeText(CString& text, WordList& words) {
     words.clear();
-    text.Replace(CString("\xA1\xA1"), CString(" "));
+    // A byte search first: most texts hold no full-width space.
+    if (text.view().find("\xA1\xA1") != std::string_view::npos) {
+        text.Replace(CString("\xA1\xA1"), CString(" "));
+    }
     const std::string_view bytes = text.view();
     const int length = static_cast<int>(bytes.size());
     // The bytes of the letter at index i: 1 for an ASCII letter, 2 for an accented one, else 0.
@@ -148,7 +151,7 @@ void AnalysisPipeline::TokenizeText(CString& text, WordList& words) {
 }
 
 void AnalysisPipeline::CutWords(CString& text, WordList& words) {
-    std::unordered_map<std::string, CWordEntry*> firstOccurrences;
+    TextKeyedTable<CWordEntry*> firstOccurrences;
     firstOccurrences_ = &firstOccurrences;
     TokenizeText(text, words);
     firstOccurrences_ = nullptr;
@@ -253,11 +256,13 @@ void AnalysisPipeline::AppendWord(CWordEntry* word, WordList& words) {
     if (input_.options.checkSingleQuote && SplitContraction(word->m_strWord, parts)) {
         word->m_strWord = parts[0];
     }
-    auto [first, isNew] = firstOccurrences_->try_emplace(FoldCaseKey(word->m_strWord), word);
+    bool isNew = false;
+    CWordEntry*& first = firstOccurrences_->FindOrAdd(FoldCaseKey(word->m_strWord), isNew);
     if (isNew) {
+        first = word;
         words.push_back(word);
     } else {
-        first->second->m_nCount += word->m_nCount;
+        first->m_nCount += word->m_nCount;
         words.GiveBack(word);
     }
 }

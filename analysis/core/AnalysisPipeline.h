@@ -1,5 +1,6 @@
 #pragma once
 
+#include "analysis/core/TextKeyedTable.h"
 #include "analysis/core/WordList.h"
 #include "analysis/core/WordListRows.h"
 #include "engine/support/CancelFlag.h"
@@ -160,7 +161,7 @@ private:
     const CancelFlag& stop_;
     WordList words_;
     // The first occurrence of each word by FoldCaseKey while CutWords runs; null otherwise.
-    std::unordered_map<std::string, CWordEntry*>* firstOccurrences_ = nullptr;
+    TextKeyedTable<CWordEntry*>* firstOccurrences_ = nullptr;
     bool historyUpdated_ = false;
     // The phrase store's keys, taken at the first run of words and probed without a lock.
     std::shared_ptr<const PhraseKeys> phraseKeys_;

@@ -7,14 +7,14 @@ PhrasePairFilter::PhrasePairFilter(const CDictManager& manager, const PhraseKeys
     : manager_(manager), keys_(keys) {}
 
 bool PhrasePairFilter::MayBeginPhrase(const CString& first, const CString& second) {
-    const Forms& firsts = FormsOf(first);
-    if (firsts.starts.empty()) {
+    const Forms firsts = FormsOf(first);
+    if (firsts.starts == 0) {
         return false;
     }
-    const Forms& seconds = FormsOf(second);
-    for (const PhraseKeys::WordKey& start : firsts.starts) {
-        for (const PhraseKeys::WordKey& next : seconds.all) {
-            if (keys_.MayBeginKey({start, next})) {
+    const Forms seconds = FormsOf(second);
+    for (std::size_t start = firsts.begin; start < firsts.begin + firsts.starts; ++start) {
+        for (std::size_t next = seconds.begin; next < seconds.begin + seconds.count; ++next) {
+            if (keys_.MayBeginKey({formKeys_[start], formKeys_[next]})) {
                 return true;
             }
         }
@@ -30,26 +30,34 @@ bool PhrasePairFilter::MayContinuePhrase(const CString& candidate, const CString
     }
     const PhraseKeys::WordKey first = PhraseKeys::KeyOfWord(words.substr(0, space));
     const PhraseKeys::WordKey second = PhraseKeys::KeyOfWord(words.substr(space + 1));
-    for (const PhraseKeys::WordKey& next : FormsOf(third).all) {
-        if (keys_.MayBeginKey({first, second, next})) {
+    const Forms thirds = FormsOf(third);
+    for (std::size_t next = thirds.begin; next < thirds.begin + thirds.count; ++next) {
+        if (keys_.MayBeginKey({first, second, formKeys_[next]})) {
             return true;
         }
     }
     return false;
 }
 
-const PhrasePairFilter::Forms& PhrasePairFilter::FormsOf(const CString& word) {
-    if (const auto found = forms_.find(word.str()); found != forms_.end()) {
-        return found->second;
+PhrasePairFilter::Forms PhrasePairFilter::FormsOf(const CString& word) {
+    bool added = false;
+    Forms& forms = forms_.FindOrAdd(word.view(), added);
+    if (!added) {
+        return forms;
     }
-    Forms& forms = forms_[word.str()];
     manager_.PhraseWordForms(word, words_);
+    forms.begin = formKeys_.size();
+    others_.clear();
     for (const CString& form : words_) {
         const PhraseKeys::WordKey key = PhraseKeys::KeyOfWord(form.view());
-        forms.all.push_back(key);
         if (keys_.MayBeginKey({key})) {
-            forms.starts.push_back(key);
+            formKeys_.push_back(key);
+        } else {
+            others_.push_back(key);
         }
     }
+    forms.starts = formKeys_.size() - forms.begin;
+    formKeys_.insert(formKeys_.end(), others_.begin(), others_.end());
+    forms.count = formKeys_.size() - forms.begin;
     return forms;
 }

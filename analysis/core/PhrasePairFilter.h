@@ -1,10 +1,11 @@
 #pragma once
 
+#include "analysis/core/TextKeyedTable.h"
 #include "engine/stores/PhraseKeys.h"
 #include "platform/base/String.h"
 
-#include <string>
-#include <unordered_map>
+#include <cstddef>
+#include <deque>
 #include <vector>
 
 class CDictManager;
@@ -28,16 +29,20 @@ public:
 
     // Implementation details follow.
 private:
-    // The keys of a word's forms (PhraseWordForms), and of those that may begin a key.
+    // Where the keys of a word's forms (PhraseWordForms) lie in formKeys_: first those that may
+    // begin a key, then the others.
     struct Forms {
-        std::vector<PhraseKeys::WordKey> all;
-        std::vector<PhraseKeys::WordKey> starts;
+        std::size_t begin = 0;
+        std::size_t starts = 0;
+        std::size_t count = 0;
     };
 
-    const Forms& FormsOf(const CString& word);
+    Forms FormsOf(const CString& word);
 
     const CDictManager& manager_;
     const PhraseKeys& keys_;
-    std::unordered_map<std::string, Forms> forms_; // by the word as written
-    std::vector<CString> words_;                   // the forms of the word being reduced
+    TextKeyedTable<Forms> forms_;              // by the word as written
+    std::deque<PhraseKeys::WordKey> formKeys_; // of every word in forms_
+    std::vector<CString> words_;               // the forms of the word being reduced
+    std::vector<PhraseKeys::WordKey> others_;  // its keys that begin no key
 };
