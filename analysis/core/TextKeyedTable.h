@@ -54,18 +54,18 @@ private:
     }
     static std::uint64_t Hash(std::string_view key) { return std::hash<std::string_view>{}(key); }
     void Grow() {
-        std::vector<Slot> slots(std::max<std::size_t>(slots_.size() * 2, 64));
-        const std::size_t mask = slots.size() - 1;
+        std::vector<Slot> grown(std::max<std::size_t>(slots_.size() * 2, 64));
+        const std::size_t mask = grown.size() - 1;
         for (const Slot& kept : slots_) {
             if (kept.index != 0) {
                 std::size_t slot = kept.hash & mask;
-                while (slots[slot].index != 0) {
+                while (grown[slot].index != 0) {
                     slot = (slot + 1) & mask;
                 }
-                slots[slot] = kept;
+                grown[slot] = kept;
             }
         }
-        slots_ = std::move(slots);
+        slots_ = std::move(grown);
     }
 
     std::vector<Slot> slots_;             // a power of two in size, at most half full
