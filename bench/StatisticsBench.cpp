@@ -3,7 +3,8 @@
 // two bounds measured in the same run: the coreutils pipeline
 // `LC_ALL=C tr -cs 'A-Za-z' '\n' | tr A-Z a-z | sort | uniq -c` over the same files, and on one
 // file a bare tokenizer with one hash count a token. BM_StatisticsShares splits one sequential
-// pass into its stages: reading, cutting words with phrases, merging and history writes.
+// pass into its stages: reading, cutting words with phrases (contractions split and repeats
+// merged in the same pass, as the statistics do) and history writes.
 #include "analysis/core/FolderStatistics.h"
 #include "analysis/core/HistoryCount.h"
 #include "bench/BenchInstallation.h"
@@ -230,7 +231,6 @@ void BM_StatisticsShares(benchmark::State& state) {
         state.ResumeTiming();
         std::chrono::duration<double> reading{};
         std::chrono::duration<double> cutting{};
-        std::chrono::duration<double> merging{};
         std::chrono::duration<double> writing{};
         PhraseMissMemo misses;
         for (const CString& path : glossary.Files()) {
@@ -253,21 +253,15 @@ void BM_StatisticsShares(benchmark::State& state) {
             AnalysisPipeline pipeline(counting.Manager(), input, sink, stop);
             WordList words;
             start = Clock::now();
-            pipeline.TokenizeText(text, words);
+            pipeline.CutWords(text, words);
             end = Clock::now();
             cutting += end - start;
-            start = end;
-            pipeline.SplitContractions(words);
-            pipeline.MergeDuplicates(words);
-            end = Clock::now();
-            merging += end - start;
             start = end;
             CountWordsIntoHistory(counting.Manager(), history, path, words);
             writing += Clock::now() - start;
         }
         state.counters["read_s"] = reading.count();
         state.counters["cut_s"] = cutting.count();
-        state.counters["merge_s"] = merging.count();
         state.counters["history_s"] = writing.count();
     }
     state.SetBytesProcessed(state.iterations() * glossary.Bytes());

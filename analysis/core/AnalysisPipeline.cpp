@@ -1,6 +1,7 @@
 #include "analysis/core/AnalysisPipeline.h"
 
 #include "analysis/core/HistoryCount.h"
+#include "analysis/core/PhrasePairFilter.h"
 #include "analysis/core/WordText.h"
 #include "engine/manager/DictManager.h"
 #include "engine/stores/HistoryListFile.h"
@@ -53,6 +54,8 @@ AnalysisPipeline::AnalysisPipeline(CDictManager& manager, AnalysisInput input, A
                                    const CancelFlag& stop)
     : manager_(manager), input_(std::move(input)), sink_(sink), stop_(stop) {}
 
+AnalysisPipeline::~AnalysisPipeline() = default;
+
 void AnalysisPipeline::AnalyseText(CString text) {
     StripRemarks(text);
     CutWords(text, words_);
@@ -71,7 +74,10 @@ void AnalysisPipeline::AnalyseText(CString text) {
 
 void AnalysisPipeline::TokenizeText(CString& text, WordList& words) {
     words.clear();
-    text.Replace(CString("\xA1\xA1"), CString(" "));
+    // A byte search first: most texts hold no full-width space.
+    if (text.view().find("\xA1\xA1") != std::string_view::npos) {
+        text.Replace(CString("\xA1\xA1"), CString(" "));
+    }
     const std::string_view bytes = text.view();
     const int length = static_cast<int>(bytes.size());
     // The bytes of the letter at index i: 1 for an ASCII letter, 2 for an accented one, else 0.
@@ -145,7 +151,7 @@ void AnalysisPipeline::TokenizeText(CString& text, WordList& words) {
 }
 
 void AnalysisPipeline::CutWords(CString& text, WordList& words) {
-    std::unordered_map<std::string, CWordEntry*> firstOccurrences;
+    TextKeyedTable<CWordEntry*> firstOccurrences;
     firstOccurrences_ = &firstOccurrences;
     TokenizeText(text, words);
     firstOccurrences_ = nullptr;
@@ -155,10 +161,9 @@ void AnalysisPipeline::MatchPhrases(const CString& text, WordList& words,
                                     std::vector<CWordEntry*>& run, bool phrases, size_t keep) {
     if (!phraseKeys_ && manager_.m_pPhraseFile) {
         phraseKeys_ = manager_.m_pPhraseFile->Keys();
+        pairFilter_ = std::make_unique<PhrasePairFilter>(manager_, *phraseKeys_);
     }
-    const PhraseKeys* store = phraseKeys_.get();
-    PhraseMissMemo* misses = input_.phraseMisses;
-    const bool matching = phrases && store;
+    const bool matching = phrases && phraseKeys_;
     // A phrase at the head reads at most keep words, so a head with more words after it matches
     // as it would at the run's end.
     const size_t lookahead = matching ? keep : 0;
@@ -166,55 +171,11 @@ void AnalysisPipeline::MatchPhrases(const CString& text, WordList& words,
     // long run without line breaks quadratic.
     size_t head = 0;
     while (matching && run.size() - head >= std::max<size_t>(2, lookahead + 1)) {
-        std::vector<CString> pair{run[head]->m_strWord, run[head + 1]->m_strWord};
-        std::string pairKey;
-        std::vector<CString> candidates;
-        if (misses != nullptr) {
-            pairKey = pair[0].str() + ' ' + pair[1].str();
-        }
-        if (misses == nullptr || !misses->Contains(pairKey)) {
-            manager_.ExpandPhraseForms(pair, 2, candidates, kMaxPhraseCandidates);
-        }
         CWordEntry* phrase = nullptr;
-        bool held = false;
-        for (const CString& candidate : candidates) {
-            unsigned char flag = 0;
-            if (!store->ContainsPhrase(candidate, flag)) {
-                continue;
-            }
-            held = true;
-            const size_t longest = flag & CPhraseFile::kWordCountMask;
-            const size_t left = run.size() - head;
-            if (longest > 2 && left >= 3) {
-                std::vector<CString> following;
-                for (size_t k = 2; k < std::min(longest, left); ++k) {
-                    following.push_back(run[head + k]->m_strWord);
-                }
-                std::vector<CString> continuations;
-                manager_.ExpandPhraseForms(following, static_cast<int>(following.size()),
-                                           continuations, kMaxPhraseCandidates);
-                for (const CString& continuation : continuations) {
-                    std::vector<CString> phraseWords;
-                    PhraseKeys::SplitPhrase(store->GetType(), candidate + " " + continuation,
-                                            phraseWords);
-                    CString matched;
-                    int count = 0;
-                    if (store->MatchLongestPhrase(phraseWords, matched, count, flag)) {
-                        phrase = BuildPhraseEntry(text, run, head, count, matched);
-                        break;
-                    }
-                }
-            } else if (flag & CPhraseFile::kWholePhrase) {
-                phrase = BuildPhraseEntry(text, run, head, 2, candidate);
-            }
-            if (phrase) {
-                break;
-            }
+        if (pairFilter_->MayBeginPhrase(run[head]->m_strWord, run[head + 1]->m_strWord)) {
+            phrase = MatchPhraseAt(text, run, head);
         }
         if (!phrase) {
-            if (misses != nullptr && !held && !candidates.empty()) {
-                misses->Add(std::move(pairKey));
-            }
             phrase = run[head];
             ++head;
         }
@@ -225,6 +186,57 @@ void AnalysisPipeline::MatchPhrases(const CString& text, WordList& words,
         AppendWord(run[k], words);
     }
     run.erase(run.begin(), run.begin() + static_cast<std::ptrdiff_t>(end));
+}
+
+CWordEntry* AnalysisPipeline::MatchPhraseAt(const CString& text,
+                                            const std::vector<CWordEntry*>& run, size_t& head) {
+    const PhraseKeys* store = phraseKeys_.get();
+    PhraseMissMemo* misses = input_.phraseMisses;
+    std::vector<CString> pair{run[head]->m_strWord, run[head + 1]->m_strWord};
+    std::string pairKey;
+    std::vector<CString> candidates;
+    if (misses != nullptr) {
+        pairKey = pair[0].str() + ' ' + pair[1].str();
+    }
+    if (misses == nullptr || !misses->Contains(pairKey)) {
+        manager_.ExpandPhraseForms(pair, 2, candidates, kMaxPhraseCandidates);
+    }
+    bool held = false;
+    for (const CString& candidate : candidates) {
+        unsigned char flag = 0;
+        if (!store->ContainsPhrase(candidate, flag)) {
+            continue;
+        }
+        held = true;
+        const size_t longest = flag & CPhraseFile::kWordCountMask;
+        const size_t left = run.size() - head;
+        if (longest > 2 && left >= 3 &&
+            pairFilter_->MayContinuePhrase(candidate, run[head + 2]->m_strWord)) {
+            std::vector<CString> following;
+            for (size_t k = 2; k < std::min(longest, left); ++k) {
+                following.push_back(run[head + k]->m_strWord);
+            }
+            std::vector<CString> continuations;
+            manager_.ExpandPhraseForms(following, static_cast<int>(following.size()), continuations,
+                                       kMaxPhraseCandidates);
+            for (const CString& continuation : continuations) {
+                std::vector<CString> phraseWords;
+                PhraseKeys::SplitPhrase(store->GetType(), candidate + " " + continuation,
+                                        phraseWords);
+                CString matched;
+                int count = 0;
+                if (store->MatchLongestPhrase(phraseWords, matched, count, flag)) {
+                    return BuildPhraseEntry(text, run, head, count, matched);
+                }
+            }
+        } else if (flag & CPhraseFile::kWholePhrase) {
+            return BuildPhraseEntry(text, run, head, 2, candidate);
+        }
+    }
+    if (misses != nullptr && !held && !candidates.empty()) {
+        misses->Add(std::move(pairKey));
+    }
+    return nullptr;
 }
 
 void AnalysisPipeline::AppendWord(CWordEntry* word, WordList& words) {
@@ -244,11 +256,13 @@ void AnalysisPipeline::AppendWord(CWordEntry* word, WordList& words) {
     if (input_.options.checkSingleQuote && SplitContraction(word->m_strWord, parts)) {
         word->m_strWord = parts[0];
     }
-    auto [first, isNew] = firstOccurrences_->emplace(FoldCaseKey(word->m_strWord), word);
+    bool isNew = false;
+    CWordEntry*& first = firstOccurrences_->FindOrAdd(FoldCaseKey(word->m_strWord), isNew);
     if (isNew) {
+        first = word;
         words.push_back(word);
     } else {
-        first->second->m_nCount += word->m_nCount;
+        first->m_nCount += word->m_nCount;
         words.GiveBack(word);
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "analysis/core/TextKeyedTable.h"
 #include "analysis/core/WordList.h"
 #include "analysis/core/WordListRows.h"
 #include "engine/support/CancelFlag.h"
@@ -7,16 +8,17 @@
 #include "platform/base/String.h"
 
 #include <array>
+#include <memory>
 #include <mutex>
 #include <shared_mutex>
 #include <string>
-#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
 class CDictManager;
 class CHistoryRegist;
 class PhraseKeys;
+class PhrasePairFilter;
 
 // The options the analysis reads, copied on the user-interface thread when an analysis starts
 // (the options sheet does not open while one runs).
@@ -105,6 +107,7 @@ class AnalysisPipeline {
 public:
     AnalysisPipeline(CDictManager& manager, AnalysisInput input, AnalysisSink& sink,
                      const CancelFlag& stop);
+    ~AnalysisPipeline();
 
     // Runs every stage over text (code page 936). The records stay in Words().
     void AnalyseText(CString text);
@@ -145,6 +148,10 @@ public:
 private:
     bool Stopped() const { return stop_.load() != 0; }
     void LookUpGroups();
+    // The phrase that begins at run[head], its words merged into run[head] and head moved past
+    // them; null when the store holds none.
+    CWordEntry* MatchPhraseAt(const CString& text, const std::vector<CWordEntry*>& run,
+                              size_t& head);
     void FillUnknownPage();
 
     CDictManager& manager_;
@@ -153,8 +160,10 @@ private:
     const CancelFlag& stop_;
     WordList words_;
     // The first occurrence of each word by FoldCaseKey while CutWords runs; null otherwise.
-    std::unordered_map<std::string, CWordEntry*>* firstOccurrences_ = nullptr;
+    TextKeyedTable<CWordEntry*>* firstOccurrences_ = nullptr;
     bool historyUpdated_ = false;
     // The phrase store's keys, taken at the first run of words and probed without a lock.
     std::shared_ptr<const PhraseKeys> phraseKeys_;
+    // The pairs of words that begin no phrase of phraseKeys_; made with it.
+    std::unique_ptr<PhrasePairFilter> pairFilter_;
 };

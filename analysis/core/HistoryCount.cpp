@@ -24,12 +24,8 @@ void CollectDocumentWords(CDictManager& manager, const AnalysisOptions& options,
     // The stages used here poll no flag of their own.
     const CancelFlag notStopped{0};
     AnalysisPipeline pipeline(manager, std::move(input), sink, notStopped);
-    pipeline.TokenizeText(text, words);
-    if (options.checkSingleQuote && !stopped()) {
-        pipeline.SplitContractions(words);
-    }
     if (!stopped()) {
-        pipeline.MergeDuplicates(words);
+        pipeline.CutWords(text, words);
     }
 }
 

@@ -10,10 +10,11 @@ class CHistoryRegist;
 
 // Counting texts into a word-frequency history, apart from any analysis on show.
 
-// Stages 3 to 5 of the analysis over text: words and phrases cut out, contractions split when
-// options.checkSingleQuote, repeats merged. words belongs to the caller; once stopped() answers
-// true no further stage runs. phraseMisses, when given, spares probes of pairs known to start no
-// phrase.
+// Stages 3 to 5 of the analysis over text in one pass (AnalysisPipeline::CutWords): words and
+// phrases cut out, contractions split when options.checkSingleQuote, repeats merged. words
+// belongs to the caller; nothing runs when stopped() answers true at the start, and a caller that
+// sees it true afterwards drops the words. phraseMisses, when given, spares probes of pairs known
+// to start no phrase.
 void CollectDocumentWords(CDictManager& manager, const AnalysisOptions& options, CString text,
                           const std::function<bool()>& stopped, WordList& words,
                           PhraseMissMemo* phraseMisses = nullptr);

@@ -15,6 +15,50 @@ std::size_t HashOf(std::string_view text) {
     return std::hash<std::string_view>{}(text);
 }
 
+// The heads' hash: a polynomial over the bytes, so that the hash of joined texts follows from
+// theirs. At least this many bits of the table for each head.
+constexpr std::uint64_t kHeadHashBase = 0x100000001B3;
+constexpr std::size_t kBitsPerHead = 16;
+
+PhraseKeys::WordKey HashBytes(std::string_view bytes) {
+    PhraseKeys::WordKey key;
+    for (const char byte : bytes) {
+        key.hash = key.hash * kHeadHashBase + static_cast<unsigned char>(byte);
+        key.scale *= kHeadHashBase;
+    }
+    key.length = bytes.size();
+    return key;
+}
+
+PhraseKeys::WordKey Joined(const PhraseKeys::WordKey& left, const PhraseKeys::WordKey& right) {
+    return {left.hash * right.scale + right.hash, left.scale * right.scale,
+            left.length + right.length, left.covered && right.covered};
+}
+
+const PhraseKeys::WordKey kSpaceKey = HashBytes(" ");
+
+// The bit of a head's hash among 2^(64 - shift): the top bits of the hash mixed.
+std::uint64_t BitOf(std::uint64_t hash, int shift) {
+    return (hash * 0x9E3779B97F4A7C15) >> shift;
+}
+
+// The heads of a key's compared bytes: its first one to kHeadWords words, words ending at a
+// space; no first word alone of a key of one word.
+std::vector<std::string_view> HeadsOf(std::string_view text) {
+    std::vector<std::string_view> heads;
+    for (std::size_t end = text.find(' '); heads.size() < PhraseKeys::kHeadWords;
+         end = text.find(' ', end + 1)) {
+        if (end == std::string_view::npos) {
+            if (!heads.empty()) {
+                heads.push_back(text);
+            }
+            break;
+        }
+        heads.push_back(text.substr(0, end));
+    }
+    return heads;
+}
+
 } // namespace
 
 PhraseKeys::PhraseKeys(std::int32_t type, const std::vector<Key>& keys) : type_(type) {
@@ -36,6 +80,16 @@ PhraseKeys::PhraseKeys(std::int32_t type, const std::vector<Key>& keys) : type_(
                             static_cast<std::uint32_t>(text.size()), key.flag});
         texts_.append(text);
         slots_[slot] = static_cast<std::uint32_t>(entries_.size());
+    }
+    const std::size_t bits =
+        std::bit_ceil(std::max<std::size_t>(entries_.size() * kHeadWords * kBitsPerHead, 64));
+    heads_.assign(bits / 64, 0);
+    headShift_ = 64 - std::countr_zero(bits);
+    for (const Entry& entry : entries_) {
+        for (const std::string_view head : HeadsOf(TextOf(entry))) {
+            const std::uint64_t bit = BitOf(HashBytes(head).hash, headShift_);
+            heads_[bit / 64] |= std::uint64_t{1} << (bit % 64);
+        }
     }
 }
 
@@ -65,6 +119,38 @@ bool PhraseKeys::Find(std::string_view scrambledKey, unsigned char& flag) const 
         }
     }
     return false;
+}
+
+PhraseKeys::WordKey PhraseKeys::KeyOfWord(std::string_view word) {
+    WordKey key;
+    key.length = word.size();
+    key.covered = !word.empty();
+    for (const char byte : word) {
+        const auto code = static_cast<unsigned char>(byte);
+        const auto scrambled = static_cast<unsigned char>(
+            (byte >= 'A' && byte <= 'Z' ? byte - 'A' + 'a' : code) ^ CPhraseFile::kKeyByte);
+        key.covered = key.covered && code > ' ' && code < 0x80 && scrambled != ' ';
+        key.hash = key.hash * kHeadHashBase + scrambled;
+        key.scale *= kHeadHashBase;
+    }
+    return key;
+}
+
+bool PhraseKeys::MayBeginKey(std::initializer_list<WordKey> words) const {
+    if (words.size() == 0 || words.size() > kHeadWords) {
+        return true;
+    }
+    WordKey head = *words.begin();
+    for (auto word = words.begin() + 1; word != words.end(); ++word) {
+        head = Joined(Joined(head, kSpaceKey), *word);
+    }
+    // Covered words that fit in kMaxKeyBytes with a space after them begin the key of every
+    // phrase that begins with them, so that key has them for a head.
+    if (!head.covered || head.length >= static_cast<std::size_t>(CPhraseFile::kMaxKeyBytes)) {
+        return true;
+    }
+    const std::uint64_t bit = BitOf(head.hash, headShift_);
+    return (heads_[bit / 64] >> (bit % 64) & 1) != 0;
 }
 
 CString PhraseKeys::MakeKey(const CString& phrase) {

@@ -20,6 +20,17 @@ public:
         unsigned char flag = 0;
     };
 
+    // A word as part of a key: the hash of its bytes lower-cased and scrambled, and their
+    // count. Covered when it is not empty and its bytes are ASCII that neither scramble to a space
+    // nor are blanks or control characters, so that it stands unchanged in the key of any phrase
+    // it is a word of.
+    struct WordKey {
+        std::uint64_t hash = 0;
+        std::uint64_t scale = 1; // the hash's factor for each byte of the word
+        std::size_t length = 0;
+        bool covered = true;
+    };
+
     // The keys in index order; of keys equal by _mbscmp the first is kept.
     PhraseKeys(std::int32_t type, const std::vector<Key>& keys);
 
@@ -28,6 +39,15 @@ public:
 
     // Looks a scrambled key up: true with its flag byte when the store holds it.
     bool Find(std::string_view scrambledKey, unsigned char& flag) const;
+    // The word's bytes as MakeKey makes them part of a key.
+    static WordKey KeyOfWord(std::string_view word);
+    // Whether a key of the store may begin with the key of a phrase whose first words (one to
+    // kHeadWords of them) are these: false only when none does, so that no phrase beginning so
+    // needs a look-up; for one word, a phrase of two or more words. True when a word is not
+    // covered or the words with a space after them pass kMaxKeyBytes.
+    bool MayBeginKey(std::initializer_list<WordKey> words) const;
+    // The most words MayBeginKey is told about.
+    static constexpr std::size_t kHeadWords = 3;
     // Whether the phrase (lower-cased, cut to CPhraseFile::kMaxKeyBytes) is a key of the store,
     // with its flag.
     bool ContainsPhrase(const CString& phrase, unsigned char& flag) const;
@@ -69,4 +89,8 @@ private:
     // Open addressing over entries_: 1 + an entry's index, 0 for a free slot; a power of two in
     // size, at most half full.
     std::vector<std::uint32_t> slots_;
+    // A bit for the hash of each head of a key: its first one to kHeadWords words (one word only of
+    // a key of several). A power of two in bits, at most one in 16 set.
+    std::vector<std::uint64_t> heads_;
+    int headShift_ = 63; // 64 less the bits of a bit's index
 };

@@ -19,10 +19,11 @@
 
 // A small installation for the word analysis, built with the dictionary builder: the English
 // dictionaries "Basic" and "Second" (went and goes are no headwords), the irregular forms went → go
-// and goes → go, and a phrase store with "look after" and "look forward to".
+// and goes → go, and a phrase store with "look after" and "look forward to", and the phrases
+// given (one a line).
 class AnalysisInstallation : public TestInstallation {
 public:
-    AnalysisInstallation() {
+    explicit AnalysisInstallation(const std::string& morePhrases = "") {
         std::filesystem::create_directory(folder.Path() / "History");
         AddDict("Dict", "basic.dic", "Basic", 1,
                 {{"apple", "apple fruit"},
@@ -40,7 +41,7 @@ public:
         AddDict("Dict", "second.dic", "Second", 1,
                 {{"apple", "second apple"}, {"banana", "fruit"}});
         WriteSource("bwr.txt", "went\tgo\ngoes\tgo\n");
-        WriteSource("rgp.txt", "@name\tPhrases\nlook after\nlook forward to\n");
+        WriteSource("rgp.txt", "@name\tPhrases\nlook after\nlook forward to\n" + morePhrases);
         std::string error;
         EXPECT_TRUE(dictgen::BuildIrregularFormFile(Path("bwr.txt"), Path("bwr.sdc"), error))
             << error;

@@ -164,6 +164,48 @@ TEST_F(AnalysisPipelineTest, CuttingInOnePassGivesTheListOfTheThreeStages) {
     }
 }
 
+// Pairs whose words and base forms begin no phrase are passed over without look-ups; a phrase
+// is found whatever form, case or joined word its first words have.
+TEST(AnalysisPipelinePhrases, EveryPhraseOfTheStoreIsFoundWhateverItsWordsLookLike) {
+    AnalysisInstallation installation("go after\ngo on and on\nwell-known fact\no'clock news\n"
+                                      "up to date\n");
+    struct Case {
+        const char* text;
+        const char* words;
+    } cases[] = {
+        {"we went after it", "we|went after|it"},
+        {"it goes on and on", "it|goes on and on"},
+        {"it went on and off", "it|went|on|and|off"},
+        {"a Well-Known FACT", "a|Well-Known FACT"},
+        {"a well-known facts list", "a|well-known facts|list"},
+        {"the o'clock news", "the|o'clock news"},
+        {"we LOOKED After it", "we|LOOKED After|it"},
+        {"looking forward to it", "looking forward to|it"},
+        {"Looks forward To", "Looks forward To"},
+        {"look forward, to", "look|forward|to"},
+        {"Up To Date", "Up To Date"},
+        {"up to dates up to", "up to dates|up|to"},
+        {"after look after", "after|look after"},
+    };
+    AnalysisOptions options;
+    options.checkHyphen = options.checkSingleQuote = true;
+    for (const Case& c : cases) {
+        CancelFlag stop{0};
+        RecordingSink sink(stop);
+        AnalysisInput input;
+        input.options = options;
+        AnalysisPipeline pipeline(installation.manager, input, sink, stop);
+        CString text(c.text);
+        WordList words;
+        pipeline.CutWords(text, words);
+        std::string listed;
+        for (const CWordEntry* word : words) {
+            listed += (listed.empty() ? "" : "|") + word->m_strWord.str();
+        }
+        EXPECT_EQ(listed, c.words) << c.text;
+    }
+}
+
 TEST_F(AnalysisPipelineTest, CaptionsCountEveryPageAndAnEmptyTextGivesZero) {
     CancelFlag stop{0};
     RecordingSink sink(stop);

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+// A table from texts to values for the many look-ups of one analysis: open addressing over a
+// slot array that keeps each key's hash, so that a look-up mostly reads one slot and the key it
+// finds, and the keys kept one after the other in one buffer. A value keeps its address
+// while the table lives. Nothing is ever removed.
+template <typename Value>
+class TextKeyedTable {
+public:
+    // The value of key, added (value-initialised) when the table has none; added is set then.
+    Value& FindOrAdd(std::string_view key, bool& added) {
+        if ((values_.size() + 1) * 2 > slots_.size()) {
+            Grow();
+        }
+        const std::uint64_t hash = Hash(key);
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+            const Slot& found = slots_[slot];
+            if (found.index == 0) {
+                keyOffsets_.push_back(keys_.size());
+                keys_.append(key);
+                keyOffsets_.push_back(keys_.size());
+                values_.emplace_back();
+                slots_[slot] = {hash, static_cast<std::uint32_t>(values_.size())};
+                added = true;
+                return values_.back();
+            }
+            if (found.hash == hash && KeyAt(found.index - 1) == key) {
+                added = false;
+                return values_[found.index - 1];
+            }
+        }
+    }
+
+private:
+    // A key's hash, and 1 + the index of the key and its value (0 for a free slot).
+    struct Slot {
+        std::uint64_t hash = 0;
+        std::uint32_t index = 0;
+    };
+
+    std::string_view KeyAt(std::size_t index) const {
+        return std::string_view(keys_).substr(keyOffsets_[2 * index],
+                                              keyOffsets_[2 * index + 1] - keyOffsets_[2 * index]);
+    }
+    static std::uint64_t Hash(std::string_view key) { return std::hash<std::string_view>{}(key); }
+    void Grow() {
+        std::vector<Slot> grown(std::max<std::size_t>(slots_.size() * 2, 64));
+        const std::size_t mask = grown.size() - 1;
+        for (const Slot& kept : slots_) {
+            if (kept.index != 0) {
+                std::size_t slot = kept.hash & mask;
+                while (grown[slot].index != 0) {
+                    slot = (slot + 1) & mask;
+                }
+                grown[slot] = kept;
+            }
+        }
+        slots_ = std::move(grown);
+    }
+
+    std::vector<Slot> slots_;             // a power of two in size, at most half full
+    std::string keys_;                    // the keys one after the other
+    std::vector<std::size_t> keyOffsets_; // where each key begins and ends in keys_
+    std::deque<Value> values_;            // in the order the keys were added
+};
