@@ -79,13 +79,15 @@ AnalysisOptions Options() {
     return options;
 }
 
-// Opens every dictionary of every group once, as the program does at its start.
+// Opens every dictionary of every group once and reads the phrase store's keys, as the program
+// does at its start.
 void OpenGroupDicts(CDictManager& manager) {
     CDictGroupPtrArray groups;
     for (const auto& group : manager.m_groups) {
         groups.push_back(group.get());
     }
     manager.PreloadGroupDicts(groups);
+    manager.PreparePhraseKeys();
 }
 
 AnalysisInput Input(const CDictManager& manager) {
@@ -150,8 +152,9 @@ double Median(std::vector<double> values) {
 }
 
 // The first analysis in a fresh process beside the second in the same process: a child forked
-// before any analysis loads the installation, opens the groups' dictionaries as the program does at
-// its start, and times two analyses of the same text one after the other. On a loaded machine the
+// before any analysis loads the installation, opens the groups' dictionaries and reads the phrase
+// store's keys as the program does at its start, and times two analyses of the same text one after
+// the other. On a loaded machine the
 // CPU times and the page faults show the difference better than the wall-clock times.
 void BM_FirstAnalysisInFreshProcess(benchmark::State& state) {
     const CString text(SampleText());

@@ -295,6 +295,10 @@ public:
                         std::vector<CWordEntry*>& target, const CancelFlag* cancel);
     // Opens and releases every dictionary the groups name, so their indexes are built now.
     void PreloadGroupDicts(const CDictGroupPtrArray& groups);
+    // Reads the phrase store's keys now (CPhraseFile::Keys), so that the first analysis finds
+    // them ready. Any thread may call it; the main program does so on a worker once its window
+    // shows.
+    void PreparePhraseKeys();
 
     // --- Installation layout (the folders end with a separator) ---
     CString m_strInstallFolder;   // as given to LoadEnvironment, with a separator appended

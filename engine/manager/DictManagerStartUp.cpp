@@ -211,6 +211,12 @@ bool CDictManager::LoadEnvironment(const CString& folder, const CString& configF
     return true;
 }
 
+void CDictManager::PreparePhraseKeys() {
+    if (m_pPhraseFile) {
+        static_cast<void>(m_pPhraseFile->Keys());
+    }
+}
+
 void CDictManager::ReportStartUpProblem(const CString& path, const CString& reason) {
     m_startUpReport.push_back({path, reason});
 }

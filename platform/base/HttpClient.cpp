@@ -1,14 +1,74 @@
 #include "platform/base/HttpClient.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <curl/curl.h>
+#include <dlfcn.h>
 #include <memory>
 #include <unistd.h>
 
 namespace platform {
 namespace {
+
+// libcurl, loaded at the first request: linked to a program, it and the libraries under it would
+// cost every start tens of milliseconds of loading and relocation.
+struct CurlLibrary {
+    std::string error; // why it could not be loaded; empty when it was
+    CURLcode (*globalInit)(long) = nullptr;
+    void (*globalCleanup)() = nullptr;
+    CURL* (*easyInit)() = nullptr;
+    void (*easyCleanup)(CURL*) = nullptr;
+    CURLcode (*easySetopt)(CURL*, CURLoption, ...) = nullptr;
+    CURLcode (*easyPerform)(CURL*) = nullptr;
+    CURLcode (*easyGetinfo)(CURL*, CURLINFO, ...) = nullptr;
+    const char* (*easyStrerror)(CURLcode) = nullptr;
+    curl_slist* (*slistAppend)(curl_slist*, const char*) = nullptr;
+    void (*slistFreeAll)(curl_slist*) = nullptr;
+};
+
+std::atomic<bool> curlSetUp{false};
+
+template <class Function>
+bool Bind(void* library, const char* name, Function& function) {
+    function = reinterpret_cast<Function>(::dlsym(library, name));
+    return function != nullptr;
+}
+
+CurlLibrary LoadCurl() {
+    CurlLibrary curl;
+    void* library = ::dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+    if (library == nullptr) {
+        curl.error = std::string("cannot load libcurl: ") + ::dlerror();
+        return curl;
+    }
+    if (!Bind(library, "curl_global_init", curl.globalInit) ||
+        !Bind(library, "curl_global_cleanup", curl.globalCleanup) ||
+        !Bind(library, "curl_easy_init", curl.easyInit) ||
+        !Bind(library, "curl_easy_cleanup", curl.easyCleanup) ||
+        !Bind(library, "curl_easy_setopt", curl.easySetopt) ||
+        !Bind(library, "curl_easy_perform", curl.easyPerform) ||
+        !Bind(library, "curl_easy_getinfo", curl.easyGetinfo) ||
+        !Bind(library, "curl_easy_strerror", curl.easyStrerror) ||
+        !Bind(library, "curl_slist_append", curl.slistAppend) ||
+        !Bind(library, "curl_slist_free_all", curl.slistFreeAll)) {
+        curl.error = "libcurl lacks a function";
+        return curl;
+    }
+    // libcurl sets itself up safely beside other threads (since 7.84).
+    if (curl.globalInit(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
+        curl.error = "cannot set libcurl up";
+        return curl;
+    }
+    curlSetUp = true;
+    return curl;
+}
+
+const CurlLibrary& Curl() {
+    static const CurlLibrary curl = LoadCurl();
+    return curl;
+}
 
 struct Transfer {
     std::function<bool(const char*, size_t)> sink;
@@ -44,35 +104,35 @@ int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     return 0;
 }
 
-using HeaderList = std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)>;
+using HeaderList = std::unique_ptr<curl_slist, void (*)(curl_slist*)>;
 
 // Sets what the request sends besides its address; the returned list must outlive the transfer.
-HeaderList ApplyRequest(CURL* handle, const HttpRequest& request) {
+HeaderList ApplyRequest(const CurlLibrary& curl, CURL* handle, const HttpRequest& request) {
     if (request.verb == HttpVerb::Post) {
-        curl_easy_setopt(handle, CURLOPT_POST, 1L);
-        curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE,
-                         static_cast<curl_off_t>(request.body.size()));
-        curl_easy_setopt(handle, CURLOPT_POSTFIELDS, request.body.c_str());
+        curl.easySetopt(handle, CURLOPT_POST, 1L);
+        curl.easySetopt(handle, CURLOPT_POSTFIELDSIZE_LARGE,
+                        static_cast<curl_off_t>(request.body.size()));
+        curl.easySetopt(handle, CURLOPT_POSTFIELDS, request.body.c_str());
     }
     if (request.version == HttpVersion::Http10) {
-        curl_easy_setopt(handle, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_0);
+        curl.easySetopt(handle, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_0);
     }
     if (!request.agent.empty()) {
-        curl_easy_setopt(handle, CURLOPT_USERAGENT, request.agent.c_str());
+        curl.easySetopt(handle, CURLOPT_USERAGENT, request.agent.c_str());
     }
     curl_slist* list = nullptr;
     for (const std::string& name : request.omittedHeaders) {
         // "Name:" with nothing after the colon removes a header libcurl would send. The list's
         // head stays the same pointer; null means no memory, and the list as it was stays valid.
-        curl_slist* head = curl_slist_append(list, (name + ":").c_str());
+        curl_slist* head = curl.slistAppend(list, (name + ":").c_str());
         if (head == nullptr) {
             break;
         }
         list = head;
     }
-    HeaderList headers(list, curl_slist_free_all);
+    HeaderList headers(list, curl.slistFreeAll);
     if (headers != nullptr) {
-        curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers.get());
+        curl.easySetopt(handle, CURLOPT_HTTPHEADER, headers.get());
     }
     return headers;
 }
@@ -86,39 +146,44 @@ bool IsMissingStatusLine(CURLcode code) {
 
 HttpResult Run(std::string_view url, const HttpRequest& request, Transfer& transfer) {
     HttpResult result;
-    std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), curl_easy_cleanup);
-    if (curl == nullptr) {
+    const CurlLibrary& curl = Curl();
+    if (!curl.error.empty()) {
+        result.error = curl.error;
+        return result;
+    }
+    std::unique_ptr<CURL, void (*)(CURL*)> transferHandle(curl.easyInit(), curl.easyCleanup);
+    if (transferHandle == nullptr) {
         result.error = "cannot start a transfer";
         return result;
     }
     std::string address(url);
-    CURL* handle = curl.get();
-    curl_easy_setopt(handle, CURLOPT_URL, address.c_str());
-    curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(handle, CURLOPT_MAXREDIRS, kMaxRedirects);
-    curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, transfer.limits->connectTimeoutMs);
-    curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, transfer.limits->totalTimeoutMs);
-    curl_easy_setopt(handle, CURLOPT_MAXFILESIZE_LARGE,
-                     static_cast<curl_off_t>(transfer.limits->maxBytes));
-    curl_easy_setopt(handle, CURLOPT_ACCEPT_ENCODING, "");
-    curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, OnData);
-    curl_easy_setopt(handle, CURLOPT_WRITEDATA, &transfer);
-    curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, OnProgress);
-    curl_easy_setopt(handle, CURLOPT_XFERINFODATA, &transfer);
-    const HeaderList headers = ApplyRequest(handle, request);
+    CURL* handle = transferHandle.get();
+    curl.easySetopt(handle, CURLOPT_URL, address.c_str());
+    curl.easySetopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl.easySetopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl.easySetopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
+    curl.easySetopt(handle, CURLOPT_MAXREDIRS, kMaxRedirects);
+    curl.easySetopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl.easySetopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl.easySetopt(handle, CURLOPT_NOSIGNAL, 1L);
+    curl.easySetopt(handle, CURLOPT_CONNECTTIMEOUT_MS, transfer.limits->connectTimeoutMs);
+    curl.easySetopt(handle, CURLOPT_TIMEOUT_MS, transfer.limits->totalTimeoutMs);
+    curl.easySetopt(handle, CURLOPT_MAXFILESIZE_LARGE,
+                    static_cast<curl_off_t>(transfer.limits->maxBytes));
+    curl.easySetopt(handle, CURLOPT_ACCEPT_ENCODING, "");
+    curl.easySetopt(handle, CURLOPT_WRITEFUNCTION, OnData);
+    curl.easySetopt(handle, CURLOPT_WRITEDATA, &transfer);
+    curl.easySetopt(handle, CURLOPT_NOPROGRESS, 0L);
+    curl.easySetopt(handle, CURLOPT_XFERINFOFUNCTION, OnProgress);
+    curl.easySetopt(handle, CURLOPT_XFERINFODATA, &transfer);
+    const HeaderList headers = ApplyRequest(curl, handle, request);
 
-    CURLcode code = curl_easy_perform(handle);
-    curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &result.status);
+    CURLcode code = curl.easyPerform(handle);
+    curl.easyGetinfo(handle, CURLINFO_RESPONSE_CODE, &result.status);
     long requestBytes = 0;
-    curl_easy_getinfo(handle, CURLINFO_REQUEST_SIZE, &requestBytes);
+    curl.easyGetinfo(handle, CURLINFO_REQUEST_SIZE, &requestBytes);
     char* effective = nullptr;
-    if (curl_easy_getinfo(handle, CURLINFO_EFFECTIVE_URL, &effective) == CURLE_OK &&
+    if (curl.easyGetinfo(handle, CURLINFO_EFFECTIVE_URL, &effective) == CURLE_OK &&
         effective != nullptr) {
         result.finalUrl = effective;
     }
@@ -135,7 +200,7 @@ HttpResult Run(std::string_view url, const HttpRequest& request, Transfer& trans
     } else if (transfer.sinkFailed) {
         result.error = "cannot write the download";
     } else if (code != CURLE_OK) {
-        result.error = curl_easy_strerror(code);
+        result.error = curl.easyStrerror(code);
     } else if (result.status >= 400) {
         result.error = "status " + std::to_string(result.status);
     } else {
@@ -146,12 +211,12 @@ HttpResult Run(std::string_view url, const HttpRequest& request, Transfer& trans
 
 } // namespace
 
-HttpGlobalScope::HttpGlobalScope() {
-    curl_global_init(CURL_GLOBAL_DEFAULT);
-}
+HttpGlobalScope::HttpGlobalScope() = default;
 
 HttpGlobalScope::~HttpGlobalScope() {
-    curl_global_cleanup();
+    if (curlSetUp) {
+        Curl().globalCleanup();
+    }
 }
 
 HttpResult HttpClient::Get(std::string_view url, std::string& body, const HttpLimits& limits,

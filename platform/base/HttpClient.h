@@ -12,7 +12,8 @@
 // must exist first. The environment's http_proxy, https_proxy and no_proxy apply.
 namespace platform {
 
-// Sets up libcurl for the process and tears it down. One per main(), made before any thread starts.
+// The process's libcurl, which the first request loads and sets up: tears it down at the end of
+// main() when a request did. One per main(), made before any thread starts.
 class HttpGlobalScope {
 public:
     HttpGlobalScope();

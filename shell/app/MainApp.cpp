@@ -136,6 +136,7 @@ CMainApp::~CMainApp() {
     // A running update check is aborted and waited for; its answer, if queued, goes unread.
     m_bUpdateAbort = true;
     JoinWorker(m_updateWorker);
+    JoinWorker(m_phraseKeysWorker);
     m_pUpdateReceiver.reset();
     if (m_bFirstInstance) {
         m_urlHistory.Save(m_strUrlFile);
@@ -565,6 +566,7 @@ bool CMainApp::IsWebModuleLoaded() const {
 }
 
 void CMainApp::LoadDictionariesAtStart() {
+    m_phraseKeysWorker.Start([this] { m_dictManager.PreparePhraseKeys(); });
     if (m_dictManager.m_options.RapidStarUp == 0) {
         m_dictManager.PreloadGroupDicts(m_analyseGroups);
     }

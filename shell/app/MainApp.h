@@ -80,7 +80,8 @@ public:
     void ClearUrlHistory();
 
     // Loading at start, behind the splash screen: the analysis groups' dictionaries (unless
-    // "RapidStarUp") and the histories (when "CheckHistory").
+    // "RapidStarUp") and the histories (when "CheckHistory"); meanwhile a worker reads the phrase
+    // store's keys.
     void LoadDictionariesAtStart();
     // The web module at modulePath (a path on disk) brings the web classes; it loads when one of
     // them is first made, at the latest once the main window was first shown and idle.
@@ -184,8 +185,9 @@ private:
     QPointer<CMainFrame> m_pMainFrame; // deletes itself when closed
     SourceView* m_pFocusedSource = nullptr;
     int m_nExitCode = 0;
-    bool m_bFirstInstance = false;  // only the first instance writes "url.dat" at exit
-    bool m_bStartFinishing = false; // FinishStart is queued or done
+    bool m_bFirstInstance = false;   // only the first instance writes "url.dat" at exit
+    bool m_bStartFinishing = false;  // FinishStart is queued or done
+    WorkerThread m_phraseKeysWorker; // reads the phrase store's keys at start
     std::unique_ptr<WebModuleLoader> m_pWebModule;
 
     // The update check. The flags belong to the GUI thread; the worker reads only the abort.

@@ -10,6 +10,7 @@
 #include "platform/ui/documents/View.h"
 #include "platform/ui/services/UiServices.h"
 #include "platform/ui/text/WidgetText.h"
+#include "platform/ui/widgets/DeferredIcon.h"
 #include "seams/AddOnPageView.h"
 #include "seams/AnalyzerPane.h"
 #include "seams/CommandIds.h"
@@ -209,7 +210,7 @@ void CMainFrame::CreatePanes() {
                                   [this] { return MakePaneContent(ID_PANE_ONLINE); });
     QDockWidget* collect = AddPane(ID_PANE_COLLECT, Cp936Text("英文收集"), Qt::RightDockWidgetArea,
                                    [this] { return MakePaneContent(ID_PANE_COLLECT); });
-    collect->setWindowIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    collect->setWindowIcon(DeferredStandardIcon(QStyle::SP_FileDialogContentsView));
 
     // One pane for each add-on in use, as tabs beside the online resources.
     CAddOnArray addOns;
@@ -235,11 +236,11 @@ void CMainFrame::CreatePanes() {
     QDockWidget* folders =
         AddPane(ID_PANE_FOLDERS, Cp936Text("文件夹\n文件夹"), Qt::LeftDockWidgetArea,
                 [this] { return MakePaneContent(ID_PANE_FOLDERS); });
-    folders->setWindowIcon(style()->standardIcon(QStyle::SP_DirIcon));
+    folders->setWindowIcon(DeferredStandardIcon(QStyle::SP_DirIcon));
     QDockWidget* favorites =
         AddPane(ID_PANE_FAVORITES, Cp936Text("IE收藏夹\n收藏夹"), Qt::LeftDockWidgetArea,
                 [this] { return MakePaneContent(ID_PANE_FAVORITES); });
-    favorites->setWindowIcon(style()->standardIcon(QStyle::SP_DirLinkIcon));
+    favorites->setWindowIcon(DeferredStandardIcon(QStyle::SP_DirLinkIcon));
     tabifyDockWidget(folders, favorites);
 
     // The saved layout places the bars and panes and shows the panes that were shown; without

@@ -267,6 +267,23 @@ TEST_F(PhraseFileTest, KeysTakenStayValidAfterTheStoreCloses) {
     EXPECT_FALSE(keys->ContainsPhrase("give in", flag));
 }
 
+TEST_F(PhraseFileTest, KeysPreparedOnAWorkerAnswerLaterLookUpsWithoutReadingTheFiles) {
+    for (const bool prepared : {true, false}) {
+        SCOPED_TRACE(prepared);
+        Build({"look up", "as a matter of fact"});
+        CPhraseFile& store = *store_;
+        manager_.m_pPhraseFile = std::move(store_);
+        if (prepared) {
+            std::thread([this] { manager_.PreparePhraseKeys(); }).join();
+        }
+        // The open data file loses its records: only keys read before still answer.
+        fs::resize_file(folder_.Prefix() + "rgp.sdc", 0);
+        unsigned char flag = 0;
+        EXPECT_EQ(store.ContainsPhrase("As a matter of fact", flag), prepared);
+        EXPECT_EQ(store.ContainsPhrase("look up", flag), prepared);
+    }
+}
+
 TEST_F(PhraseFileTest, ThreadsLookUpAtOnce) {
     std::vector<std::string> phrases;
     for (int i = 0; i < 500; ++i) {

@@ -1,6 +1,7 @@
 // The main program's start: window, bars, panes, the look-up program, the plug-in question, the
 // command line and the address list.
 #include "ShellFixture.h"
+#include "engine/stores/PhraseFile.h"
 #include "engine/support/RegistryKey.h"
 #include "platform/base/WholeFile.h"
 #include "platform/ui/app/RecentFileList.h"
@@ -130,6 +131,34 @@ TEST_F(ShellTest, AWebModuleThatCannotLoadLeavesThePagePanesTheirNote) {
                     .contains(QString::fromUtf8("这个窗格的内容还没有提供。")));
     EXPECT_FALSE(App().IsWebModuleLoaded());
     EXPECT_FALSE(UiClassRegistry::Instance().HasView("CAddOnHtmlView"));
+}
+
+TEST_F(ShellTest, ThePhraseStoreKeysAreReadAfterTheWindowShowed) {
+    EditOptions(
+        [](CDictOptions& options, ConfigOthersTexts&) { options.TambelFileName = "/bin/true"; });
+    // The store gets a file of its own, which is not the sample's.
+    const std::string store = home_ + "/rgp.sdc";
+    std::filesystem::copy_file(store, store + ".own");
+    std::filesystem::rename(store + ".own", store);
+    ASSERT_TRUE(Start());
+    // The open store reads no record from now on: only keys read before would still answer.
+    std::filesystem::resize_file(store, 0);
+    ASSERT_TRUE(RunLoopUntil([this] { return !services_.startedPrograms.empty(); }));
+    unsigned char flag = 0;
+    EXPECT_FALSE(App().GetDictManager().m_pPhraseFile->ContainsPhrase("give up", flag));
+}
+
+TEST_F(ShellTest, TheProgramClosesWhileThePhraseStoreKeysAreRead) {
+    EditOptions(
+        [](CDictOptions& options, ConfigOthersTexts&) { options.TambelFileName = "/bin/true"; });
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(RunLoopUntil([this] { return !services_.startedPrograms.empty(); }));
+    app_.reset();
+    // A second start in the same process reads them again for its own store.
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(RunLoopUntil([this] { return services_.startedPrograms.size() == 2; }));
+    unsigned char flag = 0;
+    EXPECT_TRUE(App().GetDictManager().m_pPhraseFile->ContainsPhrase("give up", flag));
 }
 
 TEST_F(ShellTest, ThePlugInQuestionWritesTheRegistrationOnYesOnly) {
