@@ -406,7 +406,8 @@
         if (doc.length > MAX_DUMP) {
             return JSON.stringify({token: token, seq: seq, tooLarge: true}) + "\n";
         }
-        return JSON.stringify({token: token, seq: seq, selection: selection}) + "\n" + doc;
+        return JSON.stringify({token: token, seq: seq, selection: selection,
+                               fragments: parsesFragments()}) + "\n" + doc;
     }
 
     function build(entry, doc) {
@@ -436,6 +437,82 @@
         return node;
     }
 
+    // Whether this world may parse HTML (a page's policy may forbid it).
+    function parsesFragments() {
+        try {
+            const holder = document.createElement("div");
+            holder.innerHTML = "<i>x</i>";
+            return holder.childNodes.length === 1;
+        } catch (e) {
+            return false;
+        }
+    }
+
+    // The program writes an empty comment between two texts, which the parser would join; it
+    // writes no other comments.
+    function removeTextBreaks(parent) {
+        for (let child = parent.firstChild; child;) {
+            const following = child.nextSibling;
+            if (child.nodeType === 8) {
+                child.remove();
+            }
+            child = following;
+        }
+    }
+
+    // Gives the parsed node and its subtree the ids in document order from ids[next]; returns the
+    // index after the last one it took.
+    function identify(node, parent, ids, next) {
+        setId(node, ids[next++]);
+        inModel.add(node);
+        modelParent.set(node, parent);
+        removeTextBreaks(node);
+        for (let child = node.firstChild; child; child = child.nextSibling) {
+            next = identify(child, node, ids, next);
+        }
+        return next;
+    }
+
+    // The HTML of a message's "h" operations, parsed at once: an element around each one's nodes,
+    // in order. The program writes only what parses back into the nodes it has.
+    let parsed = [];
+    let nextParsed = 0;
+
+    function parseHtmlOperations(ops) {
+        let html = "";
+        for (const op of ops) {
+            if (op[0] === "h") {
+                html += "<span>" + op[3] + "</span>";
+            }
+        }
+        nextParsed = 0;
+        if (html === "") {
+            parsed = [];
+            return;
+        }
+        const holder = document.createElement("div");
+        holder.innerHTML = html;
+        parsed = Array.from(holder.childNodes);
+    }
+
+    // The nodes parsed for an "h" operation, with their ids, inserted as one fragment.
+    function insertParsed(place, wrapper, ids) {
+        removeTextBreaks(wrapper);
+        const nodes = Array.from(wrapper.childNodes);
+        let next = 0;
+        for (const node of nodes) {
+            next = identify(node, place.parent, ids, next);
+        }
+        if (next !== ids.length) {
+            nodes.forEach(forget);
+            return false;
+        }
+        const fragment = document.createDocumentFragment();
+        fragment.append(...nodes);
+        place.parent.insertBefore(fragment, place.before);
+        return true;
+    }
+
     function placeOf(op, parentIndex) {
         const parent = byId.get(op[parentIndex]);
         const before = op[parentIndex + 1] ? byId.get(op[parentIndex + 1]) : null;
@@ -456,6 +533,12 @@
             const node = build(op[3], place.parent.ownerDocument || document);
             place.parent.insertBefore(node, place.before);
             modelParent.set(node, place.parent);
+        } else if (kind === "h") {
+            const wrapper = parsed[nextParsed++];
+            const place = placeOf(op, 1);
+            if (!place || !wrapper || !insertParsed(place, wrapper, op[4])) {
+                return false;
+            }
         } else if (kind === "m") {
             const node = byId.get(op[1]);
             const place = placeOf(op, 2);
@@ -549,11 +632,13 @@
             }
             let skipped = 0;
             missed = 0;
+            parseHtmlOperations(message.ops);
             for (const op of message.ops) {
                 if (!apply(op)) {
                     skipped++;
                 }
             }
+            parsed = [];
             if (observer) {
                 observer.takeRecords();
             }
