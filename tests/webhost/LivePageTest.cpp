@@ -446,6 +446,38 @@ TEST_F(LivePageTest, AChangeThatMeetsAGoneNodeTakesANewSnapshot) {
     ExpectModelMatchesPage();
 }
 
+// New nodes reach the page as HTML it parses where the parser reads them back exactly, else as
+// trees built node for node; either way the page ends as the model without a new snapshot.
+TEST_F(LivePageTest, PastedNodesOfEveryKindReachThePageAsTheModelHasThem) {
+    struct Case {
+        const char* name;
+        const char16_t* html;
+    } cases[] = {
+        {"texts side by side", u"x<b>y</b>z"},
+        {"nested inline elements with attributes", u"<font color=\"#ff0000\" face='a \"b\" &amp; "
+                                                   u"c'><i><sub>[&lt;&amp;&gt;]</sub></i></font>"},
+        {"the same element deeply nested", u"<i><i><i><i><i>deep</i></i></i></i></i>"},
+        {"a link, which the parser would not nest", u"<a href=\"x.htm\">link<b>!</b></a>"},
+        {"a block, a comment and a line break", u"<div>block</div><!--note--><br>"},
+        {"text with a carriage return", u"<u>one\rtwo</u>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Load("<p id=p>one two three</p>");
+        QSignalSpy snapshots(&mirror(), &LivePage::snapshotTaken);
+        std::optional<TextRange> range = mirror().document()->createBodyRange();
+        ASSERT_TRUE(range->findText(u"two"));
+        range->pasteHTML(c.html);
+        range = mirror().document()->createBodyRange();
+        ASSERT_TRUE(range->findText(u"three"));
+        range->setEndPoint(platform::html::EndPoint::StartToEnd, *range);
+        range->pasteHTML(c.html);
+        ASSERT_TRUE(mirror().Flush());
+        EXPECT_EQ(snapshots.count(), 0) << "the page and its model differed";
+        ExpectModelMatchesPage();
+    }
+}
+
 // Pasting from the back splits one text node again and again; the page takes its last data.
 TEST_F(LivePageTest, ATextChangedSeveralTimesBeforeAFlushReachesThePageAsTheModelHasIt) {
     Load("<p id=p>one two three four</p>");
