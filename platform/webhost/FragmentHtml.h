@@ -12,12 +12,13 @@ namespace platform::webhost {
 // run of new nodes reaches the page as one operation instead of one DOM call per node. Only nodes
 // that the HTML parser reads back exactly are written: text that is not empty and holds no
 // carriage return or NUL, inside inline elements whose nesting the parser never changes, with
-// plain attribute names, each once. Two texts side by side, which the parser would join, have an
-// empty comment between them (nothing else writes comments), which the page removes after
-// parsing. The page gives the nodes it parsed their ids in document order (ids()).
+// plain attribute names, each once, and no text beside another inside an element. Two texts side
+// by side at the top, which the parser would join, have an empty comment between them (nothing
+// else writes comments), which the page removes after parsing. The page gives the nodes it parsed
+// their ids in document order (ids()).
 class FragmentHtml {
 public:
-    // skip, with its subtree, is left out wherever it stands.
+    // A node that holds skip is not written.
     explicit FragmentHtml(const html::Node* skip = nullptr) : skip_(skip) {}
 
     // Appends the node with its subtree; false, with nothing appended, when the parser would read
@@ -30,7 +31,8 @@ public:
     void Clear();
 
 private:
-    bool Write(const html::Node& node);
+    // Whether the parser reads the node's HTML back into it; collects the ids meanwhile.
+    bool Fits(const html::Node& node);
 
     const html::Node* skip_;
     std::u16string html_;
