@@ -714,11 +714,7 @@ void LivePage::QueueRun(const html::Node& parent, const std::vector<const html::
         if (fragments_ && fragment.Append(*node)) {
             continue;
         }
-        // A text after a text starts a new fragment.
         queueFragment();
-        if (fragments_ && fragment.Append(*node)) {
-            continue;
-        }
         outgoing_.append(
             QJsonArray{QStringLiteral("i"), parentId, place, DumpTree(*node, nullptr, moving)});
     }
