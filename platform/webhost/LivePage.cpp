@@ -2,6 +2,9 @@
 
 #include "platform/html/PageMirror.h"
 #include "platform/ui/services/UiServices.h"
+#include "platform/webhost/FragmentHtml.h"
+
+#include <algorithm>
 
 #include <QEventLoop>
 #include <QJsonDocument>
@@ -24,6 +27,11 @@ using html::Text;
 constexpr int kElement = 1;
 constexpr int kText = 3;
 constexpr int kComment = 8;
+
+// When a run's first hand-over comes, counted from its first Send, and the longest time between
+// two later ones.
+constexpr qint64 kFirstHandOverMs = 500;
+constexpr qint64 kLongestHandOverGapMs = 2000;
 
 std::u16string ToU16(const QString& text) {
     return {reinterpret_cast<const char16_t*>(text.utf16()), static_cast<size_t>(text.size())};
@@ -260,8 +268,10 @@ private:
 
 QJsonObject DumpDocument(const html::Document& document);
 
-// A node in the page script's dump form; with frames, frame elements carry their documents.
-QJsonArray DumpTree(const Node& node, const std::vector<html::Frame>* frames) {
+// A node in the page script's dump form; with frames, frame elements carry their documents. skip,
+// with its subtree, is left out.
+QJsonArray DumpTree(const Node& node, const std::vector<html::Frame>* frames,
+                    const Node* skip = nullptr) {
     int kind = KindOf(node);
     if (kind != kElement) {
         return {static_cast<double>(node.pageId()), kind, FromU16(DataOf(node))};
@@ -274,7 +284,9 @@ QJsonArray DumpTree(const Node& node, const std::vector<html::Frame>* frames) {
     }
     QJsonArray children;
     for (int i = 0; i < node.childCount(); ++i) {
-        children.append(DumpTree(*node.child(i), frames));
+        if (node.child(i) != skip) {
+            children.append(DumpTree(*node.child(i), frames, skip));
+        }
     }
     QJsonArray entry{static_cast<double>(node.pageId()), kind,
                      QString::fromStdString(element.localName()), attributes, children};
@@ -392,6 +404,9 @@ void LivePage::ApplySnapshot(const QString& snapshot) {
     nodes_.clear();
     outgoing_ = QJsonArray();
     queuedText_.clear();
+    fresh_.clear();
+    inserted_.clear();
+    fragments_ = message.value(u"fragments").toBool();
     selectionSet_ = false;
     differs_ = false;
     document_ = std::move(document);
@@ -566,6 +581,7 @@ void LivePage::Unregister(html::Node& node) {
         if (const Text* text = gone.asText()) {
             queuedText_.erase(text);
         }
+        fresh_.erase(&gone);
         const Element* element = gone.asElement();
         holdsFrames = holdsFrames || (element != nullptr && (element->localName() == "iframe" ||
                                                              element->localName() == "frame"));
@@ -590,13 +606,6 @@ void LivePage::UnregisterDocument(html::Document& document) {
     }
 }
 
-QJsonArray LivePage::DumpNode(html::Node& node, bool assignIds) {
-    if (assignIds) {
-        html::WalkPageTree(node, [this](Node& added) { Register(added); });
-    }
-    return DumpTree(node, nullptr);
-}
-
 QJsonValue LivePage::PlaceOf(html::Node& node) const {
     Node* next = node.parent()->child(node.index() + 1);
     return next != nullptr ? QJsonValue(static_cast<double>(next->pageId())) : QJsonValue(0);
@@ -615,22 +624,35 @@ void LivePage::EndQueuedText(html::Node& node) {
 
 void LivePage::nodeInserted(html::Node& node) {
     EndQueuedText(node);
-    QJsonArray tree = DumpNode(node, true);
-    outgoing_.append(QJsonArray{QStringLiteral("i"), static_cast<double>(node.parent()->pageId()),
-                                PlaceOf(node), tree});
+    html::WalkPageTree(node, [this](Node& added) {
+        Register(added);
+        fresh_.insert(&added);
+    });
+    inserted_.push_back(&node);
 }
 
 void LivePage::nodeRemoving(html::Node& node) {
-    outgoing_.append(QJsonArray{QStringLiteral("r"), static_cast<double>(node.pageId())});
+    if (!fresh_.contains(&node)) {
+        outgoing_.append(QJsonArray{QStringLiteral("r"), static_cast<double>(node.pageId())});
+    }
     Unregister(node);
 }
 
 void LivePage::nodeMoved(html::Node& node) {
+    if (fresh_.contains(&node)) {
+        return; // it goes to the page where it stands when its group closes
+    }
+    // The nodes inserted before the move go as they stood before it: the moved node, which the
+    // page still has where it was, is left out of them.
+    CloseGroup(&node);
     outgoing_.append(QJsonArray{QStringLiteral("m"), static_cast<double>(node.pageId()),
                                 static_cast<double>(node.parent()->pageId()), PlaceOf(node)});
 }
 
 void LivePage::textChanged(html::Text& text) {
+    if (fresh_.contains(&text)) {
+        return; // it goes to the page with its data when its group closes
+    }
     QJsonArray op{QStringLiteral("t"), static_cast<double>(text.pageId()), FromU16(text.data())};
     // The operations between the queued change and this one do not read the text's data.
     auto [queued, added] = queuedText_.try_emplace(&text, outgoing_.size());
@@ -639,6 +661,64 @@ void LivePage::textChanged(html::Text& text) {
     } else {
         outgoing_.replace(queued->second, op);
     }
+}
+
+void LivePage::CloseGroup(const html::Node* moving) {
+    std::unordered_set<const Node*> queued;
+    const auto inRun = [&](const Node* node) {
+        return node != nullptr && (node == moving || fresh_.contains(node));
+    };
+    for (Node* node : inserted_) {
+        // Nodes inside a new node go with it.
+        if (!fresh_.contains(node) || queued.contains(node) || node->parent() == nullptr ||
+            fresh_.contains(node->parent()) || DocumentOf(*node) == nullptr) {
+            continue;
+        }
+        Node& parent = *node->parent();
+        int index = node->index();
+        while (inRun(parent.child(index - 1))) {
+            --index;
+        }
+        std::vector<const Node*> run;
+        for (; inRun(parent.child(index)); ++index) {
+            if (parent.child(index) != moving) {
+                run.push_back(parent.child(index));
+                queued.insert(parent.child(index));
+            }
+        }
+        QueueRun(parent, run, parent.child(index), moving);
+    }
+    fresh_.clear();
+    inserted_.clear();
+}
+
+void LivePage::QueueRun(const html::Node& parent, const std::vector<const html::Node*>& run,
+                        const html::Node* before, const html::Node* moving) {
+    const double parentId = static_cast<double>(parent.pageId());
+    const QJsonValue place =
+        before != nullptr ? QJsonValue(static_cast<double>(before->pageId())) : QJsonValue(0);
+    FragmentHtml fragment(moving);
+    const auto queueFragment = [&] {
+        if (fragment.empty()) {
+            return;
+        }
+        QJsonArray ids;
+        for (std::int64_t id : fragment.ids()) {
+            ids.append(static_cast<double>(id));
+        }
+        outgoing_.append(QJsonArray{QStringLiteral("h"), parentId, place,
+                                    QString::fromStdU16String(fragment.html()), ids});
+        fragment.Clear();
+    };
+    for (const Node* node : run) {
+        if (fragments_ && fragment.Append(*node)) {
+            continue;
+        }
+        queueFragment();
+        outgoing_.append(
+            QJsonArray{QStringLiteral("i"), parentId, place, DumpTree(*node, nullptr, moving)});
+    }
+    queueFragment();
 }
 
 void LivePage::selectionChanged() {
@@ -698,17 +778,26 @@ bool LivePage::Send() {
     if (document_ == nullptr) {
         return false;
     }
-    if (unanswered_ == 0 && (!outgoing_.isEmpty() || selectionSet_)) {
+    // Each hand-over costs the page a layout: a short run hands over only at its closing Flush,
+    // a long one at times that lie ever further apart.
+    if (!run_.isValid()) {
+        run_.start();
+        nextHandOverMs_ = kFirstHandOverMs;
+    }
+    const qint64 elapsed = run_.elapsed();
+    if (elapsed >= nextHandOverMs_ && unanswered_ == 0 && (HasQueue() || selectionSet_)) {
         SendQueue(false);
+        nextHandOverMs_ = elapsed + std::min(elapsed, kLongestHandOverGapMs);
     }
     return true;
 }
 
 bool LivePage::Flush() {
+    run_.invalidate();
     if (document_ == nullptr) {
         return false;
     }
-    if (outgoing_.isEmpty() && !selectionSet_ && unanswered_ == 0 && !differs_) {
+    if (!HasQueue() && !selectionSet_ && unanswered_ == 0 && !differs_) {
         return true;
     }
     const QString token = token_;
@@ -736,6 +825,7 @@ bool LivePage::Flush() {
 }
 
 void LivePage::SendQueue(bool withDigest) {
+    CloseGroup(nullptr);
     QJsonArray selection;
     if (document_->selectionType() != html::SelectionType::None) {
         html::Boundary start = document_->selectionStart();

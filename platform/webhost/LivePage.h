@@ -7,8 +7,10 @@
 #include <functional>
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QObject>
@@ -51,10 +53,13 @@ public:
     // Brings every change the page made so far into the model.
     bool Sync();
     // Hands the model's changes over to the page without waiting for it: the page applies them
-    // while the caller goes on. While the page has not answered the last hand-over, the changes
-    // stay queued and go with the next one, so that a busy page takes larger batches (one layout
-    // each) rather than falling further behind. What the page reports (changes it had to skip)
-    // is acted on at the next Flush.
+    // while the caller goes on. A run of Sends up to a Flush hands over first half a second
+    // after its first Send and then at times that lie ever further apart (at most two seconds),
+    // each layout of the page costing more than applying the changes; a shorter run leaves
+    // everything to its Flush. While the page has not answered the last hand-over, the changes
+    // stay queued and go with the next one, so that a busy page takes larger batches rather
+    // than falling further behind. What the page reports (changes it had to skip) is acted on at
+    // the next Flush.
     bool Send();
     // Carries the model's changes to the page and waits until the page applied them and every
     // earlier send; a page that differs from the model then is snapshot anew.
@@ -107,6 +112,14 @@ private:
     void RequestSnapshot();
     void ApplySnapshot(const QString& snapshot);
     void ApplyChanges(const QJsonObject& message);
+    bool HasQueue() const { return !outgoing_.isEmpty() || !inserted_.empty(); }
+    // Queues the nodes inserted since the last group closed, as they stand: each run of new
+    // siblings goes as one operation (HTML the page parses, where the page can and the nodes
+    // allow, else one dumped tree a node). moving, when given, is an older node that has just
+    // moved and is still where it was in the page: it is left out of the runs and their trees.
+    void CloseGroup(const html::Node* moving);
+    void QueueRun(const html::Node& parent, const std::vector<const html::Node*>& run,
+                  const html::Node* before, const html::Node* moving);
     // Sends the queued changes and the selection; with the digest that Flush compares.
     void SendQueue(bool withDigest);
     // The page's answer to a send made while the model held the document of the token.
@@ -131,7 +144,6 @@ private:
     void Unregister(html::Node& node);
     void UnregisterDocument(html::Document& document);
     html::Node* NodeById(const QJsonValue& id) const;
-    QJsonArray DumpNode(html::Node& node, bool assignIds);
     QJsonValue PlaceOf(html::Node& node) const;
     void Skipped(const char* what, const QJsonArray& op);
     // The node and its subtree were inserted: their later text changes queue anew.
@@ -153,8 +165,18 @@ private:
     // replaces it rather than adding another, until the node leaves the model or is inserted
     // again.
     std::unordered_map<const html::Text*, qsizetype> queuedText_;
+    // The nodes the model inserted since the queue's last group closed (with their subtrees),
+    // and the inserted nodes in order: the page gets them as they stand when the group closes,
+    // so their later changes need no operations of their own.
+    std::unordered_set<const html::Node*> fresh_;
+    std::vector<html::Node*> inserted_;
+    // The page parses HTML fragments (a page's policy may forbid it).
+    bool fragments_ = false;
     bool selectionSet_ = false;
     bool applyingPage_ = false;
+    // Since the first Send after the last Flush, and when the next hand-over is due.
+    QElapsedTimer run_;
+    qint64 nextHandOverMs_ = 0;
     // Sends the page has not answered yet; the last answer that came.
     int unanswered_ = 0;
     QJsonObject lastAnswer_;

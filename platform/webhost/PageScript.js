@@ -194,6 +194,7 @@
 
     // FNV-1a over the tree: kinds, names, attributes, data and ids, as the program computes it.
     function digestOf(doc) {
+        settle();
         let hash = 0x811c9dc5;
         function feed(text) {
             for (let i = 0; i < text.length; i++) {
@@ -311,6 +312,7 @@
 
     // The page's changes since the last records, as operations by id on the model.
     function take(records) {
+        settle();
         for (const record of records) {
             const target = record.target;
             if (record.type === "characterData") {
@@ -354,6 +356,7 @@
     }
 
     function selectionOf() {
+        settle();
         const selection = document.getSelection();
         if (!selection || selection.rangeCount === 0) {
             return null;
@@ -397,6 +400,7 @@
         seq++;
         // The model is replaced: it holds what the snapshot writes, with the ids written.
         byId.clear();
+        unsettled = [];
         inModel = new WeakSet();
         modelParent = new WeakMap();
         changedSinceDigest = false;
@@ -406,7 +410,8 @@
         if (doc.length > MAX_DUMP) {
             return JSON.stringify({token: token, seq: seq, tooLarge: true}) + "\n";
         }
-        return JSON.stringify({token: token, seq: seq, selection: selection}) + "\n" + doc;
+        return JSON.stringify({token: token, seq: seq, selection: selection,
+                               fragments: parsesFragments()}) + "\n" + doc;
     }
 
     function build(entry, doc) {
@@ -436,7 +441,104 @@
         return node;
     }
 
+    // Whether this world may parse HTML (a page's policy may forbid it).
+    function parsesFragments() {
+        try {
+            const holder = document.createElement("div");
+            holder.innerHTML = "<i>x</i>";
+            return holder.childNodes.length === 1;
+        } catch (e) {
+            return false;
+        }
+    }
+
+    // Gives the parsed node and its subtree the ids in document order from ids[next]; returns the
+    // index after the last one it took.
+    function identify(node, parent, ids, next) {
+        setId(node, ids[next++]);
+        inModel.add(node);
+        modelParent.set(node, parent);
+        for (let child = node.firstChild; child; child = child.nextSibling) {
+            next = identify(child, node, ids, next);
+        }
+        return next;
+    }
+
+    // The HTML of a message's "h" operations, parsed at once: an element around each one's nodes,
+    // in order. The program writes only what parses back into the nodes it has. The parsed nodes
+    // get their ids later (settle), at the next read of the page's ids or when the page is idle:
+    // the page shows them first.
+    let parsed = [];
+    let nextParsed = 0;
+    // Inserted parsed nodes without their ids yet: [parent, nodes, ids].
+    let unsettled = [];
+    // Parsed nodes that did not match their ids (left out of the model): reported with the next
+    // answer as skipped changes, which takes a new snapshot.
+    let mismatched = 0;
+
+    function settle() {
+        const waiting = unsettled;
+        unsettled = [];
+        for (const [parent, nodes, ids] of waiting) {
+            if (!identifyAll(parent, nodes, ids)) {
+                mismatched++;
+            }
+        }
+    }
+
+    function parseHtmlOperations(ops) {
+        let html = "";
+        for (const op of ops) {
+            if (op[0] === "h") {
+                html += "<span>" + op[3] + "</span>";
+            }
+        }
+        nextParsed = 0;
+        if (html === "") {
+            parsed = [];
+            return;
+        }
+        const holder = document.createElement("div");
+        holder.innerHTML = html;
+        // The program writes an empty comment between two texts, which the parser would join;
+        // it writes no other comments.
+        const breaks = [];
+        const walker = document.createTreeWalker(holder, NodeFilter.SHOW_COMMENT);
+        while (walker.nextNode()) {
+            breaks.push(walker.currentNode);
+        }
+        breaks.forEach((textBreak) => textBreak.remove());
+        parsed = Array.from(holder.childNodes);
+    }
+
+    // The nodes parsed for an "h" operation inserted as one fragment.
+    function insertParsed(place, wrapper, ids) {
+        const nodes = Array.from(wrapper.childNodes);
+        unsettled.push([place.parent, nodes, ids]);
+        const fragment = document.createDocumentFragment();
+        fragment.append(...nodes);
+        place.parent.insertBefore(fragment, place.before);
+    }
+
+    // Gives the nodes and their subtrees their ids; false, with the nodes left out of the model,
+    // when they do not match.
+    function identifyAll(parent, nodes, ids) {
+        let next = 0;
+        for (const node of nodes) {
+            next = identify(node, parent, ids, next);
+        }
+        if (next !== ids.length) {
+            nodes.forEach(forget);
+            return false;
+        }
+        return true;
+    }
+
     function placeOf(op, parentIndex) {
+        if (unsettled.length > 0 &&
+            (!byId.has(op[parentIndex]) || (op[parentIndex + 1] && !byId.has(op[parentIndex + 1])))) {
+            settle();
+        }
         const parent = byId.get(op[parentIndex]);
         const before = op[parentIndex + 1] ? byId.get(op[parentIndex + 1]) : null;
         if (!parent || !inModel.has(parent) ||
@@ -448,6 +550,9 @@
 
     function apply(op) {
         const kind = op[0];
+        if (kind !== "h" && kind !== "i") {
+            settle();
+        }
         if (kind === "i") {
             const place = placeOf(op, 1);
             if (!place) {
@@ -456,6 +561,13 @@
             const node = build(op[3], place.parent.ownerDocument || document);
             place.parent.insertBefore(node, place.before);
             modelParent.set(node, place.parent);
+        } else if (kind === "h") {
+            const wrapper = parsed[nextParsed++];
+            const place = placeOf(op, 1);
+            if (!place || !wrapper) {
+                return false;
+            }
+            insertParsed(place, wrapper, op[4]);
         } else if (kind === "m") {
             const node = byId.get(op[1]);
             const place = placeOf(op, 2);
@@ -484,6 +596,7 @@
     }
 
     function select(selection, scroll) {
+        settle();
         const target = document.getSelection();
         if (!selection) {
             target.removeAllRanges();
@@ -549,26 +662,31 @@
             }
             let skipped = 0;
             missed = 0;
+            parseHtmlOperations(message.ops);
             for (const op of message.ops) {
                 if (!apply(op)) {
                     skipped++;
                 }
             }
+            parsed = [];
             if (observer) {
                 observer.takeRecords();
             }
             if (message.select) {
                 select(message.selection, message.scroll);
             }
-            if (message.noDigest) {
-                return JSON.stringify({token: token, seq: sent, skipped: skipped + missed,
-                                       digest: null});
+            const digest = message.noDigest || (message.lazyDigest && !changedSinceDigest)
+                               ? null
+                               : digestOf(document);
+            if (!message.noDigest) {
+                changedSinceDigest = false;
             }
-            const digest =
-                message.lazyDigest && !changedSinceDigest ? null : digestOf(document);
-            changedSinceDigest = false;
-            return JSON.stringify({token: token, seq: sent, skipped: skipped + missed,
-                                   digest: digest});
+            if (unsettled.length > 0) {
+                window.requestIdleCallback(settle);
+            }
+            skipped += missed + mismatched;
+            mismatched = 0;
+            return JSON.stringify({token: token, seq: sent, skipped: skipped, digest: digest});
         },
         // The page as the snapshot writes it, for comparing with the model.
         dump: function () {

@@ -237,7 +237,7 @@ TEST_F(LivePageTest, HandOversWithoutWaitingEndWithThePageAsTheModel) {
          "setInterval(function () { var p = document.createElement('p');"
          "p.textContent = 'tick'; document.body.insertBefore(p, document.body.firstChild);"
          "}, 20);",
-         25},
+         60},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -269,6 +269,9 @@ TEST_F(LivePageTest, HandOversWithoutWaitingEndWithThePageAsTheModel) {
 TEST_F(LivePageTest, AFlushWaitsForTheAnswersToEarlierHandOvers) {
     Load("<p id=gone>going</p><p>staying here</p>");
     QSignalSpy snapshot(&mirror(), &LivePage::snapshotTaken);
+    // A run hands over once it has lasted half a second.
+    ASSERT_TRUE(mirror().Send());
+    QTest::qWait(600);
     page_->runJavaScript(QStringLiteral("document.getElementById('gone').remove()"));
     std::optional<TextRange> range = mirror().document()->createBodyRange();
     ASSERT_TRUE(range->findText(u"going"));
@@ -441,6 +444,38 @@ TEST_F(LivePageTest, AChangeThatMeetsAGoneNodeTakesANewSnapshot) {
     EXPECT_EQ(snapshot.count(), 1);
     EXPECT_EQ(mirror().document()->bodyText(), u"staying");
     ExpectModelMatchesPage();
+}
+
+// New nodes reach the page as HTML it parses where the parser reads them back exactly, else as
+// trees built node for node; either way the page ends as the model without a new snapshot.
+TEST_F(LivePageTest, PastedNodesOfEveryKindReachThePageAsTheModelHasThem) {
+    struct Case {
+        const char* name;
+        const char16_t* html;
+    } cases[] = {
+        {"texts side by side", u"x<b>y</b>z"},
+        {"nested inline elements with attributes", u"<font color=\"#ff0000\" face='a \"b\" &amp; "
+                                                   u"c'><i><sub>[&lt;&amp;&gt;]</sub></i></font>"},
+        {"the same element deeply nested", u"<i><i><i><i><i>deep</i></i></i></i></i>"},
+        {"a link, which the parser would not nest", u"<a href=\"x.htm\">link<b>!</b></a>"},
+        {"a block, a comment and a line break", u"<div>block</div><!--note--><br>"},
+        {"text with a carriage return", u"<u>one\rtwo</u>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Load("<p id=p>one two three</p>");
+        QSignalSpy snapshots(&mirror(), &LivePage::snapshotTaken);
+        std::optional<TextRange> range = mirror().document()->createBodyRange();
+        ASSERT_TRUE(range->findText(u"two"));
+        range->pasteHTML(c.html);
+        range = mirror().document()->createBodyRange();
+        ASSERT_TRUE(range->findText(u"three"));
+        range->setEndPoint(platform::html::EndPoint::StartToEnd, *range);
+        range->pasteHTML(c.html);
+        ASSERT_TRUE(mirror().Flush());
+        EXPECT_EQ(snapshots.count(), 0) << "the page and its model differed";
+        ExpectModelMatchesPage();
+    }
 }
 
 // Pasting from the back splits one text node again and again; the page takes its last data.
