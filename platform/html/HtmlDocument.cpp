@@ -13,6 +13,7 @@
 #include "platform/html/Tree.h"
 
 #include <algorithm>
+#include <malloc.h>
 
 namespace platform::html {
 namespace {
@@ -64,6 +65,26 @@ std::u16string CollapseWhiteSpace(std::u16string_view text) {
     return collapsed;
 }
 
+// Building a tree this large leaves many blocks free between its nodes (the parser's own tree,
+// grown arrays and strings), which the allocator keeps unless asked to give them back.
+constexpr int kTrimAfterNodes = 100000;
+
+// Drops the spare room of the tree's arrays and strings, left by building it node by node.
+void ShrinkTree(Node& root) {
+    int nodes = 0;
+    WalkSubtree(
+        root,
+        [&nodes](const Node& node) {
+            NodeAccess::ShrinkToFit(const_cast<Node&>(node));
+            ++nodes;
+            return true;
+        },
+        [](const Node&) {});
+    if (nodes >= kTrimAfterNodes) {
+        ::malloc_trim(0);
+    }
+}
+
 } // namespace
 
 Document::Document() : selection_(std::make_unique<LiveRange>()) {}
@@ -74,6 +95,7 @@ std::shared_ptr<Document> Document::fromTree(std::unique_ptr<Node> root, std::u1
                                              std::u16string url) {
     std::shared_ptr<Document> document(new Document());
     document->root_ = std::move(root);
+    ShrinkTree(*document->root_);
     document->doctype_ = std::move(doctype);
     document->url_ = std::move(url);
     document->selection_->start = document->selection_->end = {document->root_.get(), 0};

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <malloc.h>
 
 namespace platform::html {
 namespace {
@@ -206,6 +207,7 @@ void TextModel::leave(const Node& node) {
 void TextModel::advanceFrom(const Node& node) {
     if (&node == body_) {
         phase_ = Phase::Done;
+        giveBackGrowth();
         return;
     }
     if (const Node* next = node.parent()->child(node.index() + 1); next != nullptr) {
@@ -214,6 +216,17 @@ void TextModel::advanceFrom(const Node& node) {
     } else {
         cursor_ = node.parent();
         phase_ = Phase::Leave;
+    }
+}
+
+// Growing the model's arrays to a large text leaves their earlier, smaller copies free in the
+// heap, which the allocator keeps unless asked to give them back; it is asked once the text has
+// grown to twice what it was when it last asked.
+void TextModel::giveBackGrowth() {
+    constexpr int kLargeText = 1 << 20;
+    if (size() >= kLargeText && size() >= 2 * sizeWhenGivenBack_) {
+        sizeWhenGivenBack_ = size();
+        ::malloc_trim(0);
     }
 }
 

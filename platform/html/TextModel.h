@@ -120,6 +120,7 @@ private:
     void textStep(const Text& text);
     void leave(const Node& node);
     void advanceFrom(const Node& node);
+    void giveBackGrowth();
     // Builds until there are count characters or the text is complete.
     void ensureChars(int count);
     // Builds until the point's position is final.
@@ -155,6 +156,7 @@ private:
     int preformatted_ = 0; // depth inside elements that keep their white space
     Pending pendingBreak_;
     Pending pendingSpace_;
+    int sizeWhenGivenBack_ = 0; // the text's size when the model last gave memory back
 };
 
 CharClass ClassOf(char32_t c);
