@@ -13,7 +13,6 @@
 #include "platform/html/Tree.h"
 
 #include <algorithm>
-#include <malloc.h>
 
 namespace platform::html {
 namespace {
@@ -65,24 +64,15 @@ std::u16string CollapseWhiteSpace(std::u16string_view text) {
     return collapsed;
 }
 
-// Building a tree this large leaves many blocks free between its nodes (the parser's own tree,
-// grown arrays and strings), which the allocator keeps unless asked to give them back.
-constexpr int kTrimAfterNodes = 100000;
-
 // Drops the spare room of the tree's arrays and strings, left by building it node by node.
 void ShrinkTree(Node& root) {
-    int nodes = 0;
     WalkSubtree(
         root,
-        [&nodes](const Node& node) {
+        [](const Node& node) {
             NodeAccess::ShrinkToFit(const_cast<Node&>(node));
-            ++nodes;
             return true;
         },
         [](const Node&) {});
-    if (nodes >= kTrimAfterNodes) {
-        ::malloc_trim(0);
-    }
 }
 
 } // namespace

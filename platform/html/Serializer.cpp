@@ -224,7 +224,9 @@ CString PlainTextToCp936(std::u16string_view text) {
     // pair.
     constexpr size_t kPiece = size_t{1} << 16;
     std::string cp936;
-    cp936.reserve(text.size());
+    if (text.size() > kPiece) {
+        cp936.reserve(text.size());
+    }
     std::u16string piece;
     while (!text.empty()) {
         size_t size = std::min(kPiece, text.size());
@@ -233,7 +235,11 @@ CString PlainTextToCp936(std::u16string_view text) {
         }
         piece.assign(text.substr(0, size));
         std::replace(piece.begin(), piece.end(), kNoBreakSpace, u' ');
-        cp936 += Utf16ToCp936(piece);
+        if (cp936.capacity() == 0) {
+            cp936 = Utf16ToCp936(piece);
+        } else {
+            cp936 += Utf16ToCp936(piece);
+        }
         text.remove_prefix(size);
     }
     return CString(std::move(cp936));

@@ -245,11 +245,12 @@ void TextModel::advanceFrom(const Node& node) {
     }
 }
 
-// Growing the model's arrays to a large text leaves their earlier, smaller copies free in the
-// heap, which the allocator keeps unless asked to give them back; it is asked once the text has
-// grown to twice what it was when it last asked.
+// A large page leaves many blocks free in the heap once its model is built: what parsing it freed
+// and the model did not take, and the earlier, smaller copies of the model's grown arrays. The
+// allocator keeps them unless asked to give them back; it is asked when a model is first built
+// to a text of several megabytes, and again each time the text has doubled since.
 void TextModel::giveBackGrowth() {
-    constexpr int kLargeText = 1 << 20;
+    constexpr int kLargeText = 1 << 22;
     if (size() >= kLargeText && size() >= 2 * sizeWhenGivenBack_) {
         sizeWhenGivenBack_ = size();
         ::malloc_trim(0);
