@@ -51,12 +51,12 @@ constexpr auto kTextlessElements = std::to_array<std::string_view>(
 
 // Other elements of the vocabulary, which belong to none of the classes above.
 constexpr auto kOtherElements = std::to_array<std::string_view>(
-    {"a",      "abbr",   "acronym", "audio",  "b",       "bdi",  "bdo",   "big",   "button",
-     "canvas", "cite",   "code",    "data",   "del",     "dfn",  "em",    "font",  "i",
-     "ins",    "kbd",    "label",   "map",    "mark",    "math", "meter", "nobr",  "optgroup",
-     "option", "output", "picture", "q",      "rp",      "rt",   "ruby",  "s",     "samp",
-     "small",  "span",   "strike",  "strong", "sub",     "sup",  "svg",   "tbody", "time",
-     "tt",     "u",      "var",     "video",  "colgroup"});
+    {"a",      "abbr",   "acronym", "audio",   "b",    "bdi",  "bdo",   "big",  "button",
+     "canvas", "cite",   "code",    "data",    "del",  "dfn",  "em",    "font", "i",
+     "ins",    "kbd",    "label",   "map",     "mark", "math", "meter", "nobr", "optgroup",
+     "option", "output", "picture", "q",       "rp",   "rt",   "ruby",  "s",    "samp",
+     "small",  "span",   "strike",  "strong",  "sub",  "sup",  "svg",   "time", "tt",
+     "u",      "var",    "video",   "colgroup"});
 
 } // namespace
 
