@@ -192,6 +192,12 @@ BENCHMARK(FindNextRemarkOverUnclosedBrackets)
     ->Arg(100000)
     ->Unit(benchmark::kMillisecond);
 
+void MergeFreeBlocks() {
+    void* block = ::malloc(4096);
+    benchmark::DoNotOptimize(block);
+    ::free(block);
+}
+
 // A page of n copies of the word's markup, in paragraphs of wordsAParagraph (0: all in one),
 // parsed afresh for each run of remove.
 void DeleteOnPage(benchmark::State& state, const std::u16string& word, int wordsAParagraph,
@@ -208,7 +214,13 @@ void DeleteOnPage(benchmark::State& state, const std::u16string& word, int words
     Monitor monitor;
     for (auto _ : state) {
         state.PauseTiming();
+        // The last run's page goes first, so that the new one takes its memory. The allocator
+        // merges the small blocks freed by then only at its next larger request: one is made
+        // after each step, so that the timing holds the deletion alone.
+        host.document.reset();
+        MergeFreeBlocks();
         host.document = platform::html::Document::parse(html);
+        MergeFreeBlocks();
         web::HtmlRemarkEngine engine(host, {manager, nullptr, nullptr, nullptr},
                                      web::BrowseViewVariant());
         engine.PrepareRemarkScope(false);

@@ -64,6 +64,17 @@ std::u16string CollapseWhiteSpace(std::u16string_view text) {
     return collapsed;
 }
 
+// Drops the spare room of the tree's arrays and strings, left by building it node by node.
+void ShrinkTree(Node& root) {
+    WalkSubtree(
+        root,
+        [](const Node& node) {
+            NodeAccess::ShrinkToFit(const_cast<Node&>(node));
+            return true;
+        },
+        [](const Node&) {});
+}
+
 } // namespace
 
 Document::Document() : selection_(std::make_unique<LiveRange>()) {}
@@ -74,6 +85,7 @@ std::shared_ptr<Document> Document::fromTree(std::unique_ptr<Node> root, std::u1
                                              std::u16string url) {
     std::shared_ptr<Document> document(new Document());
     document->root_ = std::move(root);
+    ShrinkTree(*document->root_);
     document->doctype_ = std::move(doctype);
     document->url_ = std::move(url);
     document->selection_->start = document->selection_->end = {document->root_.get(), 0};

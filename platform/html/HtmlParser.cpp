@@ -8,6 +8,7 @@
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 #include <limits>
+#include <malloc.h>
 #include <mutex>
 
 namespace platform::html {
@@ -15,6 +16,9 @@ namespace {
 
 // Recover from every error silently, never reach the network, add no doctype the page lacks, and
 // take the encoding we name rather than one the page declares.
+// Pages from this size on give back the memory their parse freed.
+constexpr size_t kLargePageBytes = size_t{8} << 20;
+
 constexpr int kParseOptions = HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING |
                               HTML_PARSE_NONET | HTML_PARSE_NODEFDTD | HTML_PARSE_IGNORE_ENC;
 
@@ -475,12 +479,16 @@ void EnsureLibxmlInitialised() {
 ParsedDocument ParseHtmlDocument(std::string_view bytes, const std::string& encoding) {
     ParsedDocument parsed;
     parsed.root = NodeAccess::NewDocumentNode();
-    XmlDocument document = ReadHtml(bytes, encoding.c_str());
-    if (document.document != nullptr) {
+    if (XmlDocument document = ReadHtml(bytes, encoding.c_str()); document.document != nullptr) {
         parsed.doctype = DoctypeOf(document.document);
         ConvertNodes(document.document->children, *parsed.root);
     }
     Tidy(*parsed.root);
+    // libxml2's tree of a large page, freed now, leaves its many small blocks free below ours;
+    // the allocator keeps them unless asked to give them back.
+    if (bytes.size() >= kLargePageBytes) {
+        ::malloc_trim(0);
+    }
     return parsed;
 }
 

@@ -49,27 +49,57 @@ constexpr auto kTextlessElements = std::to_array<std::string_view>(
     {"applet", "datalist", "frame", "frameset", "head", "iframe", "noframes", "noscript", "object",
      "script", "select", "style", "template", "textarea", "title"});
 
+// Other elements of the vocabulary, which belong to none of the classes above.
+constexpr auto kOtherElements = std::to_array<std::string_view>(
+    {"a",      "abbr",   "acronym", "audio",   "b",    "bdi",  "bdo",   "big",  "button",
+     "canvas", "cite",   "code",    "data",    "del",  "dfn",  "em",    "font", "i",
+     "ins",    "kbd",    "label",   "map",     "mark", "math", "meter", "nobr", "optgroup",
+     "option", "output", "picture", "q",       "rp",   "rt",   "ruby",  "s",    "samp",
+     "small",  "span",   "strike",  "strong",  "sub",  "sup",  "svg",   "time", "tt",
+     "u",      "var",    "video",   "colgroup"});
+
 } // namespace
 
-Node::~Node() = default;
+void* Node::operator new(std::size_t size) {
+    return ::operator new(size);
+}
+
+void Node::operator delete(Node* node, std::destroying_delete_t) {
+    switch (node->type_) {
+    case NodeType::Document:
+        static_cast<ParentNode*>(node)->~ParentNode();
+        break;
+    case NodeType::Element:
+        static_cast<Element*>(node)->~Element();
+        break;
+    case NodeType::Text:
+        static_cast<Text*>(node)->~Text();
+        break;
+    case NodeType::Comment:
+        static_cast<Comment*>(node)->~Comment();
+        break;
+    }
+    ::operator delete(static_cast<void*>(node));
+}
 
 Node* Node::child(int index) const {
-    if (index < 0 || index >= childCount()) {
+    const ParentNode* parent = asParent();
+    if (parent == nullptr || index < 0 || index >= parent->count_) {
         return nullptr;
     }
-    return slot(index);
+    return parent->slot(index);
 }
 
 int Node::index() const {
     if (parent_ == nullptr) {
         return 0;
     }
-    const Node& parent = *parent_;
-    if (index_ < parent.childCount() && parent.slot(index_) == this) {
+    const auto& parent = static_cast<const ParentNode&>(*parent_);
+    if (index_ < parent.count_ && parent.slot(index_) == this) {
         return index_;
     }
     // The node lies after the children that know their index: number them up to it.
-    for (int i = parent.indexedUpTo_; i < parent.childCount(); ++i) {
+    for (int i = parent.indexedUpTo_; i < parent.count_; ++i) {
         Node* sibling = parent.slot(i);
         sibling->index_ = i;
         parent.indexedUpTo_ = i + 1;
@@ -80,12 +110,12 @@ int Node::index() const {
     return index_;
 }
 
-void Node::moveGap(int position) {
+void ParentNode::moveGap(int position) {
     if (gapSize_ == 0) {
         gapStart_ = position;
         return;
     }
-    auto begin = slots_.begin();
+    std::unique_ptr<Node>* begin = slots_.get();
     if (position < gapStart_) {
         std::move_backward(begin + position, begin + gapStart_, begin + gapStart_ + gapSize_);
     } else if (position > gapStart_) {
@@ -94,40 +124,56 @@ void Node::moveGap(int position) {
     gapStart_ = position;
 }
 
-Node* Node::insertChild(int index, std::unique_ptr<Node> child) {
+void ParentNode::grow(int position) {
+    const int grown = std::max(count_ / 2, 4);
+    auto slots = std::make_unique<std::unique_ptr<Node>[]>(static_cast<size_t>(count_ + grown));
+    std::move(slots_.get(), slots_.get() + position, slots.get());
+    std::move(slots_.get() + position, slots_.get() + count_, slots.get() + position + grown);
+    slots_ = std::move(slots);
+    gapStart_ = position;
+    gapSize_ = grown;
+}
+
+void ParentNode::shrinkToFit() {
+    if (gapSize_ == 0) {
+        return;
+    }
+    moveGap(count_);
+    if (count_ == 0) {
+        slots_.reset();
+    } else {
+        auto slots = std::make_unique<std::unique_ptr<Node>[]>(static_cast<size_t>(count_));
+        std::move(slots_.get(), slots_.get() + count_, slots.get());
+        slots_ = std::move(slots);
+    }
+    gapSize_ = 0;
+}
+
+Node* ParentNode::insertChild(int index, std::unique_ptr<Node> child) {
     child->parent_ = this;
     child->index_ = index;
     Node* inserted = child.get();
     indexedUpTo_ = indexedUpTo_ >= index ? index + 1 : indexedUpTo_;
-    if (gapSize_ == 0 && index == childCount()) {
-        slots_.push_back(std::move(child));
-        return inserted;
-    }
     if (gapSize_ == 0) {
-        // A new gap at the index, half as large as the children (at least a few slots).
-        const auto grown = static_cast<int>(std::max<size_t>(slots_.size() / 2, 4));
-        const size_t size = slots_.size();
-        slots_.resize(size + static_cast<size_t>(grown));
-        std::move_backward(slots_.begin() + index,
-                           slots_.begin() + static_cast<std::ptrdiff_t>(size), slots_.end());
-        gapStart_ = index;
-        gapSize_ = grown;
+        grow(index);
     } else {
         moveGap(index);
     }
     slots_[static_cast<size_t>(gapStart_)] = std::move(child);
     ++gapStart_;
     --gapSize_;
+    ++count_;
     return inserted;
 }
 
-std::unique_ptr<Node> Node::takeChild(int index) {
+std::unique_ptr<Node> ParentNode::takeChild(int index) {
     moveGap(index);
     std::unique_ptr<Node> removed = std::move(slots_[static_cast<size_t>(gapStart_ + gapSize_)]);
     ++gapSize_;
+    --count_;
     indexedUpTo_ = std::min(indexedUpTo_, index);
-    if (childCount() == 0) {
-        slots_.clear();
+    if (count_ == 0) {
+        slots_.reset();
         gapStart_ = 0;
         gapSize_ = 0;
     }
@@ -161,17 +207,55 @@ const Text* Node::asText() const {
     return type_ == NodeType::Text ? static_cast<const Text*>(this) : nullptr;
 }
 
-Element::Element(std::string localName)
-    : Node(NodeType::Element), localName_(std::move(localName)), kinds_(0) {
-    kinds_ |= IsOneOf(localName_, kVoidElements) ? kVoid : 0;
-    kinds_ |= IsOneOf(localName_, kRawTextElements) ? kRawText : 0;
-    kinds_ |= IsOneOf(localName_, kBlockElements) ? kBlock : 0;
-    kinds_ |= IsOneOf(localName_, kPreformattedElements) ? kPreformatted : 0;
-    kinds_ |= IsOneOf(localName_, kTextlessElements) ? kTextless : 0;
+const ElementName* Element::NameOf(std::string_view localName) {
+    auto kindsOf = [](std::string_view name) {
+        return (IsOneOf(name, kVoidElements) ? kVoid : 0) |
+               (IsOneOf(name, kRawTextElements) ? kRawText : 0) |
+               (IsOneOf(name, kBlockElements) ? kBlock : 0) |
+               (IsOneOf(name, kPreformattedElements) ? kPreformatted : 0) |
+               (IsOneOf(name, kTextlessElements) ? kTextless : 0);
+    };
+    // Sorted by name, built once and never changed after.
+    static const std::vector<ElementName> vocabulary = [&] {
+        std::array<std::string_view, kVoidElements.size() + kRawTextElements.size() +
+                                         kBlockElements.size() + kPreformattedElements.size() +
+                                         kTextlessElements.size() + kOtherElements.size()>
+            names;
+        auto end = std::copy(kVoidElements.begin(), kVoidElements.end(), names.begin());
+        end = std::copy(kRawTextElements.begin(), kRawTextElements.end(), end);
+        end = std::copy(kBlockElements.begin(), kBlockElements.end(), end);
+        end = std::copy(kPreformattedElements.begin(), kPreformattedElements.end(), end);
+        end = std::copy(kTextlessElements.begin(), kTextlessElements.end(), end);
+        std::copy(kOtherElements.begin(), kOtherElements.end(), end);
+        std::sort(names.begin(), names.end());
+        std::vector<ElementName> built;
+        for (auto name = names.begin(); name != names.end(); ++name) {
+            if (name == names.begin() || *name != *(name - 1)) {
+                built.push_back({std::string(*name), kindsOf(*name), true});
+            }
+        }
+        return built;
+    }();
+    auto found = std::lower_bound(
+        vocabulary.begin(), vocabulary.end(), localName,
+        [](const ElementName& entry, std::string_view name) { return entry.text < name; });
+    if (found != vocabulary.end() && found->text == localName) {
+        return &*found;
+    }
+    return new ElementName{std::string(localName), kindsOf(localName), false};
+}
+
+Element::Element(std::string_view localName)
+    : ParentNode(NodeType::Element), name_(NameOf(localName)) {}
+
+Element::~Element() {
+    if (!name_->shared) {
+        delete name_;
+    }
 }
 
 std::string Element::tagName() const {
-    std::string upper = localName_;
+    std::string upper = localName();
     for (char& c : upper) {
         if (c >= 'a' && c <= 'z') {
             c = static_cast<char>(c - 32);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,6 +14,7 @@ namespace platform::html {
 
 class Document;
 class Element;
+class ParentNode;
 class Text;
 struct NodeAccess;
 
@@ -21,15 +23,19 @@ enum class NodeType { Document, Element, Text, Comment };
 // A node of a document tree. A node is owned by its parent (the document node by its Document);
 // the tree changes only through the Document, which keeps every live range in step. A pointer to a
 // node stays valid until a change removes the node.
+//
+// Nodes have no virtual table, so that a large page's many small nodes stay small: deleting a
+// node destroys it as the type it is.
 class Node {
 public:
-    virtual ~Node();
+    static void* operator new(std::size_t size);
+    static void operator delete(Node* node, std::destroying_delete_t);
     Node(const Node&) = delete;
     Node& operator=(const Node&) = delete;
 
     NodeType type() const { return type_; }
     Node* parent() const { return parent_; }
-    int childCount() const { return static_cast<int>(slots_.size()) - gapSize_; }
+    int childCount() const;
     // The child at index, or null outside 0..childCount()-1.
     Node* child(int index) const;
     // Position among the parent's children; 0 for a node without a parent.
@@ -48,39 +54,80 @@ public:
 
 protected:
     explicit Node(NodeType type) : type_(type) {}
+    ~Node() = default;
 
 private:
     friend struct NodeAccess;
+    friend class ParentNode;
 
-    // The children in order, with a run of empty slots (the gap) at gapStart_. The gap moves to
-    // where a child is inserted or removed, so that a run of changes near one place (a walk that
-    // annotates or removes remark after remark) shifts no other children.
+    // The node that holds children: an element or the document node.
+    const ParentNode* asParent() const;
+
+    Node* parent_ = nullptr;
+    std::int64_t pageId_ = 0;
+    // The node's position when it was last known; see index().
+    mutable int index_ = 0;
+    // Text-model bookkeeping: the numbers of the boundary points before the node and at the end
+    // of its content, valid where the model has been built (see TextModel).
+    mutable int eventBefore_ = 0;
+    mutable int eventInner_ = 0;
+    NodeType type_;
+};
+
+// A node that holds children: the document node and every element.
+class ParentNode : public Node {
+public:
+    explicit ParentNode(NodeType type) : Node(type) {}
+
+private:
+    friend class Node;
+    friend struct NodeAccess;
+
+    // The children in order, with a run of empty slots (the gap) at gapStart_; the array holds
+    // count_ + gapSize_ slots. The gap moves to where a child is inserted or removed, so that a
+    // run of changes near one place (a walk that annotates or removes remark after remark)
+    // shifts no other children.
     Node* slot(int index) const {
         return slots_[static_cast<size_t>(index < gapStart_ ? index : index + gapSize_)].get();
     }
     void moveGap(int position);
+    // A new array with a gap at position, half as large as the children (at least a few slots).
+    void grow(int position);
     Node* insertChild(int index, std::unique_ptr<Node> child);
     std::unique_ptr<Node> takeChild(int index);
+    // Drops the gap, so that the array holds the children only.
+    void shrinkToFit();
 
-    NodeType type_;
-    Node* parent_ = nullptr;
-    // The node's position when it was last known; see index().
-    mutable int index_ = 0;
-    std::int64_t pageId_ = 0;
-    std::vector<std::unique_ptr<Node>> slots_;
+    std::unique_ptr<std::unique_ptr<Node>[]> slots_;
+    int count_ = 0;
     int gapStart_ = 0;
     int gapSize_ = 0;
     // The children before this position know their index; those after it learn theirs when one of
     // them is asked, so that a change renumbers nothing at once.
     mutable int indexedUpTo_ = 0;
-    // Text-model bookkeeping: the numbers of the boundary points before the node and at the end
-    // of its content, valid where the model has been built (see TextModel).
-    mutable int eventBefore_ = 0;
-    mutable int eventInner_ = 0;
+};
+
+inline const ParentNode* Node::asParent() const {
+    return type_ == NodeType::Element || type_ == NodeType::Document
+               ? static_cast<const ParentNode*>(this)
+               : nullptr;
+}
+
+inline int Node::childCount() const {
+    const ParentNode* parent = asParent();
+    return parent != nullptr ? parent->count_ : 0;
+}
+
+// An element name and the classes of the HTML vocabulary it belongs to (Element's k* bits). The
+// vocabulary's names are shared by all elements; any other name is owned by its element.
+struct ElementName {
+    std::string text;
+    unsigned kinds = 0;
+    bool shared = false;
 };
 
 // An element: a lower-case local name and its attributes in the order they were written.
-class Element : public Node {
+class Element : public ParentNode {
 public:
     struct Attribute {
         std::string name; // lower case
@@ -88,9 +135,10 @@ public:
         bool hasValue = true; // false for an attribute written without "=value"
     };
 
-    explicit Element(std::string localName);
+    explicit Element(std::string_view localName);
+    ~Element();
 
-    const std::string& localName() const { return localName_; }
+    const std::string& localName() const { return name_->text; }
     // The tag name in upper case ("HTML", "BODY", "IMG"), as the original platform reports it.
     std::string tagName() const;
     const std::vector<Attribute>& attributes() const { return attributes_; }
@@ -98,13 +146,13 @@ public:
     std::optional<std::u16string> attribute(std::string_view name) const;
 
     // Classes of the HTML vocabulary that the text model and the serialiser need.
-    bool isVoid() const { return (kinds_ & kVoid) != 0; }                 // no content, no end tag
-    bool isRawText() const { return (kinds_ & kRawText) != 0; }           // text kept as written
-    bool isBlock() const { return (kinds_ & kBlock) != 0; }               // laid out as a block
-    bool isPreformatted() const { return (kinds_ & kPreformatted) != 0; } // white space kept
+    bool isVoid() const { return (kinds() & kVoid) != 0; }                 // no content, no end tag
+    bool isRawText() const { return (kinds() & kRawText) != 0; }           // text kept as written
+    bool isBlock() const { return (kinds() & kBlock) != 0; }               // laid out as a block
+    bool isPreformatted() const { return (kinds() & kPreformatted) != 0; } // white space kept
     // Content never shown as page text: the head, scripts and styles, form lists and text
     // boxes, and what a frame, an embedded object or a script-less page would show instead.
-    bool isTextless() const { return (kinds_ & kTextless) != 0; }
+    bool isTextless() const { return (kinds() & kTextless) != 0; }
 
     // The serialised HTML of the element's children.
     std::u16string innerHTML() const;
@@ -120,9 +168,12 @@ private:
     static constexpr unsigned kPreformatted = 8;
     static constexpr unsigned kTextless = 16;
 
-    std::string localName_;
+    // The shared name of the vocabulary, or a new one the element owns.
+    static const ElementName* NameOf(std::string_view localName);
+    unsigned kinds() const { return name_->kinds; }
+
+    const ElementName* name_;
     std::vector<Attribute> attributes_;
-    unsigned kinds_; // the k* classes of localName_
 };
 
 // A run of character data, in UTF-16.

@@ -15,8 +15,11 @@ namespace platform::html {
 
 struct NodeAccess {
     static std::unique_ptr<Node> NewDocumentNode() {
-        return std::unique_ptr<Node>(new Node(NodeType::Document));
+        return std::make_unique<ParentNode>(NodeType::Document);
     }
+
+    // The node that holds children; node must be an element or the document node.
+    static ParentNode& AsParent(Node& node) { return const_cast<ParentNode&>(*node.asParent()); }
 
     static std::u16string& Data(Text& text) { return text.data_; }
     static std::vector<Element::Attribute>& Attributes(Element& element) {
@@ -25,17 +28,33 @@ struct NodeAccess {
 
     // Appends without touching any live range; for trees under construction.
     static Node* Append(Node& parent, std::unique_ptr<Node> child) {
-        return parent.insertChild(parent.childCount(), std::move(child));
+        return AsParent(parent).insertChild(parent.childCount(), std::move(child));
     }
 
     // Inserts at index (0..childCount) without touching any live range.
     static Node* InsertRaw(Node& parent, int index, std::unique_ptr<Node> child) {
-        return parent.insertChild(index, std::move(child));
+        return AsParent(parent).insertChild(index, std::move(child));
     }
 
     // Detaches the child at index without touching any live range.
     static std::unique_ptr<Node> RemoveRaw(Node& parent, int index) {
-        return parent.takeChild(index);
+        return AsParent(parent).takeChild(index);
+    }
+
+    // Gives back what building left spare: the gaps of children arrays and the slack of texts
+    // and attribute lists.
+    static void ShrinkToFit(Node& node) {
+        if (node.asParent() != nullptr) {
+            AsParent(node).shrinkToFit();
+        }
+        if (Text* text = node.asText()) {
+            text->data_.shrink_to_fit();
+        } else if (Element* element = node.asElement()) {
+            element->attributes_.shrink_to_fit();
+            for (Element::Attribute& attribute : element->attributes_) {
+                attribute.value.shrink_to_fit();
+            }
+        }
     }
 
     static void SetEvents(const Node& node, int before, int inner) {

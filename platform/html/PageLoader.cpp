@@ -173,7 +173,8 @@ LoadedPage LoadPageFile(const CString& path) {
 }
 
 CString PageText(const Document& document) {
-    CString text = document.bodyTextCp936() + "\r\n";
+    CString text = document.bodyTextCp936();
+    text += "\r\n";
     for (const Frame& frame : document.frames()) {
         if (frame.readable && frame.document != nullptr) {
             text += frame.document->bodyTextCp936() + "\r\n";

@@ -219,9 +219,30 @@ CString HtmlToCp936(std::u16string_view html) {
 }
 
 CString PlainTextToCp936(std::u16string_view text) {
-    std::u16string spaced(text);
-    std::replace(spaced.begin(), spaced.end(), kNoBreakSpace, u' ');
-    return CString(Utf16ToCp936(spaced));
+    // Piece by piece, so that a large page's text is not copied whole on its way (the conversion
+    // holds its input as code points, four bytes each); a piece never ends inside a surrogate
+    // pair.
+    constexpr size_t kPiece = size_t{1} << 16;
+    std::string cp936;
+    if (text.size() > kPiece) {
+        cp936.reserve(text.size());
+    }
+    std::u16string piece;
+    while (!text.empty()) {
+        size_t size = std::min(kPiece, text.size());
+        if (size < text.size() && text[size - 1] >= 0xD800 && text[size - 1] <= 0xDBFF) {
+            --size;
+        }
+        piece.assign(text.substr(0, size));
+        std::replace(piece.begin(), piece.end(), kNoBreakSpace, u' ');
+        if (cp936.capacity() == 0) {
+            cp936 = Utf16ToCp936(piece);
+        } else {
+            cp936 += Utf16ToCp936(piece);
+        }
+        text.remove_prefix(size);
+    }
+    return CString(std::move(cp936));
 }
 
 } // namespace platform::html

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <malloc.h>
 
 namespace platform::html {
 namespace {
@@ -92,17 +93,44 @@ void TextModel::invalidateFrom(Boundary point) {
     if (!runs_.empty() && runs_.back().first + runs_.back().count > resume.chars) {
         Run& last = runs_.back();
         last.count = resume.chars - last.first;
-        last.after = {last.before.node, last.before.offset + last.count};
+        last.afterNode = last.beforeNode;
+        last.afterOffset = last.beforeOffset + last.count;
     }
     lastRun_ = 0;
-    pendingBreak_ = resume.pendingBreak;
-    pendingSpace_ = resume.pendingSpace;
-    textless_ = resume.textless;
-    preformatted_ = resume.preformatted;
-    cursor_ = resume.node;
+    resumeAt(resume);
+    checkpoints_.erase(first - 1, checkpoints_.end());
+}
+
+TextModel::Checkpoint TextModel::checkpointAt(const Node& node) const {
+    const Pending& pending = pendingBreak_.active ? pendingBreak_ : pendingSpace_;
+    Waiting waiting = pendingBreak_.active   ? Waiting::Break
+                      : pendingSpace_.active ? Waiting::Space
+                                             : Waiting::None;
+    return {&node,
+            pending.before.node,
+            pending.after.node,
+            pending.before.offset,
+            pending.after.offset,
+            pending.event,
+            size(),
+            static_cast<int>(text_.size()),
+            textless_,
+            preformatted_,
+            waiting};
+}
+
+void TextModel::resumeAt(const Checkpoint& checkpoint) {
+    Pending pending{checkpoint.waiting != Waiting::None,
+                    {checkpoint.pendingBeforeNode, checkpoint.pendingBeforeOffset},
+                    {checkpoint.pendingAfterNode, checkpoint.pendingAfterOffset},
+                    checkpoint.pendingEvent};
+    pendingBreak_ = checkpoint.waiting == Waiting::Break ? pending : Pending{};
+    pendingSpace_ = checkpoint.waiting == Waiting::Space ? pending : Pending{};
+    textless_ = checkpoint.textless;
+    preformatted_ = checkpoint.preformatted;
+    cursor_ = checkpoint.node;
     phase_ = Phase::Enter;
     textOffset_ = 0;
-    checkpoints_.erase(first - 1, checkpoints_.end());
 }
 
 Boundary TextModel::frontier() const {
@@ -140,8 +168,7 @@ void TextModel::enter(const Node& node) {
     // Elements only: a change resumes from the last element entered before it, a few words back
     // at most on a page of text, and a text node costs no checkpoint.
     if (!isBody && node.asElement() != nullptr) {
-        checkpoints_.push_back({&node, size(), static_cast<int>(text_.size()), pendingBreak_,
-                                pendingSpace_, textless_, preformatted_});
+        checkpoints_.push_back(checkpointAt(node));
     }
     int before = event_++;
     if (const Text* text = node.asText()) {
@@ -206,6 +233,7 @@ void TextModel::leave(const Node& node) {
 void TextModel::advanceFrom(const Node& node) {
     if (&node == body_) {
         phase_ = Phase::Done;
+        giveBackGrowth();
         return;
     }
     if (const Node* next = node.parent()->child(node.index() + 1); next != nullptr) {
@@ -214,6 +242,18 @@ void TextModel::advanceFrom(const Node& node) {
     } else {
         cursor_ = node.parent();
         phase_ = Phase::Leave;
+    }
+}
+
+// A large page leaves many blocks free in the heap once its model is built: what parsing it freed
+// and the model did not take, and the earlier, smaller copies of the model's grown arrays. The
+// allocator keeps them unless asked to give them back; it is asked when a model is first built
+// to a text of several megabytes, and again each time the text has doubled since.
+void TextModel::giveBackGrowth() {
+    constexpr int kLargeText = 1 << 22;
+    if (size() >= kLargeText && size() >= 2 * sizeWhenGivenBack_) {
+        sizeWhenGivenBack_ = size();
+        ::malloc_trim(0);
     }
 }
 
@@ -302,16 +342,17 @@ void TextModel::push(Boundary before, Boundary after, int event, std::u16string_
     if (!runs_.empty() && text.size() == 1 && after.node == before.node &&
         after.offset == before.offset + 1) {
         Run& last = runs_.back();
-        if (last.before.node == before.node && before.offset == last.before.offset + last.count &&
+        if (last.beforeNode == before.node && before.offset == last.beforeOffset + last.count &&
             event == last.event + last.count && textOffset == last.textOffset + last.count &&
-            last.after.node == before.node &&
-            last.after.offset == last.before.offset + last.count) {
+            last.afterNode == before.node && last.afterOffset == last.beforeOffset + last.count) {
             ++last.count;
-            last.after = after;
+            last.afterNode = after.node;
+            last.afterOffset = after.offset;
             return;
         }
     }
-    runs_.push_back({before, after, event, textOffset, size() - 1, 1});
+    runs_.push_back(
+        {before.node, after.node, before.offset, after.offset, event, textOffset, size() - 1, 1});
 }
 
 const TextModel::Run& TextModel::runOf(int index) const {
@@ -334,11 +375,11 @@ ModelChar TextModel::at(int index) const {
     const Run& run = runOf(index);
     CharClass charClass = classes_[static_cast<size_t>(index)];
     if (run.count == 1) {
-        return {run.before, run.after, run.event, run.textOffset, charClass};
+        return {run.before(), run.after(), run.event, run.textOffset, charClass};
     }
     int k = index - run.first;
-    return {{run.before.node, run.before.offset + k},
-            {run.before.node, run.before.offset + k + 1},
+    return {{run.beforeNode, run.beforeOffset + k},
+            {run.beforeNode, run.beforeOffset + k + 1},
             run.event + k,
             run.textOffset + k,
             charClass};

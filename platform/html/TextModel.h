@@ -82,6 +82,41 @@ public:
     Boundary outsideStart(int position);
 
 private:
+    // The characters' classes, four to a byte.
+    class ClassList {
+    public:
+        size_t size() const { return size_; }
+        bool empty() const { return size_ == 0; }
+        CharClass operator[](size_t index) const {
+            return static_cast<CharClass>((bytes_[index / 4] >> (index % 4 * 2)) & 3);
+        }
+        CharClass back() const { return (*this)[size_ - 1]; }
+        void push_back(CharClass charClass) {
+            if (size_ % 4 == 0) {
+                bytes_.push_back(0);
+            }
+            bytes_.back() |=
+                static_cast<std::uint8_t>(static_cast<unsigned>(charClass) << (size_ % 4 * 2));
+            ++size_;
+        }
+        // Keeps the first size classes; size must not exceed size().
+        void resize(size_t size) {
+            bytes_.resize((size + 3) / 4);
+            if (size % 4 != 0) {
+                bytes_.back() &= static_cast<std::uint8_t>((1U << (size % 4 * 2)) - 1);
+            }
+            size_ = size;
+        }
+        void clear() {
+            bytes_.clear();
+            size_ = 0;
+        }
+
+    private:
+        std::vector<std::uint8_t> bytes_;
+        size_t size_ = 0;
+    };
+
     // A white-space character or a block's line break that is written only when visible text
     // follows it.
     struct Pending {
@@ -95,24 +130,40 @@ private:
     // run the k-th character lies in before's text node at before.offset + k, one unit wide,
     // with event + k and textOffset + k.
     struct Run {
-        Boundary before; // of the first character
-        Boundary after;  // of the last character
+        // The points before the first character and after the last, laid out without padding.
+        Node* beforeNode;
+        Node* afterNode;
+        int beforeOffset;
+        int afterOffset;
         int event;
         int textOffset;
         int first;
         int count;
+
+        Boundary before() const { return {beforeNode, beforeOffset}; }
+        Boundary after() const { return {afterNode, afterOffset}; }
     };
-    // The builder's state just before it entered an element.
+    // The builder's state just before it entered an element. A page has a checkpoint an element,
+    // so it is kept small: at most one pending character is active at a time (a break cancels a
+    // pending space, and no space waits behind a break), and only that one is kept, its points
+    // laid out without padding.
+    enum class Waiting : std::uint8_t { None, Break, Space };
     struct Checkpoint {
         const Node* node;
+        Node* pendingBeforeNode;
+        Node* pendingAfterNode;
+        int pendingBeforeOffset;
+        int pendingAfterOffset;
+        int pendingEvent;
         int chars;
         int textSize;
-        Pending pendingBreak;
-        Pending pendingSpace;
         int textless;
         int preformatted;
+        Waiting waiting;
     };
 
+    Checkpoint checkpointAt(const Node& node) const;
+    void resumeAt(const Checkpoint& checkpoint);
     void reset();
     // One step of the walk: enter a node, one character of a text node, or leave a node.
     void step();
@@ -120,6 +171,7 @@ private:
     void textStep(const Text& text);
     void leave(const Node& node);
     void advanceFrom(const Node& node);
+    void giveBackGrowth();
     // Builds until there are count characters or the text is complete.
     void ensureChars(int count);
     // Builds until the point's position is final.
@@ -139,7 +191,7 @@ private:
 
     const Element* body_;
     std::vector<Run> runs_;
-    std::vector<CharClass> classes_; // one a character
+    ClassList classes_; // one a character
     std::u16string text_;
     mutable size_t lastRun_ = 0;          // where runOf looks first: reads go mostly forward
     std::vector<Checkpoint> checkpoints_; // in document order
@@ -155,6 +207,7 @@ private:
     int preformatted_ = 0; // depth inside elements that keep their white space
     Pending pendingBreak_;
     Pending pendingSpace_;
+    int sizeWhenGivenBack_ = 0; // the text's size when the model last gave memory back
 };
 
 CharClass ClassOf(char32_t c);
