@@ -232,7 +232,6 @@ void BM_StatisticsShares(benchmark::State& state) {
         std::chrono::duration<double> reading{};
         std::chrono::duration<double> cutting{};
         std::chrono::duration<double> writing{};
-        PhraseMissMemo misses;
         for (const CString& path : glossary.Files()) {
             Clock::time_point start = Clock::now();
             CString text;
@@ -248,7 +247,6 @@ void BM_StatisticsShares(benchmark::State& state) {
             } sink;
             AnalysisInput input;
             input.options = Options();
-            input.phraseMisses = &misses;
             const CancelFlag stop{0};
             AnalysisPipeline pipeline(counting.Manager(), input, sink, stop);
             WordList words;

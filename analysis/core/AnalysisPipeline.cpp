@@ -191,23 +191,14 @@ void AnalysisPipeline::MatchPhrases(const CString& text, WordList& words,
 CWordEntry* AnalysisPipeline::MatchPhraseAt(const CString& text,
                                             const std::vector<CWordEntry*>& run, size_t& head) {
     const PhraseKeys* store = phraseKeys_.get();
-    PhraseMissMemo* misses = input_.phraseMisses;
-    std::vector<CString> pair{run[head]->m_strWord, run[head + 1]->m_strWord};
-    std::string pairKey;
+    const std::vector<CString> pair{run[head]->m_strWord, run[head + 1]->m_strWord};
     std::vector<CString> candidates;
-    if (misses != nullptr) {
-        pairKey = pair[0].str() + ' ' + pair[1].str();
-    }
-    if (misses == nullptr || !misses->Contains(pairKey)) {
-        manager_.ExpandPhraseForms(pair, 2, candidates, kMaxPhraseCandidates);
-    }
-    bool held = false;
+    manager_.ExpandPhraseForms(pair, 2, candidates, kMaxPhraseCandidates);
     for (const CString& candidate : candidates) {
         unsigned char flag = 0;
         if (!store->ContainsPhrase(candidate, flag)) {
             continue;
         }
-        held = true;
         const size_t longest = flag & CPhraseFile::kWordCountMask;
         const size_t left = run.size() - head;
         if (longest > 2 && left >= 3 &&
@@ -232,9 +223,6 @@ CWordEntry* AnalysisPipeline::MatchPhraseAt(const CString& text,
         } else if (flag & CPhraseFile::kWholePhrase) {
             return BuildPhraseEntry(text, run, head, 2, candidate);
         }
-    }
-    if (misses != nullptr && !held && !candidates.empty()) {
-        misses->Add(std::move(pairKey));
     }
     return nullptr;
 }

@@ -7,12 +7,8 @@
 #include "engine/words/WordEntry.h"
 #include "platform/base/String.h"
 
-#include <array>
 #include <memory>
-#include <mutex>
-#include <shared_mutex>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 class CDictManager;
@@ -52,42 +48,6 @@ public:
     virtual void SelectTab(int tabIndex) = 0;
 };
 
-// Pairs of neighbouring words, as written, none of whose phrase candidates the phrase store holds:
-// the store never changes while the program runs, so such a pair needs no probe again. Shared by
-// the threads of one statistics run, in shards with a lock each so that the threads seldom meet;
-// holds at most kMaxPairs pairs.
-class PhraseMissMemo {
-public:
-    static constexpr size_t kMaxPairs = 1 << 20;
-
-    bool Contains(const std::string& pair) const {
-        const Shard& shard = ShardOf(pair);
-        std::shared_lock lock(shard.mutex);
-        return shard.pairs.count(pair) != 0;
-    }
-    void Add(std::string pair) {
-        Shard& shard = ShardOf(pair);
-        std::unique_lock lock(shard.mutex);
-        if (shard.pairs.size() < kMaxPairs / kShards) {
-            shard.pairs.insert(std::move(pair));
-        }
-    }
-
-private:
-    static constexpr size_t kShards = 64;
-    struct Shard {
-        mutable std::shared_mutex mutex;
-        std::unordered_set<std::string> pairs;
-    };
-
-    // The shard by the hash's top bits; the sets' buckets use its low ones.
-    Shard& ShardOf(const std::string& pair) const {
-        return shards_[(std::hash<std::string>{}(pair) >> 58) % kShards];
-    }
-
-    mutable std::array<Shard, kShards> shards_;
-};
-
 // What one run needs besides its text.
 struct AnalysisInput {
     AnalysisOptions options;
@@ -95,7 +55,6 @@ struct AnalysisInput {
     int unknownTabIndex = -1; // the "未识别" page; -1 for none
     CString sourcePath;       // the document's path or the page's address; empty when unsaved
     CHistoryRegist* history = nullptr; // the history to count into, chosen when the run started
-    PhraseMissMemo* phraseMisses = nullptr; // null: every pair is probed
 };
 
 // Stages 2 to 10 of the word analysis: remarks and non-ASCII text dropped, words and phrases cut

@@ -282,8 +282,7 @@ FolderStatistics::Prepared FolderStatistics::Prepare(const CString& path) const 
     prepared.read = steps_.read(path, text, prepared.error);
     if (prepared.read) {
         CollectDocumentWords(
-            manager_, options_, std::move(text), [this] { return Stopped(); }, prepared.words,
-            &phraseMisses_);
+            manager_, options_, std::move(text), [this] { return Stopped(); }, prepared.words);
     }
     return prepared;
 }

@@ -93,6 +93,4 @@ private:
     FolderStatisticsSink& sink_;
     Steps steps_;
     unsigned threads_;
-    // The run's texts often repeat their word pairs; the phrase store is probed once for each.
-    mutable PhraseMissMemo phraseMisses_;
 };

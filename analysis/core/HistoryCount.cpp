@@ -15,12 +15,10 @@ public:
 } // namespace
 
 void CollectDocumentWords(CDictManager& manager, const AnalysisOptions& options, CString text,
-                          const std::function<bool()>& stopped, WordList& words,
-                          PhraseMissMemo* phraseMisses) {
+                          const std::function<bool()>& stopped, WordList& words) {
     SilentSink sink;
     AnalysisInput input;
     input.options = options;
-    input.phraseMisses = phraseMisses;
     // The stages used here poll no flag of their own.
     const CancelFlag notStopped{0};
     AnalysisPipeline pipeline(manager, std::move(input), sink, notStopped);

@@ -13,11 +13,9 @@ class CHistoryRegist;
 // Stages 3 to 5 of the analysis over text in one pass (AnalysisPipeline::CutWords): words and
 // phrases cut out, contractions split when options.checkSingleQuote, repeats merged. words
 // belongs to the caller; nothing runs when stopped() answers true at the start, and a caller that
-// sees it true afterwards drops the words. phraseMisses, when given, spares probes of pairs known
-// to start no phrase.
+// sees it true afterwards drops the words.
 void CollectDocumentWords(CDictManager& manager, const AnalysisOptions& options, CString text,
-                          const std::function<bool()>& stopped, WordList& words,
-                          PhraseMissMemo* phraseMisses = nullptr);
+                          const std::function<bool()>& stopped, WordList& words);
 
 // True when path names a file that a history records as counted: not empty, not "about:blank".
 bool IsCountablePath(const CString& path);

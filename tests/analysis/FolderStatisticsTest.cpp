@@ -165,25 +165,16 @@ TEST_F(FolderStatisticsTest, CountsTheMatchingFilesInListOrder) {
     EXPECT_FALSE(manager().m_pHistoryListFile->Contains(CString(folder + "x.txt")));
 }
 
-// The memo of pairs that start no phrase, shared by texts, changes no text's words.
-TEST_F(FolderStatisticsTest, PairsKnownToStartNoPhraseCutTheSameWords) {
-    const auto words = [this](const char* text, PhraseMissMemo* misses) {
-        WordList list;
-        CollectDocumentWords(
-            manager(), AnalysisOptions{}, text, [] { return false; }, list, misses);
-        std::vector<std::string> cut;
-        for (const auto& word : list) {
-            cut.push_back(word->m_strWord.str() + "*" + std::to_string(word->m_nCount));
-        }
-        return cut;
-    };
-    PhraseMissMemo misses;
-    for (const char* text : {"we look after it, look at it and look after the tree",
-                             "look after them; look at the apple; look forward to it",
-                             "look after it, look at it and look after the tree"}) {
-        EXPECT_EQ(words(text, &misses), words(text, nullptr)) << text;
+// The counting cuts a phrase out as one word.
+TEST_F(FolderStatisticsTest, TheCountingCutsPhrasesOut) {
+    WordList list;
+    CollectDocumentWords(
+        manager(), AnalysisOptions{}, "look after it", [] { return false; }, list);
+    std::vector<std::string> cut;
+    for (const auto& word : list) {
+        cut.push_back(word->m_strWord.str() + "*" + std::to_string(word->m_nCount));
     }
-    EXPECT_EQ(words("look after it", &misses), (std::vector<std::string>{"look after*1", "it*1"}));
+    EXPECT_EQ(cut, (std::vector<std::string>{"look after*1", "it*1"}));
 }
 
 TEST_F(FolderStatisticsTest, ASecondRunSkipsEveryCountedFile) {
