@@ -215,17 +215,17 @@ const PhrasePairFilter::Forms& AnalysisPipeline::FormsOf(const CString& text, co
 bool AnalysisPipeline::MatchPhraseAt(const CString& text, const std::vector<RunWord>& run,
                                      size_t head, int& count, CString& matched) {
     const PhraseKeys* store = phraseKeys_.get();
-    // The words from run[from] to run[to - 1] with their base forms.
-    std::vector<CString> words;
-    std::vector<std::vector<CString>> forms;
+    // The words from run[from] to run[to - 1] with their base forms, into the kept vectors.
+    std::vector<CString>& words = phraseWords_;
+    std::vector<std::vector<CString>>& forms = phraseForms_;
     const auto take = [&](size_t from, size_t to) {
-        words.clear();
-        forms.clear();
+        words.resize(to - from);
+        forms.resize(to - from);
         for (size_t k = from; k < to; ++k) {
             const RunWord& word = run[k];
-            words.emplace_back(text.view().substr(static_cast<size_t>(word.start),
-                                                  static_cast<size_t>(word.last - word.start + 1)));
-            forms.push_back(pairFilter_->BaseForms(FormsOf(text, word)));
+            words[k - from] = CString(text.view().substr(
+                static_cast<size_t>(word.start), static_cast<size_t>(word.last - word.start + 1)));
+            forms[k - from] = pairFilter_->BaseForms(FormsOf(text, word));
         }
     };
     take(head, head + 2);

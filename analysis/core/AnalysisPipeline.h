@@ -141,6 +141,9 @@ private:
     std::uint32_t cuts_ = 0;
     // By the text of each word and phrase met, as written.
     TextKeyedTable<WrittenWord> written_;
+    // The words of a phrase being matched and their base forms, kept for their room.
+    std::vector<CString> phraseWords_;
+    std::vector<std::vector<CString>> phraseForms_;
     bool historyUpdated_ = false;
     // The phrase store's keys, taken at the first run of words and probed without a lock.
     std::shared_ptr<const PhraseKeys> phraseKeys_;
