@@ -99,7 +99,7 @@ void AnalysisPipeline::TokenizeText(CString& text, WordList& words) {
         run.push_back({wordStart, last, &written_.FindOrAdd(word, added)});
     };
     auto flush = [&] {
-        MatchPhrases(text, words, run, true);
+        MatchPhrases(text, words, run);
         pending = false;
     };
     int i = 0;
@@ -132,7 +132,7 @@ void AnalysisPipeline::TokenizeText(CString& text, WordList& words) {
             // A long run without line breaks is consumed as it grows, keeping what a phrase at
             // its head may still read.
             if (run.size() >= 4 * kLongestPhraseWords) {
-                MatchPhrases(text, words, run, true, kLongestPhraseWords);
+                MatchPhrases(text, words, run, kLongestPhraseWords);
             }
         }
         if (pending && !IsBlank(byte)) {
@@ -157,12 +157,12 @@ void AnalysisPipeline::CutWords(CString& text, WordList& words) {
 }
 
 void AnalysisPipeline::MatchPhrases(const CString& text, WordList& words, std::vector<RunWord>& run,
-                                    bool phrases, size_t keep) {
+                                    size_t keep) {
     if (!phraseKeys_ && manager_.m_pPhraseFile) {
         phraseKeys_ = manager_.m_pPhraseFile->Keys();
         pairFilter_ = std::make_unique<PhrasePairFilter>(manager_, *phraseKeys_);
     }
-    const bool matching = phrases && phraseKeys_;
+    const bool matching = phraseKeys_ != nullptr;
     // A phrase at the head reads at most keep words, so a head with more words after it matches
     // as it would at the run's end.
     const size_t lookahead = matching ? keep : 0;

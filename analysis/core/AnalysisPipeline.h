@@ -115,12 +115,13 @@ private:
     // Consumes a run of words, appending its words and phrases. With keep > 0 it leaves the last
     // keep words in the run when phrases are matched, so that a run still growing is consumed as
     // it grows.
-    void MatchPhrases(const CString& text, WordList& words, std::vector<RunWord>& run, bool phrases,
+    void MatchPhrases(const CString& text, WordList& words, std::vector<RunWord>& run,
                       size_t keep = 0);
     // The phrase that begins at run[head]: its word count and the phrase matched; false when the
     // store holds none.
     bool MatchPhraseAt(const CString& text, const std::vector<RunWord>& run, size_t head,
                        int& count, CString& matched);
+    // The forms of a word of a run, reduced the first time its spelling is met.
     const PhrasePairFilter::Forms& FormsOf(const CString& text, const RunWord& word);
     // Appends a word (matched null) or a phrase as written in the text, its (first) word's last
     // byte at position; written is what is kept for that text, or null when not known yet. Nothing
