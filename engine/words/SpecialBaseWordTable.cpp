@@ -5,6 +5,8 @@
 #include "platform/base/WholeFile.h"
 
 #include <algorithm>
+#include <bit>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -86,6 +88,7 @@ void CSpecialBaseWordTable::SetFolder(const CString& folder) {
 bool CSpecialBaseWordTable::Load() {
     m_entries.clear();
     m_formsByWord.clear();
+    m_keyBits.clear();
     std::string bytes;
     if (!platform::ReadWholeFile(m_strPath, bytes, platform::WholeFileRead::CutAtNul).IsOk()) {
         return false;
@@ -124,6 +127,11 @@ bool CSpecialBaseWordTable::LoadFromBytes(const std::string& bytes) {
             it->second = SplitBaseForms(entry.m_strBaseForms.view());
         }
     }
+    m_keyBits.assign(std::bit_ceil(std::max<std::size_t>(m_formsByWord.size() * 16, 64)) / 64, 0);
+    for (const auto& [key, forms] : m_formsByWord) {
+        const std::size_t bit = KeyBit(std::hash<std::string>{}(key));
+        m_keyBits[bit / 64] |= std::uint64_t{1} << (bit % 64);
+    }
     return complete;
 }
 
@@ -140,7 +148,12 @@ bool CSpecialBaseWordTable::Lookup(const CString& word, std::vector<CString>* fo
     if (forms == nullptr) {
         return false;
     }
-    const auto found = m_formsByWord.find(FoldedKey(word));
+    const std::string key = FoldedKey(word);
+    const std::size_t bit = m_keyBits.empty() ? 0 : KeyBit(std::hash<std::string>{}(key));
+    if (m_keyBits.empty() || (m_keyBits[bit / 64] >> (bit % 64) & 1) == 0) {
+        return false;
+    }
+    const auto found = m_formsByWord.find(key);
     if (found == m_formsByWord.end()) {
         return false;
     }

@@ -3,6 +3,7 @@
 #include "platform/base/Object.h"
 #include "platform/base/String.h"
 
+#include <cstdint>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -61,10 +62,15 @@ public:
 private:
     // The bytes two words share exactly when _mbsicmp finds them equal.
     static std::string FoldedKey(const CString& word);
+    // The bit of a FoldedKey's hash in m_keyBits.
+    std::size_t KeyBit(std::size_t hash) const { return hash & (m_keyBits.size() * 64 - 1); }
 
     CString m_strPath;                            // full path of "bwr.sdc"; empty until SetFolder
     std::vector<CSpecialBaseWordEntry> m_entries; // ascending by word, without regard to case
     // Each word's FoldedKey to its base forms, split; built with m_entries. Of words equal
     // ignoring case, the first entry's.
     std::unordered_map<std::string, std::vector<CString>> m_formsByWord;
+    // A bit set for the hash of each key of m_formsByWord, so that most words not in the table
+    // are told without reading its nodes: a power of two in bits, at most one in 16 set.
+    std::vector<std::uint64_t> m_keyBits;
 };
