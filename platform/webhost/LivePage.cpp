@@ -408,6 +408,7 @@ void LivePage::ApplySnapshot(const QString& snapshot) {
     inserted_.clear();
     fragments_ = message.value(u"fragments").toBool();
     selectionSet_ = false;
+    parsedAhead_ = false;
     differs_ = false;
     document_ = std::move(document);
     token_ = message.value(u"token").toString();
@@ -702,9 +703,13 @@ void LivePage::QueueRun(const html::Node& parent, const std::vector<const html::
         if (fragment.empty()) {
             return;
         }
+        // The first id, then each as its difference from the one before: the ids of a run are
+        // mostly consecutive.
         QJsonArray ids;
+        std::int64_t previous = 0;
         for (std::int64_t id : fragment.ids()) {
-            ids.append(static_cast<double>(id));
+            ids.append(static_cast<double>(id - previous));
+            previous = id;
         }
         outgoing_.append(QJsonArray{QStringLiteral("h"), parentId, place,
                                     QString::fromStdU16String(fragment.html()), ids});
@@ -785,9 +790,14 @@ bool LivePage::Send() {
         nextHandOverMs_ = kFirstHandOverMs;
     }
     const qint64 elapsed = run_.elapsed();
-    if (elapsed >= nextHandOverMs_ && unanswered_ == 0 && (HasQueue() || selectionSet_)) {
-        SendQueue(false);
+    if (unanswered_ != 0) {
+        return true;
+    }
+    if (elapsed >= nextHandOverMs_ && HasChanges()) {
+        SendQueue(Handing::Apply);
         nextHandOverMs_ = elapsed + std::min(elapsed, kLongestHandOverGapMs);
+    } else if (HasQueue()) {
+        SendQueue(Handing::ParseAhead);
     }
     return true;
 }
@@ -797,11 +807,11 @@ bool LivePage::Flush() {
     if (document_ == nullptr) {
         return false;
     }
-    if (!HasQueue() && !selectionSet_ && unanswered_ == 0 && !differs_) {
+    if (!HasChanges() && unanswered_ == 0 && !differs_) {
         return true;
     }
     const QString token = token_;
-    SendQueue(true);
+    SendQueue(Handing::ApplyWithDigest);
     // The page answers in the order of the sends: the last answer comes after all the others.
     if (!WaitUntil([&] { return unanswered_ == 0 || token_ != token; }) || token_ != token ||
         lastAnswer_.value(u"token").toString() != token) {
@@ -824,10 +834,11 @@ bool LivePage::Flush() {
     return Resnapshot();
 }
 
-void LivePage::SendQueue(bool withDigest) {
+void LivePage::SendQueue(Handing handing) {
     CloseGroup(nullptr);
+    const bool ahead = handing == Handing::ParseAhead;
     QJsonArray selection;
-    if (document_->selectionType() != html::SelectionType::None) {
+    if (!ahead && document_->selectionType() != html::SelectionType::None) {
         html::Boundary start = document_->selectionStart();
         html::Boundary end = document_->selectionEnd();
         selection = {static_cast<double>(start.node->pageId()), start.offset,
@@ -836,13 +847,17 @@ void LivePage::SendQueue(bool withDigest) {
     QJsonObject message{
         {QStringLiteral("token"), token_},
         {QStringLiteral("ops"), outgoing_},
-        {QStringLiteral("select"), selectionSet_},
+        {QStringLiteral("select"), selectionSet_ && !ahead},
         {QStringLiteral("selection"), selection.isEmpty() ? QJsonValue() : QJsonValue(selection)},
         {QStringLiteral("scroll"), true},
-        {withDigest ? QStringLiteral("lazyDigest") : QStringLiteral("noDigest"), true}};
+        {QStringLiteral("ahead"), ahead},
+        {handing == Handing::ApplyWithDigest ? QStringLiteral("lazyDigest")
+                                             : QStringLiteral("noDigest"),
+         true}};
     outgoing_ = QJsonArray();
     queuedText_.clear();
-    selectionSet_ = false;
+    selectionSet_ = selectionSet_ && ahead;
+    parsedAhead_ = ahead;
     const QString script =
         QStringLiteral("window.qnMirror ? qnMirror.apply(%1) : ''")
             .arg(QString::fromUtf8(QJsonDocument(message).toJson(QJsonDocument::Compact)));
