@@ -789,8 +789,10 @@ bool LivePage::Send() {
         run_.start();
         nextHandOverMs_ = kFirstHandOverMs;
     }
+    // A page busy with a hand-over takes the changes since in one batch with the next one; the
+    // changes parsed ahead cost it no layout and go at every Send.
     const qint64 elapsed = run_.elapsed();
-    if (unanswered_ != 0) {
+    if (unansweredHandOvers_ != 0) {
         return true;
     }
     if (elapsed >= nextHandOverMs_ && HasChanges()) {
@@ -862,17 +864,19 @@ void LivePage::SendQueue(Handing handing) {
         QStringLiteral("window.qnMirror ? qnMirror.apply(%1) : ''")
             .arg(QString::fromUtf8(QJsonDocument(message).toJson(QJsonDocument::Compact)));
     ++unanswered_;
+    unansweredHandOvers_ += ahead ? 0 : 1;
     QPointer<LivePage> self(this);
     page_.runJavaScript(script, QWebEngineScript::ApplicationWorld,
-                        [self, token = token_](const QVariant& value) {
+                        [self, token = token_, ahead](const QVariant& value) {
                             if (self != nullptr) {
-                                self->ReceiveAnswer(token, value.toString());
+                                self->ReceiveAnswer(token, value.toString(), ahead);
                             }
                         });
 }
 
-void LivePage::ReceiveAnswer(const QString& token, const QString& text) {
+void LivePage::ReceiveAnswer(const QString& token, const QString& text, bool ahead) {
     --unanswered_;
+    unansweredHandOvers_ -= ahead ? 0 : 1;
     // Answers about a document the model no longer holds tell nothing about the current one.
     if (token == token_) {
         lastAnswer_ = QJsonDocument::fromJson(text.toUtf8()).object();

@@ -56,11 +56,11 @@ public:
     // while the caller goes on. A run of Sends up to a Flush hands over first half a second
     // after its first Send and then at times that lie ever further apart (at most two seconds),
     // each layout of the page costing more than applying the changes; a shorter run leaves
-    // everything to its Flush. Between hand-overs the changes go to the page whenever it has
-    // answered the last send, to be parsed there while the caller goes on, and applied with the
-    // next hand-over. While the page has not answered the last send, the changes stay queued and
-    // go with the next one, so that a busy page takes larger batches rather than falling further
-    // behind. What the page reports (changes it had to skip) is acted on at the next Flush.
+    // everything to its Flush. Between hand-overs each Send carries the changes to the page, to
+    // be parsed there while the caller goes on and applied with the next hand-over. While the
+    // page has not answered the last hand-over, the changes stay queued and go with the next
+    // one, so that a busy page takes larger batches rather than falling further behind. What the
+    // page reports (changes it had to skip) is acted on at the next Flush.
     bool Send();
     // Carries the model's changes to the page and waits until the page applied them and every
     // earlier send; a page that differs from the model then is snapshot anew.
@@ -129,7 +129,7 @@ private:
     // Sends the queued changes, and the selection unless they are only parsed ahead.
     void SendQueue(Handing handing);
     // The page's answer to a send made while the model held the document of the token.
-    void ReceiveAnswer(const QString& token, const QString& text);
+    void ReceiveAnswer(const QString& token, const QString& text, bool ahead);
     // Runs a script in the program's world and waits for its text result.
     bool RunScript(const QString& script, QJsonObject& result);
     bool WaitUntil(const std::function<bool()>& done);
@@ -185,8 +185,10 @@ private:
     // Since the first Send after the last Flush, and when the next hand-over is due.
     QElapsedTimer run_;
     qint64 nextHandOverMs_ = 0;
-    // Sends the page has not answered yet; the last answer that came.
+    // Sends the page has not answered yet, and those of them that it applies; the last answer
+    // that came.
     int unanswered_ = 0;
+    int unansweredHandOvers_ = 0;
     QJsonObject lastAnswer_;
     // An answer since the last snapshot showed that the page differs from the model.
     bool differs_ = false;
