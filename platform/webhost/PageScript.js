@@ -466,9 +466,9 @@
     }
 
     // The HTML of a message's "h" operations, parsed at once: a template around each one's nodes,
-    // whose content is inserted as one fragment, in order. The program writes only what parses back into the nodes it has. The parsed nodes
-    // get their ids later (settle), at the next read of the page's ids or when the page is idle:
-    // the page shows them first.
+    // whose content is inserted as one fragment, in order ({content, nodes}). The program writes
+    // only what parses back into the nodes it has. The parsed nodes get their ids later (settle),
+    // at the next read of the page's ids or when the page is idle: the page shows them first.
     let parsed = [];
     let nextParsed = 0;
     // Inserted parsed nodes without their ids yet: [parent, nodes, ids].
@@ -507,14 +507,17 @@
             // The program writes an empty comment between two texts, which the parser would
             // join; it writes no other comments, and none inside an element.
             const content = wrapper.content;
+            const nodes = [];
             for (let node = content.firstChild; node;) {
                 const next = node.nextSibling;
                 if (node.nodeType === 8) {
                     node.remove();
+                } else {
+                    nodes.push(node);
                 }
                 node = next;
             }
-            contents.push(content);
+            contents.push({content: content, nodes: nodes});
         }
         return contents;
     }
@@ -534,10 +537,9 @@
     }
 
     // The nodes parsed for an "h" operation inserted as one fragment.
-    function insertParsed(place, wrapper, ids) {
-        const nodes = Array.from(wrapper.childNodes);
-        unsettled.push([place.parent, nodes, ids]);
-        place.parent.insertBefore(wrapper, place.before);
+    function insertParsed(place, fragment, ids) {
+        unsettled.push([place.parent, fragment.nodes, ids]);
+        place.parent.insertBefore(fragment.content, place.before);
     }
 
     // The ids of an "h" operation: the first, then each as its difference from the one before.
@@ -593,12 +595,12 @@
             place.parent.insertBefore(node, place.before);
             modelParent.set(node, place.parent);
         } else if (kind === "h") {
-            const wrapper = parsed[nextParsed++];
+            const fragment = parsed[nextParsed++];
             const place = placeOf(op, 1);
-            if (!place || !wrapper) {
+            if (!place || !fragment) {
                 return false;
             }
-            insertParsed(place, wrapper, idsOf(op[4]));
+            insertParsed(place, fragment, idsOf(op[4]));
         } else if (kind === "m") {
             const node = byId.get(op[1]);
             const place = placeOf(op, 2);
