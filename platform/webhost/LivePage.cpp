@@ -30,7 +30,7 @@ constexpr int kComment = 8;
 
 // When a run's first hand-over comes, counted from its first Send, and the longest time between
 // two later ones.
-constexpr qint64 kFirstHandOverMs = 500;
+constexpr qint64 kFirstHandOverMs = 1500;
 constexpr qint64 kLongestHandOverGapMs = 2000;
 
 std::u16string ToU16(const QString& text) {

@@ -53,7 +53,7 @@ public:
     // Brings every change the page made so far into the model.
     bool Sync();
     // Hands the model's changes over to the page without waiting for it: the page applies them
-    // while the caller goes on. A run of Sends up to a Flush hands over first half a second
+    // while the caller goes on. A run of Sends up to a Flush hands over first a second and a half
     // after its first Send and then at times that lie ever further apart (at most two seconds),
     // each layout of the page costing more than applying the changes; a shorter run leaves
     // everything to its Flush. Between hand-overs each Send carries the changes to the page, to

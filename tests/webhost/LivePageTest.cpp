@@ -237,7 +237,7 @@ TEST_F(LivePageTest, HandOversWithoutWaitingEndWithThePageAsTheModel) {
          "setInterval(function () { var p = document.createElement('p');"
          "p.textContent = 'tick'; document.body.insertBefore(p, document.body.firstChild);"
          "}, 20);",
-         60},
+         180},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -305,9 +305,9 @@ TEST_F(LivePageTest, ChangesSentAheadShowOnlyWithTheHandOver) {
 TEST_F(LivePageTest, AFlushWaitsForTheAnswersToEarlierHandOvers) {
     Load("<p id=gone>going</p><p>staying here</p>");
     QSignalSpy snapshot(&mirror(), &LivePage::snapshotTaken);
-    // A run hands over once it has lasted half a second.
+    // A run hands over once it has lasted a second and a half.
     ASSERT_TRUE(mirror().Send());
-    QTest::qWait(600);
+    QTest::qWait(1600);
     page_->runJavaScript(QStringLiteral("document.getElementById('gone').remove()"));
     std::optional<TextRange> range = mirror().document()->createBodyRange();
     ASSERT_TRUE(range->findText(u"going"));
