@@ -2,6 +2,8 @@
 
 #include "engine/manager/DictManager.h"
 
+#include <memory>
+
 namespace {
 
 // The counting reports nothing on the way.
@@ -33,12 +35,23 @@ bool IsCountablePath(const CString& path) {
 
 bool CountWordsIntoHistory(CDictManager& manager, CHistoryRegist* history, const CString& path,
                            const WordList& words) {
-    CObArray list(&CWordEntry::runtimeClass);
-    for (const auto& word : words) {
-        list.Add(word);
+    return CountTextsIntoHistory(manager, history, {{path, &words}},
+                                 [](std::size_t) { return true; })
+        .front();
+}
+
+std::vector<bool> CountTextsIntoHistory(CDictManager& manager, CHistoryRegist* history,
+                                        const std::vector<TextToCount>& texts,
+                                        const std::function<bool(std::size_t)>& begin) {
+    // The arrays only point at the words; they own none of them.
+    std::vector<std::unique_ptr<CObArray>> lists;
+    std::vector<CDictManager::HistoryText> counted;
+    for (const TextToCount& text : texts) {
+        auto& list = lists.emplace_back(std::make_unique<CObArray>(&CWordEntry::runtimeClass));
+        for (CWordEntry* word : *text.words) {
+            list->Add(word);
+        }
+        counted.push_back({IsCountablePath(text.path) ? text.path : CString(), list.get()});
     }
-    const bool counted =
-        manager.AddWordsToHistory(history, IsCountablePath(path) ? path : CString(), list);
-    list.RemoveAll();
-    return counted;
+    return manager.AddTextsToHistory(history, counted, begin);
 }
