@@ -14,7 +14,6 @@
 #include "platform/html/PageLoader.h"
 
 #include <algorithm>
-#include <chrono>
 #include <condition_variable>
 #include <filesystem>
 #include <mutex>
@@ -27,11 +26,9 @@ namespace {
 
 // How far the readers may run ahead of the counting, in files per thread.
 constexpr size_t kFilesAheadPerThread = 2;
-// A group of files counted under one lock of the history takes at most this many files, and no
-// further file once it has counted for this long: the log keeps moving, and other processes wait
-// little for the history.
+// A group of files counted under one lock of the history takes at most this many: the log keeps
+// moving, and other processes wait little for the history.
 constexpr size_t kGroupFiles = 16;
-constexpr std::chrono::milliseconds kGroupTime{100};
 
 CString ErrorText(const std::string& utf8) {
     return CString(platform::Utf8ToCp936(utf8));
@@ -326,13 +323,9 @@ std::size_t FolderStatistics::CountGroupOf(const std::vector<CString>& files, st
     for (size_t i = 0; i < prepared.size(); ++i) {
         texts.push_back({files[first + i], &prepared[i].words});
     }
-    const auto start = std::chrono::steady_clock::now();
     const std::vector<bool> stored = countGroup_(texts, [&](std::size_t i) {
         // The first file's wait text is up already.
         if (i > 0) {
-            if (std::chrono::steady_clock::now() - start >= kGroupTime) {
-                return false;
-            }
             ShowFile(files[first + i]);
         }
         return !Stopped();

@@ -4,7 +4,10 @@
 #include "engine/stores/HistoryListFile.h"
 #include "tests/analysis/AnalysisInstallation.h"
 
+#include <atomic>
+#include <condition_variable>
 #include <filesystem>
+#include <mutex>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -224,6 +227,70 @@ TEST_F(FolderStatisticsTest, AStopEndsTheRunAtTheNextFile) {
         }
         EXPECT_EQ(sink.log, log);
         EXPECT_EQ(Total("banana") - bananas, duringCount ? 3U : 1U);
+    }
+}
+
+// The files cut by the time the first is counted go under one lock of the history and one write
+// of the list (the change counter rises by two); a stop shown at a file of the group leaves the
+// files before it counted, recorded and logged, and nothing after.
+TEST_F(FolderStatisticsTest, FilesCutAheadAreCountedAsOneGroup) {
+    Write("d.txt", "banana banana");
+    const struct {
+        const char* stopAt; // the file whose wait text stops the run; none when empty
+        int counted;
+    } cases[] = {{"", 4}, {"d.txt", 2}};
+    const std::vector<std::string> names = {"a.txt", "b.htm", "d.txt", "sub.srt"};
+    const std::vector<std::string> lines = {"  (2)\r\n", "  (3)\r\n", "  (1)\r\n", "  (2)\r\n"};
+    for (const auto& c : cases) {
+        manager().m_pHistoryListFile->Clear();
+        wait.Reset();
+        // The first file is read last: every other file is cut when it is counted.
+        std::mutex mutex;
+        std::condition_variable allRead;
+        int reads = 0;
+        FolderStatistics::Steps steps;
+        steps.read = [&](const CString& path, CString& text, CString& error) {
+            std::unique_lock lock(mutex);
+            if (path.Right(5) == "a.txt") {
+                allRead.wait(lock, [&] { return reads == 3; });
+            } else {
+                ++reads;
+                allRead.notify_all();
+            }
+            return ReadStatisticsText(path, text, error);
+        };
+        class StoppingSink : public RecordingSink {
+        public:
+            StoppingSink(WaitState& wait, std::string stopAt)
+                : wait_(wait), stopAt_("正在统计文件:" + stopAt + "\r\n请等待...") {}
+            void SetWaitText(const CString& text) override {
+                RecordingSink::SetWaitText(text);
+                if (waitTexts.back() == stopAt_) {
+                    wait_.Stop();
+                }
+            }
+
+        private:
+            WaitState& wait_;
+            std::string stopAt_;
+        } stopping(wait, c.stopAt);
+        std::atomic<std::uint32_t>& counter = manager().m_context.sharedBlock->HistoryChangeCount;
+        const std::uint32_t before = counter.load();
+        FolderStatistics run(manager(), AnalysisOptions{}, history, wait, stopping);
+        run.SetThreads(4);
+        run.SetSteps(steps);
+        EXPECT_EQ(run.Run(Settings("a.txt;b.htm;d.txt;sub.srt", false, false)), c.counted);
+        EXPECT_EQ(counter.load(), before + 2) << c.stopAt;
+        std::vector<std::string> log;
+        for (size_t i = 0; i < names.size(); ++i) {
+            const bool counted = static_cast<int>(i) < c.counted;
+            if (counted) {
+                log.push_back(folder + names[i] + lines[i]);
+            }
+            EXPECT_EQ(manager().m_pHistoryListFile->Contains(CString(folder + names[i])), counted)
+                << names[i] << " " << c.stopAt;
+        }
+        EXPECT_EQ(stopping.log, log) << c.stopAt;
     }
 }
 
