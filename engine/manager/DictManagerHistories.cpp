@@ -179,6 +179,8 @@ namespace {
 // not be stored: the words before it stay counted (they are written when the lock is given back,
 // and nothing takes them back).
 bool AddTextCounts(CHistoryRegist& history, const CObArray& words) {
+    std::vector<CHistoryRegist::WordCount> counts;
+    counts.reserve(static_cast<std::size_t>(words.GetSize()));
     for (int i = 0; i < words.GetSize(); ++i) {
         const CObject* object = words.GetAt(i);
         if (!object || !object->IsKindOf(&CWordEntry::runtimeClass)) {
@@ -186,15 +188,12 @@ bool AddTextCounts(CHistoryRegist& history, const CObArray& words) {
         }
         const auto* entry = static_cast<const CWordEntry*>(object);
         // An empty word is no word of the text; the history could not hold it anyway.
-        if (entry->m_strWord.IsEmpty()) {
-            continue;
-        }
-        const auto count = static_cast<std::uint32_t>(std::max(entry->m_nCount, 0));
-        if (!history.AddCounts(entry->m_strWord, count, 1)) {
-            return false;
+        if (!entry->m_strWord.IsEmpty()) {
+            counts.push_back({entry->m_strWord.view(),
+                              static_cast<std::uint32_t>(std::max(entry->m_nCount, 0))});
         }
     }
-    return true;
+    return history.AddWordCounts(counts);
 }
 
 } // namespace
