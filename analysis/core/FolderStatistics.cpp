@@ -185,6 +185,7 @@ struct FolderStatistics::Prepared {
     bool read = false;
     CString error;
     WordList words;
+    std::vector<HistoryWordCount> counts; // HistoryCountsOf(words)
 };
 
 // Prepares the files on a few threads, at most a window of files ahead of the one being counted.
@@ -308,6 +309,7 @@ FolderStatistics::Prepared FolderStatistics::Prepare(const CString& path) const 
     if (prepared.read) {
         CollectDocumentWords(
             manager_, options_, std::move(text), [this] { return Stopped(); }, prepared.words);
+        prepared.counts = HistoryCountsOf(prepared.words);
     }
     return prepared;
 }
@@ -321,7 +323,7 @@ std::size_t FolderStatistics::CountGroupOf(const std::vector<CString>& files, st
                                            std::deque<Prepared>& prepared, int& counted) {
     std::vector<TextToCount> texts;
     for (size_t i = 0; i < prepared.size(); ++i) {
-        texts.push_back({files[first + i], &prepared[i].words});
+        texts.push_back({files[first + i], &prepared[i].words, &prepared[i].counts});
     }
     const std::vector<bool> stored = countGroup_(texts, [&](std::size_t i) {
         // The first file's wait text is up already.

@@ -2,7 +2,7 @@
 
 #include "engine/manager/DictManager.h"
 
-#include <memory>
+#include <algorithm>
 
 namespace {
 
@@ -33,9 +33,22 @@ bool IsCountablePath(const CString& path) {
     return !path.IsEmpty() && path.CompareNoCase("about:blank") != 0;
 }
 
+std::vector<HistoryWordCount> HistoryCountsOf(const WordList& words) {
+    std::vector<HistoryWordCount> counts;
+    counts.reserve(words.size());
+    for (const CWordEntry* word : words) {
+        if (!word->m_strWord.IsEmpty()) {
+            counts.emplace_back(word->m_strWord.view(),
+                                static_cast<std::uint32_t>(std::max(word->m_nCount, 0)));
+        }
+    }
+    return counts;
+}
+
 bool CountWordsIntoHistory(CDictManager& manager, CHistoryRegist* history, const CString& path,
                            const WordList& words) {
-    return CountTextsIntoHistory(manager, history, {{path, &words}},
+    const std::vector<HistoryWordCount> counts = HistoryCountsOf(words);
+    return CountTextsIntoHistory(manager, history, {{path, &words, &counts}},
                                  [](std::size_t) { return true; })
         .front();
 }
@@ -43,15 +56,9 @@ bool CountWordsIntoHistory(CDictManager& manager, CHistoryRegist* history, const
 std::vector<bool> CountTextsIntoHistory(CDictManager& manager, CHistoryRegist* history,
                                         const std::vector<TextToCount>& texts,
                                         const std::function<bool(std::size_t)>& begin) {
-    // The arrays only point at the words; they own none of them.
-    std::vector<std::unique_ptr<CObArray>> lists;
     std::vector<CDictManager::HistoryText> counted;
     for (const TextToCount& text : texts) {
-        auto& list = lists.emplace_back(std::make_unique<CObArray>(&CWordEntry::runtimeClass));
-        for (CWordEntry* word : *text.words) {
-            list->Add(word);
-        }
-        counted.push_back({IsCountablePath(text.path) ? text.path : CString(), list.get()});
+        counted.push_back({IsCountablePath(text.path) ? text.path : CString(), text.counts});
     }
     return manager.AddTextsToHistory(history, counted, begin);
 }

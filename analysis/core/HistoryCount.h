@@ -1,6 +1,7 @@
 #pragma once
 
 #include "analysis/core/AnalysisPipeline.h"
+#include "engine/stores/HistoryRegist.h"
 #include "platform/base/String.h"
 
 #include <cstddef>
@@ -27,10 +28,15 @@ bool IsCountablePath(const CString& path);
 bool CountWordsIntoHistory(CDictManager& manager, CHistoryRegist* history, const CString& path,
                            const WordList& words);
 
+// The history counts of the words, empty ones passed over: made where the words were cut, so
+// that the counting thread only looks them up. They point into words.
+std::vector<HistoryWordCount> HistoryCountsOf(const WordList& words);
+
 // A file's words to count into a history.
 struct TextToCount {
     CString path;
     const WordList* words = nullptr;
+    const std::vector<HistoryWordCount>* counts = nullptr; // HistoryCountsOf(*words)
 };
 
 // Counts the texts into history in order under one lock, then records the paths that

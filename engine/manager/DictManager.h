@@ -28,6 +28,7 @@ class CDictResultEntry;
 class CDictWordEntry;
 class CHistoryListFile;
 class CHistoryRegist;
+struct HistoryWordCount;
 class CObArray;
 class CObject;
 class CPhraseFile;
@@ -373,11 +374,11 @@ public:
     // files. False when the history is null or cannot be locked (nothing is counted), or when a
     // count could not be stored (the file is then not recorded as counted).
     bool AddWordsToHistory(CHistoryRegist* history, const CString& fileName, const CObArray& words);
-    // A text to count into a history: its words (CWordEntry objects, one per distinct word) and
-    // its file, recorded as counted (empty: not recorded).
+    // A text to count into a history: its distinct words with their counts and its file,
+    // recorded as counted (empty: not recorded).
     struct HistoryText {
         CString fileName;
-        const CObArray* words = nullptr;
+        const std::vector<HistoryWordCount>* words = nullptr;
     };
     // Counts texts into the history in order under one lock, makes their counts durable once and
     // then records their files in the list of counted files with one durable write. Before each

@@ -175,11 +175,10 @@ bool CDictManager::GetHistoryCounts(const CString& word, std::uint32_t& total,
 
 namespace {
 
-// Counts one text's words into the history, whose lock the caller holds. False when a count could
-// not be stored: the words before it stay counted (they are written when the lock is given back,
-// and nothing takes them back).
-bool AddTextCounts(CHistoryRegist& history, const CObArray& words) {
-    std::vector<CHistoryRegist::WordCount> counts;
+// The counts of a text's words (CWordEntry objects); empty words are no words of the text, and
+// the history could not hold them anyway.
+std::vector<HistoryWordCount> WordCountsOf(const CObArray& words) {
+    std::vector<HistoryWordCount> counts;
     counts.reserve(static_cast<std::size_t>(words.GetSize()));
     for (int i = 0; i < words.GetSize(); ++i) {
         const CObject* object = words.GetAt(i);
@@ -187,20 +186,20 @@ bool AddTextCounts(CHistoryRegist& history, const CObArray& words) {
             continue;
         }
         const auto* entry = static_cast<const CWordEntry*>(object);
-        // An empty word is no word of the text; the history could not hold it anyway.
         if (!entry->m_strWord.IsEmpty()) {
-            counts.push_back({entry->m_strWord.view(),
-                              static_cast<std::uint32_t>(std::max(entry->m_nCount, 0))});
+            counts.emplace_back(entry->m_strWord.view(),
+                                static_cast<std::uint32_t>(std::max(entry->m_nCount, 0)));
         }
     }
-    return history.AddWordCounts(counts);
+    return counts;
 }
 
 } // namespace
 
 bool CDictManager::AddWordsToHistory(CHistoryRegist* history, const CString& fileName,
                                      const CObArray& words) {
-    return AddTextsToHistory(history, {{fileName, &words}}, [](std::size_t) { return true; })
+    const std::vector<HistoryWordCount> counts = WordCountsOf(words);
+    return AddTextsToHistory(history, {{fileName, &counts}}, [](std::size_t) { return true; })
         .front();
 }
 
@@ -223,8 +222,10 @@ std::vector<bool> CDictManager::AddTextsToHistory(CHistoryRegist* history,
     if (history) {
         ScopedStoreLock lock(*history);
         for (std::size_t i = 0; i < texts.size() && begin(i); ++i) {
-            counted.push_back(lock.IsLocked() && AddTextCounts(*history, *texts[i].words));
-            // A text whose counts failed ends the group; its file is not recorded.
+            counted.push_back(lock.IsLocked() && history->AddWordCounts(*texts[i].words));
+            // A text whose counts failed ends the group. Its words before the failure stay counted
+            // (they are written with the others, and nothing takes them back), but its file is not
+            // recorded, so counting it again counts those words a second time.
             if (!counted.back()) {
                 break;
             }
@@ -237,7 +238,12 @@ std::vector<bool> CDictManager::AddTextsToHistory(CHistoryRegist* history,
     } else if (!texts.empty() && begin(0)) {
         counted.push_back(false);
     }
-    if (!durable || (!names.empty() && !list->Add(names))) {
+    bool recorded = durable && (names.empty() || list->Add(names));
+    // The list's own writes go out, made durable, when its outermost lock is given back.
+    if (listLock) {
+        recorded = listLock->Release() && recorded;
+    }
+    if (!recorded) {
         std::fill(counted.begin(), counted.end(), false);
     }
     return counted;

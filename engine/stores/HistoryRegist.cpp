@@ -152,7 +152,7 @@ bool CHistoryRegist::AddCounts(const CString& word, std::uint32_t totalDelta,
            AddCountsOf(word.view(), KnownWords::Hash(word.view()), totalDelta, filesDelta);
 }
 
-bool CHistoryRegist::AddWordCounts(const std::vector<WordCount>& words) {
+bool CHistoryRegist::AddWordCounts(const std::vector<HistoryWordCount>& words) {
     if (!HoldsLock()) {
         return false;
     }
@@ -160,18 +160,15 @@ bool CHistoryRegist::AddWordCounts(const std::vector<WordCount>& words) {
     // cache misses of neighbouring words overlap instead of following one another.
     constexpr std::size_t kSlotAhead = 8;
     constexpr std::size_t kWordAhead = 4;
-    std::vector<std::uint64_t> hashes(words.size());
-    for (std::size_t i = 0; i < words.size(); ++i) {
-        hashes[i] = KnownWords::Hash(words[i].word);
-    }
     for (std::size_t i = 0; i < words.size(); ++i) {
         if (i + kSlotAhead < words.size()) {
-            m_known.PrefetchSlot(hashes[i + kSlotAhead]);
+            m_known.PrefetchSlot(words[i + kSlotAhead].hash);
         }
         if (i + kWordAhead < words.size()) {
-            m_known.PrefetchWord(hashes[i + kWordAhead]);
+            m_known.PrefetchWord(words[i + kWordAhead].hash);
         }
-        if (words[i].word.empty() || !AddCountsOf(words[i].word, hashes[i], words[i].total, 1)) {
+        const HistoryWordCount& count = words[i];
+        if (count.word.empty() || !AddCountsOf(count.word, count.hash, count.total, 1)) {
             return false;
         }
     }

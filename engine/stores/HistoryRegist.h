@@ -15,6 +15,17 @@
 
 struct EngineContext;
 
+// A word of a text to count into a history (CHistoryRegist::AddWordCounts): its bytes, which
+// outlive the count, its total delta and its hash, made where the text's words are at hand.
+struct HistoryWordCount {
+    HistoryWordCount(std::string_view text, std::uint32_t count)
+        : word(text), total(count), hash(KnownWords::Hash(text)) {}
+
+    std::string_view word;
+    std::uint32_t total;
+    std::uint64_t hash;
+};
+
 // One word of a history with its counts, as CHistoryRegist::LoadWords lists them.
 class CHistoryWordEntry : public CObject {
 public:
@@ -71,15 +82,10 @@ public:
     // own with the deltas as its counts. False when the calling thread does not hold the lock on
     // open files, for an empty word, or when writing failed.
     bool AddCounts(const CString& word, std::uint32_t totalDelta, std::uint32_t filesDelta);
-    // A word and its total delta, for AddWordCounts.
-    struct WordCount {
-        std::string_view word;
-        std::uint32_t total = 0;
-    };
     // AddCounts(word, total, 1) for each in order, the look-ups of the words met before overlapped
     // a few words ahead. False at the first word that AddCounts would refuse (those before it are
     // counted).
-    bool AddWordCounts(const std::vector<WordCount>& words);
+    bool AddWordCounts(const std::vector<HistoryWordCount>& words);
     // Adds the word's counts to total and files (which are not reset first). False when the word
     // is not in the history or the calling thread does not hold the lock on open files.
     bool GetCounts(const CString& word, std::uint32_t& total, std::uint32_t& files);

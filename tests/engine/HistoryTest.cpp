@@ -460,6 +460,8 @@ protected:
                 entry->m_strWord = CString((t % 2 == 0 ? "word" : "WORD") + std::to_string(word));
                 entry->m_nCount = t + w % 3 + 1;
                 words_[t].Add(entry.get());
+                counts_[t].emplace_back(entry->m_strWord.view(),
+                                        static_cast<std::uint32_t>(entry->m_nCount));
                 entries_.push_back(std::move(entry));
             }
         }
@@ -470,7 +472,7 @@ protected:
     std::vector<CDictManager::HistoryText> Texts() const {
         std::vector<CDictManager::HistoryText> texts;
         for (int t = 0; t < kTexts; ++t) {
-            texts.push_back({FileName(t), &words_[t]});
+            texts.push_back({FileName(t), &counts_[t]});
         }
         return texts;
     }
@@ -486,6 +488,7 @@ protected:
 
     std::vector<std::unique_ptr<CWordEntry>> entries_;
     CObArray words_[kTexts];
+    std::vector<HistoryWordCount> counts_[kTexts];
 };
 
 TEST_F(HistoryGroupTest, AGroupLeavesTheBytesOfCountingItsTextsOneByOne) {
