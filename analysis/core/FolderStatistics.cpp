@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <filesystem>
+#include <iterator>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -237,17 +238,32 @@ public:
         return prepared;
     }
 
+    // Takes files that were counted: the reading threads free them, not the counting one.
+    void Discard(std::vector<Prepared> spent) {
+        {
+            std::lock_guard lock(mutex_);
+            std::move(spent.begin(), spent.end(), std::back_inserter(spent_));
+        }
+        changed_.notify_all();
+    }
+
 private:
     void Work() {
         for (;;) {
             size_t index = 0;
+            std::vector<Prepared> spent;
             {
                 std::unique_lock lock(mutex_);
                 changed_.wait(lock, [&] {
-                    return ended_ || (next_ < files_.size() && next_ < counting_ + window_);
+                    return ended_ || !spent_.empty() ||
+                           (next_ < files_.size() && next_ < counting_ + window_);
                 });
                 if (ended_) {
                     return;
+                }
+                if (!spent_.empty()) {
+                    spent.swap(spent_);
+                    continue;
                 }
                 index = next_++;
             }
@@ -270,6 +286,7 @@ private:
     const size_t window_;
     std::mutex mutex_;
     std::condition_variable changed_;
+    std::vector<Prepared> spent_; // counted, to be freed
     size_t next_ = 0;
     size_t counting_ = 0;
     bool ended_ = false;
@@ -344,7 +361,6 @@ std::size_t FolderStatistics::CountGroupOf(const std::vector<CString>& files, st
             sink_.AppendLog(path + Cp936Text("  (无法写入历史词频)\r\n"));
         }
     }
-    prepared.erase(prepared.begin(), prepared.begin() + static_cast<std::ptrdiff_t>(stored.size()));
     return stored.size();
 }
 
@@ -406,7 +422,14 @@ int FolderStatistics::Run(const FolderStatisticsSettings& settings) {
             }
             prepared.push_back(std::move(*next));
         }
-        i += CountGroupOf(files, i, prepared, counted);
+        const auto done = static_cast<std::ptrdiff_t>(CountGroupOf(files, i, prepared, counted));
+        std::vector<Prepared> spent(std::make_move_iterator(prepared.begin()),
+                                    std::make_move_iterator(prepared.begin() + done));
+        prepared.erase(prepared.begin(), prepared.begin() + done);
+        if (ahead) {
+            ahead->Discard(std::move(spent));
+        }
+        i += static_cast<size_t>(done);
     }
     return counted;
 }

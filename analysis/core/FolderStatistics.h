@@ -96,7 +96,7 @@ private:
 
     Prepared Prepare(const CString& path) const;
     // Counts the prepared files from files[first] on as one group and logs them; returns how many
-    // of them it took out of prepared (counted or not).
+    // of them, from the first, it is done with (counted or not).
     std::size_t CountGroupOf(const std::vector<CString>& files, std::size_t first,
                              std::deque<Prepared>& prepared, int& counted);
     void ShowFile(const CString& path);
