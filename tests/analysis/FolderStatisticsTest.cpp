@@ -4,7 +4,6 @@
 #include "engine/stores/HistoryListFile.h"
 #include "tests/analysis/AnalysisInstallation.h"
 
-#include <atomic>
 #include <condition_variable>
 #include <filesystem>
 #include <mutex>
@@ -230,10 +229,11 @@ TEST_F(FolderStatisticsTest, AStopEndsTheRunAtTheNextFile) {
     }
 }
 
-// The files cut by the time the first is counted go under one lock of the history and one write
-// of the list (the change counter rises by two); a stop shown at a file of the group leaves the
-// files before it counted, recorded and logged, and nothing after.
-TEST_F(FolderStatisticsTest, FilesCutAheadAreCountedAsOneGroup) {
+// Files cut ahead are counted in groups; a stop shown at a file of a group leaves the files
+// before it counted, recorded and logged, and nothing after. (That a group goes under one lock is
+// checked where the groups are counted: which files are cut by the time the first is counted
+// depends on the threads.)
+TEST_F(FolderStatisticsTest, AStopInsideAGroupRecordsExactlyTheFilesCountedBeforeIt) {
     Write("d.txt", "banana banana");
     const struct {
         const char* stopAt; // the file whose wait text stops the run; none when empty
@@ -244,7 +244,8 @@ TEST_F(FolderStatisticsTest, FilesCutAheadAreCountedAsOneGroup) {
     for (const auto& c : cases) {
         manager().m_pHistoryListFile->Clear();
         wait.Reset();
-        // The first file is read last: every other file is cut when it is counted.
+        // The first file is read last, so that the others are read (and mostly cut) when it is
+        // counted.
         std::mutex mutex;
         std::condition_variable allRead;
         int reads = 0;
@@ -274,13 +275,10 @@ TEST_F(FolderStatisticsTest, FilesCutAheadAreCountedAsOneGroup) {
             WaitState& wait_;
             std::string stopAt_;
         } stopping(wait, c.stopAt);
-        std::atomic<std::uint32_t>& counter = manager().m_context.sharedBlock->HistoryChangeCount;
-        const std::uint32_t before = counter.load();
         FolderStatistics run(manager(), AnalysisOptions{}, history, wait, stopping);
         run.SetThreads(4);
         run.SetSteps(steps);
         EXPECT_EQ(run.Run(Settings("a.txt;b.htm;d.txt;sub.srt", false, false)), c.counted);
-        EXPECT_EQ(counter.load(), before + 2) << c.stopAt;
         std::vector<std::string> log;
         for (size_t i = 0; i < names.size(); ++i) {
             const bool counted = static_cast<int>(i) < c.counted;
