@@ -2,7 +2,8 @@
 // examples, repeated), with the sample installation's phrase store, into a fresh history, beside
 // two bounds measured in the same run: the coreutils pipeline
 // `LC_ALL=C tr -cs 'A-Za-z' '\n' | tr A-Z a-z | sort | uniq -c` over the same files, and on one
-// file a bare tokenizer with one hash count a token. BM_StatisticsShares splits one sequential
+// file a bare tokenizer with one hash count a token. BM_CountingThread times the counting into the
+// history alone, of words cut beforehand. BM_StatisticsShares splits one sequential
 // pass into its stages: reading, cutting words with phrases (contractions split and repeats
 // merged in the same pass, as the statistics do) and history writes.
 #include "analysis/core/FolderStatistics.h"
@@ -12,6 +13,7 @@
 #include "platform/base/WholeFile.h"
 #include "tests/support/TemporaryFolder.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -154,6 +156,42 @@ BENCHMARK(BM_FolderStatistics)
     ->Iterations(1)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
+
+// The counting thread's part alone: the 100 files cut beforehand, then counted into a fresh
+// history in groups of 16 under one lock each, as the run counts the files cut ahead.
+void BM_CountingThread(benchmark::State& state) {
+    const GlossFolder& glossary = Glossary();
+    Counting counting;
+    std::vector<WordList> words(glossary.Files().size());
+    std::vector<std::vector<HistoryWordCount>> counts;
+    for (size_t i = 0; i < words.size(); ++i) {
+        CString text;
+        CString error;
+        ReadStatisticsText(glossary.Files()[i], text, error);
+        CollectDocumentWords(
+            counting.Manager(), Options(), text, [] { return false; }, words[i]);
+        counts.push_back(HistoryCountsOf(words[i]));
+    }
+    constexpr size_t kGroup = 16;
+    for (auto _ : state) {
+        state.PauseTiming();
+        CHistoryRegist* history = counting.FreshHistory();
+        state.ResumeTiming();
+        for (size_t first = 0; first < words.size(); first += kGroup) {
+            std::vector<TextToCount> texts;
+            for (size_t i = first; i < std::min(first + kGroup, words.size()); ++i) {
+                texts.push_back({glossary.Files()[i], &words[i], &counts[i]});
+            }
+            const std::vector<bool> counted = CountTextsIntoHistory(
+                counting.Manager(), history, texts, [](std::size_t) { return true; });
+            if (counted != std::vector<bool>(texts.size(), true)) {
+                state.SkipWithError("not every file was counted");
+            }
+        }
+    }
+    state.SetBytesProcessed(state.iterations() * glossary.Bytes());
+}
+BENCHMARK(BM_CountingThread)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // The bound: the coreutils pipeline over the same files.
 void BM_CoreutilsPipeline(benchmark::State& state) {

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <filesystem>
+#include <iterator>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -26,6 +27,9 @@ namespace {
 
 // How far the readers may run ahead of the counting, in files per thread.
 constexpr size_t kFilesAheadPerThread = 2;
+// A group of files counted under one lock of the history takes at most this many: the log keeps
+// moving, and other processes wait little for the history.
+constexpr size_t kGroupFiles = 16;
 
 CString ErrorText(const std::string& utf8) {
     return CString(platform::Utf8ToCp936(utf8));
@@ -182,6 +186,7 @@ struct FolderStatistics::Prepared {
     bool read = false;
     CString error;
     WordList words;
+    std::vector<HistoryWordCount> counts; // HistoryCountsOf(words)
 };
 
 // Prepares the files on a few threads, at most a window of files ahead of the one being counted.
@@ -220,17 +225,45 @@ public:
         return prepared;
     }
 
+    // Takes file index when it is read and cut already, and readable; nothing otherwise.
+    std::optional<Prepared> TakeIfReady(size_t index) {
+        std::unique_lock lock(mutex_);
+        if (!results_[index] || !results_[index]->read) {
+            return std::nullopt;
+        }
+        std::optional<Prepared> prepared = std::move(results_[index]);
+        results_[index].reset();
+        counting_ = index + 1;
+        changed_.notify_all();
+        return prepared;
+    }
+
+    // Takes files that were counted: the reading threads free them, not the counting one.
+    void Discard(std::vector<Prepared> spent) {
+        {
+            std::lock_guard lock(mutex_);
+            std::move(spent.begin(), spent.end(), std::back_inserter(spent_));
+        }
+        changed_.notify_all();
+    }
+
 private:
     void Work() {
         for (;;) {
             size_t index = 0;
+            std::vector<Prepared> spent;
             {
                 std::unique_lock lock(mutex_);
                 changed_.wait(lock, [&] {
-                    return ended_ || (next_ < files_.size() && next_ < counting_ + window_);
+                    return ended_ || !spent_.empty() ||
+                           (next_ < files_.size() && next_ < counting_ + window_);
                 });
                 if (ended_) {
                     return;
+                }
+                if (!spent_.empty()) {
+                    spent.swap(spent_);
+                    continue;
                 }
                 index = next_++;
             }
@@ -253,6 +286,7 @@ private:
     const size_t window_;
     std::mutex mutex_;
     std::condition_variable changed_;
+    std::vector<Prepared> spent_; // counted, to be freed
     size_t next_ = 0;
     size_t counting_ = 0;
     bool ended_ = false;
@@ -264,15 +298,24 @@ FolderStatistics::FolderStatistics(CDictManager& manager, const AnalysisOptions&
                                    FolderStatisticsSink& sink)
     : manager_(manager), options_(options), wait_(wait), sink_(sink),
       threads_(std::clamp(std::thread::hardware_concurrency(), 1U, 8U)) {
-    steps_.count = [&manager, history](const CString& path, const WordList& words) {
-        return CountWordsIntoHistory(manager, history, path, words);
+    countGroup_ = [&manager, history](const std::vector<TextToCount>& texts,
+                                      const std::function<bool(std::size_t)>& begin) {
+        return CountTextsIntoHistory(manager, history, texts, begin);
     };
 }
 
 void FolderStatistics::SetSteps(Steps steps) {
     steps_.read = std::move(steps.read);
     if (steps.count) {
-        steps_.count = std::move(steps.count);
+        countGroup_ = [count =
+                           std::move(steps.count)](const std::vector<TextToCount>& texts,
+                                                   const std::function<bool(std::size_t)>& begin) {
+            std::vector<bool> counted;
+            for (size_t i = 0; i < texts.size() && begin(i); ++i) {
+                counted.push_back(count(texts[i].path, *texts[i].words));
+            }
+            return counted;
+        };
     }
 }
 
@@ -283,8 +326,42 @@ FolderStatistics::Prepared FolderStatistics::Prepare(const CString& path) const 
     if (prepared.read) {
         CollectDocumentWords(
             manager_, options_, std::move(text), [this] { return Stopped(); }, prepared.words);
+        prepared.counts = HistoryCountsOf(prepared.words);
     }
     return prepared;
+}
+
+void FolderStatistics::ShowFile(const CString& path) {
+    sink_.SetWaitText(Cp936Text("正在统计文件:") + CDiskObject().GetFileName(path) +
+                      Cp936Text("\r\n请等待..."));
+}
+
+std::size_t FolderStatistics::CountGroupOf(const std::vector<CString>& files, std::size_t first,
+                                           std::deque<Prepared>& prepared, int& counted) {
+    std::vector<TextToCount> texts;
+    for (size_t i = 0; i < prepared.size(); ++i) {
+        texts.push_back({files[first + i], &prepared[i].words, &prepared[i].counts});
+    }
+    const std::vector<bool> stored = countGroup_(texts, [&](std::size_t i) {
+        // The first file's wait text is up already.
+        if (i > 0) {
+            ShowFile(files[first + i]);
+        }
+        return !Stopped();
+    });
+    for (size_t i = 0; i < stored.size(); ++i) {
+        const CString& path = files[first + i];
+        if (stored[i]) {
+            ++counted;
+            CString line;
+            line.Format("%s  (%d)\r\n", path.GetString(),
+                        static_cast<int>(prepared[i].words.size()));
+            sink_.AppendLog(line);
+        } else {
+            sink_.AppendLog(path + Cp936Text("  (无法写入历史词频)\r\n"));
+        }
+    }
+    return stored.size();
 }
 
 int FolderStatistics::Run(const FolderStatisticsSettings& settings) {
@@ -307,35 +384,52 @@ int FolderStatistics::Run(const FolderStatisticsSettings& settings) {
         ahead.emplace(*this, files, skipped, threads_);
     }
     int counted = 0;
-    CDiskObject disk;
-    for (size_t i = 0; i < files.size() && !Stopped(); ++i) {
+    // The files taken from the readers and not counted yet, files[i] first.
+    std::deque<Prepared> prepared;
+    for (size_t i = 0; i < files.size() && !Stopped();) {
         const CString& path = files[i];
-        sink_.SetWaitText(Cp936Text("正在统计文件:") + disk.GetFileName(path) +
-                          Cp936Text("\r\n请等待..."));
-        Prepared prepared;
-        if (ahead) {
-            prepared = ahead->Take(i);
-        } else if (!skipped[i]) {
-            prepared = Prepare(path);
+        ShowFile(path);
+        if (prepared.empty()) {
+            if (ahead) {
+                prepared.push_back(ahead->Take(i));
+            } else if (!skipped[i]) {
+                prepared.push_back(Prepare(path));
+            } else {
+                prepared.emplace_back();
+            }
         }
         if (skipped[i]) {
             sink_.AppendLog(path + Cp936Text("  (跳过)\r\n"));
+            prepared.pop_front();
+            ++i;
             continue;
         }
         // Stopped while the file was read or cut: it is not counted.
         if (Stopped()) {
             break;
         }
-        if (!prepared.read) {
-            sink_.AppendLog(UnreadableLine(path, prepared.error));
-        } else if (steps_.count(path, prepared.words)) {
-            ++counted;
-            CString line;
-            line.Format("%s  (%d)\r\n", path.GetString(), static_cast<int>(prepared.words.size()));
-            sink_.AppendLog(line);
-        } else {
-            sink_.AppendLog(path + Cp936Text("  (无法写入历史词频)\r\n"));
+        if (!prepared.front().read) {
+            sink_.AppendLog(UnreadableLine(path, prepared.front().error));
+            prepared.pop_front();
+            ++i;
+            continue;
         }
+        // The files after it that are ready to count join it.
+        while (ahead && prepared.size() < kGroupFiles && i + prepared.size() < files.size()) {
+            std::optional<Prepared> next = ahead->TakeIfReady(i + prepared.size());
+            if (!next) {
+                break;
+            }
+            prepared.push_back(std::move(*next));
+        }
+        const auto done = static_cast<std::ptrdiff_t>(CountGroupOf(files, i, prepared, counted));
+        std::vector<Prepared> spent(std::make_move_iterator(prepared.begin()),
+                                    std::make_move_iterator(prepared.begin() + done));
+        prepared.erase(prepared.begin(), prepared.begin() + done);
+        if (ahead) {
+            ahead->Discard(std::move(spent));
+        }
+        i += static_cast<size_t>(done);
     }
     return counted;
 }

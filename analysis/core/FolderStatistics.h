@@ -1,9 +1,12 @@
 #pragma once
 
 #include "analysis/core/AnalysisPipeline.h"
+#include "analysis/core/HistoryCount.h"
 #include "platform/base/String.h"
 #include "platform/base/WaitState.h"
 
+#include <cstddef>
+#include <deque>
 #include <functional>
 #include <vector>
 
@@ -57,9 +60,11 @@ public:
 };
 
 // One statistics run. Files are read and cut into words ahead on a few threads, while counting
-// into the history and logging keep the list's order on the calling thread. The run stops at the
-// next file once wait is stopped; a file whose words were cut by then is not counted, a file whose
-// counting began is counted and logged.
+// into the history and logging keep the list's order on the calling thread. The files cut by the
+// time one is to be counted are counted together, in order, under one lock of the history, made
+// durable once and recorded as counted with one write, then logged. The run stops at the next file
+// once wait is stopped; a file whose words were cut by then is not counted, a file whose counting
+// began is counted and logged.
 class FolderStatistics {
 public:
     // The two steps that touch files, replaceable for tests.
@@ -67,6 +72,7 @@ public:
         std::function<bool(const CString& path, CString& text, CString& error)> read =
             ReadStatisticsText;
         // Counts a file's words into the history and records it; false when nothing was stored.
+        // When set, the files are counted one at a time through it.
         std::function<bool(const CString& path, const WordList& words)> count;
     };
 
@@ -83,8 +89,17 @@ public:
 private:
     struct Prepared;
     class Preparer;
+    // Counts texts in order, each only when begin(i) says so before it; what CountTextsIntoHistory
+    // returns.
+    using CountGroup = std::function<std::vector<bool>(
+        const std::vector<TextToCount>& texts, const std::function<bool(std::size_t)>& begin)>;
 
     Prepared Prepare(const CString& path) const;
+    // Counts the prepared files from files[first] on as one group and logs them; returns how many
+    // of them, from the first, it is done with (counted or not).
+    std::size_t CountGroupOf(const std::vector<CString>& files, std::size_t first,
+                             std::deque<Prepared>& prepared, int& counted);
+    void ShowFile(const CString& path);
     bool Stopped() const { return wait_.IsStopped(); }
 
     CDictManager& manager_;
@@ -92,5 +107,6 @@ private:
     WaitState& wait_;
     FolderStatisticsSink& sink_;
     Steps steps_;
+    CountGroup countGroup_;
     unsigned threads_;
 };

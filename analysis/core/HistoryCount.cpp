@@ -2,6 +2,8 @@
 
 #include "engine/manager/DictManager.h"
 
+#include <algorithm>
+
 namespace {
 
 // The counting reports nothing on the way.
@@ -31,14 +33,32 @@ bool IsCountablePath(const CString& path) {
     return !path.IsEmpty() && path.CompareNoCase("about:blank") != 0;
 }
 
+std::vector<HistoryWordCount> HistoryCountsOf(const WordList& words) {
+    std::vector<HistoryWordCount> counts;
+    counts.reserve(words.size());
+    for (const CWordEntry* word : words) {
+        if (!word->m_strWord.IsEmpty()) {
+            counts.emplace_back(word->m_strWord.view(),
+                                static_cast<std::uint32_t>(std::max(word->m_nCount, 0)));
+        }
+    }
+    return counts;
+}
+
 bool CountWordsIntoHistory(CDictManager& manager, CHistoryRegist* history, const CString& path,
                            const WordList& words) {
-    CObArray list(&CWordEntry::runtimeClass);
-    for (const auto& word : words) {
-        list.Add(word);
+    const std::vector<HistoryWordCount> counts = HistoryCountsOf(words);
+    return CountTextsIntoHistory(manager, history, {{path, &words, &counts}},
+                                 [](std::size_t) { return true; })
+        .front();
+}
+
+std::vector<bool> CountTextsIntoHistory(CDictManager& manager, CHistoryRegist* history,
+                                        const std::vector<TextToCount>& texts,
+                                        const std::function<bool(std::size_t)>& begin) {
+    std::vector<CDictManager::HistoryText> counted;
+    for (const TextToCount& text : texts) {
+        counted.push_back({IsCountablePath(text.path) ? text.path : CString(), text.counts});
     }
-    const bool counted =
-        manager.AddWordsToHistory(history, IsCountablePath(path) ? path : CString(), list);
-    list.RemoveAll();
-    return counted;
+    return manager.AddTextsToHistory(history, counted, begin);
 }

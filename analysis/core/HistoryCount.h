@@ -1,9 +1,12 @@
 #pragma once
 
 #include "analysis/core/AnalysisPipeline.h"
+#include "engine/stores/HistoryRegist.h"
 #include "platform/base/String.h"
 
+#include <cstddef>
 #include <functional>
+#include <vector>
 
 class CDictManager;
 class CHistoryRegist;
@@ -24,3 +27,22 @@ bool IsCountablePath(const CString& path);
 // IsCountablePath; false when nothing could be counted or stored.
 bool CountWordsIntoHistory(CDictManager& manager, CHistoryRegist* history, const CString& path,
                            const WordList& words);
+
+// The history counts of the words, empty ones passed over: made where the words were cut, so
+// that the counting thread only looks them up. They point into words.
+std::vector<HistoryWordCount> HistoryCountsOf(const WordList& words);
+
+// A file's words to count into a history.
+struct TextToCount {
+    CString path;
+    const WordList* words = nullptr;
+    const std::vector<HistoryWordCount>* counts = nullptr; // HistoryCountsOf(*words)
+};
+
+// Counts the texts into history in order under one lock, then records the paths that
+// IsCountablePath, all with one durable write once the counts are durable
+// (CDictManager::AddTextsToHistory: begin(i) says before each text whether to count it now).
+// Returns, for each text begun, whether it was counted and stored.
+std::vector<bool> CountTextsIntoHistory(CDictManager& manager, CHistoryRegist* history,
+                                        const std::vector<TextToCount>& texts,
+                                        const std::function<bool(std::size_t)>& begin);

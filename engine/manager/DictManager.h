@@ -12,7 +12,9 @@
 #include "platform/base/String.h"
 #include "platform/speech/SpeechEvent.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <shared_mutex>
@@ -26,6 +28,7 @@ class CDictResultEntry;
 class CDictWordEntry;
 class CHistoryListFile;
 class CHistoryRegist;
+struct HistoryWordCount;
 class CObArray;
 class CObject;
 class CPhraseFile;
@@ -371,6 +374,22 @@ public:
     // files. False when the history is null or cannot be locked (nothing is counted), or when a
     // count could not be stored (the file is then not recorded as counted).
     bool AddWordsToHistory(CHistoryRegist* history, const CString& fileName, const CObArray& words);
+    // A text to count into a history: its distinct words with their counts and its file,
+    // recorded as counted (empty: not recorded).
+    struct HistoryText {
+        CString fileName;
+        const std::vector<HistoryWordCount>* words = nullptr;
+    };
+    // Counts texts into the history in order under one lock, makes their counts durable once and
+    // then records their files in the list of counted files with one durable write. Before each
+    // text, begin(i) says whether to count it now; when it says no, neither that text nor those
+    // after it are counted. Returns, for each text begun, whether it was counted and recorded. A
+    // text whose counts could not all be stored ends the group, as in AddWordsToHistory (its
+    // file is not recorded, those before it are); when the counts cannot be made durable or the
+    // files recorded, every text begun is false (a failed flush records none of them).
+    std::vector<bool> AddTextsToHistory(CHistoryRegist* history,
+                                        const std::vector<HistoryText>& texts,
+                                        const std::function<bool(std::size_t)>& begin);
     // Stores the object (with its Serialize) as an archive file, replacing the file atomically.
     static bool SaveObjectToFile(CObject* object, const CString& path);
     // Deletes the array's objects and loads it from an archive file. False when the file cannot

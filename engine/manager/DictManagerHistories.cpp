@@ -7,6 +7,7 @@
 #include "platform/base/Path.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -172,34 +173,78 @@ bool CDictManager::GetHistoryCounts(const CString& word, std::uint32_t& total,
     return true;
 }
 
-bool CDictManager::AddWordsToHistory(CHistoryRegist* history, const CString& fileName,
-                                     const CObArray& words) {
-    if (!history) {
-        return false;
-    }
-    ScopedStoreLock lock(*history);
-    bool counted = lock.IsLocked();
-    for (int i = 0; counted && i < words.GetSize(); ++i) {
+namespace {
+
+// The counts of a text's words (CWordEntry objects); empty words are no words of the text, and
+// the history could not hold them anyway.
+std::vector<HistoryWordCount> WordCountsOf(const CObArray& words) {
+    std::vector<HistoryWordCount> counts;
+    counts.reserve(static_cast<std::size_t>(words.GetSize()));
+    for (int i = 0; i < words.GetSize(); ++i) {
         const CObject* object = words.GetAt(i);
         if (!object || !object->IsKindOf(&CWordEntry::runtimeClass)) {
             continue;
         }
         const auto* entry = static_cast<const CWordEntry*>(object);
-        // An empty word is no word of the text; the history could not hold it anyway.
-        if (entry->m_strWord.IsEmpty()) {
-            continue;
+        if (!entry->m_strWord.IsEmpty()) {
+            counts.emplace_back(entry->m_strWord.view(),
+                                static_cast<std::uint32_t>(std::max(entry->m_nCount, 0)));
         }
-        const auto count = static_cast<std::uint32_t>(std::max(entry->m_nCount, 0));
-        // A failure stops the count. The words before it are counted and stay counted (they are
-        // written when the lock is given back, and nothing takes them back): the file is not
-        // recorded, so counting it again counts those words a second time.
-        counted = history->AddCounts(entry->m_strWord, count, 1);
     }
-    // A file is recorded as counted only once its counts are stored: the history's writes wait
-    // for its unlock, the list's go out at the list's own.
-    if (counted && m_pHistoryListFile && !fileName.IsEmpty()) {
-        counted = history->WritePending() && m_pHistoryListFile->Add(fileName);
+    return counts;
+}
+
+} // namespace
+
+bool CDictManager::AddWordsToHistory(CHistoryRegist* history, const CString& fileName,
+                                     const CObArray& words) {
+    const std::vector<HistoryWordCount> counts = WordCountsOf(words);
+    return AddTextsToHistory(history, {{fileName, &counts}}, [](std::size_t) { return true; })
+        .front();
+}
+
+std::vector<bool> CDictManager::AddTextsToHistory(CHistoryRegist* history,
+                                                  const std::vector<HistoryText>& texts,
+                                                  const std::function<bool(std::size_t)>& begin) {
+    std::vector<bool> counted;
+    CHistoryListFile* list = m_pHistoryListFile.get();
+    const bool recording =
+        list && std::any_of(texts.begin(), texts.end(),
+                            [](const HistoryText& text) { return !text.fileName.IsEmpty(); });
+    // The list's lock first: the mutex is held from the first count until the files are
+    // recorded, so no other process finds the counts without their files.
+    std::optional<ScopedStoreLock> listLock;
+    if (history && recording) {
+        listLock.emplace(*list);
     }
-    const bool flushed = lock.Release();
-    return counted && flushed;
+    std::vector<CString> names;
+    bool durable = false;
+    if (history) {
+        ScopedStoreLock lock(*history);
+        for (std::size_t i = 0; i < texts.size() && begin(i); ++i) {
+            counted.push_back(lock.IsLocked() && history->AddWordCounts(*texts[i].words));
+            // A text whose counts failed ends the group. Its words before the failure stay counted
+            // (they are written with the others, and nothing takes them back), but its file is not
+            // recorded, so counting it again counts those words a second time.
+            if (!counted.back()) {
+                break;
+            }
+            if (recording && !texts[i].fileName.IsEmpty()) {
+                names.push_back(texts[i].fileName);
+            }
+        }
+        // The counts are durable before any file is recorded as counted.
+        durable = lock.Release();
+    } else if (!texts.empty() && begin(0)) {
+        counted.push_back(false);
+    }
+    bool recorded = durable && (names.empty() || list->Add(names));
+    // The list's own writes go out, made durable, when its outermost lock is given back.
+    if (listLock) {
+        recorded = listLock->Release() && recorded;
+    }
+    if (!recorded) {
+        std::fill(counted.begin(), counted.end(), false);
+    }
+    return counted;
 }

@@ -26,20 +26,23 @@ bool CHistoryListFile::Contains(const CString& fileName) {
 }
 
 bool CHistoryListFile::Add(const CString& fileName) {
+    return Add(std::vector<CString>{fileName});
+}
+
+bool CHistoryListFile::Add(const std::vector<CString>& fileNames) {
     ScopedStoreLock lock(*this);
-    bool held = false;
-    if (lock.IsLocked() && !fileName.IsEmpty()) {
+    bool held = lock.IsLocked();
+    for (const CString& fileName : fileNames) {
         FileBTreeKey key;
-        held = m_index.Find(fileName.GetString(), key);
-        if (!held) {
-            key.length = static_cast<uint32_t>(fileName.GetLength());
-            MarkChanged();
-            // The name is in the file before the index points at it.
-            held = m_dataFile.Append(fileName.GetString(), key.length, key.offset);
-            if (held) {
-                held = m_index.Insert(key, fileName.GetString());
-            }
+        held = held && !fileName.IsEmpty();
+        if (!held || m_index.Find(fileName.GetString(), key)) {
+            continue;
         }
+        key.length = static_cast<uint32_t>(fileName.GetLength());
+        MarkChanged();
+        // The name is in the file before the index points at it.
+        held = m_dataFile.Append(fileName.GetString(), key.length, key.offset) &&
+               m_index.Insert(key, fileName.GetString());
     }
     const bool flushed = lock.Release();
     return held && flushed;

@@ -3,6 +3,8 @@
 #include "engine/stores/IndexedStore.h"
 #include "platform/base/String.h"
 
+#include <vector>
+
 struct EngineContext;
 
 // The list of files already counted into the histories, so that a file is not counted twice:
@@ -29,6 +31,9 @@ public:
     // afterwards; false when the list cannot be locked and opened, for an empty name, or when
     // writing failed.
     bool Add(const CString& fileName);
+    // Adds each of the file names, in order, under one lock: one durable write for them all. True
+    // when the list holds every name afterwards; false as Add, for any empty name too.
+    bool Add(const std::vector<CString>& fileNames);
     // Empties the list. False when the list cannot be locked and opened or writing failed.
     bool Clear();
 

@@ -74,7 +74,7 @@ void CHistoryRegist::CloseFiles() {
 
 void CHistoryRegist::ForgetRecords() {
     m_waiting.clear();
-    m_known.clear();
+    m_known.Clear();
     m_counts.clear();
 }
 
@@ -121,45 +121,64 @@ bool CHistoryRegist::Clear() {
     return m_dataFile.SetLength(0) && m_index.Reset();
 }
 
-CHistoryRegist::Counts* CHistoryRegist::KeptCounts(const FileBTreeKey& key) {
-    auto kept = m_counts.find(key.offset);
-    if (kept == m_counts.end()) {
-        unsigned char bytes[kCountsSize];
-        if (!m_dataFile.ReadAt(uint64_t{key.offset} + key.length, bytes, kCountsSize)) {
-            return nullptr;
-        }
-        kept = m_counts
-                   .emplace(key.offset,
-                            Counts{LittleEndian::GetU32(bytes), LittleEndian::GetU32(bytes + 4)})
-                   .first;
-    }
-    return &kept->second;
-}
-
-CHistoryRegist::KnownWord* CHistoryRegist::FindWord(const CString& word, bool& unreadable) {
+KnownWords::Word* CHistoryRegist::FindWord(std::string_view word, std::uint64_t hash,
+                                           bool& unreadable) {
     unreadable = false;
-    if (const auto known = m_known.find(word.view()); known != m_known.end()) {
-        return &known->second;
+    if (KnownWords::Word* known = m_known.Find(word, hash)) {
+        return known;
     }
     FileBTreeKey key;
-    if (!m_index.Find(word.GetString(), key)) {
+    if (!m_index.Find(std::string(word).c_str(), key)) {
         return nullptr;
     }
-    Counts* counts = KeptCounts(key);
-    if (!counts) {
+    // Another spelling of a known record shares its counts.
+    if (const auto kept = m_counts.find(key.offset); kept != m_counts.end()) {
+        return m_known.Add(word, hash, key, kept->second, {});
+    }
+    unsigned char bytes[kCountsSize];
+    if (!m_dataFile.ReadAt(uint64_t{key.offset} + key.length, bytes, kCountsSize)) {
         unreadable = true;
         return nullptr;
     }
-    return &m_known.emplace(word.str(), KnownWord{key, counts}).first->second;
+    KnownWords::Word* known = m_known.Add(
+        word, hash, key, nullptr, {LittleEndian::GetU32(bytes), LittleEndian::GetU32(bytes + 4)});
+    m_counts.emplace(key.offset, known->counts);
+    return known;
 }
 
 bool CHistoryRegist::AddCounts(const CString& word, std::uint32_t totalDelta,
                                std::uint32_t filesDelta) {
-    if (!HoldsLock() || word.IsEmpty()) {
+    return HoldsLock() && !word.IsEmpty() &&
+           AddCountsOf(word.view(), KnownWords::Hash(word.view()), totalDelta, filesDelta);
+}
+
+bool CHistoryRegist::AddWordCounts(const std::vector<HistoryWordCount>& words) {
+    if (!HoldsLock()) {
         return false;
     }
+    // The hash table's slot of a word some words ahead, then its entry a few words ahead: the
+    // cache misses of neighbouring words overlap instead of following one another.
+    constexpr std::size_t kSlotAhead = 8;
+    constexpr std::size_t kWordAhead = 4;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        if (i + kSlotAhead < words.size()) {
+            m_known.PrefetchSlot(words[i + kSlotAhead].hash);
+        }
+        if (i + kWordAhead < words.size()) {
+            m_known.PrefetchWord(words[i + kWordAhead].hash);
+        }
+        const HistoryWordCount& count = words[i];
+        if (count.word.empty() || !AddCountsOf(count.word, count.hash, count.total, 1)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool CHistoryRegist::AddCountsOf(std::string_view word, std::uint64_t hash,
+                                 std::uint32_t totalDelta, std::uint32_t filesDelta) {
     bool unreadable = false;
-    if (KnownWord* known = FindWord(word, unreadable)) {
+    if (KnownWords::Word* known = FindWord(word, hash, unreadable)) {
         Counts& counts = *known->counts;
         counts.total += totalDelta;
         counts.files += filesDelta;
@@ -175,22 +194,23 @@ bool CHistoryRegist::AddCounts(const CString& word, std::uint32_t totalDelta,
         return false;
     }
     unsigned char bytes[kCountsSize];
-    std::string record = word.str();
+    std::string record(word);
     LittleEndian::PutU32(bytes, totalDelta);
     LittleEndian::PutU32(bytes + 4, filesDelta);
     record.append(reinterpret_cast<const char*>(bytes), kCountsSize);
     FileBTreeKey key;
-    key.length = static_cast<uint32_t>(word.GetLength());
+    key.length = static_cast<uint32_t>(word.size());
     MarkChanged();
     // The record is in the file before the index points at it.
     if (!m_dataFile.Append(record.data(), record.size(), key.offset)) {
         return false;
     }
-    Counts* counts = &m_counts.emplace(key.offset, Counts{totalDelta, filesDelta}).first->second;
-    if (!m_index.Insert(key, word.GetString())) {
+    record.resize(word.size());
+    if (!m_index.Insert(key, record.c_str())) {
         return false;
     }
-    m_known.emplace(word.str(), KnownWord{key, counts});
+    KnownWords::Word* known = m_known.Add(word, hash, key, nullptr, {totalDelta, filesDelta});
+    m_counts.emplace(key.offset, known->counts);
     return true;
 }
 
@@ -199,7 +219,8 @@ bool CHistoryRegist::GetCounts(const CString& word, std::uint32_t& total, std::u
         return false;
     }
     bool unreadable = false;
-    const KnownWord* known = FindWord(word, unreadable);
+    const KnownWords::Word* known =
+        FindWord(word.view(), KnownWords::Hash(word.view()), unreadable);
     if (!known) {
         return false;
     }

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "engine/stores/IndexedStore.h"
+#include "engine/stores/KnownWords.h"
 #include "platform/base/Object.h"
 #include "platform/base/String.h"
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -14,6 +14,17 @@
 #include <vector>
 
 struct EngineContext;
+
+// A word of a text to count into a history (CHistoryRegist::AddWordCounts): its bytes, which
+// outlive the count, its total delta and its hash, made where the text's words are at hand.
+struct HistoryWordCount {
+    HistoryWordCount(std::string_view text, std::uint32_t count)
+        : word(text), total(count), hash(KnownWords::Hash(text)) {}
+
+    std::string_view word;
+    std::uint32_t total;
+    std::uint64_t hash;
+};
 
 // One word of a history with its counts, as CHistoryRegist::LoadWords lists them.
 class CHistoryWordEntry : public CObject {
@@ -71,6 +82,10 @@ public:
     // own with the deltas as its counts. False when the calling thread does not hold the lock on
     // open files, for an empty word, or when writing failed.
     bool AddCounts(const CString& word, std::uint32_t totalDelta, std::uint32_t filesDelta);
+    // AddCounts(word, total, 1) for each in order, the look-ups of the words met before overlapped
+    // a few words ahead. False at the first word that AddCounts would refuse (those before it are
+    // counted).
+    bool AddWordCounts(const std::vector<HistoryWordCount>& words);
     // Adds the word's counts to total and files (which are not reset first). False when the word
     // is not in the history or the calling thread does not hold the lock on open files.
     bool GetCounts(const CString& word, std::uint32_t& total, std::uint32_t& files);
@@ -90,25 +105,7 @@ public:
 
     // Implementation details follow.
 private:
-    // A word's two counts.
-    struct Counts {
-        std::uint32_t total = 0;
-        std::uint32_t files = 0;
-        bool waiting = false; // changed, not handed to the data file yet
-    };
-
-    // A word's record as found once: its index key and its kept counts.
-    struct KnownWord {
-        FileBTreeKey key;
-        Counts* counts = nullptr; // in m_counts
-    };
-    // Hashes the words of m_known, looked up by their bytes without a copy.
-    struct WordHash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view word) const noexcept {
-            return std::hash<std::string_view>{}(word);
-        }
-    };
+    using Counts = KnownWords::Counts;
 
     bool OpenFiles() override;
     void CloseFiles() override;
@@ -116,11 +113,12 @@ private:
     // one write with the bytes between them: the thousands of counts of a text become a few
     // writes. False (the counts still waiting) when the data file could not be read or written.
     bool HandOverKeptWrites() override;
-    // The counts of the record that key points at, kept once read; null when they cannot be read.
-    Counts* KeptCounts(const FileBTreeKey& key);
-    // The record of word: known already, or found in the index and then known. Null when the
-    // index does not hold the word, or (unreadable set) its counts cannot be read.
-    KnownWord* FindWord(const CString& word, bool& unreadable);
+    // The record of word (hash: KnownWords::Hash of it): known already, or found in the index and
+    // then known. Null when the index does not hold the word, or (unreadable set) its counts
+    // cannot be read.
+    KnownWords::Word* FindWord(std::string_view word, std::uint64_t hash, bool& unreadable);
+    bool AddCountsOf(std::string_view word, std::uint64_t hash, std::uint32_t totalDelta,
+                     std::uint32_t filesDelta);
     // Forgets every kept count, known word and waiting count: the files closed or their offsets
     // start again.
     void ForgetRecords();
@@ -129,13 +127,13 @@ private:
 
     CString m_strDataPath;
     CString m_strIndexPath;
-    // Counts read or written since the files were opened, by record offset: a word counted again
-    // reads the file once.
-    std::unordered_map<std::uint32_t, Counts> m_counts;
     // The words counted or asked for since the files were opened, as spelled then, with their
-    // records: a word met again is found without searching the index. The index only grows while
-    // the files stay open, and words that differ only in case are searched once each.
-    std::unordered_map<std::string, KnownWord, WordHash, std::equal_to<>> m_known;
+    // records and counts: a word met again is found without searching the index or reading the
+    // file. The index only grows while the files stay open, and words that differ only in case
+    // are searched once each.
+    KnownWords m_known;
+    // The counts of every record known, by record offset: the spellings of a record share them.
+    std::unordered_map<std::uint32_t, Counts*> m_counts;
     // Where the changed counts go in the data file, with the counts; each at most once.
     std::vector<std::pair<std::uint64_t, Counts*>> m_waiting;
     std::string m_span; // the data file's bytes around waiting counts, as they are written

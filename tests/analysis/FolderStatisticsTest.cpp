@@ -4,7 +4,9 @@
 #include "engine/stores/HistoryListFile.h"
 #include "tests/analysis/AnalysisInstallation.h"
 
+#include <condition_variable>
 #include <filesystem>
+#include <mutex>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -224,6 +226,69 @@ TEST_F(FolderStatisticsTest, AStopEndsTheRunAtTheNextFile) {
         }
         EXPECT_EQ(sink.log, log);
         EXPECT_EQ(Total("banana") - bananas, duringCount ? 3U : 1U);
+    }
+}
+
+// Files cut ahead are counted in groups; a stop shown at a file of a group leaves the files
+// before it counted, recorded and logged, and nothing after. (That a group goes under one lock is
+// checked where the groups are counted: which files are cut by the time the first is counted
+// depends on the threads.)
+TEST_F(FolderStatisticsTest, AStopInsideAGroupRecordsExactlyTheFilesCountedBeforeIt) {
+    Write("d.txt", "banana banana");
+    const struct {
+        const char* stopAt; // the file whose wait text stops the run; none when empty
+        int counted;
+    } cases[] = {{"", 4}, {"d.txt", 2}};
+    const std::vector<std::string> names = {"a.txt", "b.htm", "d.txt", "sub.srt"};
+    const std::vector<std::string> lines = {"  (2)\r\n", "  (3)\r\n", "  (1)\r\n", "  (2)\r\n"};
+    for (const auto& c : cases) {
+        manager().m_pHistoryListFile->Clear();
+        wait.Reset();
+        // The first file is read last, so that the others are read (and mostly cut) when it is
+        // counted.
+        std::mutex mutex;
+        std::condition_variable allRead;
+        int reads = 0;
+        FolderStatistics::Steps steps;
+        steps.read = [&](const CString& path, CString& text, CString& error) {
+            std::unique_lock lock(mutex);
+            if (path.Right(5) == "a.txt") {
+                allRead.wait(lock, [&] { return reads == 3; });
+            } else {
+                ++reads;
+                allRead.notify_all();
+            }
+            return ReadStatisticsText(path, text, error);
+        };
+        class StoppingSink : public RecordingSink {
+        public:
+            StoppingSink(WaitState& wait, std::string stopAt)
+                : wait_(wait), stopAt_("正在统计文件:" + stopAt + "\r\n请等待...") {}
+            void SetWaitText(const CString& text) override {
+                RecordingSink::SetWaitText(text);
+                if (waitTexts.back() == stopAt_) {
+                    wait_.Stop();
+                }
+            }
+
+        private:
+            WaitState& wait_;
+            std::string stopAt_;
+        } stopping(wait, c.stopAt);
+        FolderStatistics run(manager(), AnalysisOptions{}, history, wait, stopping);
+        run.SetThreads(4);
+        run.SetSteps(steps);
+        EXPECT_EQ(run.Run(Settings("a.txt;b.htm;d.txt;sub.srt", false, false)), c.counted);
+        std::vector<std::string> log;
+        for (size_t i = 0; i < names.size(); ++i) {
+            const bool counted = static_cast<int>(i) < c.counted;
+            if (counted) {
+                log.push_back(folder + names[i] + lines[i]);
+            }
+            EXPECT_EQ(manager().m_pHistoryListFile->Contains(CString(folder + names[i])), counted)
+                << names[i] << " " << c.stopAt;
+        }
+        EXPECT_EQ(stopping.log, log) << c.stopAt;
     }
 }
 

@@ -7,10 +7,12 @@
 #include "tests/support/TestFolder.h"
 
 #include <atomic>
+#include <csignal>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <sys/resource.h>
 #include <thread>
 #include <vector>
 
@@ -442,6 +444,123 @@ TEST_F(HistoryTest, AddWordsToHistoryPassesOverAnEmptyWord) {
     EXPECT_EQ(CountsOf(*history, "before"), std::make_pair(1U, 1U));
     EXPECT_EQ(CountsOf(*history, "after"), std::make_pair(1U, 1U));
     EXPECT_TRUE(manager_->m_pHistoryListFile->Contains("/texts/a.txt"));
+}
+
+// The words of a few texts that share words, repeat them in another case and hold enough new
+// ones to split index nodes, each text's records owned by the fixture.
+class HistoryGroupTest : public HistoryTest {
+protected:
+    static constexpr int kTexts = 4;
+
+    HistoryGroupTest() {
+        for (int t = 0; t < kTexts; ++t) {
+            for (int w = 0; w < 60; ++w) {
+                auto entry = std::make_unique<CWordEntry>();
+                const int word = (w * 7 + t * 23) % 100;
+                entry->m_strWord = CString((t % 2 == 0 ? "word" : "WORD") + std::to_string(word));
+                entry->m_nCount = t + w % 3 + 1;
+                words_[t].Add(entry.get());
+                counts_[t].emplace_back(entry->m_strWord.view(),
+                                        static_cast<std::uint32_t>(entry->m_nCount));
+                entries_.push_back(std::move(entry));
+            }
+        }
+    }
+
+    static CString FileName(int text) { return CString("/texts/" + std::to_string(text) + ".txt"); }
+
+    std::vector<CDictManager::HistoryText> Texts() const {
+        std::vector<CDictManager::HistoryText> texts;
+        for (int t = 0; t < kTexts; ++t) {
+            texts.push_back({FileName(t), &counts_[t]});
+        }
+        return texts;
+    }
+
+    // The bytes of the history "h" and of the counted-file list under folder.
+    static std::vector<std::string> StoredBytes(const fs::path& folder) {
+        std::vector<std::string> bytes;
+        for (const char* name : {"h.dat", "h.lst", "hlist.hldat", "hlist.hlinx"}) {
+            bytes.push_back(ReadFileBytes(folder / name));
+        }
+        return bytes;
+    }
+
+    std::vector<std::unique_ptr<CWordEntry>> entries_;
+    CObArray words_[kTexts];
+    std::vector<HistoryWordCount> counts_[kTexts];
+};
+
+TEST_F(HistoryGroupTest, AGroupLeavesTheBytesOfCountingItsTextsOneByOne) {
+    ASSERT_TRUE(manager_->OpenHistoryList());
+    CHistoryRegist* history = manager_->AddHistory("h", "", true, true);
+    ASSERT_NE(history, nullptr);
+    std::atomic<std::uint32_t>& counter = manager_->m_context.sharedBlock->HistoryChangeCount;
+    const std::uint32_t before = counter.load();
+    EXPECT_EQ(manager_->AddTextsToHistory(history, Texts(), [](std::size_t) { return true; }),
+              std::vector<bool>(kTexts, true));
+    // One durable write of the history, one of the list.
+    EXPECT_EQ(counter.load(), before + 2);
+
+    TestFolder oneByOne;
+    fs::create_directory(oneByOne.Path() / "History");
+    CDictManager other;
+    other.SetInstallFolder(oneByOne.Prefix().c_str(), "quorin.cfg");
+    ASSERT_TRUE(other.OpenHistoryList());
+    CHistoryRegist* single = other.AddHistory("h", "", true, true);
+    ASSERT_NE(single, nullptr);
+    for (int t = 0; t < kTexts; ++t) {
+        EXPECT_TRUE(other.AddWordsToHistory(single, FileName(t), words_[t]));
+    }
+    EXPECT_EQ(StoredBytes(HistoryFolder()), StoredBytes(oneByOne.Path() / "History"));
+}
+
+// Asked before each text, a stop before the third leaves exactly the first two counted and
+// recorded.
+TEST_F(HistoryGroupTest, AGroupStoppedBeforeATextRecordsExactlyTheTextsCounted) {
+    ASSERT_TRUE(manager_->OpenHistoryList());
+    CHistoryRegist* history = manager_->AddHistory("h", "", true, true);
+    ASSERT_NE(history, nullptr);
+    std::vector<std::size_t> asked;
+    const auto begin = [&](std::size_t text) {
+        asked.push_back(text);
+        return text < 2;
+    };
+    EXPECT_EQ(manager_->AddTextsToHistory(history, Texts(), begin),
+              (std::vector<bool>{true, true}));
+    EXPECT_EQ(asked, (std::vector<std::size_t>{0, 1, 2}));
+    for (int t = 0; t < kTexts; ++t) {
+        EXPECT_EQ(manager_->m_pHistoryListFile->Contains(FileName(t)), t < 2) << t;
+    }
+    // "word0" 1 time in the first text, "WORD0" 4 times in the second.
+    EXPECT_EQ(CountsOf(*history, "word0"), std::make_pair(5U, 2U));
+}
+
+// Counts that cannot reach the disk record none of the group's files.
+TEST_F(HistoryGroupTest, AGroupWhoseCountsCannotBeMadeDurableRecordsNoneOfItsFiles) {
+    ASSERT_TRUE(manager_->OpenHistoryList());
+    CHistoryRegist* history = manager_->AddHistory("h", "", true, true);
+    ASSERT_NE(history, nullptr);
+    CountText(*history, {{"before", 1}});
+    const std::uint64_t dataLength = fs::file_size(HistoryFolder() / "h.dat");
+
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limited = saved;
+    limited.rlim_cur = dataLength;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    const std::vector<bool> counted =
+        manager_->AddTextsToHistory(history, Texts(), [](std::size_t) { return true; });
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &saved), 0);
+    std::signal(SIGXFSZ, previousHandler);
+
+    EXPECT_EQ(counted, std::vector<bool>(kTexts, false));
+    for (int t = 0; t < kTexts; ++t) {
+        EXPECT_FALSE(manager_->m_pHistoryListFile->Contains(FileName(t))) << t;
+    }
+    EXPECT_EQ(fs::file_size(HistoryFolder() / "h.dat"), dataLength);
+    EXPECT_EQ(CountsOf(*history, "before"), std::make_pair(1U, 1U));
 }
 
 TEST(HistoryRegistClass, WordEntriesAndHistoriesArchiveTheirFields) {
