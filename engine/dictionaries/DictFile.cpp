@@ -4,6 +4,7 @@
 #include "engine/dictionaries/Explanation.h"
 #include "engine/support/EngineContext.h"
 #include "engine/words/WordEntry.h"
+#include "platform/base/MultibyteString.h"
 
 #include <algorithm>
 #include <utility>
@@ -295,7 +296,7 @@ void CDictFile::BuildHeadwordIndex() {
 
 bool CDictFile::FindOrdinal(const CString& word, std::int32_t& position) const {
     if (m_headwordIndex.IsBuilt()) {
-        position = m_headwordIndex.Find(m_reader, word.GetString());
+        position = m_headwordIndex.Find(m_reader, word.GetString(), HashNoCase(word.GetString()));
         return position >= 0;
     }
     return m_bFullyLoaded ? SearchList(word, position) : FindInTree(word, position);

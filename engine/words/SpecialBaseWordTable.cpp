@@ -60,6 +60,14 @@ std::vector<CString> SplitBaseForms(std::string_view list) {
     return forms;
 }
 
+// The words of the table's entries, by ordinal.
+struct EntryWordAt {
+    const std::vector<CSpecialBaseWordEntry>& entries;
+    const char* operator()(std::int32_t ordinal) const {
+        return entries[static_cast<size_t>(ordinal)].m_strWord.GetString();
+    }
+};
+
 } // namespace
 
 const CRuntimeClass
@@ -85,7 +93,8 @@ void CSpecialBaseWordTable::SetFolder(const CString& folder) {
 
 bool CSpecialBaseWordTable::Load() {
     m_entries.clear();
-    m_formsByWord.clear();
+    m_slots.Clear();
+    m_forms.clear();
     std::string bytes;
     if (!platform::ReadWholeFile(m_strPath, bytes, platform::WholeFileRead::CutAtNul).IsOk()) {
         return false;
@@ -95,7 +104,8 @@ bool CSpecialBaseWordTable::Load() {
 
 bool CSpecialBaseWordTable::LoadFromBytes(const std::string& bytes) {
     m_entries.clear();
-    m_formsByWord.clear();
+    m_slots.Clear();
+    m_forms.clear();
     CString text;
     Descramble(kKey, CString(bytes.substr(0, bytes.find('\0'))), text);
 
@@ -118,10 +128,15 @@ bool CSpecialBaseWordTable::LoadFromBytes(const std::string& bytes) {
     if (!std::is_sorted(m_entries.begin(), m_entries.end(), less)) {
         std::stable_sort(m_entries.begin(), m_entries.end(), less);
     }
-    m_formsByWord.reserve(m_entries.size());
-    for (const CSpecialBaseWordEntry& entry : m_entries) {
-        if (auto [it, added] = m_formsByWord.try_emplace(FoldedKey(entry.m_strWord)); added) {
-            it->second = SplitBaseForms(entry.m_strBaseForms.view());
+    m_slots.Reset(m_entries.size());
+    m_forms.resize(m_entries.size());
+    const EntryWordAt wordAt{m_entries};
+    for (size_t i = 0; i < m_entries.size(); ++i) {
+        const char* word = m_entries[i].m_strWord.GetString();
+        const std::uint64_t hash = HashNoCase(word);
+        if (const size_t slot = m_slots.SlotOf(wordAt, word, hash); m_slots.OrdinalAt(slot) < 0) {
+            m_slots.Set(slot, hash, static_cast<std::int32_t>(i));
+            m_forms[i] = SplitBaseForms(m_entries[i].m_strBaseForms.view());
         }
     }
     return complete;
@@ -137,36 +152,20 @@ bool CSpecialBaseWordTable::FindIndex(const CString& word, int& index) const {
 }
 
 bool CSpecialBaseWordTable::Lookup(const CString& word, std::vector<CString>* forms) const {
+    return Lookup(word, HashNoCase(word.GetString()), forms);
+}
+
+bool CSpecialBaseWordTable::Lookup(const CString& word, std::uint64_t hash,
+                                   std::vector<CString>* forms) const {
     if (forms == nullptr) {
         return false;
     }
-    const auto found = m_formsByWord.find(FoldedKey(word));
-    if (found == m_formsByWord.end()) {
+    const std::int32_t ordinal = m_slots.Find(EntryWordAt{m_entries}, word.GetString(), hash);
+    if (ordinal < 0) {
         return false;
     }
-    *forms = found->second;
+    *forms = m_forms[static_cast<size_t>(ordinal)];
     return true;
-}
-
-std::string CSpecialBaseWordTable::FoldedKey(const CString& word) {
-    // As _mbsicmp reads a text: up to its first zero byte, A-Z folded outside two-byte
-    // characters, a lead byte without its trail byte ending the text.
-    const std::string_view text(word.GetString());
-    std::string key;
-    key.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(text[i]);
-        if (IsLeadByte(byte)) {
-            if (i + 1 == text.size()) {
-                break;
-            }
-            key += text.substr(i, 2);
-            ++i;
-        } else {
-            key += static_cast<char>(byte >= 'A' && byte <= 'Z' ? byte - 'A' + 'a' : byte);
-        }
-    }
-    return key;
 }
 
 void CSpecialBaseWordTable::Descramble(unsigned char key, const CString& text, CString& out) {

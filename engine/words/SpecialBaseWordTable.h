@@ -1,10 +1,9 @@
 #pragma once
 
+#include "platform/base/FoldedHashSlots.h"
 #include "platform/base/Object.h"
 #include "platform/base/String.h"
 
-#include <string>
-#include <unordered_map>
 #include <vector>
 
 // One irregular English form and its base forms. A registered run-time class (schema 2,
@@ -52,6 +51,8 @@ public:
     // pieces skipped) and returns true; otherwise leaves forms alone and returns false. Finds the
     // entry FindIndex finds, by one hash look-up.
     bool Lookup(const CString& word, std::vector<CString>* forms) const;
+    // As Lookup, with hash = HashNoCase(word) computed by the caller.
+    bool Lookup(const CString& word, std::uint64_t hash, std::vector<CString>* forms) const;
 
     // out := text with every byte XORed with key, cut at its first zero byte.
     static void Descramble(unsigned char key, const CString& text, CString& out);
@@ -59,12 +60,10 @@ public:
     const std::vector<CSpecialBaseWordEntry>& GetEntries() const { return m_entries; }
 
 private:
-    // The bytes two words share exactly when _mbsicmp finds them equal.
-    static std::string FoldedKey(const CString& word);
-
     CString m_strPath;                            // full path of "bwr.sdc"; empty until SetFolder
     std::vector<CSpecialBaseWordEntry> m_entries; // ascending by word, without regard to case
-    // Each word's FoldedKey to its base forms, split; built with m_entries. Of words equal
-    // ignoring case, the first entry's.
-    std::unordered_map<std::string, std::vector<CString>> m_formsByWord;
+    // The ordinals of m_entries by word; of words equal ignoring case, the first entry's. Built
+    // with m_entries, beside each entry's base forms, split.
+    FoldedHashSlots m_slots;
+    std::vector<std::vector<CString>> m_forms; // by ordinal of m_entries
 };
