@@ -58,7 +58,7 @@ CString ContractedWord(std::string_view word) {
 std::vector<CString> WordParts::Of(const CString& word) {
     const std::string_view text = word.view();
     // Every contraction has an apostrophe and every compound a hyphen: most words have neither.
-    if (text.find_first_of("'-") == std::string_view::npos) {
+    if (std::none_of(text.begin(), text.end(), [](char ch) { return ch == '\'' || ch == '-'; })) {
         return {};
     }
     std::vector<CString> parts;
