@@ -10,6 +10,7 @@
 #include "platform/base/WholeFile.h"
 #include "platform/richedit/RichTextBuffer.h"
 #include "platform/speech/Voices.h"
+#include "platform/ui/text/Fonts.h"
 #include "remark/core/RemarkRunMonitor.h"
 #include "remark/core/RemarkScope.h"
 #include "remark/core/RemarkTextBuilders.h"
@@ -425,9 +426,13 @@ BENCHMARK(BM_FindRemarkUnclosed)
 
 } // namespace
 
-// The buffer and the editor need the application object; the benchmarks need no display.
+// The buffer and the editor need the application object; the benchmarks need no display. The
+// fonts are the program's, so that the phonetic lays out in its own face as users see it.
 int main(int argc, char** argv) {
     bench::UseOffscreenPlatform();
     QApplication application(argc, argv);
+    if (!InstallFonts()) {
+        Fail("the phonetic font could not be added");
+    }
     return bench::RunBenchmarks(argc, argv);
 }

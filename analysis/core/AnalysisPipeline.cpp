@@ -41,13 +41,6 @@ bool IsBlank(char c) {
     return c == ' ' || c == '\t';
 }
 
-CWordEntry* MakeRecord(WordList& words, CString word, int position) {
-    CWordEntry* record = words.NewRecord();
-    record->m_strWord = std::move(word);
-    record->m_nPosition = position;
-    return record;
-}
-
 } // namespace
 
 AnalysisPipeline::AnalysisPipeline(CDictManager& manager, AnalysisInput input, AnalysisSink& sink,
@@ -96,10 +89,17 @@ void AnalysisPipeline::TokenizeText(CString& text, WordList& words) {
     };
     bool inWord = false;
     bool pending = false;
-    CString word;
-    std::vector<CWordEntry*> run;
+    // Where the word being read begins; a word's bytes follow one another in the text.
+    int wordStart = 0;
+    std::vector<RunWord> run;
+    const auto endWord = [&](int last) {
+        bool added = false;
+        const std::string_view word =
+            bytes.substr(static_cast<size_t>(wordStart), static_cast<size_t>(last - wordStart + 1));
+        run.push_back({wordStart, last, &written_.FindOrAdd(word, added)});
+    };
     auto flush = [&] {
-        MatchPhrases(text, words, run, true);
+        MatchPhrases(text, words, run);
         pending = false;
     };
     int i = 0;
@@ -107,11 +107,10 @@ void AnalysisPipeline::TokenizeText(CString& text, WordList& words) {
         const char byte = bytes[static_cast<size_t>(i)];
         if (const int letter = letterBytes(i); letter > 0) {
             if (!inWord) {
-                word.Empty();
+                wordStart = i;
                 inWord = true;
                 pending = true;
             }
-            word.Append(bytes.data() + i, letter);
             i += letter;
             continue;
         }
@@ -125,16 +124,15 @@ void AnalysisPipeline::TokenizeText(CString& text, WordList& words) {
                     ? U'a'
                     : static_cast<unsigned char>(bytes[static_cast<size_t>(i + 1)]);
             if (joiner && JoinsWord(static_cast<unsigned char>(byte), next)) {
-                word += byte;
                 ++i;
                 continue;
             }
-            run.push_back(MakeRecord(words, std::move(word), i - 1));
+            endWord(i - 1);
             inWord = false;
             // A long run without line breaks is consumed as it grows, keeping what a phrase at
             // its head may still read.
             if (run.size() >= 4 * kLongestPhraseWords) {
-                MatchPhrases(text, words, run, true, kLongestPhraseWords);
+                MatchPhrases(text, words, run, kLongestPhraseWords);
             }
         }
         if (pending && !IsBlank(byte)) {
@@ -143,7 +141,7 @@ void AnalysisPipeline::TokenizeText(CString& text, WordList& words) {
         ++i;
     }
     if (inWord) {
-        run.push_back(MakeRecord(words, std::move(word), length - 1));
+        endWord(length - 1);
     }
     if (pending) {
         flush();
@@ -153,47 +151,86 @@ void AnalysisPipeline::TokenizeText(CString& text, WordList& words) {
 void AnalysisPipeline::CutWords(CString& text, WordList& words) {
     TextKeyedTable<CWordEntry*> firstOccurrences;
     firstOccurrences_ = &firstOccurrences;
+    ++cuts_;
     TokenizeText(text, words);
     firstOccurrences_ = nullptr;
 }
 
-void AnalysisPipeline::MatchPhrases(const CString& text, WordList& words,
-                                    std::vector<CWordEntry*>& run, bool phrases, size_t keep) {
+void AnalysisPipeline::MatchPhrases(const CString& text, WordList& words, std::vector<RunWord>& run,
+                                    size_t keep) {
     if (!phraseKeys_ && manager_.m_pPhraseFile) {
         phraseKeys_ = manager_.m_pPhraseFile->Keys();
         pairFilter_ = std::make_unique<PhrasePairFilter>(manager_, *phraseKeys_);
     }
-    const bool matching = phrases && phraseKeys_;
+    const bool matching = phraseKeys_ != nullptr;
     // A phrase at the head reads at most keep words, so a head with more words after it matches
     // as it would at the run's end.
     const size_t lookahead = matching ? keep : 0;
+    const std::string_view bytes = text.view();
+    const auto appendWord = [&](const RunWord& word) {
+        AppendCut(bytes.substr(static_cast<size_t>(word.start),
+                               static_cast<size_t>(word.last - word.start + 1)),
+                  word.last, word.written, nullptr, words);
+    };
     // The run is consumed from its front by an index: erasing the front per word would make a
     // long run without line breaks quadratic.
     size_t head = 0;
     while (matching && run.size() - head >= std::max<size_t>(2, lookahead + 1)) {
-        CWordEntry* phrase = nullptr;
-        if (pairFilter_->MayBeginPhrase(run[head]->m_strWord, run[head + 1]->m_strWord)) {
-            phrase = MatchPhraseAt(text, run, head);
-        }
-        if (!phrase) {
-            phrase = run[head];
+        int count = 0;
+        CString matched;
+        const PhrasePairFilter::Forms& firsts = FormsOf(text, run[head]);
+        if (firsts.starts == 0 ||
+            !pairFilter_->MayBeginPhrase(firsts, FormsOf(text, run[head + 1])) ||
+            !MatchPhraseAt(text, run, head, count, matched)) {
+            appendWord(run[head]);
             ++head;
+            continue;
         }
-        AppendWord(phrase, words);
+        // The phrase's bytes, from its first word's first to its last word's last.
+        const size_t phraseWords =
+            std::clamp<size_t>(static_cast<size_t>(std::max(count, 1)), 1, run.size() - head);
+        const RunWord& first = run[head];
+        const int end = run[head + phraseWords - 1].last;
+        const CString phrase = text.Mid(first.start, end - first.start + 1);
+        AppendCut(phrase.view(), first.last, nullptr, &matched, words);
+        head += phraseWords;
     }
     const size_t end = run.size() - std::min(lookahead, run.size() - head);
     for (size_t k = head; k < end; ++k) {
-        AppendWord(run[k], words);
+        appendWord(run[k]);
     }
     run.erase(run.begin(), run.begin() + static_cast<std::ptrdiff_t>(end));
 }
 
-CWordEntry* AnalysisPipeline::MatchPhraseAt(const CString& text,
-                                            const std::vector<CWordEntry*>& run, size_t& head) {
+const PhrasePairFilter::Forms& AnalysisPipeline::FormsOf(const CString& text, const RunWord& word) {
+    WrittenWord& written = *word.written;
+    if (!written.reduced) {
+        written.forms = pairFilter_->FormsOf(CString(text.view().substr(
+            static_cast<size_t>(word.start), static_cast<size_t>(word.last - word.start + 1))));
+        written.reduced = true;
+    }
+    return written.forms;
+}
+
+bool AnalysisPipeline::MatchPhraseAt(const CString& text, const std::vector<RunWord>& run,
+                                     size_t head, int& count, CString& matched) {
     const PhraseKeys* store = phraseKeys_.get();
-    const std::vector<CString> pair{run[head]->m_strWord, run[head + 1]->m_strWord};
+    // The words from run[from] to run[to - 1] with their base forms, into the kept vectors.
+    std::vector<CString>& words = phraseWords_;
+    std::vector<std::vector<CString>>& forms = phraseForms_;
+    const auto take = [&](size_t from, size_t to) {
+        words.resize(to - from);
+        forms.resize(to - from);
+        for (size_t k = from; k < to; ++k) {
+            const RunWord& word = run[k];
+            words[k - from] = CString(text.view().substr(
+                static_cast<size_t>(word.start), static_cast<size_t>(word.last - word.start + 1)));
+            forms[k - from] = pairFilter_->BaseForms(FormsOf(text, word));
+        }
+    };
+    take(head, head + 2);
     std::vector<CString> candidates;
-    manager_.ExpandPhraseForms(pair, 2, candidates, kMaxPhraseCandidates);
+    manager_.ExpandPhraseForms(words, forms, candidates, kMaxPhraseCandidates);
     for (const CString& candidate : candidates) {
         unsigned char flag = 0;
         if (!store->ContainsPhrase(candidate, flag)) {
@@ -202,72 +239,75 @@ CWordEntry* AnalysisPipeline::MatchPhraseAt(const CString& text,
         const size_t longest = flag & CPhraseFile::kWordCountMask;
         const size_t left = run.size() - head;
         if (longest > 2 && left >= 3 &&
-            pairFilter_->MayContinuePhrase(candidate, run[head + 2]->m_strWord)) {
-            std::vector<CString> following;
-            for (size_t k = 2; k < std::min(longest, left); ++k) {
-                following.push_back(run[head + k]->m_strWord);
-            }
+            pairFilter_->MayContinuePhrase(candidate, FormsOf(text, run[head + 2]))) {
+            take(head + 2, head + std::min(longest, left));
             std::vector<CString> continuations;
-            manager_.ExpandPhraseForms(following, static_cast<int>(following.size()), continuations,
-                                       kMaxPhraseCandidates);
+            manager_.ExpandPhraseForms(words, forms, continuations, kMaxPhraseCandidates);
             for (const CString& continuation : continuations) {
                 std::vector<CString> phraseWords;
                 PhraseKeys::SplitPhrase(store->GetType(), candidate + " " + continuation,
                                         phraseWords);
-                CString matched;
-                int count = 0;
                 if (store->MatchLongestPhrase(phraseWords, matched, count, flag)) {
-                    return BuildPhraseEntry(text, run, head, count, matched);
+                    return true;
                 }
             }
         } else if (flag & CPhraseFile::kWholePhrase) {
-            return BuildPhraseEntry(text, run, head, 2, candidate);
+            count = 2;
+            matched = candidate;
+            return true;
         }
     }
-    return nullptr;
+    return false;
 }
 
-void AnalysisPipeline::AppendWord(CWordEntry* word, WordList& words) {
+void AnalysisPipeline::AppendCut(std::string_view cut, int position, WrittenWord* written,
+                                 const CString* matched, WordList& words) {
     if (input_.options.ignoreUpperCase) {
-        CString upper = word->m_strWord;
+        CString upper(cut);
         upper.MakeUpper();
-        if (upper == word->m_strWord) {
-            words.GiveBack(word);
+        if (upper.view() == cut) {
             return;
         }
     }
+    const auto record = [&](std::string_view word) {
+        CWordEntry* entry = words.NewRecord();
+        entry->m_strWord = CString(word);
+        entry->m_nPosition = position;
+        if (matched != nullptr) {
+            entry->m_strMatchedWord = *matched;
+            entry->m_bPhrase = 1;
+        }
+        return entry;
+    };
     if (firstOccurrences_ == nullptr) {
-        words.push_back(word);
+        words.push_back(record(cut));
         return;
     }
+    if (written == nullptr) {
+        bool added = false;
+        written = &written_.FindOrAdd(cut, added);
+    }
+    if (written->cut == cuts_) {
+        ++written->first->m_nCount;
+        return;
+    }
+    // The first time this spelling is met in this run: the word it counts as, and the first
+    // occurrence of that word.
+    CString word(cut);
     std::vector<CString> parts;
-    if (input_.options.checkSingleQuote && SplitContraction(word->m_strWord, parts)) {
-        word->m_strWord = parts[0];
+    if (input_.options.checkSingleQuote && SplitContraction(word, parts)) {
+        word = parts[0];
     }
     bool isNew = false;
-    CWordEntry*& first = firstOccurrences_->FindOrAdd(FoldCaseKey(word->m_strWord), isNew);
+    CWordEntry*& first = firstOccurrences_->FindOrAdd(FoldCaseKey(word), isNew);
     if (isNew) {
-        first = word;
-        words.push_back(word);
+        first = record(word.view());
+        words.push_back(first);
     } else {
-        first->m_nCount += word->m_nCount;
-        words.GiveBack(word);
+        ++first->m_nCount;
     }
-}
-
-CWordEntry* AnalysisPipeline::BuildPhraseEntry(const CString& text,
-                                               const std::vector<CWordEntry*>& run, size_t& head,
-                                               int count, const CString& phrase) {
-    const size_t words =
-        std::clamp<size_t>(static_cast<size_t>(std::max(count, 1)), 1, run.size() - head);
-    CWordEntry* first = run[head];
-    const int start = first->m_nPosition - first->m_strWord.GetLength() + 1;
-    const int end = words == 1 ? first->m_nPosition : run[head + words - 1]->m_nPosition;
-    first->m_strWord = text.Mid(start, end - start + 1);
-    first->m_strMatchedWord = phrase;
-    first->m_bPhrase = 1;
-    head += words;
-    return first;
+    written->cut = cuts_;
+    written->first = first;
 }
 
 bool AnalysisPipeline::SplitContraction(const CString& word, std::vector<CString>& parts) {

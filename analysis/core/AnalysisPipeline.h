@@ -1,5 +1,6 @@
 #pragma once
 
+#include "analysis/core/PhrasePairFilter.h"
 #include "analysis/core/TextKeyedTable.h"
 #include "analysis/core/WordList.h"
 #include "analysis/core/WordListRows.h"
@@ -7,14 +8,15 @@
 #include "engine/words/WordEntry.h"
 #include "platform/base/String.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class CDictManager;
 class CHistoryRegist;
 class PhraseKeys;
-class PhrasePairFilter;
 
 // The options the analysis reads, copied on the user-interface thread when an analysis starts
 // (the options sheet does not open while one runs).
@@ -82,18 +84,6 @@ public:
     // "CheckSingleQuote" is set) and MergeDuplicates give one after the other, with a record kept
     // for each distinct word only.
     void CutWords(CString& text, WordList& words);
-    // Consumes a run of words separated only by blanks and tabs (records of words not listed
-    // yet), appending its words and phrases. With keep > 0 it leaves the last keep words in the
-    // run when phrases are matched, so that a run still growing is consumed as it grows.
-    void MatchPhrases(const CString& text, WordList& words, std::vector<CWordEntry*>& run,
-                      bool phrases, size_t keep = 0);
-    // Appends a record of words, or gives it back when "IgnoreUpperCase" is set and it is all
-    // upper case. Within CutWords, a contraction is split first and a repeat is counted into its
-    // first occurrence and given back.
-    void AppendWord(CWordEntry* word, WordList& words);
-    // Merges count records of the run from head on into one phrase record; head moves past them.
-    static CWordEntry* BuildPhraseEntry(const CString& text, const std::vector<CWordEntry*>& run,
-                                        size_t& head, int count, const CString& phrase);
     // "you're" → "you" and "'re"; "It's" → "It" and "'s"; other apostrophes stay.
     static bool SplitContraction(const CString& word, std::vector<CString>& parts);
     // A contraction keeps its word; its suffix is no word to learn and is not listed.
@@ -105,12 +95,40 @@ public:
     void FindAllBaseForms(WordList& words) const;
 
 private:
+    // What the cutting keeps for each distinct text of a word or phrase as it is written.
+    struct WrittenWord {
+        PhrasePairFilter::Forms forms; // the word's forms once reduced
+        bool reduced = false;
+        std::uint32_t cut = 0;       // the CutWords run that first belongs to; 0 for none
+        CWordEntry* first = nullptr; // the record that the text's repeats count into in that run
+    };
+    // A word of a run of words separated only by blanks and tabs: its bytes in the text, and
+    // what is kept for its spelling.
+    struct RunWord {
+        int start = 0;
+        int last = 0;
+        WrittenWord* written = nullptr;
+    };
+
     bool Stopped() const { return stop_.load() != 0; }
     void LookUpGroups();
-    // The phrase that begins at run[head], its words merged into run[head] and head moved past
-    // them; null when the store holds none.
-    CWordEntry* MatchPhraseAt(const CString& text, const std::vector<CWordEntry*>& run,
-                              size_t& head);
+    // Consumes a run of words, appending its words and phrases. With keep > 0 it leaves the last
+    // keep words in the run when phrases are matched, so that a run still growing is consumed as
+    // it grows.
+    void MatchPhrases(const CString& text, WordList& words, std::vector<RunWord>& run,
+                      size_t keep = 0);
+    // The phrase that begins at run[head]: its word count and the phrase matched; false when the
+    // store holds none.
+    bool MatchPhraseAt(const CString& text, const std::vector<RunWord>& run, size_t head,
+                       int& count, CString& matched);
+    // The forms of a word of a run, reduced the first time its spelling is met.
+    const PhrasePairFilter::Forms& FormsOf(const CString& text, const RunWord& word);
+    // Appends a word (matched null) or a phrase as written in the text, its (first) word's last
+    // byte at position; written is what is kept for that text, or null when not known yet. Nothing
+    // is appended when "IgnoreUpperCase" is set and it is all upper case. Within CutWords, a
+    // contraction is split first and a repeat is counted into its first occurrence.
+    void AppendCut(std::string_view cut, int position, WrittenWord* written, const CString* matched,
+                   WordList& words);
     void FillUnknownPage();
 
     CDictManager& manager_;
@@ -120,6 +138,13 @@ private:
     WordList words_;
     // The first occurrence of each word by FoldCaseKey while CutWords runs; null otherwise.
     TextKeyedTable<CWordEntry*>* firstOccurrences_ = nullptr;
+    // The CutWords runs made so far; the current one while CutWords runs.
+    std::uint32_t cuts_ = 0;
+    // By the text of each word and phrase met, as written.
+    TextKeyedTable<WrittenWord> written_;
+    // The words of a phrase being matched and their base forms, kept for their room.
+    std::vector<CString> phraseWords_;
+    std::vector<std::vector<CString>> phraseForms_;
     bool historyUpdated_ = false;
     // The phrase store's keys, taken at the first run of words and probed without a lock.
     std::shared_ptr<const PhraseKeys> phraseKeys_;

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "analysis/core/TextKeyedTable.h"
 #include "engine/stores/PhraseKeys.h"
 #include "platform/base/String.h"
 
@@ -13,36 +12,40 @@ class CDictManager;
 // Tells the pairs of neighbouring words that begin no phrase of the phrase store, so that their
 // phrase candidates need no look-up, and the candidates that continue into no longer phrase: a
 // pair passes when a candidate that CDictManager::ExpandPhraseForms makes of it may begin a key
-// (PhraseKeys::MayBeginKey), and a candidate when it may with the next word. Keeps
-// the forms of each word it was asked about, so that a repeated word is reduced once; one filter
-// serves one text on one thread.
+// (PhraseKeys::MayBeginKey), and a candidate when it may with the next word. A word is reduced
+// to its forms once (FormsOf); the caller keeps them for the word's repeats and hands them back.
+// One filter serves one text on one thread.
 class PhrasePairFilter {
 public:
-    PhrasePairFilter(const CDictManager& manager, const PhraseKeys& keys);
-
-    // False when no phrase of the store can begin with the two words.
-    bool MayBeginPhrase(const CString& first, const CString& second);
-    // False when no phrase of the store can begin with the words of a two-word candidate of
-    // ExpandPhraseForms followed by third or one of its base forms, so that the candidate
-    // continues into no longer phrase (a store of words only).
-    bool MayContinuePhrase(const CString& candidate, const CString& third);
-
-    // Implementation details follow.
-private:
-    // Where the keys of a word's forms (itself and FindPhraseWordForms) lie in formKeys_: first
-    // those that may begin a key, then the others.
+    // Where a word's forms lie: the keys of the word and its base forms (FindPhraseWordForms),
+    // first those that may begin a key, then the others; and its base forms.
     struct Forms {
         std::size_t begin = 0;
         std::size_t starts = 0;
         std::size_t count = 0;
+        std::size_t bases = 0;
     };
 
-    Forms FormsOf(const CString& word);
+    PhrasePairFilter(const CDictManager& manager, const PhraseKeys& keys);
 
+    // Reduces word to its forms; kept by this filter until it goes.
+    Forms FormsOf(const CString& word);
+    // The base forms of a word reduced by FormsOf, in FindPhraseWordForms's order.
+    const std::vector<CString>& BaseForms(const Forms& forms) const { return bases_[forms.bases]; }
+
+    // False when no phrase of the store can begin with the two words.
+    bool MayBeginPhrase(const Forms& first, const Forms& second) const;
+    // False when no phrase of the store can begin with the words of a two-word candidate of
+    // ExpandPhraseForms followed by the third word or one of its base forms, so that the candidate
+    // continues into no longer phrase (a store of words only).
+    bool MayContinuePhrase(const CString& candidate, const Forms& third) const;
+
+    // Implementation details follow.
+private:
     const CDictManager& manager_;
     const PhraseKeys& keys_;
-    TextKeyedTable<Forms> forms_;              // by the word as written
-    std::deque<PhraseKeys::WordKey> formKeys_; // of every word in forms_
-    std::vector<CString> words_;               // the forms of the word being reduced
-    std::vector<PhraseKeys::WordKey> others_;  // its keys that begin no key
+    std::deque<PhraseKeys::WordKey> formKeys_; // of every word reduced
+    std::deque<std::vector<CString>> bases_;   // of every word reduced
+    std::vector<PhraseKeys::WordKey>
+        others_; // the keys of the word being reduced that begin no key
 };

@@ -21,20 +21,21 @@ public:
         if ((values_.size() + 1) * 2 > slots_.size()) {
             Grow();
         }
-        const std::uint64_t hash = Hash(key);
+        const auto hash = static_cast<std::uint32_t>(std::hash<std::string_view>{}(key));
         const std::size_t mask = slots_.size() - 1;
         for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
             const Slot& found = slots_[slot];
             if (found.index == 0) {
-                keyOffsets_.push_back(keys_.size());
+                slots_[slot] = {hash, static_cast<std::uint32_t>(values_.size() + 1),
+                                static_cast<std::uint32_t>(keys_.size()),
+                                static_cast<std::uint32_t>(key.size())};
                 keys_.append(key);
-                keyOffsets_.push_back(keys_.size());
                 values_.emplace_back();
-                slots_[slot] = {hash, static_cast<std::uint32_t>(values_.size())};
                 added = true;
                 return values_.back();
             }
-            if (found.hash == hash && KeyAt(found.index - 1) == key) {
+            if (found.hash == hash && found.length == key.size() &&
+                std::string_view(keys_).substr(found.begin, found.length) == key) {
                 added = false;
                 return values_[found.index - 1];
             }
@@ -42,17 +43,15 @@ public:
     }
 
 private:
-    // A key's hash, and 1 + the index of the key and its value (0 for a free slot).
+    // A key's hash (its low 32 bits, which also place it), 1 + the index of its value (0 for a
+    // free slot), and where the key lies in keys_: a look-up reads the slot and the key only.
     struct Slot {
-        std::uint64_t hash = 0;
+        std::uint32_t hash = 0;
         std::uint32_t index = 0;
+        std::uint32_t begin = 0;
+        std::uint32_t length = 0;
     };
 
-    std::string_view KeyAt(std::size_t index) const {
-        return std::string_view(keys_).substr(keyOffsets_[2 * index],
-                                              keyOffsets_[2 * index + 1] - keyOffsets_[2 * index]);
-    }
-    static std::uint64_t Hash(std::string_view key) { return std::hash<std::string_view>{}(key); }
     void Grow() {
         std::vector<Slot> grown(std::max<std::size_t>(slots_.size() * 2, 64));
         const std::size_t mask = grown.size() - 1;
@@ -68,8 +67,7 @@ private:
         slots_ = std::move(grown);
     }
 
-    std::vector<Slot> slots_;             // a power of two in size, at most half full
-    std::string keys_;                    // the keys one after the other
-    std::vector<std::size_t> keyOffsets_; // where each key begins and ends in keys_
-    std::deque<Value> values_;            // in the order the keys were added
+    std::vector<Slot> slots_;  // a power of two in size, at most half full
+    std::string keys_;         // the keys one after the other
+    std::deque<Value> values_; // in the order the keys were added
 };

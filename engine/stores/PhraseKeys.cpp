@@ -3,6 +3,7 @@
 #include "engine/stores/PhraseFile.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <functional>
 
@@ -162,7 +163,22 @@ CString PhraseKeys::MakeKey(const CString& phrase) {
 }
 
 bool PhraseKeys::ContainsPhrase(const CString& phrase, unsigned char& flag) const {
-    return Find(MakeKey(phrase).view(), flag);
+    // The key of a phrase whose compared bytes are ASCII is made in place, byte for byte as
+    // MakeKey makes it: no byte there begins a two-byte character. A zero byte that scrambling
+    // makes ends the key for Find as it ends MakeKey's.
+    const std::string_view text = phrase.view().substr(
+        0, std::min<std::size_t>(phrase.view().size(), CPhraseFile::kMaxKeyBytes));
+    std::array<char, CPhraseFile::kMaxKeyBytes> key;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte == 0 || byte >= 0x80) {
+            return Find(MakeKey(phrase).view(), flag);
+        }
+        const auto lower =
+            static_cast<unsigned char>(byte >= 'A' && byte <= 'Z' ? byte - 'A' + 'a' : byte);
+        key[i] = static_cast<char>(lower == ' ' ? lower : lower ^ CPhraseFile::kKeyByte);
+    }
+    return Find(std::string_view(key.data(), text.size()), flag);
 }
 
 void PhraseKeys::SplitPhrase(std::int32_t type, const CString& phrase,

@@ -5,6 +5,7 @@
 #include "platform/base/WholeFile.h"
 
 #include <algorithm>
+#include <bit>
 #include <string>
 #include <string_view>
 
@@ -95,6 +96,7 @@ bool CSpecialBaseWordTable::Load() {
     m_entries.clear();
     m_slots.Clear();
     m_forms.clear();
+    m_hashBits.clear();
     std::string bytes;
     if (!platform::ReadWholeFile(m_strPath, bytes, platform::WholeFileRead::CutAtNul).IsOk()) {
         return false;
@@ -106,6 +108,7 @@ bool CSpecialBaseWordTable::LoadFromBytes(const std::string& bytes) {
     m_entries.clear();
     m_slots.Clear();
     m_forms.clear();
+    m_hashBits.clear();
     CString text;
     Descramble(kKey, CString(bytes.substr(0, bytes.find('\0'))), text);
 
@@ -130,6 +133,7 @@ bool CSpecialBaseWordTable::LoadFromBytes(const std::string& bytes) {
     }
     m_slots.Reset(m_entries.size());
     m_forms.resize(m_entries.size());
+    m_hashBits.assign(std::bit_ceil(std::max<size_t>(m_entries.size() * 16, 64)) / 64, 0);
     const EntryWordAt wordAt{m_entries};
     for (size_t i = 0; i < m_entries.size(); ++i) {
         const char* word = m_entries[i].m_strWord.GetString();
@@ -137,6 +141,8 @@ bool CSpecialBaseWordTable::LoadFromBytes(const std::string& bytes) {
         if (const size_t slot = m_slots.SlotOf(wordAt, word, hash); m_slots.OrdinalAt(slot) < 0) {
             m_slots.Set(slot, hash, static_cast<std::int32_t>(i));
             m_forms[i] = SplitBaseForms(m_entries[i].m_strBaseForms.view());
+            const size_t bit = HashBit(hash);
+            m_hashBits[bit / 64] |= std::uint64_t{1} << (bit % 64);
         }
     }
     return complete;
@@ -157,7 +163,10 @@ bool CSpecialBaseWordTable::Lookup(const CString& word, std::vector<CString>* fo
 
 bool CSpecialBaseWordTable::Lookup(const CString& word, std::uint64_t hash,
                                    std::vector<CString>* forms) const {
-    if (forms == nullptr) {
+    if (forms == nullptr || m_hashBits.empty()) {
+        return false;
+    }
+    if (const size_t bit = HashBit(hash); (m_hashBits[bit / 64] >> (bit % 64) & 1) == 0) {
         return false;
     }
     const std::int32_t ordinal = m_slots.Find(EntryWordAt{m_entries}, word.GetString(), hash);

@@ -4,6 +4,7 @@
 #include "platform/base/Object.h"
 #include "platform/base/String.h"
 
+#include <cstdint>
 #include <vector>
 
 // One irregular English form and its base forms. A registered run-time class (schema 2,
@@ -60,10 +61,19 @@ public:
     const std::vector<CSpecialBaseWordEntry>& GetEntries() const { return m_entries; }
 
 private:
+    // The bit of a word's hash in m_hashBits: from the hash's upper half, which the slots use
+    // only as a check.
+    size_t HashBit(std::uint64_t hash) const {
+        return static_cast<size_t>(hash >> 32) & (m_hashBits.size() * 64 - 1);
+    }
+
     CString m_strPath;                            // full path of "bwr.sdc"; empty until SetFolder
     std::vector<CSpecialBaseWordEntry> m_entries; // ascending by word, without regard to case
     // The ordinals of m_entries by word; of words equal ignoring case, the first entry's. Built
     // with m_entries, beside each entry's base forms, split.
     FoldedHashSlots m_slots;
     std::vector<std::vector<CString>> m_forms; // by ordinal of m_entries
+    // A bit set for the hash of each word in m_slots, so that most words not in the table are
+    // told without reading the slots: a power of two in bits, at most one in 16 set.
+    std::vector<std::uint64_t> m_hashBits;
 };

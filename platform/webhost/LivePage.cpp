@@ -30,7 +30,7 @@ constexpr int kComment = 8;
 
 // When a run's first hand-over comes, counted from its first Send, and the longest time between
 // two later ones.
-constexpr qint64 kFirstHandOverMs = 500;
+constexpr qint64 kFirstHandOverMs = 1500;
 constexpr qint64 kLongestHandOverGapMs = 2000;
 
 std::u16string ToU16(const QString& text) {
@@ -408,6 +408,7 @@ void LivePage::ApplySnapshot(const QString& snapshot) {
     inserted_.clear();
     fragments_ = message.value(u"fragments").toBool();
     selectionSet_ = false;
+    parsedAhead_ = false;
     differs_ = false;
     document_ = std::move(document);
     token_ = message.value(u"token").toString();
@@ -702,9 +703,13 @@ void LivePage::QueueRun(const html::Node& parent, const std::vector<const html::
         if (fragment.empty()) {
             return;
         }
+        // The first id, then each as its difference from the one before: the ids of a run are
+        // mostly consecutive.
         QJsonArray ids;
+        std::int64_t previous = 0;
         for (std::int64_t id : fragment.ids()) {
-            ids.append(static_cast<double>(id));
+            ids.append(static_cast<double>(id - previous));
+            previous = id;
         }
         outgoing_.append(QJsonArray{QStringLiteral("h"), parentId, place,
                                     QString::fromStdU16String(fragment.html()), ids});
@@ -784,10 +789,17 @@ bool LivePage::Send() {
         run_.start();
         nextHandOverMs_ = kFirstHandOverMs;
     }
+    // A page busy with a hand-over takes the changes since in one batch with the next one; the
+    // changes parsed ahead cost it no layout and go at every Send.
     const qint64 elapsed = run_.elapsed();
-    if (elapsed >= nextHandOverMs_ && unanswered_ == 0 && (HasQueue() || selectionSet_)) {
-        SendQueue(false);
+    if (unansweredHandOvers_ != 0) {
+        return true;
+    }
+    if (elapsed >= nextHandOverMs_ && HasChanges()) {
+        SendQueue(Handing::Apply);
         nextHandOverMs_ = elapsed + std::min(elapsed, kLongestHandOverGapMs);
+    } else if (HasQueue()) {
+        SendQueue(Handing::ParseAhead);
     }
     return true;
 }
@@ -797,11 +809,11 @@ bool LivePage::Flush() {
     if (document_ == nullptr) {
         return false;
     }
-    if (!HasQueue() && !selectionSet_ && unanswered_ == 0 && !differs_) {
+    if (!HasChanges() && unanswered_ == 0 && !differs_) {
         return true;
     }
     const QString token = token_;
-    SendQueue(true);
+    SendQueue(Handing::ApplyWithDigest);
     // The page answers in the order of the sends: the last answer comes after all the others.
     if (!WaitUntil([&] { return unanswered_ == 0 || token_ != token; }) || token_ != token ||
         lastAnswer_.value(u"token").toString() != token) {
@@ -824,10 +836,11 @@ bool LivePage::Flush() {
     return Resnapshot();
 }
 
-void LivePage::SendQueue(bool withDigest) {
+void LivePage::SendQueue(Handing handing) {
     CloseGroup(nullptr);
+    const bool ahead = handing == Handing::ParseAhead;
     QJsonArray selection;
-    if (document_->selectionType() != html::SelectionType::None) {
+    if (!ahead && document_->selectionType() != html::SelectionType::None) {
         html::Boundary start = document_->selectionStart();
         html::Boundary end = document_->selectionEnd();
         selection = {static_cast<double>(start.node->pageId()), start.offset,
@@ -836,28 +849,34 @@ void LivePage::SendQueue(bool withDigest) {
     QJsonObject message{
         {QStringLiteral("token"), token_},
         {QStringLiteral("ops"), outgoing_},
-        {QStringLiteral("select"), selectionSet_},
+        {QStringLiteral("select"), selectionSet_ && !ahead},
         {QStringLiteral("selection"), selection.isEmpty() ? QJsonValue() : QJsonValue(selection)},
         {QStringLiteral("scroll"), true},
-        {withDigest ? QStringLiteral("lazyDigest") : QStringLiteral("noDigest"), true}};
+        {QStringLiteral("ahead"), ahead},
+        {handing == Handing::ApplyWithDigest ? QStringLiteral("lazyDigest")
+                                             : QStringLiteral("noDigest"),
+         true}};
     outgoing_ = QJsonArray();
     queuedText_.clear();
-    selectionSet_ = false;
+    selectionSet_ = selectionSet_ && ahead;
+    parsedAhead_ = ahead;
     const QString script =
         QStringLiteral("window.qnMirror ? qnMirror.apply(%1) : ''")
             .arg(QString::fromUtf8(QJsonDocument(message).toJson(QJsonDocument::Compact)));
     ++unanswered_;
+    unansweredHandOvers_ += ahead ? 0 : 1;
     QPointer<LivePage> self(this);
     page_.runJavaScript(script, QWebEngineScript::ApplicationWorld,
-                        [self, token = token_](const QVariant& value) {
+                        [self, token = token_, ahead](const QVariant& value) {
                             if (self != nullptr) {
-                                self->ReceiveAnswer(token, value.toString());
+                                self->ReceiveAnswer(token, value.toString(), ahead);
                             }
                         });
 }
 
-void LivePage::ReceiveAnswer(const QString& token, const QString& text) {
+void LivePage::ReceiveAnswer(const QString& token, const QString& text, bool ahead) {
     --unanswered_;
+    unansweredHandOvers_ -= ahead ? 0 : 1;
     // Answers about a document the model no longer holds tell nothing about the current one.
     if (token == token_) {
         lastAnswer_ = QJsonDocument::fromJson(text.toUtf8()).object();

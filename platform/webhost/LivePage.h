@@ -53,13 +53,14 @@ public:
     // Brings every change the page made so far into the model.
     bool Sync();
     // Hands the model's changes over to the page without waiting for it: the page applies them
-    // while the caller goes on. A run of Sends up to a Flush hands over first half a second
+    // while the caller goes on. A run of Sends up to a Flush hands over first a second and a half
     // after its first Send and then at times that lie ever further apart (at most two seconds),
     // each layout of the page costing more than applying the changes; a shorter run leaves
-    // everything to its Flush. While the page has not answered the last hand-over, the changes
-    // stay queued and go with the next one, so that a busy page takes larger batches rather
-    // than falling further behind. What the page reports (changes it had to skip) is acted on at
-    // the next Flush.
+    // everything to its Flush. Between hand-overs each Send carries the changes to the page, to
+    // be parsed there while the caller goes on and applied with the next hand-over. While the
+    // page has not answered the last hand-over, the changes stay queued and go with the next
+    // one, so that a busy page takes larger batches rather than falling further behind. What the
+    // page reports (changes it had to skip) is acted on at the next Flush.
     bool Send();
     // Carries the model's changes to the page and waits until the page applied them and every
     // earlier send; a page that differs from the model then is snapshot anew.
@@ -113,6 +114,8 @@ private:
     void ApplySnapshot(const QString& snapshot);
     void ApplyChanges(const QJsonObject& message);
     bool HasQueue() const { return !outgoing_.isEmpty() || !inserted_.empty(); }
+    // Whether a hand-over has something to carry or apply.
+    bool HasChanges() const { return HasQueue() || selectionSet_ || parsedAhead_; }
     // Queues the nodes inserted since the last group closed, as they stand: each run of new
     // siblings goes as one operation (HTML the page parses, where the page can and the nodes
     // allow, else one dumped tree a node). moving, when given, is an older node that has just
@@ -120,10 +123,13 @@ private:
     void CloseGroup(const html::Node* moving);
     void QueueRun(const html::Node& parent, const std::vector<const html::Node*>& run,
                   const html::Node* before, const html::Node* moving);
-    // Sends the queued changes and the selection; with the digest that Flush compares.
-    void SendQueue(bool withDigest);
+    // How the page takes a sent queue: parsed ahead and held until the next hand-over applies it
+    // (no layout of the page meanwhile), applied, or applied with the digest that Flush compares.
+    enum class Handing { ParseAhead, Apply, ApplyWithDigest };
+    // Sends the queued changes, and the selection unless they are only parsed ahead.
+    void SendQueue(Handing handing);
     // The page's answer to a send made while the model held the document of the token.
-    void ReceiveAnswer(const QString& token, const QString& text);
+    void ReceiveAnswer(const QString& token, const QString& text, bool ahead);
     // Runs a script in the program's world and waits for its text result.
     bool RunScript(const QString& script, QJsonObject& result);
     bool WaitUntil(const std::function<bool()>& done);
@@ -173,12 +179,16 @@ private:
     // The page parses HTML fragments (a page's policy may forbid it).
     bool fragments_ = false;
     bool selectionSet_ = false;
+    // The page holds changes parsed ahead that the next hand-over applies.
+    bool parsedAhead_ = false;
     bool applyingPage_ = false;
     // Since the first Send after the last Flush, and when the next hand-over is due.
     QElapsedTimer run_;
     qint64 nextHandOverMs_ = 0;
-    // Sends the page has not answered yet; the last answer that came.
+    // Sends the page has not answered yet, and those of them that it applies; the last answer
+    // that came.
     int unanswered_ = 0;
+    int unansweredHandOvers_ = 0;
     QJsonObject lastAnswer_;
     // An answer since the last snapshot showed that the page differs from the model.
     bool differs_ = false;

@@ -401,6 +401,7 @@
         // The model is replaced: it holds what the snapshot writes, with the ids written.
         byId.clear();
         unsettled = [];
+        parsedAhead = [];
         inModel = new WeakSet();
         modelParent = new WeakMap();
         changedSinceDigest = false;
@@ -464,10 +465,10 @@
         return next;
     }
 
-    // The HTML of a message's "h" operations, parsed at once: an element around each one's nodes,
-    // in order. The program writes only what parses back into the nodes it has. The parsed nodes
-    // get their ids later (settle), at the next read of the page's ids or when the page is idle:
-    // the page shows them first.
+    // The HTML of a message's "h" operations, parsed at once: a template around each one's nodes,
+    // whose content is inserted as one fragment, in order ({content, nodes}). The program writes
+    // only what parses back into the nodes it has. The parsed nodes get their ids later (settle),
+    // at the next read of the page's ids or when the page is idle: the page shows them first.
     let parsed = [];
     let nextParsed = 0;
     // Inserted parsed nodes without their ids yet: [parent, nodes, ids].
@@ -486,38 +487,68 @@
         }
     }
 
+    // Messages parsed ahead, applied before the next message that is applied: [ops, parsed].
+    let parsedAhead = [];
+
     function parseHtmlOperations(ops) {
         let html = "";
         for (const op of ops) {
             if (op[0] === "h") {
-                html += "<span>" + op[3] + "</span>";
+                html += "<template>" + op[3] + "</template>";
             }
         }
-        nextParsed = 0;
         if (html === "") {
-            parsed = [];
-            return;
+            return [];
         }
         const holder = document.createElement("div");
         holder.innerHTML = html;
-        // The program writes an empty comment between two texts, which the parser would join;
-        // it writes no other comments.
-        const breaks = [];
-        const walker = document.createTreeWalker(holder, NodeFilter.SHOW_COMMENT);
-        while (walker.nextNode()) {
-            breaks.push(walker.currentNode);
+        const contents = [];
+        for (let wrapper = holder.firstChild; wrapper; wrapper = wrapper.nextSibling) {
+            // The program writes an empty comment between two texts, which the parser would
+            // join; it writes no other comments, and none inside an element.
+            const content = wrapper.content;
+            const nodes = [];
+            for (let node = content.firstChild; node;) {
+                const next = node.nextSibling;
+                if (node.nodeType === 8) {
+                    node.remove();
+                } else {
+                    nodes.push(node);
+                }
+                node = next;
+            }
+            contents.push({content: content, nodes: nodes});
         }
-        breaks.forEach((textBreak) => textBreak.remove());
-        parsed = Array.from(holder.childNodes);
+        return contents;
+    }
+
+    // Applies the operations with the nodes parsed for them; gives how many it skipped.
+    function applyAll(ops, parsedNodes) {
+        parsed = parsedNodes;
+        nextParsed = 0;
+        let skipped = 0;
+        for (const op of ops) {
+            if (!apply(op)) {
+                skipped++;
+            }
+        }
+        parsed = [];
+        return skipped;
     }
 
     // The nodes parsed for an "h" operation inserted as one fragment.
-    function insertParsed(place, wrapper, ids) {
-        const nodes = Array.from(wrapper.childNodes);
-        unsettled.push([place.parent, nodes, ids]);
-        const fragment = document.createDocumentFragment();
-        fragment.append(...nodes);
-        place.parent.insertBefore(fragment, place.before);
+    function insertParsed(place, fragment, ids) {
+        unsettled.push([place.parent, fragment.nodes, ids]);
+        place.parent.insertBefore(fragment.content, place.before);
+    }
+
+    // The ids of an "h" operation: the first, then each as its difference from the one before.
+    function idsOf(differences) {
+        const ids = differences.slice();
+        for (let i = 1; i < ids.length; i++) {
+            ids[i] += ids[i - 1];
+        }
+        return ids;
     }
 
     // Gives the nodes and their subtrees their ids; false, with the nodes left out of the model,
@@ -550,7 +581,9 @@
 
     function apply(op) {
         const kind = op[0];
-        if (kind !== "h" && kind !== "i") {
+        // A removal or a move may take parsed nodes that have no ids yet; a text change needs
+        // them only for a node it does not know.
+        if (kind === "r" || kind === "m" || (kind === "t" && !byId.has(op[1]))) {
             settle();
         }
         if (kind === "i") {
@@ -562,12 +595,12 @@
             place.parent.insertBefore(node, place.before);
             modelParent.set(node, place.parent);
         } else if (kind === "h") {
-            const wrapper = parsed[nextParsed++];
+            const fragment = parsed[nextParsed++];
             const place = placeOf(op, 1);
-            if (!place || !wrapper) {
+            if (!place || !fragment) {
                 return false;
             }
-            insertParsed(place, wrapper, op[4]);
+            insertParsed(place, fragment, idsOf(op[4]));
         } else if (kind === "m") {
             const node = byId.get(op[1]);
             const place = placeOf(op, 2);
@@ -654,21 +687,25 @@
         // lazy digest, it gives one only when the page changed on its own since it last gave one
         // (null otherwise): the model's changes alone reach the page as the model made them.
         // Asked for none, it gives none and the next digest still covers the page's changes.
-        // Changes made for another document (the page navigated since) are not applied.
+        // Changes made for another document (the page navigated since) are not applied. Changes
+        // sent ahead are only parsed, leaving the page as it is, and applied first by the next
+        // message that is applied.
         apply: function (message) {
             const sent = send();
             if (message.token !== undefined && message.token !== token) {
                 return JSON.stringify({token: token, seq: sent, skipped: 0, digest: null});
             }
+            if (message.ahead) {
+                parsedAhead.push([message.ops, parseHtmlOperations(message.ops)]);
+                return JSON.stringify({token: token, seq: sent, skipped: 0, digest: null});
+            }
             let skipped = 0;
             missed = 0;
-            parseHtmlOperations(message.ops);
-            for (const op of message.ops) {
-                if (!apply(op)) {
-                    skipped++;
-                }
+            for (const [ops, parsedNodes] of parsedAhead) {
+                skipped += applyAll(ops, parsedNodes);
             }
-            parsed = [];
+            parsedAhead = [];
+            skipped += applyAll(message.ops, parseHtmlOperations(message.ops));
             if (observer) {
                 observer.takeRecords();
             }

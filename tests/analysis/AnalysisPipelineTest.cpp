@@ -164,6 +164,51 @@ TEST_F(AnalysisPipelineTest, CuttingInOnePassGivesTheListOfTheThreeStages) {
     }
 }
 
+// A pipeline that cuts several texts one after the other lists each as a pipeline of its own
+// would: what it kept for a spelling met in an earlier text (its forms, the record it counted
+// into) never leaks into a later one, whatever the case, joiners or letters of the words.
+TEST_F(AnalysisPipelineTest, CuttingTextsInARowListsEachAsAFreshPipelineWould) {
+    const char* const texts[] = {
+        "It's the APPLE tree; it's an apple, Apple's tree. you're NASA's",
+        "apple APPLE It it's IT'S look after them, LOOK AFTER it",
+        "well-known Well-Known well known r\xA8\xA6sum\xA8\xA6 R\xA8\xA6SUM\xA8\xA6 apple",
+        "\xC6\xBB\xB9\xFB"
+        "apple look\xA1\xA1"
+        "after we'll WE'LL o'clock users' apple",
+        "apple",
+    };
+    const auto listed = [](const WordList& words) {
+        std::string out;
+        for (const CWordEntry* word : words) {
+            out += word->m_strWord.str() + "*" + std::to_string(word->m_nCount) + "@" +
+                   std::to_string(word->m_nPosition) + (word->m_bPhrase ? "+" : "") + " ";
+        }
+        return out;
+    };
+    for (const bool quote : {false, true}) {
+        for (const bool upper : {false, true}) {
+            AnalysisOptions options;
+            options.checkSingleQuote = quote;
+            options.ignoreUpperCase = upper;
+            options.checkHyphen = true;
+            CancelFlag stop{0};
+            RecordingSink sink(stop);
+            AnalysisPipeline inARow(installation.manager, Input(options), sink, stop);
+            for (const char* text : texts) {
+                CString again(text);
+                WordList words;
+                inARow.CutWords(again, words);
+                AnalysisPipeline fresh(installation.manager, Input(options), sink, stop);
+                CString once(text);
+                WordList expected;
+                fresh.CutWords(once, expected);
+                EXPECT_FALSE(expected.empty()) << text;
+                EXPECT_EQ(listed(words), listed(expected)) << quote << upper << " " << text;
+            }
+        }
+    }
+}
+
 // Pairs whose words and base forms begin no phrase are passed over without look-ups; a phrase
 // is found whatever form, case or joined word its first words have.
 TEST(AnalysisPipelinePhrases, EveryPhraseOfTheStoreIsFoundWhateverItsWordsLookLike) {

@@ -256,6 +256,50 @@ TEST(PhraseKeysTest, KeysAreFoundAsTheComparatorFindsThem) {
     }
 }
 
+// A phrase is looked up under the key MakeKey makes of it, whatever bytes it holds.
+TEST(PhraseKeysTest, APhraseIsFoundUnderTheKeyMakeKeyMakesOfIt) {
+    using namespace std::string_view_literals;
+    const std::string longAscii = "ab " + std::string(207, 'c');
+    const CString stored[] = {
+        "look up", "Tab\tin", "x\x1Cy", CString(longAscii), "\xB0\x41 b", "caf\xA8\xA6 au lait",
+    };
+    std::vector<CString> scrambled;
+    std::vector<PhraseKeys::Key> keys;
+    for (const CString& phrase : stored) {
+        scrambled.push_back(PhraseKeys::MakeKey(phrase));
+    }
+    for (const CString& key : scrambled) {
+        keys.push_back({key.view(), static_cast<unsigned char>(0x80 | keys.size())});
+    }
+    const PhraseKeys store(1, keys);
+    const CString probes[] = {
+        "look up",
+        "LOOK Up",
+        "look  up",
+        "tab\tIN",
+        "X\x1CY",
+        "x\x1C",
+        CString(longAscii + "dd"),
+        CString(longAscii + "\xB0\x41"),
+        CString("ab " + std::string(206, 'C') + "\xB0\x41"),
+        "\xB0\x41 B",
+        "\xB0\x61 b",
+        "CAF\xA8\xA6 AU LAIT",
+        CString("look\0up"sv),
+        "",
+    };
+    int found = 0;
+    for (const CString& probe : probes) {
+        unsigned char byKey = 0;
+        const bool held = store.Find(PhraseKeys::MakeKey(probe).view(), byKey);
+        unsigned char flag = 0;
+        EXPECT_EQ(store.ContainsPhrase(probe, flag), held) << probe.str();
+        EXPECT_EQ(flag, byKey) << probe.str();
+        found += held ? 1 : 0;
+    }
+    EXPECT_EQ(found, 9);
+}
+
 TEST_F(PhraseFileTest, KeysTakenStayValidAfterTheStoreCloses) {
     Build({"look up", "give up"});
     const std::shared_ptr<const PhraseKeys> keys = store_->Keys();

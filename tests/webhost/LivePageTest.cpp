@@ -237,7 +237,7 @@ TEST_F(LivePageTest, HandOversWithoutWaitingEndWithThePageAsTheModel) {
          "setInterval(function () { var p = document.createElement('p');"
          "p.textContent = 'tick'; document.body.insertBefore(p, document.body.firstChild);"
          "}, 20);",
-         60},
+         180},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -264,14 +264,50 @@ TEST_F(LivePageTest, HandOversWithoutWaitingEndWithThePageAsTheModel) {
     }
 }
 
+// Before a run's first hand-over its changes go to the page only to be parsed there: the page
+// shows nothing of them until the hand-over applies them, in order, after what the page did on
+// its own meanwhile.
+TEST_F(LivePageTest, ChangesSentAheadShowOnlyWithTheHandOver) {
+    struct Case {
+        const char* name;
+        const char* meanwhile; // the page's own script between the send and the Flush
+        const char* shown;     // the body's text after the Flush
+        int snapshots;
+    } cases[] = {
+        {"a still page", "", "one[one] two[two] threeother", 0},
+        {"a page that changed the text elsewhere",
+         "document.getElementById('other').firstChild.data = 'changed'",
+         "one[one] two[two] threechanged", 0},
+        {"a page that removed the changed paragraph", "document.getElementById('text').remove()",
+         "other", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Load("<p id=text>one two three</p><p id=other>other</p>");
+        QSignalSpy snapshots(&mirror(), &LivePage::snapshotTaken);
+        RemarkWords({u"one", u"two"});
+        // A run's first send comes before its first hand-over; the page has taken it once it
+        // answered the next request.
+        ASSERT_TRUE(mirror().Send());
+        ASSERT_TRUE(mirror().Sync());
+        EXPECT_EQ(Main("document.body.textContent").toString(),
+                  QStringLiteral("one two threeother"));
+        Main(QString::fromUtf8(c.meanwhile));
+        ASSERT_TRUE(mirror().Flush());
+        EXPECT_EQ(Main("document.body.textContent").toString(), QString::fromUtf8(c.shown));
+        EXPECT_EQ(snapshots.count(), c.snapshots);
+        ExpectModelMatchesPage();
+    }
+}
+
 // A hand-over that met a node the page had removed is answered after the hand-over returned;
 // the Flush after it waits for that answer and takes a new snapshot.
 TEST_F(LivePageTest, AFlushWaitsForTheAnswersToEarlierHandOvers) {
     Load("<p id=gone>going</p><p>staying here</p>");
     QSignalSpy snapshot(&mirror(), &LivePage::snapshotTaken);
-    // A run hands over once it has lasted half a second.
+    // A run hands over once it has lasted a second and a half.
     ASSERT_TRUE(mirror().Send());
-    QTest::qWait(600);
+    QTest::qWait(1600);
     page_->runJavaScript(QStringLiteral("document.getElementById('gone').remove()"));
     std::optional<TextRange> range = mirror().document()->createBodyRange();
     ASSERT_TRUE(range->findText(u"going"));
