@@ -4,6 +4,7 @@
 #include "engine/dictionaries/Explanation.h"
 #include "engine/support/EngineContext.h"
 #include "engine/words/WordEntry.h"
+#include "platform/base/MultibyteString.h"
 
 #include <algorithm>
 #include <utility>
@@ -294,11 +295,15 @@ void CDictFile::BuildHeadwordIndex() {
 }
 
 bool CDictFile::FindOrdinal(const CString& word, std::int32_t& position) const {
+    return FindOrdinal(Key{&word, HashNoCase(word.GetString())}, position);
+}
+
+bool CDictFile::FindOrdinal(const Key& key, std::int32_t& position) const {
     if (m_headwordIndex.IsBuilt()) {
-        position = m_headwordIndex.Find(m_reader, word.GetString());
+        position = m_headwordIndex.Find(m_reader, key.word->GetString(), key.hash);
         return position >= 0;
     }
-    return m_bFullyLoaded ? SearchList(word, position) : FindInTree(word, position);
+    return m_bFullyLoaded ? SearchList(*key.word, position) : FindInTree(*key.word, position);
 }
 
 bool CDictFile::LookUpExact(const CString& word, CDictWordEntry& result) {
@@ -346,10 +351,9 @@ bool CDictFile::LookupWithBase(CWordEntry& entry, bool useBaseForms) {
     return false;
 }
 
-bool CDictFile::AppendMatch(const CString& word, CDictResultArray& results,
-                            ExplanationRenderMode mode) {
+bool CDictFile::AppendMatch(const Key& key, CDictResultArray& results, ExplanationRenderMode mode) {
     std::int32_t position = 0;
-    if (!FindOrdinal(word, position)) {
+    if (!FindOrdinal(key, position)) {
         return false;
     }
     // Rendered from the texts in memory, which the full list only copies.
@@ -360,23 +364,32 @@ bool CDictFile::AppendMatch(const CString& word, CDictResultArray& results,
     return true;
 }
 
+std::vector<CDictFile::Key> CDictFile::KeysOf(const CWordEntry& entry) {
+    std::vector<Key> keys;
+    keys.reserve(entry.m_baseForms.size() + 1);
+    keys.push_back({&entry.m_strWord, HashNoCase(entry.m_strWord.GetString())});
+    for (const CString& form : entry.m_baseForms) {
+        keys.push_back({&form, HashNoCase(form.GetString())});
+    }
+    return keys;
+}
+
 bool CDictFile::CollectMatches(const CWordEntry& entry, CDictResultArray& results,
                                ExplanationRenderMode mode, bool collectAll, bool useBaseForms) {
+    return CollectMatches(KeysOf(entry), results, mode, collectAll, useBaseForms);
+}
+
+bool CDictFile::CollectMatches(const std::vector<Key>& keys, CDictResultArray& results,
+                               ExplanationRenderMode mode, bool collectAll, bool useBaseForms) {
     std::lock_guard<std::recursive_mutex> guard(m_section);
+    const size_t count =
+        useBaseForms && AllowsBaseForms() ? keys.size() : std::min<size_t>(keys.size(), 1);
     bool appended = false;
-    if (AppendMatch(entry.m_strWord, results, mode)) {
-        appended = true;
-        if (!collectAll) {
-            return true;
-        }
-    }
-    if (useBaseForms && AllowsBaseForms()) {
-        for (const CString& form : entry.m_baseForms) {
-            if (AppendMatch(form, results, mode)) {
-                appended = true;
-                if (!collectAll) {
-                    break;
-                }
+    for (size_t i = 0; i < count; ++i) {
+        if (AppendMatch(keys[i], results, mode)) {
+            appended = true;
+            if (!collectAll) {
+                break;
             }
         }
     }

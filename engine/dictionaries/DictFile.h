@@ -72,6 +72,17 @@ public:
     // collectAll clear, at most one.
     bool CollectMatches(const CWordEntry& entry, CDictResultArray& results,
                         ExplanationRenderMode mode, bool collectAll, bool useBaseForms);
+    // A word a look-up tries, with its HashNoCase: a look-up over many dictionaries hashes its
+    // words once.
+    struct Key {
+        const CString* word;
+        std::uint64_t hash;
+    };
+    // The keys of the entry's word, then of its base forms in order; they refer to the entry.
+    static std::vector<Key> KeysOf(const CWordEntry& entry);
+    // CollectMatches over the keys of KeysOf(entry).
+    bool CollectMatches(const std::vector<Key>& keys, CDictResultArray& results,
+                        ExplanationRenderMode mode, bool collectAll, bool useBaseForms);
 
     // Index browsing, under the dictionary's own lock; the dictionary must have been opened (for
     // instance by Preload). The headword at a position of the sorted index (empty outside it),
@@ -131,10 +142,12 @@ private:
     void BuildHeadwordIndex();
     // The ordinal of word: by the hash index when there is one, by the search otherwise.
     bool FindOrdinal(const CString& word, std::int32_t& position) const;
+    bool FindOrdinal(const Key& key, std::int32_t& position) const;
     // Fills entry from a hit of key: matched word, explanation (plain text) and phonetic.
     bool LookUpInto(const CString& key, CWordEntry& entry);
-    // Appends the rendered entry of word, if the dictionary holds it. The caller holds the lock.
-    bool AppendMatch(const CString& word, CDictResultArray& results, ExplanationRenderMode mode);
+    // Appends the rendered entry of the key's word, if the dictionary holds it. The caller holds
+    // the lock.
+    bool AppendMatch(const Key& key, CDictResultArray& results, ExplanationRenderMode mode);
     bool AllowsBaseForms() const;
 
     CString m_strName;

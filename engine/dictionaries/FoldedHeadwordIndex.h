@@ -1,8 +1,9 @@
 #pragma once
 
+#include "platform/base/FoldedHashSlots.h"
+
 #include <cstdint>
 #include <functional>
-#include <vector>
 
 class DictFileReader;
 
@@ -22,21 +23,12 @@ public:
     void Build(const DictFileReader& reader,
                const std::function<std::int32_t(std::int32_t)>& searchOrdinal);
     void Clear();
-    bool IsBuilt() const { return !m_slots.empty(); }
+    bool IsBuilt() const { return !m_slots.IsEmpty(); }
 
-    // The ordinal of the headword equal to word (a NUL-terminated text) under _mbsicmp, or -1.
-    // The reader must be the one the index was built over, still open.
-    std::int32_t Find(const DictFileReader& reader, const char* word) const;
+    // The ordinal of the headword equal to word (a NUL-terminated text) under _mbsicmp, or -1;
+    // hash is HashNoCase(word). The reader must be the one the index was built over, still open.
+    std::int32_t Find(const DictFileReader& reader, const char* word, std::uint64_t hash) const;
 
 private:
-    struct Slot {
-        std::uint32_t tag = 0;     // the upper half of the headword's HashNoCase
-        std::int32_t ordinal = -1; // -1: empty
-    };
-
-    // The position of word's slot: the one holding an equal headword, else the empty one where
-    // it would go.
-    size_t SlotOf(const DictFileReader& reader, const char* word, std::uint64_t hash) const;
-
-    std::vector<Slot> m_slots; // open addressing, linear probing; a power of two, at most half full
+    FoldedHashSlots m_slots;
 };

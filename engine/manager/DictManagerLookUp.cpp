@@ -24,17 +24,19 @@ bool IndexUserClassDicts(const CDictManager& manager) {
            manager.m_context.sharedBlock->IndexUserClassDicts != 0;
 }
 
-// Every hit of the entry's word and its base forms in the system dictionary or, without one, the
-// user dictionary of name. A dictionary that cannot be opened gives none.
-// firstOnly: only the first hit (the word itself, else its first base form found) is rendered.
-void CollectFromDictionary(CDictManager& manager, const CWordEntry& entry, const CString& name,
+// Every hit of the entry's word and its base forms (keys: CDictFile::KeysOf(entry)) in the system
+// dictionary or, without one, the user dictionary of name. A dictionary that cannot be opened
+// gives none. firstOnly: only the first hit (the word itself, else its first base form found) is
+// rendered.
+void CollectFromDictionary(CDictManager& manager, const CWordEntry& entry,
+                           const std::vector<CDictFile::Key>& keys, const CString& name,
                            std::int32_t direction, bool acceptUnknownType,
                            ExplanationRenderMode mode, bool firstOnly, CDictResultArray& hits) {
     CDictFile* dict = acceptUnknownType ? manager.FindDictFileEx(name, direction)
                                         : manager.FindDictFile(name, direction);
     if (dict != nullptr) {
         if (dict->Open(IndexUserClassDicts(manager))) {
-            dict->CollectMatches(entry, hits, mode, !firstOnly, true);
+            dict->CollectMatches(keys, hits, mode, !firstOnly, true);
         }
         dict->Release(false); // gives back only what Open took
         return;
@@ -56,6 +58,7 @@ template <class Take>
 void WalkGroups(CDictManager& manager, const CWordEntry& entry, const CancelFlag* cancel,
                 const CDictGroupPtrArray& groups, std::int32_t direction, bool firstOnly,
                 ExplanationRenderMode mode, bool acceptUnknownType, Take take) {
+    const std::vector<CDictFile::Key> keys = CDictFile::KeysOf(entry);
     for (CDictGroup* group : groups) {
         if (IsCancelled(cancel)) {
             return;
@@ -65,7 +68,7 @@ void WalkGroups(CDictManager& manager, const CWordEntry& entry, const CancelFlag
                 return;
             }
             CDictResultArray hits;
-            CollectFromDictionary(manager, entry, name, direction, acceptUnknownType, mode,
+            CollectFromDictionary(manager, entry, keys, name, direction, acceptUnknownType, mode,
                                   firstOnly, hits);
             if (take(*group, name, hits)) {
                 return;

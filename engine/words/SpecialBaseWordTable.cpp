@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <functional>
 #include <string>
 #include <string_view>
 
@@ -62,6 +61,14 @@ std::vector<CString> SplitBaseForms(std::string_view list) {
     return forms;
 }
 
+// The words of the table's entries, by ordinal.
+struct EntryWordAt {
+    const std::vector<CSpecialBaseWordEntry>& entries;
+    const char* operator()(std::int32_t ordinal) const {
+        return entries[static_cast<size_t>(ordinal)].m_strWord.GetString();
+    }
+};
+
 } // namespace
 
 const CRuntimeClass
@@ -87,8 +94,9 @@ void CSpecialBaseWordTable::SetFolder(const CString& folder) {
 
 bool CSpecialBaseWordTable::Load() {
     m_entries.clear();
-    m_formsByWord.clear();
-    m_keyBits.clear();
+    m_slots.Clear();
+    m_forms.clear();
+    m_hashBits.clear();
     std::string bytes;
     if (!platform::ReadWholeFile(m_strPath, bytes, platform::WholeFileRead::CutAtNul).IsOk()) {
         return false;
@@ -98,7 +106,9 @@ bool CSpecialBaseWordTable::Load() {
 
 bool CSpecialBaseWordTable::LoadFromBytes(const std::string& bytes) {
     m_entries.clear();
-    m_formsByWord.clear();
+    m_slots.Clear();
+    m_forms.clear();
+    m_hashBits.clear();
     CString text;
     Descramble(kKey, CString(bytes.substr(0, bytes.find('\0'))), text);
 
@@ -121,16 +131,19 @@ bool CSpecialBaseWordTable::LoadFromBytes(const std::string& bytes) {
     if (!std::is_sorted(m_entries.begin(), m_entries.end(), less)) {
         std::stable_sort(m_entries.begin(), m_entries.end(), less);
     }
-    m_formsByWord.reserve(m_entries.size());
-    for (const CSpecialBaseWordEntry& entry : m_entries) {
-        if (auto [it, added] = m_formsByWord.try_emplace(FoldedKey(entry.m_strWord)); added) {
-            it->second = SplitBaseForms(entry.m_strBaseForms.view());
+    m_slots.Reset(m_entries.size());
+    m_forms.resize(m_entries.size());
+    m_hashBits.assign(std::bit_ceil(std::max<size_t>(m_entries.size() * 16, 64)) / 64, 0);
+    const EntryWordAt wordAt{m_entries};
+    for (size_t i = 0; i < m_entries.size(); ++i) {
+        const char* word = m_entries[i].m_strWord.GetString();
+        const std::uint64_t hash = HashNoCase(word);
+        if (const size_t slot = m_slots.SlotOf(wordAt, word, hash); m_slots.OrdinalAt(slot) < 0) {
+            m_slots.Set(slot, hash, static_cast<std::int32_t>(i));
+            m_forms[i] = SplitBaseForms(m_entries[i].m_strBaseForms.view());
+            const size_t bit = HashBit(hash);
+            m_hashBits[bit / 64] |= std::uint64_t{1} << (bit % 64);
         }
-    }
-    m_keyBits.assign(std::bit_ceil(std::max<std::size_t>(m_formsByWord.size() * 16, 64)) / 64, 0);
-    for (const auto& [key, forms] : m_formsByWord) {
-        const std::size_t bit = KeyBit(std::hash<std::string>{}(key));
-        m_keyBits[bit / 64] |= std::uint64_t{1} << (bit % 64);
     }
     return complete;
 }
@@ -145,41 +158,23 @@ bool CSpecialBaseWordTable::FindIndex(const CString& word, int& index) const {
 }
 
 bool CSpecialBaseWordTable::Lookup(const CString& word, std::vector<CString>* forms) const {
-    if (forms == nullptr) {
-        return false;
-    }
-    const std::string key = FoldedKey(word);
-    const std::size_t bit = m_keyBits.empty() ? 0 : KeyBit(std::hash<std::string>{}(key));
-    if (m_keyBits.empty() || (m_keyBits[bit / 64] >> (bit % 64) & 1) == 0) {
-        return false;
-    }
-    const auto found = m_formsByWord.find(key);
-    if (found == m_formsByWord.end()) {
-        return false;
-    }
-    *forms = found->second;
-    return true;
+    return Lookup(word, HashNoCase(word.GetString()), forms);
 }
 
-std::string CSpecialBaseWordTable::FoldedKey(const CString& word) {
-    // As _mbsicmp reads a text: up to its first zero byte, A-Z folded outside two-byte
-    // characters, a lead byte without its trail byte ending the text.
-    const std::string_view text(word.GetString());
-    std::string key;
-    key.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(text[i]);
-        if (IsLeadByte(byte)) {
-            if (i + 1 == text.size()) {
-                break;
-            }
-            key += text.substr(i, 2);
-            ++i;
-        } else {
-            key += static_cast<char>(byte >= 'A' && byte <= 'Z' ? byte - 'A' + 'a' : byte);
-        }
+bool CSpecialBaseWordTable::Lookup(const CString& word, std::uint64_t hash,
+                                   std::vector<CString>* forms) const {
+    if (forms == nullptr || m_hashBits.empty()) {
+        return false;
     }
-    return key;
+    if (const size_t bit = HashBit(hash); (m_hashBits[bit / 64] >> (bit % 64) & 1) == 0) {
+        return false;
+    }
+    const std::int32_t ordinal = m_slots.Find(EntryWordAt{m_entries}, word.GetString(), hash);
+    if (ordinal < 0) {
+        return false;
+    }
+    *forms = m_forms[static_cast<size_t>(ordinal)];
+    return true;
 }
 
 void CSpecialBaseWordTable::Descramble(unsigned char key, const CString& text, CString& out) {

@@ -1,11 +1,10 @@
 #pragma once
 
+#include "platform/base/FoldedHashSlots.h"
 #include "platform/base/Object.h"
 #include "platform/base/String.h"
 
 #include <cstdint>
-#include <string>
-#include <unordered_map>
 #include <vector>
 
 // One irregular English form and its base forms. A registered run-time class (schema 2,
@@ -53,6 +52,8 @@ public:
     // pieces skipped) and returns true; otherwise leaves forms alone and returns false. Finds the
     // entry FindIndex finds, by one hash look-up.
     bool Lookup(const CString& word, std::vector<CString>* forms) const;
+    // As Lookup, with hash = HashNoCase(word) computed by the caller.
+    bool Lookup(const CString& word, std::uint64_t hash, std::vector<CString>* forms) const;
 
     // out := text with every byte XORed with key, cut at its first zero byte.
     static void Descramble(unsigned char key, const CString& text, CString& out);
@@ -60,17 +61,19 @@ public:
     const std::vector<CSpecialBaseWordEntry>& GetEntries() const { return m_entries; }
 
 private:
-    // The bytes two words share exactly when _mbsicmp finds them equal.
-    static std::string FoldedKey(const CString& word);
-    // The bit of a FoldedKey's hash in m_keyBits.
-    std::size_t KeyBit(std::size_t hash) const { return hash & (m_keyBits.size() * 64 - 1); }
+    // The bit of a word's hash in m_hashBits: from the hash's upper half, which the slots use
+    // only as a check.
+    size_t HashBit(std::uint64_t hash) const {
+        return static_cast<size_t>(hash >> 32) & (m_hashBits.size() * 64 - 1);
+    }
 
     CString m_strPath;                            // full path of "bwr.sdc"; empty until SetFolder
     std::vector<CSpecialBaseWordEntry> m_entries; // ascending by word, without regard to case
-    // Each word's FoldedKey to its base forms, split; built with m_entries. Of words equal
-    // ignoring case, the first entry's.
-    std::unordered_map<std::string, std::vector<CString>> m_formsByWord;
-    // A bit set for the hash of each key of m_formsByWord, so that most words not in the table
-    // are told without reading its nodes: a power of two in bits, at most one in 16 set.
-    std::vector<std::uint64_t> m_keyBits;
+    // The ordinals of m_entries by word; of words equal ignoring case, the first entry's. Built
+    // with m_entries, beside each entry's base forms, split.
+    FoldedHashSlots m_slots;
+    std::vector<std::vector<CString>> m_forms; // by ordinal of m_entries
+    // A bit set for the hash of each word in m_slots, so that most words not in the table are
+    // told without reading the slots: a power of two in bits, at most one in 16 set.
+    std::vector<std::uint64_t> m_hashBits;
 };

@@ -141,7 +141,8 @@ void CWordEntry::ReduceInflection(const CString& word) {
     m_bIrregular = 0;
     const std::string_view w = word.view();
     const size_t n = w.size();
-    if (n <= 2) {
+    // Every ending below ends in one of these letters: most words need no further test.
+    if (n <= 2 || std::string_view("sdrtyg").find(FoldAscii(w.back())) == std::string_view::npos) {
         return;
     }
     if (EndsWith(w, "ness")) {

@@ -57,6 +57,10 @@ CString ContractedWord(std::string_view word) {
 
 std::vector<CString> WordParts::Of(const CString& word) {
     const std::string_view text = word.view();
+    // Every contraction has an apostrophe and every compound a hyphen: most words have neither.
+    if (std::none_of(text.begin(), text.end(), [](char ch) { return ch == '\'' || ch == '-'; })) {
+        return {};
+    }
     std::vector<CString> parts;
     auto add = [&parts](const CString& part) {
         if (!part.IsEmpty() && std::find(parts.begin(), parts.end(), part) == parts.end()) {
