@@ -86,6 +86,7 @@ void CSpecialBaseWordTable::SetFolder(const CString& folder) {
 bool CSpecialBaseWordTable::Load() {
     m_entries.clear();
     m_formsByWord.clear();
+    m_formsBuilt = std::make_unique<std::once_flag>();
     std::string bytes;
     if (!platform::ReadWholeFile(m_strPath, bytes, platform::WholeFileRead::CutAtNul).IsOk()) {
         return false;
@@ -96,6 +97,7 @@ bool CSpecialBaseWordTable::Load() {
 bool CSpecialBaseWordTable::LoadFromBytes(const std::string& bytes) {
     m_entries.clear();
     m_formsByWord.clear();
+    m_formsBuilt = std::make_unique<std::once_flag>();
     CString text;
     Descramble(kKey, CString(bytes.substr(0, bytes.find('\0'))), text);
 
@@ -118,13 +120,20 @@ bool CSpecialBaseWordTable::LoadFromBytes(const std::string& bytes) {
     if (!std::is_sorted(m_entries.begin(), m_entries.end(), less)) {
         std::stable_sort(m_entries.begin(), m_entries.end(), less);
     }
-    m_formsByWord.reserve(m_entries.size());
-    for (const CSpecialBaseWordEntry& entry : m_entries) {
-        if (auto [it, added] = m_formsByWord.try_emplace(FoldedKey(entry.m_strWord)); added) {
-            it->second = SplitBaseForms(entry.m_strBaseForms.view());
-        }
-    }
     return complete;
+}
+
+const std::unordered_map<std::string, std::vector<CString>>&
+CSpecialBaseWordTable::FormsByWord() const {
+    std::call_once(*m_formsBuilt, [this] {
+        m_formsByWord.reserve(m_entries.size());
+        for (const CSpecialBaseWordEntry& entry : m_entries) {
+            if (auto [it, added] = m_formsByWord.try_emplace(FoldedKey(entry.m_strWord)); added) {
+                it->second = SplitBaseForms(entry.m_strBaseForms.view());
+            }
+        }
+    });
+    return m_formsByWord;
 }
 
 bool CSpecialBaseWordTable::FindIndex(const CString& word, int& index) const {
@@ -140,8 +149,9 @@ bool CSpecialBaseWordTable::Lookup(const CString& word, std::vector<CString>* fo
     if (forms == nullptr) {
         return false;
     }
-    const auto found = m_formsByWord.find(FoldedKey(word));
-    if (found == m_formsByWord.end()) {
+    const auto& formsByWord = FormsByWord();
+    const auto found = formsByWord.find(FoldedKey(word));
+    if (found == formsByWord.end()) {
         return false;
     }
     *forms = found->second;

@@ -3,6 +3,8 @@
 #include "platform/base/Object.h"
 #include "platform/base/String.h"
 
+#include <memory>
+#include <mutex>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -64,7 +66,10 @@ private:
 
     CString m_strPath;                            // full path of "bwr.sdc"; empty until SetFolder
     std::vector<CSpecialBaseWordEntry> m_entries; // ascending by word, without regard to case
-    // Each word's FoldedKey to its base forms, split; built with m_entries. Of words equal
-    // ignoring case, the first entry's.
-    std::unordered_map<std::string, std::vector<CString>> m_formsByWord;
+    // Each word's FoldedKey to its base forms, split; of words equal ignoring case, the first
+    // entry's. Built at the first look-up after a load (it is most of a load's time, and a
+    // program's start looks nothing up), once however many threads look up.
+    const std::unordered_map<std::string, std::vector<CString>>& FormsByWord() const;
+    mutable std::unique_ptr<std::once_flag> m_formsBuilt = std::make_unique<std::once_flag>();
+    mutable std::unordered_map<std::string, std::vector<CString>> m_formsByWord;
 };
