@@ -97,6 +97,7 @@ bool CSpecialBaseWordTable::Load() {
     m_slots.Clear();
     m_forms.clear();
     m_hashBits.clear();
+    m_indexBuilt = std::make_unique<std::once_flag>();
     std::string bytes;
     if (!platform::ReadWholeFile(m_strPath, bytes, platform::WholeFileRead::CutAtNul).IsOk()) {
         return false;
@@ -109,6 +110,7 @@ bool CSpecialBaseWordTable::LoadFromBytes(const std::string& bytes) {
     m_slots.Clear();
     m_forms.clear();
     m_hashBits.clear();
+    m_indexBuilt = std::make_unique<std::once_flag>();
     CString text;
     Descramble(kKey, CString(bytes.substr(0, bytes.find('\0'))), text);
 
@@ -131,21 +133,27 @@ bool CSpecialBaseWordTable::LoadFromBytes(const std::string& bytes) {
     if (!std::is_sorted(m_entries.begin(), m_entries.end(), less)) {
         std::stable_sort(m_entries.begin(), m_entries.end(), less);
     }
-    m_slots.Reset(m_entries.size());
-    m_forms.resize(m_entries.size());
-    m_hashBits.assign(std::bit_ceil(std::max<size_t>(m_entries.size() * 16, 64)) / 64, 0);
-    const EntryWordAt wordAt{m_entries};
-    for (size_t i = 0; i < m_entries.size(); ++i) {
-        const char* word = m_entries[i].m_strWord.GetString();
-        const std::uint64_t hash = HashNoCase(word);
-        if (const size_t slot = m_slots.SlotOf(wordAt, word, hash); m_slots.OrdinalAt(slot) < 0) {
-            m_slots.Set(slot, hash, static_cast<std::int32_t>(i));
-            m_forms[i] = SplitBaseForms(m_entries[i].m_strBaseForms.view());
-            const size_t bit = HashBit(hash);
-            m_hashBits[bit / 64] |= std::uint64_t{1} << (bit % 64);
-        }
-    }
     return complete;
+}
+
+void CSpecialBaseWordTable::BuildIndex() const {
+    std::call_once(*m_indexBuilt, [this] {
+        m_slots.Reset(m_entries.size());
+        m_forms.resize(m_entries.size());
+        m_hashBits.assign(std::bit_ceil(std::max<size_t>(m_entries.size() * 16, 64)) / 64, 0);
+        const EntryWordAt wordAt{m_entries};
+        for (size_t i = 0; i < m_entries.size(); ++i) {
+            const char* word = m_entries[i].m_strWord.GetString();
+            const std::uint64_t hash = HashNoCase(word);
+            if (const size_t slot = m_slots.SlotOf(wordAt, word, hash);
+                m_slots.OrdinalAt(slot) < 0) {
+                m_slots.Set(slot, hash, static_cast<std::int32_t>(i));
+                m_forms[i] = SplitBaseForms(m_entries[i].m_strBaseForms.view());
+                const size_t bit = HashBit(hash);
+                m_hashBits[bit / 64] |= std::uint64_t{1} << (bit % 64);
+            }
+        }
+    });
 }
 
 bool CSpecialBaseWordTable::FindIndex(const CString& word, int& index) const {
@@ -163,7 +171,11 @@ bool CSpecialBaseWordTable::Lookup(const CString& word, std::vector<CString>* fo
 
 bool CSpecialBaseWordTable::Lookup(const CString& word, std::uint64_t hash,
                                    std::vector<CString>* forms) const {
-    if (forms == nullptr || m_hashBits.empty()) {
+    if (forms == nullptr) {
+        return false;
+    }
+    BuildIndex();
+    if (m_hashBits.empty()) {
         return false;
     }
     if (const size_t bit = HashBit(hash); (m_hashBits[bit / 64] >> (bit % 64) & 1) == 0) {

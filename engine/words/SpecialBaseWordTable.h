@@ -5,6 +5,8 @@
 #include "platform/base/String.h"
 
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <vector>
 
 // One irregular English form and its base forms. A registered run-time class (schema 2,
@@ -69,11 +71,17 @@ private:
 
     CString m_strPath;                            // full path of "bwr.sdc"; empty until SetFolder
     std::vector<CSpecialBaseWordEntry> m_entries; // ascending by word, without regard to case
-    // The ordinals of m_entries by word; of words equal ignoring case, the first entry's. Built
-    // with m_entries, beside each entry's base forms, split.
-    FoldedHashSlots m_slots;
-    std::vector<std::vector<CString>> m_forms; // by ordinal of m_entries
+    // Builds m_slots, m_forms and m_hashBits from m_entries at the first look-up after a load
+    // (it is most of a load's time, and a program's start looks nothing up), once however many
+    // threads look up.
+    void BuildIndex() const;
+
+    // The ordinals of m_entries by word; of words equal ignoring case, the first entry's, beside
+    // each entry's base forms, split.
+    mutable std::unique_ptr<std::once_flag> m_indexBuilt = std::make_unique<std::once_flag>();
+    mutable FoldedHashSlots m_slots;
+    mutable std::vector<std::vector<CString>> m_forms; // by ordinal of m_entries
     // A bit set for the hash of each word in m_slots, so that most words not in the table are
     // told without reading the slots: a power of two in bits, at most one in 16 set.
-    std::vector<std::uint64_t> m_hashBits;
+    mutable std::vector<std::uint64_t> m_hashBits;
 };

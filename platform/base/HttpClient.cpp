@@ -1,11 +1,12 @@
 #include "platform/base/HttpClient.h"
 
+#include "platform/base/RuntimeLibrary.h"
+
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <curl/curl.h>
-#include <dlfcn.h>
 #include <memory>
 #include <unistd.h>
 
@@ -30,30 +31,20 @@ struct CurlLibrary {
 
 std::atomic<bool> curlSetUp{false};
 
-template <class Function>
-bool Bind(void* library, const char* name, Function& function) {
-    function = reinterpret_cast<Function>(::dlsym(library, name));
-    return function != nullptr;
-}
-
 CurlLibrary LoadCurl() {
     CurlLibrary curl;
-    void* library = ::dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
-    if (library == nullptr) {
-        curl.error = std::string("cannot load libcurl: ") + ::dlerror();
-        return curl;
-    }
-    if (!Bind(library, "curl_global_init", curl.globalInit) ||
-        !Bind(library, "curl_global_cleanup", curl.globalCleanup) ||
-        !Bind(library, "curl_easy_init", curl.easyInit) ||
-        !Bind(library, "curl_easy_cleanup", curl.easyCleanup) ||
-        !Bind(library, "curl_easy_setopt", curl.easySetopt) ||
-        !Bind(library, "curl_easy_perform", curl.easyPerform) ||
-        !Bind(library, "curl_easy_getinfo", curl.easyGetinfo) ||
-        !Bind(library, "curl_easy_strerror", curl.easyStrerror) ||
-        !Bind(library, "curl_slist_append", curl.slistAppend) ||
-        !Bind(library, "curl_slist_free_all", curl.slistFreeAll)) {
-        curl.error = "libcurl lacks a function";
+    RuntimeLibrary library("libcurl.so.4");
+    if (!library.Bind("curl_global_init", curl.globalInit) ||
+        !library.Bind("curl_global_cleanup", curl.globalCleanup) ||
+        !library.Bind("curl_easy_init", curl.easyInit) ||
+        !library.Bind("curl_easy_cleanup", curl.easyCleanup) ||
+        !library.Bind("curl_easy_setopt", curl.easySetopt) ||
+        !library.Bind("curl_easy_perform", curl.easyPerform) ||
+        !library.Bind("curl_easy_getinfo", curl.easyGetinfo) ||
+        !library.Bind("curl_easy_strerror", curl.easyStrerror) ||
+        !library.Bind("curl_slist_append", curl.slistAppend) ||
+        !library.Bind("curl_slist_free_all", curl.slistFreeAll)) {
+        curl.error = library.Error();
         return curl;
     }
     // libcurl sets itself up safely beside other threads (since 7.84).

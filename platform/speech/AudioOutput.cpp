@@ -1,9 +1,10 @@
 #include "platform/speech/AudioOutput.h"
 
+#include "platform/base/RuntimeLibrary.h"
+
 #include <algorithm>
 #include <alsa/asoundlib.h>
 #include <chrono>
-#include <mutex>
 #include <thread>
 
 namespace platform {
@@ -74,6 +75,45 @@ private:
 // ALSA reports its errors on stderr by default; a voice that finds no device falls back quietly.
 void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
 
+// ALSA, loaded when the first device output is made rather than linked to every program. Null
+// functions when it cannot be loaded, which the output takes as no device.
+struct Alsa {
+    decltype(&snd_pcm_open) open = nullptr;
+    decltype(&snd_pcm_set_params) setParams = nullptr;
+    decltype(&snd_pcm_writei) writei = nullptr;
+    decltype(&snd_pcm_recover) recover = nullptr;
+    decltype(&snd_pcm_state) state = nullptr;
+    decltype(&snd_pcm_start) start = nullptr;
+    decltype(&snd_pcm_delay) delay = nullptr;
+    decltype(&snd_pcm_drop) drop = nullptr;
+    decltype(&snd_pcm_prepare) prepare = nullptr;
+    decltype(&snd_pcm_close) close = nullptr;
+};
+
+Alsa LoadAlsa() {
+    Alsa alsa;
+    RuntimeLibrary library("libasound.so.2");
+    decltype(&snd_lib_error_set_handler) setErrorHandler = nullptr;
+    if (library.Bind("snd_lib_error_set_handler", setErrorHandler) &&
+        library.Bind("snd_pcm_open", alsa.open) &&
+        library.Bind("snd_pcm_set_params", alsa.setParams) &&
+        library.Bind("snd_pcm_writei", alsa.writei) &&
+        library.Bind("snd_pcm_recover", alsa.recover) &&
+        library.Bind("snd_pcm_state", alsa.state) && library.Bind("snd_pcm_start", alsa.start) &&
+        library.Bind("snd_pcm_delay", alsa.delay) && library.Bind("snd_pcm_drop", alsa.drop) &&
+        library.Bind("snd_pcm_prepare", alsa.prepare) &&
+        library.Bind("snd_pcm_close", alsa.close)) {
+        setErrorHandler(IgnoreAlsaError);
+        return alsa;
+    }
+    return {};
+}
+
+const Alsa& TheAlsa() {
+    static const Alsa alsa = LoadAlsa();
+    return alsa;
+}
+
 class DeviceOutput final : public AudioOutput {
 public:
     ~DeviceOutput() override { Stop(); }
@@ -84,14 +124,12 @@ public:
         }
         Stop();
         sampleRate_ = sampleRate;
-        static std::once_flag quiet;
-        std::call_once(quiet, [] { snd_lib_error_set_handler(IgnoreAlsaError); });
         constexpr int kResample = 1; // let ALSA convert to the device's rate
-        if (snd_pcm_open(&pcm_, "default", SND_PCM_STREAM_PLAYBACK, 0) < 0) {
+        if (alsa_.open == nullptr || alsa_.open(&pcm_, "default", SND_PCM_STREAM_PLAYBACK, 0) < 0) {
             pcm_ = nullptr;
-        } else if (snd_pcm_set_params(pcm_, SND_PCM_FORMAT_S16_LE, SND_PCM_ACCESS_RW_INTERLEAVED, 1,
-                                      static_cast<unsigned>(sampleRate), kResample,
-                                      kBufferMilliseconds * 1000U) < 0) {
+        } else if (alsa_.setParams(pcm_, SND_PCM_FORMAT_S16_LE, SND_PCM_ACCESS_RW_INTERLEAVED, 1,
+                                   static_cast<unsigned>(sampleRate), kResample,
+                                   kBufferMilliseconds * 1000U) < 0) {
             Stop();
         }
         if (pcm_ == nullptr) {
@@ -101,9 +139,9 @@ public:
 
     void Write(std::span<const std::int16_t> samples) override {
         while (pcm_ != nullptr && !samples.empty()) {
-            snd_pcm_sframes_t frames = snd_pcm_writei(pcm_, samples.data(), samples.size());
+            snd_pcm_sframes_t frames = alsa_.writei(pcm_, samples.data(), samples.size());
             if (frames < 0) {
-                frames = snd_pcm_recover(pcm_, static_cast<int>(frames), 1);
+                frames = alsa_.recover(pcm_, static_cast<int>(frames), 1);
             }
             if (frames < 0) {
                 // The device went away: keep time for the rest.
@@ -118,8 +156,8 @@ public:
             return;
         }
         // The device starts on its own only once its buffer is full; a short text never fills it.
-        if (snd_pcm_state(pcm_) == SND_PCM_STATE_PREPARED) {
-            snd_pcm_start(pcm_);
+        if (alsa_.state(pcm_) == SND_PCM_STATE_PREPARED) {
+            alsa_.start(pcm_);
         }
     }
 
@@ -129,7 +167,7 @@ public:
         }
         snd_pcm_sframes_t delay = 0;
         // An error here is the device having run dry: everything was heard.
-        return snd_pcm_delay(pcm_, &delay) < 0 ? 0 : std::max<long>(delay, 0);
+        return alsa_.delay(pcm_, &delay) < 0 ? 0 : std::max<long>(delay, 0);
     }
 
     void Discard() override {
@@ -137,18 +175,19 @@ public:
             clock_.Discard();
             return;
         }
-        snd_pcm_drop(pcm_);
-        snd_pcm_prepare(pcm_);
+        alsa_.drop(pcm_);
+        alsa_.prepare(pcm_);
     }
 
     void Stop() override {
         if (pcm_ != nullptr) {
-            snd_pcm_close(pcm_);
+            alsa_.close(pcm_);
             pcm_ = nullptr;
         }
     }
 
 private:
+    const Alsa& alsa_ = TheAlsa();
     snd_pcm_t* pcm_ = nullptr; // null while closed or without a device
     int sampleRate_ = 0;
     ClockOutput clock_; // keeps time while there is no device

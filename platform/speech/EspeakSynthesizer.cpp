@@ -1,6 +1,7 @@
 #include "platform/speech/EspeakSynthesizer.h"
 
 #include "platform/base/CodePage.h"
+#include "platform/base/RuntimeLibrary.h"
 
 #include <espeak-ng/speak_lib.h>
 #include <mutex>
@@ -8,6 +9,7 @@
 namespace platform {
 namespace {
 
+constexpr const char* kLibrary = "libespeak-ng.so.1";
 constexpr const char* kDefaultVoice = "en"; // espeak-ng's own default
 constexpr int kBlockMilliseconds = 0;       // engine's default block length (60 ms)
 
@@ -18,9 +20,14 @@ struct Synthesis {
     std::size_t textSize = 0; // code points given to the engine
 };
 
+// The library is opened when the first synthesizer is made: linked to the programs, it and the
+// sound libraries under it would cost every start tens of milliseconds of loading.
 struct Engine {
     std::mutex mutex;
-    int sampleRate = -1;      // negative when the engine could not start
+    int sampleRate = -1; // negative when the engine could not start
+    std::string error;   // why it could not start
+    decltype(&espeak_SetVoiceByName) setVoiceByName = nullptr;
+    decltype(&espeak_Synth) synth = nullptr;
     std::string currentVoice; // the voice selected last
     Synthesis* synthesis = nullptr;
 };
@@ -31,11 +38,23 @@ Engine& TheEngine() {
     static Engine engine;
     static std::once_flag started;
     std::call_once(started, [] {
+        RuntimeLibrary library(kLibrary);
+        decltype(&espeak_Initialize) initialize = nullptr;
+        decltype(&espeak_SetSynthCallback) setSynthCallback = nullptr;
+        if (!library.Bind("espeak_Initialize", initialize) ||
+            !library.Bind("espeak_SetSynthCallback", setSynthCallback) ||
+            !library.Bind("espeak_SetVoiceByName", engine.setVoiceByName) ||
+            !library.Bind("espeak_Synth", engine.synth)) {
+            engine.error = library.Error();
+            return;
+        }
         // Without this option the engine ends the process when its data files are missing.
-        engine.sampleRate = espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, kBlockMilliseconds, nullptr,
-                                              espeakINITIALIZE_DONT_EXIT);
+        engine.sampleRate = initialize(AUDIO_OUTPUT_SYNCHRONOUS, kBlockMilliseconds, nullptr,
+                                       espeakINITIALIZE_DONT_EXIT);
         if (engine.sampleRate > 0) {
-            espeak_SetSynthCallback(OnSynthesized);
+            setSynthCallback(OnSynthesized);
+        } else {
+            engine.error = "espeak-ng cannot start (are its data files installed?)";
         }
     });
     return engine;
@@ -81,6 +100,10 @@ std::string ToEngineText(std::u32string_view text) {
 
 } // namespace
 
+const std::string& EspeakSynthesizer::StartError() {
+    return TheEngine().error;
+}
+
 std::unique_ptr<EspeakSynthesizer> EspeakSynthesizer::Create(std::string voiceName) {
     const int sampleRate = TheEngine().sampleRate;
     if (sampleRate <= 0) {
@@ -95,8 +118,8 @@ bool EspeakSynthesizer::Synthesize(std::u32string_view text, SynthesizedSpeech& 
     Engine& engine = TheEngine();
     std::lock_guard lock(engine.mutex);
     if (engine.currentVoice != voiceName_) {
-        if (espeak_SetVoiceByName(voiceName_.c_str()) != EE_OK &&
-            espeak_SetVoiceByName(kDefaultVoice) != EE_OK) {
+        if (engine.setVoiceByName(voiceName_.c_str()) != EE_OK &&
+            engine.setVoiceByName(kDefaultVoice) != EE_OK) {
             return false;
         }
         engine.currentVoice = voiceName_;
@@ -106,7 +129,7 @@ bool EspeakSynthesizer::Synthesize(std::u32string_view text, SynthesizedSpeech& 
     const std::size_t firstSample = out.samples.size();
     const std::size_t firstWord = out.words.size();
     engine.synthesis = &synthesis;
-    const espeak_ERROR result = espeak_Synth(utf8.c_str(), utf8.size() + 1, 0, POS_CHARACTER, 0,
+    const espeak_ERROR result = engine.synth(utf8.c_str(), utf8.size() + 1, 0, POS_CHARACTER, 0,
                                              espeakCHARS_UTF8, nullptr, nullptr);
     engine.synthesis = nullptr;
     // A word that the engine places past the last sample is heard with the last sample.

@@ -13,8 +13,11 @@ namespace platform {
 // voice for the language would.
 class EspeakSynthesizer final : public SpeechSynthesizer {
 public:
-    // Null when the engine cannot start (for example without its data files).
+    // Null when the engine cannot start (without its library or its data files). The first call
+    // in a process loads and starts the engine; later ones share it.
     static std::unique_ptr<EspeakSynthesizer> Create(std::string voiceName);
+    // Why the engine cannot start; empty when it started. Starts it when no synthesizer did yet.
+    static const std::string& StartError();
 
     int SampleRate() const override { return sampleRate_; }
     bool Synthesize(std::u32string_view text, SynthesizedSpeech& out,

@@ -21,8 +21,14 @@ std::unique_ptr<SpeechVoice> CreateEspeakVoice(SpeechLanguage language,
 // `output`: CreateImmediateOutput for tests, CreateClockOutput for the pace of speech.
 std::unique_ptr<SpeechVoice> CreateSilentVoice(std::unique_ptr<AudioOutput> output);
 
-// The voice the programs speak with: espeak-ng on the default sound device (timed by the clock
-// when no device opens), or the silent voice at the pace of speech when the engine cannot start.
-std::unique_ptr<SpeechVoice> CreateSystemVoice(SpeechLanguage language);
+using OutputMaker = std::unique_ptr<AudioOutput> (*)();
+
+// The voice the programs speak with: espeak-ng playing on `spokenOutput` (the default sound
+// device, timed by the clock when no device opens), or the silent voice on `silentOutput` (at the
+// pace of speech) when the engine cannot start, which standard error then tells once. Making the
+// voice loads nothing: the engine is loaded, and the choice made, when the voice first speaks.
+std::unique_ptr<SpeechVoice> CreateSystemVoice(SpeechLanguage language,
+                                               OutputMaker spokenOutput = CreateDeviceOutput,
+                                               OutputMaker silentOutput = CreateClockOutput);
 
 } // namespace platform

@@ -1,6 +1,7 @@
 #include "engine/words/SpecialBaseWordTable.h"
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -116,6 +117,26 @@ TEST(SpecialBaseWordTableTest, AMissingFileLeavesAnEmptyTable) {
     EXPECT_FALSE(table.Load());
     EXPECT_TRUE(table.GetEntries().empty());
     EXPECT_EQ(LookUp(table, "went"), (std::vector<CString>{"untouched"}));
+}
+
+TEST(SpecialBaseWordTableTest, ThreadsLookUpAtOnceAndALoadReplacesWhatTheyFind) {
+    CSpecialBaseWordTable table;
+    ASSERT_TRUE(table.LoadFromBytes(Scramble("go#went#be#was#")));
+    std::vector<std::vector<CString>> found(8);
+    std::vector<std::thread> threads;
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        threads.emplace_back([&table, &found, i] { found[i] = LookUp(table, "WENT"); });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    for (const std::vector<CString>& forms : found) {
+        EXPECT_EQ(forms, (std::vector<CString>{"go"}));
+    }
+
+    ASSERT_TRUE(table.LoadFromBytes(Scramble("see#saw#")));
+    EXPECT_EQ(LookUp(table, "went"), (std::vector<CString>{"untouched"}));
+    EXPECT_EQ(LookUp(table, "saw"), (std::vector<CString>{"see"}));
 }
 
 } // namespace

@@ -3,6 +3,10 @@
 #include "tests/support/SpeechTestSupport.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <dlfcn.h>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -101,6 +105,68 @@ TEST(EspeakVoiceTest, ChineseVoiceReportsWholeCharacters) {
         lastEnd = events[i].position + events[i].length;
     }
     EXPECT_LE(lastEnd, text.GetLength());
+}
+
+bool EngineLoaded() {
+    void* handle = ::dlopen("libespeak-ng.so.1", RTLD_NOW | RTLD_NOLOAD);
+    if (handle != nullptr) {
+        ::dlclose(handle);
+    }
+    return handle != nullptr;
+}
+
+Events Spoken(SpeechVoice& voice, const CString& text) {
+    EventRecorder recorder;
+    voice.SetNotifySink(recorder.Sink());
+    voice.SetInterest(kAllSpeechEvents);
+    voice.Speak(text, 0);
+    voice.SetNotifySink(nullptr);
+    return recorder.Events();
+}
+
+// In a process that has not loaded the engine: two system voices are made, the English one
+// speaks, then the Chinese one, then the English one again. Says what went wrong; empty when
+// nothing did.
+std::string LateEngineFaults() {
+    std::string faults;
+    if (EngineLoaded()) {
+        faults += "the engine was loaded before any voice; ";
+    }
+    auto english =
+        CreateSystemVoice(SpeechLanguage::English, CreateImmediateOutput, CreateImmediateOutput);
+    auto chinese =
+        CreateSystemVoice(SpeechLanguage::Chinese, CreateImmediateOutput, CreateImmediateOutput);
+    if (EngineLoaded()) {
+        faults += "making the voices loaded the engine; ";
+    }
+    const Events englishWords = {Start(), Word(0, 5), Word(6, 3), End()};
+    if (Spoken(*english, "caf\xA8\xA6 day") != englishWords) {
+        faults += "the English voice's events differ; ";
+    }
+    if (!EngineLoaded() || !EspeakSynthesizer::StartError().empty()) {
+        faults += "the engine did not start: " + EspeakSynthesizer::StartError() + "; ";
+    }
+    const Events chineseWords = Spoken(*chinese, "\xC4\xE3\xBA\xC3\xA3\xAC\xCA\xC0\xBD\xE7");
+    if (chineseWords.size() < 4 || chineseWords.front() != Start() ||
+        chineseWords.back() != End() || chineseWords[1].position % 2 != 0) {
+        faults += "the Chinese voice's events are wrong; ";
+    }
+    if (Spoken(*english, "caf\xA8\xA6 day") != englishWords) {
+        faults += "the English voice's events differ after the Chinese voice spoke; ";
+    }
+    return faults;
+}
+
+TEST(SystemVoiceTest, LoadsTheEngineAtTheFirstSpeechAndSharesIt) {
+    // A process of its own, so that no other test has loaded the engine before.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const std::string faults = LateEngineFaults();
+            std::fputs(faults.c_str(), stderr);
+            std::_Exit(faults.empty() ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 } // namespace

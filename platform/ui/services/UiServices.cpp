@@ -7,6 +7,7 @@
 #include "platform/ui/text/WidgetText.h"
 
 #include <atomic>
+#include <memory>
 
 #include <QCloseEvent>
 #include <QColorDialog>
@@ -209,22 +210,23 @@ public:
     }
 
     bool Print(QWidget* owner, const PrintJob& job) override {
-        QPrintDialog dialog(&printer_, owner);
+        QPrinter& printer = Printer();
+        QPrintDialog dialog(&printer, owner);
         if (dialog.exec() != QDialog::Accepted) {
             return false;
         }
-        printer_.setDocName(ToQString(job.title));
-        job.render(printer_);
+        printer.setDocName(ToQString(job.title));
+        job.render(printer);
         return true;
     }
 
     bool PrintSetup(QWidget* owner) override {
-        QPageSetupDialog dialog(&printer_, owner);
+        QPageSetupDialog dialog(&Printer(), owner);
         return dialog.exec() == QDialog::Accepted;
     }
 
     void PrintPreview(QWidget* owner, const PrintJob& job) override {
-        QPrintPreviewDialog dialog(&printer_, owner);
+        QPrintPreviewDialog dialog(&Printer(), owner);
         dialog.setWindowTitle(ToQString(job.title));
         QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested,
                          [&job](QPrinter* printer) { job.render(*printer); });
@@ -260,7 +262,15 @@ public:
     }
 
 private:
-    QPrinter printer_; // the printer and page that setup chose, for later prints
+    // Made at the first print: making one loads the print system's plug-in and libraries.
+    QPrinter& Printer() {
+        if (printer_ == nullptr) {
+            printer_ = std::make_unique<QPrinter>();
+        }
+        return *printer_;
+    }
+
+    std::unique_ptr<QPrinter> printer_; // the printer and page that setup chose, for later prints
 };
 
 } // namespace
