@@ -125,19 +125,21 @@ TEST_F(AnalysisPipelineTest, ALongRunWithoutBreaksFindsEveryPhrase) {
     EXPECT_EQ(Pages(text.c_str(), AnalysisOptions{}), "0[tree*386 look after*300] 1[] 2[]");
 }
 
+// Each word of a list as "word*count@position", a phrase marked "+".
+std::string ListedWords(const WordList& words) {
+    std::string out;
+    for (const CWordEntry* word : words) {
+        out += word->m_strWord.str() + "*" + std::to_string(word->m_nCount) + "@" +
+               std::to_string(word->m_nPosition) + (word->m_bPhrase ? "+" : "") + " ";
+    }
+    return out;
+}
+
 // Cutting in one pass keeps one record per distinct word, and the list is the one the three
 // stages make one after the other: spelling and place of the first occurrence, summed counts.
 TEST_F(AnalysisPipelineTest, CuttingInOnePassGivesTheListOfTheThreeStages) {
     const char* const text = "It's the APPLE tree; it's an apple, Apple's tree. You're NASA's "
                              "look after them, LOOK AFTER it, we'll look after-all you'd it";
-    const auto listed = [](const WordList& words) {
-        std::string out;
-        for (const CWordEntry* word : words) {
-            out += word->m_strWord.str() + "*" + std::to_string(word->m_nCount) + "@" +
-                   std::to_string(word->m_nPosition) + (word->m_bPhrase ? "+" : "") + " ";
-        }
-        return out;
-    };
     for (const bool quote : {false, true}) {
         for (const bool upper : {false, true}) {
             for (const bool hyphen : {false, true}) {
@@ -158,7 +160,7 @@ TEST_F(AnalysisPipelineTest, CuttingInOnePassGivesTheListOfTheThreeStages) {
                 CString cut(text);
                 WordList onePass;
                 pipeline.CutWords(cut, onePass);
-                EXPECT_EQ(listed(onePass), listed(stages)) << quote << upper << hyphen;
+                EXPECT_EQ(ListedWords(onePass), ListedWords(stages)) << quote << upper << hyphen;
             }
         }
     }
@@ -176,14 +178,6 @@ TEST_F(AnalysisPipelineTest, CuttingTextsInARowListsEachAsAFreshPipelineWould) {
         "apple look\xA1\xA1"
         "after we'll WE'LL o'clock users' apple",
         "apple",
-    };
-    const auto listed = [](const WordList& words) {
-        std::string out;
-        for (const CWordEntry* word : words) {
-            out += word->m_strWord.str() + "*" + std::to_string(word->m_nCount) + "@" +
-                   std::to_string(word->m_nPosition) + (word->m_bPhrase ? "+" : "") + " ";
-        }
-        return out;
     };
     for (const bool quote : {false, true}) {
         for (const bool upper : {false, true}) {
@@ -203,7 +197,8 @@ TEST_F(AnalysisPipelineTest, CuttingTextsInARowListsEachAsAFreshPipelineWould) {
                 WordList expected;
                 fresh.CutWords(once, expected);
                 EXPECT_FALSE(expected.empty()) << text;
-                EXPECT_EQ(listed(words), listed(expected)) << quote << upper << " " << text;
+                EXPECT_EQ(ListedWords(words), ListedWords(expected))
+                    << quote << upper << " " << text;
             }
         }
     }
