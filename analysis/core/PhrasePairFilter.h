@@ -46,6 +46,6 @@ private:
     const PhraseKeys& keys_;
     std::deque<PhraseKeys::WordKey> formKeys_; // of every word reduced
     std::deque<std::vector<CString>> bases_;   // of every word reduced
-    std::vector<PhraseKeys::WordKey>
-        others_; // the keys of the word being reduced that begin no key
+    // The keys of the word being reduced that begin no key.
+    std::vector<PhraseKeys::WordKey> others_;
 };

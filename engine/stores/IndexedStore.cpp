@@ -1,14 +1,12 @@
 #include "engine/stores/IndexedStore.h"
 
+#include "platform/base/MixBits.h"
 #include "platform/base/SharedSegment.h"
 
 using platform::RandomAccessFile;
 
 std::uint32_t StoreGenerationSlot(const platform::FileIdentity& identity) {
-    std::uint64_t x = identity.device * 0x9E3779B97F4A7C15ULL ^ identity.inode;
-    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ULL;
-    x = (x ^ (x >> 27)) * 0x94D049BB133111EBULL;
-    x ^= x >> 31;
+    const std::uint64_t x = MixBits(identity.device * 0x9E3779B97F4A7C15ULL ^ identity.inode);
     return static_cast<std::uint32_t>(x % platform::SharedSegment::kStoreGenerationSlots);
 }
 

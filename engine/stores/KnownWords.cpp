@@ -1,16 +1,12 @@
 #include "engine/stores/KnownWords.h"
 
+#include "platform/base/MixBits.h"
+
 #include <cstring>
 
 namespace {
 
 constexpr std::size_t kFirstSlots = 1024;
-
-std::uint64_t Mix(std::uint64_t x) {
-    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ULL;
-    x = (x ^ (x >> 27)) * 0x94D049BB133111EBULL;
-    return x ^ (x >> 31);
-}
 
 std::uint32_t TagOf(std::uint64_t hash) {
     return static_cast<std::uint32_t>(hash >> 32);
@@ -24,12 +20,12 @@ std::uint64_t KnownWords::Hash(std::string_view word) {
     for (; at + 8 <= word.size(); at += 8) {
         std::uint64_t bytes = 0;
         std::memcpy(&bytes, word.data() + at, 8);
-        hash = Mix(hash ^ bytes);
+        hash = MixBits(hash ^ bytes);
     }
     if (at < word.size()) {
         std::uint64_t bytes = 0;
         std::memcpy(&bytes, word.data() + at, word.size() - at);
-        hash = Mix(hash ^ bytes);
+        hash = MixBits(hash ^ bytes);
     }
     return hash;
 }

@@ -1,5 +1,7 @@
 #include "engine/stores/StoreDataFile.h"
 
+#include "platform/base/MixBits.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -223,11 +225,7 @@ void CStoreDataFile::ForgetKeyTexts() {
 // Open addressing with linear probing over a table of a power of two entries, at most half full.
 CStoreDataFile::KeptText& CStoreDataFile::FindKept(std::uint64_t id) {
     const std::size_t mask = m_keptTexts.size() - 1;
-    // splitmix64's finaliser spreads neighbouring offsets over the table.
-    std::uint64_t hash = id;
-    hash = (hash ^ (hash >> 30)) * 0xBF58476D1CE4E5B9ULL;
-    hash = (hash ^ (hash >> 27)) * 0x94D049BB133111EBULL;
-    hash ^= hash >> 31;
+    const std::uint64_t hash = MixBits(id);
     for (std::size_t i = static_cast<std::size_t>(hash) & mask;; i = (i + 1) & mask) {
         KeptText& entry = m_keptTexts[i];
         if (!entry.text || entry.id == id) {
