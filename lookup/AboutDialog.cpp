@@ -50,8 +50,8 @@ CAboutDlg::CAboutDlg(CSkinManager& skins, QWidget* parent) : CSkinDialog(skins, 
 
 bool CAboutDlg::OnInitDialog() {
     CSkinDialog::OnInitDialog();
-    dictui::Aim(m_pMailLink, suite_web::kMailAddress);
-    dictui::Aim(m_pHomeLink, suite_web::kHomePage);
+    dictui::Aim(m_pMailLink, suite_web::Addresses().mail.c_str());
+    dictui::Aim(m_pHomeLink, suite_web::Addresses().home.c_str());
     ApplySkin(CString(), 0, true);
     m_pVersion->setText(m_pVersion->text() + QString::fromUtf8(kVersion));
     return true;

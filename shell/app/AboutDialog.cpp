@@ -66,8 +66,8 @@ CAboutDlg::CAboutDlg(QWidget* parent)
 bool CAboutDlg::OnInitDialog() {
     CDialog::OnInitDialog();
     m_pVersion->setText(QString::fromUtf8("版本:") + QString::fromUtf8(kProgramVersion));
-    dictui::Aim(m_pMailLink, suite_web::kMailAddress);
-    dictui::Aim(m_pHomeLink, suite_web::kHomePage);
+    dictui::Aim(m_pMailLink, suite_web::Addresses().mail.c_str());
+    dictui::Aim(m_pHomeLink, suite_web::Addresses().home.c_str());
     return true;
 }
 

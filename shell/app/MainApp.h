@@ -36,7 +36,7 @@ struct MainAppSettings {
     int handOverTimeoutMs = 20000; // how long a second start waits for the first to take it
     bool showSplash = true;
     std::vector<std::string> arguments; // after the program's name, UTF-8
-    std::string updateAddress = suite_web::kUpdateDescription;
+    std::string updateAddress = suite_web::Addresses().updateDescription;
     platform::HttpLimits updateLimits = UpdateCheckLimits();
 };
 

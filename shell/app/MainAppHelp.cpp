@@ -25,9 +25,9 @@ void CMainApp::OnAppAbout() {
 }
 
 void CMainApp::OnDownloadDictionaries() {
-    CLinkStatic::OpenURL(suite_web::kDictionaryDownloadsPage);
+    CLinkStatic::OpenURL(suite_web::Addresses().downloads.c_str());
 }
 
 void CMainApp::OnForum() {
-    OpenWebPage(suite_web::kForumPage);
+    OpenWebPage(suite_web::Addresses().forum.c_str());
 }

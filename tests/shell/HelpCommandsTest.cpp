@@ -25,7 +25,7 @@ protected:
 TEST_F(HelpCommandsTest, DownloadsOpenOurPageOutside) {
     ASSERT_TRUE(Start());
     Run(ID_DOWNLOAD_DICTIONARIES);
-    EXPECT_EQ(services_.openedTargets, (std::vector<CString>{suite_web::kDictionaryDownloadsPage}));
+    EXPECT_EQ(services_.openedTargets, (std::vector<CString>{suite_web::Addresses().downloads.c_str()}));
 }
 
 TEST_F(HelpCommandsTest, HelpTopicsBrowsesTheInstalledHelpPageAndSaysWhenItIsMissing) {
@@ -53,7 +53,7 @@ TEST_F(HelpCommandsTest, TheForumOpensAsANewPageToBrowse) {
     Run(ID_FORUM);
     EXPECT_EQ(Frames().size(), before + 1);
     EXPECT_FALSE(App().m_bWebEditMode);
-    EXPECT_EQ(App().m_strUrlToOpen, CString(suite_web::kForumPage));
+    EXPECT_EQ(App().m_strUrlToOpen, CString(suite_web::Addresses().forum.c_str()));
     EXPECT_TRUE(services_.openedTargets.empty());
 }
 
@@ -76,8 +76,8 @@ TEST_F(HelpCommandsTest, AboutShowsTheVersionAndTwoLinksWithTheirTargets) {
             const char* text;
             const char* target;
         } links[] = {
-            {about.m_pMailLink, "给作者发邮件", suite_web::kMailAddress},
-            {about.m_pHomeLink, "访问作者主页", suite_web::kHomePage},
+            {about.m_pMailLink, "给作者发邮件", suite_web::Addresses().mail.c_str()},
+            {about.m_pHomeLink, "访问作者主页", suite_web::Addresses().home.c_str()},
         };
         for (const auto& each : links) {
             EXPECT_EQ(each.link->GetURL(), CString(each.target));

@@ -116,7 +116,7 @@ TEST_F(ShellTest, TheWebModuleLoadsOnceTheWindowShowedAndThePagePanesGetTheirVie
     EXPECT_TRUE(App().IsWebModuleLoaded());
     ASSERT_TRUE(ProcessUntil([&] { return !online->widget()->objectName().isEmpty(); }));
     EXPECT_EQ(online->widget()->objectName().toStdString(),
-              std::string("fixture page ") + suite_web::kOnlineResourcesPage);
+              std::string("fixture page ") + suite_web::Addresses().onlineResources);
     EXPECT_TRUE(online->widget()->isVisible());
     UiClassRegistry::Instance().Unregister("CAddOnHtmlView");
 }
