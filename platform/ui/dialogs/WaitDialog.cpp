@@ -41,11 +41,11 @@ void CWaitDialog::RememberFocus() {
 }
 
 void CWaitDialog::RestoreFocus() {
-    QWidget* target = focus_ != nullptr && focus_->isVisible() ? focus_.data() : nullptr;
-    if (target == nullptr && parentWidget() != nullptr) {
+    QWidget* target = focus_.data();
+    focus_ = nullptr;
+    if ((target == nullptr || !target->isVisible()) && parentWidget() != nullptr) {
         target = parentWidget()->window();
     }
-    focus_ = nullptr;
     if (target == nullptr || !target->isVisible()) {
         return;
     }
