@@ -9,7 +9,6 @@
 #include "platform/ui/documents/FrameWnd.h"
 
 #include <algorithm>
-#include <chrono>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -28,8 +27,6 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 // Lines of about 280 characters, each with one "License".
 std::string MatchLines(int lines) {
     std::string text;
@@ -43,18 +40,13 @@ std::string MatchLines(int lines) {
     return text;
 }
 
-// As the replace wait dialog: due every 40 ms, and a report runs the event loop.
-class PumpingMonitor : public platform::ReplaceMonitor {
+// A monitor that is never due: the run still lets the layout catch up stretch by stretch, as
+// under the wait dialog, without the dialog's passes of the event loop (whose number follows the
+// wall clock, and so the machine's load).
+class QuietMonitor : public platform::ReplaceMonitor {
 public:
-    bool IsDue() override { return Clock::now() - last_ >= std::chrono::milliseconds(40); }
-    bool Report(double) override {
-        QApplication::processEvents();
-        last_ = Clock::now();
-        return true;
-    }
-
-private:
-    Clock::time_point last_ = Clock::now();
+    bool IsDue() override { return false; }
+    bool Report(double) override { return true; }
 };
 
 void WaitForLayout(const QTextDocument& document) {
@@ -75,7 +67,7 @@ void BM_ReplaceAllShown(benchmark::State& state) {
         editor.show();
         buffer.loadPlainText(text);
         WaitForLayout(*buffer.document());
-        PumpingMonitor monitor;
+        QuietMonitor monitor;
         state.ResumeTiming();
         const int replaced =
             buffer.ReplaceAll(u"License", u"LICENCE", platform::SearchOptions{}, &monitor);

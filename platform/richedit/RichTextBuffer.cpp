@@ -296,8 +296,10 @@ bool MatchesAt(std::u16string_view haystack, std::u16string_view pattern, int at
 }
 
 // Positions Replace All changes between two catch-ups of the layout: a group of changes is laid
-// out at its end, from its first change to its last, so the stretch bounds that pause.
-constexpr int kReplaceLayoutStretch = 16384;
+// out at its end, from its first change to its last, so the stretch bounds that pause; each
+// catch-up also moves every block behind the stretch, so fewer, longer stretches keep the run
+// linear.
+constexpr int kReplaceLayoutStretch = 65536;
 
 } // namespace
 
