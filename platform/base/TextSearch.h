@@ -12,6 +12,18 @@ struct SearchOptions {
     bool forward = true; // down from the selection's end; up from its start when false
 };
 
+// Whoever waits for a Replace All that may take long: told how far it got now and then, and able
+// to stop it there.
+class ReplaceMonitor {
+public:
+    virtual ~ReplaceMonitor() = default;
+
+    // Whether a report is due; asked after every replacement, so cheap.
+    virtual bool IsDue() = 0;
+    // The part done, 0 to 1. False stops the replacement: what was replaced so far stays.
+    virtual bool Report(double fraction) = 0;
+};
+
 class TextSearchTarget {
 public:
     virtual ~TextSearchTarget() = default;
@@ -24,9 +36,10 @@ public:
     // is not one (nothing changed).
     virtual bool ReplaceSelection(std::u16string_view text, std::u16string_view replacement,
                                   const SearchOptions& options) = 0;
-    // Replaces every match of text from the start of the text to its end; the number replaced.
+    // Replaces every match of text from the start of the text to its end, as one undo step; the
+    // number replaced. A monitor, when given, hears of the progress and may stop the run.
     virtual int ReplaceAll(std::u16string_view text, std::u16string_view replacement,
-                           const SearchOptions& options) = 0;
+                           const SearchOptions& options, ReplaceMonitor* monitor) = 0;
 };
 
 } // namespace platform

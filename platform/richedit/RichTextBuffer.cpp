@@ -275,6 +275,32 @@ char16_t Folded(char16_t unit) {
     return static_cast<char16_t>(QChar::toCaseFolded(unit));
 }
 
+// Whether pattern (as SearchText gives it) matches haystack at position at.
+bool MatchesAt(std::u16string_view haystack, std::u16string_view pattern, int at, bool matchCase,
+               bool wholeWord) {
+    const int size = static_cast<int>(pattern.size());
+    for (int k = 0; k < size; ++k) {
+        const char16_t a = haystack[static_cast<size_t>(at + k)];
+        const char16_t b = pattern[static_cast<size_t>(k)];
+        if (a != b && (matchCase || Folded(a) != Folded(b))) {
+            return false;
+        }
+    }
+    if (!wholeWord) {
+        return true;
+    }
+    const int end = static_cast<int>(haystack.size());
+    const auto classAt = [&](int i) { return ClassOf(haystack[static_cast<size_t>(i)]); };
+    return (at == 0 || classAt(at - 1) != classAt(at)) &&
+           (at + size == end || classAt(at + size) != classAt(at + size - 1));
+}
+
+// Positions Replace All changes between two catch-ups of the layout: a group of changes is laid
+// out at its end, from its first change to its last, so the stretch bounds that pause; each
+// catch-up also moves every block behind the stretch, so fewer, longer stretches keep the run
+// linear.
+constexpr int kReplaceLayoutStretch = 65536;
+
 } // namespace
 
 // The code page 936 whole text and where each block starts in it, and the text with one unit
@@ -846,14 +872,18 @@ int RichTextBuffer::insertFormatted(int position, const std::vector<FormattedTex
     return static_cast<int>(inserted);
 }
 
-TextRange RichTextBuffer::find(std::u16string_view text, bool matchCase, bool wholeWord, int from,
-                               int to) const {
-    const std::u16string pattern = SearchText(text);
+const std::u16string& RichTextBuffer::positionText() const {
     const TextCache& cache = textCache();
     if (!cache.positionText) {
         textCache_->positionText = characters(0, -1);
     }
-    const std::u16string& haystack = *cache.positionText;
+    return *textCache_->positionText;
+}
+
+TextRange RichTextBuffer::find(std::u16string_view text, bool matchCase, bool wholeWord, int from,
+                               int to) const {
+    const std::u16string pattern = SearchText(text);
+    const std::u16string& haystack = positionText();
     const int end = static_cast<int>(haystack.size());
     const auto clamped = [end](int value) { return value < 0 || value > end ? end : value; };
     const bool forward = clamped(from) <= clamped(to);
@@ -863,30 +893,15 @@ TextRange RichTextBuffer::find(std::u16string_view text, bool matchCase, bool wh
     if (size == 0 || high - low < size) {
         return {};
     }
-    const auto matchesAt = [&](int at) {
-        for (int k = 0; k < size; ++k) {
-            const char16_t a = haystack[static_cast<size_t>(at + k)];
-            const char16_t b = pattern[static_cast<size_t>(k)];
-            if (a != b && (matchCase || Folded(a) != Folded(b))) {
-                return false;
-            }
-        }
-        if (!wholeWord) {
-            return true;
-        }
-        const auto classAt = [&](int i) { return ClassOf(haystack[static_cast<size_t>(i)]); };
-        return (at == 0 || classAt(at - 1) != classAt(at)) &&
-               (at + size == end || classAt(at + size) != classAt(at + size - 1));
-    };
     if (forward) {
         for (int at = low; at <= high - size; ++at) {
-            if (matchesAt(at)) {
+            if (MatchesAt(haystack, pattern, at, matchCase, wholeWord)) {
                 return {at, at + size};
             }
         }
     } else {
         for (int at = high - size; at >= low; --at) {
-            if (matchesAt(at)) {
+            if (MatchesAt(haystack, pattern, at, matchCase, wholeWord)) {
                 return {at, at + size};
             }
         }
@@ -931,21 +946,67 @@ bool RichTextBuffer::ReplaceSelection(std::u16string_view text, std::u16string_v
 }
 
 int RichTextBuffer::ReplaceAll(std::u16string_view text, std::u16string_view replacement,
-                               const SearchOptions& options) {
-    int replaced = 0;
-    int from = 0;
-    for (;;) {
-        const TextRange found = find(text, options.matchCase, options.wholeWord, from, -1);
-        if (found.start < 0) {
-            break;
+                               const SearchOptions& options, ReplaceMonitor* monitor) {
+    const std::u16string pattern = SearchText(text);
+    const int size = static_cast<int>(pattern.size());
+    std::vector<int> starts;
+    {
+        const std::u16string& haystack = positionText();
+        const int end = static_cast<int>(haystack.size());
+        for (int at = 0; size > 0 && at <= end - size;) {
+            if (MatchesAt(haystack, pattern, at, options.matchCase, options.wholeWord)) {
+                starts.push_back(at);
+                at += size;
+            } else {
+                ++at;
+            }
         }
-        setSelection(found.start, found.end);
-        if (!replaceSelection(replacement, true)) {
-            break;
+    }
+    // Each replacement moves the text behind it by shift; those that would take the text beyond
+    // the limit are left out.
+    const int shift = PositionsOf(replacement) - size;
+    if (shift > 0) {
+        const size_t fit = static_cast<size_t>((kTextLimit - length()) / shift);
+        starts.resize(std::min(starts.size(), fit));
+    }
+    if (starts.empty()) {
+        return 0;
+    }
+    const QString inserted = DocumentText(replacement);
+    const int count = static_cast<int>(starts.size());
+    QTextCursor edit(document_);
+    int replaced = 0;
+    int stretchStart = -1;
+    beginUndoGroup();
+    for (const int start : starts) {
+        const int at = start + replaced * shift;
+        CharFormat format = formatAtInsertionPoint(at);
+        format.characterStyle.clear();
+        edit.setPosition(at);
+        edit.setPosition(at + size, QTextCursor::KeepAnchor);
+        edit.removeSelectedText();
+        if (!inserted.isEmpty()) {
+            edit.insertText(inserted, preparedFormat(format));
         }
         ++replaced;
-        from = found.start + static_cast<int>(replacement.size());
+        if (stretchStart < 0) {
+            stretchStart = at;
+        }
+        if (monitor == nullptr || replaced == count) {
+            continue;
+        }
+        const bool layoutDue = edit.position() - stretchStart >= kReplaceLayoutStretch;
+        if (layoutDue || monitor->IsDue()) {
+            bool goOn = true;
+            pauseUndoGroup([&] { goOn = monitor->Report(static_cast<double>(replaced) / count); });
+            stretchStart = -1;
+            if (!goOn) {
+                break;
+            }
+        }
     }
+    endUndoGroup();
+    setSelection(edit.position(), edit.position());
     return replaced;
 }
 

@@ -165,13 +165,16 @@ public:
                    int to) const;
     TextRange find(const CString& text, bool matchCase, bool wholeWord, int from, int to) const;
 
-    // TextSearchTarget: find with wrap around the ends, replace the matched selection, replace all
-    // (each replacement one undo step).
+    // TextSearchTarget: find with wrap around the ends, replace the matched selection, replace all.
+    // Replace All finds every match in the text as it stands (matches do not overlap), then
+    // replaces them front to back as one undo step, each in the format replaceSelection would give
+    // it, and leaves the caret behind the last replacement. With a monitor it lets the layout catch
+    // up every few thousand characters and reports whenever the monitor is due.
     bool FindNext(std::u16string_view text, const SearchOptions& options) override;
     bool ReplaceSelection(std::u16string_view text, std::u16string_view replacement,
                           const SearchOptions& options) override;
     int ReplaceAll(std::u16string_view text, std::u16string_view replacement,
-                   const SearchOptions& options) override;
+                   const SearchOptions& options, ReplaceMonitor* monitor) override;
 
     bool canUndo() const;
     bool canRedo() const;
@@ -211,6 +214,8 @@ private:
     void onContentsChange();
     void onUndoCommandAdded();
     const TextCache& textCache() const;
+    // The text with one unit per position, as find reads it.
+    const std::u16string& positionText() const;
     LineEnd lineEndAfter(const QTextBlock& block) const;
     // A load empties the document with undo off and ends with the caret at 0 and no history.
     void beginLoad(QTextCursor& edit);

@@ -18,8 +18,8 @@ public:
                           const platform::SearchOptions&) override {
         return false;
     }
-    int ReplaceAll(std::u16string_view, std::u16string_view,
-                   const platform::SearchOptions&) override {
+    int ReplaceAll(std::u16string_view, std::u16string_view, const platform::SearchOptions&,
+                   platform::ReplaceMonitor*) override {
         return 0;
     }
 

@@ -600,10 +600,85 @@ TEST(RichTextBufferTest, SearchWrapsAroundAndReplacesMatchingSelections) {
     EXPECT_EQ(buffer.wholeText().str(), "One two 1\r\nthree ONE");
     SearchOptions whole;
     whole.wholeWord = true;
-    EXPECT_EQ(buffer.ReplaceAll(u"one", u"uno", whole), 2);
+    EXPECT_EQ(buffer.ReplaceAll(u"one", u"uno", whole, nullptr), 2);
     EXPECT_EQ(buffer.wholeText().str(), "uno two 1\r\nthree uno");
+    EXPECT_EQ(buffer.selection(), (TextRange{19, 19}));
     EXPECT_TRUE(buffer.undo());
-    EXPECT_EQ(buffer.wholeText().str(), "uno two 1\r\nthree ONE");
+    EXPECT_EQ(buffer.wholeText().str(), "One two 1\r\nthree ONE");
+}
+
+// Replace All takes every match of the text as it stands, so a replacement that holds the text
+// is not searched again; each replacement takes the format of the text before it.
+TEST(RichTextBufferTest, ReplaceAllReplacesTheMatchesOfTheTextAsItStands) {
+    struct Case {
+        const char* text;
+        const char16_t* find;
+        const char16_t* replacement;
+        const char* result;
+        int count;
+    } cases[] = {
+        {"aaa", u"a", u"aa", "aaaaaa", 3},
+        {"aaaa", u"aa", u"b", "bb", 2},
+        {"x License y license", u"license", u"LICENCE", "x LICENCE y LICENCE", 2},
+        {"one\r\ntwo one", u"one", u"", "\r\ntwo ", 2},
+        {"line\r\nline", u"\r\n", u" ", "line line", 1},
+        {"none", u"x", u"y", "none", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        RichTextBuffer buffer;
+        buffer.loadPlainText(c.text);
+        EXPECT_EQ(buffer.ReplaceAll(c.find, c.replacement, SearchOptions{}, nullptr), c.count);
+        EXPECT_EQ(buffer.wholeText().str(), c.result);
+    }
+
+    RichTextBuffer buffer;
+    buffer.loadPlainText("bold plain bold");
+    const CharFormat plain = buffer.formatOf(0, 1);
+    CharFormat bold = plain;
+    bold.bold = true;
+    buffer.setFormatOf(0, 4, bold, kCharFormatMaskAll);
+    EXPECT_EQ(buffer.ReplaceAll(u"bold", u"X", SearchOptions{}, nullptr), 2);
+    EXPECT_EQ(buffer.wholeText().str(), "X plain X");
+    EXPECT_EQ(buffer.formatOf(0, 1), bold);  // at a paragraph's start: the character after
+    EXPECT_EQ(buffer.formatOf(8, 9), plain); // else the character before
+}
+
+// A monitor that reports at every replacement and stops at the given report.
+class StoppingMonitor : public ReplaceMonitor {
+public:
+    explicit StoppingMonitor(int stopAt) : stopAt_(stopAt) {}
+    bool IsDue() override { return true; }
+    bool Report(double fraction) override {
+        fractions.push_back(fraction);
+        return static_cast<int>(fractions.size()) < stopAt_;
+    }
+    std::vector<double> fractions;
+
+private:
+    int stopAt_;
+};
+
+// A stopped Replace All keeps what it replaced, as one undo step; the text shown to the monitor
+// at each report has every replacement made so far.
+TEST(RichTextBufferTest, AStoppedReplaceAllKeepsItsReplacementsAsOneUndoStep) {
+    RichTextBuffer buffer;
+    buffer.loadPlainText("a a a a a");
+    StoppingMonitor monitor(3);
+    EXPECT_EQ(buffer.ReplaceAll(u"a", u"bc", SearchOptions{}, &monitor), 3);
+    EXPECT_EQ(buffer.wholeText().str(), "bc bc bc a a");
+    EXPECT_EQ(monitor.fractions, (std::vector<double>{0.2, 0.4, 0.6}));
+    EXPECT_EQ(buffer.caret(), 8);
+    EXPECT_TRUE(buffer.undo());
+    EXPECT_EQ(buffer.wholeText().str(), "a a a a a");
+    EXPECT_FALSE(buffer.canUndo());
+
+    StoppingMonitor never(100);
+    EXPECT_EQ(buffer.ReplaceAll(u"a", u"bc", SearchOptions{}, &never), 5);
+    EXPECT_EQ(buffer.wholeText().str(), "bc bc bc bc bc");
+    EXPECT_EQ(never.fractions.size(), 4u) << "no report after the last replacement";
+    EXPECT_TRUE(buffer.undo());
+    EXPECT_EQ(buffer.wholeText().str(), "a a a a a");
 }
 
 // A load over a shown document leaves most of the layout to the event loop, as Qt's own

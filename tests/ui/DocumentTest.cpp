@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QMdiArea>
 #include <QTabBar>
+#include <QTest>
 
 namespace docview_test {
 namespace {
@@ -51,6 +52,37 @@ TEST_F(DocumentTest, APathOpenedTwiceActivatesItsFirstFrame) {
     EXPECT_EQ(Workspace()->subWindowList().size(), 2);
     // Another case is another file.
     EXPECT_NE(app_->OpenDocumentFile("/tmp/A.txt"), first);
+}
+
+// A tab that is left keeps the size of its view, also after the window was resized: a view of a
+// new width would lay its whole text out anew.
+TEST_F(DocumentTest, ALeftTabKeepsTheSizeOfItsView) {
+    frame_->resize(900, 600);
+    frame_->show();
+    app_->OnFileNew();
+    CMDIChildWnd* firstFrame = frame_->MDIGetActive();
+    TestView* first = ActiveView();
+    ASSERT_NE(first, nullptr);
+    struct Step {
+        const char* name;
+        std::function<void()> act;
+    } steps[] = {
+        {"another tab", [&] { app_->OnFileNew(); }},
+        {"back to the first", [&] { firstFrame->ActivateFrame(); }},
+        {"the window resized, then a third tab",
+         [&] {
+             frame_->resize(1000, 700);
+             QTRY_COMPARE(first->size(), Workspace()->viewport()->size());
+             app_->OnFileNew();
+         }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.act();
+        QApplication::processEvents();
+        EXPECT_EQ(first->size(), Workspace()->viewport()->size());
+    }
+    EXPECT_NE(frame_->MDIGetActive(), firstFrame);
 }
 
 TEST_F(DocumentTest, TemplatesMatchByExtensionAndOpenDocument) {

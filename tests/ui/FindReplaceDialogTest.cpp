@@ -29,8 +29,8 @@ public:
                         QString::fromStdU16String(std::u16string(replacement)).toStdString());
         return true;
     }
-    int ReplaceAll(std::u16string_view, std::u16string_view,
-                   const platform::SearchOptions&) override {
+    int ReplaceAll(std::u16string_view, std::u16string_view, const platform::SearchOptions&,
+                   platform::ReplaceMonitor*) override {
         calls.push_back("replace all");
         return 2;
     }

@@ -2,6 +2,7 @@
 
 #include "platform/base/PumpCadence.h"
 #include "platform/ui/app/GuiThread.h"
+#include "platform/ui/dialogs/ReplaceWaitDialog.h"
 #include "platform/ui/widgets/DialogItem.h"
 #include "tests/support/ui/ScriptedUiServices.h"
 
@@ -9,9 +10,12 @@
 #include <chrono>
 #include <thread>
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 namespace {
@@ -19,7 +23,7 @@ namespace {
 // A wait dialog with its progress bar and a stop button.
 class ProbeWaitDialog : public CWaitDialog {
 public:
-    ProbeWaitDialog() {
+    explicit ProbeWaitDialog(QWidget* parent = nullptr) : CWaitDialog(parent) {
         SetControlId(new QProgressBar(this), 1010);
         SetControlId(new QPushButton(QStringLiteral("Stop"), this), IDOK);
     }
@@ -181,6 +185,92 @@ TEST(WaitDialogTest, AStopDuringPumpingTellsTheEngineToStop) {
     EXPECT_FALSE(dialog.Pump());
     EXPECT_FALSE(dialog.isVisible());
     dialog.End();
+}
+
+// A window with a text box that has the focus, as a view has it when a wait begins.
+class FocusedWindow {
+public:
+    FocusedWindow() {
+        auto* layout = new QVBoxLayout(&window);
+        layout->addWidget(new QLineEdit(&window));
+        layout->addWidget(edit);
+        window.show();
+        window.activateWindow();
+        edit->setFocus();
+    }
+    // A key as the window system gives it to the window, which a modal dialog may block.
+    void PressKey() { QTest::keyClick(window.windowHandle(), Qt::Key_L); }
+
+    QWidget window;
+    QLineEdit* edit = new QLineEdit(&window);
+};
+
+// Whichever way a wait runs, the text box has the focus again when the dialog closes, every time;
+// keys pressed during a wait on the GUI thread reach none of the window's widgets.
+TEST(WaitDialogTest, TheFocusReturnsEveryTimeAndKeysOfTheWaitAreDropped) {
+    FocusedWindow focused;
+    QTRY_VERIFY(focused.edit->hasFocus());
+    for (int run = 0; run < 20; ++run) {
+        SCOPED_TRACE(run);
+        ProbeWaitDialog dialog(&focused.window);
+        if (run % 2 == 0) {
+            dialog.Begin();
+            QTRY_VERIFY(dialog.isActiveWindow());
+            focused.PressKey();
+            EXPECT_TRUE(dialog.Pump());
+            dialog.End();
+        } else {
+            dialog.RunWithWorker([&] { dialog.FinishWork(); });
+        }
+        QTRY_VERIFY(focused.edit->hasFocus());
+        EXPECT_EQ(QApplication::activeWindow(), &focused.window);
+        QApplication::processEvents();
+        EXPECT_EQ(focused.edit->text(), QString());
+    }
+}
+
+// The wait of a Replace All: no dialog for a short run; a long one shows it after kShowAfter with
+// its progress, and its stop button ends the run at the next report.
+TEST(ReplaceWaitDialogTest, ShowsOnlyForALongRunAndStopEndsTheRun) {
+    FocusedWindow focused;
+    QTRY_VERIFY(focused.edit->hasFocus());
+    std::chrono::steady_clock::time_point now{};
+    CReplaceWaitDlg dialog(&focused.window, [&] { return now; });
+    dialog.SetPumpCadence(PumpCadence(std::chrono::milliseconds(0)));
+
+    EXPECT_EQ(dialog.Run([](platform::ReplaceMonitor& monitor) {
+        EXPECT_FALSE(monitor.IsDue());
+        EXPECT_TRUE(monitor.Report(0.5));
+        return 3;
+    }),
+              3);
+    EXPECT_FALSE(dialog.Showed());
+
+    int progressAtStop = -1;
+    const int replaced = dialog.Run([&](platform::ReplaceMonitor& monitor) {
+        for (int step = 1; step <= 100; ++step) {
+            now += std::chrono::milliseconds(10);
+            if (!monitor.IsDue()) {
+                continue;
+            }
+            if (!monitor.Report(step / 100.0)) {
+                return step;
+            }
+            if (step == 11) {
+                EXPECT_TRUE(dialog.isVisible());
+                progressAtStop = dialog.ProgressPosition();
+                focused.PressKey();
+                qobject_cast<QPushButton*>(GetDlgItem(&dialog, IDOK))->click();
+            }
+        }
+        return 100;
+    });
+    EXPECT_EQ(replaced, 12);
+    EXPECT_TRUE(dialog.Showed());
+    EXPECT_EQ(progressAtStop, 11);
+    EXPECT_FALSE(dialog.isVisible());
+    QTRY_VERIFY(focused.edit->hasFocus());
+    EXPECT_EQ(focused.edit->text(), QString());
 }
 
 } // namespace

@@ -449,7 +449,7 @@ TEST_F(ModelSearchTest, ReplaceAll) {
         Open(c.page);
         platform::SearchOptions options;
         options.wholeWord = c.wholeWord;
-        EXPECT_EQ(search.ReplaceAll(u"a", u"b", options), c.count);
+        EXPECT_EQ(search.ReplaceAll(u"a", u"b", options, nullptr), c.count);
         EXPECT_EQ(document->bodyText(), c.result);
     }
 }

@@ -71,13 +71,17 @@ bool ModelSearch::ReplaceSelection(std::u16string_view text, std::u16string_view
 }
 
 int ModelSearch::ReplaceAll(std::u16string_view text, std::u16string_view replacement,
-                            const platform::SearchOptions& options) {
+                            const platform::SearchOptions& options,
+                            platform::ReplaceMonitor* monitor) {
     std::shared_ptr<platform::html::Document> document = host_.GetDocument();
     std::optional<TextRange> body =
         document != nullptr ? document->createBodyRange() : std::nullopt;
     if (!body || text.empty()) {
         return 0;
     }
+    // The progress is the part of the page text behind the last replacement, measured only when
+    // a report is due.
+    const double total = monitor != nullptr ? static_cast<double>(body->text().size()) : 0;
     TextRange working = *body;
     int replaced = 0;
     while (FindFrom(working, text, FlagsOf(options))) {
@@ -85,6 +89,11 @@ int ModelSearch::ReplaceAll(std::u16string_view text, std::u16string_view replac
         ++replaced;
         working.setEndPoint(EndPoint::StartToEnd, working);
         working.setEndPoint(EndPoint::EndToEnd, *document->createBodyRange());
+        if (monitor != nullptr && monitor->IsDue() &&
+            !monitor->Report(total > 0 ? 1 - static_cast<double>(working.text().size()) / total
+                                       : 0)) {
+            break;
+        }
     }
     if (replaced > 0) {
         host_.Flush();

@@ -15,7 +15,8 @@ public:
     bool ReplaceSelection(std::u16string_view text, std::u16string_view replacement,
                           const platform::SearchOptions& options) override;
     int ReplaceAll(std::u16string_view text, std::u16string_view replacement,
-                   const platform::SearchOptions& options) override;
+                   const platform::SearchOptions& options,
+                   platform::ReplaceMonitor* monitor) override;
 
 private:
     HtmlPageHost& host_;

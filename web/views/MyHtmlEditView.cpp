@@ -336,8 +336,9 @@ bool CMyHtmlEditView::DialogSearch::ReplaceSelection(std::u16string_view text,
 
 int CMyHtmlEditView::DialogSearch::ReplaceAll(std::u16string_view text,
                                               std::u16string_view replacement,
-                                              const platform::SearchOptions& options) {
-    const int replaced = view_.m_search.ReplaceAll(text, replacement, options);
+                                              const platform::SearchOptions& options,
+                                              platform::ReplaceMonitor* monitor) {
+    const int replaced = view_.m_search.ReplaceAll(text, replacement, options, monitor);
     if (replaced > 0) {
         view_.SetModified();
     }

@@ -80,7 +80,8 @@ private:
         bool ReplaceSelection(std::u16string_view text, std::u16string_view replacement,
                               const platform::SearchOptions& options) override;
         int ReplaceAll(std::u16string_view text, std::u16string_view replacement,
-                       const platform::SearchOptions& options) override;
+                       const platform::SearchOptions& options,
+                       platform::ReplaceMonitor* monitor) override;
 
     private:
         CMyHtmlEditView& view_;

@@ -1,5 +1,6 @@
 #include "platform/ui/dialogs/FindReplaceDialog.h"
 
+#include "platform/ui/dialogs/ReplaceWaitDialog.h"
 #include "platform/ui/widgets/DialogItem.h"
 
 #include <QApplication>
@@ -207,8 +208,13 @@ void CFindReplaceDialog::OnReplaceAll() {
     if (!target || Last().text.isEmpty()) {
         return;
     }
-    if (target->ReplaceAll(Last().text.toStdU16String(), Last().replacement.toStdU16String(),
-                           Last().options) == 0) {
+    // A long run shows the wait dialog over the main window: this one may be hidden by the run.
+    CReplaceWaitDlg wait(parentWidget());
+    const int replaced = wait.Run([&](platform::ReplaceMonitor& monitor) {
+        return target->ReplaceAll(Last().text.toStdU16String(), Last().replacement.toStdU16String(),
+                                  Last().options, &monitor);
+    });
+    if (replaced == 0) {
         QApplication::beep();
     }
 }

@@ -5,7 +5,7 @@
 
 #include <utility>
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QProgressBar>
 
 CWaitDialog::CWaitDialog(QWidget* parent, int progressId)
@@ -28,14 +28,38 @@ bool CWaitDialog::OnInitDialog() {
 
 int CWaitDialog::RunWithWorker(const std::function<void()>& work) {
     state_.Reset();
+    RememberFocus();
     WorkerThread worker(work);
     const int result = DoModal();
     JoinWorker(worker);
+    RestoreFocus();
     return result;
+}
+
+void CWaitDialog::RememberFocus() {
+    focus_ = QApplication::focusWidget();
+}
+
+void CWaitDialog::RestoreFocus() {
+    QWidget* target = focus_.data();
+    focus_ = nullptr;
+    if ((target == nullptr || !target->isVisible()) && parentWidget() != nullptr) {
+        target = parentWidget()->window();
+    }
+    if (target == nullptr || !target->isVisible()) {
+        return;
+    }
+    // The window system may give the focus elsewhere, or to no window at all, as the dialog
+    // goes: the window is activated again, and its widget focused, whatever it did.
+    target->window()->activateWindow();
+    if (target != target->window()) {
+        target->setFocus(Qt::ActiveWindowFocusReason);
+    }
 }
 
 void CWaitDialog::Begin() {
     state_.Reset();
+    RememberFocus();
     cadence_->Restart();
     InitialiseWindow();
     setWindowModality(Qt::ApplicationModal);
@@ -52,7 +76,10 @@ bool CWaitDialog::Pump() {
 
 void CWaitDialog::End() {
     state_.Finish();
+    // Input that arrived during the last steps goes to the dialog while it still blocks the rest.
+    QCoreApplication::processEvents();
     hide();
+    RestoreFocus();
 }
 
 void CWaitDialog::SetProgress(double fraction) {

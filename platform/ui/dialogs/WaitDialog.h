@@ -6,6 +6,8 @@
 #include <functional>
 #include <memory>
 
+#include <QPointer>
+
 class PumpCadence;
 class QProgressBar;
 
@@ -22,7 +24,9 @@ class QProgressBar;
 // dialog has finished, or before it exists, is dropped, and so are a worker's progress and end
 // that arrive after the next run began (a worker that ends after the user stopped its run).
 // Stopping (OK or Cancel, unless a dialog changes them) stops and finishes, and ends the dialog
-// with that button's code.
+// with that button's code. Keys pressed during the wait go to the dialog, never to the window
+// behind it; when the dialog closes, the widget that had the focus before it showed (else the
+// window of the dialog's parent) is made active and focused again.
 class CWaitDialog : public CDialog {
     Q_OBJECT
 
@@ -61,7 +65,11 @@ protected:
     QProgressBar* ProgressBar() const { return progress_; }
 
 private:
+    void RememberFocus();
+    void RestoreFocus();
+
     WaitState state_;
+    QPointer<QWidget> focus_; // what had the focus when the wait began
     // Out of this header: moc cannot read <chrono>.
     std::unique_ptr<PumpCadence> cadence_;
     int progressId_;

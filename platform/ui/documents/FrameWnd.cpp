@@ -99,8 +99,19 @@ bool CMDIChildWnd::LoadFrame(UINT resourceId, CMDIFrameWnd* mainFrame, CCreateCo
     if (mainFrame == nullptr || !OnCreateClient(context)) {
         return false;
     }
-    mainFrame->GetMdiArea()->addSubWindow(this);
+    QMdiArea* area = mainFrame->GetMdiArea();
+    area->addSubWindow(this, Qt::FramelessWindowHint);
+    setGeometry(area->viewport()->rect());
     return true;
+}
+
+void CMDIChildWnd::changeEvent(QEvent* event) {
+    QMdiSubWindow::changeEvent(event);
+    // A frame maximized before the workspace was resized comes back at the area's former size.
+    if (event->type() == QEvent::WindowStateChange && !isMaximized() && !isMinimized() &&
+        mdiArea() != nullptr && geometry() != mdiArea()->viewport()->rect()) {
+        setGeometry(mdiArea()->viewport()->rect());
+    }
 }
 
 bool CMDIChildWnd::OnCreateClient(CCreateContext* context) {

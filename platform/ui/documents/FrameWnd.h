@@ -51,6 +51,11 @@ public:
 
     // Builds the frame's client (OnCreateClient) and, when that succeeds, adds the frame,
     // hidden, to the main frame's workspace. False leaves no tab behind.
+    //
+    // The workspace shows its frames as tabs, each maximized; the one a newly current tab
+    // replaces is restored to its normal geometry behind it. A frame has no border and its normal
+    // geometry is the workspace's whole area, so that a view keeps its size when its tab is left:
+    // a new width would lay its whole text out anew (minutes for a text of megabytes).
     virtual bool LoadFrame(UINT resourceId, CMDIFrameWnd* mainFrame, CCreateContext* context);
     // Creates the views; the base creates one view of the context's class filling the frame.
     virtual bool OnCreateClient(CCreateContext* context);
@@ -82,6 +87,7 @@ public:
 protected:
     // The close box asks the document (the last frame of a modified document asks to save).
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     CDocTemplate* m_pDocTemplate = nullptr;

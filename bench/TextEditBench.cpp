@@ -1,0 +1,160 @@
+// Editing large texts as a user does, with an editor showing the buffer's document.
+// - Replace All: the cost per replacement at 400 and 4,000 matches in texts of one match in
+//   about 280 characters (goal: at 4,000 within 1.5x of that at 400).
+// - A second document opened beside a laid-out text of 1, 5 and 16 MB in the main window's tabbed
+//   workspace: the time to show it, and the longest pause of the event loop in the second after.
+#include "QtBenchMain.h"
+#include "platform/base/TextSearch.h"
+#include "platform/richedit/RichTextBuffer.h"
+#include "platform/ui/documents/FrameWnd.h"
+
+#include <algorithm>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include <QAbstractTextDocumentLayout>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMdiArea>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QTextLayout>
+#include <QTimer>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+// Lines of about 280 characters, each with one "License".
+std::string MatchLines(int lines) {
+    std::string text;
+    for (int line = 0; line < lines; ++line) {
+        text += "Line " + std::to_string(line) +
+                " of the text, under the License and its terms; the quick brown fox jumps over "
+                "the lazy dog while the words go on to fill the line to a length that is like "
+                "that of a paragraph in the licence texts, with some more words at its end and "
+                "then a few more.\n";
+    }
+    return text;
+}
+
+// A monitor that is never due: the run still lets the layout catch up stretch by stretch, as
+// under the wait dialog, without the dialog's passes of the event loop (whose number follows the
+// wall clock, and so the machine's load).
+class QuietMonitor : public platform::ReplaceMonitor {
+public:
+    bool IsDue() override { return false; }
+    bool Report(double) override { return true; }
+};
+
+void WaitForLayout(const QTextDocument& document) {
+    while (document.lastBlock().layout()->lineCount() == 0) {
+        QApplication::processEvents();
+    }
+}
+
+void BM_ReplaceAllShown(benchmark::State& state) {
+    const int matches = static_cast<int>(state.range(0));
+    const std::string text = MatchLines(matches);
+    for (auto _ : state) {
+        state.PauseTiming();
+        platform::RichTextBuffer buffer;
+        QTextEdit editor;
+        editor.setDocument(buffer.document());
+        editor.resize(800, 600);
+        editor.show();
+        buffer.loadPlainText(text);
+        WaitForLayout(*buffer.document());
+        QuietMonitor monitor;
+        state.ResumeTiming();
+        const int replaced =
+            buffer.ReplaceAll(u"License", u"LICENCE", platform::SearchOptions{}, &monitor);
+        QApplication::processEvents();
+        if (replaced != matches) {
+            state.SkipWithError("wrong count");
+        }
+    }
+    state.counters["per_match"] = benchmark::Counter(
+        matches, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_ReplaceAllShown)->Arg(400)->Arg(4000)->Unit(benchmark::kMillisecond);
+
+// A frame of the workspace holding a text editor.
+class EditorFrame : public CMDIChildWnd {
+public:
+    explicit EditorFrame(QTextDocument* document) : document_(document) {}
+    bool OnCreateClient(CCreateContext*) override {
+        auto* editor = new QTextEdit;
+        editor->setDocument(document_);
+        setWidget(editor);
+        return true;
+    }
+
+private:
+    QTextDocument* document_;
+};
+
+void BM_SecondDocumentBeside(benchmark::State& state) {
+    const std::int64_t bytes = state.range(0) * 1000000;
+    const std::string line = MatchLines(1);
+    std::string text;
+    while (static_cast<std::int64_t>(text.size()) < bytes) {
+        text += line;
+    }
+    CMDIFrameWnd mainFrame;
+    mainFrame.resize(1000, 700);
+    mainFrame.show();
+    platform::RichTextBuffer big;
+    auto* first = new EditorFrame(big.document());
+    first->LoadFrame(0, &mainFrame, nullptr);
+    first->showMaximized();
+    big.loadPlainText(text);
+    WaitForLayout(*big.document());
+    double longestPause = 0;
+    for (auto _ : state) {
+        platform::RichTextBuffer small;
+        small.loadPlainText("a second document");
+        auto* second = new EditorFrame(small.document());
+        second->LoadFrame(0, &mainFrame, nullptr);
+        second->showMaximized();
+        mainFrame.GetMdiArea()->setActiveSubWindow(second);
+        QApplication::processEvents();
+        state.PauseTiming();
+        // The event loop for a second, with a timer that records how late it comes.
+        QElapsedTimer clock;
+        clock.start();
+        qint64 last = 0;
+        QTimer tick;
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            longestPause = std::max(longestPause, static_cast<double>(clock.elapsed() - last));
+            last = clock.elapsed();
+        });
+        tick.start(5);
+        while (clock.elapsed() < 1000) {
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+        }
+        tick.stop();
+        longestPause = std::max(longestPause, static_cast<double>(clock.elapsed() - last));
+        mainFrame.GetMdiArea()->setActiveSubWindow(first);
+        delete second;
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+    state.counters["longest_pause_ms"] = longestPause;
+}
+BENCHMARK(BM_SecondDocumentBeside)
+    ->Arg(1)
+    ->Arg(5)
+    ->Arg(16)
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    bench::UseOffscreenPlatform();
+    QApplication application(argc, argv);
+    return bench::RunBenchmarks(argc, argv);
+}
