@@ -87,6 +87,7 @@ struct CXML::Reader {
     std::size_t position = 0;
     bool atEnd = false;     // the document has no more bytes, or reading gave up
     bool overLimit = false; // the document is beyond the reader's bounds
+    bool cutWarned = false; // an element without its end tag was reported
     const XmlWarningSink* warn = nullptr;
 
     void Warn(const CString& message) const {
@@ -442,6 +443,11 @@ void CXML::Parse(const CString& startTag, Reader& reader, int depth) {
             }
         }
         token = ReadNextToken(reader);
+    }
+    // A document cut short ends inside its elements: said once, for the innermost.
+    if (token != endTag && !reader.overLimit && !reader.cutWarned) {
+        reader.cutWarned = true;
+        reader.Warn("Warning the document ends before " + endTag + " (cut short?)");
     }
 }
 

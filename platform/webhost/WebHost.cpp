@@ -96,6 +96,12 @@ QWebEngineProfile* WebProfile() {
         // engine's detection finds another encoding (it never reports UTF-8 itself for pages
         // from the web).
         created->settings()->setDefaultTextEncoding(QStringLiteral("UTF-8"));
+        // A page from the disk (a download opened for annotation) reads no other file and no
+        // other site by script: each file is an origin of its own. It still shows the images,
+        // styles, scripts and frames it names, which load without these rights.
+        created->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
+        created->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls,
+                                          false);
         return created;
     }();
     return profile;
