@@ -44,12 +44,12 @@ constexpr const char* kDamaged = "The file is damaged or not of its kind";
 StartUpProblem UnloadedFile(const CString& path) {
     platform::RandomAccessFile file;
     const platform::IoStatus opened = file.Open(path, platform::RandomAccessFile::Mode::Read);
-    return {path, opened.IsOk() ? CString(kDamaged) : CString(opened.Message())};
+    return {path, opened.IsOk() ? CString(kDamaged) : CString(opened.Message()), {}};
 }
 
 // A warning sink that adds the reader's warnings about path to report.
 XmlWarningSink WarningsOf(const CString& path, std::vector<StartUpProblem>& report) {
-    return [path, &report](const CString& message) { report.push_back({path, message}); };
+    return [path, &report](const CString& message) { report.push_back({path, message, {}}); };
 }
 
 // Whether a dictionary of type passes the direction filter; unknownPasses lets a dictionary whose
@@ -228,10 +228,11 @@ void CDictManager::DropDamagedUserDicts() {
     {
         std::unique_lock<std::shared_mutex> lock(m_dictListsLock);
         std::erase_if(m_userDicts, [&](std::unique_ptr<CUserDictFile>& dict) {
-            // Opening the files checks the index; a lock not had says nothing about them.
+            // Opening the files checks the index; a lock not had says nothing about them. The
+            // files close again: a dictionary opens when it is first used.
             const bool opened = dict->Lock();
             const bool held = dict->IsLockedByCallingThread();
-            static_cast<void>(dict->Unlock());
+            static_cast<void>(dict->Unlock(true));
             if (opened || !held) {
                 return false;
             }
@@ -251,7 +252,7 @@ void CDictManager::PreparePhraseKeys() {
 }
 
 void CDictManager::ReportStartUpProblem(const CString& path, const CString& reason) {
-    m_startUpReport.push_back({path, reason});
+    m_startUpReport.push_back({path, reason, {}});
 }
 
 void CDictManager::ReportUnloadedFile(const CString& path) {

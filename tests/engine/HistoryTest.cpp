@@ -639,7 +639,7 @@ TEST_F(HistoryGroupTest, AGroupLandsWholeOrNotAtAllWhereverTheDiskFills) {
         ++refused;
         EXPECT_EQ(bytes, before) << "limit " << limit;
         EXPECT_EQ(counted, std::vector<bool>(kTexts - 1, false)) << limit;
-        EXPECT_NE(failure.GetString().find("File too large"), std::string::npos)
+        EXPECT_NE(failure.str().find("File too large"), std::string::npos)
             << limit << ": " << failure.GetString();
     }
     EXPECT_GT(refused, 0);
