@@ -406,5 +406,43 @@ TEST_F(LookupTest, TheMainMenuCarriesTheCapturePopupExactlyWithoutATray) {
     }
 }
 
+// Each damaged file of the installation is said once at the start with what was done instead,
+// and the program runs on.
+TEST_F(LookupTest, DamagedFilesAreReportedAtTheStartWithWhatWasDone) {
+    namespace fs = std::filesystem;
+    const fs::path home(home_);
+    const fs::path dictionary = home / "Dict/en-zh-basic.dic";
+    fs::resize_file(dictionary, fs::file_size(dictionary) / 2);
+    const fs::path skin = home / "Skins/Default/skin.xml";
+    fs::resize_file(skin, fs::file_size(skin) / 2);
+    std::ofstream(home / "Template/result.htm", std::ios::trunc) << std::string(300, '\x7f');
+    const fs::path words = fs::path(home) / platform::ToDiskPath(Cp936Text("User/生词本.udix"));
+    std::ofstream(words, std::ios::trunc) << std::string(600, '\x55');
+    services_.AnswerMessageBox(IDOK);
+    ASSERT_TRUE(Start());
+
+    ASSERT_EQ(services_.messageBoxes.size(), 1U);
+    const CString text = services_.messageBoxes[0].text;
+    const CString root(home_ + "/");
+    for (const CString& line :
+         {root + "Dict/en-zh-basic.dic: The file is damaged or not of its kind (" +
+              Cp936Text("未载入, 相关功能暂不可用") + ")",
+          root + Cp936Text("User/生词本.udix") + ": The file is damaged or not of its kind (" +
+              Cp936Text("未载入, 相关功能暂不可用") + ")",
+          root + "Template/result.htm: not a result template: neither <!--%/head%--> nor "
+                 "<!--%end%--> (" +
+              Cp936Text("使用内置模板") + ")"}) {
+        EXPECT_NE(text.Find(line), -1) << line.GetString() << "\nin\n" << text.GetString();
+    }
+    EXPECT_NE(text.Find(root + "Skins/Default/skin.xml: "), -1) << text.GetString();
+    EXPECT_NE(text.Find(Cp936Text("(使用内置皮肤)")), -1) << text.GetString();
+    EXPECT_EQ(App().GetDictManager().FindDictFile(Cp936Text("英汉基础词典"),
+                                                   CDictManager::kDirectionAny),
+              nullptr);
+    EXPECT_EQ(App().GetDictManager().FindUserDict(Cp936Text("生词本"), CDictManager::kDirectionAny),
+              nullptr);
+    EXPECT_TRUE(Dialog().isVisible());
+}
+
 } // namespace
 } // namespace lookup_test

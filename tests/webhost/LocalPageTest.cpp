@@ -16,8 +16,8 @@ using platform::webhost::WebPage;
 namespace {
 
 // A page saved to disk that shows its own picture, style sheet, script and frame, and tries to
-// read the file beside it by XHR, fetch and a frame's document. "results" collects what each
-// attempt got.
+// read a file beside it by XHR and fetch and one in the folder above through a frame's document.
+// "results" collects what each attempt got.
 const char* const kPage =
     "<html><head><link rel='stylesheet' href='style.css'><script src='own.js'></script>"
     "<script>"
@@ -25,12 +25,12 @@ const char* const kPage =
     "addEventListener('message', function(e) { results.frameBeside = e.data; });"
     "try {"
     "  var xhr = new XMLHttpRequest();"
-    "  xhr.open('GET', 'secret.txt');"
+    "  xhr.open('GET', 'beside.htm');"
     "  xhr.onload = function() { results.xhr = xhr.responseText; };"
     "  xhr.onerror = function() { results.xhr = 'refused'; };"
     "  xhr.send();"
     "} catch (e) { results.xhr = 'refused'; }"
-    "fetch('secret.txt').then(function(r) { return r.text(); })"
+    "fetch('beside.htm').then(function(r) { return r.text(); })"
     "  .then(function(t) { results.fetch = t; }, function() { results.fetch = 'refused'; });"
     "function readFrame() {"
     "  try {"
@@ -41,19 +41,21 @@ const char* const kPage =
     "</script></head><body>"
     "<img id='picture' src='picture.png'>"
     "<iframe src='beside.htm'></iframe>"
-    "<iframe id='other' src='secret.txt' onload='readFrame()'></iframe>"
+    "<iframe id='other' src='../secret.txt' onload='readFrame()'></iframe>"
     "</body></html>";
 
 class LocalPageTest : public ::testing::Test {
 protected:
     LocalPageTest() {
-        const std::filesystem::path folder(folder_.path());
+        std::ofstream(std::filesystem::path(folder_.path()) / "secret.txt") << "the user's secret";
+        const std::filesystem::path folder = std::filesystem::path(folder_.path()) / "saved";
+        std::filesystem::create_directory(folder);
         std::ofstream(folder / "page.htm") << kPage;
-        std::ofstream(folder / "secret.txt") << "the user's secret";
         std::ofstream(folder / "style.css") << "body { color: rgb(1, 2, 3); }";
         std::ofstream(folder / "own.js") << "var ownScript = 'ran';";
         std::ofstream(folder / "beside.htm")
-            << "<body>beside<script>parent.postMessage(document.body.textContent, '*');"
+            << "<body><p>beside</p><script>"
+               "parent.postMessage(document.querySelector('p').textContent, '*');"
                "</script></body>";
         QImage picture(7, 5, QImage::Format_RGB32);
         picture.fill(Qt::red);
@@ -74,7 +76,7 @@ protected:
 
 TEST_F(LocalPageTest, ReadsNoOtherFileButShowsWhatItNames) {
     QSignalSpy loaded(page_, &QWebEnginePage::loadFinished);
-    page_->load(QUrl::fromLocalFile(QString::fromStdString(folder_ / "page.htm")));
+    page_->load(QUrl::fromLocalFile(QString::fromStdString(folder_ / "saved/page.htm")));
     ASSERT_TRUE(loaded.wait(15000));
     ASSERT_TRUE(loaded.first().first().toBool());
 
