@@ -1,10 +1,12 @@
 #include "lookup/LookupApp.h"
 
 #include "dictui/DictWordEntryAddDialog.h"
+#include "engine/support/DiskObject.h"
 #include "engine/support/FontInstaller.h"
 #include "lookup/LookupDialog.h"
 #include "lookup/LookupResources.h"
 #include "lookup/core/LookupStartUp.h"
+#include "lookup/results/core/ResultTemplate.h"
 #include "platform/base/CodePage.h"
 #include "platform/base/Path.h"
 #include "platform/base/Utf8Text.h"
@@ -90,6 +92,7 @@ bool CLookupApp::InitInstance() {
     LoadSkin();
     m_strResultTemplateFile =
         ResultTemplateFile(m_dictManager.m_strResultTemplate, m_strProgramFolder);
+    CheckResultTemplate();
     m_strResultTemplateUrl = ResultTemplateUrl(m_strResultTemplateFile);
     // Before any page exists: page renderers read the fonts once, when they start.
     InstallFontsOnFirstRun();
@@ -117,7 +120,8 @@ void CLookupApp::StartTraceLog() {
 }
 
 void CLookupApp::ShowStartUpReport() {
-    const std::vector<StartUpProblem>& report = m_dictManager.GetStartUpReport();
+    std::vector<StartUpProblem> report = m_dictManager.GetStartUpReport();
+    report.insert(report.end(), m_startUpProblems.begin(), m_startUpProblems.end());
     if (report.empty()) {
         return;
     }
@@ -129,6 +133,19 @@ void CLookupApp::ShowStartUpReport() {
         UiServices::Current().MessageBox(m_pMainDlg.get(), StartUpReportMessage(report),
                                          Cp936Text("提示"), MB_OK | MB_ICONWARNING);
     }
+}
+
+void CLookupApp::CheckResultTemplate() {
+    if (m_strResultTemplateFile.IsEmpty() || platform::IsAddress(m_strResultTemplateFile) ||
+        !CDiskObject().FileExists(m_strResultTemplateFile)) {
+        return;
+    }
+    const CString why = CResultTemplate::TemplateFault(m_strResultTemplateFile);
+    if (why.IsEmpty()) {
+        return;
+    }
+    m_startUpProblems.push_back({m_strResultTemplateFile, why, Cp936Text("使用内置模板")});
+    m_strResultTemplateFile.Empty();
 }
 
 void CLookupApp::InstallFontsOnFirstRun() {
@@ -150,9 +167,17 @@ void CLookupApp::LoadSkin() {
     // A relative name, an empty one too, names a file of the installation.
     m_skinManager.SetInstallationFolder(m_strProgramFolder);
     m_skinManager.SetSkinPath(InstallationPath(m_dictManager.m_options.Skin, m_strProgramFolder));
-    for (const SkinProblem& problem : m_skinManager.LoadSkin()) {
+    const std::vector<SkinProblem> problems = m_skinManager.LoadSkin();
+    for (const SkinProblem& problem : problems) {
         m_log.Format("Skin: %s %s: %s", problem.file.GetString(), problem.element.GetString(),
                      problem.why.GetString());
+    }
+    // A skin file that is there but does not read (damaged, cut short) is said; a missing one
+    // only logged, as a missing configuration file is no fault.
+    const CString& skinPath = m_skinManager.GetSkinPath();
+    if (!problems.empty() && !m_skinManager.SkinFileApplied() &&
+        CDiskObject().FileExists(skinPath)) {
+        m_startUpProblems.push_back({skinPath, problems.front().why, Cp936Text("使用内置皮肤")});
     }
     m_coolMenu.Install(&GetProfile());
     m_coolMenu.SetWatermark(m_skinManager.CoolMenuWatermark());

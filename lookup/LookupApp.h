@@ -76,6 +76,9 @@ private:
     void ShowStartUpReport();
     void InstallFontsOnFirstRun();
     void LoadSkin();
+    // Takes the result template file when it reads as a template; else reports it and leaves
+    // the built-in template to the result view.
+    void CheckResultTemplate();
 
     LookupAppSettings m_settings;
     // The process's look and skin, used by every window of the program.
@@ -91,4 +94,7 @@ private:
     std::unique_ptr<CLookupDlg> m_pMainDlg;
     int m_nExitCode = 0;
     bool m_bEnded = false;
+    // The program's own files that did not load at the start (the skin, the result template),
+    // reported with the manager's.
+    std::vector<StartUpProblem> m_startUpProblems;
 };

@@ -17,9 +17,11 @@ std::vector<CString> StartUpReportLines(const std::vector<StartUpProblem>& repor
             lines.push_back(problem.reason);
             continue;
         }
-        const char* done = IsConfigurationFile(problem.path) ? "读不出的设置使用默认值"
-                                                             : "未载入, 相关功能暂不可用";
-        lines.push_back(problem.path + ": " + problem.reason + " (" + Cp936Text(done) + ")");
+        const CString done = !problem.done.IsEmpty() ? problem.done
+                             : IsConfigurationFile(problem.path)
+                                 ? Cp936Text("读不出的设置使用默认值")
+                                 : Cp936Text("未载入, 相关功能暂不可用");
+        lines.push_back(problem.path + ": " + problem.reason + " (" + done + ")");
     }
     return lines;
 }

@@ -6,6 +6,7 @@
 #include "engine/stores/HistoryListFile.h"
 #include "engine/support/DiskObject.h"
 #include "platform/base/CodePage.h"
+#include "platform/base/FailureReason.h"
 #include "platform/base/FolderListing.h"
 #include "platform/base/Path.h"
 #include "platform/base/PlainTextCodec.h"
@@ -358,7 +359,10 @@ std::size_t FolderStatistics::CountGroupOf(const std::vector<CString>& files, st
                         static_cast<int>(prepared[i].words.size()));
             sink_.AppendLog(line);
         } else {
-            sink_.AppendLog(path + Cp936Text("  (无法写入历史词频)\r\n"));
+            const CString reason = platform::FailureReasonText(manager_.LastHistoryFailure());
+            sink_.AppendLog(path + Cp936Text("  (无法写入历史词频") +
+                            (reason.IsEmpty() ? CString() : Cp936Text(": ") + reason) +
+                            Cp936Text(")\r\n"));
         }
     }
     return stored.size();

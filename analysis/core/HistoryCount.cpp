@@ -1,6 +1,8 @@
 #include "analysis/core/HistoryCount.h"
 
 #include "engine/manager/DictManager.h"
+#include "platform/base/FailureReason.h"
+#include "platform/base/Utf8Text.h"
 
 #include <algorithm>
 
@@ -27,6 +29,14 @@ void CollectDocumentWords(CDictManager& manager, const AnalysisOptions& options,
     if (!stopped()) {
         pipeline.CutWords(text, words);
     }
+}
+
+CString HistoryWriteFailureText(const CDictManager& manager, const CString& historyName) {
+    CString reason = platform::FailureReasonText(manager.LastHistoryFailure());
+    if (reason.IsEmpty()) {
+        reason = Cp936Text("历史词频正被其他程序使用");
+    }
+    return Cp936Text("写入历史词频 ") + historyName + Cp936Text(" 失败: ") + reason;
 }
 
 bool IsCountablePath(const CString& path) {

@@ -20,6 +20,10 @@ class CHistoryRegist;
 void CollectDocumentWords(CDictManager& manager, const AnalysisOptions& options, CString text,
                           const std::function<bool()>& stopped, WordList& words);
 
+// "写入历史词频 <name> 失败: <reason>": the message of a count that stored nothing, with the
+// reason of the manager's LastHistoryFailure (or a lock not had).
+CString HistoryWriteFailureText(const CDictManager& manager, const CString& historyName);
+
 // True when path names a file that a history records as counted: not empty, not "about:blank".
 bool IsCountablePath(const CString& path);
 

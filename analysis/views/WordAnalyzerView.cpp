@@ -14,6 +14,7 @@
 #include "platform/base/CodePage.h"
 #include "platform/base/Utf8Text.h"
 #include "platform/ui/documents/Document.h"
+#include "platform/ui/services/ErrorBox.h"
 #include "platform/ui/services/UiServices.h"
 #include "platform/ui/text/WidgetText.h"
 #include "platform/ui/widgets/ListCtrl.h"
@@ -373,6 +374,9 @@ void CWordAnalyzerView::OnAddToHistory() {
     m_bCounting = false;
     if (counted) {
         m_bHistoryUpdated = true;
+    } else if (!wait.State().IsStopped()) {
+        ShowError(UiServices::Current(), this,
+                  HistoryWriteFailureText(manager, history->m_strName));
     }
 }
 

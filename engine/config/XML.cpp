@@ -87,6 +87,7 @@ struct CXML::Reader {
     std::size_t position = 0;
     bool atEnd = false;     // the document has no more bytes, or reading gave up
     bool overLimit = false; // the document is beyond the reader's bounds
+    bool cutWarned = false; // an element without its end tag was reported, or needs no report
     const XmlWarningSink* warn = nullptr;
 
     void Warn(const CString& message) const {
@@ -383,6 +384,8 @@ void CXML::Parse(const CString& startTag, Reader& reader, int depth) {
     if (m_strName.GetAt(0) == '/') {
         reader.Warn("Warning Element Terminator exists without matching initial Block " +
                     m_strName);
+        // It swallows the rest of the document: that it then ends inside it says nothing new.
+        reader.cutWarned = true;
     }
     if (!closed) {
         reader.Warn("Warning Tag Block is Incomplete");
@@ -442,6 +445,11 @@ void CXML::Parse(const CString& startTag, Reader& reader, int depth) {
             }
         }
         token = ReadNextToken(reader);
+    }
+    // A document cut short ends inside its elements: said once, for the innermost.
+    if (token != endTag && !reader.overLimit && !reader.cutWarned) {
+        reader.cutWarned = true;
+        reader.Warn("Warning the document ends before " + endTag + " (cut short?)");
     }
 }
 

@@ -46,6 +46,7 @@ class SpeechVoice;
 struct StartUpProblem {
     CString path;
     CString reason;
+    CString done; // what the program did instead; empty: what the file's kind implies
 };
 
 // Groups picked out of an owning list; the pointers own nothing.
@@ -203,9 +204,11 @@ public:
     const std::vector<StartUpProblem>& GetStartUpReport() const { return m_startUpReport; }
     // Empties both lists and fills them anew: the ".dic" files of the dictionary folder and then
     // of the user folder into systemDicts, the ".udic" files of both, in the same order, into
-    // userDicts. On the manager's own lists the swap happens under the exclusive list lock.
+    // userDicts. On the manager's own lists the swap happens under the exclusive list lock. With
+    // a report, the files that are left out are added to it (see the scans).
     void LoadDicts(std::vector<std::unique_ptr<CDictFile>>& systemDicts,
-                   std::vector<std::unique_ptr<CUserDictFile>>& userDicts);
+                   std::vector<std::unique_ptr<CUserDictFile>>& userDicts,
+                   std::vector<StartUpProblem>* report = nullptr);
     // LoadDicts on the manager's lists. Dictionary pointers taken before are invalid afterwards.
     void ReloadDicts();
     // Empties both dictionary lists under the exclusive list lock: each system dictionary is
@@ -213,10 +216,13 @@ public:
     void ClearDictionaries();
     // Appends the valid ".dic" files of folder (sorted by name, extension without regard to
     // case) to list, holding the dictionary mutex for the scan (waiting up to 10 s; after a
-    // timeout "Load dict regist fail!" is logged and the scan goes on without it).
-    void ScanSystemDicts(std::vector<std::unique_ptr<CDictFile>>& list, const CString& folder);
+    // timeout "Load dict regist fail!" is logged and the scan goes on without it). With a report,
+    // each file left out (unreadable, damaged, cut short) is added to it.
+    void ScanSystemDicts(std::vector<std::unique_ptr<CDictFile>>& list, const CString& folder,
+                         std::vector<StartUpProblem>* report = nullptr);
     // The same for the ".udic" files that open as user dictionaries.
-    void ScanUserDicts(std::vector<std::unique_ptr<CUserDictFile>>& list, const CString& folder);
+    void ScanUserDicts(std::vector<std::unique_ptr<CUserDictFile>>& list, const CString& folder,
+                       std::vector<StartUpProblem>* report = nullptr);
     // The first dictionary of the list whose name equals name exactly, when it passes the
     // direction filter; null otherwise (a later one of the same name is not tried). A dictionary
     // whose type is not known (-1) passes only kDirectionAny; in the Ex forms it always passes.
@@ -371,8 +377,8 @@ public:
     bool GetHistoryCounts(const CString& word, std::uint32_t& total, std::uint32_t& files);
     // Counts a text into the history under its lock: for every CWordEntry of words (one per
     // distinct word) its count and one file, and then records fileName in the list of counted
-    // files. False when the history is null or cannot be locked (nothing is counted), or when a
-    // count could not be stored (the file is then not recorded as counted).
+    // files. False when the history is null or cannot be locked, or when a count or the file
+    // could not be stored: then nothing is counted or recorded (LastHistoryFailure says why).
     bool AddWordsToHistory(CHistoryRegist* history, const CString& fileName, const CObArray& words);
     // A text to count into a history: its distinct words with their counts and its file,
     // recorded as counted (empty: not recorded).
@@ -383,13 +389,16 @@ public:
     // Counts texts into the history in order under one lock, makes their counts durable once and
     // then records their files in the list of counted files with one durable write. Before each
     // text, begin(i) says whether to count it now; when it says no, neither that text nor those
-    // after it are counted. Returns, for each text begun, whether it was counted and recorded. A
-    // text whose counts could not all be stored ends the group, as in AddWordsToHistory (its
-    // file is not recorded, those before it are); when the counts cannot be made durable or the
-    // files recorded, every text begun is false (a failed flush records none of them).
+    // after it are counted. Returns, for each text begun, whether it was counted and recorded.
+    // The group lands whole or not at all: when a count or a file cannot be stored (a full disk),
+    // the history and the list are put back as they were, every text begun is false and
+    // LastHistoryFailure says why.
     std::vector<bool> AddTextsToHistory(CHistoryRegist* history,
                                         const std::vector<HistoryText>& texts,
                                         const std::function<bool(std::size_t)>& begin);
+    // Why the last AddTextsToHistory or AddWordsToHistory stored nothing: the first write that
+    // failed; success when it stored its texts or failed without writing (a lock not had).
+    const platform::IoStatus& LastHistoryFailure() const { return m_lastHistoryFailure; }
     // Stores the object (with its Serialize) as an archive file, replacing the file atomically.
     static bool SaveObjectToFile(CObject* object, const CString& path);
     // Deletes the array's objects and loads it from an archive file. False when the file cannot
@@ -445,6 +454,9 @@ private:
     void ReportStartUpProblem(const CString& path, const CString& reason);
     // Reports a data file that failed to load: why it cannot be read, or that it is damaged.
     void ReportUnloadedFile(const CString& path);
+    // Opens the files of every user dictionary once; one whose files do not pass their checks (a
+    // damaged index) is reported and left out of the list rather than used half-read.
+    void DropDamagedUserDicts();
     // Where the texts of the configuration file's "Others" element live in this manager.
     ConfigOthersTexts OthersTexts();
     // The save of one configuration file of the installation.
@@ -459,6 +471,7 @@ private:
 
     CString m_strAttachError;                    // why attaching failed; empty when it succeeded
     std::vector<StartUpProblem> m_startUpReport; // of the last LoadEnvironment
+    platform::IoStatus m_lastHistoryFailure;     // of the last AddTextsToHistory
 };
 
 // The leading run of the letters a-z and A-Z, '-' and '\'' of a captured English text; empty when

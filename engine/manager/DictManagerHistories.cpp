@@ -3,6 +3,7 @@
 #include "engine/stores/HistoryRegist.h"
 #include "engine/support/DiskObject.h"
 #include "engine/words/WordEntry.h"
+#include "platform/base/FileUndo.h"
 #include "platform/base/Object.h"
 #include "platform/base/Path.h"
 
@@ -206,45 +207,63 @@ bool CDictManager::AddWordsToHistory(CHistoryRegist* history, const CString& fil
 std::vector<bool> CDictManager::AddTextsToHistory(CHistoryRegist* history,
                                                   const std::vector<HistoryText>& texts,
                                                   const std::function<bool(std::size_t)>& begin) {
+    m_lastHistoryFailure = platform::IoStatus::Ok();
     std::vector<bool> counted;
     CHistoryListFile* list = m_pHistoryListFile.get();
     const bool recording =
         list && std::any_of(texts.begin(), texts.end(),
                             [](const HistoryText& text) { return !text.fileName.IsEmpty(); });
+    if (!history) {
+        if (!texts.empty() && begin(0)) {
+            counted.push_back(false);
+        }
+        return counted;
+    }
     // The list's lock first: the mutex is held from the first count until the files are
     // recorded, so no other process finds the counts without their files.
     std::optional<ScopedStoreLock> listLock;
-    if (history && recording) {
+    if (recording) {
         listLock.emplace(*list);
     }
+    ScopedStoreLock lock(*history);
+    // Everything the group writes to the history and the list is kept, so that a write that
+    // fails (a full disk) takes the whole group back: its counts land with their files or not
+    // at all.
+    platform::FileUndo undo;
+    history->SetUndo(&undo);
+    if (recording) {
+        list->SetUndo(&undo);
+    }
+    bool written = lock.IsLocked() && (!recording || listLock->IsLocked());
     std::vector<CString> names;
-    bool durable = false;
-    if (history) {
-        ScopedStoreLock lock(*history);
-        for (std::size_t i = 0; i < texts.size() && begin(i); ++i) {
-            counted.push_back(lock.IsLocked() && history->AddWordCounts(*texts[i].words));
-            // A text whose counts failed ends the group. Its words before the failure stay counted
-            // (they are written with the others, and nothing takes them back), but its file is not
-            // recorded, so counting it again counts those words a second time.
-            if (!counted.back()) {
-                break;
-            }
-            if (recording && !texts[i].fileName.IsEmpty()) {
-                names.push_back(texts[i].fileName);
-            }
+    for (std::size_t i = 0; i < texts.size() && begin(i); ++i) {
+        written = written && history->AddWordCounts(*texts[i].words);
+        counted.push_back(written);
+        if (!written) {
+            break;
         }
-        // The counts are durable before any file is recorded as counted.
-        durable = lock.Release();
-    } else if (!texts.empty() && begin(0)) {
-        counted.push_back(false);
+        if (recording && !texts[i].fileName.IsEmpty()) {
+            names.push_back(texts[i].fileName);
+        }
     }
-    bool recorded = durable && (names.empty() || list->Add(names));
-    // The list's own writes go out, made durable, when its outermost lock is given back.
-    if (listLock) {
-        recorded = listLock->Release() && recorded;
-    }
-    if (!recorded) {
+    // The counts are durable before any file is recorded as counted.
+    written = written && history->WriteDurably() &&
+              (names.empty() || (list->Add(names) && list->WriteDurably()));
+    if (!written && lock.IsLocked()) {
+        m_lastHistoryFailure = undo.FirstFailure();
+        const platform::IoStatus restored = undo.Restore();
+        if (m_lastHistoryFailure.IsOk()) {
+            m_lastHistoryFailure = restored;
+        }
+        static_cast<void>(history->ReadFilesAgain());
+        if (recording && listLock->IsLocked()) {
+            static_cast<void>(list->ReadFilesAgain());
+        }
         std::fill(counted.begin(), counted.end(), false);
+    }
+    history->SetUndo(nullptr);
+    if (recording) {
+        list->SetUndo(nullptr);
     }
     return counted;
 }

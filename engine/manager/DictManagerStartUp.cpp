@@ -17,6 +17,7 @@
 #include "platform/base/FolderListing.h"
 #include "platform/base/Path.h"
 #include "platform/base/RandomAccessFile.h"
+#include "platform/base/WholeFile.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -39,9 +40,16 @@ constexpr const char* kSortKeyFile = "scp.sdc";
 constexpr const char* kNoFolder = "No installation folder";
 constexpr const char* kDamaged = "The file is damaged or not of its kind";
 
+// A data file that failed to load: why it cannot be read, or that it is damaged.
+StartUpProblem UnloadedFile(const CString& path) {
+    platform::RandomAccessFile file;
+    const platform::IoStatus opened = file.Open(path, platform::RandomAccessFile::Mode::Read);
+    return {path, opened.IsOk() ? CString(kDamaged) : CString(opened.Message()), {}};
+}
+
 // A warning sink that adds the reader's warnings about path to report.
 XmlWarningSink WarningsOf(const CString& path, std::vector<StartUpProblem>& report) {
-    return [path, &report](const CString& message) { report.push_back({path, message}); };
+    return [path, &report](const CString& message) { report.push_back({path, message, {}}); };
 }
 
 // Whether a dictionary of type passes the direction filter; unknownPasses lets a dictionary whose
@@ -186,8 +194,10 @@ bool CDictManager::LoadEnvironment(const CString& folder, const CString& configF
         ReportStartUpProblem(CString(), kNoFolder);
         return true;
     }
+    // Saves that were killed left their temporary files beside the installation's files.
+    static_cast<void>(platform::RemoveStaleTemporaryFiles(m_strInstallFolder));
     LoadConfig(WarningsOf(m_strConfigPath, m_startUpReport));
-    LoadDicts(m_dictFiles, m_userDicts);
+    LoadDicts(m_dictFiles, m_userDicts, &m_startUpReport);
     LoadGroups(WarningsOf(m_strGroupPath, m_startUpReport));
     LoadRemarkSettings(WarningsOf(m_strRemarkPath, m_startUpReport));
     m_pSpecialBaseWords->SetFolder(folder);
@@ -208,7 +218,31 @@ bool CDictManager::LoadEnvironment(const CString& folder, const CString& configF
     if (!LoadSortKeyDict(sortKeyPath)) {
         ReportUnloadedFile(sortKeyPath);
     }
+    // Once the Chinese order is known, which the check of a Chinese-keyed index uses.
+    DropDamagedUserDicts();
     return true;
+}
+
+void CDictManager::DropDamagedUserDicts() {
+    std::vector<std::unique_ptr<CUserDictFile>> damaged;
+    {
+        std::unique_lock<std::shared_mutex> lock(m_dictListsLock);
+        std::erase_if(m_userDicts, [&](std::unique_ptr<CUserDictFile>& dict) {
+            // Opening the files checks the index; a lock not had says nothing about them. The
+            // files close again: a dictionary opens when it is first used.
+            const bool opened = dict->Lock();
+            const bool held = dict->IsLockedByCallingThread();
+            static_cast<void>(dict->Unlock(true));
+            if (opened || !held) {
+                return false;
+            }
+            damaged.push_back(std::move(dict));
+            return true;
+        });
+    }
+    for (const std::unique_ptr<CUserDictFile>& dict : damaged) {
+        ReportUnloadedFile(dict->GetIndexPath());
+    }
 }
 
 void CDictManager::PreparePhraseKeys() {
@@ -218,23 +252,22 @@ void CDictManager::PreparePhraseKeys() {
 }
 
 void CDictManager::ReportStartUpProblem(const CString& path, const CString& reason) {
-    m_startUpReport.push_back({path, reason});
+    m_startUpReport.push_back({path, reason, {}});
 }
 
 void CDictManager::ReportUnloadedFile(const CString& path) {
-    platform::RandomAccessFile file;
-    const platform::IoStatus opened = file.Open(path, platform::RandomAccessFile::Mode::Read);
-    ReportStartUpProblem(path, opened.IsOk() ? CString(kDamaged) : CString(opened.Message()));
+    m_startUpReport.push_back(UnloadedFile(path));
 }
 
 void CDictManager::LoadDicts(std::vector<std::unique_ptr<CDictFile>>& systemDicts,
-                             std::vector<std::unique_ptr<CUserDictFile>>& userDicts) {
+                             std::vector<std::unique_ptr<CUserDictFile>>& userDicts,
+                             std::vector<StartUpProblem>* report) {
     std::vector<std::unique_ptr<CDictFile>> scannedSystem;
-    ScanSystemDicts(scannedSystem, m_strDictFolder);
-    ScanSystemDicts(scannedSystem, m_strUserFolder);
+    ScanSystemDicts(scannedSystem, m_strDictFolder, report);
+    ScanSystemDicts(scannedSystem, m_strUserFolder, report);
     std::vector<std::unique_ptr<CUserDictFile>> scannedUser;
-    ScanUserDicts(scannedUser, m_strDictFolder);
-    ScanUserDicts(scannedUser, m_strUserFolder);
+    ScanUserDicts(scannedUser, m_strDictFolder, report);
+    ScanUserDicts(scannedUser, m_strUserFolder, report);
     {
         std::unique_lock<std::shared_mutex> lock(m_dictListsLock);
         std::swap(systemDicts, scannedSystem);
@@ -261,7 +294,7 @@ void CDictManager::ClearDictionaries() {
 }
 
 void CDictManager::ScanSystemDicts(std::vector<std::unique_ptr<CDictFile>>& list,
-                                   const CString& folder) {
+                                   const CString& folder, std::vector<StartUpProblem>* report) {
     if (folder.IsEmpty()) {
         return;
     }
@@ -270,21 +303,27 @@ void CDictManager::ScanSystemDicts(std::vector<std::unique_ptr<CDictFile>>& list
         std::unique_ptr<CDictFile> dict = std::make_unique<CDictFile>(&m_context);
         if (dict->Attach(path)) {
             list.push_back(std::move(dict));
+        } else if (report) {
+            report->push_back(UnloadedFile(path));
         }
     }
 }
 
 void CDictManager::ScanUserDicts(std::vector<std::unique_ptr<CUserDictFile>>& list,
-                                 const CString& folder) {
+                                 const CString& folder, std::vector<StartUpProblem>* report) {
     if (folder.IsEmpty()) {
         return;
     }
     ScanLock lock(m_context.dictMutex, m_pLog);
     for (const CString& path : ListDictionaryFiles(folder, kUserDictMask)) {
         std::unique_ptr<CUserDictFile> dict = std::make_unique<CUserDictFile>(&m_context);
-        if (dict->Open(path)) {
-            list.push_back(std::move(dict));
+        if (!dict->Open(path)) {
+            if (report) {
+                report->push_back(UnloadedFile(path));
+            }
+            continue;
         }
+        list.push_back(std::move(dict));
     }
 }
 

@@ -80,6 +80,8 @@ public:
     const CString& GetPath() const { return m_indexPath; }
     // The open index file.
     const platform::RandomAccessFile& File() const { return m_indexFile; }
+    // Keeps what the index's writes change in undo (platform::RandomAccessFile::SetUndo).
+    void SetUndo(platform::FileUndo* undo) { m_indexFile.SetUndo(undo); }
     void SetComparator(FileBTreeComparator comparator);
     // kCompareCase or kCompareNoCase; other values change nothing.
     void SetCompareMode(int mode);

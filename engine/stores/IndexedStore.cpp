@@ -16,6 +16,7 @@ CIndexedStore::CIndexedStore(Kind kind)
     // The writes of one lock go out together when it is given back.
     m_dataFile.SetWriteBehind(true);
     m_index.SetWriteBehind(true);
+    SetUndo(nullptr);
 }
 
 CIndexedStore::~CIndexedStore() {
@@ -72,13 +73,42 @@ bool CIndexedStore::WritePending() {
     return false;
 }
 
+bool CIndexedStore::WriteDurably() {
+    return FlushFiles();
+}
+
+void CIndexedStore::SetUndo(platform::FileUndo* undo) {
+    m_callerUndo = undo;
+    m_dataFile.File().SetUndo(undo ? undo : &m_ownUndo);
+    m_index.SetUndo(undo ? undo : &m_ownUndo);
+}
+
+bool CIndexedStore::ReadFilesAgain() {
+    return IsLockedByCallingThread() && ReopenFiles();
+}
+
+void CIndexedStore::LockTaken() {
+    m_ownUndo.Forget();
+}
+
 bool CIndexedStore::FlushFiles() {
-    if (!WritePending()) {
-        return false;
+    bool flushed = WritePending();
+    if (flushed) {
+        const bool data = m_dataFile.File().Flush().IsOk();
+        const bool index = m_index.Flush();
+        flushed = data && index;
     }
-    const bool data = m_dataFile.File().Flush().IsOk();
-    const bool index = m_index.Flush();
-    return data && index;
+    if (m_callerUndo) {
+        return flushed;
+    }
+    if (flushed) {
+        m_ownUndo.Forget();
+    } else {
+        // Part of the change may be on disk: it goes, and the store reads the files as they were.
+        static_cast<void>(m_ownUndo.Restore());
+        static_cast<void>(ReopenFiles());
+    }
+    return flushed;
 }
 
 void CIndexedStore::Note(const RandomAccessFile& file, FileMark& mark) const {

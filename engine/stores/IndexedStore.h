@@ -3,6 +3,7 @@
 #include "engine/stores/FileBTree.h"
 #include "engine/stores/LockedStore.h"
 #include "engine/stores/StoreDataFile.h"
+#include "platform/base/FileUndo.h"
 #include "platform/base/RandomAccessFile.h"
 
 #include <cstdint>
@@ -31,6 +32,16 @@ public:
     // as Unlock would. False when the calling thread does not hold the lock or a write failed
     // (the store then reads its files anew, and what was not written is lost).
     bool WritePending();
+    // Under the calling thread's lock: writes what waits and makes both files durable. False as
+    // WritePending, or when they cannot be made durable.
+    bool WriteDurably();
+    // Keeps what the writes to both files change in undo from now on, so that a change of this
+    // store with others can be taken back whole by their caller; null gives the store its own
+    // undo back (below).
+    void SetUndo(platform::FileUndo* undo);
+    // Under the calling thread's lock: drops what waits and what the store keeps of its files
+    // and reads them anew, after their bytes were put back.
+    bool ReadFilesAgain();
 
 protected:
     // How the data file is opened.
@@ -51,12 +62,18 @@ protected:
     bool FlushFiles() override;
     bool FilesChanged() override;
     void AnnounceChange() override;
+    void LockTaken() override;
     // Gives the data file the changes of records that the store keeps back until its writes go
     // out; WritePending calls it first. False when a change could not be made.
     virtual bool HandOverKeptWrites() { return true; }
 
     CStoreDataFile m_dataFile;
     CFileBTree m_index; // over m_dataFile
+    // What the writes of the current lock changed in both files: when they cannot all be made
+    // (a full disk), FlushFiles puts the files back as the lock found them, so a change lands
+    // whole or not at all. Unused while a caller's undo is set.
+    platform::FileUndo m_ownUndo;
+    platform::FileUndo* m_callerUndo = nullptr; // not owned
 
 private:
     // The change generation of one of the open files, as the store last knew it.

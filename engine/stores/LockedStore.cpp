@@ -69,6 +69,7 @@ bool CLockedStore::Lock(std::optional<std::uint32_t> waitMs) {
         m_open = OpenFiles();
     }
     m_lastSeen = shared;
+    LockTaken();
     return m_open;
 }
 

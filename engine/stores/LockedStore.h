@@ -91,6 +91,9 @@ protected:
     // Tells the other stores that this store changed its open files (raises their generations);
     // called at the outermost Unlock of a lock that wrote.
     virtual void AnnounceChange() = 0;
+    // Called at the outermost Lock once the files are open (or could not be): what the lock
+    // changes starts from here.
+    virtual void LockTaken() {}
 
 private:
     std::atomic<std::uint32_t>* SharedCounter() const;

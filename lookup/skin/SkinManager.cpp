@@ -47,7 +47,8 @@ std::vector<SkinProblem> CSkinManager::LoadSkin() {
     const std::vector<std::unique_ptr<CWindowSkin>> previous = std::move(m_windowSkins);
     m_windowSkins.clear();
     ResetToDefaults();
-    if (!m_strSkinPath.IsEmpty() && !LoadSkinFile(m_strSkinPath) && m_problems.empty()) {
+    m_bSkinFileApplied = !m_strSkinPath.IsEmpty() && LoadSkinFile(m_strSkinPath);
+    if (!m_strSkinPath.IsEmpty() && !m_bSkinFileApplied && m_problems.empty()) {
         m_problems.push_back({m_strSkinPath, "skin", "the skin file does not read"});
     }
     BuildSkinObjects();

@@ -53,6 +53,8 @@ public:
     // Built-in defaults, then the skin file when one is set, then the objects built from it.
     // Returns what was left out, one entry each.
     std::vector<SkinProblem> LoadSkin();
+    // Whether the last LoadSkin applied the skin file; false: the built-in look stands.
+    bool SkinFileApplied() const { return m_bSkinFileApplied; }
     bool LoadSkinFile(const CString& path);
     bool ParseSkin(CSkinXmlElement* root, const CString& base);
     void ResetToDefaults();
@@ -131,4 +133,5 @@ private:
     COLORREF m_crDialogBack;
     QImage m_coolMenuWatermark;
     std::vector<SkinProblem> m_problems; // of the load in progress
+    bool m_bSkinFileApplied = false;
 };

@@ -1,5 +1,6 @@
 #include "platform/base/RandomAccessFile.h"
 
+#include "platform/base/FileUndo.h"
 #include "platform/base/Path.h"
 
 #include <cerrno>
@@ -46,7 +47,7 @@ RandomAccessFile::~RandomAccessFile() {
 RandomAccessFile::RandomAccessFile(RandomAccessFile&& other) noexcept
     : descriptor_(std::exchange(other.descriptor_, -1)), path_(std::move(other.path_)),
       diskPath_(std::move(other.diskPath_)), identity_(other.identity_),
-      position_(std::exchange(other.position_, 0)) {}
+      position_(std::exchange(other.position_, 0)), undo_(std::exchange(other.undo_, nullptr)) {}
 
 RandomAccessFile& RandomAccessFile::operator=(RandomAccessFile&& other) noexcept {
     if (this != &other) {
@@ -58,6 +59,7 @@ RandomAccessFile& RandomAccessFile::operator=(RandomAccessFile&& other) noexcept
         diskPath_ = std::move(other.diskPath_);
         identity_ = other.identity_;
         position_ = std::exchange(other.position_, 0);
+        undo_ = std::exchange(other.undo_, nullptr);
     }
     return *this;
 }
@@ -148,6 +150,12 @@ IoStatus RandomAccessFile::WriteAt(uint64_t offset, const void* buffer, size_t s
     if (!RangeFits(offset, size)) {
         return IoStatus::Failure(IoError::TooLarge, "write beyond the largest offset of", path_);
     }
+    if (undo_ != nullptr) {
+        if (IoStatus kept = undo_->BeforeWrite(descriptor_, offset, size); !kept.IsOk()) {
+            undo_->NoteFailure(kept);
+            return kept;
+        }
+    }
     const auto* bytes = static_cast<const char*>(buffer);
     size_t done = 0;
     while (done < size) {
@@ -157,7 +165,11 @@ IoStatus RandomAccessFile::WriteAt(uint64_t offset, const void* buffer, size_t s
             if (errno == EINTR) {
                 continue;
             }
-            return IoStatus::FromSystem(errno, "write", path_);
+            IoStatus failed = IoStatus::FromSystem(errno, "write", path_);
+            if (undo_ != nullptr) {
+                undo_->NoteFailure(failed);
+            }
+            return failed;
         }
         done += static_cast<size_t>(count);
     }
@@ -204,12 +216,22 @@ IoStatus RandomAccessFile::SetLength(uint64_t length) {
     if (length > kMaxOffset) {
         return IoStatus::Failure(IoError::TooLarge, "length beyond the largest offset of", path_);
     }
+    if (undo_ != nullptr) {
+        if (IoStatus kept = undo_->BeforeWrite(descriptor_, length, 0); !kept.IsOk()) {
+            undo_->NoteFailure(kept);
+            return kept;
+        }
+    }
     int result;
     do {
         result = ftruncate(descriptor_, static_cast<off_t>(length));
     } while (result != 0 && errno == EINTR);
     if (result != 0) {
-        return IoStatus::FromSystem(errno, "truncate", path_);
+        IoStatus failed = IoStatus::FromSystem(errno, "truncate", path_);
+        if (undo_ != nullptr) {
+            undo_->NoteFailure(failed);
+        }
+        return failed;
     }
     return IoStatus::Ok();
 }

@@ -14,6 +14,8 @@
 // destructor. A file object is used by one thread at a time.
 namespace platform {
 
+class FileUndo;
+
 // Which file a path names or a descriptor holds: its device and inode. A file renamed over a path
 // gives the path another identity, while a descriptor keeps the one it was opened with.
 struct FileIdentity {
@@ -70,6 +72,9 @@ public:
     IoStatus SetLength(uint64_t length);
     // Makes what was written durable (fsync).
     IoStatus Flush();
+    // From now on every write and cut first keeps what it changes in undo, and a failed write is
+    // noted there; null stops that. The undo stays through Close and Open and outlives its use.
+    void SetUndo(FileUndo* undo) { undo_ = undo; }
 
 private:
     int descriptor_ = -1;
@@ -77,6 +82,7 @@ private:
     std::string diskPath_; // path_ as the system calls take it
     FileIdentity identity_;
     uint64_t position_ = 0;
+    FileUndo* undo_ = nullptr; // not owned
 };
 
 } // namespace platform

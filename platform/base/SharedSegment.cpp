@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <new>
 #include <sys/file.h>
 #include <sys/mman.h>
@@ -26,12 +27,18 @@ struct SharedSegment::Layout {
     pthread_mutex_t dictMutex;    // "Quorin_DictMutex"
     pthread_mutex_t historyMutex; // "Quorin_HistoryMutex"
     std::atomic<std::uint32_t> storeGenerations[kStoreGenerationSlots];
+    // The runtime folder whose lock files tell who is attached, NUL-terminated: a later start
+    // through another folder finds there whether the segment's owners are gone.
+    char runtimeDir[kRuntimeDirBytes];
 };
 
 namespace {
 
-// "QSM2" read as a little-endian u32; the digit is the layout version.
-constexpr std::uint32_t kSegmentMagic = 0x324D5351;
+// "QSM3" read as a little-endian u32; the digit is the layout version.
+constexpr std::uint32_t kSegmentMagic = 0x334D5351;
+// Where the shared-memory objects appear as files, and the start of the suite's names there.
+constexpr const char* kSharedMemoryFolder = "/dev/shm/";
+constexpr const char* kSegmentNamePrefix = "QuorinSharedMem-";
 
 // Lock files in the runtime folder: the initialisation lock serialises attaching and detaching;
 // every attachment holds a shared lock on the liveness file.
@@ -72,7 +79,68 @@ void* MapSegment(int fd, std::size_t size) {
     return address == MAP_FAILED ? nullptr : address;
 }
 
+// Opens an existing lock file (never creating one) and takes it exclusively without waiting:
+// -1 when another process holds it, -2 when there is no such file, else the descriptor.
+int TakeExistingLockFile(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) {
+        return errno == ENOENT || errno == ENOTDIR ? -2 : -1;
+    }
+    if (Flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 } // namespace
+
+void SharedSegment::RemoveOrphanedSegments(const std::string& ownName) {
+    const std::string prefix = kSegmentNamePrefix + std::to_string(::geteuid()) + "-";
+    std::error_code error;
+    for (std::filesystem::directory_iterator entries(kSharedMemoryFolder, error), end;
+         !error && entries != end; entries.increment(error)) {
+        const std::string name = "/" + entries->path().filename().string();
+        if (name.compare(1, prefix.size(), prefix) != 0 || name == ownName) {
+            continue;
+        }
+        ScopedFd segment(::shm_open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW, 0));
+        struct stat info {};
+        // Only our own segments of this layout tell their folder.
+        if (segment.get() < 0 || ::fstat(segment.get(), &info) != 0 || info.st_uid != ::geteuid() ||
+            (info.st_mode & 077) != 0 || info.st_size != static_cast<off_t>(sizeof(Layout))) {
+            continue;
+        }
+        void* address = ::mmap(nullptr, sizeof(Layout), PROT_READ, MAP_SHARED, segment.get(), 0);
+        if (address == MAP_FAILED) {
+            continue;
+        }
+        const auto* layout = static_cast<const Layout*>(address);
+        std::string folder;
+        if (layout->magic == kSegmentMagic && layout->size == sizeof(Layout)) {
+            folder.assign(layout->runtimeDir, ::strnlen(layout->runtimeDir, kRuntimeDirBytes));
+        }
+        ::munmap(address, sizeof(Layout));
+        if (folder.empty() || SegmentName(folder) != name) {
+            continue;
+        }
+        // Under the folder's initialisation lock nobody attaches meanwhile; a liveness lock that
+        // can be had exclusively (or is missing with its folder) means nobody is attached.
+        const int initLock = TakeExistingLockFile(folder + kInitLockFile);
+        if (initLock == -1) {
+            continue;
+        }
+        const int liveness = TakeExistingLockFile(folder + kLivenessFile);
+        if (liveness != -1) {
+            ::shm_unlink(name.c_str());
+        }
+        for (const int fd : {liveness, initLock}) {
+            if (fd >= 0) {
+                ::close(fd);
+            }
+        }
+    }
+}
 
 std::string SharedSegment::SegmentName(const std::string& runtimeDir) {
     // 64-bit FNV-1a: offset basis and prime from the algorithm's definition.
@@ -98,6 +166,12 @@ std::unique_ptr<SharedSegment> SharedSegment::Attach(const std::string& runtimeD
                                                      std::string& error) {
     const std::string name = SegmentName(runtimeDir);
     const std::string what = "shared memory " + name + ": ";
+    if (runtimeDir.size() >= kRuntimeDirBytes) {
+        error = what + "the runtime folder's path is too long";
+        return nullptr;
+    }
+    // Processes killed while attached through other runtime folders left their segments.
+    RemoveOrphanedSegments(name);
 
     ScopedFd initLock(OpenLockFile(runtimeDir + kInitLockFile));
     if (initLock.get() < 0 || Flock(initLock.get(), LOCK_EX) != 0) {
@@ -141,6 +215,7 @@ std::unique_ptr<SharedSegment> SharedSegment::Attach(const std::string& runtimeD
         layout->block.IndexUserClassDicts = 1;
         layout->block.DictChangeCount = 0;
         layout->block.HistoryChangeCount = 0;
+        std::memcpy(layout->runtimeDir, runtimeDir.c_str(), runtimeDir.size() + 1);
         layout->size = sizeof(Layout);
         layout->magic = kSegmentMagic;
         // Nobody can take the liveness lock while we hold the initialisation lock, so the

@@ -51,8 +51,17 @@ public:
     static constexpr std::size_t kStoreGenerationSlots = 1024;
     std::atomic<std::uint32_t>* StoreGenerations() const;
 
+    // Bytes kept for the runtime folder's path in the segment, its terminating NUL included;
+    // Attach refuses a longer path.
+    static constexpr std::size_t kRuntimeDirBytes = 4096;
+
 private:
     struct Layout;
+
+    // Removes the user's segments other than ownName whose processes all ended without detaching
+    // (killed): nobody holds the liveness lock in the runtime folder the segment names, or that
+    // folder is gone. Segments of another layout, of another user or being attached are kept.
+    static void RemoveOrphanedSegments(const std::string& ownName);
 
     SharedSegment(std::string runtimeDir, std::string name, Layout* layout, int livenessFd);
 

@@ -5,9 +5,13 @@
 
 #include <atomic>
 #include <cerrno>
-#include <chrono>
+#include <charconv>
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
+#include <filesystem>
+#include <optional>
+#include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -21,6 +25,9 @@ namespace {
 constexpr size_t kTemporaryNameStemBytes = 200;
 // Attempts at finding an unused temporary name before giving up.
 constexpr int kTemporaryNameAttempts = 16;
+constexpr const char* kTemporaryExtension = ".tmp";
+// The field of /proc/<pid>/stat that holds the process's start time.
+constexpr int kStartTimeField = 22;
 
 bool UsablePath(const std::string& diskPath) {
     return !diskPath.empty() && diskPath.find('\0') == std::string::npos;
@@ -50,14 +57,83 @@ int WriteAll(int descriptor, std::string_view bytes) {
     return 0;
 }
 
-// A name part that differs between processes and calls; O_EXCL catches the rare clash.
+// The start time of process pid (clock ticks after boot, field 22 of /proc/<pid>/stat); none when
+// no such process runs.
+std::optional<unsigned long long> ProcessStartTime(unsigned long long pid) {
+    std::string stat;
+    if (!ReadWholeFile(CString("/proc/" + std::to_string(pid) + "/stat"), stat).IsOk()) {
+        return std::nullopt;
+    }
+    // The command name in parentheses may hold blanks and parentheses: fields count from the
+    // last ')', which ends it; the state there is field 3.
+    const size_t close = stat.rfind(')');
+    if (close == std::string::npos) {
+        return std::nullopt;
+    }
+    std::istringstream fields(stat.substr(close + 1));
+    std::string field;
+    for (int number = 3; number <= kStartTimeField && (fields >> field); ++number) {
+        if (number == kStartTimeField) {
+            return std::strtoull(field.c_str(), nullptr, 10);
+        }
+    }
+    return std::nullopt;
+}
+
+// A name part that differs between processes and calls: "<pid>-<start time>-<counter>" in hex,
+// so that a later save can tell whether the process that made a temporary file still runs;
+// O_EXCL catches the rare clash.
 std::string UniqueSuffix() {
     static std::atomic<unsigned> counter{0};
-    const auto now = std::chrono::steady_clock::now().time_since_epoch();
     char suffix[64];
-    std::snprintf(suffix, sizeof suffix, "%x-%x-%llx", static_cast<unsigned>(getpid()),
-                  counter.fetch_add(1), static_cast<unsigned long long>(now.count()));
+    std::snprintf(suffix, sizeof suffix, "%x-%llx-%x", static_cast<unsigned>(getpid()),
+                  ProcessStartTime(static_cast<unsigned long long>(getpid())).value_or(0),
+                  counter.fetch_add(1));
     return suffix;
+}
+
+// Reads "<pid>-<start time>-<counter>.tmp" (hex numbers), the whole of text.
+std::optional<std::pair<unsigned long long, unsigned long long>>
+ParseTemporarySuffix(std::string_view text) {
+    if (!text.ends_with(kTemporaryExtension)) {
+        return std::nullopt;
+    }
+    text.remove_suffix(std::string_view(kTemporaryExtension).size());
+    unsigned long long numbers[3] = {};
+    for (int i = 0; i < 3; ++i) {
+        const char* end = text.data() + text.size();
+        const auto [next, error] = std::from_chars(text.data(), end, numbers[i], 16);
+        if (error != std::errc() || next == text.data() ||
+            (i < 2 ? next == end || *next != '-' : next != end)) {
+            return std::nullopt;
+        }
+        text.remove_prefix(static_cast<size_t>(next - text.data()) + (i < 2 ? 1 : 0));
+    }
+    return std::make_pair(numbers[0], numbers[1]);
+}
+
+// Whether a temporary file named with suffix belongs to no running process: its pid runs no
+// more, or runs another process (started at another time).
+bool IsStaleSuffix(std::string_view suffix) {
+    const auto owner = ParseTemporarySuffix(suffix);
+    if (!owner) {
+        return false;
+    }
+    const std::optional<unsigned long long> started = ProcessStartTime(owner->first);
+    return !started || *started != owner->second;
+}
+
+// Removes the stale temporary files of folder (a disk path ending in '/') whose names begin with
+// stem and go on with a temporary suffix only.
+void RemoveStaleTemporaries(const std::string& folder, const std::string& stem) {
+    std::error_code error;
+    for (std::filesystem::directory_iterator entries(folder.empty() ? "." : folder, error), end;
+         !error && entries != end; entries.increment(error)) {
+        const std::string name = entries->path().filename().string();
+        if (name.starts_with(stem) && IsStaleSuffix(std::string_view(name).substr(stem.size()))) {
+            unlink((folder + name).c_str());
+        }
+    }
 }
 
 } // namespace
@@ -137,13 +213,17 @@ IoStatus ReplaceFileAtomically(const CString& path, std::string_view bytes, unsi
     const std::string stem = "." + name.substr(0, kTemporaryNameStemBytes) + ".";
     const std::string folderPrefix = slash == std::string::npos ? "" : folder;
 
+    // Saves killed before their rename left their temporary files; those go first, which also
+    // gives their space back.
+    RemoveStaleTemporaries(folderPrefix, stem);
+
     struct stat existing {};
     const bool exists = stat(diskPath.c_str(), &existing) == 0 && S_ISREG(existing.st_mode);
 
     std::string temporary;
     int descriptor = -1;
     for (int attempt = 0; attempt < kTemporaryNameAttempts && descriptor < 0; ++attempt) {
-        temporary = folderPrefix + stem + UniqueSuffix() + ".tmp";
+        temporary = folderPrefix + stem + UniqueSuffix() + kTemporaryExtension;
         descriptor = OpenRetrying(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL, newFileMode);
         if (descriptor < 0 && errno != EEXIST) {
             break;
@@ -179,6 +259,30 @@ IoStatus ReplaceFileAtomically(const CString& path, std::string_view bytes, unsi
         fsync(folderHandle.get());
     }
     return IoStatus::Ok();
+}
+
+int RemoveStaleTemporaryFiles(const CString& folder) {
+    int removed = 0;
+    std::error_code error;
+    const std::filesystem::recursive_directory_iterator end;
+    for (std::filesystem::recursive_directory_iterator entries(
+             ToDiskPath(folder), std::filesystem::directory_options::skip_permission_denied, error);
+         !error && entries != end; entries.increment(error)) {
+        const std::string name = entries->path().filename().string();
+        // ".<target's name>.<suffix>": the suffix follows the last '.' before the extension.
+        const size_t extension = name.rfind('.');
+        const size_t dot = extension == std::string::npos || extension == 0
+                               ? std::string::npos
+                               : name.rfind('.', extension - 1);
+        std::error_code typeError;
+        if (name.size() > 1 && name[0] == '.' && dot != std::string::npos && dot > 0 &&
+            entries->is_regular_file(typeError) &&
+            IsStaleSuffix(std::string_view(name).substr(dot + 1)) &&
+            unlink(entries->path().c_str()) == 0) {
+            ++removed;
+        }
+    }
+    return removed;
 }
 
 } // namespace platform

@@ -29,7 +29,14 @@ IoStatus WriteWholeFile(const CString& path, std::string_view bytes);
 // and renamed over the path, and the folder is synced. On any failure the temporary file is
 // removed and the old file stays as it was. An existing file keeps its permission bits; a new one
 // gets newFileMode less the umask. A symbolic link at path is replaced by a regular file.
+// The temporary file is named ".<name>.<pid>-<start time>-<counter>.tmp" (hex, the process's
+// start time in clock ticks after boot); before it is made, the temporary files of the same name
+// whose process no longer runs (a save killed before its rename) are removed.
 IoStatus ReplaceFileAtomically(const CString& path, std::string_view bytes,
                                unsigned newFileMode = 0666);
+
+// Removes the temporary files of ReplaceFileAtomically under folder and its subfolders whose
+// process no longer runs. Returns how many it removed.
+int RemoveStaleTemporaryFiles(const CString& folder);
 
 } // namespace platform

@@ -3,12 +3,16 @@
 #include "platform/ui/app/WebEnginePreparation.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
+#include <QWebEngineUrlRequestInfo>
+#include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineUrlRequestJob>
 #include <QWebEngineUrlScheme>
 #include <QWebEngineUrlSchemeHandler>
@@ -24,6 +28,50 @@ public:
     using QWebEngineUrlSchemeHandler::QWebEngineUrlSchemeHandler;
     void requestStarted(QWebEngineUrlRequestJob* job) override {
         job->fail(QWebEngineUrlRequestJob::RequestDenied);
+    }
+};
+
+// What a page from the disk may load of the disk: the engine's own rule
+// (LocalContentCanAccessFileUrls) either lets it read every file by script or refuses it even its
+// own pictures, so the requests are sorted here. A local page's script reads no file (XHR and
+// fetch are refused), and it loads nothing outside its own folder and the folders below it; its
+// pictures, style sheets, scripts and frames there load as before. Requests of pages from the
+// web are not touched (the engine refuses them every file anyway).
+class LocalFileGuard : public QWebEngineUrlRequestInterceptor {
+public:
+    using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
+
+    void interceptRequest(QWebEngineUrlRequestInfo& info) override {
+        const QUrl page = info.firstPartyUrl();
+        if (!info.requestUrl().isLocalFile() || !page.isLocalFile() ||
+            info.resourceType() == QWebEngineUrlRequestInfo::ResourceTypeMainFrame) {
+            return;
+        }
+        const QString folder = QFileInfo(page.toLocalFile()).absolutePath();
+        const QString file = QDir::cleanPath(info.requestUrl().toLocalFile());
+        const bool inPageFolder = file.startsWith(folder.endsWith(u'/') ? folder : folder + u'/');
+        if (!inPageFolder || ReadsByScript(info.resourceType())) {
+            info.block(true);
+        }
+    }
+
+private:
+    // XHR and fetch (both kXhr), and the kinds a script starts without showing anything.
+    static bool ReadsByScript(QWebEngineUrlRequestInfo::ResourceType type) {
+        switch (type) {
+        case QWebEngineUrlRequestInfo::ResourceTypeXhr:
+        case QWebEngineUrlRequestInfo::ResourceTypePing:
+        case QWebEngineUrlRequestInfo::ResourceTypePrefetch:
+        case QWebEngineUrlRequestInfo::ResourceTypeCspReport:
+        case QWebEngineUrlRequestInfo::ResourceTypeSubResource:
+        case QWebEngineUrlRequestInfo::ResourceTypeWorker:
+        case QWebEngineUrlRequestInfo::ResourceTypeSharedWorker:
+        case QWebEngineUrlRequestInfo::ResourceTypeServiceWorker:
+        case QWebEngineUrlRequestInfo::ResourceTypeUnknown:
+            return true;
+        default:
+            return false;
+        }
     }
 };
 
@@ -96,6 +144,11 @@ QWebEngineProfile* WebProfile() {
         // engine's detection finds another encoding (it never reports UTF-8 itself for pages
         // from the web).
         created->settings()->setDefaultTextEncoding(QStringLiteral("UTF-8"));
+        // A page from the disk (a download opened for annotation) reads no other site by
+        // script, and no file: see LocalFileGuard.
+        created->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls,
+                                          false);
+        created->setUrlRequestInterceptor(new LocalFileGuard(created));
         return created;
     }();
     return profile;

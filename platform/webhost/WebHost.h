@@ -26,8 +26,9 @@ void RegisterOwnSchemes();
 void UseOffTheRecordProfile();
 
 // The one profile of the process, persistent per user (storage "quorin"), with the program's page
-// script in its own world, a handler that refuses every request of the own schemes, and UTF-8 as
-// the encoding of pages that declare none.
+// script in its own world, a handler that refuses every request of the own schemes, UTF-8 as
+// the encoding of pages that declare none, and local pages that read no file or site by script
+// and load no file outside their own folder.
 QWebEngineProfile* WebProfile();
 
 } // namespace platform::webhost

@@ -7,9 +7,13 @@
 #include <filesystem>
 #include <fstream>
 #include <signal.h>
+#include <sstream>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -299,6 +303,109 @@ TEST(AtomicReplaceTest, AFailedRenameLeavesNoTemporaryFile) {
     EXPECT_EQ(FolderNames(folder / "target"), std::vector<std::string>{"inside"});
     EXPECT_EQ(platform::ReplaceFileAtomically((folder / "missing/f").c_str(), "x").SystemCode(),
               ENOENT);
+}
+
+// This process's start time in hex, as the temporary names carry it (field 22 of its stat).
+std::string OwnStartTimeHex() {
+    std::string stat;
+    EXPECT_TRUE(platform::ReadWholeFile("/proc/self/stat", stat).IsOk());
+    std::istringstream fields(stat.substr(stat.rfind(')') + 1));
+    std::string field;
+    for (int number = 3; number <= 22; ++number) {
+        fields >> field;
+    }
+    char hex[32];
+    std::snprintf(hex, sizeof hex, "%llx", std::stoull(field));
+    return hex;
+}
+
+std::string Hex(unsigned long long value) {
+    char hex[32];
+    std::snprintf(hex, sizeof hex, "%llx", value);
+    return hex;
+}
+
+// The id of a process that has ended.
+pid_t EndedProcessId() {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        _exit(0);
+    }
+    waitpid(pid, nullptr, 0);
+    return pid;
+}
+
+TEST(AtomicReplaceTest, ASaveRemovesTheStaleTemporaryFilesOfItsOwnTarget) {
+    TemporaryFolder folder;
+    const std::string ended = Hex(static_cast<unsigned>(EndedProcessId()));
+    const std::string own = Hex(static_cast<unsigned>(getpid()));
+    const std::string started = OwnStartTimeHex();
+    const std::string live = ".doc.rtf." + own + "-" + started + "-7.tmp";
+    const std::string otherTarget = ".other.rtf." + ended + "-1f-0.tmp";
+    const std::string notATemporary = ".doc.rtf.backup.tmp";
+    for (const std::string& name :
+         {".doc.rtf." + ended + "-1f-0.tmp",
+          // The pid now runs another process, started at another time.
+          ".doc.rtf." + own + "-" + Hex(std::stoull(started, nullptr, 16) + 1) + "-0.tmp", live,
+          otherTarget, notATemporary}) {
+        WriteDiskFile(folder / name, "litter");
+    }
+    ASSERT_TRUE(platform::ReplaceFileAtomically((folder / "doc.rtf").c_str(), "saved").IsOk());
+    EXPECT_EQ(FolderNames(folder.path()),
+              (std::vector<std::string>{live, notATemporary, otherTarget, "doc.rtf"}));
+
+    // At a program's start, those of every target under the folder go.
+    std::filesystem::create_directory(folder / "History");
+    WriteDiskFile(folder / ("History/.h.dat." + ended + "-2-3.tmp"), "litter");
+    EXPECT_EQ(platform::RemoveStaleTemporaryFiles(folder.path().c_str()), 2);
+    EXPECT_EQ(FolderNames(folder.path()),
+              (std::vector<std::string>{live, notATemporary, "History", "doc.rtf"}));
+    EXPECT_TRUE(FolderNames(folder / "History").empty());
+}
+
+// A save killed while it writes leaves its temporary file; the next save removes it.
+TEST(AtomicReplaceTest, KilledSavesLeaveNothingAfterTheNextSave) {
+    TemporaryFolder folder;
+    const std::string path = folder / "doc.rtf";
+    const std::string bytes(1 << 20, 'x');
+    const auto temporaryOf = [&](pid_t pid) {
+        const std::string mark = ".doc.rtf." + Hex(static_cast<unsigned>(pid)) + "-";
+        return std::any_of(std::filesystem::directory_iterator(folder.path()),
+                           std::filesystem::directory_iterator(), [&](const auto& entry) {
+                               return entry.path().filename().string().starts_with(mark);
+                           });
+    };
+    constexpr int kKills = 5;
+    for (int kill = 0; kill < kKills; ++kill) {
+        const pid_t child = fork();
+        if (child == 0) {
+            for (;;) {
+                static_cast<void>(platform::ReplaceFileAtomically(path.c_str(), bytes));
+            }
+        }
+        // Stopped while its temporary file is there, then killed: a save killed mid-write.
+        for (;;) {
+            while (!temporaryOf(child)) {
+                std::this_thread::yield();
+            }
+            ::kill(child, SIGSTOP);
+            waitpid(child, nullptr, WUNTRACED);
+            if (temporaryOf(child)) {
+                break;
+            }
+            ::kill(child, SIGCONT);
+        }
+        ::kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+        // The save of this process removed those of the processes killed before.
+        const std::vector<std::string> names = FolderNames(folder.path());
+        EXPECT_EQ(std::count_if(names.begin(), names.end(),
+                                [](const std::string& name) { return name.ends_with(".tmp"); }),
+                  1)
+            << kill;
+    }
+    ASSERT_TRUE(platform::ReplaceFileAtomically(path.c_str(), "saved").IsOk());
+    EXPECT_EQ(FolderNames(folder.path()), std::vector<std::string>{"doc.rtf"});
 }
 
 } // namespace

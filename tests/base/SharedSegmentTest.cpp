@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <fcntl.h>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <sched.h>
@@ -345,6 +346,48 @@ TEST_F(SharedSegmentTest, ChangeCounterRisesByExactlyOnePerChangingLockedOperati
         EXPECT_EQ(worker->Wait(), 0);
     }
     EXPECT_EQ(Read(*segment->Block()), (BlockValues{1, 0, 1, kProcesses * kOperations / 2, 0}));
+}
+
+bool SegmentExists(const std::string& name) {
+    const int fd = ::shm_open(name.c_str(), O_RDONLY | O_CLOEXEC, 0);
+    if (fd < 0) {
+        return false;
+    }
+    ::close(fd);
+    return true;
+}
+
+// A program killed while attached through another runtime folder leaves its segment: the next
+// attach removes it, also when that folder is gone, and keeps the segment of a running program.
+TEST_F(SharedSegmentTest, AttachRemovesTheSegmentsOfKilledProgramsOfOtherFolders) {
+    TempDir others;
+    const std::string killed = others.path() + "/killed";
+    const std::string gone = others.path() + "/gone";
+    const std::string running = others.path() + "/running";
+    for (const std::string& folder : {killed, gone, running}) {
+        ASSERT_TRUE(std::filesystem::create_directory(folder));
+    }
+    for (const std::string& folder : {killed, gone}) {
+        ChildProcess child([&folder](const Channel& test) {
+            std::string error;
+            auto segment = SharedSegment::Attach(folder, error);
+            return segment && test.Send(kReady) && test.Expect(kGo) ? 0 : kAttachFailed;
+        });
+        ASSERT_TRUE(child.channel().Expect(kReady));
+        child.Kill();
+        ASSERT_TRUE(SegmentExists(SharedSegment::SegmentName(folder)));
+    }
+    std::filesystem::remove_all(gone);
+    std::string error;
+    auto runningSegment = SharedSegment::Attach(running, error);
+    ASSERT_NE(runningSegment, nullptr) << error;
+
+    auto segment = Attach();
+    EXPECT_FALSE(SegmentExists(SharedSegment::SegmentName(killed)));
+    EXPECT_FALSE(SegmentExists(SharedSegment::SegmentName(gone)));
+    EXPECT_TRUE(SegmentExists(SharedSegment::SegmentName(running)));
+    runningSegment.reset();
+    EXPECT_FALSE(SegmentExists(SharedSegment::SegmentName(running)));
 }
 
 TEST_F(SharedSegmentTest, AttachReportsAMissingRuntimeFolder) {

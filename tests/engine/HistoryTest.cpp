@@ -4,13 +4,16 @@
 #include "engine/words/WordEntry.h"
 #include "platform/base/Archive.h"
 #include "platform/base/WholeFile.h"
+#include "tests/support/TemporaryFolder.h"
 #include "tests/support/TestFolder.h"
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <sys/resource.h>
 #include <thread>
@@ -561,6 +564,85 @@ TEST_F(HistoryGroupTest, AGroupWhoseCountsCannotBeMadeDurableRecordsNoneOfItsFil
     }
     EXPECT_EQ(fs::file_size(HistoryFolder() / "h.dat"), dataLength);
     EXPECT_EQ(CountsOf(*history, "before"), std::make_pair(1U, 1U));
+}
+
+// Counts the group of texts 1 to 3 into the history "h" of a copy of the files in from, with
+// files limited to limit bytes (none: no limit); gives the counted flags and the files' bytes.
+std::pair<std::vector<bool>, std::vector<std::string>>
+CountGroupIntoCopy(const std::vector<std::string>& from,
+                   const std::vector<CDictManager::HistoryText>& texts, std::optional<rlim_t> limit,
+                   CString* failure = nullptr) {
+    static const char* const kNames[] = {"h.dat", "h.lst", "hlist.hldat", "hlist.hlinx"};
+    TemporaryFolder copy;
+    fs::create_directory(copy / "History");
+    for (std::size_t i = 0; i < from.size(); ++i) {
+        WriteFileBytes(fs::path(copy / "History") / kNames[i], from[i]);
+    }
+    CDictManager manager;
+    manager.SetInstallFolder(copy.Prefix().c_str(), "quorin.cfg");
+    manager.LoadHistories();
+    EXPECT_TRUE(manager.OpenHistoryList());
+    CHistoryRegist* history = manager.FindHistory("h");
+    EXPECT_NE(history, nullptr);
+    rlimit saved{};
+    EXPECT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    if (limit) {
+        rlimit limited = saved;
+        limited.rlim_cur = *limit;
+        EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    }
+    std::vector<bool> counted = manager.AddTextsToHistory(
+        history, std::vector<CDictManager::HistoryText>(texts.begin() + 1, texts.end()),
+        [](std::size_t) { return true; });
+    EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &saved), 0);
+    std::signal(SIGXFSZ, previousHandler);
+    if (failure) {
+        *failure = CString(manager.LastHistoryFailure().Message());
+    }
+    std::vector<std::string> bytes;
+    for (const char* name : kNames) {
+        bytes.push_back(ReadFileBytes(fs::path(copy / "History") / name));
+    }
+    return {counted, bytes};
+}
+
+// Whatever write of a group's counts or files the disk refuses (here a file-size limit at each
+// size the files pass through), the history and the list read back as before the group or, when
+// nothing was refused, as after it: never with the counts but without their files.
+TEST_F(HistoryGroupTest, AGroupLandsWholeOrNotAtAllWhereverTheDiskFills) {
+    ASSERT_TRUE(manager_->OpenHistoryList());
+    CHistoryRegist* history = manager_->AddHistory("h", "", true, true);
+    ASSERT_NE(history, nullptr);
+    ASSERT_TRUE(
+        manager_->AddTextsToHistory(history, {Texts().front()}, [](std::size_t) { return true; })
+            .front());
+    const std::vector<std::string> before = StoredBytes(HistoryFolder());
+    const auto [allCounted, after] = CountGroupIntoCopy(before, Texts(), std::nullopt);
+    ASSERT_EQ(allCounted, std::vector<bool>(kTexts - 1, true));
+    ASSERT_NE(after, before);
+
+    std::size_t smallest = SIZE_MAX;
+    std::size_t largest = 0;
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        smallest = std::min(smallest, before[i].size());
+        largest = std::max(largest, after[i].size());
+    }
+    int refused = 0;
+    for (std::size_t limit = smallest; limit <= largest; limit += 16) {
+        CString failure;
+        const auto [counted, bytes] = CountGroupIntoCopy(before, Texts(), limit, &failure);
+        if (bytes == after) {
+            EXPECT_EQ(counted, std::vector<bool>(kTexts - 1, true)) << limit;
+            continue;
+        }
+        ++refused;
+        EXPECT_EQ(bytes, before) << "limit " << limit;
+        EXPECT_EQ(counted, std::vector<bool>(kTexts - 1, false)) << limit;
+        EXPECT_NE(failure.str().find("File too large"), std::string::npos)
+            << limit << ": " << failure.GetString();
+    }
+    EXPECT_GT(refused, 0);
 }
 
 TEST(HistoryRegistClass, WordEntriesAndHistoriesArchiveTheirFields) {

@@ -16,6 +16,7 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <string>
 #include <thread>
@@ -155,6 +156,35 @@ TEST_F(StartUpTest, ScansDictThenUserSortedByNameKeepingOnlyValidDictionaries) {
     Load();
     EXPECT_EQ(SystemNames(), (std::vector<CString>{"DictA", "DictB", "UserA"}));
     EXPECT_EQ(UserNames(), (std::vector<CString>{"DictU", "UserU"}));
+}
+
+// Each damaged file is said at the start with what failed; a dictionary that fails its checks
+// is left out rather than used half-read.
+TEST_F(StartUpTest, ReportsDamagedDictionariesAndGroupsAndLeavesTheDictionariesOut) {
+    AddDict("Dict", "basic.dic", "Basic", kEnglishChinese,
+            {{"apple", "a fruit"}, {"book", "pages"}, {"cat", "an animal"}, {"door", "a way"}});
+    fs::resize_file(folder.Path() / "Dict/basic.dic",
+                    fs::file_size(folder.Path() / "Dict/basic.dic") / 2);
+    AddUserDict("User", "Words", kEnglishChinese, {{"word", "a word"}});
+    AddUserDict("User", "Index", kEnglishChinese, {{"index", "an index"}});
+    WriteText(folder.Path() / "User/Index.udix", std::string(600, '\x55'));
+    WriteText(folder.Path() / "User/Garbage.udic", std::string(600, '\x55'));
+    const std::string groups = "<GroupList>\n<Group Describe=\"d\" Index=\"0\" Name=\"g\" "
+                               "Type=\"0\">\n<Dict Name=\"Basic\"/>\n</Group>\n</GroupList>\n";
+    WriteText(folder.Path() / "group.cfg", groups.substr(0, groups.size() / 2));
+    Load();
+
+    std::map<CString, CString> report;
+    for (const StartUpProblem& problem : manager.GetStartUpReport()) {
+        report[problem.path.Mid(Root().GetLength())] = problem.reason;
+    }
+    const CString damaged = "The file is damaged or not of its kind";
+    EXPECT_EQ(report["Dict/basic.dic"], damaged);
+    EXPECT_EQ(report["User/Garbage.udic"], damaged);
+    EXPECT_EQ(report["User/Index.udix"], damaged);
+    EXPECT_NE(report["group.cfg"].Find("cut short"), -1) << report["group.cfg"].GetString();
+    EXPECT_TRUE(SystemNames().empty());
+    EXPECT_EQ(UserNames(), std::vector<CString>{"Words"});
 }
 
 TEST_F(StartUpTest, FolderIsTheSameWithOrWithoutATrailingSeparator) {

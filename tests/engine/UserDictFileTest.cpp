@@ -11,13 +11,18 @@
 #include "platform/base/WholeFile.h"
 #include "tests/support/TestFolder.h"
 
+#include <algorithm>
 #include <atomic>
+#include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <random>
 #include <set>
 #include <string>
+#include <sys/resource.h>
 #include <thread>
 #include <vector>
 
@@ -219,6 +224,69 @@ TEST_F(UserDictTest, OneLockWritesTheBytesOfALockPerChange) {
     EXPECT_EQ(batchedData.substr(70), eachData.substr(70)); // all but the names
     EXPECT_EQ(ReadFileBytes(UserFolder() / "batched.udix"),
               ReadFileBytes(UserFolder() / "each.udix"));
+}
+
+// Whatever write of a lock's additions the disk refuses (a file-size limit at each size the
+// files pass through), the dictionary reads back as before the lock or after it, never between.
+TEST_F(UserDictTest, ALocksAdditionsLandWholeOrNotAtAllWhereverTheDiskFills) {
+    auto dict = Create("u");
+    bool existed = false;
+    ASSERT_TRUE(dict->Lock());
+    for (int i = 0; i < 40; i += 2) {
+        EXPECT_TRUE(dict->AddWord(Entry(CString("word" + std::to_string(i)), "old"), existed));
+    }
+    ASSERT_TRUE(dict->Unlock());
+    dict.reset();
+    const fs::path dataPath = UserFolder() / "u.udic";
+    const fs::path indexPath = UserFolder() / "u.udix";
+    const std::vector<std::string> before{ReadFileBytes(dataPath), ReadFileBytes(indexPath)};
+    // Words between and after the stored ones, and a dead word revived.
+    const auto addWords = [&](std::optional<rlim_t> limit) {
+        auto store = Reopen("u");
+        EXPECT_TRUE(store->Lock());
+        rlimit saved{};
+        EXPECT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+        const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        if (limit) {
+            rlimit limited = saved;
+            limited.rlim_cur = *limit;
+            EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+        }
+        bool added = true;
+        for (int i = 1; i < 60; i += 2) {
+            bool wordExisted = false;
+            added =
+                store->AddWord(Entry(CString("word" + std::to_string(i)), "new"), wordExisted) &&
+                added;
+        }
+        added = store->Unlock() && added;
+        EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &saved), 0);
+        std::signal(SIGXFSZ, previousHandler);
+        return added;
+    };
+    const auto restore = [&] {
+        std::ofstream(dataPath, std::ios::binary | std::ios::trunc) << before[0];
+        std::ofstream(indexPath, std::ios::binary | std::ios::trunc) << before[1];
+    };
+    ASSERT_TRUE(addWords(std::nullopt));
+    const std::vector<std::string> after{ReadFileBytes(dataPath), ReadFileBytes(indexPath)};
+    ASSERT_NE(after, before);
+
+    int refused = 0;
+    const std::size_t smallest = std::min(before[0].size(), before[1].size());
+    const std::size_t largest = std::max(after[0].size(), after[1].size());
+    for (std::size_t limit = smallest; limit <= largest; limit += 16) {
+        restore();
+        const bool added = addWords(limit);
+        const std::vector<std::string> bytes{ReadFileBytes(dataPath), ReadFileBytes(indexPath)};
+        if (added) {
+            EXPECT_EQ(bytes, after) << "limit " << limit;
+            continue;
+        }
+        ++refused;
+        EXPECT_EQ(bytes, before) << "limit " << limit;
+    }
+    EXPECT_GT(refused, 0);
 }
 
 TEST_F(UserDictTest, AddingAnExistingWordOrACaseVariantWritesNothing) {

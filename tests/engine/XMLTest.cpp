@@ -323,12 +323,17 @@ TEST(XMLRead, DocumentsBeyondTheBoundsAreRefused) {
     EXPECT_FALSE(Parse(other, longTag, "R").found);
 }
 
-TEST(XMLRead, TruncatedDocumentKeepsWhatWasReadAndDropsTheUnfinishedTag) {
+TEST(XMLRead, TruncatedDocumentKeepsWhatWasReadDropsTheUnfinishedTagAndWarnsOnce) {
     CXML root;
     const auto parsed = Parse(root, "<R><A v=\"1\"/><B", "R");
     ASSERT_TRUE(parsed.found);
     EXPECT_EQ(Written(root), "<R>\n<A v=\"1\"/>\n</R>\n");
-    EXPECT_TRUE(parsed.warnings.empty());
+    EXPECT_EQ(parsed.warnings,
+              std::vector<CString>{"Warning the document ends before </R> (cut short?)"});
+    // Cut inside a nested element: the innermost is named.
+    const auto nested = Parse(root, "<R><G n=\"1\"><D/>", "R");
+    EXPECT_EQ(nested.warnings,
+              std::vector<CString>{"Warning the document ends before </G> (cut short?)"});
 }
 
 TEST(XMLTree, AddChildSortedOrdersByNameAttributeAndKeepsOrderWithout) {

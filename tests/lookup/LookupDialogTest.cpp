@@ -6,6 +6,7 @@
 #include "lookup/TrayIcon.h"
 #include "lookup/index/LeftPaneWnd.h"
 #include "platform/base/Path.h"
+#include "platform/base/WholeFile.h"
 #include "platform/ui/widgets/DialogItem.h"
 #include "platform/ui/widgets/OwnerDataList.h"
 
@@ -404,6 +405,52 @@ TEST_F(LookupTest, TheMainMenuCarriesTheCapturePopupExactlyWithoutATray) {
         EXPECT_EQ(Dialog().GetTrayIcon().CanHideToTray(), available);
         EXPECT_EQ(texts(), available ? withTray : withoutTray);
     }
+}
+
+// Each damaged file of the installation is said once at the start with what was done instead,
+// and the program runs on.
+TEST_F(LookupTest, DamagedFilesAreReportedAtTheStartWithWhatWasDone) {
+    namespace fs = std::filesystem;
+    const fs::path home(home_);
+    // The installation's files are hard links to the sample's: each is replaced, not changed.
+    const auto replace = [](const fs::path& file, const std::string& bytes) {
+        fs::remove(file);
+        std::ofstream(file, std::ios::binary) << bytes;
+    };
+    const auto cut = [&](const fs::path& file) {
+        std::string bytes;
+        ASSERT_TRUE(platform::ReadWholeFile(CString(file.string()), bytes).IsOk());
+        replace(file, bytes.substr(0, bytes.size() / 2));
+    };
+    cut(home / "Dict/en-zh-basic.dic");
+    cut(home / "Skins/Default/skin.xml");
+    replace(home / "Template/result.htm", std::string(300, '\x7f'));
+    replace(home / platform::ToDiskPath(Cp936Text("User/生词本.udix")), std::string(600, '\x55'));
+    services_.AnswerMessageBox(IDOK);
+    ASSERT_TRUE(Start());
+
+    ASSERT_EQ(services_.messageBoxes.size(), 1U);
+    const CString text = services_.messageBoxes[0].text;
+    const CString root(home_ + "/");
+    for (const CString& line :
+         {root + "Dict/en-zh-basic.dic: The file is damaged or not of its kind (" +
+              Cp936Text("未载入, 相关功能暂不可用") + ")",
+          root + Cp936Text("User/生词本.udix") + ": The file is damaged or not of its kind (" +
+              Cp936Text("未载入, 相关功能暂不可用") + ")",
+          root +
+              "Template/result.htm: not a result template: neither <!--%/head%--> nor "
+              "<!--%end%--> (" +
+              Cp936Text("使用内置模板") + ")"}) {
+        EXPECT_NE(text.Find(line), -1) << line.GetString() << "\nin\n" << text.GetString();
+    }
+    EXPECT_NE(text.Find(root + "Skins/Default/skin.xml: "), -1) << text.GetString();
+    EXPECT_NE(text.Find(Cp936Text("(使用内置皮肤)")), -1) << text.GetString();
+    EXPECT_EQ(
+        App().GetDictManager().FindDictFile(Cp936Text("英汉基础词典"), CDictManager::kDirectionAny),
+        nullptr);
+    EXPECT_EQ(App().GetDictManager().FindUserDict(Cp936Text("生词本"), CDictManager::kDirectionAny),
+              nullptr);
+    EXPECT_TRUE(Dialog().isVisible());
 }
 
 } // namespace

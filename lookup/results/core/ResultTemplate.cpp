@@ -110,13 +110,36 @@ CResultTemplate::CResultTemplate() : m_strSpeakLinkFormat(kSpeakLink) {
     Cut({});
 }
 
-bool CResultTemplate::Load(const CString& fileName) {
+namespace {
+
+// Reads the template file into text; the fault when it cannot be the template, else empty.
+CString ReadTemplate(const CString& fileName, CString& text) {
     CTextFileIO file;
-    if (!file.ReadFile(fileName).IsOk()) {
+    const platform::IoStatus read = file.ReadFile(fileName);
+    if (!read.IsOk()) {
+        return CString(read.Message());
+    }
+    if (file.m_strText.Find(kHeadEnd) < 0 && file.m_strText.Find(kTailStart) < 0) {
+        return CString("not a result template: neither ") + kHeadEnd + " nor " + kTailStart;
+    }
+    text = file.m_strText;
+    return {};
+}
+
+} // namespace
+
+bool CResultTemplate::Load(const CString& fileName) {
+    CString text;
+    if (!ReadTemplate(fileName, text).IsEmpty()) {
         return false;
     }
-    Cut(file.m_strText);
+    Cut(text);
     return true;
+}
+
+CString CResultTemplate::TemplateFault(const CString& fileName) {
+    CString text;
+    return ReadTemplate(fileName, text);
 }
 
 void CResultTemplate::Cut(const CString& text) {

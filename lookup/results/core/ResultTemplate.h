@@ -13,8 +13,12 @@ class CResultTemplate {
 public:
     CResultTemplate();
 
-    // Reads the file whole and cuts it. False when it cannot be read; the template is unchanged.
+    // Reads the file whole and cuts it. False when it cannot be read or is no template
+    // (TemplateFault); the template is unchanged.
     bool Load(const CString& fileName);
+    // Why the file cannot be the template: it cannot be read, or it marks neither the head's end
+    // nor the tail's start (not a template at all); empty when it can.
+    static CString TemplateFault(const CString& fileName);
     // Cuts a template's text.
     void Cut(const CString& text);
 
