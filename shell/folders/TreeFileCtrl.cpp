@@ -554,11 +554,11 @@ void CTreeFileCtrl::OnShareMounted(const QPersistentModelIndex& index,
         }
     }
     if (folder.IsEmpty()) {
+        CollapseReset(item);
+        SetHasChildren(item, true);
         ReportError(Cp936Text("无法挂载 ") + address + Cp936Text("：") +
                     (mounted ? Cp936Text("已挂载，但桌面没有为它提供本地文件夹")
                              : platform::FromDiskPath(why)));
-        CollapseReset(item);
-        SetHasChildren(item, true);
         return;
     }
     RecordOf(item)->m_strPath = folder;
