@@ -11,9 +11,13 @@ packages=(
     libsqlite3-dev
     python3-fonttools python3-pil fonts-dejavu-core fonts-wqy-microhei
     wordnet-base festlex-cmu
-    libatspi2.0-dev libxcb1-dev at-spi2-core dbus xvfb xauth xdotool
+    libatspi2.0-dev libxcb1-dev libxcb-xkb-dev at-spi2-core dbus xvfb xauth xdotool
+    libsmbclient-dev libavahi-client-dev
     qt6-translations-l10n adwaita-icon-theme libqt6svg6
 )
+# The SMB server that the network view's test starts on the loopback: on CI only, which runs in a
+# container where no init system starts the package's services.
+[ "${CI:-}" = true ] && packages+=(samba)
 
 missing=()
 for package in "${packages[@]}"; do

@@ -31,6 +31,10 @@ inline constexpr int kMaxAddOnPanes = 20;
 
 // Status bar.
 inline constexpr UINT ID_INDICATOR_LINE_COLUMN = 32852;
+// The lock keys' indicators, the framework's numbers.
+inline constexpr UINT ID_INDICATOR_CAPS = 0xE701;
+inline constexpr UINT ID_INDICATOR_NUM = 0xE702;
+inline constexpr UINT ID_INDICATOR_SCRL = 0xE703;
 
 // Application commands.
 inline constexpr UINT ID_NEW_SPLIT = 32894;

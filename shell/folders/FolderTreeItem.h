@@ -10,16 +10,17 @@
 // The record of one folder tree item.
 class CFolderTreeItem {
 public:
-    // A network item's place: a server ("//nas") or one of its mounted shares.
+    // A network item's place: a workgroup, a server ("//nas") or one of its shares.
     struct NetworkResource {
-        int displayType = 0; // 2 server, 3 share
-        CString server;
+        int displayType = 0; // 1 workgroup or domain, 2 server, 3 share
+        CString server;      // a workgroup's name, a server's, or a share's server
         CString share;
         CString scheme; // "smb", "nfs", "sftp"
     };
 
-    CString
-        m_strPath; // full path; a share's mount folder; empty for the computer and network nodes
+    // Full path; a share's mount folder, "//server/share" while it is not mounted; empty for the
+    // computer and network nodes and for workgroups.
+    CString m_strPath;
     CString m_strName; // the entry's own name (the mount point of a drive, "//server" of a server)
     std::optional<NetworkResource> m_netResource;
     bool m_bNetworkItem = false; // the network node and everything below it

@@ -3,6 +3,7 @@
 #include "platform/base/String.h"
 #include "shell/folders/FolderTreeItem.h"
 #include "shell/folders/core/MountTable.h"
+#include "shell/folders/core/NetworkNeighbourhood.h"
 
 #include <atomic>
 #include <cstdint>
@@ -16,13 +17,16 @@
 #include <QTreeWidget>
 
 class CFolderWatch;
+namespace folders {
+class WorkQueue;
+}
 class FolderTreeHost;
 class QLabel;
 
 // A tree of the file system below a root folder, filled as folders are expanded and emptied when
-// they collapse; with an empty root, the whole computer: its mounts and the mounted network
-// shares. It renames, deletes, moves and copies by its own safe file operations, creates
-// folders, keeps a back and forward history and hands files to the application.
+// they collapse; with an empty root, the whole computer: its mounts and the network's workgroups,
+// servers and shares, mounted or not. It renames, deletes, moves and copies by its own safe file
+// operations, creates folders, keeps a back and forward history and hands files to the application.
 class CTreeFileCtrl : public QTreeWidget {
 public:
     CTreeFileCtrl(FolderTreeHost& host, QWidget* parent = nullptr);
@@ -59,6 +63,11 @@ public:
     // Where the whole-computer view reads mounts and network mounts (tests point them at fixtures).
     folders::MountSources m_mountSources;
     std::string m_gvfsFolder;
+    // Where the network view asks beyond the mounts (the desktop's SMB client and Avahi; tests
+    // give fakes), on a worker thread; and how a share is mounted.
+    folders::NetworkSources m_networkSources;
+    std::vector<std::string> m_mountProgram{"gio", "mount"};
+    int m_nMountTimeoutMs = 30000;
 
     // --- The virtual operations ---
     virtual CString GetItemPath(QTreeWidgetItem* item) const;
@@ -182,6 +191,17 @@ private:
     void SortChildren(QTreeWidgetItem* parent);
     void DropOnto(QTreeWidgetItem* target, bool copy);
     void UpdateDragCursor(QTreeWidgetItem* over, bool inside, Qt::KeyboardModifiers modifiers);
+    // The network level below item (the network node, a workgroup or a server).
+    folders::NetworkLevel LevelOf(QTreeWidgetItem* item) const;
+    // Makes item's children the entries in order, keeping the items of entries already there.
+    void ApplyNetworkEntries(QTreeWidgetItem* item,
+                             const std::vector<folders::NetworkEntry>& entries);
+    std::unique_ptr<CFolderTreeItem> NetworkRecord(const folders::NetworkEntry& entry) const;
+    // Mounts an unmounted share on a worker, then fills it (and opens it when asked), or says
+    // why it cannot.
+    void MountShare(QTreeWidgetItem* item, bool open);
+    void OnShareMounted(const QPersistentModelIndex& index, const folders::NetworkEntry& share,
+                        bool mounted, const std::string& why, bool open);
     // Turns auto-refresh off for one of the tree's own operations.
     class QuietOperation;
 
@@ -210,4 +230,6 @@ private:
     int m_nHoverTicks = 0;
 
     std::vector<std::unique_ptr<CFolderWatch>> m_watches;
+    std::unique_ptr<folders::WorkQueue> m_networkQueue; // made at the first network listing
+    std::unique_ptr<folders::WorkQueue> m_mountQueue;   // made at the first mount
 };

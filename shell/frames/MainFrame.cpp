@@ -3,6 +3,8 @@
 #include "engine/config/DictOptions.h"
 #include "platform/base/Path.h"
 #include "platform/base/Utf8Text.h"
+#include "platform/keyboard/LockKeyState.h"
+#include "platform/keyboard/XkbLockKeyWatch.h"
 #include "platform/ui/commands/CommandBars.h"
 #include "platform/ui/commands/CommandTables.h"
 #include "platform/ui/dialogs/Dialog.h"
@@ -154,6 +156,7 @@ bool CMainFrame::LoadFrame(UINT resourceId) {
     m_pLineColumnPane = new QLabel(TableString(ID_INDICATOR_LINE_COLUMN), this);
     m_pLineColumnPane->setObjectName(QString::number(ID_INDICATOR_LINE_COLUMN));
     statusBar()->addPermanentWidget(m_pLineColumnPane);
+    CreateLockKeyPanes();
     CreateBars();
     if (auto* tabBar = GetMdiArea()->findChild<QTabBar*>()) {
         tabBar->installEventFilter(this);
@@ -362,6 +365,52 @@ void CMainFrame::UpdateLineColumnPane() {
     }
     if (m_pLineColumnPane->text() != text) {
         m_pLineColumnPane->setText(text);
+    }
+}
+
+void CMainFrame::CreateLockKeyPanes() {
+    constexpr std::pair<UINT, platform::LockKey> kPanes[] = {
+        {ID_INDICATOR_CAPS, platform::LockKey::Caps},
+        {ID_INDICATOR_NUM, platform::LockKey::Num},
+        {ID_INDICATOR_SCRL, platform::LockKey::Scroll},
+    };
+    for (size_t i = 0; i < m_lockKeyPanes.size(); ++i) {
+        auto* pane = new QLabel(this);
+        pane->setObjectName(QString::number(kPanes[i].first));
+        pane->setAlignment(Qt::AlignCenter);
+        // Sized for the indicator's name, so that a key going on or off moves no other pane.
+        const QString name =
+            QString::fromStdString(platform::LockKeyIndicatorName(kPanes[i].second));
+        pane->setMinimumWidth(pane->fontMetrics().horizontalAdvance(name) +
+                              2 * pane->fontMetrics().averageCharWidth());
+        statusBar()->addPermanentWidget(pane);
+        m_lockKeyPanes[i] = pane;
+    }
+    // The state is the X server's: on X11 and XWayland the toolkit's platform is xcb. A native
+    // Wayland session has no X server to ask, and its panes stay empty.
+    std::optional<platform::LockKeyState> state;
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        std::string error;
+        m_lockKeyWatch = platform::XkbLockKeyWatch::Start(
+            "",
+            [this](const platform::LockKeyState& changed) {
+                QMetaObject::invokeMethod(
+                    this, [this, changed] { UpdateLockKeyPanes(changed); }, Qt::QueuedConnection);
+            },
+            error);
+        if (m_lockKeyWatch != nullptr) {
+            state = m_lockKeyWatch->Current();
+        }
+    }
+    UpdateLockKeyPanes(state);
+}
+
+void CMainFrame::UpdateLockKeyPanes(const std::optional<platform::LockKeyState>& state) {
+    constexpr platform::LockKey kKeys[] = {platform::LockKey::Caps, platform::LockKey::Num,
+                                           platform::LockKey::Scroll};
+    for (size_t i = 0; i < m_lockKeyPanes.size(); ++i) {
+        m_lockKeyPanes[i]->setText(
+            QString::fromStdString(platform::LockKeyPaneText(kKeys[i], state)));
     }
 }
 

@@ -2,6 +2,9 @@
 
 #include "platform/ui/documents/FrameWnd.h"
 
+#include <array>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,11 +19,15 @@ class QLabel;
 class QMenu;
 class QTimer;
 class QToolBar;
+namespace platform {
+class XkbLockKeyWatch;
+struct LockKeyState;
+} // namespace platform
 
 // The main window of the main program: menus and toolbars, the tabbed workspace of document
 // windows, the docking panes (online resources, English collection, one per add-on in use,
-// folders, favourites), the status bar with the caret's line and column, and the two checks that
-// run once after start (the plug-in's registration, the update check).
+// folders, favourites), the status bar with the caret's line and column and the lock keys, and the
+// two checks that run once after start (the plug-in's registration, the update check).
 class CMainFrame : public CMDIFrameWnd {
 public:
     explicit CMainFrame(CMainApp& app);
@@ -46,6 +53,10 @@ public:
     // The status bar's line and column of the focused source view's caret.
     void UpdateLineColumnPane();
     QLabel* GetLineColumnPane() const { return m_pLineColumnPane; }
+    // The caps-lock, num-lock and scroll-lock panes, in the bar's order.
+    const std::array<QLabel*, 3>& GetLockKeyPanes() const { return m_lockKeyPanes; }
+    // Shows the lock keys' state in their panes; without a state (no X server) they show nothing.
+    void UpdateLockKeyPanes(const std::optional<platform::LockKeyState>& state);
     // The plug-in check: an empty "Path" asks whether to repair the registration.
     void CheckPluginSetup();
     // A request handed over by a second start: an address or a path (empty: nothing to open).
@@ -75,6 +86,8 @@ protected:
 
 private:
     void CreateBars();
+    // The lock keys' panes, and their watch where the toolkit talks to an X server.
+    void CreateLockKeyPanes();
     void CreatePanes();
     QWidget* MakePaneContent(UINT id);
     // The pane's page view showing address; whatItShows (UTF-8) goes on the page shown when the
@@ -90,6 +103,8 @@ private:
     CMainApp& m_app;
     QComboBox* m_pAddressCombo = nullptr;
     QLabel* m_pLineColumnPane = nullptr;
+    std::array<QLabel*, 3> m_lockKeyPanes{};
+    std::unique_ptr<platform::XkbLockKeyWatch> m_lockKeyWatch; // null without an X server
     QTimer* m_pPluginTimer = nullptr;
     QTimer* m_pUpdateTimer = nullptr;
     QPointer<QDialog> m_pMiniBrowser;

@@ -6,10 +6,12 @@
 #include "shell/folders/TreeFileCtrl.h"
 #include "shell/folders/core/FolderWatch.h"
 #include "tests/support/TemporaryFolder.h"
+#include "tests/support/ui/EventWait.h"
 #include "tests/support/ui/ScriptedUiServices.h"
 
 #include <filesystem>
 #include <fstream>
+#include <future>
 
 #include <QApplication>
 #include <QLineEdit>
@@ -445,6 +447,7 @@ TEST_F(FolderTreeTest, WholeComputerViewFindsSharesBelowTheNetworkNode) {
         << "3 1 0:3 / " << (fixture / "mnt") << " rw - nfs srv:/export rw\n";
     tree_.m_mountSources.mountInfo = fixture / "mountinfo";
     tree_.m_gvfsFolder = fixture / "gvfs";
+    tree_.m_networkSources = {}; // the mounts alone
     tree_.SetRootPath("");
     tree_.InitialiseView();
     ASSERT_NE(tree_.ComputerNode(), nullptr);
@@ -463,6 +466,108 @@ TEST_F(FolderTreeTest, WholeComputerViewFindsSharesBelowTheNetworkNode) {
     EXPECT_EQ(ui_.openedWithDefaultApplication, std::vector<CString>{"smb://nas/"});
     tree_.setCurrentItem(tree_.NetworkNode());
     EXPECT_FALSE(tree_.IsCommandEnabled(ID_FOLDER_EXECUTE));
+}
+
+// The whole-computer view over a network of fakes: the workgroup OFFICE with the server ARCHIVE,
+// whose shares are "docs" and "films"; nothing is mounted.
+class NetworkViewTest : public FolderTreeTest {
+protected:
+    void SetUp() override {
+        FolderTreeTest::SetUp();
+        std::filesystem::create_directories(folder_ / "gvfs");
+        std::ofstream(folder_ / "mountinfo") << "1 0 0:1 / / rw - ext4 /dev/sda1 rw\n";
+        tree_.m_mountSources.mountInfo = folder_ / "mountinfo";
+        tree_.m_gvfsFolder = folder_ / "gvfs";
+        tree_.m_networkSources.workgroups = [] { return std::vector<CString>{"OFFICE"}; };
+        tree_.m_networkSources.servers = [](const CString& workgroup) {
+            return workgroup == "OFFICE" ? std::vector<CString>{"ARCHIVE"} : std::vector<CString>{};
+        };
+        tree_.m_networkSources.smbShares = [](const CString& server) {
+            return server == "ARCHIVE" ? std::vector<CString>{"films", "docs"}
+                                       : std::vector<CString>{};
+        };
+        tree_.SetRootPath("");
+        tree_.InitialiseView();
+        tree_.show();
+    }
+    static QStringList Labels(QTreeWidgetItem* item) {
+        QStringList labels;
+        for (int i = 0; i < item->childCount(); ++i) {
+            labels << item->child(i)->text(0);
+        }
+        return labels;
+    }
+    // Opens item and waits until the network's answer lists `label` below it.
+    QTreeWidgetItem* OpenUntilListed(QTreeWidgetItem* item, const QString& label) {
+        item->setExpanded(true);
+        EXPECT_TRUE(ProcessEventsUntil([&] { return Labels(item).contains(label); }, 60000));
+        for (int i = 0; i < item->childCount(); ++i) {
+            if (item->child(i)->text(0) == label) {
+                return item->child(i);
+            }
+        }
+        return nullptr;
+    }
+    QTreeWidgetItem* DocsShare() {
+        QTreeWidgetItem* workgroup = OpenUntilListed(tree_.NetworkNode(), "OFFICE");
+        QTreeWidgetItem* server = OpenUntilListed(workgroup, "//ARCHIVE");
+        return OpenUntilListed(server, "docs");
+    }
+};
+
+TEST_F(NetworkViewTest, EachLevelListsWhatItsSourceGives) {
+    QTreeWidgetItem* workgroup = OpenUntilListed(tree_.NetworkNode(), "OFFICE");
+    ASSERT_NE(workgroup, nullptr);
+    QTreeWidgetItem* server = OpenUntilListed(workgroup, "//ARCHIVE");
+    ASSERT_NE(server, nullptr);
+    ASSERT_NE(OpenUntilListed(server, "docs"), nullptr);
+    EXPECT_EQ(Labels(server), (QStringList{"docs", "films"}));
+    // A server found below its workgroup is found by its path too.
+    EXPECT_EQ(tree_.FindPathItem("//ARCHIVE/films"), server->child(1));
+    EXPECT_EQ(tree_.GetItemPath(server->child(1)), "//ARCHIVE/films");
+    EXPECT_EQ(server->child(1)->childIndicatorPolicy(), QTreeWidgetItem::ShowIndicator);
+}
+
+TEST_F(NetworkViewTest, ANetworkThatDoesNotAnswerShowsAnEmptyLevelAtOnce) {
+    std::promise<void> answer;
+    std::shared_future<void> answered = answer.get_future().share();
+    tree_.m_networkSources.workgroups = [answered] {
+        answered.wait();
+        return std::vector<CString>{"LATE"};
+    };
+    tree_.NetworkNode()->setExpanded(true);
+    Pump();
+    EXPECT_TRUE(tree_.NetworkNode()->isExpanded());
+    EXPECT_EQ(tree_.NetworkNode()->childCount(), 0);
+    answer.set_value();
+    EXPECT_TRUE(ProcessEventsUntil(
+        [&] { return Labels(tree_.NetworkNode()) == QStringList{"LATE"}; }, 60000));
+}
+
+TEST_F(NetworkViewTest, OpeningAnUnmountedShareSaysWhyItCannotBeMounted) {
+    tree_.m_mountProgram = {"sh", "-c", "echo \"$1: Failed to mount: no such share\" >&2; exit 2",
+                            "sh"};
+    ui_.AnswerMessageBox(IDOK);
+    QTreeWidgetItem* docs = DocsShare();
+    ASSERT_NE(docs, nullptr);
+    docs->setExpanded(true);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !ui_.messageBoxes.empty(); }, 60000));
+    EXPECT_EQ(Utf8(ui_.messageBoxes[0].text),
+              "无法挂载 smb://ARCHIVE/docs/：smb://ARCHIVE/docs/: Failed to mount: no such share");
+    EXPECT_FALSE(docs->isExpanded());
+    EXPECT_EQ(docs->childIndicatorPolicy(), QTreeWidgetItem::ShowIndicator);
+}
+
+TEST_F(NetworkViewTest, OpeningAnUnmountedShareMountsItAndListsItsFolder) {
+    // The desktop's mount makes the share's folder below the GVfs folder.
+    const std::string mounted = folder_ / "gvfs/smb-share:server=archive,share=docs";
+    tree_.m_mountProgram = {"sh", "-c", "mkdir -p \"$0/inner\"", mounted};
+    QTreeWidgetItem* docs = DocsShare();
+    ASSERT_NE(docs, nullptr);
+    docs->setExpanded(true);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return Labels(docs) == QStringList{"inner"}; }, 60000));
+    EXPECT_EQ(tree_.GetItemPath(docs), platform::FromDiskPath(mounted));
+    EXPECT_TRUE(ui_.messageBoxes.empty());
 }
 
 } // namespace

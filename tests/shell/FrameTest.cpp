@@ -2,6 +2,7 @@
 // dropped files, the address box, the bar layout and the line-and-column pane.
 #include "ShellFixture.h"
 #include "engine/manager/DictManager.h"
+#include "platform/keyboard/LockKeyState.h"
 #include "platform/ui/app/DesktopLook.h"
 #include "platform/ui/commands/CmdTarget.h"
 #include "platform/ui/commands/CommandBars.h"
@@ -502,6 +503,23 @@ TEST_F(FrameTest, TheStatusBarShowsTheFocusedViewsLineAndColumn) {
     App().SetFocusedSource(nullptr);
     App().OnIdle(0);
     EXPECT_EQ(pane->text(), QString::fromUtf8("   行 , 列                 "));
+}
+
+TEST_F(FrameTest, TheLockKeyPanesFollowTheStateAndShowNothingWithoutAnXServer) {
+    ASSERT_TRUE(Start());
+    const auto& panes = Frame().GetLockKeyPanes();
+    QStringList names;
+    for (QLabel* pane : panes) {
+        names << pane->objectName();
+        EXPECT_EQ(pane->text(), QString()) << "offscreen there is no X server to ask";
+    }
+    EXPECT_EQ(names, (QStringList{"59137", "59138", "59139"}));
+    Frame().UpdateLockKeyPanes(platform::LockKeyState{true, false, true});
+    EXPECT_EQ(panes[0]->text(), "CAP");
+    EXPECT_EQ(panes[1]->text(), "");
+    EXPECT_EQ(panes[2]->text(), "SCRL");
+    Frame().UpdateLockKeyPanes(std::nullopt);
+    EXPECT_EQ(panes[0]->text(), "");
 }
 
 TEST_F(FrameTest, CaptureModesAreSavedInTheOptions) {

@@ -1,0 +1,118 @@
+#include "shell/folders/core/ShareMount.h"
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace folders {
+namespace {
+
+// The last line of the program's output, without surrounding blanks.
+std::string LastLine(const std::string& output) {
+    const size_t end = output.find_last_not_of(" \t\r\n");
+    if (end == std::string::npos) {
+        return {};
+    }
+    const size_t start = output.find_last_of('\n', end);
+    const std::string line = output.substr(start == std::string::npos ? 0 : start + 1,
+                                           end + 1 - (start == std::string::npos ? 0 : start + 1));
+    return line.substr(std::min(line.find_first_not_of(" \t"), line.size()));
+}
+
+} // namespace
+
+bool MountShareWithDesktop(const CString& address, int timeoutMs, std::string& why,
+                           const std::vector<std::string>& program) {
+    if (address.IsEmpty() || program.empty()) {
+        why = "no address to mount";
+        return false;
+    }
+    std::vector<std::string> arguments = program;
+    arguments.push_back(address.str());
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) {
+        argv.push_back(argument.data());
+    }
+    argv.push_back(nullptr);
+
+    int output[2];
+    if (pipe2(output, O_CLOEXEC) != 0) {
+        why = std::strerror(errno);
+        return false;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, output[1], STDERR_FILENO);
+    pid_t child = 0;
+    const int spawned = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(output[1]);
+    if (spawned != 0) {
+        close(output[0]);
+        why = spawned == ENOENT ? program[0] + " is not installed"
+                                : program[0] + ": " + std::strerror(spawned);
+        return false;
+    }
+
+    // Reads the output until the program closes it or the time is up.
+    std::string text;
+    bool timedOut = false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            timedOut = true;
+            break;
+        }
+        pollfd descriptor{output[0], POLLIN, 0};
+        const int ready = poll(&descriptor, 1, static_cast<int>(left.count()));
+        if (ready < 0 && errno == EINTR) {
+            continue;
+        }
+        if (ready <= 0) {
+            timedOut = ready == 0;
+            break;
+        }
+        char buffer[512];
+        const ssize_t got = read(output[0], buffer, sizeof buffer);
+        if (got <= 0) {
+            break;
+        }
+        if (text.size() < 4096) {
+            text.append(buffer, static_cast<size_t>(got));
+        }
+    }
+    close(output[0]);
+    if (timedOut) {
+        kill(child, SIGKILL);
+    }
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (timedOut) {
+        why = "no answer within " + std::to_string((timeoutMs + 999) / 1000) + " s";
+        return false;
+    }
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
+        return true;
+    }
+    why = LastLine(text);
+    if (why.empty()) {
+        why = WIFEXITED(status) && WEXITSTATUS(status) == 127 ? program[0] + " is not installed"
+                                                              : program[0] + " failed";
+    }
+    return false;
+}
+
+} // namespace folders
