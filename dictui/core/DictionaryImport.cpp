@@ -6,11 +6,13 @@
 #include "engine/stores/UserDictFile.h"
 #include "engine/support/TextFileIO.h"
 #include "platform/base/CodePage.h"
+#include "platform/base/Locale.h"
 #include "platform/base/PlainTextCodec.h"
 #include "platform/base/Utf8Text.h"
 
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace dictui {
 namespace {
@@ -43,6 +45,63 @@ bool HasNonAscii(std::string_view bytes) {
         }
     }
     return false;
+}
+
+// Rewrites every "&#N;" of text whose character code page 936 lacks (DecodeImportSource writes
+// them) as spell(N); false when there is none.
+template <typename Spell>
+bool RewriteLackingCharacters(CString& text, Spell spell) {
+    const std::string_view bytes = text.view();
+    if (bytes.find("&#") == std::string_view::npos) {
+        return false;
+    }
+    std::string out;
+    bool found = false;
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(bytes[i]);
+        if (byte >= 0x81 && byte <= 0xFE && i + 1 < bytes.size()) {
+            out.append(bytes.substr(i, 2)); // a trail byte is never '&'
+            ++i;
+            continue;
+        }
+        size_t end = i + 2;
+        char32_t code = 0;
+        while (byte == '&' && end < bytes.size() && end < i + 10 && bytes[end] >= '0' &&
+               bytes[end] <= '9') {
+            code = code * 10 + static_cast<char32_t>(bytes[end] - '0');
+            ++end;
+        }
+        std::string mapped;
+        if (byte == '&' && bytes.substr(i + 1, 1) == "#" && end > i + 2 && end < bytes.size() &&
+            bytes[end] == ';' && !platform::CodePointToCp936(code, mapped)) {
+            out += spell(code);
+            found = true;
+            i = end;
+            continue;
+        }
+        out += bytes[i];
+    }
+    text = CString(std::move(out));
+    return found;
+}
+
+// How the summary names a character that code page 936 lacks: "<U+00EF>".
+std::string CodePointName(char32_t code) {
+    return platform::FormatC("<U+%04X>", static_cast<unsigned>(code));
+}
+
+// The summary's report of the words that were not stored: how many, and the first of them.
+CString UnstoredSummary(const std::vector<CString>& words) {
+    constexpr size_t kListed = 20;
+    CString text = Cp936Text("\r\n未导入的单词(代码页936无法保存其中的字符):") +
+                   Number(static_cast<int>(words.size()));
+    for (size_t i = 0; i < words.size() && i < kListed; ++i) {
+        text += "\r\n" + words[i];
+    }
+    if (words.size() > kListed) {
+        text += "\r\n...";
+    }
+    return text;
 }
 
 } // namespace
@@ -79,7 +138,7 @@ bool DecodeImportSource(std::string_view bytes, CString& text, CString& encoding
     if (!DecodedWhole(decoded)) {
         return false;
     }
-    text = CString(platform::EncodeText(decoded, platform::TextEncoding::Cp936));
+    text = CString(platform::Utf16ToCp936(decoded, platform::Unmappable::CharRef));
     encoding = name;
     return true;
 }
@@ -136,6 +195,14 @@ ImportResult RunDictionaryImport(const ImportRequest& request, ImportSink& sink,
             return false;
         }
         ++result.parsed;
+        // A headword the code page cannot hold would be stored altered: it is reported instead.
+        if (CString headword = entry.m_strWord; RewriteLackingCharacters(headword, CodePointName)) {
+            result.unstored.push_back(std::move(headword));
+            return true;
+        }
+        for (CString* text : {&entry.m_strExplanation, &entry.m_strPhonetic}) {
+            RewriteLackingCharacters(*text, [](char32_t) { return std::string("?"); });
+        }
         word.m_strWord = entry.m_strWord;
         word.m_strExplanation = CDictManager::EncodeExplanation(entry);
         bool existed = false;
@@ -162,6 +229,9 @@ ImportResult RunDictionaryImport(const ImportRequest& request, ImportSink& sink,
         result.summary = Cp936Text("\r\n导入成功！\r\n词典名:") + request.dictName +
                          Cp936Text("\r\n文件路径:") + result.dataPath + Cp936Text("\r\n单词个数:") +
                          Number(result.parsed) + Cp936Text("\r\n源文件编码:") + encoding;
+        if (!result.unstored.empty()) {
+            result.summary += UnstoredSummary(result.unstored);
+        }
         break;
     case ImportOutcome::LockFailed:
         result.summary =

@@ -188,6 +188,8 @@ bool CDictManager::LookUpWord(CWordEntryEx& entry, bool useBaseForms, const Canc
     entry.m_bIrregular = 0;
     if (useBaseForms) {
         FindBaseForms(&entry);
+    } else {
+        AddFormsWithoutMarks(entry, false);
     }
     const CDictGroupPtrArray selected = GroupsOfUsage(m_groups, usage);
     std::shared_lock<std::shared_mutex> lock(m_dictListsLock);
@@ -200,6 +202,8 @@ bool CDictManager::LookUpWordEx(CWordEntryEx& entry, bool useBaseForms, const Ca
     entry.m_bIrregular = 0;
     if (useBaseForms) {
         FindBaseForms(&entry);
+    } else {
+        AddFormsWithoutMarks(entry, false);
     }
     std::shared_lock<std::shared_mutex> lock(m_dictListsLock);
     return TakeFirstHit(*this, entry, cancel, groups, direction, mode, true);

@@ -5,6 +5,7 @@
 #include "engine/words/SpecialBaseWordTable.h"
 #include "engine/words/WordEntry.h"
 #include "engine/words/WordParts.h"
+#include "platform/base/LatinLetters.h"
 
 #include <algorithm>
 
@@ -42,6 +43,24 @@ void CDictManager::FindBaseForms(CWordEntry* entry) const {
         for (const CString& form : inner.m_baseForms) {
             entry->AddBaseForm(form);
         }
+    }
+    AddFormsWithoutMarks(*entry, true);
+}
+
+void CDictManager::AddFormsWithoutMarks(CWordEntry& entry, bool inflections) const {
+    const CString plain(platform::Cp936WithoutMarks(entry.m_strWord.view()));
+    if (plain == entry.m_strWord) {
+        return;
+    }
+    entry.AddBaseForm(plain);
+    if (!inflections) {
+        return;
+    }
+    CWordEntry inner;
+    inner.m_strWord = plain;
+    FindInflectionBases(m_pSpecialBaseWords.get(), inner);
+    for (const CString& form : inner.m_baseForms) {
+        entry.AddBaseForm(form);
     }
 }
 

@@ -273,12 +273,42 @@ TEST_F(RichTextRemarkerTest, ARunEndsWithTheSelectionOfItsLastWord) {
     }
 }
 
-TEST_F(RichTextRemarkerTest, AnAnnotatedTextIsAnnotatedAgain) {
-    Load("cat. dog.");
-    RunWhole();
-    EXPECT_EQ(Text(), Cp936Text("cat[<四级>n.猫]. dog[<四级>n.狗]."));
-    RunWhole();
-    EXPECT_EQ(Text(), Cp936Text("cat[<四级>n.猫][<四级>n.猫]. dog[<四级>n.狗][<四级>n.狗]."));
+// A word or phrase followed by its remark is annotated already, in the buffer and in the plain
+// text saved and read back; the bracketed text behind a word is passed over as a remark is, and
+// the remarks of both runs are removed together.
+TEST_F(RichTextRemarkerTest, AnAnnotatedTextIsNotAnnotatedTwice) {
+    Style().m_bIncludePhone = 1;
+    const remark::RemarkJudge judge = [this](const CString& word, const CString& bracketText) {
+        return remarker.IsRemarkOf(word, bracketText);
+    };
+    const char* original = "cat. He took off. dog[sea cat].";
+    const char* once = "cat[<四级>n.猫]. He took off[teIk Qf][<四级>v.起飞]. "
+                       "dog[<四级>n.狗][sea cat].";
+    for (const bool readBack : {false, true}) {
+        SCOPED_TRACE(readBack ? "read back as plain text" : "in the buffer");
+        Load(original);
+        RunWhole();
+        ASSERT_EQ(Text(), Cp936Text(once));
+        if (readBack) {
+            buffer.loadPlainText(buffer.savePlainText());
+        }
+        buffer.setSelection(0, 0);
+        buffer.replaceSelection(Cp936Text("sun. "), true);
+        RunWhole();
+        EXPECT_EQ(Text(), Cp936Text((std::string("sun[<四级>n.太阳]. ") + once).c_str()));
+        std::uint32_t mask = 0;
+        const int sea = PositionOf("sea cat");
+        EXPECT_FALSE(FormatOf(sea, sea + 1, mask).underline);
+
+        remark::DeleteRemarksChoice all;
+        all.deleteAll = true;
+        RemarkScope scope;
+        remark::ApplyDeleteRemarksChoice(buffer, judge, all, scope, false, monitor);
+        // In a plain text a remark is known by the one word before it: a phrase's stays.
+        EXPECT_EQ(Text(), Cp936Text(readBack ? "sun. cat. He took off[teIk Qf][<四级>v.起飞]. "
+                                               "dog[sea cat]."
+                                             : "sun. cat. He took off. dog[sea cat]."));
+    }
 }
 
 TEST_F(RichTextRemarkerTest, UndoTakesBackTheWholeRun) {

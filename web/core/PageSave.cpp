@@ -5,6 +5,7 @@
 #include "platform/base/WholeFile.h"
 #include "platform/html/HtmlDocument.h"
 #include "platform/html/MhtArchive.h"
+#include "platform/html/Serializer.h"
 #include "platform/html/Url.h"
 
 #include <filesystem>
@@ -68,6 +69,23 @@ int TagEnd(const CString& html, int start) {
         }
     }
     return html.GetLength();
+}
+
+// The position just after the doctype that opens html (and the line end after it), or 0.
+int DoctypeEnd(const CString& html) {
+    std::string_view text = html.view();
+    if (text.size() < 9 || !EqualsNoCase(text.substr(0, 9), "<!doctype")) {
+        return 0;
+    }
+    size_t end = text.find('>');
+    if (end == std::string_view::npos) {
+        return 0;
+    }
+    ++end;
+    while (end < text.size() && (text[end] == '\r' || text[end] == '\n')) {
+        ++end;
+    }
+    return static_cast<int>(end);
 }
 
 // "&amp;", "&lt;", "&gt;", "&quot;", "&#39;", "&nbsp;" and numeric references decoded.
@@ -365,11 +383,8 @@ bool GetHtmlForSave(const platform::html::Document* document, CString& html) {
     if (document == nullptr) {
         return false;
     }
-    for (platform::html::Element* element : document->all()) {
-        if (element->tagName() == "HTML") {
-            html = element->innerHTMLCp936();
-            break;
-        }
+    if (document->documentElement() != nullptr) {
+        html = platform::html::HtmlToCp936(document->serialize());
     }
     return true;
 }
@@ -577,7 +592,9 @@ PageSaveResult WritePageWithResources(const PageSnapshot& page, const PageSaveTa
     if (IsWebAddress(address)) {
         CString cut = SaveBaseAddress(page.address);
         cut.Replace(CString(">"), CString("%3E"));
-        html = "<!-- saved from url=" + cut + " -->\r\n" + html;
+        // After the doctype, which must stay first for the page to keep its standards mode.
+        const int at = DoctypeEnd(html);
+        html = html.Left(at) + "<!-- saved from url=" + cut + " -->\r\n" + html.Mid(at);
     }
     if (monitor.IsCancelled()) {
         run.removeCreated();
