@@ -7,6 +7,7 @@
 #include "engine/stores/HistoryListFile.h"
 #include "engine/stores/PhraseFile.h"
 #include "engine/stores/PhraseKeys.h"
+#include "engine/words/FormsWithoutMarks.h"
 #include "platform/base/CodePage.h"
 #include "platform/base/Object.h"
 #include "platform/base/Utf8Text.h"
@@ -62,7 +63,7 @@ void AnalysisPipeline::AnalyseText(CString text) {
         FindAllBaseForms(words_);
     } else {
         for (CWordEntry* word : words_) {
-            manager_.AddFormsWithoutMarks(*word, false);
+            AddFormsWithoutMarks(manager_.m_pSpecialBaseWords.get(), *word, false);
         }
     }
     LookUpGroups();

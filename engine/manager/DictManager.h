@@ -151,12 +151,8 @@ public:
     // --- Word forms (manager/DictManagerWordForms.cpp) ---
     // Fills the entry's candidate base forms: the irregular-form table's forms (irregular flag
     // set) when it lists the word, the suffix rules' candidates otherwise; then the words inside
-    // a contraction or a hyphenated compound (WordParts), each followed by its own base forms;
-    // last, for a word with accents, the word without them and its base forms.
+    // a contraction or a hyphenated compound (WordParts), each followed by its own base forms.
     void FindBaseForms(CWordEntry* entry) const;
-    // A word with accents that no form of it explains is looked up without them ("caf\xA8\xA6",
-    // "cafe"): that form joins the base forms, with its own inflection bases when asked for.
-    void AddFormsWithoutMarks(CWordEntry& entry, bool inflections) const;
     // True when any byte of the text is 0x80 or above: the look-up program takes such a text for
     // Chinese.
     static bool IsChineseText(const CString& text);

@@ -7,6 +7,7 @@
 #include "engine/dictionaries/DictWordEntry.h"
 #include "engine/manager/DictManager.h"
 #include "engine/stores/UserDictFile.h"
+#include "engine/words/FormsWithoutMarks.h"
 #include "engine/words/WordEntry.h"
 
 #include <utility>
@@ -189,7 +190,7 @@ bool CDictManager::LookUpWord(CWordEntryEx& entry, bool useBaseForms, const Canc
     if (useBaseForms) {
         FindBaseForms(&entry);
     } else {
-        AddFormsWithoutMarks(entry, false);
+        AddFormsWithoutMarks(m_pSpecialBaseWords.get(), entry, false);
     }
     const CDictGroupPtrArray selected = GroupsOfUsage(m_groups, usage);
     std::shared_lock<std::shared_mutex> lock(m_dictListsLock);
@@ -203,7 +204,7 @@ bool CDictManager::LookUpWordEx(CWordEntryEx& entry, bool useBaseForms, const Ca
     if (useBaseForms) {
         FindBaseForms(&entry);
     } else {
-        AddFormsWithoutMarks(entry, false);
+        AddFormsWithoutMarks(m_pSpecialBaseWords.get(), entry, false);
     }
     std::shared_lock<std::shared_mutex> lock(m_dictListsLock);
     return TakeFirstHit(*this, entry, cancel, groups, direction, mode, true);

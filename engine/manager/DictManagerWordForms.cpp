@@ -2,6 +2,7 @@
 // the suffix rules otherwise, then the words inside a contraction or a hyphenated compound), and
 // the word sequences under which a run of words is looked up in the phrase store.
 #include "engine/manager/DictManager.h"
+#include "engine/words/FormsWithoutMarks.h"
 #include "engine/words/SpecialBaseWordTable.h"
 #include "engine/words/WordEntry.h"
 #include "engine/words/WordParts.h"
@@ -44,10 +45,11 @@ void CDictManager::FindBaseForms(CWordEntry* entry) const {
             entry->AddBaseForm(form);
         }
     }
-    AddFormsWithoutMarks(*entry, true);
+    AddFormsWithoutMarks(m_pSpecialBaseWords.get(), *entry, true);
 }
 
-void CDictManager::AddFormsWithoutMarks(CWordEntry& entry, bool inflections) const {
+void AddFormsWithoutMarks(const CSpecialBaseWordTable* irregular, CWordEntry& entry,
+                          bool inflections) {
     const CString plain(platform::Cp936WithoutMarks(entry.m_strWord.view()));
     if (plain == entry.m_strWord) {
         return;
@@ -58,7 +60,7 @@ void CDictManager::AddFormsWithoutMarks(CWordEntry& entry, bool inflections) con
     }
     CWordEntry inner;
     inner.m_strWord = plain;
-    FindInflectionBases(m_pSpecialBaseWords.get(), inner);
+    FindInflectionBases(irregular, inner);
     for (const CString& form : inner.m_baseForms) {
         entry.AddBaseForm(form);
     }
