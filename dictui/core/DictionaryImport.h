@@ -69,7 +69,8 @@ CUserDictFile* FindOrCreateUserDict(CDictManager& manager, const ImportRequest& 
 // The text of an import source in code page 936, and the name of the encoding it was read in:
 // "UTF-8" or "UTF-16" when it begins with that byte-order mark, "UTF-8" when it is valid UTF-8
 // with a non-ASCII character, else "GBK" when it decodes as code page 936. False, with nothing
-// set, when it is none of them. Characters of a UTF text that the code page lacks become "&#N;".
+// set, when it is none of them. A character of a UTF text that the code page lacks becomes a mark
+// of its own (a code of the user-defined area and the code point), which the import tells apart.
 bool DecodeImportSource(std::string_view bytes, CString& text, CString& encoding);
 
 // Reads the source, finds or creates the dictionary through the sink, then parses, encodes and

@@ -104,8 +104,7 @@ protected:
                  {"look up", "v.search"},
                  {"less", "a<b & c"},
                  {"fact", "n.fact"},
-                 {"naive", "adj.naive"},
-                 {"resume", "n.resume"}});
+                 {"naive", "adj.naive"}});
         AddDict("Dict", "quiet.dic", "QUIET", 0, {{"quiet", "adj.quiet"}});
         StoreHeader phrases;
         std::string error;
