@@ -2,6 +2,7 @@
 
 #include "analysis/core/WordText.h"
 #include "platform/base/CodePage.h"
+#include "platform/base/LatinLetters.h"
 #include "platform/richedit/FormatMasks.h"
 #include "platform/richedit/RichTextBuffer.h"
 #include "remark/core/RemarkBrackets.h"
@@ -20,7 +21,8 @@ namespace {
 constexpr int kMaxRemarkChain = 4096;
 
 bool IsWordLetter(char16_t ch) {
-    return (ch >= u'A' && ch <= u'Z') || (ch >= u'a' && ch <= u'z') || IsAccentedLetter(ch);
+    return (ch >= u'A' && ch <= u'Z') || (ch >= u'a' && ch <= u'z') || IsAccentedLetter(ch) ||
+           platform::IsCombiningMark(ch);
 }
 
 // The word that ends right before open, passing back over the bracket pairs that directly
@@ -54,7 +56,8 @@ CString WordBefore(const platform::RichTextBuffer& buffer, int open) {
     if (p == last) {
         return CString();
     }
-    return CString(platform::Utf16ToCp936(buffer.textUtf16(p + 1, last + 1)));
+    return CString(platform::Utf16ToCp936(
+        platform::WithoutMarksCp936Lacks(buffer.textUtf16(p + 1, last + 1))));
 }
 
 // The remarks of the buffer's from..to; with all false only the first.

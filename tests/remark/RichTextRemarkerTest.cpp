@@ -311,6 +311,28 @@ TEST_F(RichTextRemarkerTest, AnAnnotatedTextIsNotAnnotatedTwice) {
     }
 }
 
+// A word with a letter code page 936 lacks, precomposed or combining, is one word, looked up
+// without its marks; in its UTF-8 file read back it is annotated once and its remark removed.
+TEST_F(RichTextRemarkerTest, AWordWithLettersTheCodePageLacksIsAnnotatedWhole) {
+    Style().m_bIncludeGroup = 0;
+    const remark::RemarkJudge judge = [this](const CString& word, const CString& bracketText) {
+        return remarker.IsRemarkOf(word, bracketText);
+    };
+    const std::string original = "c\u00E4t, d\u006F\u0308g.";
+    buffer.loadPlainText(original, platform::TextEncoding::Utf8);
+    RunWhole();
+    const std::string annotated = "c\u00E4t[n.\u732B], d\u006F\u0308g[n.\u72D7].";
+    EXPECT_EQ(buffer.savePlainText(platform::TextEncoding::Utf8), annotated);
+    buffer.loadPlainText(annotated, platform::TextEncoding::Utf8);
+    RunWhole();
+    EXPECT_EQ(buffer.savePlainText(platform::TextEncoding::Utf8), annotated);
+    remark::DeleteRemarksChoice all;
+    all.deleteAll = true;
+    RemarkScope scope;
+    remark::ApplyDeleteRemarksChoice(buffer, judge, all, scope, false, monitor);
+    EXPECT_EQ(buffer.savePlainText(platform::TextEncoding::Utf8), original);
+}
+
 TEST_F(RichTextRemarkerTest, UndoTakesBackTheWholeRun) {
     remarker.SetUndoRemark(true);
     Load("cat. dog.");
