@@ -303,6 +303,7 @@ void RichTextRemarker::Scan(int rangeStart, int rangeEnd, bool followLength, boo
             if (IsRemarkOf(annotated, text.Word(remark.start, remark.end))) {
                 position = wordLast + 1;
                 count = 0;
+                m_arrRemarkedWords.AddUnique(annotated);
                 return true;
             }
         }

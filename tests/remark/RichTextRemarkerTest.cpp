@@ -278,12 +278,13 @@ TEST_F(RichTextRemarkerTest, ARunEndsWithTheSelectionOfItsLastWord) {
 // the remarks of both runs are removed together.
 TEST_F(RichTextRemarkerTest, AnAnnotatedTextIsNotAnnotatedTwice) {
     Style().m_bIncludePhone = 1;
+    Style().m_bRemarkFirst = 1; // the later "cat" stays without a remark in both runs
     const remark::RemarkJudge judge = [this](const CString& word, const CString& bracketText) {
         return remarker.IsRemarkOf(word, bracketText);
     };
-    const char* original = "cat. He took off. dog[sea cat].";
+    const char* original = "cat. He took off. dog[sea cat]. cat.";
     const char* once = "cat[<四级>n.猫]. He took off[teIk Qf][<四级>v.起飞]. "
-                       "dog[<四级>n.狗][sea cat].";
+                       "dog[<四级>n.狗][sea cat]. cat.";
     for (const bool readBack : {false, true}) {
         SCOPED_TRACE(readBack ? "read back as plain text" : "in the buffer");
         Load(original);
@@ -306,8 +307,8 @@ TEST_F(RichTextRemarkerTest, AnAnnotatedTextIsNotAnnotatedTwice) {
         remark::ApplyDeleteRemarksChoice(buffer, judge, all, scope, false, monitor);
         // In a plain text a remark is known by the one word before it: a phrase's stays.
         EXPECT_EQ(Text(), Cp936Text(readBack ? "sun. cat. He took off[teIk Qf][<四级>v.起飞]. "
-                                               "dog[sea cat]."
-                                             : "sun. cat. He took off. dog[sea cat]."));
+                                               "dog[sea cat]. cat."
+                                             : "sun. cat. He took off. dog[sea cat]. cat."));
     }
 }
 
