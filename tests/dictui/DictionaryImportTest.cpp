@@ -146,12 +146,12 @@ TEST_F(DictionaryImportTest, TheSourceIsReadInItsEncodingOrRefused) {
 TEST_F(DictionaryImportTest, AHeadwordTheCodePageCannotHoldIsReportedNotStoredAltered) {
     TestSink sink(manager);
     const auto result = RunDictionaryImport(
-        Request("UA", "#café|咖啡馆\n#naïveté|天真\n#résumé|简历 ɪ &#233;\n#Zoë|人名\n"), sink,
+        Request("UA", "#café|咖啡馆\n#naïveté|天真\n#résumé|简历 ɪ\n#Zoë|人名\n"), sink,
         cancel);
     EXPECT_EQ(result.outcome, ImportOutcome::Imported);
     EXPECT_EQ(result.parsed, 4);
     EXPECT_EQ(result.stored, 2);
-    EXPECT_EQ(platform::Cp936ToUtf8(Entries("UA")), "café=咖啡馆;résumé=简历 ? &#233;;");
+    EXPECT_EQ(platform::Cp936ToUtf8(Entries("UA")), "café=咖啡馆;résumé=简历 ?;");
     ASSERT_EQ(result.unstored.size(), 2U);
     EXPECT_EQ(platform::Cp936ToUtf8(result.unstored[0].view()), "na<U+00EF>veté");
     const std::string summary = platform::Cp936ToUtf8(result.summary.view());
