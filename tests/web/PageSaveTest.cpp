@@ -206,6 +206,17 @@ TEST_F(PageSaveTest, TheDoctypeStaysFirstAndTheHtmlElementKeepsItsAttributes) {
               "<!DOCTYPE html>\r\n<!-- saved from url=http://127.0.0.1:" + Port() +
                   "/dir -->\r\n<html lang=\"en\"><head><meta charset=\"gbk\"></head>"
                   "<body>na&#239;ve</body></html>");
+    // A charset the page does not declare goes into its head, or behind its doctype.
+    ASSERT_EQ(Save("<!DOCTYPE html><html><HEAD><title>t</title></HEAD><body>x</body></html>"),
+              PageSaveResult::Saved)
+        << error;
+    EXPECT_NE(ReadFile(folder / "s/page.htm")
+                  .find("-->\r\n<html><HEAD><meta charset=\"gbk\"><title>t</title>"),
+              std::string::npos);
+    ASSERT_EQ(Save("<!DOCTYPE html><p>x</p>"), PageSaveResult::Saved) << error;
+    EXPECT_EQ(ReadFile(folder / "s/page.htm"),
+              "<!DOCTYPE html><!-- saved from url=http://127.0.0.1:" + Port() +
+                  "/dir -->\r\n<meta charset=\"gbk\"><p>x</p>");
 }
 
 TEST_F(PageSaveTest, BaseHrefFailedAndLimitedDownloadsKeepTheirAddresses) {

@@ -535,10 +535,13 @@ void DeclareGbkCharset(CString& html) {
         return;
     }
     int head = FindTagStart(html, "head", 0);
-    if (head < 0 && html.view().substr(0, 6) == "<head>") {
-        head = 0;
+    if (head < 0) {
+        CString lower = html;
+        lower.MakeLower();
+        head = lower.Find("<head>");
     }
-    int at = head >= 0 ? TagEnd(html, head) + 1 : 0;
+    // Without a head, after the doctype, which stays first.
+    int at = head >= 0 ? TagEnd(html, head) + 1 : DoctypeEnd(html);
     html = html.Left(at) + "<meta charset=\"gbk\">" + html.Mid(at);
 }
 
