@@ -106,9 +106,15 @@ CIconButton* CGetWordDlg::MakeButton(int id, const QRect& box, unsigned image,
     return button;
 }
 
+const QFont& CGetWordDlg::PhoneticFont() const {
+    // A Chinese headword's phonetic is pinyin, written as it reads in the text font: the phonetic
+    // font would draw its codes ("Zhōngguó" as "œhōngguó").
+    return CDictManager::IsChineseText(m_strHeadword) ? m_font : m_phoneticFont;
+}
+
 void CGetWordDlg::LayOut() {
     const QFontMetrics metrics(m_font);
-    const QFontMetrics phonetic(m_phoneticFont);
+    const QFontMetrics phonetic(PhoneticFont());
     const QSize top = MeasureLines(metrics, DisplayText(m_strTopText));
     m_rcTopText = QRect(kTopTextLeft, kTopTextTop, top.width(), kTopTextBottom - kTopTextTop);
     int width = kTopTextLeft + top.width();
@@ -158,7 +164,7 @@ void CGetWordDlg::paintEvent(QPaintEvent* event) {
     draw(m_rcExplanation, DisplayText(m_strExplanation));
     if (m_rcPhonetic.width() > 0) {
         painter.setPen(ToQColor(m_crWord));
-        painter.setFont(m_phoneticFont);
+        painter.setFont(PhoneticFont());
         draw(m_rcPhonetic, QLatin1Char('[') + DisplayText(m_strPhonetic) + QLatin1Char(']'));
     }
 }

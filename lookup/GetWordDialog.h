@@ -27,6 +27,8 @@ public:
 
     // Sizes the popup to its texts and places the boxes.
     void LayOut();
+    // The font of the phonetic: the phonetic font, the text font for a Chinese headword's pinyin.
+    const QFont& PhoneticFont() const;
     // Lays the popup out, moves it to the stored position and shows it (without the activation).
     void ShowPopup();
 

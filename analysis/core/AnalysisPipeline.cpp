@@ -7,6 +7,7 @@
 #include "engine/stores/HistoryListFile.h"
 #include "engine/stores/PhraseFile.h"
 #include "engine/stores/PhraseKeys.h"
+#include "engine/words/FormsWithoutMarks.h"
 #include "platform/base/CodePage.h"
 #include "platform/base/Object.h"
 #include "platform/base/Utf8Text.h"
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 namespace {
@@ -52,12 +54,17 @@ AnalysisPipeline::~AnalysisPipeline() = default;
 void AnalysisPipeline::AnalyseText(CString text) {
     StripRemarks(text);
     CutWords(text, words_);
+    SplitUnexplainedPhrases(words_);
     if (input_.options.checkHistory && input_.options.historyAutoUpdate) {
         AutoAddToHistory(words_);
     }
     FillHistoryCounts(words_);
     if (input_.options.intelligentize) {
         FindAllBaseForms(words_);
+    } else {
+        for (CWordEntry* word : words_) {
+            AddFormsWithoutMarks(manager_.m_pSpecialBaseWords.get(), *word, false);
+        }
     }
     LookUpGroups();
     if (input_.unknownTabIndex >= 0 && !Stopped()) {
@@ -357,6 +364,81 @@ void AnalysisPipeline::MergeDuplicates(WordList& words) const {
         }
     }
     kept.insert(kept.end(), words.begin() + static_cast<std::ptrdiff_t>(i), words.end());
+    words.KeepOnly(kept);
+}
+
+void AnalysisPipeline::SplitUnexplainedPhrases(WordList& words) {
+    std::vector<CWordEntry*> unexplained;
+    for (CWordEntry* word : words) {
+        if (word->m_bPhrase) {
+            unexplained.push_back(word);
+        }
+    }
+    std::vector<CWordEntry*> explained;
+    for (const AnalysisGroup& group : input_.groups) {
+        for (const CString& dictName : group.dictNames) {
+            if (unexplained.empty() || Stopped()) {
+                break;
+            }
+            manager_.MoveFoundWords(dictName, unexplained, explained, &stop_);
+        }
+    }
+    if (unexplained.empty() || Stopped()) {
+        return;
+    }
+    std::unordered_map<std::string, CWordEntry*> byWord;
+    for (CWordEntry* word : words) {
+        if (!word->m_bPhrase) {
+            byWord.emplace(FoldCaseKey(word->m_strWord), word);
+        }
+    }
+    // Each word of an unexplained phrase counts as often as the phrase, at its own place in the
+    // phrase's first occurrence; a word met before takes the counts.
+    // A word's record stands at the word's first occurrence, in a phrase or alone.
+    std::vector<CWordEntry*> kept;
+    kept.reserve(words.size());
+    std::unordered_set<const CWordEntry*> placed;
+    const auto place = [&](CWordEntry* word) {
+        if (placed.insert(word).second) {
+            kept.push_back(word);
+        }
+    };
+    for (CWordEntry* word : words) {
+        if (std::find(unexplained.begin(), unexplained.end(), word) == unexplained.end()) {
+            place(word);
+            continue;
+        }
+        const std::string_view phrase = word->m_strWord.view();
+        // The phrase's position is its first word's last byte.
+        const int start = word->m_nPosition -
+                          static_cast<int>(std::min(phrase.find_first_of(" \t"), phrase.size())) +
+                          1;
+        for (size_t from = 0; from < phrase.size();) {
+            const size_t end = std::min(phrase.find_first_of(" \t", from), phrase.size());
+            if (end > from) {
+                CString part(phrase.substr(from, end - from));
+                std::vector<CString> parts;
+                if (input_.options.checkSingleQuote && SplitContraction(part, parts)) {
+                    part = parts[0];
+                }
+                CString upper = part;
+                upper.MakeUpper();
+                if (!(input_.options.ignoreUpperCase && upper == part)) {
+                    auto [it, isNew] = byWord.try_emplace(FoldCaseKey(part), nullptr);
+                    if (isNew) {
+                        it->second = words.NewRecord();
+                        it->second->m_strWord = part;
+                        it->second->m_nPosition = start + static_cast<int>(end) - 1;
+                        it->second->m_nCount = word->m_nCount;
+                    } else {
+                        it->second->m_nCount += word->m_nCount;
+                    }
+                    place(it->second);
+                }
+            }
+            from = end + 1;
+        }
+    }
     words.KeepOnly(kept);
 }
 

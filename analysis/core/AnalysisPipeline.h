@@ -90,6 +90,9 @@ public:
     void SplitContractions(WordList& words) const;
     // Repeats (equal ignoring case) fold into the first occurrence, counts summed.
     void MergeDuplicates(WordList& words) const;
+    // A phrase that no dictionary of the groups explains is no phrase: its words take its place,
+    // each counted as often as it, or into the word's record where the word stands alone too.
+    void SplitUnexplainedPhrases(WordList& words);
     void AutoAddToHistory(WordList& words);
     void FillHistoryCounts(WordList& words) const;
     void FindAllBaseForms(WordList& words) const;

@@ -1,5 +1,7 @@
 #include "analysis/core/WordListExport.h"
 
+#include "engine/support/PhoneticIpa.h"
+#include "platform/base/CodePage.h"
 #include "platform/base/Utf8Text.h"
 
 namespace {
@@ -46,8 +48,8 @@ CString OneLineExplanation(const CString& text) {
     return line;
 }
 
-void AppendTextPage(CString& out, const ExportPage& page, const ExportColumns& columns) {
-    out += Cp936Text("【") + page.name + Cp936Text("】\r\n");
+void AppendTextPage(std::string& out, const ExportPage& page, const ExportColumns& columns) {
+    out += "【" + platform::Cp936ToUtf8(page.name.view()) + "】\r\n";
     const struct {
         bool chosen;
         const char* title;
@@ -59,20 +61,21 @@ void AppendTextPage(CString& out, const ExportPage& page, const ExportColumns& c
                   {columns.historyFiles, "历史文件次数"}};
     for (const auto& title : titles) {
         if (title.chosen) {
-            out += Cp936Text(title.title) + "\t";
+            out += std::string(title.title) + "\t";
         }
     }
     out += "\r\n";
     for (const ExportRow& row : page.rows) {
         const struct {
             bool chosen;
-            CString value;
-        } fields[] = {{columns.word, row.word},
-                      {columns.explanation, OneLineExplanation(row.explanation)},
-                      {columns.phonetic, row.phonetic},
-                      {columns.count, row.count},
-                      {columns.historyTotal, row.historyTotal},
-                      {columns.historyFiles, row.historyFiles}};
+            std::string value;
+        } fields[] = {{columns.word, platform::Cp936ToUtf8(row.word.view())},
+                      {columns.explanation,
+                       platform::Cp936ToUtf8(OneLineExplanation(row.explanation).view())},
+                      {columns.phonetic, PhoneticCodesToIpa(row.phonetic.view())},
+                      {columns.count, row.count.str()},
+                      {columns.historyTotal, row.historyTotal.str()},
+                      {columns.historyFiles, row.historyFiles.str()}};
         for (const auto& field : fields) {
             if (field.chosen) {
                 out += field.value + "\t";
@@ -132,9 +135,9 @@ void AppendHtmlPage(CString& out, const ExportPage& page, const ExportColumns& c
 
 } // namespace
 
-CString BuildExportText(const std::vector<ExportPage>& pages, const ExportColumns& columns,
-                        bool blankLineAfterPage) {
-    CString out;
+std::string BuildExportText(const std::vector<ExportPage>& pages, const ExportColumns& columns,
+                            bool blankLineAfterPage) {
+    std::string out;
     for (const ExportPage& page : pages) {
         AppendTextPage(out, page, columns);
         if (blankLineAfterPage) {

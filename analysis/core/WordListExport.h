@@ -2,10 +2,11 @@
 
 #include "platform/base/String.h"
 
+#include <string>
 #include <vector>
 
-// The word-list export: the rows of the analyser's pages as tab-separated text or as an HTML page,
-// built in memory in code page 936.
+// The word-list export: the rows of the analyser's pages as tab-separated text (UTF-8, as plain
+// text is on this platform) or as an HTML page (code page 936, as its head declares).
 
 // The columns chosen in the export settings dialog. In both formats they come in this order.
 struct ExportColumns {
@@ -33,10 +34,11 @@ struct ExportPage {
 };
 
 // Per page: "【name】", the titles of the chosen columns, then one line per row, every field
-// followed by a tab and every line by CR LF; an explanation loses its tabs, CRs and LFs. With
-// blankLineAfterPage (the all-pages export) each page ends with one more CR LF.
-CString BuildExportText(const std::vector<ExportPage>& pages, const ExportColumns& columns,
-                        bool blankLineAfterPage);
+// followed by a tab and every line by CR LF; an explanation loses its tabs, CRs and LFs, and a
+// phonetic is written in IPA. With blankLineAfterPage (the all-pages export) each page ends with
+// one more CR LF. UTF-8.
+std::string BuildExportText(const std::vector<ExportPage>& pages, const ExportColumns& columns,
+                            bool blankLineAfterPage);
 
 // A page titled title with one table per page, alternate rows shaded, and a closing line that
 // links to homePage. The word column is always written. Every value is HTML-escaped; the head

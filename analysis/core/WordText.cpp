@@ -57,11 +57,16 @@ bool JoinsWord(char32_t joiner, char32_t next) {
 }
 
 bool IsWordText(const CString& text, bool hyphen, bool apostrophe) {
-    if (text.IsEmpty()) {
+    const std::string_view bytes = text.view();
+    if (bytes.empty()) {
         return false;
     }
-    for (const char byte : text.view()) {
-        if (!IsWordCharacter(static_cast<unsigned char>(byte), hyphen, apostrophe)) {
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(bytes[i]);
+        if (IsLeadRangeByte(byte) && i + 1 < bytes.size() &&
+            IsAccentedLetter(byte, static_cast<unsigned char>(bytes[i + 1]))) {
+            ++i;
+        } else if (!IsWordCharacter(byte, hyphen, apostrophe)) {
             return false;
         }
     }

@@ -5,10 +5,11 @@
 #include <string>
 
 // Text rules of the word analysis that the text views, the web views and the annotation engines
-// share. Words are runs of the ASCII letters; a byte of a two-byte character is never a letter.
+// share. Words are runs of the ASCII letters and the accented ones; no other byte of a two-byte
+// character is a letter.
 
-// True when text is not empty and every byte is an ASCII letter, or '-' when hyphens are allowed,
-// or '\'' when apostrophes are allowed.
+// True when text is not empty and every character is an ASCII letter, an accented letter of code
+// page 936, or '-' when hyphens are allowed, or '\'' when apostrophes are allowed.
 bool IsWordText(const CString& text, bool hyphen, bool apostrophe);
 
 // The same test for one character.

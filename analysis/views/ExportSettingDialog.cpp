@@ -99,7 +99,7 @@ void ExportWordLists(QWidget* owner, const std::function<std::vector<ExportPage>
     const CTextFileIO file(
         html ? BuildExportHtml(pages, settings.GetColumns(), Cp936Text("单词列表"),
                                CString(suite_web::Addresses().home.c_str()))
-             : BuildExportText(pages, settings.GetColumns(), blankLineAfterPage));
+             : CString(BuildExportText(pages, settings.GetColumns(), blankLineAfterPage)));
     FileDialogRequest request;
     request.open = false;
     request.defaultExtension = html ? "htm" : "txt";

@@ -2,6 +2,8 @@
 
 #include "analysis/views/SourceRichEditView.h"
 #include "analysis/views/TextDialogs.h"
+#include "engine/support/FontInstaller.h"
+#include "engine/support/PhoneticIpa.h"
 #include "platform/base/CodePage.h"
 #include "platform/base/Path.h"
 #include "platform/base/Utf8Text.h"
@@ -90,8 +92,13 @@ bool CWordAnalyzerDoc::OnSaveDocument(const CString& path) {
     if (!source) {
         return false;
     }
+    // A phonetic remark leaves the phonetic font behind: a Unicode file gets it in IPA.
+    const platform::FaceTextRewrite phonetics{
+        platform::Utf8ToUtf16(kPhoneticFontFace), [](std::u16string_view codes) {
+            return platform::Utf8ToUtf16(PhoneticCodesToIpa(platform::Utf16ToUtf8(codes)));
+        }};
     const std::string encoded =
-        source->GetBuffer().savePlainText(BufferEncodingOf(m_format.encoding));
+        source->GetBuffer().savePlainText(BufferEncodingOf(m_format.encoding), &phonetics);
     const platform::IoStatus written =
         platform::ReplaceFileAtomically(path, WritePlainTextFile(m_format, encoded));
     if (!written.IsOk()) {

@@ -6,11 +6,14 @@
 #include "engine/stores/UserDictFile.h"
 #include "engine/support/TextFileIO.h"
 #include "platform/base/CodePage.h"
+#include "platform/base/Locale.h"
 #include "platform/base/PlainTextCodec.h"
 #include "platform/base/Utf8Text.h"
 
+#include <cstdlib>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace dictui {
 namespace {
@@ -43,6 +46,97 @@ bool HasNonAscii(std::string_view bytes) {
         }
     }
     return false;
+}
+
+// A character that code page 936 lacks, in the decoded text of a UTF source: this mark (a code of
+// the code page's user-defined area, which no character uses) and its code point in six hex
+// digits. Unlike "?" or "&#N;" it is told apart from the source's own text and passes the
+// formats' separators unharmed.
+constexpr std::string_view kLackingMark = "\xFE\xFE";
+constexpr size_t kLackingDigits = 6;
+
+// The text of a UTF source in code page 936, each character the code page lacks as its mark.
+std::string MarkLackingCharacters(const std::u16string& decoded) {
+    const std::string referenced = platform::Utf16ToCp936(decoded, platform::Unmappable::CharRef);
+    if (referenced.find("&#") == std::string::npos) {
+        return referenced;
+    }
+    // The references of the conversion, told from the source's own "&#N;" by the code page: a
+    // character it holds was never written as a reference.
+    std::string out;
+    for (size_t i = 0; i < referenced.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(referenced[i]);
+        if (byte >= 0x81 && byte <= 0xFE && i + 1 < referenced.size()) {
+            out.append(referenced, i, 2); // a trail byte is never '&'
+            ++i;
+            continue;
+        }
+        size_t end = i + 2;
+        char32_t code = 0;
+        while (byte == '&' && end < referenced.size() && end < i + 10 && referenced[end] >= '0' &&
+               referenced[end] <= '9') {
+            code = code * 10 + static_cast<char32_t>(referenced[end] - '0');
+            ++end;
+        }
+        std::string mapped;
+        if (byte == '&' && i + 1 < referenced.size() && referenced[i + 1] == '#' && end > i + 2 &&
+            end < referenced.size() && referenced[end] == ';' &&
+            !platform::CodePointToCp936(code, mapped)) {
+            out += kLackingMark;
+            out += platform::FormatC("%06X", static_cast<unsigned>(code));
+            i = end;
+            continue;
+        }
+        out += referenced[i];
+    }
+    return out;
+}
+
+// Rewrites every marked character of text as spell(code point); false when there is none.
+template <typename Spell>
+bool RewriteLackingCharacters(CString& text, Spell spell) {
+    const std::string_view bytes = text.view();
+    if (bytes.find(kLackingMark) == std::string_view::npos) {
+        return false;
+    }
+    std::string out;
+    bool found = false;
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(bytes[i]);
+        if (bytes.substr(i, kLackingMark.size()) == kLackingMark &&
+            i + kLackingMark.size() + kLackingDigits <= bytes.size()) {
+            const std::string digits(bytes.substr(i + kLackingMark.size(), kLackingDigits));
+            out += spell(static_cast<char32_t>(std::strtoul(digits.c_str(), nullptr, 16)));
+            found = true;
+            i += kLackingMark.size() + kLackingDigits - 1;
+        } else if (byte >= 0x81 && byte <= 0xFE && i + 1 < bytes.size()) {
+            out.append(bytes.substr(i, 2));
+            ++i;
+        } else {
+            out += bytes[i];
+        }
+    }
+    text = CString(std::move(out));
+    return found;
+}
+
+// How the summary names a character that code page 936 lacks: "<U+00EF>".
+std::string CodePointName(char32_t code) {
+    return platform::FormatC("<U+%04X>", static_cast<unsigned>(code));
+}
+
+// The summary's report of the words that were not stored: how many, and the first of them.
+CString UnstoredSummary(const std::vector<CString>& words) {
+    constexpr size_t kListed = 20;
+    CString text = Cp936Text("\r\n未导入的单词(代码页936无法保存其中的字符):") +
+                   Number(static_cast<int>(words.size()));
+    for (size_t i = 0; i < words.size() && i < kListed; ++i) {
+        text += "\r\n" + words[i];
+    }
+    if (words.size() > kListed) {
+        text += "\r\n...";
+    }
+    return text;
 }
 
 } // namespace
@@ -79,7 +173,7 @@ bool DecodeImportSource(std::string_view bytes, CString& text, CString& encoding
     if (!DecodedWhole(decoded)) {
         return false;
     }
-    text = CString(platform::EncodeText(decoded, platform::TextEncoding::Cp936));
+    text = CString(MarkLackingCharacters(decoded));
     encoding = name;
     return true;
 }
@@ -126,6 +220,7 @@ ImportResult RunDictionaryImport(const ImportRequest& request, ImportSink& sink,
     if (!lock.IsLocked()) {
         result.outcome = ImportOutcome::LockFailed;
     }
+    const bool marked = encoding != "GBK";
     CDictWordEntry word;
     VisitImportEntries(request.format, sourceText.view(), [&](CDictResultEntry& entry) {
         if (result.outcome != ImportOutcome::Imported) {
@@ -136,6 +231,18 @@ ImportResult RunDictionaryImport(const ImportRequest& request, ImportSink& sink,
             return false;
         }
         ++result.parsed;
+        // A headword the code page cannot hold would be stored altered: it is reported instead.
+        // Only a UTF source holds marks; a GBK source is stored as it is.
+        if (CString headword = entry.m_strWord;
+            marked && RewriteLackingCharacters(headword, CodePointName)) {
+            result.unstored.push_back(std::move(headword));
+            return true;
+        }
+        for (CString* text : {&entry.m_strExplanation, &entry.m_strPhonetic}) {
+            if (marked) {
+                RewriteLackingCharacters(*text, [](char32_t) { return std::string("?"); });
+            }
+        }
         word.m_strWord = entry.m_strWord;
         word.m_strExplanation = CDictManager::EncodeExplanation(entry);
         bool existed = false;
@@ -162,6 +269,9 @@ ImportResult RunDictionaryImport(const ImportRequest& request, ImportSink& sink,
         result.summary = Cp936Text("\r\n导入成功！\r\n词典名:") + request.dictName +
                          Cp936Text("\r\n文件路径:") + result.dataPath + Cp936Text("\r\n单词个数:") +
                          Number(result.parsed) + Cp936Text("\r\n源文件编码:") + encoding;
+        if (!result.unstored.empty()) {
+            result.summary += UnstoredSummary(result.unstored);
+        }
         break;
     case ImportOutcome::LockFailed:
         result.summary =

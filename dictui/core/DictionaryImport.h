@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 class CDictManager;
 class CDictWordEntry;
@@ -52,6 +53,9 @@ struct ImportResult {
     int parsed = 0;   // entries read from the source (up to where the run stopped)
     int stored = 0;   // entries added or replaced
     CString dataPath; // the dictionary's data file, once found or created
+    // Headwords not stored because code page 936 lacks a character of theirs, each such character
+    // written "<U+00EF>".
+    std::vector<CString> unstored;
     // The text the wizard's last page shows.
     CString summary;
 };
@@ -65,12 +69,15 @@ CUserDictFile* FindOrCreateUserDict(CDictManager& manager, const ImportRequest& 
 // The text of an import source in code page 936, and the name of the encoding it was read in:
 // "UTF-8" or "UTF-16" when it begins with that byte-order mark, "UTF-8" when it is valid UTF-8
 // with a non-ASCII character, else "GBK" when it decodes as code page 936. False, with nothing
-// set, when it is none of them. Characters of a UTF text that the code page lacks become '?'.
+// set, when it is none of them. A character of a UTF text that the code page lacks becomes a mark
+// of its own (a code of the user-defined area and the code point), which the import tells apart.
 bool DecodeImportSource(std::string_view bytes, CString& text, CString& encoding);
 
 // Reads the source, finds or creates the dictionary through the sink, then parses, encodes and
 // stores one entry after the other under the dictionary's lock, asking the sink about words that
-// exist (a replaced word marks the dictionary for compaction). cancel is polled before every
+// exist (a replaced word marks the dictionary for compaction). A headword with a character the
+// code page lacks is not stored but listed in the result; such a character of an explanation
+// is stored as '?'. cancel is polled before every
 // entry; each entry is stored whole. The lock is given back before the run returns, whatever
 // happened.
 ImportResult RunDictionaryImport(const ImportRequest& request, ImportSink& sink,

@@ -1,10 +1,8 @@
 #include "dictui/core/PhoneticChart.h"
 
-#include <algorithm>
-#include <cstddef>
+#include "engine/support/PhoneticIpa.h"
 
-extern const unsigned char kPhoneticCodeTable[];
-extern const std::size_t kPhoneticCodeTableSize;
+#include <algorithm>
 
 namespace dictui {
 
@@ -32,7 +30,7 @@ std::vector<char> PhoneticChartKeys(std::string_view table) {
 }
 
 std::string_view PhoneticCodeTable() {
-    return {reinterpret_cast<const char*>(kPhoneticCodeTable), kPhoneticCodeTableSize};
+    return ::PhoneticCodeTable();
 }
 
 } // namespace dictui

@@ -7,6 +7,7 @@
 #include "engine/dictionaries/DictWordEntry.h"
 #include "engine/manager/DictManager.h"
 #include "engine/stores/UserDictFile.h"
+#include "engine/words/FormsWithoutMarks.h"
 #include "engine/words/WordEntry.h"
 
 #include <utility>
@@ -188,6 +189,8 @@ bool CDictManager::LookUpWord(CWordEntryEx& entry, bool useBaseForms, const Canc
     entry.m_bIrregular = 0;
     if (useBaseForms) {
         FindBaseForms(&entry);
+    } else {
+        AddFormsWithoutMarks(m_pSpecialBaseWords.get(), entry, false);
     }
     const CDictGroupPtrArray selected = GroupsOfUsage(m_groups, usage);
     std::shared_lock<std::shared_mutex> lock(m_dictListsLock);
@@ -200,6 +203,8 @@ bool CDictManager::LookUpWordEx(CWordEntryEx& entry, bool useBaseForms, const Ca
     entry.m_bIrregular = 0;
     if (useBaseForms) {
         FindBaseForms(&entry);
+    } else {
+        AddFormsWithoutMarks(m_pSpecialBaseWords.get(), entry, false);
     }
     std::shared_lock<std::shared_mutex> lock(m_dictListsLock);
     return TakeFirstHit(*this, entry, cancel, groups, direction, mode, true);

@@ -2,9 +2,11 @@
 // the suffix rules otherwise, then the words inside a contraction or a hyphenated compound), and
 // the word sequences under which a run of words is looked up in the phrase store.
 #include "engine/manager/DictManager.h"
+#include "engine/words/FormsWithoutMarks.h"
 #include "engine/words/SpecialBaseWordTable.h"
 #include "engine/words/WordEntry.h"
 #include "engine/words/WordParts.h"
+#include "platform/base/LatinLetters.h"
 
 #include <algorithm>
 
@@ -42,6 +44,25 @@ void CDictManager::FindBaseForms(CWordEntry* entry) const {
         for (const CString& form : inner.m_baseForms) {
             entry->AddBaseForm(form);
         }
+    }
+    AddFormsWithoutMarks(m_pSpecialBaseWords.get(), *entry, true);
+}
+
+void AddFormsWithoutMarks(const CSpecialBaseWordTable* irregular, CWordEntry& entry,
+                          bool inflections) {
+    const CString plain(platform::Cp936WithoutMarks(entry.m_strWord.view()));
+    if (plain == entry.m_strWord) {
+        return;
+    }
+    entry.AddBaseForm(plain);
+    if (!inflections) {
+        return;
+    }
+    CWordEntry inner;
+    inner.m_strWord = plain;
+    FindInflectionBases(irregular, inner);
+    for (const CString& form : inner.m_baseForms) {
+        entry.AddBaseForm(form);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "platform/html/Serializer.h"
 
 #include "platform/base/CodePage.h"
+#include "platform/base/LatinLetters.h"
 #include "platform/base/String.h"
 #include "platform/html/Tree.h"
 
@@ -235,6 +236,7 @@ CString PlainTextToCp936(std::u16string_view text) {
         }
         piece.assign(text.substr(0, size));
         std::replace(piece.begin(), piece.end(), kNoBreakSpace, u' ');
+        piece = WithoutMarksCp936Lacks(piece);
         if (cp936.capacity() == 0) {
             cp936 = Utf16ToCp936(piece);
         } else {

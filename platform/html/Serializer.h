@@ -26,8 +26,9 @@ std::u16string EscapeText(std::u16string_view text);
 
 // HTML to code page 936, writing "&#N;" for characters the code page cannot hold.
 CString HtmlToCp936(std::u16string_view html);
-// Page text to code page 936: a no-break space reads as a space, and a character the code page
-// cannot hold as '?'.
+// Page text to code page 936: a no-break space reads as a space, a Latin letter with marks that
+// the code page lacks as the letter without them ("naïve" reads "naive"), a combining mark not at
+// all, and any other character the code page cannot hold as '?'.
 CString PlainTextToCp936(std::u16string_view text);
 
 } // namespace platform::html

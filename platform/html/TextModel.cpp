@@ -1,5 +1,6 @@
 #include "platform/html/TextModel.h"
 
+#include "platform/base/LatinLetters.h"
 #include "platform/html/NodeAccess.h"
 #include "platform/html/Tree.h"
 
@@ -43,7 +44,7 @@ Boundary ClimbOutOfStart(Boundary point) {
 
 CharClass ClassOf(char32_t c) {
     if ((c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z') || (c >= U'0' && c <= U'9') ||
-        c == U'\'') {
+        c == U'\'' || IsLatinLetterWithMarks(c) || IsCombiningMark(c)) {
         return CharClass::Word;
     }
     if (c == U' ' || c == U'\t' || c == kNoBreakSpace || c == kIdeographicSpace) {

@@ -1,5 +1,6 @@
 #include "platform/richedit/RichTextBuffer.h"
 
+#include "platform/base/LatinLetters.h"
 #include "platform/rtf/RtfReader.h"
 #include "platform/rtf/RtfWriter.h"
 
@@ -185,6 +186,12 @@ std::u16string ReadingText(const QString& text) {
     std::u16string reading = text.toStdU16String();
     std::replace(reading.begin(), reading.end(), kQtLineSeparator, kLineBreakReading);
     return reading;
+}
+
+// A reading in code page 936: the letters with marks that the code page lacks are read without
+// their marks, so that the words they are letters of stay whole ("naïve" reads "naive").
+std::string ReadingBytes(std::u16string_view reading) {
+    return EncodeText(WithoutMarksCp936Lacks(reading), TextEncoding::Cp936);
 }
 
 // Text to insert into the document: line ends become paragraph ends, and the frame marks that
@@ -441,7 +448,7 @@ std::u16string RichTextBuffer::textUtf16(int from, int to) const {
 }
 
 CString RichTextBuffer::text(int from, int to) const {
-    return CString(EncodeText(textUtf16(from, to), TextEncoding::Cp936));
+    return CString(ReadingBytes(textUtf16(from, to)));
 }
 
 std::u16string RichTextBuffer::wholeTextUtf16() const {
@@ -459,7 +466,7 @@ const RichTextBuffer::TextCache& RichTextBuffer::textCache() const {
         cache->blockByteStarts.reserve(static_cast<size_t>(document_->blockCount()));
         for (QTextBlock block = document_->begin(); block.isValid(); block = block.next()) {
             cache->blockByteStarts.push_back(static_cast<int>(bytes.size()));
-            bytes += EncodeText(ReadingText(block.text()), TextEncoding::Cp936);
+            bytes += ReadingBytes(ReadingText(block.text()));
             if (block.next().isValid()) {
                 bytes += EncodeText(LineEndText(lineEndAfter(block)), TextEncoding::Cp936);
             }
@@ -476,7 +483,7 @@ int RichTextBuffer::byteOffset(int position) const {
     const TextCache& cache = textCache();
     const QString before = block.text().left(position - block.position());
     return cache.blockByteStarts[static_cast<size_t>(block.blockNumber())] +
-           static_cast<int>(EncodeText(ReadingText(before), TextEncoding::Cp936).size());
+           static_cast<int>(ReadingBytes(ReadingText(before)).size());
 }
 
 TextSnapshot RichTextBuffer::snapshot() const {
@@ -560,11 +567,28 @@ LoadResult RichTextBuffer::loadPlainText(std::string_view bytes, TextEncoding en
     return LoadResult::Ok;
 }
 
-std::string RichTextBuffer::savePlainText(TextEncoding encoding) const {
-    if (encoding == TextEncoding::Cp936) {
-        return wholeText().str();
+std::string RichTextBuffer::savePlainText(TextEncoding encoding,
+                                          const FaceTextRewrite* rewrite) const {
+    if (rewrite == nullptr || encoding == TextEncoding::Cp936) {
+        return EncodeText(wholeTextUtf16(), encoding);
     }
-    return EncodeText(wholeTextUtf16(), encoding);
+    const QString face = QString::fromStdU16String(rewrite->face);
+    std::u16string out;
+    for (QTextBlock block = document_->begin(); block.isValid(); block = block.next()) {
+        for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
+            const QTextFragment piece = fragment.fragment();
+            const QStringList families = piece.charFormat().fontFamilies().toStringList();
+            std::u16string text = ReadingText(piece.text());
+            if (!families.isEmpty() && families.first() == face) {
+                text = rewrite->rewrite(text);
+            }
+            out += text;
+        }
+        if (block.next().isValid()) {
+            out += LineEndText(lineEndAfter(block));
+        }
+    }
+    return EncodeText(out, encoding);
 }
 
 LoadResult RichTextBuffer::loadRtf(std::string_view bytes) {

@@ -50,6 +50,13 @@ struct FormattedText {
     CharFormat format;
 };
 
+// Text in one font face written otherwise when the text leaves the buffer as plain text (the
+// phonetic font's codes as the symbols they stand for).
+struct FaceTextRewrite {
+    std::u16string face;
+    std::function<std::u16string(std::u16string_view)> rewrite;
+};
+
 struct TextSnapshot {
     std::shared_ptr<const CString> text; // as RichTextBuffer::wholeText()
     int selectionStart = 0;              // byte offsets in text
@@ -65,8 +72,10 @@ struct TextSnapshot {
 // Readings give a paragraph end as CR character by character, and as its line end (that of the
 // loaded plain-text file, else CR LF) in the whole text and every text range; a line break inside
 // a paragraph reads as VT (U+000B) and an embedded object as U+FFFC ('?' in code page 936). Raw
-// bytes of a plain-text file (see PlainTextCodec.h) read as those bytes in code page 936. Byte
-// offsets are measured on the code page 936 whole text.
+// bytes of a plain-text file (see PlainTextCodec.h) read as those bytes in code page 936, and a
+// Latin letter with marks that the code page lacks as the letter without them (a combining mark
+// not at all), so that the words stay whole. Byte offsets are measured on the code page 936 whole
+// text.
 //
 // The QTextDocument belongs to the GUI thread; so does this object. The find and replace dialog
 // searches it through TextSearchTarget.
@@ -108,7 +117,10 @@ public:
 
     // Loads replace the whole content, leave the caret at 0 and clear the undo history.
     LoadResult loadPlainText(std::string_view bytes, TextEncoding encoding = TextEncoding::Cp936);
-    std::string savePlainText(TextEncoding encoding = TextEncoding::Cp936) const;
+    // With a rewrite, a Unicode save writes the runs in its face as the rewrite gives them (a code
+    // page 936 save writes them as they are).
+    std::string savePlainText(TextEncoding encoding = TextEncoding::Cp936,
+                              const FaceTextRewrite* rewrite = nullptr) const;
     // A text that does not start with "{\rtf" is loaded as code page 936 plain text.
     LoadResult loadRtf(std::string_view bytes);
     std::string saveRtf() const;

@@ -2,6 +2,7 @@
 
 #include "analysis/core/WordText.h"
 #include "platform/base/CodePage.h"
+#include "platform/base/LatinLetters.h"
 #include "platform/richedit/FormatMasks.h"
 #include "platform/richedit/RichTextBuffer.h"
 #include "remark/core/RemarkBrackets.h"
@@ -20,7 +21,8 @@ namespace {
 constexpr int kMaxRemarkChain = 4096;
 
 bool IsWordLetter(char16_t ch) {
-    return (ch >= u'A' && ch <= u'Z') || (ch >= u'a' && ch <= u'z') || IsAccentedLetter(ch);
+    return (ch >= u'A' && ch <= u'Z') || (ch >= u'a' && ch <= u'z') || IsAccentedLetter(ch) ||
+           platform::IsCombiningMark(ch);
 }
 
 // The word that ends right before open, passing back over the bracket pairs that directly
@@ -54,7 +56,8 @@ CString WordBefore(const platform::RichTextBuffer& buffer, int open) {
     if (p == last) {
         return CString();
     }
-    return CString(platform::Utf16ToCp936(buffer.textUtf16(p + 1, last + 1)));
+    return CString(platform::Utf16ToCp936(
+        platform::WithoutMarksCp936Lacks(buffer.textUtf16(p + 1, last + 1))));
 }
 
 // The remarks of the buffer's from..to; with all false only the first.
@@ -65,30 +68,42 @@ std::vector<RemarkPair> MatchRemarks(const platform::RichTextBuffer& buffer,
     if (from > to) {
         return {};
     }
-    const std::u16string text = buffer.characters(from, to + 1);
+    std::u16string text = buffer.characters(from, to + 1);
     const std::vector<platform::TextRange> marked = buffer.styledRanges(kRemarkStyle, 0, -1);
+    std::vector<RemarkPair> accepted;
     if (!marked.empty()) {
-        // Only the characters that carry the remark style are read; the text's own are blanks.
+        // The characters that carry the remark style are read, the text's own as blanks; then
+        // the other way round, for the remarks of an earlier annotation read back as plain text.
         std::u16string inserted(text.size(), u' ');
         for (const platform::TextRange& range : marked) {
             for (int p = std::max(range.start, from); p < std::min(range.end, to + 1); ++p) {
                 inserted[static_cast<size_t>(p - from)] = text[static_cast<size_t>(p - from)];
+                text[static_cast<size_t>(p - from)] = u' ';
             }
         }
-        return remark::MatchRemarks(
+        accepted = remark::MatchRemarks(
             from, to, [&](int p) { return inserted[static_cast<size_t>(p - from)]; }, all);
     }
-    std::vector<RemarkPair> accepted;
     const std::vector<RemarkPair> pairs = remark::MatchRemarks(
         from, to, [&](int p) { return text[static_cast<size_t>(p - from)]; }, true);
+    std::vector<RemarkPair> judged;
     for (const RemarkPair& pair : pairs) {
+        if (!all && !accepted.empty() && pair.open > accepted.front().open) {
+            break;
+        }
         const CString word = WordBefore(buffer, pair.open);
         if (!word.IsEmpty() && judge(word, buffer.text(pair.open, pair.close + 1))) {
-            accepted.push_back(pair);
+            judged.push_back(pair);
             if (!all) {
                 break;
             }
         }
+    }
+    accepted.insert(accepted.end(), judged.begin(), judged.end());
+    std::sort(accepted.begin(), accepted.end(),
+              [](const RemarkPair& a, const RemarkPair& b) { return a.open < b.open; });
+    if (!all && accepted.size() > 1) {
+        accepted.resize(1);
     }
     return accepted;
 }

@@ -15,11 +15,12 @@ class RichTextBuffer;
 // the "]" that closes it, brackets included; nested brackets make one remark of the outermost
 // pair, a "]" that closes nothing is ignored and a "[" that is never closed is passed over. The
 // text's own brackets stay:
-// - a text that carries the remark style anywhere (annotated in this program, also after an RTF
-//   save or a word processor's) counts only brackets that carry it;
-// - a text that carries none (a plain text read back from its file, a text annotated before the
-//   style existed) counts a bracket pair when the judge says it is what the annotation gives the
-//   word before it (or before the remarks that directly follow that word).
+// - brackets that carry the remark style (annotated in this program, also after an RTF save or a
+//   word processor's) count;
+// - brackets without it (a plain text read back from its file, a text annotated before the style
+//   existed, also beside styled remarks of a later annotation) count when the judge says they are
+//   what the annotation gives the word before them (or before the remarks that directly follow
+//   that word).
 // Likewise only the underlines that carry the annotation's underline style are removed.
 // Positions are character positions of the buffer; every deletion is undoable when canUndo is set.
 namespace remark {

@@ -5,8 +5,10 @@
 #include "engine/manager/DictManager.h"
 #include "engine/stores/PhraseFile.h"
 #include "engine/stores/PhraseKeys.h"
+#include "engine/support/PhoneticIpa.h"
 #include "engine/words/WordEntry.h"
 #include "platform/base/CodePage.h"
+#include "platform/base/LatinLetters.h"
 #include "platform/base/PlainTextCodec.h"
 #include "platform/richedit/FormatMasks.h"
 #include "platform/richedit/RichTextBuffer.h"
@@ -79,7 +81,7 @@ public:
                 for (int q = start; q <= last; ++q) {
                     word.push_back(At(q));
                 }
-                return CString(platform::Utf16ToCp936(word));
+                return CString(platform::Utf16ToCp936(platform::WithoutMarksCp936Lacks(word)));
             }
             ascii.push_back(static_cast<char>(ch));
         }
@@ -91,7 +93,7 @@ public:
     // hyphen or an apostrophe that the options allow and that joins what follows.
     bool ContinuesWord(int position, bool hyphen, bool apostrophe) const {
         const char16_t ch = At(position);
-        if (IsLetter(ch)) {
+        if (IsLetter(ch) || platform::IsCombiningMark(ch)) {
             return true;
         }
         return ((hyphen && ch == u'-') || (apostrophe && ch == u'\'')) &&
@@ -125,6 +127,32 @@ public:
             }
         }
         return -1;
+    }
+
+    // The remarks that directly follow a word at position, each as its "[" and its "]": every
+    // "[" whose "]" (nested ones counted) closes on its line within kMaxRemarkBytes, as the
+    // analysis reads remarks.
+    std::vector<platform::TextRange> RemarksAt(int position, int rangeEnd) const {
+        std::vector<platform::TextRange> remarks;
+        while (position < rangeEnd && At(position) == u'[') {
+            const int limit = std::min(rangeEnd, position + kMaxRemarkBytes);
+            int depth = 0;
+            int close = -1;
+            for (int p = position; p < limit && !IsLineBreak(At(p)); ++p) {
+                const char16_t ch = At(p);
+                depth += ch == u'[' ? 1 : ch == u']' ? -1 : 0;
+                if (depth == 0) {
+                    close = p;
+                    break;
+                }
+            }
+            if (close < 0) {
+                break;
+            }
+            remarks.push_back({position, close});
+            position = close + 1;
+        }
+        return remarks;
     }
 
     // Where the address that holds the word at wordStart ends, or -1 when the text from
@@ -209,8 +237,14 @@ bool RichTextRemarker::RemarkSource(bool selectionOnly, const std::vector<CDictG
         rangeEnd = std::min(selection.end, m_buffer.length());
     }
     const CDictOptions& options = m_manager.m_options;
+    const auto explains = [&](const CString& phrase) {
+        CWordEntryEx entry;
+        entry.m_strWord = phrase;
+        return m_manager.LookUpWordEx(entry, false, nullptr, groups, kEnglishKeyed,
+                                      kRenderPlainTextMain);
+    };
     Scan(rangeStart, rangeEnd, !selectionOnly, options.CheckHyphen != 0,
-         options.CheckSingleQuote != 0, remarking, monitor,
+         options.CheckSingleQuote != 0, remarking, monitor, explains,
          [&](int start, int last, bool phrase, const CString& text, int& count) {
              return RemarkWordAt(start, last, phrase, text, count, groups);
          });
@@ -222,8 +256,13 @@ bool RichTextRemarker::BatchRemarkWords(const std::vector<CWordEntry*>& entries,
                                         const bool& remarking, RemarkRunMonitor& monitor) {
     m_arrRemarkedWords.RemoveAll();
     const CDictOptions& options = m_manager.m_options;
+    const auto explains = [&](const CString& phrase) {
+        return std::any_of(entries.begin(), entries.end(), [&](const CWordEntry* entry) {
+            return entry->m_bPhrase && entry->m_strMatchedWord.CompareNoCase(phrase) == 0;
+        });
+    };
     Scan(0, m_buffer.length(), true, options.CheckHyphen != 0, options.CheckSingleQuote != 0,
-         remarking, monitor,
+         remarking, monitor, explains,
          [&](int start, int last, bool phrase, const CString& text, int& count) {
              return RemarkListedWordAt(start, last, phrase, text, count, entries, groupName, style);
          });
@@ -232,7 +271,7 @@ bool RichTextRemarker::BatchRemarkWords(const std::vector<CWordEntry*>& entries,
 
 void RichTextRemarker::Scan(int rangeStart, int rangeEnd, bool followLength, bool hyphen,
                             bool apostrophe, const bool& remarking, RemarkRunMonitor& monitor,
-                            const WordHandler& handler) {
+                            const PhraseCheck& explains, const WordHandler& handler) {
     RunText text(m_buffer, rangeStart);
     m_nextWordForms = {};
     int count = kRemarkSpacing;
@@ -251,7 +290,23 @@ void RichTextRemarker::Scan(int rangeStart, int rangeEnd, bool followLength, boo
         }
         const CString word = text.Word(wordStart, wordLast);
         CString phraseText;
-        const bool phrase = MatchPhraseAt(text, word, wordLast, rangeEnd, phraseText);
+        const int lastOfWord = wordLast;
+        bool phrase = MatchPhraseAt(text, word, wordLast, rangeEnd, phraseText);
+        if (phrase && !explains(phraseText)) {
+            phrase = false;
+            wordLast = lastOfWord;
+        }
+        // A word whose remark follows it already (a text annotated before, read back as plain
+        // text) is annotated.
+        const CString& annotated = phrase ? phraseText : word;
+        for (const platform::TextRange& remark : text.RemarksAt(wordLast + 1, rangeEnd)) {
+            if (IsRemarkOf(annotated, text.Word(remark.start, remark.end))) {
+                position = wordLast + 1;
+                count = 0;
+                m_arrRemarkedWords.AddUnique(annotated);
+                return true;
+            }
+        }
         const int inserted =
             handler(wordStart, wordLast, phrase, phrase ? phraseText : word, count);
         text.Inserted(inserted);
@@ -302,8 +357,12 @@ void RichTextRemarker::Scan(int rangeStart, int rangeEnd, bool followLength, boo
         }
         if (inWord) {
             // The character behind the word (and its insertions) is read again as a non-word
-            // character, so a clause break counts after the word.
+            // character, so a clause break counts after the word. Remarks right behind it are
+            // passed over: their words are no text.
             running = handleWord();
+            if (const auto remarks = text.RemarksAt(position, rangeEnd); !remarks.empty()) {
+                position = remarks.back().end + 1;
+            }
             tokenStart = position;
             continue;
         }
@@ -489,7 +548,14 @@ bool RichTextRemarker::IsRemarkOf(const CString& word, const CString& bracketTex
                                 kEnglishKeyed, kRenderPlainTextMain)) {
         return false;
     }
-    if (!entry.m_strPhonetic.IsEmpty() && bracketText == "[" + entry.m_strPhonetic + "]") {
+    // A phonetic in the font's codes, or in IPA as a plain-text file keeps it.
+    if (!entry.m_strPhonetic.IsEmpty() &&
+        (bracketText == "[" + entry.m_strPhonetic + "]" ||
+         bracketText ==
+             "[" +
+                 CString(platform::Utf16ToCp936(platform::WithoutMarksCp936Lacks(
+                     platform::Utf8ToUtf16(PhoneticCodesToIpa(entry.m_strPhonetic.view()))))) +
+                 "]")) {
         return true;
     }
     const CRemarkSetting* style = FindNamedRecord(entry.m_strGroupName, m_manager.m_remarkSettings);

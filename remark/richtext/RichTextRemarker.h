@@ -86,11 +86,14 @@ private:
     // word's or the phrase's, and returns the number of positions it inserted behind it.
     using WordHandler =
         std::function<int(int start, int last, bool phrase, const CString& text, int& count)>;
+    // Whether the run explains a phrase; one it does not explain is handled word by word.
+    using PhraseCheck = std::function<bool(const CString& phrase)>;
 
     // The scan shared by both runs. followLength: the range end becomes the text length after
     // each word; otherwise it moves by the insertions.
     void Scan(int rangeStart, int rangeEnd, bool followLength, bool hyphen, bool apostrophe,
-              const bool& remarking, RemarkRunMonitor& monitor, const WordHandler& handler);
+              const bool& remarking, RemarkRunMonitor& monitor, const PhraseCheck& explains,
+              const WordHandler& handler);
     // Whether the word (whose text is word) and the words after it form a phrase; wordLast
     // moves to the phrase's last character.
     bool MatchPhraseAt(const RunText& text, const CString& word, int& wordLast, int rangeEnd,

@@ -86,11 +86,11 @@ CString CollectPreviewText(const CCollect& record) {
            record.m_strNote;
 }
 
-CString CollectExportText(const CObArray& records) {
-    CString text;
+std::string CollectExportText(const CObArray& records) {
+    std::string text;
     for (int i = 0; i < records.GetSize(); ++i) {
         if (const auto* record = dynamic_cast<const CCollect*>(records.GetAt(i))) {
-            text += CollectPreviewText(*record) + "\r\n";
+            text += platform::Cp936ToUtf8(CollectPreviewText(*record).view()) + "\r\n";
         }
     }
     return text;

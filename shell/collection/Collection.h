@@ -3,6 +3,8 @@
 #include "platform/base/Object.h"
 #include "platform/base/String.h"
 
+#include <string>
+
 // One entry of the English collection: a word, phrase or sentence met while reading, with the
 // user's note. Archived as its four strings in member order; the deleted mark is not stored.
 class CCollect : public CObject {
@@ -32,8 +34,9 @@ void DeleteCollection(CObArray& records);
 // The texts of the collection's dialogs, code page 936.
 // The browser's preview of one entry: "【英文收集】" + English text + "\r\n【备注】" + note.
 CString CollectPreviewText(const CCollect& record);
-// The export of every record in order: each record's preview followed by "\r\n".
-CString CollectExportText(const CObArray& records);
+// The export of every record in order: each record's preview followed by "\r\n", in UTF-8 (plain
+// text on this platform).
+std::string CollectExportText(const CObArray& records);
 // The messages for a file that could not be read or written (caption "错误", error icon).
 CString CollectionDamagedText(const CString& path);
 CString CollectionSaveFailedText(const CString& path);

@@ -281,7 +281,7 @@ void CCollectBrowserDlg::OnExport() {
     if (!UiServices::Current().ChooseFile(this, request, path)) {
         return;
     }
-    const CTextFileIO file(CollectExportText(m_records));
+    const CTextFileIO file(CString(CollectExportText(m_records)));
     if (!file.WriteFile(path).IsOk()) {
         ShowError(UiServices::Current(), this, Cp936Text("无法写入文件 ") + path + "!");
     }

@@ -246,6 +246,34 @@ TEST(AnalysisPipelinePhrases, EveryPhraseOfTheStoreIsFoundWhateverItsWordsLookLi
     }
 }
 
+// A phrase of the store that no dictionary of the groups explains is no phrase: its words are
+// counted and looked up one by one, into the records of the same words met alone.
+TEST(AnalysisPipelinePhrases, APhraseNoDictionaryExplainsIsCountedWordByWord) {
+    AnalysisInstallation installation("apple tree\nbanana apple\n");
+    struct Case {
+        const char* text;
+        const char* pages;
+    } cases[] = {
+        {"Apple tree, the apple tree and a tree", "0[Apple*2 tree*3 the*1] 1[] 2[and*1 a*1]"},
+        {"banana apple, look after it", "0[apple*1 look after*1 it*1] 1[banana*1] 2[]"},
+        {"we look after banana apple", "0[look after*1 apple*1] 1[banana*1] 2[we*1]"},
+    };
+    for (const Case& c : cases) {
+        CancelFlag stop{0};
+        RecordingSink sink(stop);
+        AnalysisInput input;
+        input.groups = {{"Basic", {"Basic"}, 0}, {"Second", {"Second"}, 1}};
+        input.unknownTabIndex = 2;
+        AnalysisPipeline pipeline(installation.manager, input, sink, stop);
+        pipeline.AnalyseText(CString(c.text));
+        std::string shown;
+        for (const auto& [tab, rows] : sink.pages) {
+            shown += (shown.empty() ? "" : " ") + std::to_string(tab) + "[" + rows + "]";
+        }
+        EXPECT_EQ(shown, c.pages) << c.text;
+    }
+}
+
 TEST_F(AnalysisPipelineTest, CaptionsCountEveryPageAndAnEmptyTextGivesZero) {
     CancelFlag stop{0};
     RecordingSink sink(stop);

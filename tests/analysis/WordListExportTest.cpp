@@ -93,13 +93,19 @@ TEST(WordListExportTest, HeadIsTheHistoricHeadWithTheCharsetDeclared) {
     EXPECT_LT(html.find("<title>"), 1024U);
 }
 
+// The text export is UTF-8 with its phonetics in IPA; the HTML export keeps the codes for the
+// phonetic font its style names.
 TEST(WordListExportTest, PhoneticComesThirdInBothFormats) {
     ExportColumns columns;
     columns.phonetic = true;
-    const std::vector<ExportPage> pages = {
-        {Gbk("页"), {Row("a", "一", "1", "ei"), Row("b", "二", "2", "bi:")}}};
-    EXPECT_EQ(Utf8(BuildExportText(pages, columns, false)),
-              "【页】\r\n单词\t解释\t音标\t次数\t\r\na\t一\tei\t1\t\r\nb\t二\tbi:\t2\t\r\n");
+    std::vector<ExportPage> pages = {
+        {Gbk("页"), {Row("a", "一", "1", "ei"), Row("b", "二", "2", "bi:")}},
+        {"P", {Row("British", "英国的", "1", "'brMtMF"), Row("the", "这", "2", "DE")}}};
+    EXPECT_EQ(BuildExportText(pages, columns, false),
+              "【页】\r\n单词\t解释\t音标\t次数\t\r\na\t一\tei\t1\t\r\nb\t二\tbi:\t2\t\r\n"
+              "【P】\r\n单词\t解释\t音标\t次数\t\r\nBritish\t英国的\tˈbrɪtɪʃ\t1\t\r\n"
+              "the\t这\tðə\t2\t\r\n");
+    pages.pop_back();
     EXPECT_EQ(Tables(Html(pages, columns)),
               "<span class =\"DictTitle\">页</span>\r\n"
               "<table width=\"100%\" cellspacing=\"0\">\r\n<tr>\r\n"
@@ -118,7 +124,7 @@ TEST(WordListExportTest, AllColumnsAndPagesWithoutRows) {
     columns.historyFiles = true;
     columns.explanation = false;
     const std::vector<ExportPage> pages = {{"A", {}}, {Gbk("未识别"), {Row("x", "", "4")}}};
-    EXPECT_EQ(Utf8(BuildExportText(pages, columns, true)),
+    EXPECT_EQ(BuildExportText(pages, columns, true),
               "【A】\r\n单词\t次数\t历史总次数\t历史文件次数\t\r\n\r\n"
               "【未识别】\r\n单词\t次数\t历史总次数\t历史文件次数\t\r\nx\t4\t7\t3\t\r\n\r\n");
     EXPECT_EQ(Tables(Html(pages, columns)),
@@ -137,7 +143,7 @@ TEST(WordListExportTest, AllColumnsAndPagesWithoutRows) {
 
 TEST(WordListExportTest, TextExplanationStaysOnOneLine) {
     const std::vector<ExportPage> pages = {{"P", {Row("w", "a\tb\r\nc\rd\ne", "1")}}};
-    EXPECT_EQ(Utf8(BuildExportText(pages, {}, false)),
+    EXPECT_EQ(BuildExportText(pages, {}, false),
               "【P】\r\n单词\t解释\t次数\t\r\nw\tabcde\t1\t\r\n");
 }
 
@@ -155,8 +161,8 @@ TEST(WordListExportTest, MarkupIsEscapedInHtmlOnly) {
               "<td>&lt;b&gt;a&amp;b&lt;/b&gt;</td><td class=\"Phone\">&lt;!e&gt;</td>"
               "<td>1</td></tr>\r\n"
               "</table>\r\n<p>\r\n");
-    EXPECT_EQ(Utf8(BuildExportText(pages, columns, false)),
-              "【A&B】\r\n单词\t解释\t音标\t次数\t\r\n\"x\"\t<b>a&b</b>\t<!e>\t1\t\r\n");
+    EXPECT_EQ(BuildExportText(pages, columns, false),
+              "【A&B】\r\n单词\t解释\t音标\t次数\t\r\n\"x\"\t<b>a&b</b>\tʉˌeɫ\t1\t\r\n");
 }
 
 } // namespace

@@ -99,7 +99,7 @@ TEST_F(WordListExportViewTest, PageExportWritesTheShownCheckedRowsAsText) {
     services.AnswerFile(CString(Target("out.txt")));
     page.OnExport();
     ExpectSaveDialog("txt", "文本文件 (*.txt)|*.txt|All Files (*.*)|*.*||");
-    std::string expected = Gbk("【P】\r\n单词\t解释\t次数\t\r\n").str();
+    std::string expected = "【P】\r\n单词\t解释\t次数\t\r\n"; // UTF-8, as plain text is
     for (int i = 25; i < 50; ++i) {
         if (i != 26) {
             expected += "w" + std::to_string(i) + "\t\t" + std::to_string(i) + "\t\r\n";

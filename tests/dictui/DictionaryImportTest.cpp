@@ -141,6 +141,26 @@ TEST_F(DictionaryImportTest, TheSourceIsReadInItsEncodingOrRefused) {
     EXPECT_EQ(sink.findCalls, 0);
 }
 
+// "naïveté" cannot be stored in code page 936: it is reported, never stored as "na?veté"; "café"
+// and "résumé" can, and a lacking character of an explanation is stored as '?'.
+TEST_F(DictionaryImportTest, AHeadwordTheCodePageCannotHoldIsReportedNotStoredAltered) {
+    TestSink sink(manager);
+    const auto result = RunDictionaryImport(
+        Request("UA", "#café|咖啡馆\n#naïveté|天真\n#résumé|简历 ɪ\n#Zoë|人名\n"), sink,
+        cancel);
+    EXPECT_EQ(result.outcome, ImportOutcome::Imported);
+    EXPECT_EQ(result.parsed, 4);
+    EXPECT_EQ(result.stored, 2);
+    EXPECT_EQ(platform::Cp936ToUtf8(Entries("UA")), "café=咖啡馆;résumé=简历 ?;");
+    ASSERT_EQ(result.unstored.size(), 2U);
+    EXPECT_EQ(platform::Cp936ToUtf8(result.unstored[0].view()), "na<U+00EF>veté");
+    const std::string summary = platform::Cp936ToUtf8(result.summary.view());
+    EXPECT_NE(summary.find("未导入的单词(代码页936无法保存其中的字符):2\r\nna<U+00EF>veté\r\n"
+                           "Zo<U+00EB>"),
+              std::string::npos)
+        << summary;
+}
+
 TEST_F(DictionaryImportTest, ANewDictionaryTakesTheRequestedTypeAndVersion) {
     TestSink sink(manager);
     ImportRequest request = Request("New", "+a\\x&1\n");

@@ -109,6 +109,10 @@ TEST(BaseFormsTest, IrregularFormsFirstThenTheSuffixRules) {
         {"up-to-date", Forms({"uptodate", "date", "up", "to"})},
         {"went-by", Forms({"wentby", "by", "went", "go"}), false},
         {"-line", {}},
+        // A word with accents is looked up without them last, then by that word's base forms.
+        {"caf\xA8\xA6", Forms({"cafe"})},
+        {"r\xA8\xA6sum\xA8\xA6s", Forms({"r\xA8\xA6sum\xA8\xA6", "resumes", "resume"})},
+        {"Z\xA8\xB9rich", Forms({"Zurich"})}, // "Zürich"
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.word);

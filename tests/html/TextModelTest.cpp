@@ -52,6 +52,12 @@ TEST(TextModelTest, CodePage936TextReadsNoBreakSpaceAsSpace) {
                                                  "c \xD6\xD0\r\n?"));
 }
 
+// The letters with marks that code page 936 lacks read without them; those it holds stay.
+TEST(TextModelTest, CodePage936TextReadsLettersTheCodePageLacksWithoutTheirMarks) {
+    auto document = Parse("<p>na&iuml;ve caf\u00E9 nai\u0308ve \u0250</p>");
+    EXPECT_EQ(document->bodyTextCp936(), CString("naive caf\xA8\xA6 naive ?"));
+}
+
 // The tokens that a page walk reads: the first pass moves the end one word, every later pass the
 // start and then the end, until the end cannot move.
 std::vector<std::string> WalkTokens(const char* html) {
@@ -80,6 +86,8 @@ TEST(TextModelTest, WordWalk) {
         {"don't stop", {"don't ", "stop"}},
         {"the 3rd of 10,000", {"the ", "3rd ", "of ", "10", ",", "000"}},
         {"apple苹果 pie", {"apple", "苹", "果 ", "pie"}},
+        // A letter with a diacritic is a letter of its word, however the page writes it.
+        {"naïve r&eacute;sum&#233; naïve", {"naïve ", "résumé ", "naïve"}},
         {"a&nbsp;b\u3000c", {"a\u00A0", "b\u3000", "c"}},
         {"one<br>two", {"one", "\r\n", "two"}},
         {"<p>one </p><p>two</p>", {"one", "\r\n", "two"}},

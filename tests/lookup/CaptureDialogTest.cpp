@@ -285,6 +285,17 @@ TEST_F(CaptureTest, FillPopupShowsTheHitOrTheUnknownWord) {
     }
 }
 
+// An English headword's phonetic is drawn in the phonetic font, a Chinese headword's pinyin as it
+// reads, in the text font ("Zhōngguó", not "œhōngguó").
+TEST_F(CaptureTest, ThePopupDrawsPinyinInItsTextFont) {
+    CGetWordDlg& popup = Popup();
+    popup.m_strHeadword = "brown";
+    EXPECT_EQ(popup.PhoneticFont().family(), QStringLiteral("ReZuredoro"));
+    popup.m_strHeadword = Cp936Text("中国");
+    popup.m_strPhonetic = Cp936Text("Zhōngguó");
+    EXPECT_NE(popup.PhoneticFont().family(), QStringLiteral("ReZuredoro"));
+}
+
 TEST_F(CaptureTest, ThePopupSizesItselfToItsTexts) {
     CGetWordDlg& popup = Popup();
     popup.m_strTopText = "brown";

@@ -3,6 +3,7 @@
 #include "engine/manager/DictManager.h"
 #include "lookup/results/core/ResultLinks.h"
 #include "platform/base/CodePage.h"
+#include "platform/base/Utf8Text.h"
 #include "tests/support/TestFolder.h"
 
 #include <filesystem>
@@ -40,6 +41,22 @@ struct PageCase {
     const char* templateText;
     std::string expected; // the page of two hits: "G:A" run/run and "" runs/run with a phonetic
 };
+
+// A Chinese headword's phonetic is pinyin: its span is no "phone", whose style names the phonetic
+// font, but "pinyin".
+TEST(ResultTemplate, PinyinIsNoPhoneticOfThePhoneticFont) {
+    CResultTemplate resultTemplate;
+    resultTemplate.Cut("<!--%/head%--><!--%end%-->");
+    ResultPageBuilder builder(resultTemplate);
+    const std::string page =
+        builder
+            .RenderEntry("", Cp936Text("中国"), Cp936Text("Zhōngguó"), Cp936Text("中国"), "China")
+            .str();
+    EXPECT_NE(page.find("<span class = \"pinyin\">[" + Cp936Text("Zhōngguó").str() + "]</span>"),
+              std::string::npos)
+        << page;
+    EXPECT_EQ(page.find("phone"), std::string::npos);
+}
 
 TEST(ResultTemplate, PagesOfTwoHitsFollowTheTemplatesSections) {
     const std::string table = "<table border=\"0\" width=\"100%\">";

@@ -481,7 +481,8 @@ TEST_F(PluginTest, WithoutAPageTheCallEndsQuietly) {
 }
 
 TEST_F(PluginTest, SaveRemarkHtmlSavesTheActivePageAndTellsACancelledFileDialog) {
-    Show("<html><head><title>a/b:c?</title></head><body><p>apple pie</p></body></html>");
+    Show("<!DOCTYPE html><html lang=\"en\"><head><title>a/b:c?</title></head><body><p>apple "
+         "pie</p></body></html>");
     services_.AnswerFile(std::nullopt);
     EXPECT_EQ(RunPage(201), S_FALSE);
     ASSERT_EQ(services_.fileDialogs.size(), 1u);
@@ -492,7 +493,10 @@ TEST_F(PluginTest, SaveRemarkHtmlSavesTheActivePageAndTellsACancelledFileDialog)
     services_.AnswerFile(CString(target.string().c_str()));
     services_.HandleDialogIfShown([](QDialog&) {});
     EXPECT_EQ(RunPage(201), S_OK);
-    EXPECT_NE(ReadFile(target).find("apple pie"), std::string::npos);
+    // The whole document, its doctype and html element first.
+    const std::string saved = ReadFile(target);
+    EXPECT_EQ(saved.rfind("<!DOCTYPE html><html lang=\"en\"><head>", 0), 0u) << saved;
+    EXPECT_NE(saved.find("apple pie"), std::string::npos);
     EXPECT_TRUE(services_.messageBoxes.empty());
 }
 

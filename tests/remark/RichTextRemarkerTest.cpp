@@ -273,12 +273,65 @@ TEST_F(RichTextRemarkerTest, ARunEndsWithTheSelectionOfItsLastWord) {
     }
 }
 
-TEST_F(RichTextRemarkerTest, AnAnnotatedTextIsAnnotatedAgain) {
-    Load("cat. dog.");
+// A word or phrase followed by its remark is annotated already, in the buffer and in the plain
+// text saved and read back; the bracketed text behind a word is passed over as a remark is, and
+// the remarks of both runs are removed together.
+TEST_F(RichTextRemarkerTest, AnAnnotatedTextIsNotAnnotatedTwice) {
+    Style().m_bIncludePhone = 1;
+    Style().m_bRemarkFirst = 1; // the later "cat" stays without a remark in both runs
+    const remark::RemarkJudge judge = [this](const CString& word, const CString& bracketText) {
+        return remarker.IsRemarkOf(word, bracketText);
+    };
+    const char* original = "cat. He took off. dog[sea cat]. cat.";
+    const char* once = "cat[<四级>n.猫]. He took off[teIk Qf][<四级>v.起飞]. "
+                       "dog[<四级>n.狗][sea cat]. cat.";
+    for (const bool readBack : {false, true}) {
+        SCOPED_TRACE(readBack ? "read back as plain text" : "in the buffer");
+        Load(original);
+        RunWhole();
+        ASSERT_EQ(Text(), Cp936Text(once));
+        if (readBack) {
+            buffer.loadPlainText(buffer.savePlainText());
+        }
+        buffer.setSelection(0, 0);
+        buffer.replaceSelection(Cp936Text("sun. "), true);
+        RunWhole();
+        EXPECT_EQ(Text(), Cp936Text((std::string("sun[<四级>n.太阳]. ") + once).c_str()));
+        std::uint32_t mask = 0;
+        const int sea = PositionOf("sea cat");
+        EXPECT_FALSE(FormatOf(sea, sea + 1, mask).underline);
+
+        remark::DeleteRemarksChoice all;
+        all.deleteAll = true;
+        RemarkScope scope;
+        remark::ApplyDeleteRemarksChoice(buffer, judge, all, scope, false, monitor);
+        // In a plain text a remark is known by the one word before it: a phrase's stays.
+        EXPECT_EQ(Text(), Cp936Text(readBack ? "sun. cat. He took off[teIk Qf][<四级>v.起飞]. "
+                                               "dog[sea cat]. cat."
+                                             : "sun. cat. He took off. dog[sea cat]. cat."));
+    }
+}
+
+// A word with a letter code page 936 lacks, precomposed or combining, is one word, looked up
+// without its marks; in its UTF-8 file read back it is annotated once and its remark removed.
+TEST_F(RichTextRemarkerTest, AWordWithLettersTheCodePageLacksIsAnnotatedWhole) {
+    Style().m_bIncludeGroup = 0;
+    const remark::RemarkJudge judge = [this](const CString& word, const CString& bracketText) {
+        return remarker.IsRemarkOf(word, bracketText);
+    };
+    const std::string original = "c\u00E4t, d\u006F\u0308g.";
+    buffer.loadPlainText(original, platform::TextEncoding::Utf8);
     RunWhole();
-    EXPECT_EQ(Text(), Cp936Text("cat[<四级>n.猫]. dog[<四级>n.狗]."));
+    const std::string annotated = "c\u00E4t[n.\u732B], d\u006F\u0308g[n.\u72D7].";
+    EXPECT_EQ(buffer.savePlainText(platform::TextEncoding::Utf8), annotated);
+    buffer.loadPlainText(annotated, platform::TextEncoding::Utf8);
     RunWhole();
-    EXPECT_EQ(Text(), Cp936Text("cat[<四级>n.猫][<四级>n.猫]. dog[<四级>n.狗][<四级>n.狗]."));
+    EXPECT_EQ(buffer.savePlainText(platform::TextEncoding::Utf8), annotated);
+    remark::DeleteRemarksChoice all;
+    all.deleteAll = true;
+    RemarkScope scope;
+    remark::ApplyDeleteRemarksChoice(buffer, judge, all, scope, false, monitor);
+    EXPECT_EQ(buffer.savePlainText(platform::TextEncoding::Utf8), original);
 }
 
 TEST_F(RichTextRemarkerTest, UndoTakesBackTheWholeRun) {

@@ -708,3 +708,38 @@ TEST(RichTextBufferTest, ALoadIsLaidOutStepByStep) {
 
 } // namespace
 } // namespace platform
+
+namespace platform {
+namespace {
+
+// The readings keep the words whole: a letter with marks that code page 936 lacks reads without
+// them, whether precomposed or combining, and the byte offsets follow the readings.
+TEST(RichTextBufferTest, LettersWithMarksTheCodePageLacksReadWithoutThem) {
+    RichTextBuffer buffer;
+    buffer.replaceSelection(u"na\u00EFve r\u00E9sum\u00E9 nai\u0308ve x", true);
+    EXPECT_EQ(buffer.wholeText(), Bytes("naive r\xA8\xA6sum\xA8\xA6 naive x"));
+    EXPECT_EQ(buffer.text(0, 5), Bytes("naive"));
+    EXPECT_EQ(buffer.byteOffset(20), 21); // "x", behind the combining mark
+    EXPECT_EQ(buffer.wholeText().Mid(buffer.byteOffset(20), 1), Bytes("x"));
+    // Saved, the text is written as it is.
+    EXPECT_EQ(buffer.savePlainText(TextEncoding::Utf8),
+              "na\xC3\xAFve r\xC3\xA9sum\xC3\xA9 nai\xCC\x88ve x");
+}
+
+// A Unicode save writes the runs in the rewrite's face as it gives them; a code page 936 save and
+// a save without a rewrite write them as they are.
+TEST(RichTextBufferTest, ASaveRewritesTheRunsOfTheRewritesFace) {
+    RichTextBuffer buffer;
+    buffer.replaceSelection(u"British['brMtMF]\r\nthe", true);
+    CharFormat phonetic;
+    phonetic.face = u"ReZuredoro";
+    buffer.setFormatOf(8, 15, phonetic, CFM_FACE);
+    const FaceTextRewrite rewrite{
+        u"ReZuredoro", [](std::u16string_view text) { return u"<" + std::u16string(text) + u">"; }};
+    EXPECT_EQ(buffer.savePlainText(TextEncoding::Utf8, &rewrite), "British[<'brMtMF>]\r\nthe");
+    EXPECT_EQ(buffer.savePlainText(TextEncoding::Utf8), "British['brMtMF]\r\nthe");
+    EXPECT_EQ(buffer.savePlainText(TextEncoding::Cp936, &rewrite), "British['brMtMF]\r\nthe");
+}
+
+} // namespace
+} // namespace platform

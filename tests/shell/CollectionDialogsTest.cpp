@@ -265,8 +265,8 @@ TEST_F(CollectionDialogsTest, ExportWritesEveryEntryAndCancelWritesNothing) {
     });
     std::string bytes;
     ASSERT_TRUE(platform::ReadWholeFile(CString(exported), bytes).IsOk());
-    EXPECT_EQ(bytes, platform::Utf8ToCp936("【英文收集】apple\r\n【备注】a fruit\r\n"
-                                           "【英文收集】pear\r\n【备注】\r\n"));
+    EXPECT_EQ(bytes, "【英文收集】apple\r\n【备注】a fruit\r\n"
+                     "【英文收集】pear\r\n【备注】\r\n"); // UTF-8, as plain text is
     ASSERT_EQ(services_.fileDialogs.size(), 2u);
     EXPECT_FALSE(services_.fileDialogs[0].open);
     EXPECT_TRUE(services_.fileDialogs[0].overwritePrompt);

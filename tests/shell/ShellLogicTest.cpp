@@ -222,9 +222,8 @@ TEST(CollectionTest, TheExportJoinsThePreviewsOfEveryRecord) {
     records.Add(Record("pear", ""));
     EXPECT_EQ(CollectPreviewText(*static_cast<CCollect*>(records[0])),
               platform::Utf8ToCp936("【英文收集】apple\r\n【备注】a fruit"));
-    EXPECT_EQ(CollectExportText(records),
-              platform::Utf8ToCp936("【英文收集】apple\r\n【备注】a fruit\r\n"
-                                    "【英文收集】pear\r\n【备注】\r\n"));
+    EXPECT_EQ(CollectExportText(records), "【英文收集】apple\r\n【备注】a fruit\r\n"
+                                          "【英文收集】pear\r\n【备注】\r\n");
     DeleteCollection(records);
 }
 

@@ -59,6 +59,12 @@ TEST_F(HtmlWalkTest, EdgeCasesOfTheWalk) {
         {"less is more", true, "less[a<b & c] is more"},
         {"I take off, pie", true, "I take off[v.apple pie], pie[n.pie]"},
         {"in front of apple", true, "in front of[prep.before] apple"},
+        // A phrase no dictionary explains is read word by word.
+        {"apple pie a b c d apple pie", true, "apple[n.apple] pie a b c d apple[n.apple] pie"},
+        // A letter with a diacritic is a letter of its word, in any spelling; the word is looked
+        // up without the accents code page 936 lacks ("résumé", a word of its own, has no entry).
+        {"na&iuml;ve a b c d r\u00E9sum\u00E9 a b c d nai\u0308ve", true,
+         "na\u00EFve[adj.naive] a b c d r\u00E9sum\u00E9 a b c d nai\u0308ve[adj.naive]"},
     };
     for (const Case& c : cases) {
         manager.m_options.CheckHyphen = c.checkHyphen;

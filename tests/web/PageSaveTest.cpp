@@ -114,11 +114,15 @@ TEST(PageSaveTextTest, LocalNamesComeFromTheLastSegmentAndAreNumbered) {
     EXPECT_EQ(MakeLocalFileName(resources, "http://h/a%20b.gif#top"), resources + "a b.gif");
 }
 
-TEST(PageSaveTextTest, HtmlForSaveWritesOneReferencePerCodePoint) {
-    auto document = platform::html::Document::parse(u"<body>\u0E01\U0001F600 \u4E2D</body>");
+TEST(PageSaveTextTest, HtmlForSaveKeepsTheDoctypeTheHtmlElementAndReferencesWhatGbkLacks) {
+    auto document = platform::html::Document::parse(
+        u"<!DOCTYPE html><html lang=\"fr\" dir=\"ltr\"><head><title>t</title></head>"
+        u"<body>na\u00EFve r\u00E9sum\u00E9 \u0E01\U0001F600 \u4E2D</body></html>");
     CString html;
     EXPECT_TRUE(GetHtmlForSave(document.get(), html));
-    EXPECT_EQ(html.str(), "<body>&#3585;&#128512; \xD6\xD0</body>");
+    EXPECT_EQ(html.str(), "<!DOCTYPE html><html lang=\"fr\" dir=\"ltr\"><head><title>t</title>"
+                          "</head><body>na&#239;ve r\xA8\xA6sum\xA8\xA6 &#3585;&#128512; "
+                          "\xD6\xD0</body></html>");
     EXPECT_FALSE(GetHtmlForSave(nullptr, html));
 }
 
@@ -191,6 +195,28 @@ TEST_F(PageSaveTest, ResourcesAreDownloadedOncePerPassAndLinkedRelatively) {
     // A second save of the page numbers its files after the first's.
     ASSERT_EQ(Save("<body><img src=\"a/logo.gif\"></body>"), PageSaveResult::Saved) << error;
     EXPECT_NE(ReadFile(folder / "s/page.htm").find("./page.files/logo2.gif"), std::string::npos);
+}
+
+TEST_F(PageSaveTest, TheDoctypeStaysFirstAndTheHtmlElementKeepsItsAttributes) {
+    ASSERT_EQ(Save("<!DOCTYPE html>\r\n<html lang=\"en\"><head><meta charset=\"utf-8\"></head>"
+                   "<body>na&#239;ve</body></html>"),
+              PageSaveResult::Saved)
+        << error;
+    EXPECT_EQ(ReadFile(folder / "s/page.htm"),
+              "<!DOCTYPE html>\r\n<!-- saved from url=http://127.0.0.1:" + Port() +
+                  "/dir -->\r\n<html lang=\"en\"><head><meta charset=\"gbk\"></head>"
+                  "<body>na&#239;ve</body></html>");
+    // A charset the page does not declare goes into its head, or behind its doctype.
+    ASSERT_EQ(Save("<!DOCTYPE html><html><HEAD><title>t</title></HEAD><body>x</body></html>"),
+              PageSaveResult::Saved)
+        << error;
+    EXPECT_NE(ReadFile(folder / "s/page.htm")
+                  .find("-->\r\n<html><HEAD><meta charset=\"gbk\"><title>t</title>"),
+              std::string::npos);
+    ASSERT_EQ(Save("<!DOCTYPE html><p>x</p>"), PageSaveResult::Saved) << error;
+    EXPECT_EQ(ReadFile(folder / "s/page.htm"),
+              "<!DOCTYPE html><!-- saved from url=http://127.0.0.1:" + Port() +
+                  "/dir -->\r\n<meta charset=\"gbk\"><p>x</p>");
 }
 
 TEST_F(PageSaveTest, BaseHrefFailedAndLimitedDownloadsKeepTheirAddresses) {

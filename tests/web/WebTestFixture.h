@@ -80,7 +80,8 @@ public:
 
 // A small installation: an English dictionary "EN" in group "G" with a few words (apple with a
 // phonetic, "well-known", "take", "off", "take off" explained as "v.apple pie"...), a second group
-// "Quiet" whose style does not annotate, and the phrases "take off", "look up" and "in front of".
+// "Quiet" whose style does not annotate, and the phrases "take off", "look up", "in front of" and
+// "apple pie" (which no dictionary explains).
 // The annotating groups are G then Quiet; G's style is the worked example's: colour #70ADA9,
 // subscript, no size.
 class WebInstallation : public ::testing::Test, public TestInstallation {
@@ -102,12 +103,14 @@ protected:
                  {"in front of", "prep.before"},
                  {"look up", "v.search"},
                  {"less", "a<b & c"},
-                 {"fact", "n.fact"}});
+                 {"fact", "n.fact"},
+                 {"naive", "adj.naive"}});
         AddDict("Dict", "quiet.dic", "QUIET", 0, {{"quiet", "adj.quiet"}});
         StoreHeader phrases;
         std::string error;
         EXPECT_TRUE(dictgen::BuildPhraseStore(
-            phrases, {{"take off", 1}, {"look up", 2}, {"in front of", 3}}, Path("rgp.sdc"), error))
+            phrases, {{"take off", 1}, {"look up", 2}, {"in front of", 3}, {"apple pie", 4}},
+            Path("rgp.sdc"), error))
             << error;
         EXPECT_TRUE(Load());
         AddGroup("G", {"EN"});

@@ -199,7 +199,8 @@ void HtmlRemarkEngine::Walk(bool selectionOnly, const ListWalk* list, RemarkRunM
         Place(probe, walking);
         CString phraseText;
         int wordCount = 0;
-        if (MatchPhraseAtRange(probe, phraseText, wordCount)) {
+        if (MatchPhraseAtRange(probe, phraseText, wordCount) &&
+            IsExplainedPhrase(phraseText, list)) {
             moveCount = walking.moveEnd(Unit::Word, wordCount - 1);
             current = phraseText;
             phrase = true;
@@ -329,6 +330,20 @@ bool HtmlRemarkEngine::MatchPhraseAtRange(TextRange& probe, CString& phrase, int
         }
     }
     return false;
+}
+
+bool HtmlRemarkEngine::IsExplainedPhrase(const CString& phrase, const ListWalk* list) {
+    if (list != nullptr) {
+        return std::any_of(
+            list->entries->begin(), list->entries->end(), [&](const CWordEntry* entry) {
+                return entry->m_bPhrase && entry->m_strMatchedWord.CompareNoCase(phrase) == 0;
+            });
+    }
+    CDictManager& manager = *services_.manager;
+    CWordEntryEx entry;
+    entry.m_strWord = phrase;
+    return manager.LookUpWordEx(entry, false, nullptr, *services_.remarkGroups, 0,
+                                kRenderPlainTextMain);
 }
 
 // --- The markup ---

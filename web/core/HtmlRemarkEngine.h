@@ -155,6 +155,9 @@ private:
     };
 
     void Walk(bool selectionOnly, const ListWalk* list, RemarkRunMonitor& monitor);
+    // Whether a dictionary of the remark groups (or, from a word list, the list) explains the
+    // phrase; one that none explains is annotated word by word.
+    bool IsExplainedPhrase(const CString& phrase, const ListWalk* list);
     // True when the walk leaves the word alone: it lies in code or a remark, or in an address.
     bool IsPassedOver(const platform::html::TextRange& word) const;
     // Reports a word to the wait dialog and, when the dialog says a pump is due, lets the page and

@@ -5,6 +5,7 @@
 #include "platform/base/WholeFile.h"
 #include "platform/html/HtmlDocument.h"
 #include "platform/html/MhtArchive.h"
+#include "platform/html/Serializer.h"
 #include "platform/html/Url.h"
 
 #include <filesystem>
@@ -68,6 +69,23 @@ int TagEnd(const CString& html, int start) {
         }
     }
     return html.GetLength();
+}
+
+// The position just after the doctype that opens html (and the line end after it), or 0.
+int DoctypeEnd(const CString& html) {
+    std::string_view text = html.view();
+    if (text.size() < 9 || !EqualsNoCase(text.substr(0, 9), "<!doctype")) {
+        return 0;
+    }
+    size_t end = text.find('>');
+    if (end == std::string_view::npos) {
+        return 0;
+    }
+    ++end;
+    while (end < text.size() && (text[end] == '\r' || text[end] == '\n')) {
+        ++end;
+    }
+    return static_cast<int>(end);
 }
 
 // "&amp;", "&lt;", "&gt;", "&quot;", "&#39;", "&nbsp;" and numeric references decoded.
@@ -365,11 +383,8 @@ bool GetHtmlForSave(const platform::html::Document* document, CString& html) {
     if (document == nullptr) {
         return false;
     }
-    for (platform::html::Element* element : document->all()) {
-        if (element->tagName() == "HTML") {
-            html = element->innerHTMLCp936();
-            break;
-        }
+    if (document->documentElement() != nullptr) {
+        html = platform::html::HtmlToCp936(document->serialize());
     }
     return true;
 }
@@ -520,10 +535,13 @@ void DeclareGbkCharset(CString& html) {
         return;
     }
     int head = FindTagStart(html, "head", 0);
-    if (head < 0 && html.view().substr(0, 6) == "<head>") {
-        head = 0;
+    if (head < 0) {
+        CString lower = html;
+        lower.MakeLower();
+        head = lower.Find("<head>");
     }
-    int at = head >= 0 ? TagEnd(html, head) + 1 : 0;
+    // Without a head, after the doctype, which stays first.
+    int at = head >= 0 ? TagEnd(html, head) + 1 : DoctypeEnd(html);
     html = html.Left(at) + "<meta charset=\"gbk\">" + html.Mid(at);
 }
 
@@ -577,7 +595,9 @@ PageSaveResult WritePageWithResources(const PageSnapshot& page, const PageSaveTa
     if (IsWebAddress(address)) {
         CString cut = SaveBaseAddress(page.address);
         cut.Replace(CString(">"), CString("%3E"));
-        html = "<!-- saved from url=" + cut + " -->\r\n" + html;
+        // After the doctype, which must stay first for the page to keep its standards mode.
+        const int at = DoctypeEnd(html);
+        html = html.Left(at) + "<!-- saved from url=" + cut + " -->\r\n" + html.Mid(at);
     }
     if (monitor.IsCancelled()) {
         run.removeCreated();

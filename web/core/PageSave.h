@@ -19,7 +19,7 @@ namespace web {
 
 // The page as the GUI thread reads it before the worker starts.
 struct PageSnapshot {
-    CString html;    // the root element's inner HTML, code page 936, "&#N;" per code point
+    CString html;    // the whole document's HTML, code page 936, "&#N;" per code point
     CString address; // the page's address
 };
 
@@ -54,9 +54,9 @@ CString SanitizeFileName(const CString& text);
 // The target of a path chosen in the save dialog.
 PageSaveTarget MakeSaveTarget(const CString& chosenPath);
 
-// The page's HTML for saving: the inner HTML of the first element whose tag name is "HTML", with
-// "&#N;" for every character that code page 936 lacks. False without a document; true with an
-// empty text when there is no such element.
+// The page's HTML for saving: the whole document, its doctype and its html element with the
+// element's attributes, with "&#N;" for every character that code page 936 lacks. False without a
+// document; true with an empty text when it has no html element.
 bool GetHtmlForSave(const platform::html::Document* document, CString& html);
 
 // The address the saved page names in its first line: the address cut before its last "/" when

@@ -9,10 +9,6 @@ namespace {
 
 const CString kFullWidthSpace("\xA1\xA1");
 
-bool IsLetter(char c) {
-    return IsWordCharacter(static_cast<unsigned char>(c), false, false);
-}
-
 bool IsWhiteSpace(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
 }
@@ -22,20 +18,15 @@ CString BlankFullWidthSpaces(CString text) {
     return text;
 }
 
-bool AllBytes(const CString& text, bool (*test)(char)) {
-    for (char c : text.view()) {
-        if (!test(c)) {
-            return false;
-        }
-    }
-    return true;
-}
-
 } // namespace
 
 bool IsLettersAndSpaces(const CString& text) {
-    CString blanked = BlankFullWidthSpaces(text);
-    return !blanked.IsEmpty() && AllBytes(blanked, [](char c) { return IsLetter(c) || c == ' '; });
+    CString letters = BlankFullWidthSpaces(text);
+    if (letters.IsEmpty()) {
+        return false;
+    }
+    letters.Remove(' ');
+    return letters.IsEmpty() || IsWordText(letters, false, false);
 }
 
 bool IsPunctuationStart(const CString& text) {

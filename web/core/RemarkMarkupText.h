@@ -9,8 +9,8 @@ class CRemarkSetting;
 // full-width space "　" (A1 A1) is one character.
 namespace web {
 
-// True when text is not empty and, with every "　" taken as a blank, every byte is an ASCII
-// letter or a blank.
+// True when text is not empty and, with every "　" taken as a blank, every character is an ASCII
+// letter, an accented letter or a blank.
 bool IsLettersAndSpaces(const CString& text);
 
 // True when text is empty or begins with '.', ',', ';', '?', LF or CR.

@@ -1,5 +1,6 @@
 #include "lookup/results/core/ResultTemplate.h"
 
+#include "engine/manager/DictManager.h"
 #include "engine/support/TextFileIO.h"
 #include "engine/support/WebText.h"
 
@@ -191,7 +192,10 @@ CString ResultPageBuilder::RenderEntry(const CString& label, const CString& head
 
     std::string body;
     if (!phonetic.IsEmpty()) {
-        body = "<span class = \"phone\">[";
+        // A Chinese headword's phonetic is pinyin, written as it reads: the phonetic font would
+        // draw its codes ("Zhōngguó" as "œhōngguó").
+        body = CDictManager::IsChineseText(headword) ? "<span class = \"pinyin\">["
+                                                     : "<span class = \"phone\">[";
         AppendEscaped(body, phonetic.view());
         body += "]</span><br>";
     }

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Latin letters with diacritics, for cutting words and looking them up: "naïve", "résumé" and
+// "nai\u0308ve" are one word each wherever words are cut, and a dictionary (code page 936, which
+// holds only some of these letters) is asked for the word without its marks.
+namespace platform {
+
+// A Latin letter with a diacritic or another Latin letter beyond ASCII: U+00C0..U+024F but the
+// signs × and ÷.
+bool IsLatinLetterWithMarks(char32_t character);
+
+// A combining diacritical mark (U+0300..U+036F): part of the letter before it.
+bool IsCombiningMark(char32_t character);
+
+// The letter, or letters, without marks ("ï" -> "i", "Æ" -> "AE", "ß" -> "ss"); empty for a
+// character that is no Latin letter of U+00C0..U+017F.
+std::string_view LettersWithoutMarks(char32_t character);
+
+// Text as code page 936 can carry its words: a Latin letter with marks that the code page lacks
+// becomes its letters without marks and a combining mark goes; everything else stays as it is.
+std::u16string WithoutMarksCp936Lacks(std::u16string_view text);
+
+// The text without the marks of its Latin letters, code page 936 (whose letters with marks are
+// those of row A8): "caf\xA8\xA6" -> "cafe". Unchanged when it holds none.
+std::string Cp936WithoutMarks(std::string_view cp936);
+
+} // namespace platform
