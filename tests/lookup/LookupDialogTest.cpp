@@ -117,8 +117,11 @@ TEST_F(LookupTest, TheWindowIsSkinnedAndDraggingTheSplitterMovesTheResultArea) {
     QTest::mousePress(bar, Qt::LeftButton, {}, QPoint(2, 50));
     QTest::mouseMove(bar, QPoint(42, 50));
     QTest::mouseRelease(bar, Qt::LeftButton, {}, QPoint(42, 50));
-    ASSERT_TRUE(ProcessEventsUntil(
-        [&] { return Geometry(Dialog(), IDC_SPLITTER) == QRect(l + 40, 40, 4, 360); }));
+    // The bar follows the pointer at once; the relayout that places the rest is queued.
+    ASSERT_TRUE(ProcessEventsUntil([&] {
+        return Geometry(Dialog(), IDC_LOCAL_RESULT) == QRect(l + 44, 60, 600 - l - 44, 340);
+    }));
+    EXPECT_EQ(Geometry(Dialog(), IDC_SPLITTER), QRect(l + 40, 40, 4, 360));
     EXPECT_EQ(Geometry(Dialog(), IDC_LEFT_PANEL), QRect(0, 40, l + 40, 360));
     EXPECT_EQ(Geometry(Dialog(), IDC_LOCAL_RESULT), QRect(l + 44, 60, 600 - l - 44, 340));
     EXPECT_EQ(Geometry(Dialog(), IDC_LOCAL_TOOLBAR), QRect(l + 44, 40, 600 - l - 44, 20));

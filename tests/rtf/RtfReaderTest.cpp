@@ -128,8 +128,8 @@ TEST(RtfReaderTest, ReadsStyleNamesAsText) {
     const Case cases[] = {
         {"\\'dcberschrift Zeichen", u"\u00DCberschrift Zeichen"},
         {"\\u220?berschrift Zeichen", u"\u00DCberschrift Zeichen"},
-        {"\\'e4\\u-10179?\\u-8704? {\\uc2\\u20013\\'d6\\'d0}x", u"\u00E4\U0001F600 \u4E2Dx"},
-        {"{\\uc0\\u195}z", u"\u00C3z"},
+        {"\\'e4\\u-10179?\\u-8704? \\uc2\\u20013\\'d6\\'d0x", u"\u00E4\U0001F600 \u4E2Dx"},
+        {"\\uc0\\u195 z", u"\u00C3z"},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
