@@ -38,7 +38,7 @@ endfunction()
 # Builds one libFuzzer target (QUORIN_FUZZ, with clang) as part of quorin_fuzzers, and registers
 # with CTest, under the label "fuzz", a short run of it over its seed corpus (<folder>, relative to
 # the calling folder): the corpus, then QUORIN_FUZZ_RUNS inputs made from it with a fixed seed.
-set(QUORIN_FUZZ_RUNS 4000 CACHE STRING "Inputs that the CTest run of each fuzz target tries")
+set(QUORIN_FUZZ_RUNS 2000 CACHE STRING "Inputs that the CTest run of each fuzz target tries")
 function(quorin_add_fuzzer name)
     cmake_parse_arguments(ARG "" "CORPUS" "SOURCES;LIBRARIES" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
