@@ -33,3 +33,22 @@ function(quorin_add_test name)
         set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${script}")
     endif()
 endfunction()
+
+# quorin_add_fuzzer(<name> SOURCES <files...> LIBRARIES <targets...> CORPUS <folder>)
+# Builds one libFuzzer target (QUORIN_FUZZ, with clang) as part of quorin_fuzzers, and registers
+# with CTest, under the label "fuzz", a short run of it over its seed corpus (<folder>, relative to
+# the calling folder): the corpus, then QUORIN_FUZZ_RUNS inputs made from it with a fixed seed.
+set(QUORIN_FUZZ_RUNS 2000 CACHE STRING "Inputs that the CTest run of each fuzz target tries")
+function(quorin_add_fuzzer name)
+    cmake_parse_arguments(ARG "" "CORPUS" "SOURCES;LIBRARIES" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES})
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+    add_dependencies(quorin_fuzzers ${name})
+    add_test(NAME ${name}
+        COMMAND "${PROJECT_SOURCE_DIR}/tests/support/run-isolated.sh" "${CMAKE_COMMAND}"
+            "-DFUZZER=$<TARGET_FILE:${name}>" "-DCORPUS=${CMAKE_CURRENT_SOURCE_DIR}/${ARG_CORPUS}"
+            "-DSCRATCH=${CMAKE_CURRENT_BINARY_DIR}/${name}_new_inputs" "-DRUNS=${QUORIN_FUZZ_RUNS}"
+            -P "${PROJECT_SOURCE_DIR}/cmake/RunFuzzer.cmake")
+    set_tests_properties(${name} PROPERTIES LABELS fuzz TIMEOUT 600)
+endfunction()

@@ -5,6 +5,7 @@ set -euo pipefail
 
 packages=(
     g++ cmake ninja-build pkg-config python3
+    clang-14 libclang-rt-14-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     qt6-base-dev qt6-webengine-dev qt6-webchannel-dev
     libxml2-dev libcurl4-openssl-dev libespeak-ng-dev libasound2-dev libfontconfig-dev libfreetype-dev

@@ -7,7 +7,7 @@
 #include <memory>
 
 class CChineseOrder;
-class CDictOptions;
+struct CDictOptions;
 
 // What the dictionaries and stores of one engine share with it: the handles through which the
 // processes of the suite coordinate, the key order of Chinese-keyed dictionaries and the option

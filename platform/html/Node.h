@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 class CString;
@@ -14,11 +15,29 @@ namespace platform::html {
 
 class Document;
 class Element;
+class Node;
 class ParentNode;
 class Text;
 struct NodeAccess;
 
 enum class NodeType { Document, Element, Text, Comment };
+
+} // namespace platform::html
+
+// std::unique_ptr<Node> deletes through Node's destroying operator delete, which destroys the node
+// as the type it is; Node's destructor stays protected, so that nothing else destroys a node as a
+// plain Node.
+template <>
+struct std::default_delete<platform::html::Node> {
+    constexpr default_delete() noexcept = default;
+    template <class Derived>
+    requires std::is_convertible_v<Derived*, platform::html::Node*>
+    default_delete(const default_delete<Derived>&)
+    noexcept {}
+    void operator()(platform::html::Node* node) const;
+};
+
+namespace platform::html {
 
 // A node of a document tree. A node is owned by its parent (the document node by its Document);
 // the tree changes only through the Document, which keeps every live range in step. A pointer to a
@@ -59,6 +78,7 @@ protected:
 private:
     friend struct NodeAccess;
     friend class ParentNode;
+    friend struct std::default_delete<Node>;
 
     // The node that holds children: an element or the document node.
     const ParentNode* asParent() const;
@@ -210,3 +230,8 @@ struct Boundary {
 };
 
 } // namespace platform::html
+
+inline void
+std::default_delete<platform::html::Node>::operator()(platform::html::Node* node) const {
+    delete node;
+}

@@ -148,6 +148,7 @@ private:
     void endParagraph();
     void finish();
 
+    void flushStyleName();
     void finishStyleEntry();
     void startFontEntry(int index);
     void flushFontName();
@@ -191,10 +192,12 @@ private:
     std::string fontNameBytes_;
     std::u16string fontName_;
 
-    // Character styles of the stylesheet by number, and the entry being read (-1: not one).
+    // Character styles of the stylesheet by number, and the entry being read (-1: not one): its
+    // name so far and the bytes after it not decoded yet.
     std::map<int, std::u16string> charStyles_;
     int styleEntryIndex_ = -1;
     std::string styleNameBytes_;
+    std::u16string styleName_;
 
     // Colour table entry being read.
     std::array<int, 3> colorComponents_{};
@@ -706,6 +709,8 @@ void Reader::skipBinary(int length) {
 void Reader::unicodeCharacter(int value) {
     if (top().destination == Destination::FontTable) {
         flushFontName();
+    } else if (top().destination == Destination::StyleSheet) {
+        flushStyleName();
     }
     char16_t unit = kReplacementCharacter;
     if (value >= -32768 && value < 0) {
@@ -720,8 +725,12 @@ void Reader::unicodeCharacter(int value) {
             fontName_ += unit;
         }
         break;
-    case Destination::ColorTable:
     case Destination::StyleSheet:
+        if (styleEntryIndex_ >= 0) {
+            styleName_ += unit;
+        }
+        break;
+    case Destination::ColorTable:
         break;
     case Destination::Body:
         appendText(std::u16string_view(&unit, 1));
@@ -838,18 +847,26 @@ void Reader::finish() {
     finished_ = true;
 }
 
+void Reader::flushStyleName() {
+    if (!styleNameBytes_.empty()) {
+        styleName_ += converter_.decode(codePage_, styleNameBytes_);
+        styleNameBytes_.clear();
+    }
+}
+
 void Reader::finishStyleEntry() {
     if (styleEntryIndex_ >= 0) {
-        const std::u16string name = converter_.decode(codePage_, styleNameBytes_);
-        const size_t first = name.find_first_not_of(u' ');
+        flushStyleName();
+        const size_t first = styleName_.find_first_not_of(u' ');
         if (first != std::u16string::npos) {
             charStyles_[styleEntryIndex_] =
-                name.substr(first, name.find_last_not_of(u' ') - first + 1);
+                styleName_.substr(first, styleName_.find_last_not_of(u' ') - first + 1);
             ++changes_;
         }
     }
     styleEntryIndex_ = -1;
     styleNameBytes_.clear();
+    styleName_.clear();
 }
 
 void Reader::startFontEntry(int index) {

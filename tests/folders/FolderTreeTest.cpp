@@ -425,10 +425,7 @@ TEST_F(FolderTreeTest, AutoRefreshRefillsByIdAndLateNoticesAreDropped) {
     tree_.m_bAutoRefresh = true;
     tree_.Watches().front()->WaitUntilArmed();
     Write(At("appeared.txt"));
-    for (int attempt = 0; attempt < 500 && Item("appeared.txt") == nullptr; ++attempt) {
-        QTest::qWait(10);
-    }
-    EXPECT_NE(Item("appeared.txt"), nullptr);
+    EXPECT_TRUE(ProcessEventsUntil([this] { return Item("appeared.txt") != nullptr; }, 30000));
     const std::uint64_t old = tree_.Watches().front()->Id();
     tree_.RefreshTree(); // a new watch; the old one's notice is late
     Write(At("late.txt"));

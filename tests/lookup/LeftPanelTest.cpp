@@ -9,6 +9,7 @@
 #include "platform/ui/widgets/OwnerDataList.h"
 #include "tests/engine/InstallationFixture.h"
 #include "tests/support/ProcessHelpers.h"
+#include "tests/support/ui/EventWait.h"
 
 #include <cstdio>
 #include <memory>
@@ -293,7 +294,7 @@ TEST_F(LeftPanelTest, AClickOnTheSecondTabShowsTheChineseListOnly) {
     QTest::mouseClick(tab, Qt::LeftButton, {}, QPoint(15, 33 + 16));
     EXPECT_EQ(tab->GetCurSel(), 1);
     // The tab's notice and the relayout it asks for both come through the event queue.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return List(*panel, 1163)->isVisible(); }));
+    EXPECT_TRUE(ProcessEventsUntil([&] { return List(*panel, 1163)->isVisible(); }));
     EXPECT_FALSE(List(*panel, 1162)->isVisible());
 }
 
@@ -326,7 +327,7 @@ TEST_F(LeftPanelTest, RowsOfALockedUserDictionaryShowEmptyAndFillLater) {
     EXPECT_EQ(pages.size(), 1U);
     ASSERT_TRUE(holder.channel().Send(kRelease));
     EXPECT_EQ(holder.Wait(), 0);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return Text(list, 0) == "alpha"; }));
+    EXPECT_TRUE(ProcessEventsUntil([&] { return Text(list, 0) == "alpha"; }));
     EXPECT_EQ(Text(list, 2), "gamma");
 }
 

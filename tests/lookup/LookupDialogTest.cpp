@@ -2,6 +2,7 @@
 // each look-up goes.
 #include "LookupFixture.h"
 #include "engine/config/DictOptions.h"
+#include "lookup/AboutDialog.h"
 #include "lookup/CommandIds.h"
 #include "lookup/TrayIcon.h"
 #include "lookup/index/LeftPaneWnd.h"
@@ -14,6 +15,7 @@
 #include <fstream>
 
 #include <QAction>
+#include <QDialog>
 #include <QMenu>
 #include <QTest>
 
@@ -96,7 +98,8 @@ TEST_F(LookupTest, TheChildrenAreLaidOutWithAndWithoutTheLeftPanel) {
 
     Dialog().m_bLeftPanel = false;
     Dialog().ApplyLeftPanel();
-    ProcessEventsUntil([] { return false; }, 50);
+    ASSERT_TRUE(ProcessEventsUntil(
+        [&] { return Geometry(Dialog(), IDC_LOCAL_RESULT) == QRect(0, 60, 600, 340); }));
     EXPECT_FALSE(GetDlgItem(&Dialog(), IDC_LEFT_PANEL)->isVisible());
     EXPECT_FALSE(GetDlgItem(&Dialog(), IDC_SPLITTER)->isVisible());
     EXPECT_EQ(Geometry(Dialog(), IDC_LOCAL_TOOLBAR), QRect(0, 40, 600, 20));
@@ -108,14 +111,17 @@ TEST_F(LookupTest, TheWindowIsSkinnedAndDraggingTheSplitterMovesTheResultArea) {
     ASSERT_NE(Dialog().Skin(), nullptr);
     EXPECT_TRUE(Dialog().windowFlags() & Qt::FramelessWindowHint);
     ResizeClient(600, 400);
-    ProcessEventsUntil([] { return false; }, 50);
+    ASSERT_TRUE(ProcessPostedEvents()); // the start's relayout
     QWidget* bar = GetDlgItem(&Dialog(), IDC_SPLITTER);
     ASSERT_EQ(Dialog().Splitter().Bar(), bar);
     const int l = CLookupDlg::kSplitterLeft;
     QTest::mousePress(bar, Qt::LeftButton, {}, QPoint(2, 50));
     QTest::mouseMove(bar, QPoint(42, 50));
     QTest::mouseRelease(bar, Qt::LeftButton, {}, QPoint(42, 50));
-    ProcessEventsUntil([] { return false; }, 50);
+    // The bar follows the pointer at once; the relayout that places the rest is queued.
+    ASSERT_TRUE(ProcessEventsUntil([&] {
+        return Geometry(Dialog(), IDC_LOCAL_RESULT) == QRect(l + 44, 60, 600 - l - 44, 340);
+    }));
     EXPECT_EQ(Geometry(Dialog(), IDC_SPLITTER), QRect(l + 40, 40, 4, 360));
     EXPECT_EQ(Geometry(Dialog(), IDC_LEFT_PANEL), QRect(0, 40, l + 40, 360));
     EXPECT_EQ(Geometry(Dialog(), IDC_LOCAL_RESULT), QRect(l + 44, 60, 600 - l - 44, 340));
@@ -132,10 +138,15 @@ TEST_F(LookupTest, TheSystemMenuEndsWithTheAboutItem) {
     }
     ASSERT_NE(about, nullptr);
     EXPECT_EQ(about->text(), QStringLiteral("关于 Sorvid(&A)..."));
-    // Chosen, it posts the about command, which leaves the window as it is.
+    // Chosen, it posts the about command: the about box opens, and the window stays as it is.
+    bool aboutShown = false;
+    services_.HandleDialog([&aboutShown](QDialog& shown) {
+        aboutShown = qobject_cast<lookup::CAboutDlg*>(&shown) != nullptr;
+        shown.reject();
+    });
     Dialog().SetMenuRunner([about](QMenu&, const QPoint&) { return about->data().toInt(); });
     Dialog().OpenSystemMenu(QPoint(0, 0));
-    ProcessEventsUntil([] { return false; }, 50);
+    ASSERT_TRUE(ProcessEventsUntil([&aboutShown] { return aboutShown; }));
     EXPECT_TRUE(Dialog().isVisible());
     EXPECT_FALSE(App().HasEnded());
 }
@@ -145,7 +156,7 @@ TEST_F(LookupTest, ARelayoutLaysTheTopPanelOutAgain) {
     FakeTopPanel panel;
     Dialog().SetTopPanel(&panel);
     ResizeClient(600, 400);
-    ProcessEventsUntil([] { return false; }, 50);
+    ASSERT_TRUE(ProcessPostedEvents()); // the relayouts of the start and of the new panel
     panel.widget->widths.clear();
     Dialog().OnRelayout();
     ASSERT_TRUE(ProcessEventsUntil([&panel] { return panel.widget->widths.size() >= 2; }));

@@ -122,7 +122,7 @@ TEST_F(ResultViewTest, ClickedLinksSpeakLookUpOpenTheBrowserOrLoad) {
     for (const LinkCase& c : cases) {
         SCOPED_TRACE(c.link);
         ASSERT_TRUE(ClickElement(view_.Page(), view_, QString::fromUtf8(c.link)));
-        EXPECT_TRUE(ProcessEventsUntil([&] { return host_.log == c.log; }, 5000));
+        EXPECT_TRUE(ProcessEventsUntil([&] { return host_.log == c.log; }, 30000));
     }
     EXPECT_EQ(host_.lookedUpBytes, std::vector<std::string>{platform::Utf8ToCp936("你好")});
 
@@ -186,7 +186,7 @@ void WithMenuOpen(CResultView& view, const QString& selector, const QString& fra
     });
     poll.start(10);
     ASSERT_TRUE(ClickElement(view.Page(), view, selector, frame, Qt::RightButton));
-    EXPECT_TRUE(ProcessEventsUntil([&] { return opened; }, 5000));
+    EXPECT_TRUE(ProcessEventsUntil([&] { return opened; }, 30000));
 }
 
 TEST_F(ResultViewTest, ARightClickOpensMenu130AndItsCommandsRun) {

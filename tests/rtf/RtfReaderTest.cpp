@@ -118,6 +118,30 @@ TEST(RtfReaderTest, ReadsCharacterStylesByTheirStylesheetNames) {
     EXPECT_EQ(runs[4].text, u"[own]");
 }
 
+// A style's name reads as text does: bytes in the document's code page, \uN with its fallback
+// skipped by \ucN.
+TEST(RtfReaderTest, ReadsStyleNamesAsText) {
+    struct Case {
+        const char* name;
+        std::u16string read;
+    };
+    const Case cases[] = {
+        {"\\'dcberschrift Zeichen", u"\u00DCberschrift Zeichen"},
+        {"\\u220?berschrift Zeichen", u"\u00DCberschrift Zeichen"},
+        {"\\'e4\\u-10179?\\u-8704? \\uc2\\u20013\\'d6\\'d0x", u"\u00E4\U0001F600 \u4E2Dx"},
+        {"\\uc0\\u195 z", u"\u00C3z"},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        const RtfReadResult result =
+            ReadRtf(std::string("{\\rtf1\\ansi\\ansicpg1252{\\stylesheet{\\*\\cs15\\additive ") +
+                    test.name + ";}}{\\cs15 x}}");
+        ASSERT_EQ(result.status, RtfReadStatus::Ok) << result.problem;
+        ASSERT_EQ(result.document.paragraphs[0].runs.size(), 1u);
+        EXPECT_EQ(result.document.paragraphs[0].runs[0].format.characterStyle, test.read);
+    }
+}
+
 // A list keeps its bullets and numbers; a raised or lowered base line reads as super- or
 // subscript.
 TEST(RtfReaderTest, KeepsListTextAndReadsRaisedAndLoweredTextAsSuperAndSubscript) {

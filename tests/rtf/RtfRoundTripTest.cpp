@@ -132,6 +132,11 @@ TEST(RtfRoundTripTest, FileReadSavedAndReadAgainGivesTheSameDocument) {
         {"{\\rtf1{\\fonttbl{\\f0\\fcharset163 A;}{\\f1\\fcharset163 B;}}\\f0 e\\f1\\'cc}",
          u"e\u0300"},
         {"{\\rtf1{\\fonttbl{\\f0\\fcharset163 A;}}\\f0 e\\u768?}", u"e\u0300"},
+        // Style names outside code page 936 are written as \uN and read back the same.
+        {"{\\rtf1\\ansi\\ansicpg1252{\\stylesheet{\\*\\cs15\\additive \\'dcberschrift Zeichen;}}"
+         "{\\cs15 Titel}}",
+         u"Titel"},
+        {"{\\rtf{\\stylesheet\\cs\xc3}\\cs\xff", u"\u00FF"},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.rtf);

@@ -9,6 +9,7 @@
 #include "platform/ui/text/WidgetText.h"
 #include "seams/CommandIds.h"
 #include "shell/app/ShellClasses.h"
+#include "tests/support/ui/EventWait.h"
 #include "web/views/AddOnViewClasses.h"
 #include "web/views/MyHtmlView.h"
 #include "web/views/ViewPage.h"
@@ -122,7 +123,7 @@ TEST_F(CommandWalkTest, EnterForAMissingLocalPageInAnOpenPagesAddressBoxTellsAnd
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     ASSERT_EQ(services_.messageBoxes.size(), 1u);
     EXPECT_EQ(services_.messageBoxes[0].text, missing + Cp936Text(" 未找到!"));
-    ProcessUntil([] { return false; }, 300);
+    ASSERT_TRUE(ProcessPostedEvents()); // what the key queued; a page asked to load says so at once
     EXPECT_EQ(view->GetPage().url(), shown);
     EXPECT_EQ(Frames().size(), frames);
     EXPECT_FALSE(App().m_bRecordNextUrl);

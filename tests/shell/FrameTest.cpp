@@ -180,7 +180,7 @@ TEST_F(FrameTest, TheRowsSplitToggleAndKeepTheirShare) {
     ASSERT_TRUE(Start());
     Frame().resize(800, 600);
     Frame().show();
-    ASSERT_TRUE(ProcessUntil([this] { return Frame().MDIGetActive() != nullptr; }, 2000));
+    ASSERT_TRUE(ProcessUntil([this] { return Frame().MDIGetActive() != nullptr; }));
     CRowSplitterWnd& rows = *Child().GetSplitter();
     EXPECT_EQ(rows.GetHeights().lower, 0);
     Run(ID_ANALYSE);

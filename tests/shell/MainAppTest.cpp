@@ -40,7 +40,7 @@ TEST_F(ShellTest, StartsWithItsTitleBarsAndPanes) {
     ASSERT_TRUE(Start());
     CMainFrame& frame = Frame();
     // The document window becomes the active one once the main window is.
-    ProcessUntil([&frame] { return frame.menuBar()->actions().size() > 4; }, 2000);
+    ASSERT_TRUE(ProcessUntil([&frame] { return frame.menuBar()->actions().size() > 4; }));
     EXPECT_TRUE(frame.windowTitle().startsWith(QString::fromUtf8("Quorin词典")));
     QStringList menus;
     for (QAction* menu : frame.menuBar()->actions()) {
@@ -424,15 +424,15 @@ TEST_F(ShellTest, TheAnnotationDialogsAreMadeAtStart) {
     // The main frame made the toolbox's window; it stays hidden until a command shows it.
     EXPECT_NE(toolbox->findChild<QWidget*>(ControlName(1180)), nullptr);
     EXPECT_FALSE(toolbox->isVisible());
-    // The wait dialog's preparing mode ends on the first tick without a run.
+    // The wait dialog's preparing mode ends on the first tick without a run: a tick during the
+    // run turns the ring and keeps it.
     wait->Begin();
     wait->SetMode(true);
     App().m_bRemarking = true;
-    ProcessUntil([] { return false; }, 400);
+    ASSERT_TRUE(ProcessUntil([wait] { return wait->RingPosition() != 0; }));
     EXPECT_TRUE(wait->isVisible());
     App().m_bRemarking = false;
-    ProcessUntil([wait] { return !wait->isVisible(); }, 2000);
-    EXPECT_FALSE(wait->isVisible());
+    EXPECT_TRUE(ProcessUntil([wait] { return !wait->isVisible(); }));
     wait->End();
 }
 

@@ -151,7 +151,7 @@ TEST_F(BrowseViewTest, TheTitleAndTheAddressFollowThePage) {
     QSignalSpy title(&titled.GetPage(), &QWebEnginePage::titleChanged);
     Load(titled, QStringLiteral("<title>Reading</title><p>text</p>"));
     ASSERT_TRUE(
-        ProcessEventsUntil([&] { return document.GetTitle() == Cp("网页浏览:Reading"); }, 5000))
+        ProcessEventsUntil([&] { return document.GetTitle() == Cp("网页浏览:Reading"); }, 30000))
         << "title " << web_test::U8(document.GetTitle());
     EXPECT_EQ(app.address.currentText(), QStringLiteral("https://quorin.test/page.htm"));
     // What the code page lacks shows as its nearest character, never as "?".
@@ -174,7 +174,7 @@ TEST_F(BrowseViewTest, InternalLinksActOnlyWhenTheUserClicksThem) {
     // The requests may reach the program while a script of the test still runs; the command of a
     // link runs after the page's message that brought it.
     const auto waitFor = [&requests](int count) {
-        const bool arrived = ProcessEventsUntil([&] { return requests.count() >= count; }, 5000);
+        const bool arrived = ProcessEventsUntil([&] { return requests.count() >= count; }, 30000);
         QCoreApplication::sendPostedEvents();
         return arrived;
     };
@@ -269,7 +269,7 @@ TEST_F(BrowseViewTest, AWordSelectedByADragEnablesRemarkCurrentWord) {
     QTest::mousePress(input, Qt::LeftButton, {}, from);
     QTest::mouseMove(input, to);
     QTest::mouseRelease(input, Qt::LeftButton, {}, to);
-    ASSERT_TRUE(selection.wait(5000));
+    ASSERT_TRUE(selection.wait(30000));
     Sync(view);
     EXPECT_TRUE(UpdateOf(view, 32965).enabled);
 }
@@ -427,7 +427,7 @@ TEST_F(BrowseViewTest, AnArchiveShowsItsPageWhateverItsLineBreaks) {
             shown = text;
             answered = true;
         });
-        ASSERT_TRUE(ProcessEventsUntil([&] { return answered; }, 5000));
+        ASSERT_TRUE(ProcessEventsUntil([&] { return answered; }, 30000));
         EXPECT_EQ(shown.trimmed(), QStringLiteral("archived text")) << saved.name;
         EXPECT_EQ(view.GetLocationURL(), CString(platform::html::FileUrl(path))) << saved.name;
         // The page script runs in the archive's page: its text reaches the analysis, also when

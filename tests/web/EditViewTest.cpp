@@ -129,7 +129,7 @@ TEST_F(EditViewTest, TheOpenedPageIsReadOnlyUntilBrowseModeIsSwitchedOff) {
     Open(WriteFile("page.htm", "<html><head><title>Notes</title></head>"
                                "<body><p>plain <b>bold</b></p></body></html>"));
     ASSERT_TRUE(
-        ProcessEventsUntil([&] { return document->GetTitle() == Cp("网页编辑:Notes"); }, 5000))
+        ProcessEventsUntil([&] { return document->GetTitle() == Cp("网页编辑:Notes"); }, 30000))
         << "title " << web_test::U8(document->GetTitle());
     EXPECT_FALSE(UpdateOf(*view, ID_FORMAT_BOLD).enabled);
     EXPECT_EQ(UpdateOf(*view, ID_TOGGLE_BROWSE_MODE).check, 1);

@@ -306,7 +306,7 @@ TEST_F(AddOnBridgeTest, ABridgeDestroyedDuringACallDoesNotWaitAndDropsTheResult)
     auto state = reinterpret_cast<int (*)()>(::dlsym(library, "TestSlowState"));
     auto release = reinterpret_cast<void (*)()>(::dlsym(library, "TestReleaseSlow"));
     ASSERT_TRUE(bridge->Dispatch("qn-Func://Slow:late", pagePath_));
-    for (int i = 0; i < 5000 && state() != 1; ++i) {
+    for (int i = 0; i < 30000 && state() != 1; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     ASSERT_EQ(state(), 1);

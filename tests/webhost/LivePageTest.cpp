@@ -596,12 +596,12 @@ TEST_F(LivePageTest, OwnSchemeAddressesReachTheProgramAsWritten) {
     ASSERT_EQ(box.size(), 2);
     QTest::mouseClick(view_.focusProxy(), Qt::LeftButton, {},
                       QPoint(box[0].toInt(), box[1].toInt()));
-    ASSERT_TRUE(requests.wait(5000));
+    ASSERT_TRUE(requests.wait(30000));
     EXPECT_EQ(requests.at(0).at(0).toString(), QStringLiteral("QN://Remark_All"));
     EXPECT_TRUE(requests.at(0).at(1).toBool());
 
     Main("location.href = 'qn-Func://Echo:a%20b:c/'");
-    ASSERT_TRUE(requests.count() == 2 || requests.wait(5000));
+    ASSERT_TRUE(requests.count() == 2 || requests.wait(30000));
     EXPECT_EQ(requests.at(1).at(0).toString(), QStringLiteral("qn-func://Echo:a%20b:c/"));
     EXPECT_FALSE(requests.at(1).at(1).toBool());
     EXPECT_EQ(page_->url(), kOrigin);

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QMetaObject>
 
 // Runs the event loop until done() holds or the time is up; false when the time ran out. Events
 // are taken in short slices, so done() is asked often even while events keep coming (a web page
@@ -18,4 +20,14 @@ inline bool ProcessEventsUntil(const std::function<bool()>& done, int timeoutMs 
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
     return true;
+}
+
+// Runs the event loop until every event posted so far (queued calls and commands, relayouts) has
+// been delivered: posted events are delivered in order, so a marker posted now arrives after them.
+// Events that those post in turn may still be waiting. False when the time ran out.
+inline bool ProcessPostedEvents(int timeoutMs = 10000) {
+    auto delivered = std::make_shared<bool>(false);
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [delivered] { *delivered = true; }, Qt::QueuedConnection);
+    return ProcessEventsUntil([delivered] { return *delivered; }, timeoutMs);
 }
