@@ -2,7 +2,8 @@
 // installation), beside a bare Qt main window launched the same way, alternately in one run. Each
 // program writes the moment of its first idle time with the window shown (QUORIN_START_PROBE);
 // the time counted runs from just before the launch to that moment, so neither the program's end
-// nor the benchmark's reading of the pipe counts.
+// nor the benchmark's reading of the pipe counts. Each also writes when its start settled (no
+// pause of its event loop over 50 ms from then on; goal: 4x the bare window's).
 #include "StartBenchFolders.h"
 #include "platform/base/WholeFile.h"
 
@@ -62,9 +63,16 @@ void EndProcessesOf(const std::string& home) {
     }
 }
 
-// Launches program and returns the nanoseconds from the launch to its reported idle time, or
-// nothing when it did not report within the timeout.
-std::optional<long long> LaunchToIdle(const char* program) {
+// From a launch to the program's first idle time with its window shown, and to the moment its
+// start settled (after which the event loop never waited more than 50 ms for a pass).
+struct Launch {
+    long long idle = 0;
+    long long settled = 0;
+};
+
+// Launches program and returns the nanoseconds from the launch to its reported idle time and
+// settled start, or nothing when it did not report both within the timeout.
+std::optional<Launch> LaunchToIdle(const char* program) {
     int pipeFds[2];
     if (::pipe2(pipeFds, O_CLOEXEC) != 0) {
         return std::nullopt;
@@ -84,7 +92,8 @@ std::optional<long long> LaunchToIdle(const char* program) {
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     ::close(pipeFds[1]);
-    std::optional<long long> result;
+    std::optional<Launch> result;
+    std::optional<long long> idle;
     if (spawned == 0) {
         std::string output;
         const long long deadline = launched + kLaunchTimeoutMs * 1000000LL;
@@ -100,9 +109,17 @@ std::optional<long long> LaunchToIdle(const char* program) {
                 break;
             }
             output.append(buffer, static_cast<size_t>(got));
-            const size_t line = output.find("start-probe ");
-            if (line != std::string::npos && output.find('\n', line) != std::string::npos) {
-                result = std::stoll(output.substr(line + 12)) - launched;
+            const auto reported = [&](const std::string& name) -> std::optional<long long> {
+                const size_t line = output.find(name + " ");
+                if (line == std::string::npos || output.find('\n', line) == std::string::npos) {
+                    return std::nullopt;
+                }
+                return std::stoll(output.substr(line + name.size() + 1)) - launched;
+            };
+            idle = reported("start-probe");
+            if (const std::optional<long long> settled = reported("start-settled");
+                idle && settled) {
+                result = Launch{*idle, *settled};
             }
         }
         ::kill(-pid, SIGKILL);
@@ -130,22 +147,29 @@ void BM_LaunchToIdleWindow(benchmark::State& state) {
     }
     std::vector<double> programSeconds;
     std::vector<double> bareSeconds;
+    std::vector<double> programSettled;
+    std::vector<double> bareSettled;
     for (auto _ : state) {
-        const std::optional<long long> bare = LaunchToIdle(START_PROBE_WINDOW);
-        const std::optional<long long> program = LaunchToIdle(QUORIN_PROGRAM);
+        const std::optional<Launch> bare = LaunchToIdle(START_PROBE_WINDOW);
+        const std::optional<Launch> program = LaunchToIdle(QUORIN_PROGRAM);
         EndProcessesOf(folders.Home());
         if (!bare || !program) {
             state.SkipWithError("a program did not show its window");
             break;
         }
-        bareSeconds.push_back(static_cast<double>(*bare) / 1e9);
-        programSeconds.push_back(static_cast<double>(*program) / 1e9);
+        bareSeconds.push_back(static_cast<double>(bare->idle) / 1e9);
+        programSeconds.push_back(static_cast<double>(program->idle) / 1e9);
+        bareSettled.push_back(static_cast<double>(bare->settled) / 1e9);
+        programSettled.push_back(static_cast<double>(program->settled) / 1e9);
         state.SetIterationTime(programSeconds.back());
     }
     if (!programSeconds.empty()) {
         state.counters["program_s"] = Median(programSeconds);
         state.counters["bare_qt_s"] = Median(bareSeconds);
         state.counters["ratio"] = Median(programSeconds) / Median(bareSeconds);
+        state.counters["program_settled_s"] = Median(programSettled);
+        state.counters["bare_settled_s"] = Median(bareSettled);
+        state.counters["settled_ratio"] = Median(programSettled) / Median(bareSettled);
     }
 }
 BENCHMARK(BM_LaunchToIdleWindow)->UseManualTime()->Iterations(7)->Unit(benchmark::kMillisecond);

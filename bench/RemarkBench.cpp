@@ -20,17 +20,22 @@
 #include "remark/richtext/RichTextRemarker.h"
 #include "tests/support/TemporaryFolder.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
+#include <QTextBlock>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QTextLayout>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -40,6 +45,7 @@ namespace fs = std::filesystem;
 // The text: the GPL 3 licence repeated up to 100 KB, or up to 1 MB for the runs in an editor.
 constexpr size_t kTextBytes = 100 * 1024;
 constexpr size_t kLargeTextBytes = 1024 * 1024;
+constexpr size_t kHugeTextBytes = 5 * 1024 * 1024;
 constexpr int kRemarkSpacing = 4;
 
 void Fail(const std::string& what) {
@@ -78,12 +84,20 @@ public:
         while (largeText.size() < kLargeTextBytes) {
             largeText += licence;
         }
+        hugeText = largeText;
+        while (hugeText.size() < kHugeTextBytes) {
+            hugeText += licence;
+        }
+        hugeText.resize(kHugeTextBytes);
         largeText.resize(kLargeTextBytes);
         text = largeText.substr(0, kTextBytes);
     }
 
     const std::string& TextOf(std::int64_t bytes) const {
-        return bytes == static_cast<std::int64_t>(kTextBytes) ? text : largeText;
+        if (bytes == static_cast<std::int64_t>(kTextBytes)) {
+            return text;
+        }
+        return bytes == static_cast<std::int64_t>(kLargeTextBytes) ? largeText : hugeText;
     }
 
     TemporaryFolder temporary_;
@@ -92,6 +106,7 @@ public:
     std::vector<CDictGroup*> groups;
     std::string text;
     std::string largeText;
+    std::string hugeText;
 };
 
 SampleRun& Sample() {
@@ -404,6 +419,215 @@ void BM_RemarkSourceStringBound(benchmark::State& state) {
     CountPerRemark(state, run.remarks);
 }
 BENCHMARK(BM_RemarkSourceStringBound)->Apply(BothSizes);
+
+using Clock = std::chrono::steady_clock;
+
+double SecondsBetween(Clock::time_point from, Clock::time_point to) {
+    return std::chrono::duration<double>(to - from).count();
+}
+
+// The wait dialog's side of a run as the program has it (a pass of the event loop at the
+// dialog's cadence), recording the longest time between two passes, in which the window answered
+// nothing; stopped once stopAfter seconds of the run passed, when stopAfter is not negative.
+class PauseRecordingMonitor : public RemarkRunMonitor {
+public:
+    explicit PauseRecordingMonitor(double stopAfter = -1) : stopAfter_(stopAfter) {}
+
+    void SetProgress(double) override {}
+    bool IsStopped() override {
+        if (!stoppedAt_ && stopAfter_ >= 0 && SecondsBetween(start_, Clock::now()) >= stopAfter_) {
+            stoppedAt_ = Clock::now();
+        }
+        return stoppedAt_.has_value();
+    }
+    bool IsPumpDue() override { return cadence_.IsDue(); }
+    void PumpMessages() override {
+        if (cadence_.IsDue()) {
+            Pass();
+            cadence_.Pumped();
+        }
+    }
+    void FinishWork() override {}
+
+    // A pass of the event loop; the time since the last pass ended, its own included, is a pause.
+    void Pass() {
+        QCoreApplication::processEvents();
+        Until(Clock::now());
+    }
+    // The moment the event loop could answer again.
+    void Until(Clock::time_point now) {
+        if (SecondsBetween(last_, now) > longest_) {
+            longest_ = SecondsBetween(last_, now);
+            longestEnd_ = SecondsBetween(start_, now);
+        }
+        last_ = now;
+    }
+    void Start() { start_ = last_ = Clock::now(); }
+    Clock::time_point StartedAt() const { return start_; }
+    std::optional<Clock::time_point> StoppedAt() const { return stoppedAt_; }
+    double LongestPause() const { return longest_; }
+    // When the longest pause ended, from the start.
+    double LongestPauseEnd() const { return longestEnd_; }
+
+private:
+    double stopAfter_;
+    PumpCadence cadence_;
+    Clock::time_point start_;
+    Clock::time_point last_;
+    std::optional<Clock::time_point> stoppedAt_;
+    double longest_ = 0;
+    double longestEnd_ = 0;
+};
+
+// An editor showing a buffer, as the source view holds it: seated anew after each load, and the
+// loaded text laid out to its end, as it is a while after the user opened it.
+class ShownEditor {
+public:
+    explicit ShownEditor(platform::RichTextBuffer& buffer) : buffer_(buffer) {
+        editor.resize(800, 600);
+        editor.show();
+    }
+    void Load(const std::string& text) {
+        buffer_.loadPlainText(text);
+        QTextDocument scratch;
+        editor.setDocument(&scratch);
+        editor.setDocument(buffer_.document());
+        while (!LaidOut()) {
+            QCoreApplication::processEvents();
+        }
+    }
+    // As the source view after a command: the editor shows the buffer's selection, when its own
+    // cursor (which followed the insertions) has not.
+    void ShowSelection() {
+        const platform::TextRange range = buffer_.selection();
+        const int caret = buffer_.caret();
+        const int anchor = caret == range.start ? range.end : range.start;
+        QTextCursor cursor = editor.textCursor();
+        if (cursor.anchor() != anchor || cursor.position() != caret) {
+            cursor.setPosition(anchor);
+            cursor.setPosition(caret, QTextCursor::KeepAnchor);
+            editor.setTextCursor(cursor);
+        }
+    }
+    // Whether the document's layout reached its last paragraph: it lays out from the start.
+    bool LaidOut() const { return buffer_.document()->lastBlock().layout()->lineCount() > 0; }
+
+    QTextEdit editor;
+
+private:
+    platform::RichTextBuffer& buffer_;
+};
+
+// What an annotation run in a shown editor took: to its first screen painted, the longest pause
+// of the event loop until the whole text was laid out again, and that.
+struct ShownRun {
+    double firstScreen = 0;
+    double runPause = 0; // the longest pause up to the first screen
+    double longestPause = 0;
+    double longestPauseEnd = 0; // when it ended, from the run's start
+    double laidOut = 0;
+    double stopToScreen = -1; // from the stop to the first screen, when it was stopped
+};
+
+ShownRun AnnotateShown(SampleRun& sample, RichTextRemarker& remarker, ShownEditor& shown,
+                       double stopAfter) {
+    PauseRecordingMonitor monitor(stopAfter);
+    const bool remarking = true;
+    monitor.Start();
+    remarker.RemarkSource(false, sample.groups, remarking, monitor);
+    shown.ShowSelection();
+    shown.editor.viewport()->repaint();
+    const Clock::time_point painted = Clock::now();
+    monitor.Until(painted);
+    const double runPause = monitor.LongestPause();
+    while (!shown.LaidOut()) {
+        monitor.Pass();
+    }
+    ShownRun run;
+    run.firstScreen = SecondsBetween(monitor.StartedAt(), painted);
+    run.runPause = runPause;
+    run.longestPause = monitor.LongestPause();
+    run.longestPauseEnd = monitor.LongestPauseEnd();
+    run.laidOut = SecondsBetween(monitor.StartedAt(), Clock::now());
+    if (monitor.StoppedAt()) {
+        run.stopToScreen = SecondsBetween(*monitor.StoppedAt(), painted);
+    }
+    return run;
+}
+
+// "标注全文" on a text shown in an editor, as the user sees it: from the run's start to the
+// annotated first screen painted, against the walk over a string of the same text in the same
+// iteration (goal: 1.5x); the longest pause of the event loop during the run and after it while
+// the rest of the text is laid out (goal: 100 ms). Wall-clock seconds.
+void BM_RemarkSourceToFirstScreen(benchmark::State& state) {
+    SampleRun& sample = Sample();
+    const std::string& text = sample.TextOf(state.range(0));
+    const CString walked(text);
+    platform::RichTextBuffer buffer;
+    RichTextRemarker remarker(buffer, sample.manager);
+    remarker.SetUndoRemark(true);
+    ShownEditor shown(buffer);
+    double walk = 0;
+    double ratio = 0;
+    double runPause = 0;
+    double longestPause = 0;
+    double longestPauseEnd = 0;
+    double laidOut = 0;
+    for (auto _ : state) {
+        shown.Load(text);
+        const Clock::time_point walkStart = Clock::now();
+        benchmark::DoNotOptimize(WalkString(sample.manager, sample.groups, walked));
+        const double walkSeconds = SecondsBetween(walkStart, Clock::now());
+        const ShownRun run = AnnotateShown(sample, remarker, shown, -1);
+        state.SetIterationTime(run.firstScreen);
+        walk += walkSeconds;
+        ratio = std::max(ratio, run.firstScreen / walkSeconds);
+        runPause = std::max(runPause, run.runPause);
+        if (run.longestPause > longestPause) {
+            longestPause = run.longestPause;
+            longestPauseEnd = run.longestPauseEnd;
+        }
+        laidOut += run.laidOut;
+    }
+    const auto iterations = static_cast<double>(state.iterations());
+    state.counters["string_walk_s"] = walk / iterations;
+    state.counters["worst_ratio"] = ratio;
+    state.counters["run_pause_ms"] = runPause * 1000;
+    state.counters["longest_pause_ms"] = longestPause * 1000;
+    state.counters["longest_pause_end_s"] = longestPauseEnd;
+    state.counters["laid_out_s"] = laidOut / iterations;
+}
+BENCHMARK(BM_RemarkSourceToFirstScreen)
+    ->Arg(static_cast<std::int64_t>(kLargeTextBytes))
+    ->Arg(static_cast<std::int64_t>(kHugeTextBytes))
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+
+// "停止标注" half a second into the run on 5 MB: from the stop to the first screen painted with
+// what was annotated (goal: 100 ms), and the longest pause until the text is laid out again.
+void BM_StopRemarkSource(benchmark::State& state) {
+    SampleRun& sample = Sample();
+    platform::RichTextBuffer buffer;
+    RichTextRemarker remarker(buffer, sample.manager);
+    remarker.SetUndoRemark(true);
+    ShownEditor shown(buffer);
+    constexpr double kStopAfter = 0.5;
+    double longestPause = 0;
+    double longestPauseEnd = 0;
+    for (auto _ : state) {
+        shown.Load(sample.TextOf(static_cast<std::int64_t>(kHugeTextBytes)));
+        const ShownRun run = AnnotateShown(sample, remarker, shown, kStopAfter);
+        state.SetIterationTime(run.stopToScreen);
+        if (run.longestPause > longestPause) {
+            longestPause = run.longestPause;
+            longestPauseEnd = run.longestPauseEnd;
+        }
+    }
+    state.counters["longest_pause_ms"] = longestPause * 1000;
+    state.counters["longest_pause_end_s"] = longestPauseEnd;
+}
+BENCHMARK(BM_StopRemarkSource)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 // FindRemark over a text of unclosed "[" only: one pass.
 void BM_FindRemarkUnclosed(benchmark::State& state) {

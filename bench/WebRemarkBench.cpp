@@ -15,11 +15,14 @@
 #include "web/core/HtmlRemarkEngine.h"
 #include "web/core/RemarkMarkupText.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <malloc.h>
 #include <sstream>
+#include <utility>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 
@@ -42,17 +45,17 @@ public:
     void PumpMessages() override {}
 };
 
-// About bytes of HTML: English from the WordNet licence, in paragraphs with links and bold words.
-std::string PageText(size_t bytes = 100 * 1024) {
+// HTML of English from the WordNet licence, in paragraphs with links and bold words: about bytes
+// of it, or words words when words is not 0.
+std::string PageText(size_t bytes = 100 * 1024, int words = 0) {
     std::ifstream file(QUORIN_SOURCE_DIR "/data/WORDNET-LICENSE", std::ios::binary);
     std::ostringstream text;
     text << file.rdbuf();
-    std::string words;
     std::istringstream in(text.str());
     std::string word;
     std::string html;
     int count = 0;
-    while (html.size() < bytes) {
+    while (words > 0 ? count < words : html.size() < bytes) {
         if (!(in >> word)) {
             in.clear();
             in.str(text.str());
@@ -170,6 +173,55 @@ void RemarkPlainText(benchmark::State& state) {
                             static_cast<std::int64_t>(platform::Utf8ToUtf16(PageText()).size()));
 }
 BENCHMARK(RemarkPlainText)->Unit(benchmark::kMillisecond);
+
+// RemarkSource over pages of 5,000, 20,000 and 50,000 words, annotating every occurrence (0) or
+// the first (1), without the phonetic: the cost per remark and per word must not grow with the
+// page (goal: 50,000 words within 1.3x of 5,000). With the first occurrence only, the remarks
+// stop growing once the page's vocabulary was met, so the cost per word is the one to compare.
+void RemarkSourceBySize(benchmark::State& state) {
+    Sample& sample = TheSample();
+    const int words = static_cast<int>(state.range(0));
+    const bool first = state.range(1) != 0;
+    std::vector<std::pair<unsigned char, unsigned char>> kept;
+    for (auto& style : sample.manager.m_remarkSettings) {
+        kept.emplace_back(style->m_bRemarkFirst, style->m_bIncludePhone);
+        style->m_bRemarkFirst = first ? 1 : 0;
+        style->m_bIncludePhone = 0;
+    }
+    const std::u16string html = platform::Utf8ToUtf16(PageText(0, words));
+    const auto brackets = [](const std::u16string& text) {
+        return std::count(text.begin(), text.end(), u'[');
+    };
+    PageHost host;
+    Monitor monitor;
+    std::int64_t remarks = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        host.document = platform::html::Document::parse(html);
+        const auto before = brackets(host.document->bodyText());
+        state.ResumeTiming();
+        web::HtmlRemarkEngine engine(
+            host, {&sample.manager, &sample.manager.m_remarkSettings, &sample.groups, nullptr},
+            web::BrowseViewVariant());
+        engine.RemarkSource(false, monitor);
+        state.PauseTiming();
+        remarks = brackets(host.document->bodyText()) - before;
+        state.ResumeTiming();
+    }
+    for (size_t i = 0; i < kept.size(); ++i) {
+        sample.manager.m_remarkSettings[i]->m_bRemarkFirst = kept[i].first;
+        sample.manager.m_remarkSettings[i]->m_bIncludePhone = kept[i].second;
+    }
+    state.counters["remarks"] = static_cast<double>(remarks);
+    state.counters["per_remark"] = benchmark::Counter(
+        static_cast<double>(remarks),
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["per_word"] = benchmark::Counter(
+        words, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(RemarkSourceBySize)
+    ->ArgsProduct({{5000, 20000, 50000}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
 
 void FindNextRemarkOverUnclosedBrackets(benchmark::State& state) {
     std::u16string html = u"<p>";

@@ -24,12 +24,15 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
+#include <QPointer>
 #include <QPrinter>
 #include <QScrollBar>
+#include <QTextBlock>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
 #include <QTextEdit>
 #include <QTextFrame>
+#include <QTextLayout>
 #include <QVBoxLayout>
 
 using namespace program_ids;
@@ -149,6 +152,56 @@ void PrintPages(const QTextDocument& text, QPrinter& printer, const PrintMargins
 }
 
 } // namespace
+
+// Brings the text that stood at the editor's top back to the top after an annotation run: the
+// run's end restarts the document's layout, which Qt then does step by step from the event loop,
+// and the editor meanwhile shows the text from its start. Waits for the layout to reach the text
+// (laying it out there at once would hold the window for seconds in a large text), and gives up
+// when the user scrolls or moves the caret first.
+class CSourceRichEditView::TopLineKeeper : public QObject {
+public:
+    explicit TopLineKeeper(QTextEdit* edit)
+        : QObject(edit), m_pEdit(edit), m_top(edit->cursorForPosition(QPoint(0, 0))),
+          m_nOffset(edit->cursorRect(m_top).top()) {}
+
+    // The run ended: the top is brought back as soon as it is laid out.
+    void Follow() {
+        connect(m_pEdit->document()->documentLayout(),
+                &QAbstractTextDocumentLayout::documentSizeChanged, this, [this] { Restore(); });
+        connect(m_pEdit->verticalScrollBar(), &QAbstractSlider::actionTriggered, this,
+                [this] { End(); });
+        connect(m_pEdit, &QTextEdit::cursorPositionChanged, this, [this] { End(); });
+        Restore();
+    }
+
+private:
+    void End() {
+        m_bDone = true;
+        deleteLater();
+    }
+    void Restore() {
+        if (m_bDone) {
+            return;
+        }
+        const QTextDocument* document = m_pEdit->document();
+        if (m_top.block().layout()->lineCount() == 0) {
+            return; // not laid out yet
+        }
+        QScrollBar* bar = m_pEdit->verticalScrollBar();
+        const int target = bar->value() + m_pEdit->cursorRect(m_top).top() - m_nOffset;
+        const bool laidOut = document->lastBlock().layout()->lineCount() > 0;
+        if (target > bar->maximum() && !laidOut) {
+            return; // the text below the top is not laid out far enough yet
+        }
+        bar->setValue(target);
+        End();
+    }
+
+    QTextEdit* m_pEdit;
+    QTextCursor m_top; // at the first character shown; follows the run's insertions
+    int m_nOffset;     // where that character's line stood in the editor
+    bool m_bDone = false;
+};
 
 CSourceRichEditView::CSourceRichEditView()
     : m_pBuffer(std::make_unique<platform::RichTextBuffer>()), m_pEdit(new SourceEdit(this)) {
@@ -314,14 +367,31 @@ void CSourceRichEditView::SyncEditorFromBuffer() {
     if (m_bSyncing || m_bDetached) {
         return;
     }
-    m_bSyncing = true;
     const platform::TextRange range = m_pBuffer->selection();
     const int caret = m_pBuffer->caret();
+    const int anchor = caret == range.start ? range.end : range.start;
     QTextCursor cursor = m_pEdit->textCursor();
-    cursor.setPosition(caret == range.start ? range.end : range.start);
+    // The editor's cursor follows the edits as the buffer's does: set again, it would scroll to
+    // it and lay the text out up to there.
+    if (cursor.anchor() == anchor && cursor.position() == caret) {
+        return;
+    }
+    m_bSyncing = true;
+    cursor.setPosition(anchor);
     cursor.setPosition(caret, QTextCursor::KeepAnchor);
     m_pEdit->setTextCursor(cursor);
     m_bSyncing = false;
+}
+
+template <class Run>
+void CSourceRichEditView::KeepingTheTopLine(Run run) {
+    delete m_pTopLineKeeper;
+    m_pTopLineKeeper = new TopLineKeeper(m_pEdit);
+    const QPointer<TopLineKeeper> keeper = m_pTopLineKeeper;
+    run();
+    if (keeper) {
+        keeper->Follow();
+    }
 }
 
 template <class Change>
@@ -479,8 +549,11 @@ void CSourceRichEditView::RemarkSource(int selection) {
     bool& remarking = *m_services.remarking;
     std::vector<CDictGroup*>& groups = *m_services.remarkGroups;
     remark::RemarkSourceCommand(*m_services.manager, groups, remarking, *wait, this, [&] {
-        Detached(
-            [&] { m_pRemarks->Remarker().RemarkSource(selection != 0, groups, remarking, *wait); });
+        KeepingTheTopLine([&] {
+            Detached([&] {
+                m_pRemarks->Remarker().RemarkSource(selection != 0, groups, remarking, *wait);
+            });
+        });
     });
 }
 
@@ -493,14 +566,16 @@ bool CSourceRichEditView::BatchRemarkWords(
         return false;
     }
     bool& remarking = *m_services.remarking;
-    return remark::RemarkCheckedCommand(*style, remarking, *wait,
-                                        [&](const CRemarkSetting& chosen) {
-                                            const std::vector<CWordEntry*> entries = makeEntries();
-                                            Detached([&] {
-                                                m_pRemarks->Remarker().BatchRemarkWords(
-                                                    entries, groupText, chosen, remarking, *wait);
-                                            });
-                                        });
+    return remark::RemarkCheckedCommand(
+        *style, remarking, *wait, [&](const CRemarkSetting& chosen) {
+            const std::vector<CWordEntry*> entries = makeEntries();
+            KeepingTheTopLine([&] {
+                Detached([&] {
+                    m_pRemarks->Remarker().BatchRemarkWords(entries, groupText, chosen, remarking,
+                                                            *wait);
+                });
+            });
+        });
 }
 
 void CSourceRichEditView::OnRemarkCurrentWord() {

@@ -12,6 +12,8 @@
 #include <memory>
 #include <vector>
 
+#include <QPointer>
+
 class CDialogWordRemark;
 class CDictGroup;
 class CDictManager;
@@ -143,12 +145,18 @@ private:
     // lays itself out once, for the selection the change leaves.
     template <class Change>
     auto Detached(Change change);
+    // Runs an annotation run and brings the text at the editor's top back there once the text
+    // is laid out again that far (TopLineKeeper).
+    template <class Run>
+    void KeepingTheTopLine(Run run);
     CharacterText Characters() const;
+    class TopLineKeeper;
 
     std::unique_ptr<platform::RichTextBuffer> m_pBuffer;
     QTextEdit* m_pEdit;
     Services m_services;
     std::unique_ptr<TextViewRemarks> m_pRemarks;
+    QPointer<TopLineKeeper> m_pTopLineKeeper; // owned by the editor; ends itself
     bool m_bSyncing = false;
     bool m_bDetached = false;
     // Whether the last analysis took the selection: its words are then found from its start.

@@ -354,6 +354,10 @@ void DocumentEditor::removeUnderlines(LiveRange& range) {
         if (underline == nullptr) {
             continue;
         }
+        if (!document_.keepChangeLog_) {
+            splitAt(*underline, point);
+            continue;
+        }
         Change change{{document_.pathOf(*underline->parent()), underline->index()},
                       {document_.pathOf(*underline->parent()), underline->index() + 1},
                       {}};
@@ -398,15 +402,20 @@ void DocumentEditor::removeUnderlines(LiveRange& range) {
         }
     }
     for (Element* underline : inside) {
-        logChange(PointBefore(*underline), PointAfter(*underline), underline->innerHTML());
+        if (document_.keepChangeLog_) {
+            logChange(PointBefore(*underline), PointAfter(*underline), underline->innerHTML());
+        }
         unwrap(*underline);
     }
 }
 
-void DocumentEditor::logChange(Boundary start, Boundary end, std::u16string html) {
+void DocumentEditor::logChange(Boundary start, Boundary end, const std::u16string& html) {
+    if (!document_.keepChangeLog_) {
+        return;
+    }
     document_.changes_.push_back({{document_.pathOf(*start.node), start.offset},
                                   {document_.pathOf(*end.node), end.offset},
-                                  std::move(html)});
+                                  html});
 }
 
 void DocumentEditor::forget(const Node& removed) {

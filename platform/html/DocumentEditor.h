@@ -52,7 +52,8 @@ private:
     // where the content was.
     Boundary deleteContents(Boundary start, Boundary end);
 
-    void logChange(Boundary start, Boundary end, std::u16string html);
+    // Appends the change to the log when the document keeps one.
+    void logChange(Boundary start, Boundary end, const std::u16string& html);
     // Forgets frames and a control selection inside a removed subtree.
     void forget(const Node& removed);
 

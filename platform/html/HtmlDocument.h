@@ -122,7 +122,11 @@ public:
     std::vector<int> pathOf(const Node& node) const;
     Node* nodeAt(const std::vector<int>& path) const;
 
-    // The changes made through ranges since the document was built or the log was cleared.
+    // Starts the log of the changes made through ranges. None is kept otherwise: a live page
+    // follows the changes through the change observer, and a log kept for a whole annotation run
+    // made each change of a long page cost more than one of a short page.
+    void keepChangeLog() { keepChangeLog_ = true; }
+    // The changes made through ranges since the log was started or cleared.
     const std::vector<Change>& changes() const { return changes_; }
     void clearChanges() { changes_.clear(); }
 
@@ -159,6 +163,7 @@ private:
     SelectionType selectionType_ = SelectionType::None;
     Element* controlSelection_ = nullptr;
     std::vector<Change> changes_;
+    bool keepChangeLog_ = false;
     ChangeObserver* observer_ = nullptr;
     mutable std::unique_ptr<TextModel> model_;
 };

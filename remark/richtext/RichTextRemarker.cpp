@@ -323,7 +323,6 @@ void RichTextRemarker::Scan(int rangeStart, int rangeEnd, bool followLength, boo
             return false;
         }
         if (monitor.IsPumpDue()) {
-            ApplySelection();
             m_buffer.pauseUndoGroup([&] { monitor.PumpMessages(); });
             length = m_buffer.length();
         }
@@ -384,7 +383,6 @@ void RichTextRemarker::Scan(int rangeStart, int rangeEnd, bool followLength, boo
         (rangeEnd >= m_buffer.length() || !text.ContinuesWord(rangeEnd, hyphen, apostrophe))) {
         handleWord();
     }
-    ApplySelection();
     m_buffer.endUndoGroup();
     m_buffer.endDeferredLayout();
     if (!stopped && !monitor.IsStopped()) {
@@ -461,7 +459,6 @@ bool RichTextRemarker::MatchPhraseAt(const RunText& text, const CString& word, i
 
 int RichTextRemarker::RemarkWordAt(int start, int last, bool phrase, const CString& text,
                                    int& count, const std::vector<CDictGroup*>& groups) {
-    Select(start, last + 1);
     CWordEntryEx entry;
     entry.m_strWord = text;
     const bool found = m_manager.LookUpWordEx(entry, m_manager.m_options.Intelligentize != 0,
@@ -500,7 +497,6 @@ int RichTextRemarker::RemarkWordAt(int start, int last, bool phrase, const CStri
 int RichTextRemarker::RemarkListedWordAt(int start, int last, bool phrase, const CString& text,
                                          int& count, const std::vector<CWordEntry*>& entries,
                                          const CString& groupName, const CRemarkSetting& style) {
-    Select(start, last + 1);
     const auto listed = std::find_if(entries.begin(), entries.end(), [&](const CWordEntry* entry) {
         return entry->m_strWord.CompareNoCase(text) == 0;
     });
@@ -597,9 +593,8 @@ bool RichTextRemarker::RemarkCurrentWordWith(int wordStart, int& wordEnd, const 
                                     style.m_bIncludePhone != 0 ? phonetic : CString(), remarkText,
                                     style, m_strDefaultFace)
                        .phonetic;
-        Select(wordStart, wordEnd);
+        m_buffer.setSelection(wordStart, wordEnd);
     }
-    ApplySelection();
     m_buffer.endUndoGroup();
     return !remarkText.IsEmpty();
 }
@@ -649,22 +644,11 @@ RichTextRemarker::Inserted RichTextRemarker::InsertAnnotation(int start, int pos
     if (phrase) {
         // The phrase's words take the underline style; its phonetic keeps the remark style.
         UnderlineRange(start, position);
-        platform::CharFormat underline;
-        underline.underline = true;
-        Select(position, phraseEnd);
         if (phraseEnd > position) {
+            platform::CharFormat underline;
+            underline.underline = true;
             m_buffer.setFormatOf(position, phraseEnd, underline, platform::CFM_UNDERLINE);
-        } else {
-            // Without a phonetic the underline becomes the insertion format.
-            ApplySelection();
-            m_buffer.setFormat(underline, platform::CFM_UNDERLINE);
         }
-    } else if (inserted.total > inserted.phonetic) {
-        // The selection ends on the last part given its format: the remark text, else the
-        // opening bracket.
-        Select(phraseEnd, position + inserted.total);
-    } else if (inserted.phonetic > 0) {
-        Select(position, position + 1);
     }
     return inserted;
 }
@@ -674,7 +658,6 @@ void RichTextRemarker::UnderlineCharAt(int position) {
 }
 
 void RichTextRemarker::UnderlineRange(int from, int to) {
-    Select(from, to);
     std::uint32_t same = 0;
     if (m_buffer.formatOf(from, to, &same).underline && (same & platform::CFM_UNDERLINE) != 0) {
         return; // the author's underline stays the author's
@@ -683,17 +666,4 @@ void RichTextRemarker::UnderlineRange(int from, int to) {
     underline.underline = true;
     underline.characterStyle = remark::kRemarkUnderlineStyle;
     m_buffer.setFormatOf(from, to, underline, platform::CFM_UNDERLINE | platform::CFM_STYLE);
-}
-
-void RichTextRemarker::Select(int from, int to) {
-    m_nSelectionStart = from;
-    m_nSelectionEnd = to;
-}
-
-void RichTextRemarker::ApplySelection() {
-    if (m_nSelectionStart >= 0) {
-        m_buffer.setSelection(m_nSelectionStart, m_nSelectionEnd);
-        m_nSelectionStart = -1;
-        m_nSelectionEnd = -1;
-    }
 }

@@ -33,6 +33,9 @@ class RichTextBuffer;
 // that must not be annotated yet (count below 4, or already annotated with RemarkFirst) gets its
 // first character underlined and adds 1; an annotation sets it to 0.
 //
+// A run leaves the caret and the selection where the user had them (moved by the insertions
+// before them), so that the view neither scrolls nor lays its text out to the run's last word.
+//
 // GUI thread only: every read and change goes through the buffer.
 class RichTextRemarker {
 public:
@@ -115,10 +118,6 @@ private:
                               const CString& face);
     void UnderlineCharAt(int position);
     void UnderlineRange(int from, int to);
-    // The selection a step leaves, made in the buffer only when something reads it (the view at
-    // a pump, the run's end): a selection per word cost as much as the word's underline.
-    void Select(int from, int to);
-    void ApplySelection();
 
     platform::RichTextBuffer& m_buffer;
     CDictManager& m_manager;
@@ -130,8 +129,6 @@ private:
         std::vector<CString> forms;
     };
     mutable WordForms m_nextWordForms;
-    int m_nSelectionStart = -1; // the selection to make; -1: none
-    int m_nSelectionEnd = -1;
     bool m_bUndoRemark = false;
     CString m_strDefaultFace;
 };

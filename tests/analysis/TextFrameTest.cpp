@@ -24,6 +24,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -125,7 +126,7 @@ TEST_F(TextFrameTest, AnnotatingTheWholeTextShowsTheResultOnceAtTheEnd) {
     // A harder word gets its remark; the basic vocabulary none.
     EXPECT_EQ(text.rfind("Algorithms[", 0), 0u) << text;
     EXPECT_EQ(text.find("The["), std::string::npos) << text;
-    // The run moved the buffer's selection word by word; the editor followed once.
+    // The run left the selection where it was; the editor followed at most once.
     EXPECT_LE(editorMoves, 1);
     QObject::disconnect(counting);
     const platform::TextRange selection = Source().GetBuffer().selection();
@@ -255,6 +256,51 @@ TEST_F(TextFrameTest, ALargeTextOpensAtItsBeginningWithoutLayingItAllOut) {
     QTextEdit* editor = Source().GetEditor();
     EXPECT_EQ(editor->textCursor().position(), 0);
     EXPECT_EQ(editor->document()->lastBlock().layout()->lineCount(), 0);
+    EXPECT_EQ(SourceText(), text);
+}
+
+// Annotating a large text shown in the editor: the run's end does not lay the text out whole;
+// the caret and the selection stay on the user's word, the paragraph at the editor's top comes
+// back to the top once the layout (step by step from the event loop) reaches it, and one undo
+// step takes the run back.
+TEST_F(TextFrameTest, AnnotatingALargeTextKeepsTheSelectionAndTheTopLine) {
+    StartWithText("");
+    Frame().show();
+    constexpr int kParagraphs = 8000;
+    constexpr int kChosen = 4000;
+    std::string text;
+    for (int i = 0; i < kParagraphs; ++i) {
+        text += "Algorithms sort the data. The data is big.\r\n";
+    }
+    platform::RichTextBuffer& buffer = Source().GetBuffer();
+    buffer.loadPlainText(text);
+    QTextEdit* editor = Source().GetEditor();
+    QTextDocument* document = editor->document();
+    const auto chosen = [&] { return document->findBlockByNumber(kChosen); };
+    const auto topOf = [&](const QTextBlock& block) {
+        QTextCursor cursor(block);
+        return editor->cursorRect(cursor).top();
+    };
+    buffer.setSelection(chosen().position(), chosen().position() + 10); // "Algorithms"
+    QScrollBar* bar = editor->verticalScrollBar();
+    const int scrolled = bar->value() + topOf(chosen());
+    ASSERT_TRUE(ProcessUntil([&] { return bar->maximum() >= scrolled; }));
+    bar->setValue(scrolled);
+    const int top = topOf(chosen());
+    services_.HandleDialog([](QDialog& dialog) { Press(dialog, IDOK); });
+    Run(ID_REMARK_ALL);
+    ASSERT_NE(SourceText(), text);
+    EXPECT_EQ(document->lastBlock().layout()->lineCount(), 0);
+    const platform::TextRange selection = buffer.selection();
+    EXPECT_EQ(selection.start, chosen().position());
+    EXPECT_EQ(buffer.text(selection.start, selection.start + 10), "Algorithms");
+    EXPECT_EQ(editor->textCursor().selectionStart(), selection.start);
+    EXPECT_EQ(editor->textCursor().selectionEnd(), selection.end);
+    constexpr int kLayoutTimeoutMs = 120'000;
+    EXPECT_TRUE(
+        ProcessUntil([&] { return chosen().layout()->lineCount() > 0 && topOf(chosen()) == top; },
+                     kLayoutTimeoutMs));
+    EXPECT_TRUE(buffer.undo());
     EXPECT_EQ(SourceText(), text);
 }
 

@@ -475,6 +475,7 @@ TEST(RangeTest, RemoveUnderlinesInsideTheRangeOnly) {
 TEST(RangeTest, ChangeLogReplaysOnAFreshCopyOfThePage) {
     const char* page = "<p>one <u>two</u> three <b>four</b></p><p>five</p>";
     auto document = Parse(page);
+    document->keepChangeLog();
     Find(*document, "three").pasteHTML(u"<font color=#FF0000>[3]</font>");
     Find(*document, "our\r\nfi").setText(u"-");
     Find(*document, "one").removeUnderlines();

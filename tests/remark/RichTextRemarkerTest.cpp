@@ -250,26 +250,28 @@ TEST_F(RichTextRemarkerTest, RemovingRemarksLeavesTheTextsOwnBracketsAndUnderlin
     }
 }
 
-// A run leaves selected what its last word left: an unknown word itself, the first letter of a
-// word passed over, the remark text of an annotated one.
-TEST_F(RichTextRemarkerTest, ARunEndsWithTheSelectionOfItsLastWord) {
+// A run leaves the caret and the selection on the characters the user had them on: an annotation
+// before them moves them, one behind them does not.
+TEST_F(RichTextRemarkerTest, ARunKeepsTheCaretAndTheSelectionWhereTheUserHadThem) {
     struct Case {
         const char* text;
         const char* annotated;
-        platform::TextRange selection;
+        platform::TextRange before;
+        platform::TextRange after;
     };
     const Case cases[] = {
-        {"cat. qqq", "cat[n.猫]. qqq", {10, 13}},
-        {"cat dog.", "cat[n.猫] dog.", {9, 10}},
-        {"dog. cat", "dog[n.狗]. cat[n.猫]", {13, 18}},
+        {"cat. qqq", "cat[n.猫]. qqq", {5, 8}, {10, 13}},
+        {"cat dog.", "cat[n.猫] dog.", {0, 0}, {0, 0}},
+        {"dog. cat", "dog[n.狗]. cat[n.猫]", {0, 2}, {0, 2}},
+        {"dog. cat", "dog[n.狗]. cat[n.猫]", {6, 6}, {11, 11}},
     };
     ExpectExplanationsAnnotated({});
     for (const Case& c : cases) {
         Load(c.text);
-        buffer.setSelection(0, 0);
+        buffer.setSelection(c.before.start, c.before.end);
         RunWhole();
         EXPECT_EQ(Text(), Cp936Text(c.annotated));
-        EXPECT_EQ(buffer.selection(), c.selection) << c.text;
+        EXPECT_EQ(buffer.selection(), c.after) << c.text;
     }
 }
 

@@ -92,6 +92,7 @@ TEST_F(PageRemarksTest, APageWithoutRemarksIsUnchangedByDeletingAll) {
     };
     for (const char* page : pages) {
         Open(page);
+        document->keepChangeLog();
         const std::string original = Serialized(*document);
         DeleteAll();
         EXPECT_EQ(Serialized(*document), original) << page;

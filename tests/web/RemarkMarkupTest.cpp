@@ -91,6 +91,7 @@ protected:
     std::string Annotate(HtmlRemarkVariant variant, const CRemarkSetting& setting,
                          const std::string& page = "<p>hello world</p>") {
         auto document = platform::html::Document::parse(platform::Utf8ToUtf16(page));
+        document->keepChangeLog();
         TestHost host(document);
         HtmlRemarkEngine engine(host, Services(), variant);
         platform::html::TextRange range = *document->createBodyRange();
@@ -161,6 +162,7 @@ TEST_F(MarkupTest, EmphasisWordColourAndEmptyRemarks) {
     setting.m_bIncludeExplain = 0;
     EXPECT_EQ(Annotate(BrowseViewVariant(), setting), "");
     auto document = platform::html::Document::parse(u"<p>hello</p>");
+    document->keepChangeLog();
     TestHost host(document);
     HtmlRemarkEngine engine(host, Services(), BrowseViewVariant());
     CWordEntry entry;
@@ -185,6 +187,7 @@ TEST_F(MarkupTest, ListMarkupIgnoresTheGroupsSwitchAndLengthLimit) {
 
 TEST_F(MarkupTest, PageMarkupEscapesTheRemarkAndHonoursTheLengthLimit) {
     auto document = platform::html::Document::parse(u"<p>less</p>");
+    document->keepChangeLog();
     TestHost host(document);
     HtmlRemarkEngine engine(host, Services(), BrowseViewVariant());
     platform::html::TextRange range = *document->createBodyRange();

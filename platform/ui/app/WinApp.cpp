@@ -1,20 +1,24 @@
 #include "platform/ui/app/WinApp.h"
 
 #include "platform/base/RegistryStore.h"
+#include "platform/base/SettleProbe.h"
 #include "platform/ui/app/CommandLineInfo.h"
 #include "platform/ui/app/RecentFileList.h"
 #include "platform/ui/commands/CommandBars.h"
 #include "platform/ui/documents/DocManager.h"
 #include "platform/ui/documents/FrameWnd.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <memory>
 #include <string>
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QEvent>
+#include <QTimer>
 
 namespace {
 
@@ -23,6 +27,12 @@ CWinApp* theApp = nullptr;
 // Events after which the commands' states may have changed: input, activation and queued calls.
 // Paint, layout and timer events are not among them, so the repaint that follows an update pass
 // starts no further pass.
+long long MonotonicNs() {
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
+}
+
 bool IsActivity(QEvent::Type type) {
     switch (type) {
     case QEvent::MouseButtonPress:
@@ -260,10 +270,24 @@ void CWinApp::OnAboutToBlock() {
     const QWidget* mainWindow = m_pMainWnd.data();
     if (m_bReportStart && mainWindow != nullptr && mainWindow->isVisible()) {
         m_bReportStart = false;
-        timespec now{};
-        ::clock_gettime(CLOCK_MONOTONIC, &now);
-        std::printf("start-probe %lld\n",
-                    static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
+        std::printf("start-probe %lld\n", MonotonicNs());
         std::fflush(stdout);
+        StartSettleProbe();
     }
+}
+
+void CWinApp::StartSettleProbe() {
+    constexpr std::chrono::milliseconds kTick{5};
+    auto probe = std::make_shared<SettleProbe>(kTick);
+    auto* timer = new QTimer(this);
+    timer->setTimerType(Qt::PreciseTimer);
+    connect(timer, &QTimer::timeout, this, [timer, probe] {
+        if (const auto settled = probe->Tick(std::chrono::nanoseconds(MonotonicNs()))) {
+            std::printf("start-settled %lld\n", static_cast<long long>(settled->count()));
+            std::fflush(stdout);
+            timer->stop();
+            timer->deleteLater();
+        }
+    });
+    timer->start(kTick);
 }

@@ -26,7 +26,9 @@ class CRecentFileList;
 //
 // With the environment variable QUORIN_START_PROBE set, the first idle time after the main window
 // was shown writes "start-probe <ns>" (CLOCK_MONOTONIC) to the standard output: the start
-// benchmark times a program from its launch to its shown, idle window by it.
+// benchmark times a program from its launch to its shown, idle window by it. From then on a probe
+// timer watches the event loop's pauses, and "start-settled <ns>" follows once the start has
+// settled (SettleProbe): from that moment on no pause exceeded 50 ms.
 class CWinApp : public QObject, public CCmdTarget {
 public:
     // title: the program title (string 57344), also the profile's key.
@@ -87,6 +89,8 @@ protected:
 
 private:
     void OnAboutToBlock();
+    // Under QUORIN_START_PROBE, after the first idle time: reports when the start settled.
+    void StartSettleProbe();
     void OnOpenRecentFile(UINT id);
     void OnUpdateRecentFileMenu(CCmdUI* cmdUI);
 
