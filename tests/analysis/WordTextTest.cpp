@@ -1,4 +1,4 @@
-#include "analysis/core/WordText.h"
+#include "engine/words/WordText.h"
 
 #include "analysis/core/SourceViewText.h"
 #include "tests/analysis/AnalysisInstallation.h"

@@ -1,4 +1,4 @@
-#include "analysis/core/WordText.h"
+#include "engine/words/WordText.h"
 
 #include <algorithm>
 #include <string_view>
