@@ -1,12 +1,12 @@
 #include "dictui/RemarkSourceSetting.h"
 
-#include "dictui/ColorButton.h"
 #include "dictui/SelectGroupDialog.h"
 #include "engine/config/DictGroup.h"
 #include "engine/config/RemarkSetting.h"
 #include "platform/base/Utf8Text.h"
 #include "platform/ui/dialogs/DataExchange.h"
 #include "platform/ui/text/WidgetText.h"
+#include "platform/ui/widgets/ColorButton.h"
 #include "platform/ui/widgets/DialogItem.h"
 #include "platform/ui/widgets/ListCtrl.h"
 #include "platform/ui/widgets/WidgetColor.h"

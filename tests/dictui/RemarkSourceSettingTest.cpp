@@ -1,9 +1,9 @@
 #include "dictui/RemarkSourceSetting.h"
 
-#include "dictui/ColorButton.h"
 #include "engine/config/RemarkSetting.h"
 #include "platform/base/Utf8Text.h"
 #include "platform/base/WholeFile.h"
+#include "platform/ui/widgets/ColorButton.h"
 #include "platform/ui/widgets/DialogItem.h"
 #include "platform/ui/widgets/ListCtrl.h"
 #include "tests/dictui/InstallationFixture.h"

@@ -1,6 +1,6 @@
-#include "dictui/ColorButton.h"
 #include "platform/base/Utf8Text.h"
 #include "platform/base/WholeFile.h"
+#include "platform/ui/widgets/ColorButton.h"
 #include "platform/ui/widgets/DialogItem.h"
 #include "remark/dialogs/DialogDelRemarkNavigation.h"
 #include "remark/dialogs/DialogDelRemarkSetting.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "dictui/core/ColorPopupModel.h"
 #include "platform/base/String.h"
+#include "platform/ui/widgets/ColorPopupModel.h"
 
 #include <QPointer>
 #include <QPushButton>

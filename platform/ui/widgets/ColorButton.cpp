@@ -1,4 +1,4 @@
-#include "dictui/ColorButton.h"
+#include "platform/ui/widgets/ColorButton.h"
 
 #include "platform/ui/dialogs/DataExchange.h"
 #include "platform/ui/services/UiServices.h"

@@ -1,4 +1,4 @@
-#include "dictui/core/ColorPopupModel.h"
+#include "platform/ui/widgets/ColorPopupModel.h"
 
 #include <algorithm>
 
