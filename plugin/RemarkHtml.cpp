@@ -1,6 +1,5 @@
 #include "plugin/RemarkHtml.h"
 
-#include "dictui/RemarkSourceSetting.h"
 #include "platform/base/Path.h"
 #include "platform/base/Utf8Text.h"
 #include "platform/html/HtmlDocument.h"
@@ -11,6 +10,7 @@
 #include "plugin/HostThread.h"
 #include "plugin/PluginSetup.h"
 #include "plugin/TypeTable.h"
+#include "remark/dialogs/RemarkSourceSetting.h"
 #include "remark/dialogs/RemarkWaitDialog.h"
 #include "remark/dialogs/SettingsWriteError.h"
 #include "web/core/ActivePage.h"

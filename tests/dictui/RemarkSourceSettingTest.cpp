@@ -1,4 +1,4 @@
-#include "dictui/RemarkSourceSetting.h"
+#include "remark/dialogs/RemarkSourceSetting.h"
 
 #include "engine/config/RemarkSetting.h"
 #include "platform/base/Utf8Text.h"

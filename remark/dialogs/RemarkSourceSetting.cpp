@@ -1,4 +1,4 @@
-#include "dictui/RemarkSourceSetting.h"
+#include "remark/dialogs/RemarkSourceSetting.h"
 
 #include "dictui/SelectGroupDialog.h"
 #include "engine/config/DictGroup.h"
