@@ -4,7 +4,7 @@
 #include "engine/support/AppLog.h"
 #include "platform/base/String.h"
 #include "platform/com/DispatchObject.h"
-#include "plugin/PluginInterfaces.h"
+#include "web/plugin/PluginInterfaces.h"
 
 #include <memory>
 

@@ -1,4 +1,4 @@
-#include "plugin/HostThread.h"
+#include "web/plugin/HostThread.h"
 
 #include "platform/ui/app/GuiThread.h"
 

@@ -1,4 +1,4 @@
-#include "plugin/PluginResources.h"
+#include "web/plugin/PluginResources.h"
 
 #include "platform/base/CodePage.h"
 #include "platform/com/Guid.h"

@@ -1,4 +1,4 @@
-#include "plugin/TypeTable.h"
+#include "web/plugin/TypeTable.h"
 
 #include "plugin/PluginIdentifiers.h"
 

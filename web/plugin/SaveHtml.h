@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/com/DispatchObject.h"
-#include "plugin/PluginInterfaces.h"
+#include "web/plugin/PluginInterfaces.h"
 
 // The save-page object: saves the page of the active web view with its resources, as the main
 // program's "另存为" does, with its own wait dialog (template 303) and no owner window.

@@ -1,4 +1,4 @@
-#include "plugin/RemarkHtml.h"
+#include "web/plugin/RemarkHtml.h"
 
 #include "platform/base/Path.h"
 #include "platform/base/Utf8Text.h"
@@ -7,14 +7,14 @@
 #include "platform/ui/services/ErrorBox.h"
 #include "platform/ui/services/MessageBoxStyle.h"
 #include "platform/ui/services/UiServices.h"
-#include "plugin/HostThread.h"
 #include "plugin/PluginSetup.h"
-#include "plugin/TypeTable.h"
 #include "remark/dialogs/RemarkSourceSetting.h"
 #include "remark/dialogs/RemarkWaitDialog.h"
 #include "remark/dialogs/SettingsWriteError.h"
 #include "web/core/ActivePage.h"
 #include "web/core/HtmlRemarkEngine.h"
+#include "web/plugin/HostThread.h"
+#include "web/plugin/TypeTable.h"
 
 #include <atomic>
 

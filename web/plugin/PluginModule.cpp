@@ -5,10 +5,10 @@
 #include "platform/com/Guid.h"
 #include "platform/com/Registrar.h"
 #include "plugin/PluginIdentifiers.h"
-#include "plugin/PluginResources.h"
-#include "plugin/RemarkHtml.h"
-#include "plugin/SaveHtml.h"
-#include "plugin/TypeTable.h"
+#include "web/plugin/PluginResources.h"
+#include "web/plugin/RemarkHtml.h"
+#include "web/plugin/SaveHtml.h"
+#include "web/plugin/TypeTable.h"
 
 #include <cstdlib>
 #include <dlfcn.h>

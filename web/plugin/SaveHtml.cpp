@@ -1,10 +1,10 @@
-#include "plugin/SaveHtml.h"
+#include "web/plugin/SaveHtml.h"
 
-#include "plugin/HostThread.h"
-#include "plugin/TypeTable.h"
 #include "remark/dialogs/SaveHtmlWaitDialog.h"
 #include "web/commands/WebCommands.h"
 #include "web/core/ActivePage.h"
+#include "web/plugin/HostThread.h"
+#include "web/plugin/TypeTable.h"
 
 namespace {
 
