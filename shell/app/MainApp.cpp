@@ -1,6 +1,5 @@
 #include "shell/app/MainApp.h"
 
-#include "analysis/views/HistoryDialogs.h"
 #include "dictui/DictBrowseDialog.h"
 #include "dictui/DictWordEntryAddDialog.h"
 #include "dictui/SelectDictDialog.h"
@@ -32,6 +31,7 @@
 #include "shell/frames/ChildFrame.h"
 #include "shell/frames/DocManagement.h"
 #include "shell/frames/MainFrame.h"
+#include "shell/history/HistoryDialogs.h"
 #include "shell/history/HistorySettingDialog.h"
 #include "shell/update/CheckUpdateDialog.h"
 #include "suite/Installation.h"
@@ -499,6 +499,11 @@ void CMainApp::ShowMiniBrowser(const CString& address) {
     if (CMainFrame* frame = GetMainFrameWnd()) {
         frame->ShowMiniBrowser(address);
     }
+}
+
+CHistoryRegist* CMainApp::SelectHistory() {
+    CSelectHistoryDlg dialog(&m_dictManager);
+    return dialog.DoModal() == IDOK ? dialog.m_pChosenHistory : nullptr;
 }
 
 void CMainApp::AddUrlHistory(const CString& address) {

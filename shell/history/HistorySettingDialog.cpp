@@ -1,6 +1,5 @@
 #include "shell/history/HistorySettingDialog.h"
 
-#include "analysis/views/HistoryDialogs.h"
 #include "engine/manager/DictManager.h"
 #include "engine/stores/HistoryRegist.h"
 #include "engine/support/TextFileIO.h"
@@ -9,6 +8,7 @@
 #include "platform/ui/services/UiServices.h"
 #include "platform/ui/widgets/DialogItem.h"
 #include "platform/ui/widgets/ListCtrl.h"
+#include "shell/history/HistoryDialogs.h"
 #include "shell/history/HistoryTransfer.h"
 
 #include <QHBoxLayout>

@@ -1,4 +1,3 @@
-#include "analysis/views/HistoryDialogs.h"
 #include "analysis/views/SourceRichEditView.h"
 #include "analysis/views/StatFileWaitDialog.h"
 #include "analysis/views/WordAnalyzerView.h"
@@ -19,7 +18,6 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QLineEdit>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
@@ -215,24 +213,6 @@ TEST_F(AnalyzerViewTest, CurrentParagraphRunsToTheEndOfAnUnbrokenLastParagraph) 
     EXPECT_EQ(analyzer->GetCurrentParagraph().str(), "last paragraph");
     source->GetBuffer().setSelection(2, 2);
     EXPECT_EQ(analyzer->GetCurrentParagraph().str(), "rst line");
-}
-
-TEST_F(AnalyzerViewTest, ANewHistoryWhoseNameCannotBeAFileIsReportedAndNotAdded) {
-    CSelectHistoryDlg dialog(&installation.manager);
-    services.HandleDialog([](QDialog& select) {
-        qobject_cast<QPushButton*>(GetDlgItem(&select, 1116))->click();
-        static_cast<CDialog&>(select).EndDialog(IDCANCEL);
-    });
-    services.HandleDialog([](QDialog& regist) {
-        qobject_cast<QLineEdit*>(GetDlgItem(&regist, 1009))->setText("a/b");
-        qobject_cast<QPushButton*>(GetDlgItem(&regist, IDOK))->click();
-    });
-    services.AnswerMessageBox(IDOK);
-    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
-    ASSERT_EQ(services.messageBoxes.size(), 1u);
-    EXPECT_EQ(services.messageBoxes[0].caption, Cp936Text("错误"));
-    EXPECT_TRUE(installation.manager.m_histories.empty());
-    EXPECT_EQ(dialog.m_pChosenHistory, nullptr);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "platform/ui/widgets/DialogItem.h"
 #include "platform/ui/widgets/ListCtrl.h"
 #include "seams/CommandIds.h"
+#include "shell/history/HistoryDialogs.h"
 #include "shell/history/HistorySettingDialog.h"
 
 #include <atomic>
@@ -155,6 +156,21 @@ TEST_F(HistorySettingsTest, NamesThatCannotBeFileNamesAreReported) {
         EXPECT_EQ(shown.flags, MB_ICONERROR);
     }
     EXPECT_TRUE(Manager().m_histories.empty());
+}
+
+TEST_F(HistorySettingsTest, ANewHistoryForCountingWhoseNameCannotBeAFileIsReportedAndNotAdded) {
+    CSelectHistoryDlg dialog(&Manager());
+    services_.HandleDialog([](QDialog& select) {
+        Click(select, 1116);
+        static_cast<CDialog&>(select).EndDialog(IDCANCEL);
+    });
+    services_.HandleDialog(Register("a/b"));
+    services_.AnswerMessageBox(IDOK);
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    ASSERT_EQ(services_.messageBoxes.size(), 1u);
+    EXPECT_EQ(services_.messageBoxes[0].caption, Cp936Text("错误"));
+    EXPECT_TRUE(Manager().m_histories.empty());
+    EXPECT_EQ(dialog.m_pChosenHistory, nullptr);
 }
 
 TEST_F(HistorySettingsTest, ModifyKeepsTheNameAndSetsDescriptionAndFlags) {

@@ -1,4 +1,4 @@
-#include "analysis/views/HistoryDialogs.h"
+#include "shell/history/HistoryDialogs.h"
 
 #include "engine/manager/DictManager.h"
 #include "engine/stores/HistoryRegist.h"
