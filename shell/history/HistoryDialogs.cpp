@@ -121,24 +121,10 @@ void CSelectHistoryDlg::FillList() {
 }
 
 void CSelectHistoryDlg::OnNewHistory() {
-    CHistoryRegistDlg dialog(this);
-    if (dialog.DoModal() != IDOK) {
-        return;
+    if (AddNewHistory(*m_pManager, this)) {
+        m_pManager->SaveHistoryList();
+        FillList();
     }
-    if (m_pManager->FindHistory(dialog.m_strName)) {
-        ShowError(UiServices::Current(), this, Cp936Text("历史词频已经已经存在，创建失败!"),
-                  MB_ICONWARNING);
-        return;
-    }
-    // A name that cannot be a file name, or files that cannot be created, give no history.
-    if (!m_pManager->AddHistory(dialog.m_strName, dialog.m_strDescription, dialog.m_bDefault != 0,
-                                dialog.m_bUsed != 0)) {
-        ShowError(UiServices::Current(), this,
-                  Cp936Text("无法创建历史词频，名称不能用作文件名或文件无法创建!"));
-        return;
-    }
-    m_pManager->SaveHistoryList();
-    FillList();
 }
 
 void CSelectHistoryDlg::OnOK() {
@@ -170,4 +156,24 @@ void FillHistoryList(CListCtrl& list, const CDictManager& manager) {
         list.SetItemText(row, 2, HistoryFlagsText(history->m_bUsed, history->m_bDefault));
         list.SetItemData(row, reinterpret_cast<std::uintptr_t>(history.get()));
     }
+}
+
+bool AddNewHistory(CDictManager& manager, QWidget* owner) {
+    CHistoryRegistDlg dialog(owner);
+    if (dialog.DoModal() != IDOK) {
+        return false;
+    }
+    if (manager.FindHistory(dialog.m_strName)) {
+        ShowError(UiServices::Current(), owner, Cp936Text("历史词频已经已经存在，创建失败!"),
+                  MB_ICONWARNING);
+        return false;
+    }
+    // A name that cannot be a file name, or files that cannot be created, give no history.
+    if (!manager.AddHistory(dialog.m_strName, dialog.m_strDescription, dialog.m_bDefault != 0,
+                            dialog.m_bUsed != 0)) {
+        ShowError(UiServices::Current(), owner,
+                  Cp936Text("无法创建历史词频，名称不能用作文件名或文件无法创建!"));
+        return false;
+    }
+    return true;
 }

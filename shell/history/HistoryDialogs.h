@@ -58,3 +58,8 @@ void SetUpHistoryList(CListCtrl& list, int descriptionWidth);
 // Fills a history list with one row per history of the manager, in order; a row's data is its
 // history.
 void FillHistoryList(CListCtrl& list, const CDictManager& manager);
+
+// "新建...": asks for a new history's name, description and flags (CHistoryRegistDlg over owner)
+// and adds it to the manager. False, once the user was told why, when the user cancelled, the
+// name is taken or the history could not be created. The caller saves the list.
+bool AddNewHistory(CDictManager& manager, QWidget* owner);
