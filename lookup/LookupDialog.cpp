@@ -16,9 +16,9 @@
 #include "platform/base/Path.h"
 #include "platform/base/Utf8Text.h"
 #include "platform/ui/commands/CommandTables.h"
+#include "platform/ui/services/SettingsWriteError.h"
 #include "platform/ui/services/UiServices.h"
 #include "platform/ui/widgets/DialogItem.h"
-#include "remark/dialogs/SettingsWriteError.h"
 #include "suite/Installation.h"
 #include "suite/ProgramStart.h"
 

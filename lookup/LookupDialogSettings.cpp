@@ -15,8 +15,8 @@
 #include "lookup/OnlineDictPage.h"
 #include "lookup/skin/SkinPictures.h"
 #include "platform/base/Utf8Text.h"
+#include "platform/ui/services/SettingsWriteError.h"
 #include "platform/ui/services/UiServices.h"
-#include "remark/dialogs/SettingsWriteError.h"
 
 #include <QPixmap>
 

@@ -4,10 +4,10 @@
 #include "engine/manager/DictManager.h"
 #include "platform/base/Utf8Text.h"
 #include "platform/ui/dialogs/DataExchange.h"
+#include "platform/ui/services/SettingsWriteError.h"
 #include "platform/ui/widgets/ColorButton.h"
 #include "platform/ui/widgets/DialogItem.h"
 #include "remark/core/RemarkText.h"
-#include "remark/dialogs/SettingsWriteError.h"
 
 #include <QCheckBox>
 #include <QComboBox>

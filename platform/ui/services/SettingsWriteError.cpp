@@ -1,4 +1,4 @@
-#include "remark/dialogs/SettingsWriteError.h"
+#include "platform/ui/services/SettingsWriteError.h"
 
 #include "platform/base/Utf8Text.h"
 #include "platform/ui/services/ErrorBox.h"
