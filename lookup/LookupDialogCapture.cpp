@@ -6,13 +6,13 @@
 #include "lookup/GetWordDialog.h"
 #include "lookup/LookupApp.h"
 #include "lookup/LookupDialog.h"
-#include "lookup/LookupPanels.h"
 #include "lookup/capture/CaptureBinding.h"
 #include "lookup/capture/PointerProbe.h"
 #include "lookup/capture/PopupPlacement.h"
 #include "lookup/capture/X11PointerProbe.h"
 #include "lookup/capture/X11ScreenTextSource.h"
 #include "lookup/core/MenuTracking.h"
+#include "lookup/panels/LookupPanels.h"
 #include "platform/base/Utf8Text.h"
 
 #include <QApplication>

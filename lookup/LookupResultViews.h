@@ -1,6 +1,6 @@
 #pragma once
 
-#include "lookup/LookupPanels.h"
+#include "lookup/panels/LookupPanels.h"
 #include "lookup/results/core/ResultTemplate.h"
 #include "lookup/results/views/INetBrowser.h"
 #include "lookup/results/views/ResultView.h"

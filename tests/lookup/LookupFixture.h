@@ -4,7 +4,7 @@
 #include "engine/config/DictOptions.h"
 #include "lookup/LookupApp.h"
 #include "lookup/LookupDialog.h"
-#include "lookup/LookupPanels.h"
+#include "lookup/panels/LookupPanels.h"
 #include "platform/base/Utf8Text.h"
 #include "tests/support/SampleInstallationFolders.h"
 #include "tests/support/TemporaryFolder.h"
