@@ -36,9 +36,4 @@ inline constexpr int IDC_TOP_PANEL = 1208;
 inline constexpr int IDC_LOCAL_TOOLBAR = 1209;
 inline constexpr int IDC_ONLINE_TOOLBAR = 1210;
 
-// Item data of the top panel's source list.
-inline constexpr int kSourceLocal = 1001;
-inline constexpr int kSourceAddOnFirst = 2001;  // + index of the used add-on page
-inline constexpr int kSourceOnlineFirst = 3001; // + index of the used online dictionary
-
 } // namespace lookup_ids

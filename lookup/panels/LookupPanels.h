@@ -14,6 +14,15 @@ class QWidget;
 // panel with its word box, history and source list, and the result views with their look-ups.
 // The dialog works without them (empty places with their ids).
 
+namespace lookup_ids {
+
+// Item data of the top panel's source list.
+inline constexpr int kSourceLocal = 1001;
+inline constexpr int kSourceAddOnFirst = 2001;  // + index of the used add-on page
+inline constexpr int kSourceOnlineFirst = 3001; // + index of the used online dictionary
+
+} // namespace lookup_ids
+
 // The top panel (id 1208): the word box, its history and the source list.
 class LookupTopPanel {
 public:
