@@ -5,10 +5,10 @@
 #include "QtBenchMain.h"
 #include "StartBenchFolders.h"
 #include "lookup/LookupApp.h"
-#include "lookup/LookupDialog.h"
 #include "lookup/capture/CaptureBinding.h"
 #include "lookup/capture/X11PointerProbe.h"
 #include "lookup/capture/X11ScreenTextSource.h"
+#include "lookup/window/LookupDialog.h"
 #include "platform/ui/app/GuiThread.h"
 #include "tests/support/ui/EventWait.h"
 

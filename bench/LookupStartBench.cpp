@@ -4,7 +4,7 @@
 // own share is the difference.
 #include "StartBenchFolders.h"
 #include "lookup/LookupApp.h"
-#include "lookup/LookupDialog.h"
+#include "lookup/window/LookupDialog.h"
 
 #include <memory>
 

@@ -2,9 +2,9 @@
 
 #include "dictui/DictWordEntryAddDialog.h"
 #include "engine/support/FontInstaller.h"
-#include "lookup/LookupDialog.h"
 #include "lookup/LookupResources.h"
 #include "lookup/core/LookupStartUp.h"
+#include "lookup/window/LookupDialog.h"
 #include "platform/base/CodePage.h"
 #include "platform/base/Path.h"
 #include "platform/base/Utf8Text.h"

@@ -4,10 +4,10 @@
 #include "dictui/DictWordEntryAddDialog.h"
 #include "engine/config/DictGroup.h"
 #include "engine/dictionaries/DictCodec.h"
-#include "lookup/GetWordDialog.h"
 #include "lookup/capture/CaptureBinding.h"
 #include "lookup/capture/PointerProbe.h"
 #include "lookup/core/MenuTracking.h"
+#include "lookup/window/GetWordDialog.h"
 #include "platform/ui/widgets/DialogItem.h"
 #include "tools/dictgen/DictBuilder.h"
 

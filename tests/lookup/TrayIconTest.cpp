@@ -1,5 +1,5 @@
 // The tray icon: what it asks of the tray, its menu and its activations.
-#include "lookup/TrayIcon.h"
+#include "lookup/window/TrayIcon.h"
 
 #include "FakeTrayHost.h"
 #include "lookup/CommandIds.h"

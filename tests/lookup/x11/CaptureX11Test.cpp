@@ -1,10 +1,10 @@
 // Screen capture on a real X server: other programs' text through AT-SPI and the PRIMARY
 // selection, our own windows left alone, and a popup that never takes the focus. Runs under
 // xvfb-run with dbus-run-session (.ci/run); skips without a display or an accessibility bus.
-#include "lookup/GetWordDialog.h"
 #include "lookup/LookupApp.h"
 #include "lookup/capture/X11PointerProbe.h"
 #include "lookup/capture/X11ScreenTextSource.h"
+#include "lookup/window/GetWordDialog.h"
 #include "platform/base/Utf8Text.h"
 #include "platform/ui/app/GuiThread.h"
 #include "platform/ui/widgets/DialogItem.h"

@@ -1,4 +1,4 @@
-#include "lookup/AboutDialog.h"
+#include "lookup/window/AboutDialog.h"
 
 #include "dictui/LinkStatic.h"
 #include "platform/ui/widgets/DialogItem.h"

@@ -1,4 +1,4 @@
-#include "lookup/DictBrowseDialog.h"
+#include "lookup/window/DictBrowseDialog.h"
 
 #include "dictui/DictBrowsePanel.h"
 

@@ -3,9 +3,7 @@
 
 #include "engine/manager/DictManager.h"
 #include "engine/words/WordEntry.h"
-#include "lookup/GetWordDialog.h"
 #include "lookup/LookupApp.h"
-#include "lookup/LookupDialog.h"
 #include "lookup/capture/CaptureBinding.h"
 #include "lookup/capture/PointerProbe.h"
 #include "lookup/capture/PopupPlacement.h"
@@ -13,6 +11,8 @@
 #include "lookup/capture/X11ScreenTextSource.h"
 #include "lookup/core/MenuTracking.h"
 #include "lookup/panels/LookupPanels.h"
+#include "lookup/window/GetWordDialog.h"
+#include "lookup/window/LookupDialog.h"
 #include "platform/base/Utf8Text.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "lookup/LookupApp.h"
-#include "lookup/LookupDialog.h"
 #include "lookup/index/LeftPaneWnd.h"
 #include "lookup/panels/LookupPanels.h"
+#include "lookup/window/LookupDialog.h"
 
 void CLookupDlg::CreateLeftPanel() {
     auto* panel = new CLeftPaneWnd(m_app.GetDictManager(), *this, m_app.GetSkinManager(),

@@ -1,8 +1,8 @@
 #include "lookup/CommandIds.h"
 #include "lookup/LookupApp.h"
-#include "lookup/LookupDialog.h"
 #include "lookup/panels/ToolBarPanels.h"
 #include "lookup/panels/TopPanel.h"
+#include "lookup/window/LookupDialog.h"
 
 #include <QMenu>
 

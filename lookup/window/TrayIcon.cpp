@@ -1,4 +1,4 @@
-#include "lookup/TrayIcon.h"
+#include "lookup/window/TrayIcon.h"
 
 #include "lookup/LookupResources.h"
 #include "lookup/core/MenuTracking.h"

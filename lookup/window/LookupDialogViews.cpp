@@ -1,10 +1,10 @@
 // The look-up window's result views: their making, their commands and what they ask of the window.
 #include "lookup/LookupApp.h"
-#include "lookup/LookupDialog.h"
-#include "lookup/LookupResultViews.h"
 #include "lookup/core/SpeakWord.h"
 #include "lookup/results/views/INetBrowser.h"
 #include "lookup/results/views/ResultView.h"
+#include "lookup/window/LookupDialog.h"
+#include "lookup/window/LookupResultViews.h"
 
 void CLookupDlg::CreateResultViews() {
     m_pOwnResultViews = std::make_unique<CLookupResultViews>(*this, m_app);

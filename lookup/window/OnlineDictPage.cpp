@@ -1,4 +1,4 @@
-#include "lookup/OnlineDictPage.h"
+#include "lookup/window/OnlineDictPage.h"
 
 #include "platform/base/Utf8Text.h"
 #include "platform/ui/dialogs/DataExchange.h"

@@ -1,4 +1,4 @@
-#include "lookup/LookupResultViews.h"
+#include "lookup/window/LookupResultViews.h"
 
 #include "engine/words/WordEntry.h"
 #include "lookup/LookupApp.h"

@@ -1,11 +1,11 @@
-#include "lookup/GetWordDialog.h"
+#include "lookup/window/GetWordDialog.h"
 
 #include "engine/manager/DictManager.h"
 #include "engine/words/WordEntry.h"
 #include "lookup/LookupApp.h"
-#include "lookup/LookupDialog.h"
 #include "lookup/core/SpeakWord.h"
 #include "lookup/skin/IconButton.h"
+#include "lookup/window/LookupDialog.h"
 #include "platform/base/Utf8Text.h"
 #include "platform/ui/text/Fonts.h"
 #include "platform/ui/text/WidgetText.h"
