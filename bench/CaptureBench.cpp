@@ -4,7 +4,7 @@
 // same run (goal: at most 1 ms and within twice the round trip).
 #include "QtBenchMain.h"
 #include "StartBenchFolders.h"
-#include "lookup/LookupApp.h"
+#include "lookup/app/LookupApp.h"
 #include "lookup/capture/CaptureBinding.h"
 #include "lookup/capture/X11PointerProbe.h"
 #include "lookup/capture/X11ScreenTextSource.h"

@@ -2,7 +2,7 @@
 
 #include "engine/manager/DictManager.h"
 #include "engine/words/WordEntry.h"
-#include "lookup/LookupApp.h"
+#include "lookup/app/LookupApp.h"
 #include "lookup/core/SpeakWord.h"
 #include "lookup/skin/IconButton.h"
 #include "lookup/window/LookupDialog.h"

@@ -1,9 +1,9 @@
 #include "lookup/window/LookupDialog.h"
 
 #include "dictui/DictWordEntryAddDialog.h"
-#include "lookup/CommandIds.h"
-#include "lookup/LookupApp.h"
-#include "lookup/LookupResources.h"
+#include "lookup/app/CommandIds.h"
+#include "lookup/app/LookupApp.h"
+#include "lookup/app/LookupResources.h"
 #include "lookup/capture/CaptureBinding.h"
 #include "lookup/capture/PointerProbe.h"
 #include "lookup/core/SpeakWord.h"

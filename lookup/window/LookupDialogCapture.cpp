@@ -3,7 +3,7 @@
 
 #include "engine/manager/DictManager.h"
 #include "engine/words/WordEntry.h"
-#include "lookup/LookupApp.h"
+#include "lookup/app/LookupApp.h"
 #include "lookup/capture/CaptureBinding.h"
 #include "lookup/capture/PointerProbe.h"
 #include "lookup/capture/PopupPlacement.h"

@@ -1,4 +1,4 @@
-#include "lookup/LookupApp.h"
+#include "lookup/app/LookupApp.h"
 #include "lookup/index/LeftPaneWnd.h"
 #include "lookup/panels/LookupPanels.h"
 #include "lookup/window/LookupDialog.h"

@@ -7,7 +7,7 @@
 #include "dictui/SelectDictDialog.h"
 #include "dictui/TreePropSheet.h"
 #include "engine/stores/UserDictFile.h"
-#include "lookup/LookupApp.h"
+#include "lookup/app/LookupApp.h"
 #include "lookup/panels/LookupPanels.h"
 #include "lookup/skin/SkinPictures.h"
 #include "lookup/window/AboutDialog.h"

@@ -1,5 +1,5 @@
 // The look-up window's result views: their making, their commands and what they ask of the window.
-#include "lookup/LookupApp.h"
+#include "lookup/app/LookupApp.h"
 #include "lookup/core/SpeakWord.h"
 #include "lookup/results/views/INetBrowser.h"
 #include "lookup/results/views/ResultView.h"

@@ -1,7 +1,7 @@
 #include "lookup/window/LookupResultViews.h"
 
 #include "engine/words/WordEntry.h"
-#include "lookup/LookupApp.h"
+#include "lookup/app/LookupApp.h"
 #include "lookup/results/core/LocalResult.h"
 #include "lookup/results/views/PageTextSource.h"
 #include "platform/ui/text/WidgetText.h"

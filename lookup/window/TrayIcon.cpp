@@ -1,6 +1,6 @@
 #include "lookup/window/TrayIcon.h"
 
-#include "lookup/LookupResources.h"
+#include "lookup/app/LookupResources.h"
 #include "lookup/core/MenuTracking.h"
 #include "platform/base/Utf8Text.h"
 #include "platform/ui/commands/CommandBars.h"

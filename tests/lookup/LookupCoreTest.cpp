@@ -2,7 +2,7 @@
 // address, the first-run mark and the speaking of words.
 #include "engine/manager/DictManager.h"
 #include "engine/support/RegistryKey.h"
-#include "lookup/LookupCommandLineInfo.h"
+#include "lookup/app/LookupCommandLineInfo.h"
 #include "lookup/core/LookupStartUp.h"
 #include "lookup/core/SpeakWord.h"
 #include "lookup/core/WindowPlacement.h"

@@ -2,7 +2,7 @@
 
 #include "FakeTrayHost.h"
 #include "engine/config/DictOptions.h"
-#include "lookup/LookupApp.h"
+#include "lookup/app/LookupApp.h"
 #include "lookup/panels/LookupPanels.h"
 #include "lookup/window/LookupDialog.h"
 #include "platform/base/Utf8Text.h"

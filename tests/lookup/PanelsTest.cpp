@@ -2,8 +2,8 @@
 // installation.
 
 #include "LookupFixture.h"
-#include "lookup/CommandIds.h"
-#include "lookup/LookupResources.h"
+#include "lookup/app/CommandIds.h"
+#include "lookup/app/LookupResources.h"
 #include "lookup/core/MenuTracking.h"
 #include "lookup/panels/PanelHost.h"
 #include "lookup/panels/ToolBarPanels.h"

@@ -2,8 +2,8 @@
 #include "lookup/window/TrayIcon.h"
 
 #include "FakeTrayHost.h"
-#include "lookup/CommandIds.h"
-#include "lookup/LookupResources.h"
+#include "lookup/app/CommandIds.h"
+#include "lookup/app/LookupResources.h"
 #include "lookup/core/MenuTracking.h"
 #include "platform/base/Utf8Text.h"
 #include "platform/ui/commands/CommandBars.h"

@@ -1,7 +1,7 @@
 // Screen capture on a real X server: other programs' text through AT-SPI and the PRIMARY
 // selection, our own windows left alone, and a popup that never takes the focus. Runs under
 // xvfb-run with dbus-run-session (.ci/run); skips without a display or an accessibility bus.
-#include "lookup/LookupApp.h"
+#include "lookup/app/LookupApp.h"
 #include "lookup/capture/X11PointerProbe.h"
 #include "lookup/capture/X11ScreenTextSource.h"
 #include "lookup/window/GetWordDialog.h"

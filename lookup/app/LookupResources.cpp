@@ -1,7 +1,7 @@
-#include "lookup/LookupResources.h"
+#include "lookup/app/LookupResources.h"
 
-#include "lookup/CommandIds.h"
-#include "lookup/ProgramIconData.h"
+#include "lookup/app/CommandIds.h"
+#include "lookup/app/ProgramIconData.h"
 #include "platform/ui/commands/CommandTables.h"
 
 #include <QPixmap>

@@ -1,8 +1,8 @@
-#include "lookup/LookupApp.h"
+#include "lookup/app/LookupApp.h"
 
 #include "dictui/DictWordEntryAddDialog.h"
 #include "engine/support/FontInstaller.h"
-#include "lookup/LookupResources.h"
+#include "lookup/app/LookupResources.h"
 #include "lookup/core/LookupStartUp.h"
 #include "lookup/window/LookupDialog.h"
 #include "platform/base/CodePage.h"

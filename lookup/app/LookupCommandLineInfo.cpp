@@ -1,4 +1,4 @@
-#include "lookup/LookupCommandLineInfo.h"
+#include "lookup/app/LookupCommandLineInfo.h"
 
 void CLookupCommandLineInfo::ParseParam(const CString& param, bool isFlag, bool isLast) {
     if (isFlag) {

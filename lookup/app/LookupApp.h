@@ -2,7 +2,7 @@
 
 #include "engine/manager/DictManager.h"
 #include "engine/support/AppLog.h"
-#include "lookup/LookupCommandLineInfo.h"
+#include "lookup/app/LookupCommandLineInfo.h"
 #include "lookup/skin/CoolMenu.h"
 #include "lookup/skin/LookAndFeel.h"
 #include "lookup/skin/SkinManager.h"
