@@ -1,6 +1,6 @@
 #include "lookup/app/LookupResources.h"
 
-#include "lookup/app/CommandIds.h"
+#include "lookup/app/LookupCommandIds.h"
 #include "lookup/app/ProgramIconData.h"
 #include "platform/ui/commands/CommandTables.h"
 

@@ -1,8 +1,8 @@
 #include "lookup/window/LookupDialog.h"
 
 #include "dictui/DictWordEntryAddDialog.h"
-#include "lookup/app/CommandIds.h"
 #include "lookup/app/LookupApp.h"
+#include "lookup/app/LookupCommandIds.h"
 #include "lookup/app/LookupResources.h"
 #include "lookup/capture/CaptureBinding.h"
 #include "lookup/capture/PointerProbe.h"

@@ -1,5 +1,5 @@
-#include "lookup/app/CommandIds.h"
 #include "lookup/app/LookupApp.h"
+#include "lookup/app/LookupCommandIds.h"
 #include "lookup/panels/ToolBarPanels.h"
 #include "lookup/panels/TopPanel.h"
 #include "lookup/window/LookupDialog.h"

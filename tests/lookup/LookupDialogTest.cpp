@@ -2,7 +2,7 @@
 // each look-up goes.
 #include "LookupFixture.h"
 #include "engine/config/DictOptions.h"
-#include "lookup/app/CommandIds.h"
+#include "lookup/app/LookupCommandIds.h"
 #include "lookup/index/LeftPaneWnd.h"
 #include "lookup/window/TrayIcon.h"
 #include "platform/base/Path.h"

@@ -2,7 +2,7 @@
 // shows the word's entry, an online dictionary is shown in the online browser (served by a local
 // web server), an add-on page gets the word.
 #include "LookupFixture.h"
-#include "lookup/app/CommandIds.h"
+#include "lookup/app/LookupCommandIds.h"
 #include "lookup/results/views/INetBrowser.h"
 #include "lookup/results/views/ResultView.h"
 #include "platform/ui/widgets/DialogItem.h"

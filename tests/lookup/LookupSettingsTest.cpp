@@ -5,7 +5,7 @@
 #include "dictui/LinkStatic.h"
 #include "dictui/PropPageAnalyseGroup.h"
 #include "engine/stores/UserDictFile.h"
-#include "lookup/app/CommandIds.h"
+#include "lookup/app/LookupCommandIds.h"
 #include "lookup/window/AboutDialog.h"
 #include "lookup/window/DictBrowseDialog.h"
 #include "lookup/window/OnlineDictPage.h"

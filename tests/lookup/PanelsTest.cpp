@@ -2,7 +2,7 @@
 // installation.
 
 #include "LookupFixture.h"
-#include "lookup/app/CommandIds.h"
+#include "lookup/app/LookupCommandIds.h"
 #include "lookup/app/LookupResources.h"
 #include "lookup/core/MenuTracking.h"
 #include "lookup/panels/PanelHost.h"

@@ -2,7 +2,7 @@
 #include "lookup/window/TrayIcon.h"
 
 #include "FakeTrayHost.h"
-#include "lookup/app/CommandIds.h"
+#include "lookup/app/LookupCommandIds.h"
 #include "lookup/app/LookupResources.h"
 #include "lookup/core/MenuTracking.h"
 #include "platform/base/Utf8Text.h"
