@@ -1,4 +1,4 @@
-#include "lookup/window/DictBrowseDialog.h"
+#include "lookup/window/LookupDictBrowseDialog.h"
 
 #include "dictui/DictBrowsePanel.h"
 

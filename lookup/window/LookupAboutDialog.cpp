@@ -1,4 +1,4 @@
-#include "lookup/window/AboutDialog.h"
+#include "lookup/window/LookupAboutDialog.h"
 
 #include "dictui/LinkStatic.h"
 #include "platform/ui/widgets/DialogItem.h"
