@@ -1,6 +1,7 @@
 #include "lookup/window/LookupDialog.h"
 
 #include "dictui/DictWordEntryAddDialog.h"
+#include "engine/manager/DictManager.h"
 #include "lookup/app/LookupApp.h"
 #include "lookup/app/LookupCommandIds.h"
 #include "lookup/app/LookupResources.h"
@@ -342,7 +343,7 @@ void CLookupDlg::DispatchLookUp(const CString& word) {
     }
     m_bBusy = true;
     m_strLookUpWord = word;
-    m_nChinese = HasHighByte(word) ? 1 : 0;
+    m_nChinese = CDictManager::IsChineseText(word) ? 1 : 0;
     if (m_bOnline) {
         m_bOnline = false;
         ShowResultArea();
