@@ -4,40 +4,17 @@
 #include "platform/base/WholeFile.h"
 #include "platform/ui/widgets/DialogItem.h"
 #include "tests/analysis/AnalysisInstallation.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/ui/ScriptedUiServices.h"
 
-#include <csignal>
 #include <string>
-#include <sys/resource.h>
 
 #include <QDialog>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
 namespace {
-
-// Files larger than the limit cannot be written while it lasts (root too).
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        previousHandler_ = signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = saved_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        signal(SIGXFSZ, previousHandler_);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit saved_{};
-    sighandler_t previousHandler_;
-};
 
 // A text document with its source view, as the text template makes them.
 class WordAnalyzerDocTest : public ::testing::Test {

@@ -1,14 +1,13 @@
 #include "platform/base/RandomAccessFile.h"
 #include "platform/base/WholeFile.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/TemporaryFolder.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
-#include <signal.h>
 #include <string>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <vector>
 
@@ -251,29 +250,6 @@ TEST(AtomicReplaceTest, CreatesNewFilesWithTheGivenModeAndKeepsTheModeOfOldOnes)
     EXPECT_EQ(info.st_mode & 0777, 0640u);
     EXPECT_EQ(ReadDiskFile(kept), "new");
 }
-
-// Limits the size of files this process may write while it lives, so that a write fails with
-// EFBIG (whatever the user's rights; root included) instead of raising SIGXFSZ.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        previousHandler_ = signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = saved_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        signal(SIGXFSZ, previousHandler_);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit saved_{};
-    sighandler_t previousHandler_;
-};
 
 TEST(AtomicReplaceTest, AFailedWriteKeepsTheOldFileAndLeavesNoTemporaryFile) {
     TemporaryFolder folder;
