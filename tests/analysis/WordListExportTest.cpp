@@ -1,6 +1,7 @@
 #include "analysis/core/WordListExport.h"
 
 #include "platform/base/CodePage.h"
+#include "platform/base/Utf8Text.h"
 #include "tests/support/TextHelpers.h"
 
 #include <string>
@@ -16,7 +17,8 @@ std::string Utf8(const CString& text) {
 
 ExportRow Row(const char* word, const char* explanation, const char* count,
               const char* phonetic = "") {
-    return {Gbk(word), Gbk(explanation), Gbk(phonetic), Gbk(count), "7", "3"};
+    return {
+        Cp936Text(word), Cp936Text(explanation), Cp936Text(phonetic), Cp936Text(count), "7", "3"};
 }
 
 const std::string kHead =
@@ -28,7 +30,7 @@ const std::string kTail =
 const CString kHome = "https://home.example/q?a=1&b=2";
 
 std::string Html(const std::vector<ExportPage>& pages, const ExportColumns& columns) {
-    return Utf8(BuildExportHtml(pages, columns, Gbk("单词列表"), kHome));
+    return Utf8(BuildExportHtml(pages, columns, Cp936Text("单词列表"), kHome));
 }
 
 // The tables between the head's end and the tail.
@@ -40,7 +42,7 @@ std::string Tables(const std::string& html) {
 
 TEST(WordListExportTest, HtmlDefaultsGiveThreeHeadersAndAlternateSecondRow) {
     const std::string html =
-        Html({{Gbk("常用词"), {Row("apple", "苹果", "2"), Row("pear", "梨", "1")}}}, {});
+        Html({{Cp936Text("常用词"), {Row("apple", "苹果", "2"), Row("pear", "梨", "1")}}}, {});
     EXPECT_EQ(html.substr(0, kHead.size()), kHead);
     EXPECT_EQ(html.substr(html.size() - kTail.size()), kTail);
     EXPECT_EQ(Tables(html),
@@ -97,7 +99,7 @@ TEST(WordListExportTest, PhoneticComesThirdInBothFormats) {
     ExportColumns columns;
     columns.phonetic = true;
     const std::vector<ExportPage> pages = {
-        {Gbk("页"), {Row("a", "一", "1", "ei"), Row("b", "二", "2", "bi:")}}};
+        {Cp936Text("页"), {Row("a", "一", "1", "ei"), Row("b", "二", "2", "bi:")}}};
     EXPECT_EQ(Utf8(BuildExportText(pages, columns, false)),
               "【页】\r\n单词\t解释\t音标\t次数\t\r\na\t一\tei\t1\t\r\nb\t二\tbi:\t2\t\r\n");
     EXPECT_EQ(Tables(Html(pages, columns)),
@@ -117,7 +119,7 @@ TEST(WordListExportTest, AllColumnsAndPagesWithoutRows) {
     columns.historyTotal = true;
     columns.historyFiles = true;
     columns.explanation = false;
-    const std::vector<ExportPage> pages = {{"A", {}}, {Gbk("未识别"), {Row("x", "", "4")}}};
+    const std::vector<ExportPage> pages = {{"A", {}}, {Cp936Text("未识别"), {Row("x", "", "4")}}};
     EXPECT_EQ(Utf8(BuildExportText(pages, columns, true)),
               "【A】\r\n单词\t次数\t历史总次数\t历史文件次数\t\r\n\r\n"
               "【未识别】\r\n单词\t次数\t历史总次数\t历史文件次数\t\r\nx\t4\t7\t3\t\r\n\r\n");

@@ -1,6 +1,7 @@
 #include "analysis/views/ExportSettingDialog.h"
 #include "analysis/views/WordListView.h"
 #include "engine/support/TextFileIO.h"
+#include "platform/base/Utf8Text.h"
 #include "platform/ui/widgets/DialogItem.h"
 #include "platform/ui/widgets/ListCtrl.h"
 #include "tests/support/TextHelpers.h"
@@ -76,7 +77,7 @@ protected:
         ASSERT_EQ(services.fileDialogs.size(), 1U);
         EXPECT_FALSE(services.fileDialogs[0].open);
         EXPECT_EQ(services.fileDialogs[0].defaultExtension.str(), extension);
-        EXPECT_EQ(services.fileDialogs[0].filter, Gbk(filter));
+        EXPECT_EQ(services.fileDialogs[0].filter, Cp936Text(filter));
         EXPECT_TRUE(services.fileDialogs[0].overwritePrompt);
     }
 
@@ -99,7 +100,7 @@ TEST_F(WordListExportViewTest, PageExportWritesTheShownCheckedRowsAsText) {
     services.AnswerFile(CString(Target("out.txt")));
     page.OnExport();
     ExpectSaveDialog("txt", "文本文件 (*.txt)|*.txt|All Files (*.*)|*.*||");
-    std::string expected = Gbk("【P】\r\n单词\t解释\t次数\t\r\n").str();
+    std::string expected = Cp936Text("【P】\r\n单词\t解释\t次数\t\r\n").str();
     for (int i = 25; i < 50; ++i) {
         if (i != 26) {
             expected += "w" + std::to_string(i) + "\t\t" + std::to_string(i) + "\t\r\n";
@@ -142,7 +143,7 @@ TEST_F(WordListExportViewTest, AFolderInPlaceOfTheFileIsReportedAndKept) {
     services.AnswerMessageBox(IDOK);
     page.OnExport();
     ASSERT_EQ(services.messageBoxes.size(), 1U);
-    EXPECT_EQ(services.messageBoxes[0].caption, Gbk("错误"));
+    EXPECT_EQ(services.messageBoxes[0].caption, Cp936Text("错误"));
     EXPECT_NE(services.messageBoxes[0].text.Find(CString(target)), -1);
     EXPECT_EQ(FileBytes(target + "/inside"), "kept");
 }

@@ -1,5 +1,6 @@
 #include "dictui/core/DictBrowseModel.h"
 
+#include "platform/base/Utf8Text.h"
 #include "tests/dictui/AddBrowseFixture.h"
 
 #include <vector>
@@ -83,10 +84,12 @@ TEST_F(DictBrowseModelTest, RowsRunInKeyOrderWithoutTheDeadRecord) {
         return std::vector<CString>{row.number,     row.word,      row.explanation,
                                     row.totalCount, row.fileCount, row.phonetic};
     };
-    EXPECT_EQ(texts(rows[0]), (std::vector<CString>{"1", "apple", Gbk("苹果"), "7", "3", "'Apl"}));
-    EXPECT_EQ(texts(rows[1]), (std::vector<CString>{"2", "banana", Gbk("香蕉"), "0", "0", ""}));
+    EXPECT_EQ(texts(rows[0]),
+              (std::vector<CString>{"1", "apple", Cp936Text("苹果"), "7", "3", "'Apl"}));
+    EXPECT_EQ(texts(rows[1]),
+              (std::vector<CString>{"2", "banana", Cp936Text("香蕉"), "0", "0", ""}));
     EXPECT_EQ(rows[2].word, "cherry");
-    EXPECT_EQ(model->Title(), Gbk("词典浏览:Words"));
+    EXPECT_EQ(model->Title(), Cp936Text("词典浏览:Words"));
 
     manager.m_options.CheckHistory = 0;
     const dictui::BrowseRowTexts off = model->RowTexts(*model->Entries()[0], -1);
@@ -121,13 +124,13 @@ TEST_F(DictBrowseModelTest, TheEditChoiceStoresTheEditedTextUnderTheEditedHeadwo
     editedText = "edited";
     BrowseEntry* entry = Add("APPLE", "typed", dictui::kEditEntry);
     ASSERT_EQ(edited.size(), 1u);
-    EXPECT_EQ(edited[0], (std::vector<CString>{"apple", Gbk("苹果"), "(APPLE)typed"}));
+    EXPECT_EQ(edited[0], (std::vector<CString>{"apple", Cp936Text("苹果"), "(APPLE)typed"}));
     ASSERT_EQ(entry, Entry("Apples"));
     ASSERT_TRUE(model->Save().saved);
     // The edited headword replaces the old one, and the phonetic stays the entry's.
     EXPECT_EQ(Stored("Words"), (Rows{{"Apples", "edited", "'Apl"},
-                                     {"banana", Gbk("香蕉"), ""},
-                                     {"cherry", Gbk("樱桃"), "'tFeri"}}));
+                                     {"banana", Cp936Text("香蕉"), ""},
+                                     {"cherry", Cp936Text("樱桃"), "'tFeri"}}));
 }
 
 TEST_F(DictBrowseModelTest, ANewRowStaysUnnumberedUntilSaveRenumbers) {
@@ -135,9 +138,9 @@ TEST_F(DictBrowseModelTest, ANewRowStaysUnnumberedUntilSaveRenumbers) {
     model->SetChanged();
     BrowseEntry* added = Add("aardvark", "x");
     EXPECT_EQ(model->Entries().back().get(), added);
-    EXPECT_EQ(model->Title(), Gbk("词典浏览:Words*"));
+    EXPECT_EQ(model->Title(), Cp936Text("词典浏览:Words*"));
     ASSERT_TRUE(model->Save().saved);
-    EXPECT_EQ(model->Title(), Gbk("词典浏览:Words"));
+    EXPECT_EQ(model->Title(), Cp936Text("词典浏览:Words"));
     ASSERT_EQ(model->Entries().size(), 4u);
     EXPECT_EQ(model->Entries()[0]->entry.m_strWord, "aardvark");
     EXPECT_TRUE(model->ChangedEntries().empty());
@@ -154,7 +157,8 @@ TEST_F(DictBrowseModelTest, DeletingDropsThePendingModifyAndAddingAgainUpdates) 
     EXPECT_EQ(questions, 0);
     EXPECT_EQ(model->DeletedWords(), std::vector<CString>{"banana"});
     ASSERT_TRUE(model->Save().saved);
-    EXPECT_EQ(Stored("Words"), (Rows{{"apple", "again", ""}, {"cherry", Gbk("樱桃"), "'tFeri"}}));
+    EXPECT_EQ(Stored("Words"),
+              (Rows{{"apple", "again", ""}, {"cherry", Cp936Text("樱桃"), "'tFeri"}}));
     EXPECT_EQ(store->NeedsCompact(), 1);
 }
 
@@ -166,8 +170,8 @@ TEST_F(DictBrowseModelTest, ARenameLeavesOnlyTheNewHeadwordInEitherKeyOrder) {
     };
     for (const Case& c :
          {Case{"Words", "apple", "Apple", {{"Apple", "r", "'Apl"}, {"banana"}, {"cherry"}}},
-          Case{"Zh", "abc", "ABC", {{"ABC", "r", ""}, {Gbk("苹果")}}},
-          Case{"Zh", "abc", "xyz", {{"xyz", "r", ""}, {Gbk("苹果")}}}}) {
+          Case{"Zh", "abc", "ABC", {{"ABC", "r", ""}, {Cp936Text("苹果")}}},
+          Case{"Zh", "abc", "xyz", {{"xyz", "r", ""}, {Cp936Text("苹果")}}}}) {
         SCOPED_TRACE(std::string(c.dict) + " " + c.to.GetString());
         Open(c.dict);
         editedWord = c.to;
@@ -202,7 +206,7 @@ TEST_F(DictBrowseModelTest, SaveWithoutTheLockKeepsEveryPendingEdit) {
     EXPECT_FALSE(result.saved);
     EXPECT_EQ(result.failure, dictui::StoreFailure::Lock);
     EXPECT_EQ(result.word, "banana");
-    EXPECT_EQ(model->Title(), Gbk("词典浏览:Words*"));
+    EXPECT_EQ(model->Title(), Cp936Text("词典浏览:Words*"));
     EXPECT_EQ(model->DeletedWords(), std::vector<CString>{"banana"});
     EXPECT_EQ(model->ChangedEntries().size(), 1u);
     EXPECT_EQ(FileBytes("Words"), before);

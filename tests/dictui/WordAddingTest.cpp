@@ -1,6 +1,7 @@
 #include "dictui/core/WordAdding.h"
 
 #include "dictui/core/StoreMessages.h"
+#include "platform/base/Utf8Text.h"
 #include "tests/dictui/AddBrowseFixture.h"
 
 #include <vector>
@@ -25,17 +26,17 @@ TEST(WordAdding, SplitWordFormsPutsThePreferredFormFirst) {
 
 TEST(WordAdding, ClipboardEntryLosesOnlyBarCharacters) {
     // "諀" is 0xD6 0x7C in code page 936: its trail byte is a '|' and stays.
-    const CString explanation = dictui::RemoveBars(Gbk("x|y諀"));
-    EXPECT_EQ(explanation, Gbk("xy諀"));
+    const CString explanation = dictui::RemoveBars(Cp936Text("x|y諀"));
+    EXPECT_EQ(explanation, Cp936Text("xy諀"));
     EXPECT_EQ(dictui::EntryClipboardText("abc", explanation, dictui::RemoveBars("|p")),
-              Gbk("#abc\r\n|xy諀\r\n|p"));
+              Cp936Text("#abc\r\n|xy諀\r\n|p"));
 }
 
 TEST(WordAdding, StoreFailureTextsNameTheDictionary) {
     EXPECT_EQ(dictui::StoreFailureText(dictui::StoreFailure::Lock, "Words%s"),
-              Gbk("词典 Words%s 正被其他程序使用,请稍后再试!"));
+              Cp936Text("词典 Words%s 正被其他程序使用,请稍后再试!"));
     EXPECT_EQ(dictui::StoreFailureText(dictui::StoreFailure::Write, "Words"),
-              Gbk("写入词典 Words 失败!"));
+              Cp936Text("写入词典 Words 失败!"));
 }
 
 class StoreWordTest : public AddBrowseInstallation {};
@@ -63,11 +64,12 @@ TEST_F(StoreWordTest, AnExistingWordIsReplacedOnlyWhenConfirmed) {
     EXPECT_EQ(asked, 2);
     EXPECT_EQ(words->NeedsCompact(), 1);
     EXPECT_TRUE(words->Unlock());
-    EXPECT_EQ(Stored("Words"), (std::vector<std::vector<CString>>{{"Apple", "z", "p"},
-                                                                  {"banana", Gbk("香蕉"), ""},
-                                                                  {"cherry", Gbk("樱桃"), "'tFeri"},
-                                                                  {"date", "x", ""},
-                                                                  {"gone", "back", ""}}));
+    EXPECT_EQ(Stored("Words"),
+              (std::vector<std::vector<CString>>{{"Apple", "z", "p"},
+                                                 {"banana", Cp936Text("香蕉"), ""},
+                                                 {"cherry", Cp936Text("樱桃"), "'tFeri"},
+                                                 {"date", "x", ""},
+                                                 {"gone", "back", ""}}));
 }
 
 TEST_F(StoreWordTest, AWordNotStoredSaysWhy) {

@@ -5,6 +5,7 @@
 #include "engine/dictionaries/DictWordEntry.h"
 #include "engine/manager/DictManager.h"
 #include "engine/words/WordEntry.h"
+#include "platform/base/Utf8Text.h"
 #include "platform/base/WholeFile.h"
 #include "tests/engine/DictionaryFixtures.h"
 #include "tests/support/ProcessHelpers.h"
@@ -416,8 +417,9 @@ TEST_F(DictFileTest, TypeNamesCarryTheClassSuffix) {
         CString name;
     };
     const std::vector<Case> cases = {
-        {1, 1, Gbk("英汉词典(系统)")}, {0, 0, Gbk("英语过滤(普通)")}, {2, 2, Gbk("汉英词典(用户)")},
-        {3, 5, Gbk("英汉汉英词典")},   {7, 1, Gbk("(系统)")},
+        {1, 1, Cp936Text("英汉词典(系统)")}, {0, 0, Cp936Text("英语过滤(普通)")},
+        {2, 2, Cp936Text("汉英词典(用户)")}, {3, 5, Cp936Text("英汉汉英词典")},
+        {7, 1, Cp936Text("(系统)")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name.GetString());

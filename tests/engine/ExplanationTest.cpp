@@ -1,5 +1,6 @@
 #include "engine/dictionaries/DictWordEntry.h"
 #include "engine/manager/DictManager.h"
+#include "platform/base/Utf8Text.h"
 #include "tests/support/TextHelpers.h"
 
 #include <string>
@@ -30,8 +31,8 @@ TEST(ExplanationTest, RendersBodiesByMode) {
          Bytes("standing water{01}adj.{05}{02}being{06}"), kRenderPlainTextMain,
          "standing water adj. being"},
         {"Chinese text around a part of speech",
-         Gbk("想要") + Bytes("{01}prep.{05}{02}") + Gbk("像") + Bytes("{06}"), kRenderPlainTextMain,
-         Gbk("想要 prep. 像")},
+         Cp936Text("想要") + Bytes("{01}prep.{05}{02}") + Cp936Text("像") + Bytes("{06}"),
+         kRenderPlainTextMain, Cp936Text("想要 prep. 像")},
         {"no blank is doubled or put before a line break", Bytes("a {01}n.{05}{0A}{02}t{06}"),
          kRenderPlainText, Bytes("a n.{0A}t")},
         {"plain text drops a two-byte code with its type", Bytes("{0F}{85}a;b{10}{85}"),
@@ -43,7 +44,7 @@ TEST(ExplanationTest, RendersBodiesByMode) {
          kRenderPlainText,
          Bytes("a long stretch of plain text noun and more text, a tab{09}here and a line{0A}"
                "breakx;y then{0B}after a control byte that is no code z")},
-        {"tags", Bytes("{01}n.{05}{11}{90}x"), kRenderTags, Gbk("<词性>n.</词性><序号>x")},
+        {"tags", Bytes("{01}n.{05}{11}{90}x"), kRenderTags, Cp936Text("<词性>n.</词性><序号>x")},
         {"a line break right after a block produces nothing", Bytes("{02}t{06}{0A}x"), kRenderHtml,
          "<div class=qn-explain>t</div>x"},
         {"a line break after text is a break", Bytes("a{0A}b"), kRenderHtml, "a<br>b"},
@@ -53,9 +54,9 @@ TEST(ExplanationTest, RendersBodiesByMode) {
         {"numbered list", Bytes("{11}{81}{11}{90}a{11}{90}b{12}{81}"), kRenderHtml, "(1) a(2) b"},
         {"numbering restarts", Bytes("{11}{90}a{11}{80}{11}{90}b"), kRenderHtml, "(0) a(1) b"},
         {"synonyms become links", Bytes("{0F}{86}big;large{10}{86}"), kRenderHtml,
-         Gbk("同义词:") + Link("big", "big") + Link("large", "large") + "<br>"},
+         Cp936Text("同义词:") + Link("big", "big") + Link("large", "large") + "<br>"},
         {"antonyms, empty pieces skipped", Bytes("{0F}{87};small;;{10}{87}"), kRenderHtml,
-         Gbk("反义词:") + Link("small", "small") + "<br>"},
+         Cp936Text("反义词:") + Link("small", "small") + "<br>"},
         {"a word list without its closing code takes the rest", Bytes("{0F}{85}a"), kRenderHtml,
          Link("a", "a") + "<br>"},
         {"phonetic field", Bytes("{0F}{89}h{C9}i{10}{89}{0A}x"), kRenderHtml,
@@ -71,8 +72,8 @@ TEST(ExplanationTest, RendersBodiesByMode) {
          "<div class=\"qn-phonetic\">[&lt;i&gt;]</div>"},
         {"linked words are percent-encoded UTF-8 and escaped", Bytes("{0F}{85}\"><x{10}{85}"),
          kRenderHtml, Link("%22%3E%3Cx", "&quot;&gt;&lt;x") + "<br>"},
-        {"Chinese words in links", Bytes("{0F}{85}") + Gbk("中") + Bytes("{10}{85}"), kRenderHtml,
-         Link("%E4%B8%AD", Gbk("中")) + "<br>"},
+        {"Chinese words in links", Bytes("{0F}{85}") + Cp936Text("中") + Bytes("{10}{85}"),
+         kRenderHtml, Link("%E4%B8%AD", Cp936Text("中")) + "<br>"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -83,7 +84,7 @@ TEST(ExplanationTest, RendersBodiesByMode) {
 TEST(ExplanationTest, EncodesAndParsesTheStoredForm) {
     CDictResultEntry edited;
     edited.m_strPhonetic = "ai";
-    edited.m_strExplanation = Gbk("<词性>n.</词性>");
+    edited.m_strExplanation = Cp936Text("<词性>n.</词性>");
     const CString stored = CDictManager::EncodeExplanation(edited);
     EXPECT_EQ(stored, Bytes("{13}{89}ai{14}{01}n.{05}"));
     EXPECT_EQ(edited.m_strExplanation, Bytes("{01}n.{05}")); // converted in place
@@ -95,10 +96,10 @@ TEST(ExplanationTest, EncodesAndParsesTheStoredForm) {
     CDictManager::ParseExplanation(entry, parsed, kRenderTags);
     EXPECT_EQ(parsed.m_strWord, "eye");
     EXPECT_EQ(parsed.m_strPhonetic, "ai");
-    EXPECT_EQ(parsed.m_strExplanation, Gbk("<词性>n.</词性>"));
+    EXPECT_EQ(parsed.m_strExplanation, Cp936Text("<词性>n.</词性>"));
 
     CDictResultEntry withoutPhonetic;
-    withoutPhonetic.m_strExplanation = Gbk("<解释>t</解释>");
+    withoutPhonetic.m_strExplanation = Cp936Text("<解释>t</解释>");
     EXPECT_EQ(CDictManager::EncodeExplanation(withoutPhonetic), Bytes("{02}t{06}"));
 }
 
@@ -139,15 +140,16 @@ TEST(ExplanationTest, CodesAndTagsConvertBothWays) {
     const CString body = Bytes("{01}a{05}{02}b{06}{03}c{07}{04}d{08}{11}{81}{11}{90}e{11}{80}"
                                "{12}{81}{0F}{85}f;g{10}{85}{0F}{86}h{10}{86}{0F}{87}i{10}{87}"
                                "{0F}{89}j{10}{89}{0A}") +
-                         Gbk("中文") + Bytes("{81}|<x>");
+                         Cp936Text("中文") + Bytes("{81}|<x>");
     CString text = body;
     CDictManager::CodesToTags(text);
-    EXPECT_EQ(text,
-              Gbk("<词性>a</词性><解释>b</解释><英文>c</英文><中文>d</中文><序号类型1><序号>e") +
-                  Bytes("{11}{80}") +
-                  Gbk("</序号类型1><单词列表>f;g</单词列表><同义词>h</同义词><反义词>i</反义词>"
+    EXPECT_EQ(
+        text,
+        Cp936Text("<词性>a</词性><解释>b</解释><英文>c</英文><中文>d</中文><序号类型1><序号>e") +
+            Bytes("{11}{80}") +
+            Cp936Text("</序号类型1><单词列表>f;g</单词列表><同义词>h</同义词><反义词>i</反义词>"
                       "<音标>j</音标>\n中文") +
-                  Bytes("{81}|<x>"));
+            Bytes("{81}|<x>"));
     CDictManager::TagsToCodes(text);
     EXPECT_EQ(text, body);
 }

@@ -1,6 +1,7 @@
 #include "lookup/skin/CoolMenu.h"
 
 #include "lookup/skin/LookAndFeel.h"
+#include "platform/base/Utf8Text.h"
 #include "platform/ui/app/AppProfile.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/TextHelpers.h"
@@ -107,7 +108,7 @@ TEST_F(CoolMenuTest, TheWatermarkContinuesAcrossItems) {
 TEST_F(CoolMenuTest, CoolMenuEnableZeroLeavesMenusAlone) {
     TemporaryFolder folder;
     AppProfile profile(folder / "registry");
-    profile.SetRegistryKey(Gbk("Harvo科技"), "tambel");
+    profile.SetRegistryKey(Cp936Text("Harvo科技"), "tambel");
     EXPECT_TRUE(CCoolMenu::IsSupported(&profile));
     ASSERT_TRUE(profile.WriteProfileInt("", "CoolMenuEnable", 0));
     menus.Install(&profile);

@@ -1,3 +1,4 @@
+#include "platform/base/Utf8Text.h"
 #include "platform/ui/app/AppProfile.h"
 #include "platform/ui/text/WidgetText.h"
 #include "platform/ui/widgets/DialogItem.h"
@@ -131,7 +132,7 @@ TEST_F(DialogTextsTest, ControlsNameTheirWindowClasses) {
 
 TEST_F(DialogTextsTest, DialogScanRecordsEachDialogInsteadOfTranslatingIt) {
     AppProfile profile(folder / "registry");
-    profile.SetRegistryKey(Gbk("Harvo科技"), "tambel");
+    profile.SetRegistryKey(Cp936Text("Harvo科技"), "tambel");
     ASSERT_TRUE(profile.WriteProfileInt("", "DialogScan", 1));
     CSkinManager scanning(look, &profile);
     scanning.SetInstallationFolder(CString(folder.Prefix()));
@@ -145,12 +146,12 @@ TEST_F(DialogTextsTest, DialogScanRecordsEachDialogInsteadOfTranslatingIt) {
     ASSERT_TRUE(scanning.TranslateDialog("CAboutDlg", &dialog, &client, 0, false));
     ASSERT_TRUE(scanning.TranslateDialog("CAboutDlg", &dialog, &client, 0, false));
     const std::string block =
-        Gbk("<dialog name=\"CAboutDlg\" cookie=\"BuStStEd\" caption=\"关于\">\r\n"
-            "\t<control caption=\"_OK\"/>\r\n"
-            "\t<control caption=\"say &quot;hi&quot; _ go\"/>\r\n"
-            "\t<control/>\r\n"
-            "\t<control/>\r\n"
-            "</dialog>\r\n\r\n")
+        Cp936Text("<dialog name=\"CAboutDlg\" cookie=\"BuStStEd\" caption=\"关于\">\r\n"
+                  "\t<control caption=\"_OK\"/>\r\n"
+                  "\t<control caption=\"say &quot;hi&quot; _ go\"/>\r\n"
+                  "\t<control/>\r\n"
+                  "\t<control/>\r\n"
+                  "</dialog>\r\n\r\n")
             .str();
     std::string written;
     ASSERT_TRUE(platform::ReadWholeFile(Path("Dialog.xml"), written).IsOk());

@@ -22,7 +22,8 @@ public:
 
     // skin.xml from UTF-8 text (stored in code page 936).
     void WriteSkin(const std::string& utf8) {
-        ASSERT_TRUE(platform::WriteWholeFile(Path("skin.xml"), Gbk(utf8).view()).IsOk());
+        ASSERT_TRUE(
+            platform::WriteWholeFile(Path("skin.xml"), Cp936Text(utf8.c_str()).view()).IsOk());
     }
 
     static std::string Encode(const QImage& image, const char* format) {

@@ -1,6 +1,7 @@
 #include "lookup/skin/SkinPictures.h"
 #include "lookup/skin/SkinXml.h"
 #include "platform/base/Path.h"
+#include "platform/base/Utf8Text.h"
 #include "platform/ui/app/AppProfile.h"
 #include "tests/skin/SkinFixture.h"
 
@@ -270,7 +271,7 @@ TEST_F(SkinManagerTest, AMissingSkinGivesTheBuiltInDefaults) {
 
 TEST_F(SkinManagerTest, ARightToLeftManifestIsWrittenToTheProfile) {
     AppProfile profile(folder / "registry");
-    profile.SetRegistryKey(Gbk("Harvo科技"), "tambel");
+    profile.SetRegistryKey(Cp936Text("Harvo科技"), "tambel");
     CSkinManager withProfile(look, &profile);
     withProfile.SetSkinPath(Path("skin.xml"));
     WriteSkin(R"(<skin><manifest type="language" language="ar" dir="rtl"/></skin>)");

@@ -1,5 +1,6 @@
 #include "lookup/skin/SkinXml.h"
 
+#include "platform/base/Utf8Text.h"
 #include "platform/base/WholeFile.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/TextHelpers.h"
@@ -120,7 +121,7 @@ TEST(SkinXmlTest, ByteOrderMarksAndZeroBytes) {
     for (const std::string& text : {little, big}) {
         const auto root = ParseXmlBytes(text.data(), text.size(), false);
         ASSERT_TRUE(root);
-        EXPECT_EQ(root->AttributeText("x"), Gbk("汉"));
+        EXPECT_EQ(root->AttributeText("x"), Cp936Text("汉"));
     }
     EXPECT_EQ(Parse("\xEF\xBB\xBF<a>x</a>"), "a'x'");
     EXPECT_EQ(Parse(std::string("<a/>\0<garbage", 13)), "a''");
