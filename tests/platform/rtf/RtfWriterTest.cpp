@@ -1,6 +1,6 @@
 #include "platform/rtf/RtfWriter.h"
 
-#include "tests/rtf/RtfTestSupport.h"
+#include "tests/platform/rtf/RtfTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "platform/rtf/RtfReader.h"
 
-#include "tests/rtf/RtfTestSupport.h"
+#include "tests/platform/rtf/RtfTestSupport.h"
 
 #include <string>
 
