@@ -17,7 +17,7 @@
 #include "platform/ui/widgets/DialogItem.h"
 #include "platform/webhost/WebPage.h"
 #include "tests/engine/InstallationFixture.h"
-#include "tests/skin/SkinFixture.h"
+#include "tests/lookup/skin/SkinFixture.h"
 #include "tests/support/SpeechTestSupport.h"
 #include "tests/support/TextHelpers.h"
 

@@ -1,7 +1,7 @@
 #include "lookup/skin/WindowSkin.h"
 
 #include "lookup/skin/SkinXml.h"
-#include "tests/skin/SkinFixture.h"
+#include "tests/lookup/skin/SkinFixture.h"
 
 #include <QPainter>
 

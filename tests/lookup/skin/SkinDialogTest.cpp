@@ -1,7 +1,7 @@
 #include "lookup/skin/SkinDialog.h"
 
 #include "lookup/skin/WindowSkin.h"
-#include "tests/skin/SkinFixture.h"
+#include "tests/lookup/skin/SkinFixture.h"
 
 #include <QApplication>
 #include <QHelpEvent>

@@ -2,7 +2,7 @@
 #include "platform/ui/app/AppProfile.h"
 #include "platform/ui/text/WidgetText.h"
 #include "platform/ui/widgets/DialogItem.h"
-#include "tests/skin/SkinFixture.h"
+#include "tests/lookup/skin/SkinFixture.h"
 
 #include <QComboBox>
 #include <QDialog>

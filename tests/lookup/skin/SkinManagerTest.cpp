@@ -3,7 +3,7 @@
 #include "platform/base/Path.h"
 #include "platform/base/Utf8Text.h"
 #include "platform/ui/app/AppProfile.h"
-#include "tests/skin/SkinFixture.h"
+#include "tests/lookup/skin/SkinFixture.h"
 
 #include <filesystem>
 
