@@ -1,6 +1,6 @@
 #include "engine/config/DictOptions.h"
 
-#include "ConfigTestSupport.h"
+#include "tests/engine/ConfigTestSupport.h"
 
 #include <cstring>
 

@@ -1,6 +1,6 @@
 #include "engine/config/RemarkSetting.h"
 
-#include "ConfigTestSupport.h"
+#include "tests/engine/ConfigTestSupport.h"
 #include "engine/config/DictGroup.h"
 
 #include <gtest/gtest.h>

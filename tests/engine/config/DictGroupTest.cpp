@@ -1,6 +1,6 @@
 #include "engine/config/DictGroup.h"
 
-#include "ConfigTestSupport.h"
+#include "tests/engine/ConfigTestSupport.h"
 #include "platform/base/Archive.h"
 
 #include <string>
