@@ -1,6 +1,6 @@
 // A text document in the program's own document window, with the real views: the analyser's
 // and the source view's commands reached through the frame's routing, on the sample installation.
-#include "../shell/ShellFixture.h"
+#include "../../shell/ShellFixture.h"
 #include "analysis/views/AnalysisClasses.h"
 #include "analysis/views/SourceRichEditView.h"
 #include "analysis/views/StatFileWaitDialog.h"
