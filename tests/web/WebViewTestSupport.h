@@ -1,7 +1,7 @@
 #pragma once
 
-#include "NullAnalyzerPane.h"
-#include "WebTestFixture.h"
+#include "tests/web/NullAnalyzerPane.h"
+#include "tests/web/WebTestFixture.h"
 #include "engine/support/AppLog.h"
 #include "platform/ui/documents/DocTemplate.h"
 #include "platform/ui/documents/View.h"

@@ -1,4 +1,4 @@
-#include "WebViewTestSupport.h"
+#include "tests/web/WebViewTestSupport.h"
 #include "analysis/views/WordAnalyzerView.h"
 #include "platform/base/WholeFile.h"
 #include "platform/html/Url.h"

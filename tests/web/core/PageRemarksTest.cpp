@@ -1,6 +1,6 @@
 #include "web/core/PageRemarks.h"
 
-#include "WebTestFixture.h"
+#include "tests/web/WebTestFixture.h"
 #include "engine/words/WordEntry.h"
 
 using namespace web;

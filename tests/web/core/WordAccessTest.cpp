@@ -1,4 +1,4 @@
-#include "WebTestFixture.h"
+#include "tests/web/WebTestFixture.h"
 
 using namespace web;
 using platform::html::Document;

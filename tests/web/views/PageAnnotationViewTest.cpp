@@ -1,4 +1,4 @@
-#include "WebViewTestSupport.h"
+#include "tests/web/WebViewTestSupport.h"
 #include "platform/webhost/LivePage.h"
 #include "remark/dialogs/RemarkWaitDialog.h"
 #include "tests/support/HttpServerFixture.h"

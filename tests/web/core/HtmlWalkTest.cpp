@@ -1,4 +1,4 @@
-#include "WebTestFixture.h"
+#include "tests/web/WebTestFixture.h"
 #include "engine/words/WordEntry.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "WebViewTestSupport.h"
+#include "tests/web/WebViewTestSupport.h"
 #include "platform/base/WholeFile.h"
 #include "platform/html/TextRange.h"
 #include "platform/ui/dialogs/FindReplaceDialog.h"

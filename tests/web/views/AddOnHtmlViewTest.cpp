@@ -1,6 +1,6 @@
 #include "web/views/AddOnHtmlView.h"
 
-#include "NullAnalyzerPane.h"
+#include "tests/web/NullAnalyzerPane.h"
 #include "engine/support/AppLog.h"
 #include "seams/MainAppServices.h"
 #include "tests/support/TemporaryFolder.h"

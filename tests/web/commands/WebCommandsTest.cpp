@@ -1,7 +1,7 @@
 #include "web/commands/WebCommands.h"
 
-#include "NullAnalyzerPane.h"
-#include "WebTestFixture.h"
+#include "tests/web/NullAnalyzerPane.h"
+#include "tests/web/WebTestFixture.h"
 #include "engine/support/AppLog.h"
 #include "platform/ui/dialogs/Dialog.h"
 #include "platform/ui/services/MessageBoxStyle.h"

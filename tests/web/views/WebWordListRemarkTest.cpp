@@ -1,6 +1,6 @@
 // "标注选中" of the analyser's word list when the document window's upper view is a web page: the
 // checked rows' words are annotated in the live page, through the word list's context menu.
-#include "WebViewTestSupport.h"
+#include "tests/web/WebViewTestSupport.h"
 #include "analysis/views/WordAnalyzerView.h"
 #include "platform/ui/commands/CmdTarget.h"
 #include "platform/ui/widgets/DialogItem.h"
