@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FakeTrayHost.h"
+#include "tests/lookup/FakeTrayHost.h"
 #include "engine/config/DictOptions.h"
 #include "lookup/app/LookupApp.h"
 #include "lookup/panels/LookupPanels.h"

@@ -1,6 +1,6 @@
 #include "lookup/results/views/ResultView.h"
 
-#include "ViewTestSupport.h"
+#include "tests/lookup/ViewTestSupport.h"
 #include "lookup/results/views/PageTextSource.h"
 #include "lookup/results/views/ResultCommands.h"
 #include "tests/support/TemporaryFolder.h"

@@ -1,6 +1,6 @@
 // The look-up program's own dialogs: the about box, the settings sheet with its online-dictionary
 // page, and the word book.
-#include "LookupFixture.h"
+#include "tests/lookup/LookupFixture.h"
 #include "dictui/DictBrowsePanel.h"
 #include "dictui/LinkStatic.h"
 #include "dictui/PropPageAnalyseGroup.h"

@@ -1,6 +1,6 @@
 // The main look-up window: placement, layout, its hide and close paths, its commands and where
 // each look-up goes.
-#include "LookupFixture.h"
+#include "tests/lookup/LookupFixture.h"
 #include "engine/config/DictOptions.h"
 #include "lookup/app/LookupCommandIds.h"
 #include "lookup/index/LeftPaneWnd.h"

@@ -1,6 +1,6 @@
 // The start of the look-up program: the installation, the start-up report, the first run, and
 // real second starts.
-#include "LookupFixture.h"
+#include "tests/lookup/LookupFixture.h"
 #include "engine/support/FontInstaller.h"
 #include "engine/support/RegistryKey.h"
 #include "platform/ui/app/SingleInstance.h"

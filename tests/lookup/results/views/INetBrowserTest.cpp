@@ -1,6 +1,6 @@
 #include "lookup/results/views/INetBrowser.h"
 
-#include "ViewTestSupport.h"
+#include "tests/lookup/ViewTestSupport.h"
 #include "lookup/results/views/DialogINetUrl.h"
 #include "platform/ui/widgets/DialogItem.h"
 #include "platform/webhost/LivePage.h"

@@ -1,7 +1,7 @@
 // The tray icon: what it asks of the tray, its menu and its activations.
 #include "lookup/window/TrayIcon.h"
 
-#include "FakeTrayHost.h"
+#include "tests/lookup/FakeTrayHost.h"
 #include "lookup/app/LookupCommandIds.h"
 #include "lookup/app/LookupResources.h"
 #include "lookup/core/MenuTracking.h"

@@ -1,6 +1,6 @@
 // The look-up window's screen capture offscreen: a fake pointer and text source, the poll's ticks
 // called directly, the popup's filling, layout, place and buttons.
-#include "LookupFixture.h"
+#include "tests/lookup/LookupFixture.h"
 #include "dictui/DictWordEntryAddDialog.h"
 #include "engine/config/DictGroup.h"
 #include "engine/dictionaries/DictCodec.h"

@@ -1,7 +1,7 @@
 // The look-up window's top panel and toolbars over a fake window, a fixture skin and a small
 // installation.
 
-#include "LookupFixture.h"
+#include "tests/lookup/LookupFixture.h"
 #include "lookup/app/LookupCommandIds.h"
 #include "lookup/app/LookupResources.h"
 #include "lookup/core/MenuTracking.h"
