@@ -2,7 +2,7 @@
 // against a local web server, with the update dialog, the messages and the new start page.
 #include "shell/update/UpdateCheck.h"
 
-#include "ShellFixture.h"
+#include "tests/shell/ShellFixture.h"
 #include "platform/base/HttpClient.h"
 #include "platform/base/WholeFile.h"
 #include "platform/ui/commands/CommandBars.h"

@@ -1,5 +1,5 @@
 // The options command (32840, 32791, 32792, 32793), its sheet "设置" and the general options page.
-#include "ShellFixture.h"
+#include "tests/shell/ShellFixture.h"
 #include "dictui/PropPageAnalyseGroup.h"
 #include "dictui/TreePropSheet.h"
 #include "engine/config/DictGroup.h"

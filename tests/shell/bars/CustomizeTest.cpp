@@ -1,6 +1,6 @@
 // The customisation of the command bars: what it keeps and reads back, and the customise sheet
 // (35001) on the running program.
-#include "ShellFixture.h"
+#include "tests/shell/ShellFixture.h"
 #include "platform/ui/commands/CommandBars.h"
 #include "seams/CommandIds.h"
 #include "shell/app/ShellResources.h"

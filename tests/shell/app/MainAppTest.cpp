@@ -1,6 +1,6 @@
 // The main program's start: window, bars, panes, the look-up program, the plug-in question, the
 // command line and the address list.
-#include "ShellFixture.h"
+#include "tests/shell/ShellFixture.h"
 #include "engine/stores/PhraseFile.h"
 #include "engine/support/RegistryKey.h"
 #include "platform/base/WholeFile.h"

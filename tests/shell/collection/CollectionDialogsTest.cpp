@@ -1,7 +1,7 @@
 // The English collection: the browser (command 32886), the entry dialog and the pane's form.
 #include "shell/collection/CollectionDialogs.h"
 
-#include "ShellFixture.h"
+#include "tests/shell/ShellFixture.h"
 #include "platform/base/CodePage.h"
 #include "platform/base/WholeFile.h"
 #include "platform/ui/commands/CommandBars.h"

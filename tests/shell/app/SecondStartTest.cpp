@@ -1,5 +1,5 @@
 // A real second start of the program hands its request to the first and ends.
-#include "ShellFixture.h"
+#include "tests/shell/ShellFixture.h"
 #include "platform/ui/app/SingleInstance.h"
 #include "platform/ui/documents/DocTemplate.h"
 #include "seams/CommandIds.h"

@@ -1,5 +1,5 @@
 // The history settings (command 32976) and the multi-file statistics (32962).
-#include "ShellFixture.h"
+#include "tests/shell/ShellFixture.h"
 #include "engine/stores/HistoryRegist.h"
 #include "platform/base/CodePage.h"
 #include "platform/base/Path.h"

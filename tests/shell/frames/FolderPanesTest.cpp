@@ -1,6 +1,6 @@
 #include "shell/frames/FolderPanes.h"
 
-#include "ShellFixture.h"
+#include "tests/shell/ShellFixture.h"
 #include "shell/folders/PaneDocLib.h"
 #include "shell/folders/TreeFileCtrl.h"
 

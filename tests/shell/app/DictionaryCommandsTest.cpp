@@ -1,5 +1,5 @@
 // Adding words through the application and browsing a user dictionary (command 32814).
-#include "ShellFixture.h"
+#include "tests/shell/ShellFixture.h"
 #include "dictui/DictWordEntryAddDialog.h"
 #include "engine/stores/UserDictFile.h"
 #include "platform/ui/commands/CommandBars.h"
