@@ -1,7 +1,7 @@
 #include "platform/base/HttpClient.h"
 
 #include "platform/base/RuntimeLibrary.h"
-#include "platform/base/SystemText.h"
+#include "platform/base/SystemCalls.h"
 
 #include <atomic>
 #include <cerrno>

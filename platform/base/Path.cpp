@@ -1,11 +1,10 @@
 #include "platform/base/Path.h"
 
 #include "platform/base/CodePage.h"
-#include "platform/base/SystemText.h"
+#include "platform/base/SystemCalls.h"
 
 #include <cerrno>
 #include <cstdlib>
-#include <memory>
 #include <pwd.h>
 #include <unistd.h>
 #include <vector>
@@ -34,12 +33,6 @@ CString WithTrailingSeparator(CString folder) {
 }
 
 } // namespace
-
-std::string RealPath(const std::string& diskPath) {
-    std::unique_ptr<char, decltype(&std::free)> real(::realpath(diskPath.c_str(), nullptr),
-                                                     &std::free);
-    return real != nullptr ? std::string(real.get()) : std::string();
-}
 
 CString NormalizeSeparators(const CString& path) {
     std::string bytes = path.str();

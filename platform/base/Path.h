@@ -26,9 +26,6 @@ std::string ToDiskPath(const CString& path);
 // hold, and bytes that are not part of well-formed UTF-8, are carried by codes of the code page's
 // user-defined area (DiskNameToCp936), so that ToDiskPath gives back the very same bytes.
 CString FromDiskPath(std::string_view diskPath);
-// The resolved disk path (realpath: absolute, no links, no "." or "..") of an existing file or
-// folder given as its disk path; empty when it does not resolve.
-std::string RealPath(const std::string& diskPath);
 // A path or name as the user interface shows it (UTF-16): what FromDiskPath carried shows as
 // U+FFFD, one for each character or byte.
 std::u16string DisplayPath(const CString& path);

@@ -3,7 +3,7 @@
 #include "platform/base/MultibyteString.h"
 #include "platform/base/ScopedFd.h"
 #include "platform/base/String.h"
-#include "platform/base/SystemText.h"
+#include "platform/base/SystemCalls.h"
 
 #include <algorithm>
 #include <array>

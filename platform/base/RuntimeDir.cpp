@@ -1,6 +1,6 @@
 #include "platform/base/RuntimeDir.h"
 
-#include "platform/base/SystemText.h"
+#include "platform/base/SystemCalls.h"
 
 #include <cerrno>
 #include <cstdlib>

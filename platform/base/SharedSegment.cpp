@@ -2,7 +2,7 @@
 
 #include "platform/base/RuntimeDir.h"
 #include "platform/base/ScopedFd.h"
-#include "platform/base/SystemText.h"
+#include "platform/base/SystemCalls.h"
 
 #include <cerrno>
 #include <cstdint>

@@ -2,6 +2,7 @@
 
 #include "platform/base/Path.h"
 #include "platform/base/String.h"
+#include "platform/base/SystemCalls.h"
 #include "platform/com/Guid.h"
 
 #include <cstdio>

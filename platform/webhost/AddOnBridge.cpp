@@ -2,6 +2,7 @@
 
 #include "platform/base/CodePage.h"
 #include "platform/base/Path.h"
+#include "platform/base/SystemCalls.h"
 #include "platform/webhost/abi/AddOnString.h"
 
 #include <cstdlib>

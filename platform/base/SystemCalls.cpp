@@ -1,8 +1,9 @@
-#include "platform/base/SystemText.h"
+#include "platform/base/SystemCalls.h"
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 namespace platform {
 
@@ -13,6 +14,12 @@ std::string EnvironmentValue(const char* name) {
 
 std::string SystemError(const std::string& what) {
     return what + ": " + std::strerror(errno);
+}
+
+std::string RealPath(const std::string& diskPath) {
+    std::unique_ptr<char, decltype(&std::free)> real(::realpath(diskPath.c_str(), nullptr),
+                                                     &std::free);
+    return real != nullptr ? std::string(real.get()) : std::string();
 }
 
 } // namespace platform
