@@ -11,8 +11,7 @@
 #include "platform/ui/app/SingleInstance.h"
 #include "platform/ui/services/UiServices.h"
 #include "platform/ui/text/WidgetText.h"
-#include "suite/Installation.h"
-#include "suite/StartUpReport.h"
+#include "suite/StartSequence.h"
 
 #include <cstdio>
 
@@ -72,18 +71,15 @@ bool CLookupApp::InitInstance() {
     }
 
     SetRegistryKey(Cp936Text("Harvo科技"));
-    if (!m_dictManager.IsAttached()) {
-        return Fail(Cp936Text("无法连接其他Quorin程序共用的内存: ") + m_dictManager.AttachError());
-    }
-    CString error;
-    if (!SeedInstallation(m_strProgramFolder, SampleInstallationCandidates(), error)) {
-        return Fail(Cp936Text("找不到安装文件夹: ") + error);
+    const CString failure = PrepareStart(m_dictManager, m_strProgramFolder);
+    if (!failure.IsEmpty()) {
+        return Fail(failure);
     }
     m_pAddWordDlg = std::make_unique<CDictWordEntryAddDlg>(&m_dictManager, UiServices::Current());
 
     m_dictManager.LoadEnvironment(m_strProgramFolder, "tambel.cfg", 1, &m_log);
     m_dictManager.LoadHistories();
-    StartTraceLog();
+    StartTraceLog(m_log, m_dictManager, m_strProgramFolder);
     m_dictManager.ParseGroupList(m_dictManager.m_options.LookUpGroup, m_lookUpGroups);
     m_dictManager.ParseGroupList(m_dictManager.m_options.GetWordGroup, m_captureGroups);
     LoadFontSettings();
@@ -106,28 +102,12 @@ bool CLookupApp::InitInstance() {
     return true;
 }
 
-void CLookupApp::StartTraceLog() {
-    if (m_dictManager.m_options.TraceLog == 0) {
-        return;
-    }
-    m_log.SetFiles("log.txt", "log_bak.txt", m_strProgramFolder);
-    m_log.Enable(1, 1);
-    m_log.Start();
-    m_log.Write("Started the application");
-}
-
 void CLookupApp::ShowStartUpReport() {
-    const std::vector<StartUpProblem>& report = m_dictManager.GetStartUpReport();
-    if (report.empty()) {
-        return;
-    }
-    for (const CString& line : StartUpReportLines(report)) {
-        m_log.Format("Start-up: %s", line.GetString());
-    }
+    const CString message = LogStartUpReport(m_log, m_dictManager);
     // A hidden start, behind the main program's splash, keeps the report in the trace log.
-    if (!m_cmdInfo.m_bHide) {
-        UiServices::Current().MessageBox(m_pMainDlg.get(), StartUpReportMessage(report),
-                                         Cp936Text("提示"), MB_OK | MB_ICONWARNING);
+    if (!message.IsEmpty() && !m_cmdInfo.m_bHide) {
+        UiServices::Current().MessageBox(m_pMainDlg.get(), message, Cp936Text("提示"),
+                                         MB_OK | MB_ICONWARNING);
     }
 }
 

@@ -72,7 +72,6 @@ public:
 
 private:
     bool Fail(const CString& message);
-    void StartTraceLog();
     void ShowStartUpReport();
     void InstallFontsOnFirstRun();
     void LoadSkin();
