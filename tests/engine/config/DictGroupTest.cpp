@@ -1,7 +1,7 @@
 #include "engine/config/DictGroup.h"
 
-#include "tests/engine/ConfigTestSupport.h"
 #include "platform/base/Archive.h"
+#include "tests/engine/ConfigTestSupport.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
 #include "engine/config/RemarkSetting.h"
 
-#include "tests/engine/ConfigTestSupport.h"
 #include "engine/config/DictGroup.h"
+#include "tests/engine/ConfigTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The start of the look-up program: the installation, the start-up report, the first run, and
 // real second starts.
-#include "tests/lookup/LookupFixture.h"
 #include "engine/support/FontInstaller.h"
 #include "engine/support/RegistryKey.h"
 #include "platform/ui/app/SingleInstance.h"
+#include "tests/lookup/LookupFixture.h"
 #include "tests/support/NoDisplayRun.h"
 
 #include <filesystem>

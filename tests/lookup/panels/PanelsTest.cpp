@@ -1,7 +1,6 @@
 // The look-up window's top panel and toolbars over a fake window, a fixture skin and a small
 // installation.
 
-#include "tests/lookup/LookupFixture.h"
 #include "lookup/app/LookupCommandIds.h"
 #include "lookup/app/LookupResources.h"
 #include "lookup/core/MenuTracking.h"
@@ -17,6 +16,7 @@
 #include "platform/ui/widgets/DialogItem.h"
 #include "platform/webhost/WebPage.h"
 #include "tests/engine/InstallationFixture.h"
+#include "tests/lookup/LookupFixture.h"
 #include "tests/lookup/skin/SkinFixture.h"
 #include "tests/support/SpeechTestSupport.h"
 #include "tests/support/TextHelpers.h"

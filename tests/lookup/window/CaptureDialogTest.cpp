@@ -1,6 +1,5 @@
 // The look-up window's screen capture offscreen: a fake pointer and text source, the poll's ticks
 // called directly, the popup's filling, layout, place and buttons.
-#include "tests/lookup/LookupFixture.h"
 #include "dictui/DictWordEntryAddDialog.h"
 #include "engine/config/DictGroup.h"
 #include "engine/dictionaries/DictCodec.h"
@@ -9,6 +8,7 @@
 #include "lookup/core/MenuTracking.h"
 #include "lookup/window/GetWordDialog.h"
 #include "platform/ui/widgets/DialogItem.h"
+#include "tests/lookup/LookupFixture.h"
 #include "tools/dictgen/DictBuilder.h"
 
 #include <optional>

@@ -1,6 +1,5 @@
 // The main look-up window: placement, layout, its hide and close paths, its commands and where
 // each look-up goes.
-#include "tests/lookup/LookupFixture.h"
 #include "engine/config/DictOptions.h"
 #include "lookup/app/LookupCommandIds.h"
 #include "lookup/index/LeftPaneWnd.h"
@@ -8,6 +7,7 @@
 #include "platform/base/Path.h"
 #include "platform/ui/widgets/DialogItem.h"
 #include "platform/ui/widgets/OwnerDataList.h"
+#include "tests/lookup/LookupFixture.h"
 
 #include <filesystem>
 #include <fstream>

@@ -1,11 +1,11 @@
 // Where each look-up goes, through the real window and its real result views: the local view
 // shows the word's entry, an online dictionary is shown in the online browser (served by a local
 // web server), an add-on page gets the word.
-#include "tests/lookup/LookupFixture.h"
 #include "lookup/app/LookupCommandIds.h"
 #include "lookup/results/views/INetBrowser.h"
 #include "lookup/results/views/ResultView.h"
 #include "platform/ui/widgets/DialogItem.h"
+#include "tests/lookup/LookupFixture.h"
 #include "tests/support/HttpServerFixture.h"
 #include "tests/support/web/WebTestEnvironment.h"
 

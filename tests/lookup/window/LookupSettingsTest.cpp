@@ -1,6 +1,5 @@
 // The look-up program's own dialogs: the about box, the settings sheet with its online-dictionary
 // page, and the word book.
-#include "tests/lookup/LookupFixture.h"
 #include "dictui/DictBrowsePanel.h"
 #include "dictui/LinkStatic.h"
 #include "dictui/PropPageAnalyseGroup.h"
@@ -14,6 +13,7 @@
 #include "platform/ui/widgets/DialogItem.h"
 #include "platform/ui/widgets/ListCtrl.h"
 #include "suite/WebAddresses.h"
+#include "tests/lookup/LookupFixture.h"
 
 #include <sys/stat.h>
 

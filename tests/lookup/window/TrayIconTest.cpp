@@ -1,7 +1,6 @@
 // The tray icon: what it asks of the tray, its menu and its activations.
 #include "lookup/window/TrayIcon.h"
 
-#include "tests/lookup/FakeTrayHost.h"
 #include "lookup/app/LookupCommandIds.h"
 #include "lookup/app/LookupResources.h"
 #include "lookup/core/MenuTracking.h"
@@ -9,6 +8,7 @@
 #include "platform/ui/commands/CommandBars.h"
 #include "platform/ui/text/WidgetText.h"
 #include "platform/ui/widgets/DialogItem.h"
+#include "tests/lookup/FakeTrayHost.h"
 
 #include <functional>
 #include <optional>

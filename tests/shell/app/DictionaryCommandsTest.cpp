@@ -1,11 +1,11 @@
 // Adding words through the application and browsing a user dictionary (command 32814).
-#include "tests/shell/ShellFixture.h"
 #include "dictui/DictWordEntryAddDialog.h"
 #include "engine/stores/UserDictFile.h"
 #include "platform/ui/commands/CommandBars.h"
 #include "platform/ui/widgets/DialogItem.h"
 #include "platform/ui/widgets/ListCtrl.h"
 #include "seams/CommandIds.h"
+#include "tests/shell/ShellFixture.h"
 #include "tests/support/ProcessHelpers.h"
 
 #include <QAbstractButton>

@@ -1,11 +1,11 @@
 // The Help menu (32868, 33051, 57664), the forum page (33042) and the About box.
-#include "tests/shell/ShellFixture.h"
 #include "dictui/LinkStatic.h"
 #include "platform/ui/commands/CommandBars.h"
 #include "platform/ui/widgets/DialogItem.h"
 #include "seams/CommandIds.h"
 #include "shell/app/AboutDialog.h"
 #include "suite/WebAddresses.h"
+#include "tests/shell/ShellFixture.h"
 
 #include <filesystem>
 

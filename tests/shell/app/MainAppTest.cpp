@@ -1,6 +1,5 @@
 // The main program's start: window, bars, panes, the look-up program, the plug-in question, the
 // command line and the address list.
-#include "tests/shell/ShellFixture.h"
 #include "engine/stores/PhraseFile.h"
 #include "engine/support/RegistryKey.h"
 #include "platform/base/WholeFile.h"
@@ -19,6 +18,7 @@
 #include "shell/app/BkColorStatic.h"
 #include "shell/app/SplashDialog.h"
 #include "shell/app/StartUp.h"
+#include "tests/shell/ShellFixture.h"
 
 #include <QComboBox>
 #include <QDockWidget>

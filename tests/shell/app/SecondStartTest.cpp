@@ -1,8 +1,8 @@
 // A real second start of the program hands its request to the first and ends.
-#include "tests/shell/ShellFixture.h"
 #include "platform/ui/app/SingleInstance.h"
 #include "platform/ui/documents/DocTemplate.h"
 #include "seams/CommandIds.h"
+#include "tests/shell/ShellFixture.h"
 #include "tests/support/NoDisplayRun.h"
 
 #include <QProcess>

@@ -1,12 +1,12 @@
 // The customisation of the command bars: what it keeps and reads back, and the customise sheet
 // (35001) on the running program.
-#include "tests/shell/ShellFixture.h"
 #include "platform/ui/commands/CommandBars.h"
 #include "seams/CommandIds.h"
 #include "shell/app/ShellResources.h"
 #include "shell/bars/BarCustomization.h"
 #include "shell/bars/CustomBars.h"
 #include "shell/bars/CustomizeSheet.h"
+#include "tests/shell/ShellFixture.h"
 
 #include <QAbstractButton>
 #include <QAction>

@@ -1,7 +1,6 @@
 // The English collection: the browser (command 32886), the entry dialog and the pane's form.
 #include "shell/collection/CollectionDialogs.h"
 
-#include "tests/shell/ShellFixture.h"
 #include "platform/base/CodePage.h"
 #include "platform/base/WholeFile.h"
 #include "platform/ui/commands/CommandBars.h"
@@ -9,6 +8,7 @@
 #include "platform/ui/widgets/DialogItem.h"
 #include "platform/ui/widgets/ListCtrl.h"
 #include "seams/CommandIds.h"
+#include "tests/shell/ShellFixture.h"
 
 #include <QAbstractButton>
 #include <QDockWidget>

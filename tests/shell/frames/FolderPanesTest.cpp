@@ -1,8 +1,8 @@
 #include "shell/frames/FolderPanes.h"
 
-#include "tests/shell/ShellFixture.h"
 #include "shell/folders/PaneDocLib.h"
 #include "shell/folders/TreeFileCtrl.h"
+#include "tests/shell/ShellFixture.h"
 
 #include <fstream>
 

@@ -1,6 +1,5 @@
 // The main frame and the document windows: routing and enabling, the rows, the tab menu, panes,
 // dropped files, the address box, the bar layout and the line-and-column pane.
-#include "tests/shell/ShellFixture.h"
 #include "engine/manager/DictManager.h"
 #include "platform/ui/app/DesktopLook.h"
 #include "platform/ui/commands/CmdTarget.h"
@@ -12,6 +11,7 @@
 #include "seams/CommandIds.h"
 #include "shell/collection/CollectionDialogs.h"
 #include "shell/frames/ChildFrame.h"
+#include "tests/shell/ShellFixture.h"
 
 #include <set>
 

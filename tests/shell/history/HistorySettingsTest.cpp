@@ -1,5 +1,4 @@
 // The history settings (command 32976) and the multi-file statistics (32962).
-#include "tests/shell/ShellFixture.h"
 #include "engine/stores/HistoryRegist.h"
 #include "platform/base/CodePage.h"
 #include "platform/base/Path.h"
@@ -12,6 +11,7 @@
 #include "seams/CommandIds.h"
 #include "shell/history/HistoryDialogs.h"
 #include "shell/history/HistorySettingDialog.h"
+#include "tests/shell/ShellFixture.h"
 
 #include <atomic>
 #include <limits>

@@ -1,5 +1,4 @@
 // The options command (32840, 32791, 32792, 32793), its sheet "设置" and the general options page.
-#include "tests/shell/ShellFixture.h"
 #include "dictui/PropPageAnalyseGroup.h"
 #include "dictui/TreePropSheet.h"
 #include "engine/config/DictGroup.h"
@@ -12,6 +11,7 @@
 #include "platform/ui/widgets/ListCtrl.h"
 #include "seams/CommandIds.h"
 #include "shell/options/PropPageOption.h"
+#include "tests/shell/ShellFixture.h"
 
 #include <cstring>
 #include <filesystem>

@@ -2,13 +2,13 @@
 // against a local web server, with the update dialog, the messages and the new start page.
 #include "shell/update/UpdateCheck.h"
 
-#include "tests/shell/ShellFixture.h"
 #include "platform/base/HttpClient.h"
 #include "platform/base/WholeFile.h"
 #include "platform/ui/commands/CommandBars.h"
 #include "platform/ui/widgets/DialogItem.h"
 #include "seams/CommandIds.h"
 #include "shell/update/CheckUpdateDialog.h"
+#include "tests/shell/ShellFixture.h"
 #include "tests/support/HttpServerFixture.h"
 
 #include <filesystem>

@@ -1,7 +1,5 @@
 #include "web/commands/WebCommands.h"
 
-#include "tests/web/NullAnalyzerPane.h"
-#include "tests/web/WebTestFixture.h"
 #include "engine/support/AppLog.h"
 #include "platform/ui/dialogs/Dialog.h"
 #include "platform/ui/services/MessageBoxStyle.h"
@@ -13,6 +11,8 @@
 #include "seams/MainAppServices.h"
 #include "tests/support/HttpServerFixture.h"
 #include "tests/support/ui/ScriptedUiServices.h"
+#include "tests/web/NullAnalyzerPane.h"
+#include "tests/web/WebTestFixture.h"
 
 #include <filesystem>
 

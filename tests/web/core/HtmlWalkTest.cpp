@@ -1,5 +1,5 @@
-#include "tests/web/WebTestFixture.h"
 #include "engine/words/WordEntry.h"
+#include "tests/web/WebTestFixture.h"
 
 #include <algorithm>
 

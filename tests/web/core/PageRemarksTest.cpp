@@ -1,7 +1,7 @@
 #include "web/core/PageRemarks.h"
 
-#include "tests/web/WebTestFixture.h"
 #include "engine/words/WordEntry.h"
+#include "tests/web/WebTestFixture.h"
 
 using namespace web;
 using platform::html::Document;

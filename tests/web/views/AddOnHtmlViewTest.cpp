@@ -1,10 +1,10 @@
 #include "web/views/AddOnHtmlView.h"
 
-#include "tests/web/NullAnalyzerPane.h"
 #include "engine/support/AppLog.h"
 #include "seams/MainAppServices.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/ui/EventWait.h"
+#include "tests/web/NullAnalyzerPane.h"
 
 #include <dlfcn.h>
 #include <filesystem>

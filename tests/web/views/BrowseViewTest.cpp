@@ -1,4 +1,3 @@
-#include "tests/web/WebViewTestSupport.h"
 #include "analysis/views/WordAnalyzerView.h"
 #include "platform/base/WholeFile.h"
 #include "platform/html/Url.h"
@@ -10,6 +9,7 @@
 #include "tests/support/HttpServerFixture.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/ui/EventWait.h"
+#include "tests/web/WebViewTestSupport.h"
 #include "web/views/MyHtmlEditDoc.h"
 #include "web/views/MyHtmlView.h"
 #include "web/views/ViewPage.h"

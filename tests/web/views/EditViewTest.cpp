@@ -1,4 +1,3 @@
-#include "tests/web/WebViewTestSupport.h"
 #include "platform/base/WholeFile.h"
 #include "platform/html/TextRange.h"
 #include "platform/ui/dialogs/FindReplaceDialog.h"
@@ -10,6 +9,7 @@
 #include "seams/CommandIds.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/ui/EventWait.h"
+#include "tests/web/WebViewTestSupport.h"
 #include "web/views/EditCommands.h"
 #include "web/views/ModelSearch.h"
 #include "web/views/MyHtmlEditDoc.h"

@@ -1,8 +1,8 @@
-#include "tests/web/WebViewTestSupport.h"
 #include "platform/webhost/LivePage.h"
 #include "remark/dialogs/RemarkWaitDialog.h"
 #include "tests/support/HttpServerFixture.h"
 #include "tests/support/ui/EventWait.h"
+#include "tests/web/WebViewTestSupport.h"
 #include "web/views/MyHtmlView.h"
 #include "web/views/ViewPage.h"
 

@@ -1,6 +1,5 @@
 // "标注选中" of the analyser's word list when the document window's upper view is a web page: the
 // checked rows' words are annotated in the live page, through the word list's context menu.
-#include "tests/web/WebViewTestSupport.h"
 #include "analysis/views/WordAnalyzerView.h"
 #include "platform/ui/commands/CmdTarget.h"
 #include "platform/ui/widgets/DialogItem.h"
@@ -10,6 +9,7 @@
 #include "remark/dialogs/RemarkWaitDialog.h"
 #include "seams/CommandIds.h"
 #include "tests/support/ui/EventWait.h"
+#include "tests/web/WebViewTestSupport.h"
 #include "web/views/MyHtmlEditDoc.h"
 #include "web/views/MyHtmlEditView.h"
 #include "web/views/MyHtmlView.h"

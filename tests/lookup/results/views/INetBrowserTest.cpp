@@ -1,9 +1,9 @@
 #include "lookup/results/views/INetBrowser.h"
 
-#include "tests/lookup/ViewTestSupport.h"
 #include "lookup/results/views/DialogINetUrl.h"
 #include "platform/ui/widgets/DialogItem.h"
 #include "platform/webhost/LivePage.h"
+#include "tests/lookup/ViewTestSupport.h"
 #include "tests/support/HttpServerFixture.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/ui/EventWait.h"

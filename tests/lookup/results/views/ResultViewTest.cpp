@@ -1,8 +1,8 @@
 #include "lookup/results/views/ResultView.h"
 
-#include "tests/lookup/ViewTestSupport.h"
 #include "lookup/results/views/PageTextSource.h"
 #include "lookup/results/views/ResultCommands.h"
+#include "tests/lookup/ViewTestSupport.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/ui/EventWait.h"
 #include "tests/support/ui/ScriptedUiServices.h"
