@@ -3,12 +3,12 @@
 // over std::unordered_map copies of the same dictionaries, irregular forms and phrases (the cost
 // of the algorithm itself), and a bare tokenizer with one hash look-up a token.
 #include "analysis/core/AnalysisPipeline.h"
-#include "analysis/core/WordText.h"
 #include "bench/BenchInstallation.h"
 #include "engine/config/DictGroup.h"
 #include "engine/manager/DictManager.h"
 #include "engine/stores/PhraseFile.h"
 #include "engine/words/WordEntry.h"
+#include "engine/words/WordText.h"
 #include "platform/base/CodePage.h"
 
 #include <algorithm>

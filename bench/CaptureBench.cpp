@@ -4,11 +4,11 @@
 // same run (goal: at most 1 ms and within twice the round trip).
 #include "QtBenchMain.h"
 #include "StartBenchFolders.h"
-#include "lookup/LookupApp.h"
-#include "lookup/LookupDialog.h"
+#include "lookup/app/LookupApp.h"
 #include "lookup/capture/CaptureBinding.h"
 #include "lookup/capture/X11PointerProbe.h"
 #include "lookup/capture/X11ScreenTextSource.h"
+#include "lookup/window/LookupDialog.h"
 #include "platform/ui/app/GuiThread.h"
 #include "tests/support/ui/EventWait.h"
 

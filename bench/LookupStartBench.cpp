@@ -3,8 +3,8 @@
 // start and the loading of the installation alone (MainWindowBench.cpp), so that the program's
 // own share is the difference.
 #include "StartBenchFolders.h"
-#include "lookup/LookupApp.h"
-#include "lookup/LookupDialog.h"
+#include "lookup/app/LookupApp.h"
+#include "lookup/window/LookupDialog.h"
 
 #include <memory>
 

@@ -9,6 +9,7 @@
 #include "platform/com/ServerLibrary.h"
 #include "plugin/PluginIdentifiers.h"
 #include "plugin/PluginSetup.h"
+#include "tests/support/SampleInstallationFolders.h"
 #include "tests/support/TemporaryFolder.h"
 
 #include <cstdlib>
@@ -27,11 +28,7 @@ namespace fs = std::filesystem;
 class BenchSetup {
 public:
     BenchSetup() {
-        home_ = folder_ / "home";
-        home_ += "/";
-        fs::copy(QUORIN_SAMPLE_INSTALLATION, home_, fs::copy_options::recursive);
-        ::setenv("QUORIN_CONFIG_DIR", (folder_ / "config").c_str(), 1);
-        folder_.UseAsRuntimeFolder();
+        home_ = UseSampleInstallation(folder_, QUORIN_SAMPLE_INSTALLATION) + "/";
         registered_ = plugin::RegisterPluginLibrary(PLUGIN_LIBRARY) == S_OK;
         CRegistryKey key;
         key.SetRootKey(HKEY_CURRENT_USER);

@@ -1,6 +1,7 @@
 // Annotating an English text on the rich-text buffer (alone, and shown in an editor at 100 KB and
 // 1 MB), beside the same walk over a string, and finding remarks among many unclosed brackets.
 #include "QtBenchMain.h"
+#include "bench/BenchInstallation.h"
 #include "engine/config/RemarkSetting.h"
 #include "engine/dictionaries/Explanation.h"
 #include "engine/manager/DictManager.h"
@@ -18,7 +19,6 @@
 #include "remark/richtext/RemarkFormats.h"
 #include "remark/richtext/RemarkRemoval.h"
 #include "remark/richtext/RichTextRemarker.h"
-#include "tests/support/TemporaryFolder.h"
 
 #include <algorithm>
 #include <chrono>
@@ -40,8 +40,6 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-
 // The text: the GPL 3 licence repeated up to 100 KB, or up to 1 MB for the runs in an editor.
 constexpr size_t kTextBytes = 100 * 1024;
 constexpr size_t kLargeTextBytes = 1024 * 1024;
@@ -53,23 +51,17 @@ void Fail(const std::string& what) {
     std::abort();
 }
 
-// The sample installation, copied into a temporary folder and loaded, with its annotating group
+// The sample installation (its copy of the run) loaded, with its annotating group
 // and style ("英语") including the phonetic and annotating every occurrence (not only the
 // first), so that the remarks grow with the text.
 class SampleRun {
 public:
     SampleRun() {
-        temporary_.UseAsRuntimeFolder();
-        std::error_code error;
-        fs::copy(QUORIN_SAMPLE_INSTALLATION, root_, fs::copy_options::recursive, error);
-        if (error) {
-            Fail("cannot copy the sample installation: " + error.message());
-        }
         manager.m_pEnglishVoice = std::unique_ptr<platform::SpeechVoice>(
             platform::CreateSilentVoice(platform::CreateImmediateOutput()).release());
         manager.m_pChineseVoice = std::unique_ptr<platform::SpeechVoice>(
             platform::CreateSilentVoice(platform::CreateImmediateOutput()).release());
-        manager.LoadEnvironment(CString(root_.string() + "/"), "quorin.cfg", nullptr);
+        manager.LoadEnvironment(bench::Sample().Root(), "quorin.cfg", nullptr);
         for (const auto& setting : manager.m_remarkSettings) {
             setting->m_bIncludePhone = 1;
             setting->m_bRemarkFirst = 0;
@@ -100,8 +92,6 @@ public:
         return bytes == static_cast<std::int64_t>(kLargeTextBytes) ? largeText : hugeText;
     }
 
-    TemporaryFolder temporary_;
-    fs::path root_{temporary_ / "sample"};
     CDictManager manager;
     std::vector<CDictGroup*> groups;
     std::string text;

@@ -7,6 +7,17 @@
 function(quorin_expose_headers target)
     set(root ${PROJECT_BINARY_DIR}/include/${target})
     foreach(folder IN LISTS ARGN)
+        # A link that an earlier configuration made for a folder above this one (before the folder
+        # had a library of its own) would take this link into the source tree: it goes.
+        string(REPLACE "/" ";" parts ${folder})
+        list(POP_BACK parts)
+        set(above ${root})
+        foreach(part IN LISTS parts)
+            set(above ${above}/${part})
+            if(IS_SYMLINK ${above})
+                file(REMOVE ${above})
+            endif()
+        endforeach()
         get_filename_component(parent ${root}/${folder} DIRECTORY)
         file(MAKE_DIRECTORY ${parent})
         if(NOT IS_SYMLINK ${root}/${folder})

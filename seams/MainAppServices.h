@@ -58,6 +58,9 @@ public:
     // The source view that has the keyboard focus (null: none); the status bar shows its caret's
     // line and column. Set by the view when it gains the focus and cleared when it loses it.
     virtual void SetFocusedSource(SourceView* view) = 0;
+    // Asks which history a text is counted into; null when the user cancels. The default
+    // chooses none.
+    virtual CHistoryRegist* SelectHistory();
     // The per-user installation folder, ending with '/'.
     virtual const CString& GetProgramFolder() const = 0;
     // "Favorites/" in the installation folder (it exists once the program runs).

@@ -26,6 +26,10 @@ bool MainAppServices::RefuseMissingLocalPage(const CString&) {
     return false;
 }
 
+CHistoryRegist* MainAppServices::SelectHistory() {
+    return nullptr;
+}
+
 bool AnalyzerPane::Offers(UINT command) const {
     switch (command) {
     case ID_REMARK_ALL:       // annotate the whole text

@@ -2,12 +2,12 @@
 
 #include "analysis/core/HistoryCount.h"
 #include "analysis/core/PhrasePairFilter.h"
-#include "analysis/core/WordText.h"
 #include "engine/manager/DictManager.h"
 #include "engine/stores/HistoryListFile.h"
 #include "engine/stores/PhraseFile.h"
 #include "engine/stores/PhraseKeys.h"
 #include "engine/words/FormsWithoutMarks.h"
+#include "engine/words/WordText.h"
 #include "platform/base/CodePage.h"
 #include "platform/base/Object.h"
 #include "platform/base/Utf8Text.h"

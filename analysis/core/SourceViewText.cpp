@@ -1,6 +1,6 @@
 #include "analysis/core/SourceViewText.h"
 
-#include "analysis/core/WordText.h"
+#include "engine/words/WordText.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "analysis/core/WordListRows.h"
 
-#include "analysis/core/WordText.h"
+#include "engine/words/WordText.h"
 #include "platform/base/CodePage.h"
 #include "platform/base/Utf8Text.h"
 

@@ -1,6 +1,5 @@
 #include "analysis/views/AnalysisClasses.h"
 
-#include "analysis/views/HistoryDialogs.h"
 #include "analysis/views/SourceRichEditView.h"
 #include "analysis/views/StatFileDoc.h"
 #include "analysis/views/StatFileSettingDialog.h"
@@ -72,10 +71,7 @@ void RegisterAnalysisClasses(MainAppServices& app) {
         services.wordEntryDialog = [&app] {
             return MainAppServices::DialogAs<CWordListWordEntryDlg>(app.m_pWordEntryDlg);
         };
-        services.selectHistory = [&app]() -> CHistoryRegist* {
-            CSelectHistoryDlg dialog(&app.GetDictManager());
-            return dialog.DoModal() == IDOK ? dialog.m_pChosenHistory : nullptr;
-        };
+        services.selectHistory = [&app] { return app.SelectHistory(); };
         services.statFileWaitDialog = [&app] {
             return MainAppServices::DialogAs<CStatFileWaitDlg>(app.m_pStatFileWaitDlg);
         };

@@ -1,9 +1,9 @@
 #include "analysis/views/SourceRichEditView.h"
 
 #include "analysis/core/PrintMargins.h"
-#include "analysis/core/WordText.h"
 #include "analysis/views/TextPages.h"
 #include "engine/manager/DictManager.h"
+#include "engine/words/WordText.h"
 #include "platform/base/WholeFile.h"
 #include "platform/richedit/FormatMasks.h"
 #include "platform/ui/dialogs/FindReplaceDialog.h"

@@ -2,7 +2,6 @@
 
 #include "analysis/core/HistoryCount.h"
 #include "analysis/core/SourceViewText.h"
-#include "analysis/core/WordText.h"
 #include "analysis/views/ExportSettingDialog.h"
 #include "analysis/views/StatFileDoc.h"
 #include "analysis/views/StatFileWaitDialog.h"
@@ -11,6 +10,7 @@
 #include "engine/manager/DictManager.h"
 #include "engine/stores/HistoryListFile.h"
 #include "engine/stores/HistoryRegist.h"
+#include "engine/words/WordText.h"
 #include "platform/base/CodePage.h"
 #include "platform/base/Utf8Text.h"
 #include "platform/ui/documents/Document.h"

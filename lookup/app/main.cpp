@@ -1,5 +1,5 @@
 // The look-up program: a small window and a tray icon that look words up.
-#include "lookup/LookupApp.h"
+#include "lookup/app/LookupApp.h"
 #include "platform/base/HttpClient.h"
 #include "platform/ui/app/DesktopLook.h"
 #include "platform/ui/text/Fonts.h"

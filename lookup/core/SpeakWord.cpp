@@ -7,7 +7,7 @@ using platform::SpeechVoice;
 
 bool SpeakWord(CDictManager& manager, CString text, bool interrupt) {
     text.Trim();
-    const bool chinese = HasHighByte(text);
+    const bool chinese = CDictManager::IsChineseText(text);
     SpeechVoice* voice = chinese ? manager.m_pChineseVoice.get() : manager.m_pEnglishVoice.get();
     if (voice == nullptr || text.IsEmpty()) {
         return true;
@@ -19,13 +19,4 @@ bool SpeakWord(CDictManager& manager, CString text, bool interrupt) {
         voice->Speak("", SpeechVoice::kSpeakPurgeBeforeSpeak);
     }
     return voice->Speak(text, SpeechVoice::kSpeakAsync);
-}
-
-bool HasHighByte(const CString& text) {
-    for (const char c : text.view()) {
-        if (static_cast<unsigned char>(c) >= 0x80) {
-            return true;
-        }
-    }
-    return false;
 }

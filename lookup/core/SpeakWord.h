@@ -11,6 +11,3 @@ class CDictManager;
 // voice while the manager's own speaking (CDictManager::Speak) holds it, which gives false. The
 // text is then spoken asynchronously; false when the voice refuses it.
 bool SpeakWord(CDictManager& manager, CString text, bool interrupt);
-
-// Whether the text holds a byte of 0x80 or above: how the look-up program tells Chinese text.
-bool HasHighByte(const CString& text);

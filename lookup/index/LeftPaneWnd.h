@@ -1,8 +1,8 @@
 #pragma once
 
-#include "lookup/LookupPanels.h"
 #include "lookup/index/IndexRows.h"
 #include "lookup/index/IndexSource.h"
+#include "lookup/panels/LookupPanels.h"
 #include "platform/base/String.h"
 
 #include <array>

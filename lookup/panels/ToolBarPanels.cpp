@@ -2,8 +2,8 @@
 
 #include "engine/manager/DictManager.h"
 #include "engine/words/WordEntry.h"
-#include "lookup/LookupPanels.h"
 #include "lookup/core/SpeakWord.h"
+#include "lookup/panels/LookupPanels.h"
 #include "lookup/panels/PanelHost.h"
 #include "lookup/results/views/DialogINetUrl.h"
 #include "lookup/skin/IconButton.h"

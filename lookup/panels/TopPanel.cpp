@@ -1,7 +1,6 @@
 #include "lookup/panels/TopPanel.h"
 
 #include "engine/manager/DictManager.h"
-#include "lookup/CommandIds.h"
 #include "lookup/core/MenuTracking.h"
 #include "lookup/panels/PanelHost.h"
 #include "lookup/skin/IconButton.h"

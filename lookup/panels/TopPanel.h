@@ -2,7 +2,7 @@
 
 #include "engine/config/DictOptions.h"
 #include "engine/support/NavHistory.h"
-#include "lookup/LookupPanels.h"
+#include "lookup/panels/LookupPanels.h"
 #include "lookup/panels/SkinPanel.h"
 
 #include <array>

@@ -1,6 +1,7 @@
 #include "platform/base/HttpClient.h"
 
 #include "platform/base/RuntimeLibrary.h"
+#include "platform/base/SystemCalls.h"
 
 #include <atomic>
 #include <cerrno>
@@ -239,7 +240,7 @@ HttpResult HttpClient::DownloadToFile(std::string_view url, const std::string& p
                                                             std::fclose);
     if (file == nullptr) {
         HttpResult result;
-        result.error = "cannot create " + path + ": " + std::strerror(errno);
+        result.error = SystemError("cannot create " + path);
         return result;
     }
     Transfer transfer;

@@ -1,6 +1,7 @@
 #include "platform/base/Path.h"
 
 #include "platform/base/CodePage.h"
+#include "platform/base/SystemCalls.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -29,12 +30,6 @@ CString WithTrailingSeparator(CString folder) {
         folder += '/';
     }
     return folder;
-}
-
-// The value of an environment variable in code page 936, or empty when unset.
-CString EnvironmentValue(const char* name) {
-    const char* value = std::getenv(name);
-    return value != nullptr ? FromDiskPath(value) : CString();
 }
 
 } // namespace
@@ -146,18 +141,18 @@ IoStatus GetProgramFolder(CString& folder) {
 }
 
 IoStatus GetInstallationFolder(CString& folder) {
-    const CString quorinHome = EnvironmentValue("QUORIN_HOME");
+    const CString quorinHome = FromDiskPath(EnvironmentValue("QUORIN_HOME"));
     if (!quorinHome.IsEmpty()) {
         folder = WithTrailingSeparator(NormalizeSeparators(quorinHome));
         return IoStatus::Ok();
     }
     // A relative $XDG_DATA_HOME is invalid and to be ignored.
-    const CString dataHome = EnvironmentValue("XDG_DATA_HOME");
+    const CString dataHome = FromDiskPath(EnvironmentValue("XDG_DATA_HOME"));
     if (!dataHome.IsEmpty() && dataHome[0] == '/') {
         folder = WithTrailingSeparator(JoinPath(dataHome, "quorin"));
         return IoStatus::Ok();
     }
-    CString home = EnvironmentValue("HOME");
+    CString home = FromDiskPath(EnvironmentValue("HOME"));
     if (home.IsEmpty()) {
         passwd entry{};
         passwd* found = nullptr;

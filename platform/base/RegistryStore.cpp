@@ -3,6 +3,7 @@
 #include "platform/base/MultibyteString.h"
 #include "platform/base/ScopedFd.h"
 #include "platform/base/String.h"
+#include "platform/base/SystemCalls.h"
 
 #include <algorithm>
 #include <array>
@@ -370,10 +371,6 @@ bool Parse(std::string_view text, RegistryTree& tree, std::string& problem) {
 
 // ---- Files ----
 
-std::string SystemError(const std::string& what) {
-    return what + ": " + std::strerror(errno);
-}
-
 // Creates the missing folders above path with mode 0700.
 bool MakeParentFolders(const std::string& path, std::string& error) {
     for (std::size_t slash = path.find('/', 1); slash != std::string::npos;
@@ -399,11 +396,6 @@ bool WriteAll(int fd, std::string_view bytes) {
         bytes.remove_prefix(static_cast<std::size_t>(written));
     }
     return true;
-}
-
-std::string EnvironmentValue(const char* name) {
-    const char* value = std::getenv(name);
-    return value != nullptr ? std::string(value) : std::string();
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "platform/base/RuntimeDir.h"
 
+#include "platform/base/SystemCalls.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -8,23 +10,14 @@
 
 namespace platform {
 
-namespace {
-
-std::string EnvironmentValue(const char* name) {
-    const char* value = std::getenv(name);
-    return value != nullptr ? std::string(value) : std::string();
-}
-
-} // namespace
-
 bool EnsurePrivateDir(const std::string& path, std::string& error) {
     if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) {
-        error = "cannot create folder " + path + ": " + std::strerror(errno);
+        error = SystemError("cannot create folder " + path);
         return false;
     }
     struct stat info {};
     if (::lstat(path.c_str(), &info) != 0) {
-        error = "cannot examine folder " + path + ": " + std::strerror(errno);
+        error = SystemError("cannot examine folder " + path);
         return false;
     }
     if (!S_ISDIR(info.st_mode)) {

@@ -2,6 +2,7 @@
 
 #include "platform/base/RuntimeDir.h"
 #include "platform/base/ScopedFd.h"
+#include "platform/base/SystemCalls.h"
 
 #include <cerrno>
 #include <cstdint>
@@ -44,10 +45,6 @@ constexpr const char* kSegmentNamePrefix = "QuorinSharedMem-";
 // every attachment holds a shared lock on the liveness file.
 constexpr const char* kInitLockFile = "/QuorinSharedMem.init";
 constexpr const char* kLivenessFile = "/QuorinSharedMem.live";
-
-std::string SystemError(const std::string& what) {
-    return what + ": " + std::strerror(errno);
-}
 
 int OpenLockFile(const std::string& path) {
     return ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);

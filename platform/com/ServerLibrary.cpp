@@ -2,6 +2,7 @@
 
 #include "platform/base/Path.h"
 #include "platform/base/String.h"
+#include "platform/base/SystemCalls.h"
 #include "platform/com/Guid.h"
 
 #include <cstdio>
@@ -19,12 +20,6 @@ void Tell(const TraceSink& trace, const std::string& line) {
     }
 }
 
-// The real path of a file on disk, or empty.
-std::string RealPath(const std::string& path) {
-    std::unique_ptr<char, decltype(&std::free)> real(::realpath(path.c_str(), nullptr), &std::free);
-    return real != nullptr ? std::string(real.get()) : std::string();
-}
-
 bool SameText(const std::string& a, const char* b) {
     return CString(a.c_str()).CompareNoCase(b) == 0;
 }
@@ -33,7 +28,7 @@ bool SameText(const std::string& a, const char* b) {
 
 void* FindServerExport(const std::string& libraryPath, const char* exportName,
                        const TraceSink& trace) {
-    const std::string real = RealPath(libraryPath);
+    const std::string real = platform::RealPath(libraryPath);
     if (real.empty()) {
         Tell(trace, "no server library at " + libraryPath);
         return nullptr;
@@ -85,8 +80,9 @@ bool ReadInprocServer(platform::RegistryStore& registry, const CLSID& clsid, std
 }
 
 bool IsCanonicalServer(const std::string& registeredPath, const std::string& libraryPath) {
-    const std::string registered = RealPath(platform::ToDiskPath(CString(registeredPath.c_str())));
-    return !registered.empty() && registered == RealPath(libraryPath);
+    const std::string registered =
+        platform::RealPath(platform::ToDiskPath(CString(registeredPath.c_str())));
+    return !registered.empty() && registered == platform::RealPath(libraryPath);
 }
 
 HRESULT CreateObjectByProgId(platform::RegistryStore& registry, std::string_view progId,

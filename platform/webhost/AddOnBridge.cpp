@@ -2,6 +2,7 @@
 
 #include "platform/base/CodePage.h"
 #include "platform/base/Path.h"
+#include "platform/base/SystemCalls.h"
 #include "platform/webhost/abi/AddOnString.h"
 
 #include <cstdlib>
@@ -54,17 +55,6 @@ bool IsIdentifier(const CString& name) {
         }
     }
     return true;
-}
-
-// The resolved path of an existing file or folder; empty when it does not resolve.
-std::string RealPath(const std::string& path) {
-    char* resolved = ::realpath(path.c_str(), nullptr);
-    if (resolved == nullptr) {
-        return {};
-    }
-    std::string result(resolved);
-    std::free(resolved);
-    return result;
 }
 
 bool IsInside(const std::string& path, const std::string& folder) {

@@ -1,11 +1,11 @@
 #include "remark/dialogs/RemarkRuns.h"
 
-#include "dictui/RemarkSourceSetting.h"
 #include "engine/config/RemarkSetting.h"
 #include "engine/manager/DictManager.h"
+#include "platform/ui/services/SettingsWriteError.h"
 #include "remark/dialogs/RemarkSettingDialog.h"
+#include "remark/dialogs/RemarkSourceSetting.h"
 #include "remark/dialogs/RemarkWaitDialog.h"
-#include "remark/dialogs/SettingsWriteError.h"
 
 namespace remark {
 

@@ -1,13 +1,13 @@
 #include "remark/dialogs/RemarkSettingDialog.h"
 
-#include "dictui/ColorButton.h"
 #include "engine/config/RemarkSetting.h"
 #include "engine/manager/DictManager.h"
 #include "platform/base/Utf8Text.h"
 #include "platform/ui/dialogs/DataExchange.h"
+#include "platform/ui/services/SettingsWriteError.h"
+#include "platform/ui/widgets/ColorButton.h"
 #include "platform/ui/widgets/DialogItem.h"
 #include "remark/core/RemarkText.h"
-#include "remark/dialogs/SettingsWriteError.h"
 
 #include <QCheckBox>
 #include <QComboBox>

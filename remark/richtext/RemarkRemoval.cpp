@@ -1,6 +1,6 @@
 #include "remark/richtext/RemarkRemoval.h"
 
-#include "analysis/core/WordText.h"
+#include "engine/words/WordText.h"
 #include "platform/base/CodePage.h"
 #include "platform/base/LatinLetters.h"
 #include "platform/richedit/FormatMasks.h"

@@ -1,12 +1,12 @@
 #include "remark/richtext/RichTextRemarker.h"
 
-#include "analysis/core/WordText.h"
 #include "engine/dictionaries/Explanation.h"
 #include "engine/manager/DictManager.h"
 #include "engine/stores/PhraseFile.h"
 #include "engine/stores/PhraseKeys.h"
 #include "engine/support/PhoneticIpa.h"
 #include "engine/words/WordEntry.h"
+#include "engine/words/WordText.h"
 #include "platform/base/CodePage.h"
 #include "platform/base/LatinLetters.h"
 #include "platform/base/PlainTextCodec.h"

@@ -1,6 +1,5 @@
 #include "shell/app/MainApp.h"
 
-#include "analysis/views/HistoryDialogs.h"
 #include "dictui/DictBrowseDialog.h"
 #include "dictui/DictWordEntryAddDialog.h"
 #include "dictui/SelectDictDialog.h"
@@ -32,11 +31,11 @@
 #include "shell/frames/ChildFrame.h"
 #include "shell/frames/DocManagement.h"
 #include "shell/frames/MainFrame.h"
+#include "shell/history/HistoryDialogs.h"
 #include "shell/history/HistorySettingDialog.h"
 #include "shell/update/CheckUpdateDialog.h"
-#include "suite/Installation.h"
 #include "suite/ProgramStart.h"
-#include "suite/StartUpReport.h"
+#include "suite/StartSequence.h"
 
 #include <cstdio>
 #include <unistd.h>
@@ -190,12 +189,9 @@ bool CMainApp::InitInstance() {
         return Fail(Cp936Text("无法启动: ") + FromQString(m_pInstance->ErrorString()));
     }
 
-    if (!m_dictManager.IsAttached()) {
-        return Fail(Cp936Text("无法连接其他Quorin程序共用的内存: ") + m_dictManager.AttachError());
-    }
-    CString error;
-    if (!SeedInstallation(m_strProgramFolder, SampleInstallationCandidates(), error)) {
-        return Fail(Cp936Text("找不到安装文件夹: ") + error);
+    const CString failure = PrepareStart(m_dictManager, m_strProgramFolder);
+    if (!failure.IsEmpty()) {
+        return Fail(failure);
     }
     m_dictManager.LoadEnvironment(m_strProgramFolder, "quorin.cfg", &m_log);
     m_dictManager.ParseGroupList(m_dictManager.m_options.AnalyseGroup, m_analyseGroups);
@@ -204,12 +200,7 @@ bool CMainApp::InitInstance() {
     EnsureFolder(m_strMyReadingFolder);
     EnsureFolder(GetFavoritesFolder());
 
-    if (m_dictManager.m_options.TraceLog != 0) {
-        m_log.SetFiles("log.txt", "log_bak.txt", m_strProgramFolder);
-        m_log.Enable(1, 1);
-        m_log.Start();
-        m_log.Write("Started the application");
-    }
+    StartTraceLog(m_log, m_dictManager, m_strProgramFolder);
 
     SetRegistryKey(Cp936Text("Harvo科技"));
     LoadStdProfileSettings(4);
@@ -274,15 +265,11 @@ bool CMainApp::InitInstance() {
 }
 
 void CMainApp::ReportStartUpProblems() {
-    const std::vector<StartUpProblem>& report = m_dictManager.GetStartUpReport();
-    if (report.empty()) {
-        return;
+    const CString message = LogStartUpReport(m_log, m_dictManager);
+    if (!message.IsEmpty()) {
+        UiServices::Current().MessageBox(GetMainFrameWnd(), message, Cp936Text("提示"),
+                                         MB_OK | MB_ICONWARNING);
     }
-    for (const CString& line : StartUpReportLines(report)) {
-        m_log.Format("Start-up: %s", line.GetString());
-    }
-    UiServices::Current().MessageBox(GetMainFrameWnd(), StartUpReportMessage(report),
-                                     Cp936Text("提示"), MB_OK | MB_ICONWARNING);
 }
 
 bool CMainApp::HandOver(SingleInstance& instance, const CCommandLineInfo& info) {
@@ -499,6 +486,11 @@ void CMainApp::ShowMiniBrowser(const CString& address) {
     if (CMainFrame* frame = GetMainFrameWnd()) {
         frame->ShowMiniBrowser(address);
     }
+}
+
+CHistoryRegist* CMainApp::SelectHistory() {
+    CSelectHistoryDlg dialog(&m_dictManager);
+    return dialog.DoModal() == IDOK ? dialog.m_pChosenHistory : nullptr;
 }
 
 void CMainApp::AddUrlHistory(const CString& address) {

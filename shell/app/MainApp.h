@@ -70,6 +70,7 @@ public:
     AnalyzerPane* GetActiveAnalyzerView() override;
     CDocTemplate* GetWebTemplate() override;
     void SetFocusedSource(SourceView* view) override { m_pFocusedSource = view; }
+    CHistoryRegist* SelectHistory() override;
     const CString& GetProgramFolder() const override { return m_strProgramFolder; }
     CString GetFavoritesFolder() const override;
 

@@ -5,8 +5,8 @@
 #include "dictui/PropPageGroup.h"
 #include "dictui/TreePropSheet.h"
 #include "platform/base/Utf8Text.h"
+#include "platform/ui/services/SettingsWriteError.h"
 #include "platform/ui/services/UiServices.h"
-#include "remark/dialogs/SettingsWriteError.h"
 #include "shell/app/MainApp.h"
 #include "shell/options/PropPageOption.h"
 

@@ -3,7 +3,7 @@
 #include "engine/support/AppLog.h"
 #include "platform/ui/documents/ClassRegistry.h"
 #include "platform/ui/documents/DocTemplate.h"
-#include "remark/dialogs/SettingsWriteError.h"
+#include "platform/ui/services/SettingsWriteError.h"
 #include "shell/app/MainApp.h"
 #include "shell/folders/PaneDocLib.h"
 

@@ -1,6 +1,5 @@
 #include "shell/history/HistorySettingDialog.h"
 
-#include "analysis/views/HistoryDialogs.h"
 #include "engine/manager/DictManager.h"
 #include "engine/stores/HistoryRegist.h"
 #include "engine/support/TextFileIO.h"
@@ -9,6 +8,7 @@
 #include "platform/ui/services/UiServices.h"
 #include "platform/ui/widgets/DialogItem.h"
 #include "platform/ui/widgets/ListCtrl.h"
+#include "shell/history/HistoryDialogs.h"
 #include "shell/history/HistoryTransfer.h"
 
 #include <QHBoxLayout>
@@ -93,23 +93,9 @@ void CHistorySettingDlg::SaveAndRefill() {
 }
 
 void CHistorySettingDlg::OnNew() {
-    CHistoryRegistDlg dialog(this);
-    if (dialog.DoModal() != IDOK) {
-        return;
+    if (AddNewHistory(*m_pManager, this)) {
+        SaveAndRefill();
     }
-    if (m_pManager->FindHistory(dialog.m_strName)) {
-        ShowError(UiServices::Current(), this, Cp936Text("历史词频已经已经存在，创建失败!"),
-                  MB_ICONWARNING);
-        return;
-    }
-    // A name that cannot be a file name, or files that cannot be created, give no history.
-    if (!m_pManager->AddHistory(dialog.m_strName, dialog.m_strDescription, dialog.m_bDefault != 0,
-                                dialog.m_bUsed != 0)) {
-        ShowError(UiServices::Current(), this,
-                  Cp936Text("无法创建历史词频，名称不能用作文件名或文件无法创建!"), MB_ICONERROR);
-        return;
-    }
-    SaveAndRefill();
 }
 
 void CHistorySettingDlg::OnModify() {

@@ -5,6 +5,7 @@
 #include "engine/manager/DictManager.h"
 #include "engine/stores/HistoryRegist.h"
 #include "engine/stores/UserDictFile.h"
+#include "platform/base/Utf8Text.h"
 #include "platform/base/WholeFile.h"
 #include "tests/support/ProcessHelpers.h"
 #include "tests/support/TestInstallation.h"
@@ -98,16 +99,16 @@ private:
         ASSERT_TRUE(dict.Lock());
         for (const Word& word : words) {
             CDictResultEntry result;
-            result.m_strExplanation = Gbk(word.explanation);
+            result.m_strExplanation = Cp936Text(word.explanation);
             result.m_strPhonetic = word.phonetic;
             CDictWordEntry entry;
-            entry.m_strWord = Gbk(word.word);
+            entry.m_strWord = Cp936Text(word.word);
             entry.m_strExplanation = CDictManager::EncodeExplanation(result);
             bool existed = false;
             EXPECT_TRUE(dict.AddWord(entry, existed));
         }
         if (deleted != nullptr) {
-            EXPECT_TRUE(dict.DeleteWord(Gbk(deleted)));
+            EXPECT_TRUE(dict.DeleteWord(Cp936Text(deleted)));
         }
         EXPECT_TRUE(dict.Unlock(true));
     }

@@ -2,6 +2,7 @@
 
 #include "dictui/DictBrowsePanel.h"
 #include "dictui/DictBrowseWordEntryDialog.h"
+#include "platform/base/Utf8Text.h"
 #include "platform/ui/widgets/DialogItem.h"
 #include "platform/ui/widgets/ListCtrl.h"
 #include "tests/dictui/AddBrowseFixture.h"
@@ -87,7 +88,7 @@ TEST_F(BrowseDialogTest, ClosingWithChangesAsksWhetherToSave) {
                 browser.close();
             }
             ASSERT_EQ(services.messageBoxes.size(), 1u);
-            EXPECT_EQ(services.messageBoxes[0].text, Gbk("词典已经修改，是否保存?"));
+            EXPECT_EQ(services.messageBoxes[0].text, Cp936Text("词典已经修改，是否保存?"));
             EXPECT_EQ(services.messageBoxes[0].flags, MB_ICONQUESTION | MB_YESNOCANCEL);
             EXPECT_EQ(browser.isVisible(), c.open);
             if (c.open) {
@@ -131,7 +132,7 @@ TEST_F(BrowseDialogTest, ModifyAndSaveRefillTheNumberedRows) {
         Select(list, 1);
         services.AnswerMessageBox(IDYES);
         Press(browser, 1122);
-        EXPECT_EQ(services.messageBoxes.back().text, Gbk("是否确认删除选择的词典条目?"));
+        EXPECT_EQ(services.messageBoxes.back().text, Cp936Text("是否确认删除选择的词典条目?"));
         Press(browser, 1123);
         ASSERT_EQ(list->GetItemCount(), 3);
         EXPECT_EQ(list->GetItemText(2, 0), "3");
@@ -139,9 +140,10 @@ TEST_F(BrowseDialogTest, ModifyAndSaveRefillTheNumberedRows) {
         EXPECT_EQ(browser.windowTitle(), QString::fromUtf8("词典浏览:Words"));
         browser.close();
     });
-    EXPECT_EQ(Stored("Words"), (std::vector<std::vector<CString>>{{"apple", "changed", "'Apl"},
-                                                                  {"cherry", Gbk("樱桃"), "'tFeri"},
-                                                                  {"date", "x", ""}}));
+    EXPECT_EQ(Stored("Words"),
+              (std::vector<std::vector<CString>>{{"apple", "changed", "'Apl"},
+                                                 {"cherry", Cp936Text("樱桃"), "'tFeri"},
+                                                 {"date", "x", ""}}));
 }
 
 TEST_F(BrowseDialogTest, TheEntryDialogRefusesAnEmptyWord) {
@@ -157,8 +159,8 @@ TEST_F(BrowseDialogTest, TheEntryDialogRefusesAnEmptyWord) {
     });
     EXPECT_EQ(entry.DoModal(), IDOK);
     ASSERT_EQ(services.messageBoxes.size(), 1u);
-    EXPECT_EQ(services.messageBoxes[0].text, Gbk("请填写单词!"));
-    EXPECT_EQ(services.messageBoxes[0].caption, Gbk("错误"));
+    EXPECT_EQ(services.messageBoxes[0].text, Cp936Text("请填写单词!"));
+    EXPECT_EQ(services.messageBoxes[0].caption, Cp936Text("错误"));
     EXPECT_EQ(entry.m_strWord, "w");
 }
 

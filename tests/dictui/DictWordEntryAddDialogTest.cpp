@@ -2,6 +2,7 @@
 
 #include "dictui/DictWordPromptDialogs.h"
 #include "dictui/PhoneTableDialog.h"
+#include "platform/base/Utf8Text.h"
 #include "platform/ui/text/WidgetText.h"
 #include "platform/ui/widgets/ComboBox.h"
 #include "platform/ui/widgets/DialogItem.h"
@@ -104,8 +105,8 @@ TEST_F(AddDialogTest, OkRefusesAnUnknownDictionaryAndAnEmptyWord) {
         services.AnswerMessageBox(IDOK);
         Press(dialog, IDOK);
         ASSERT_EQ(services.messageBoxes.size(), 1u);
-        EXPECT_EQ(MessageText(0), Gbk(c.message));
-        EXPECT_EQ(services.messageBoxes[0].caption, Gbk("错误"));
+        EXPECT_EQ(MessageText(0), Cp936Text(c.message));
+        EXPECT_EQ(services.messageBoxes[0].caption, Cp936Text("错误"));
         EXPECT_EQ(services.messageBoxes[0].flags, MB_ICONERROR);
         EXPECT_TRUE(dialog.isVisible());
         EXPECT_EQ(dialog.QueuedCount(), 1);
@@ -121,7 +122,7 @@ TEST_F(AddDialogTest, AnExistingWordIsReplacedOnYesAndKeptOnNo) {
     ChooseDictionary("Words");
     services.AnswerMessageBox(IDYES);
     Press(dialog, IDOK);
-    EXPECT_EQ(MessageText(0), Gbk("单词已存在,是否覆盖?"));
+    EXPECT_EQ(MessageText(0), Cp936Text("单词已存在,是否覆盖?"));
     EXPECT_EQ(services.messageBoxes[0].flags, MB_ICONQUESTION | MB_YESNO);
     EXPECT_EQ(Text(1010), "second");
     services.AnswerMessageBox(IDNO);
@@ -143,8 +144,8 @@ TEST_F(AddDialogTest, AWordThatCannotBeStoredStaysShownUntilItIs) {
         services.AnswerMessageBox(IDOK);
         Press(dialog, IDOK);
         ASSERT_EQ(services.messageBoxes.size(), 1u);
-        EXPECT_EQ(MessageText(0), Gbk("词典 Words 正被其他程序使用,请稍后再试!"));
-        EXPECT_EQ(services.messageBoxes[0].caption, Gbk("错误"));
+        EXPECT_EQ(MessageText(0), Cp936Text("词典 Words 正被其他程序使用,请稍后再试!"));
+        EXPECT_EQ(services.messageBoxes[0].caption, Cp936Text("错误"));
         EXPECT_TRUE(dialog.isVisible());
         EXPECT_EQ(Text(1009), "kiwi");
     }
@@ -176,7 +177,7 @@ TEST_F(AddDialogTest, AddAllStopsAtTheFirstWordNotStored) {
     LockHolder holder(folder, "Words2");
     services.AnswerMessageBox(IDOK);
     Press(dialog, 1013);
-    EXPECT_EQ(MessageText(0), Gbk("词典 Words2 正被其他程序使用,请稍后再试!"));
+    EXPECT_EQ(MessageText(0), Cp936Text("词典 Words2 正被其他程序使用,请稍后再试!"));
     EXPECT_EQ(dialog.QueuedCount(), 2);
     EXPECT_EQ(Text(1009), "two");
     EXPECT_TRUE(dialog.isVisible());
@@ -203,13 +204,13 @@ TEST_F(AddDialogTest, AWordQueuedWhileShownWaitsBehindTheShownOne) {
 }
 
 TEST_F(AddDialogTest, CtrlShiftCCopiesTheEntryWithoutBars) {
-    Queue("abc", "", Gbk("x|y諀"), "p");
+    Queue("abc", "", Cp936Text("x|y諀"), "p");
     dialog.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
     GetDlgItem(&dialog, 1010)->setFocus();
     QTest::keyClick(GetDlgItem(&dialog, 1010), Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
-    EXPECT_EQ(FromQString(QGuiApplication::clipboard()->text()), Gbk("#abc\r\n|xy諀\r\n|p"));
-    EXPECT_EQ(Text(1010), Gbk("xy諀"));
+    EXPECT_EQ(FromQString(QGuiApplication::clipboard()->text()), Cp936Text("#abc\r\n|xy諀\r\n|p"));
+    EXPECT_EQ(Text(1010), Cp936Text("xy諀"));
 }
 
 TEST_F(AddDialogTest, ThePhoneticChartButtonShowsTheChartBesideAndHidesIt) {

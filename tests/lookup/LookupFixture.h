@@ -1,11 +1,11 @@
 #pragma once
 
-#include "FakeTrayHost.h"
 #include "engine/config/DictOptions.h"
-#include "lookup/LookupApp.h"
-#include "lookup/LookupDialog.h"
-#include "lookup/LookupPanels.h"
+#include "lookup/app/LookupApp.h"
+#include "lookup/panels/LookupPanels.h"
+#include "lookup/window/LookupDialog.h"
 #include "platform/base/Utf8Text.h"
+#include "tests/lookup/FakeTrayHost.h"
 #include "tests/support/SampleInstallationFolders.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/ui/EventWait.h"

@@ -11,6 +11,7 @@
 #include "engine/words/SpecialBaseWordTable.h"
 #include "engine/words/WordEntry.h"
 #include "platform/base/Path.h"
+#include "platform/base/Utf8Text.h"
 #include "platform/base/WholeFile.h"
 #include "platform/speech/Voices.h"
 #include "tests/support/TestFolder.h"
@@ -112,7 +113,7 @@ TEST_F(SampleInstallationTest, DictionariesHoldEveryEntryOfTheirSources) {
         SCOPED_TRACE(c.file);
         CDictFile dict(&manager.m_context);
         ASSERT_TRUE(dict.Attach(SamplePath(c.file)));
-        EXPECT_EQ(dict.GetName(), Gbk(c.name));
+        EXPECT_EQ(dict.GetName(), Cp936Text(c.name));
         EXPECT_EQ(dict.GetType(), c.type);
         EXPECT_EQ(dict.GetClass(), kSystemClass);
         EXPECT_EQ(dict.GetEntryCount(), SourceEntries(c.source));
@@ -159,7 +160,7 @@ TEST_F(SampleInstallationTest, EnglishWordsAreFoundExactlyAndThroughTheirBaseFor
         EXPECT_EQ(found, *c.matched != '\0');
         if (found) {
             EXPECT_EQ(entry.m_strMatchedWord, c.matched);
-            EXPECT_GE(entry.m_strExplanation.Find(Gbk(c.explanation)), 0)
+            EXPECT_GE(entry.m_strExplanation.Find(Cp936Text(c.explanation)), 0)
                 << platform::Cp936ToUtf8(entry.m_strExplanation.view());
             EXPECT_FALSE(entry.m_strPhonetic.IsEmpty());
         }
@@ -190,15 +191,15 @@ TEST_F(SampleInstallationTest, ChineseWordsAreFoundInTheOrderOfTheSortKeys) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.word);
         CDictWordEntry hit;
-        ASSERT_TRUE(dict.LookUpExact(Gbk(c.word), hit));
+        ASSERT_TRUE(dict.LookUpExact(Cp936Text(c.word), hit));
         CDictResultEntry result;
         CDictManager::ParseExplanation(hit, result, kRenderPlainText);
-        EXPECT_EQ(result.m_strWord, Gbk(c.word));
-        EXPECT_EQ(result.m_strPhonetic, Gbk(c.pinyin)); // pinyin is stored as written
+        EXPECT_EQ(result.m_strWord, Cp936Text(c.word));
+        EXPECT_EQ(result.m_strPhonetic, Cp936Text(c.pinyin)); // pinyin is stored as written
         EXPECT_GE(result.m_strExplanation.Find(c.gloss), 0);
     }
     // 鹌 (F0C8, read "an") sorts before 北 (B1B1, "bei") although its code is greater.
-    EXPECT_LT(dict.FindIndexPosition(Gbk("鹌鹑")), dict.FindIndexPosition(Gbk("北京")));
+    EXPECT_LT(dict.FindIndexPosition(Cp936Text("鹌鹑")), dict.FindIndexPosition(Cp936Text("北京")));
     dict.Release(true);
 }
 
@@ -247,13 +248,13 @@ TEST_F(SampleInstallationTest, GeneratedDictionariesExplainTheirWords) {
         ASSERT_TRUE(dict.Attach(SamplePath(c.file)));
         ASSERT_TRUE(dict.Open(true));
         CWordEntry entry;
-        entry.m_strWord = Gbk(c.word);
+        entry.m_strWord = Cp936Text(c.word);
         manager.FindBaseForms(&entry);
         ASSERT_TRUE(dict.LookupWithBase(entry, true));
-        EXPECT_EQ(entry.m_strMatchedWord, Gbk(c.matched));
-        EXPECT_GE(entry.m_strExplanation.Find(Gbk(c.explanation)), 0)
+        EXPECT_EQ(entry.m_strMatchedWord, Cp936Text(c.matched));
+        EXPECT_GE(entry.m_strExplanation.Find(Cp936Text(c.explanation)), 0)
             << platform::Cp936ToUtf8(entry.m_strExplanation.view());
-        EXPECT_EQ(entry.m_strPhonetic, Gbk(c.phonetic));
+        EXPECT_EQ(entry.m_strPhonetic, Cp936Text(c.phonetic));
         dict.Release(true);
     }
 }
@@ -262,7 +263,7 @@ TEST_F(SampleInstallationTest, PhrasesOfWordNetAreInThePhraseStore) {
     CPhraseFile store(&manager.m_context);
     ASSERT_TRUE(store.Open(SamplePath("rgp.sdc")));
     ASSERT_TRUE(store.Unlock());
-    EXPECT_EQ(store.GetName(), Gbk("英语词组"));
+    EXPECT_EQ(store.GetName(), Cp936Text("英语词组"));
 
     struct Case {
         const char* phrase;
@@ -342,7 +343,7 @@ TEST_F(SampleInstallationTest, ConfigurationNamesItsGroupsAndDictionaries) {
     // The user's own dictionary, empty, that the added words go into.
     CUserDictFile words(&manager.m_context);
     ASSERT_TRUE(words.Open(platform::FromDiskPath(QUORIN_SAMPLE_INSTALLATION "/User/生词本.udic")));
-    EXPECT_EQ(words.GetName(), Gbk("生词本"));
+    EXPECT_EQ(words.GetName(), Cp936Text("生词本"));
     dictionaries.emplace_back(words.GetName(), words.GetType());
     auto typeOf = [&](const CString& name) {
         for (const auto& [dictName, type] : dictionaries) {
@@ -399,7 +400,7 @@ TEST_F(SampleInstallationTest, LoadsAndLooksWordsUpAcrossItsGroups) {
     LoadCopy();
     EXPECT_EQ(manager.m_dictFiles.size(), std::size(kSampleDicts));
     ASSERT_EQ(manager.m_userDicts.size(), 1U);
-    EXPECT_EQ(manager.m_userDicts[0]->GetName(), Gbk("生词本"));
+    EXPECT_EQ(manager.m_userDicts[0]->GetName(), Cp936Text("生词本"));
     EXPECT_EQ(manager.m_groups.size(), 3U);
     EXPECT_EQ(manager.m_remarkSettings.size(), 3U);
     EXPECT_NE(manager.m_context.chineseOrder.get(), nullptr);
@@ -436,15 +437,15 @@ TEST_F(SampleInstallationTest, LoadsAndLooksWordsUpAcrossItsGroups) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.word);
         CWordEntryEx entry;
-        entry.m_strWord = Gbk(c.word);
+        entry.m_strWord = Cp936Text(c.word);
         const bool found =
             manager.LookUpWord(entry, true, nullptr, c.direction, 0, kRenderPlainText);
         EXPECT_EQ(found, *c.matched != '\0');
         if (found) {
-            EXPECT_EQ(entry.m_strMatchedWord, Gbk(c.matched));
-            EXPECT_EQ(entry.m_strGroupName, Gbk(c.group));
-            EXPECT_EQ(entry.m_strDictName, Gbk(c.dict));
-            EXPECT_GE(entry.m_strExplanation.Find(Gbk(c.explanation)), 0);
+            EXPECT_EQ(entry.m_strMatchedWord, Cp936Text(c.matched));
+            EXPECT_EQ(entry.m_strGroupName, Cp936Text(c.group));
+            EXPECT_EQ(entry.m_strDictName, Cp936Text(c.dict));
+            EXPECT_GE(entry.m_strExplanation.Find(Cp936Text(c.explanation)), 0);
         }
     }
 
@@ -460,8 +461,8 @@ TEST_F(SampleInstallationTest, LoadsAndLooksWordsUpAcrossItsGroups) {
                                                          {"英语", "英汉词典 (CC-CEDICT 反查)"},
                                                          {"英语", "英英词典 (WordNet)"}};
     for (size_t i = 0; i < results.size(); ++i) {
-        EXPECT_EQ(results[i]->m_strGroupName, Gbk(order[i].first));
-        EXPECT_EQ(results[i]->m_strDictName, Gbk(order[i].second));
+        EXPECT_EQ(results[i]->m_strGroupName, Cp936Text(order[i].first));
+        EXPECT_EQ(results[i]->m_strDictName, Cp936Text(order[i].second));
     }
 }
 
@@ -557,7 +558,7 @@ TEST_F(SampleInstallationTest, LooksContractionsAndCompoundsUpByTheirWords) {
         ASSERT_TRUE(manager.LookUpWord(entry, true, nullptr, CDictManager::kDirectionEnglish, 0,
                                        kRenderPlainTextMain));
         EXPECT_EQ(entry.m_strMatchedWord, c.matched);
-        EXPECT_GE(entry.m_strExplanation.Find(Gbk(c.explanation)), 0)
+        EXPECT_GE(entry.m_strExplanation.Find(Cp936Text(c.explanation)), 0)
             << platform::Cp936ToUtf8(entry.m_strExplanation.view());
         text += std::string(c.word) + " ";
     }

@@ -2,13 +2,13 @@
 // with its real classes, opens a text, a page to browse and a page to edit, and in each state asks
 // every command target of the windows whether it takes each command of the tables. The address
 // box over a real browse view.
-#include "ShellFixture.h"
 #include "platform/ui/commands/CmdTarget.h"
 #include "platform/ui/commands/CommandBars.h"
 #include "platform/ui/commands/CommandTables.h"
 #include "platform/ui/text/WidgetText.h"
 #include "seams/CommandIds.h"
 #include "shell/app/ShellClasses.h"
+#include "tests/shell/ShellFixture.h"
 #include "tests/support/ui/EventWait.h"
 #include "web/views/AddOnViewClasses.h"
 #include "web/views/MyHtmlView.h"

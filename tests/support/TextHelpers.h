@@ -6,11 +6,6 @@
 #include <string>
 #include <string_view>
 
-// Code page 936 text from a UTF-8 literal, so that tests can spell Chinese text readably.
-inline CString Gbk(std::string_view utf8) {
-    return CString(platform::Utf8ToCp936(utf8));
-}
-
 // Bytes written as text in which "{XX}" stands for the byte with hex value XX:
 // Bytes("{0F}{85}a;b{10}{85}") is 0x0F 0x85 'a' ';' 'b' 0x10 0x85.
 inline CString Bytes(std::string_view notation) {

@@ -1,4 +1,4 @@
-#include "WebViewTestSupport.h"
+#include "tests/web/WebViewTestSupport.h"
 
 #include "platform/ui/commands/CmdTarget.h"
 #include "platform/webhost/LivePage.h"

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "NullAnalyzerPane.h"
-#include "WebTestFixture.h"
 #include "engine/support/AppLog.h"
 #include "platform/ui/documents/DocTemplate.h"
 #include "platform/ui/documents/View.h"
 #include "seams/MainAppServices.h"
 #include "tests/support/ui/ScriptedUiServices.h"
 #include "tests/support/web/WebTestEnvironment.h"
+#include "tests/web/NullAnalyzerPane.h"
+#include "tests/web/WebTestFixture.h"
 #include "web/views/LivePageView.h"
 
 #include <memory>

@@ -1,8 +1,8 @@
 // The text ranges of a web view's engine: remark navigation and removal, the ranges of reading
 // aloud and analysis, and the word under the caret.
-#include "analysis/core/WordText.h"
 #include "engine/support/AppLog.h"
 #include "engine/words/WordEntry.h"
+#include "engine/words/WordText.h"
 #include "platform/html/PageLoader.h"
 #include "platform/html/Tree.h"
 #include "web/core/HtmlRemarkEngine.h"

@@ -1,7 +1,7 @@
 #include "web/core/RemarkMarkupText.h"
 
-#include "analysis/core/WordText.h"
 #include "engine/config/RemarkSetting.h"
+#include "engine/words/WordText.h"
 #include "platform/base/Locale.h"
 
 namespace web {

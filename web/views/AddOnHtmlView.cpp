@@ -1,6 +1,6 @@
 #include "web/views/AddOnHtmlView.h"
 
-#include "analysis/core/WordText.h"
+#include "engine/words/WordText.h"
 #include "seams/AnalyzerPane.h"
 #include "seams/MainAppServices.h"
 

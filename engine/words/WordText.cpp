@@ -1,0 +1,113 @@
+#include "engine/words/WordText.h"
+
+#include <algorithm>
+#include <string_view>
+
+namespace {
+
+bool IsAsciiLetter(char32_t c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+bool IsLeadRangeByte(unsigned char byte) {
+    return byte >= 0x81 && byte <= 0xFE;
+}
+
+// Where the remark that opens at text[open] ("[") ends: the index of its "]", or npos when it
+// does not close on its line within kMaxRemarkBytes.
+size_t RemarkEnd(std::string_view text, size_t open) {
+    const size_t limit = std::min(text.size(), open + static_cast<size_t>(kMaxRemarkBytes));
+    int depth = 0;
+    for (size_t i = open; i < limit; ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte == '\n' || byte == '\r') {
+            break;
+        }
+        if (IsLeadRangeByte(byte) && i + 1 < limit) {
+            ++i; // a trail byte is never a bracket
+        } else if (byte == '[') {
+            ++depth;
+        } else if (byte == ']' && --depth == 0) {
+            return i;
+        }
+    }
+    return std::string_view::npos;
+}
+
+} // namespace
+
+bool IsWordCharacter(char32_t character, bool hyphen, bool apostrophe) {
+    return IsAsciiLetter(character) || (hyphen && character == '-') ||
+           (apostrophe && character == '\'');
+}
+
+bool IsAccentedLetter(char32_t character) {
+    return character >= 0xC0 && character <= 0x24F && character != 0xD7 && character != 0xF7;
+}
+
+bool IsAccentedLetter(unsigned char lead, unsigned char trail) {
+    return lead == 0xA8 && trail >= 0xA1 && trail <= 0xC0;
+}
+
+bool JoinsWord(char32_t joiner, char32_t next) {
+    if (joiner == '-') {
+        return next != '-';
+    }
+    return IsAsciiLetter(next) || IsAccentedLetter(next);
+}
+
+bool IsWordText(const CString& text, bool hyphen, bool apostrophe) {
+    const std::string_view bytes = text.view();
+    if (bytes.empty()) {
+        return false;
+    }
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(bytes[i]);
+        if (IsLeadRangeByte(byte) && i + 1 < bytes.size() &&
+            IsAccentedLetter(byte, static_cast<unsigned char>(bytes[i + 1]))) {
+            ++i;
+        } else if (!IsWordCharacter(byte, hyphen, apostrophe)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void StripRemarks(CString& text) {
+    const std::string_view bytes = text.view();
+    std::string kept;
+    kept.reserve(bytes.size());
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(bytes[i]);
+        if (byte == '[') {
+            const size_t end = RemarkEnd(bytes, i);
+            if (end != std::string_view::npos) {
+                i = end;
+            }
+        } else if (IsLeadRangeByte(byte) && i + 1 < bytes.size()) {
+            const auto trail = static_cast<unsigned char>(bytes[i + 1]);
+            if (IsAccentedLetter(byte, trail)) {
+                kept.append(bytes.substr(i, 2));
+            } else {
+                kept += byte == 0xA1 && trail == 0xA1 ? ' ' : '\n';
+            }
+            ++i;
+        } else if (byte >= 1 && byte <= 127 && byte != ']') {
+            kept += static_cast<char>(byte);
+        }
+    }
+    text = CString(std::move(kept));
+}
+
+std::string FoldCaseKey(const CString& text) {
+    std::string key(text.view());
+    for (size_t i = 0; i < key.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(key[i]);
+        if (IsLeadRangeByte(byte) && i + 1 < key.size() && key[i + 1] != '\0') {
+            ++i; // the trail byte stays as it is
+        } else if (byte >= 'A' && byte <= 'Z') {
+            key[i] = static_cast<char>(byte - 'A' + 'a');
+        }
+    }
+    return key;
+}

@@ -1,0 +1,129 @@
+// The main dialog's own dialogs: the about box (32775, system-menu item 16), the settings sheet
+// (32779) and the word book (32806).
+#include "dictui/PropPageAddOn.h"
+#include "dictui/PropPageAnalyseGroup.h"
+#include "dictui/PropPageDict.h"
+#include "dictui/PropPageGroup.h"
+#include "dictui/SelectDictDialog.h"
+#include "dictui/TreePropSheet.h"
+#include "engine/stores/UserDictFile.h"
+#include "lookup/app/LookupApp.h"
+#include "lookup/panels/LookupPanels.h"
+#include "lookup/skin/SkinPictures.h"
+#include "lookup/window/LookupAboutDialog.h"
+#include "lookup/window/LookupDialog.h"
+#include "lookup/window/LookupDictBrowseDialog.h"
+#include "lookup/window/OnlineDictPage.h"
+#include "platform/base/Utf8Text.h"
+#include "platform/ui/services/SettingsWriteError.h"
+#include "platform/ui/services/UiServices.h"
+
+#include <QPixmap>
+
+namespace {
+
+// The word book's icon.
+constexpr unsigned kWordBookIcon = 252;
+
+// Holds the busy flag for a modal run: look-ups asked meanwhile are dropped.
+class BusyHold {
+public:
+    explicit BusyHold(std::atomic<bool>& flag) : flag_(flag) { flag_ = true; }
+    ~BusyHold() { flag_ = false; }
+    BusyHold(const BusyHold&) = delete;
+    BusyHold& operator=(const BusyHold&) = delete;
+
+private:
+    std::atomic<bool>& flag_;
+};
+
+} // namespace
+
+void CLookupDlg::OnAbout() {
+    lookup::CAboutDlg about(m_app.GetSkinManager(), this);
+    about.DoModal();
+}
+
+void CLookupDlg::OnSettings() {
+    // The dictionary page replaces every dictionary object while the sheet runs, so a running
+    // look-up ends first and none starts until the sheet is gone.
+    JoinWorker(m_lookUpWorker);
+    BusyHold busy(m_bBusy);
+
+    CDictManager& manager = m_app.GetDictManager();
+    UiServices& services = UiServices::Current();
+    CTreePropSheet sheet(Cp936Text("设置"), this);
+    sheet.m_psh.dwFlags |= PSH_NOAPPLYNOW;
+    sheet.SetTreeOptions(true, true, false);
+    sheet.SetNoPageText(Cp936Text("请选择 '%s'的子节点!"));
+
+    CPropPageDict dictPage(&manager, services);
+    CPropPageGroup groupPage(&manager, services);
+    groupPage.LoadGroups(manager.m_groups);
+    CPropPageAnalyseGroup lookUpPage(kLookUpGroupPage);
+    lookUpPage.m_strGroupNames = CDictManager::JoinNames(m_app.m_lookUpGroups);
+    lookUpPage.m_pAllGroups = &groupPage.GetGroups();
+    CPropPageAnalyseGroup capturePage(kGetWordGroupPage);
+    capturePage.m_strGroupNames = CDictManager::JoinNames(m_app.m_captureGroups);
+    capturePage.m_pAllGroups = &groupPage.GetGroups();
+    CPropPageAddOn addOnPage(m_app.m_strProgramFolder, services);
+    manager.m_options.CopyAddOns(addOnPage.m_addOns, false);
+    CPropPageOnlineDict onlinePage;
+    manager.m_options.CopyOnlineDicts(onlinePage.m_onlineDicts, false);
+    sheet.AddPage(&dictPage);
+    sheet.AddPage(&groupPage);
+    sheet.AddPage(&lookUpPage);
+    sheet.AddPage(&capturePage);
+    sheet.AddPage(&addOnPage);
+    sheet.AddPage(&onlinePage);
+
+    if (sheet.DoModal() != IDOK) {
+        ReloadIndexLists();
+        return;
+    }
+    groupPage.SaveGroups(manager.m_groups);
+    manager.m_options.LookUpGroup = lookUpPage.m_strGroupNames;
+    manager.m_options.GetWordGroup = capturePage.m_strGroupNames;
+    if (addOnPage.m_bChanged) {
+        manager.m_options.SetAddOns(addOnPage.m_addOns);
+    }
+    if (onlinePage.m_bChanged) {
+        manager.m_options.SetOnlineDicts(onlinePage.m_onlineDicts);
+    }
+    // A failed save is reported; memory keeps the new values.
+    const ConfigSaveResult options = manager.SaveOptions();
+    if (!options.IsOk()) {
+        ShowSettingsWriteError(this, manager.m_strConfigPath, options);
+    }
+    const ConfigSaveResult groups = manager.SaveGroups();
+    if (!groups.IsOk()) {
+        ShowSettingsWriteError(this, manager.m_strGroupPath, groups);
+    }
+    // A save may adopt other programs' groups, so the groups are resolved only now.
+    manager.ParseGroupList(manager.m_options.LookUpGroup, m_app.m_lookUpGroups);
+    manager.ParseGroupList(manager.m_options.GetWordGroup, m_app.m_captureGroups);
+    ReloadIndexLists();
+    const bool listsChanged = addOnPage.m_bChanged || onlinePage.m_bChanged;
+    if (m_pTopPanel != nullptr && (listsChanged || options.othersChanged || groups.othersChanged)) {
+        m_pTopPanel->FillSourceList();
+    }
+}
+
+void CLookupDlg::OnWordBook() {
+    // While the browser runs this thread holds the dictionary's lock, at which a local look-up
+    // would wait: look-ups are dropped meanwhile.
+    JoinWorker(m_lookUpWorker);
+    BusyHold busy(m_bBusy);
+    CDictManager& manager = m_app.GetDictManager();
+    UiServices& services = UiServices::Current();
+    CUserDictFile* store = ChooseUserDictToBrowse(&manager, services, this);
+    if (store == nullptr) {
+        return;
+    }
+    lookup::CDictBrowseDlg browser(m_app.GetSkinManager(), &manager, services, this);
+    browser.m_pStore = store;
+    browser.m_bEditable = true;
+    browser.m_icon = QIcon(QPixmap::fromImage(ProgramIcon(kWordBookIcon)));
+    browser.DoModal();
+    store->Unlock(false);
+}

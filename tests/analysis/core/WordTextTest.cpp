@@ -1,0 +1,121 @@
+#include "engine/words/WordText.h"
+
+#include "analysis/core/SourceViewText.h"
+#include "tests/analysis/AnalysisInstallation.h"
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(WordTextTest, WordTextIsAsciiLettersAndTheAllowedJoiners) {
+    struct Case {
+        const char* text;
+        bool hyphen;
+        bool apostrophe;
+        bool word;
+    } cases[] = {
+        {"apple", false, false, true},       {"", true, true, false},
+        {"well-known", false, false, false}, {"well-known", true, false, true},
+        {"it's", true, false, false},        {"it's", false, true, true},
+        {"mp3", true, true, false},          {"苹果", true, true, false},
+        {"a b", true, true, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(IsWordText(Cp936Text(c.text), c.hyphen, c.apostrophe), c.word) << c.text;
+    }
+}
+
+TEST(WordTextTest, StripRemarksDropsRemarksAndKeepsWordsApart) {
+    struct Case {
+        const char* text;
+        const char* stripped;
+    } cases[] = {
+        {"apple[苹果] tree", "apple tree"},
+        {"a [b [c] d] e", "a  e"},
+        {"a ] b", "a  b"},
+        // A "[" that does not close on its line drops itself only.
+        {"a [open", "a open"},
+        {"use [[ x\nand [y] z", "use  x\nand  z"},
+        {"a [b\nc] d", "a b\nc d"},
+        // Other characters keep the words apart; accented letters stay in theirs.
+        {"apple苹果tree", "apple\n\ntree"},
+        {"hello，world", "hello\nworld"},
+        {"全角　space", "\n\n space"},
+        {"Résumé", "Résumé"},
+    };
+    for (const Case& c : cases) {
+        CString text = Cp936Text(c.text);
+        StripRemarks(text);
+        EXPECT_EQ(text.str(), Cp936Text(c.stripped).str()) << c.text;
+    }
+    // A remark longer than any annotation writes is no remark.
+    CString longBracket = "a [" + CString(std::string(kMaxRemarkBytes, 'x')) + "] b";
+    StripRemarks(longBracket);
+    EXPECT_EQ(longBracket.GetLength(), kMaxRemarkBytes + 4);
+}
+
+TEST(WordTextTest, AHyphenJoinsUnlessADashAndAnApostropheJoinsOnlyALetter) {
+    EXPECT_TRUE(JoinsWord('-', 'k'));
+    EXPECT_TRUE(JoinsWord('-', 0));
+    EXPECT_FALSE(JoinsWord('-', '-'));
+    EXPECT_TRUE(JoinsWord('\'', 's'));
+    EXPECT_TRUE(JoinsWord('\'', U'é'));
+    EXPECT_FALSE(JoinsWord('\'', ' '));
+    EXPECT_FALSE(JoinsWord('\'', 0));
+    EXPECT_TRUE(IsAccentedLetter(U'É'));
+    EXPECT_FALSE(IsAccentedLetter(U'×'));
+    EXPECT_FALSE(IsAccentedLetter(U'中'));
+}
+
+TEST(WordTextTest, FoldCaseKeyFoldsSingleByteLettersOnly) {
+    EXPECT_EQ(FoldCaseKey("NaTo"), FoldCaseKey("nato"));
+    // "\x81\x41" is a two-byte character whose trail byte is 'A': it is not folded.
+    EXPECT_NE(FoldCaseKey("\x81\x41"), FoldCaseKey("\x81\x61"));
+    EXPECT_EQ(FoldCaseKey("\x81\x41Z"), std::string("\x81\x41z"));
+}
+
+CharacterText Text(const std::u32string& text) {
+    return {static_cast<int>(text.size()),
+            [text](int p) { return p >= 0 && p < static_cast<int>(text.size()) ? text[p] : 0; }};
+}
+
+TEST(SourceTextTest, WordAtScansForwardFromThePositionAndBackFromTheCharacterBefore) {
+    struct Case {
+        std::u32string text;
+        int position;
+        bool hyphen;
+        WordRange range;
+    } cases[] = {
+        {U"a well-known word", 4, true, {2, 12}},
+        {U"a well-known word", 4, false, {2, 6}},
+        {U"a well-known word", 9, false, {7, 12}},
+        {U"abc def", 3, false, {0, 3}},
+        {U"a  b", 2, false, {}},
+        {U"abc", 3, false, {0, 3}},
+        {U"abc ", 4, false, {}},
+        {U"", 0, false, {}},
+        {U"苹果apple", 2, false, {2, 7}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(WordAt(Text(c.text), c.position, c.hyphen, false), c.range)
+            << c.position << " hyphen " << c.hyphen;
+    }
+}
+
+TEST(SourceTextTest, TrimRangeDropsBlanksAndLineEndsAtBothEnds) {
+    const std::u32string text = U"x  word \r\ny";
+    EXPECT_EQ(TrimRange(Text(text), {1, 10}), (WordRange{3, 7}));
+    EXPECT_EQ(TrimRange(Text(text), {1, 3}), (WordRange{1, 1}));
+}
+
+TEST(SourceTextTest, CurrentParagraphRunsFromTheSelectionToTheNextLineEnd) {
+    EXPECT_EQ(CurrentParagraph("one two\r\nthree", 4, 4).str(), "two");
+    EXPECT_EQ(CurrentParagraph("one\r\nlast words ", 7, 7).str(), "st words");
+    EXPECT_EQ(CurrentParagraph("unbroken text", 0, 3).str(), "unbroken text");
+    EXPECT_EQ(CurrentParagraph("abc", 2, 9).str(), "");
+    EXPECT_EQ(CurrentParagraph("abc", -1, 0).str(), "");
+}
+
+} // namespace

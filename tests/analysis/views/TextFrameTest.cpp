@@ -1,0 +1,365 @@
+// A text document in the program's own document window, with the real views: the analyser's
+// and the source view's commands reached through the frame's routing, on the sample installation.
+#include "../../shell/ShellFixture.h"
+#include "analysis/views/AnalysisClasses.h"
+#include "analysis/views/SourceRichEditView.h"
+#include "analysis/views/StatFileWaitDialog.h"
+#include "analysis/views/WordAnalyzerView.h"
+#include "dictui/DictWordEntryAddDialog.h"
+#include "platform/richedit/FormatMasks.h"
+#include "platform/richedit/RichTextBuffer.h"
+#include "platform/ui/commands/CmdTarget.h"
+#include "platform/ui/commands/CommandBars.h"
+#include "platform/ui/documents/DocTemplate.h"
+#include "platform/ui/widgets/DialogItem.h"
+#include "platform/ui/widgets/ListCtrl.h"
+#include "remark/dialogs/RemarkWaitDialog.h"
+#include "remark/richtext/RemarkFormats.h"
+#include "seams/CommandIds.h"
+#include "shell/frames/ChildFrame.h"
+
+#include <algorithm>
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QTextLayout>
+
+namespace shell_test {
+namespace {
+
+using namespace program_ids;
+
+void Press(QDialog& dialog, int id) {
+    qobject_cast<QAbstractButton*>(GetDlgItem(&dialog, id))->click();
+}
+
+class TextFrameTest : public ShellTest {
+protected:
+    // Starts the program with the real classes of text documents; it opens an empty text.
+    void StartWithText(const char* text) {
+        settings.arguments = {};
+        app_ = std::make_unique<CMainApp>(settings);
+        RegisterShellClasses(*app_);
+        RegisterAnalysisClasses(*app_);
+        ASSERT_TRUE(app_->InitInstance());
+        Source().GetBuffer().loadPlainText(text);
+        Child().SetActiveView(&Source());
+    }
+
+    CChildFrame& Child() { return dynamic_cast<CChildFrame&>(*Frame().MDIGetActive()); }
+    CSourceRichEditView& Source() {
+        return dynamic_cast<CSourceRichEditView&>(*Child().GetUpperView());
+    }
+    CWordAnalyzerView& Analyzer() {
+        return dynamic_cast<CWordAnalyzerView&>(*Child().GetAnalyzerView());
+    }
+    std::string SourceText() { return Source().GetWholeText().str(); }
+    bool Enabled(UINT id) {
+        CCmdUI state(id);
+        state.DoUpdate(&Frame(), true);
+        return state.enabled.value_or(false);
+    }
+    void Run(UINT id) { Frame().GetCommandBars().Execute(id); }
+
+    void Analyse() {
+        Run(ID_ANALYSE);
+        ASSERT_TRUE(ProcessUntil([this] { return !Child().m_bAnalysing; }));
+    }
+};
+
+// 32860 and 32962 as the main frame offers them: while nothing runs, while the text is analysed,
+// while a count holds the statistics wait dialog (when no window closes either), and in a
+// statistics window.
+TEST_F(TextFrameTest, TheCountingCommandsAreOfferedWhileNothingRuns) {
+    StartWithText("An apple and a zzzq, the apple tree.\r\n");
+    auto* wait = MainAppServices::DialogAs<CStatFileWaitDlg>(App().m_pStatFileWaitDlg);
+    ASSERT_NE(wait, nullptr);
+    const auto during = [&](const char* state, bool addToHistory, bool statistics) {
+        EXPECT_EQ(Enabled(ID_ADD_TO_HISTORY), addToHistory) << state;
+        EXPECT_EQ(Enabled(ID_MULTI_FILE_STATISTICS), statistics) << state;
+    };
+    during("idle", true, true);
+    Run(ID_ANALYSE);
+    during("analysing", false, true);
+    ASSERT_TRUE(ProcessUntil([this] { return !Child().m_bAnalysing; }));
+    during("analysed", true, true);
+    services_.HandleDialog([&](QDialog&) {
+        during("counting", false, false);
+        // No window closes while a count runs.
+        EXPECT_FALSE(Child().close());
+        EXPECT_FALSE(Frame().close());
+        wait->EndWork();
+    });
+    wait->State().Reset();
+    wait->DoModal();
+    during("counted", true, true);
+
+    ASSERT_NE(App().m_pStatTemplate->OpenDocumentFile(CString()), nullptr);
+    services_.HandleDialogIfShown([](QDialog&) {});
+    during("statistics window", false, true);
+}
+
+TEST_F(TextFrameTest, AnnotatingTheWholeTextShowsTheResultOnceAtTheEnd) {
+    StartWithText("Algorithms sort the data. The data is big.\r\n");
+    EXPECT_TRUE(Enabled(ID_REMARK_ALL));
+    EXPECT_TRUE(Enabled(ID_REMARK_SELECTION));
+    QTextEdit* editor = Source().GetEditor();
+    int editorMoves = 0;
+    const QMetaObject::Connection counting = QObject::connect(
+        editor, &QTextEdit::cursorPositionChanged, [&editorMoves] { ++editorMoves; });
+    bool remarkingDuringRun = false;
+    services_.HandleDialog([this, &remarkingDuringRun](QDialog& dialog) {
+        remarkingDuringRun = App().m_bRemarking;
+        Press(dialog, IDOK);
+    });
+    Run(ID_REMARK_ALL);
+    EXPECT_FALSE(remarkingDuringRun);
+    EXPECT_FALSE(App().m_bRemarking);
+    const std::string text = SourceText();
+    // A harder word gets its remark; the basic vocabulary none.
+    EXPECT_EQ(text.rfind("Algorithms[", 0), 0u) << text;
+    EXPECT_EQ(text.find("The["), std::string::npos) << text;
+    // The run left the selection where it was; the editor followed at most once.
+    EXPECT_LE(editorMoves, 1);
+    QObject::disconnect(counting);
+    const platform::TextRange selection = Source().GetBuffer().selection();
+    const QTextCursor cursor = editor->textCursor();
+    EXPECT_EQ(cursor.selectionStart(), selection.start);
+    EXPECT_EQ(cursor.selectionEnd(), selection.end);
+    // The settings dialog cancelled: nothing more happens.
+    services_.HandleDialog([](QDialog& dialog) { dialog.reject(); });
+    Run(ID_REMARK_ALL);
+    EXPECT_EQ(SourceText(), text);
+}
+
+TEST_F(TextFrameTest, CtrlRAnnotatesTheWordAtTheCaretAfterTheWordDialog) {
+    StartWithText("An apple  tree.");
+    Source().GetBuffer().setSelection(9, 9); // between the two blanks
+    EXPECT_FALSE(Enabled(ID_REMARK_CURRENT_WORD));
+    Source().GetBuffer().setSelection(5, 5);
+    EXPECT_TRUE(Enabled(ID_REMARK_CURRENT_WORD));
+    services_.HandleDialog([](QDialog& word) {
+        qobject_cast<QPlainTextEdit*>(GetDlgItem(&word, 1154))->setPlainText("fruit");
+        Press(word, IDOK);
+    });
+    QTest::keyClick(Source().GetEditor(), Qt::Key_R, Qt::ControlModifier);
+    EXPECT_EQ(SourceText(), "An apple[fruit]  tree.");
+    // The word is left selected, in the editor too.
+    EXPECT_EQ(Source().GetBuffer().selection(), (platform::TextRange{3, 8}));
+    EXPECT_EQ(Source().GetEditor()->textCursor().selectedText(), "apple");
+}
+
+TEST_F(TextFrameTest, DeletingRemarksRunsTheToolboxOnTheActiveText) {
+    StartWithText("a [x] b [y] c");
+    platform::CharFormat inserted; // every bracket is the annotation's
+    inserted.characterStyle = remark::kRemarkStyle;
+    Source().GetBuffer().setSelection(0, -1);
+    Source().GetBuffer().setFormat(inserted, platform::CFM_STYLE);
+    Source().GetBuffer().setSelection(0, 0);
+    EXPECT_TRUE(Enabled(ID_DELETE_REMARKS));
+    services_.HandleDialog([](QDialog& setting) { Press(setting, 1174); }); // "开始"
+    Run(ID_DELETE_REMARKS);
+    QDialog* toolbox = App().m_pRemarkNavigationDlg.get();
+    ASSERT_TRUE(toolbox->isVisible());
+    EXPECT_EQ(Source().GetEditor()->textCursor().selectedText(), "[x]");
+    Press(*toolbox, 1178); // "删除"
+    EXPECT_EQ(SourceText(), "a  b [y] c");
+    EXPECT_EQ(Source().GetEditor()->textCursor().selectedText(), "[y]");
+    Press(*toolbox, 1179); // "删除全部"
+    EXPECT_EQ(SourceText(), "a  b  c");
+    EXPECT_FALSE(toolbox->isVisible());
+}
+
+TEST_F(TextFrameTest, AnalysingFillsThePagesAndTheirCommandsActOnTheCheckedWords) {
+    StartWithText("An apple and a zzzq, the apple tree.\r\n");
+    Analyse();
+    EXPECT_TRUE(Child().m_bAnalysed);
+    EXPECT_EQ(App().m_nRunningAnalyses.load(), 0);
+    CWordListView* page = Analyzer().GetPageView(0);
+    ASSERT_GT(page->GetRows().size(), 0u);
+    CString caption;
+    Analyzer().GetTabMenuItemText(0, caption);
+    EXPECT_NE(caption.Find("("), -1);
+    const int apple = page->FindRow("apple");
+    ASSERT_GE(apple, 0);
+
+    // Only "apple" is checked.
+    CListCtrl* list = page->GetListCtrl();
+    for (int item = 0; item < list->GetItemCount(); ++item) {
+        list->SetCheck(item, item == apple);
+    }
+    Child().SetActiveView(page);
+    // A page carries the document's commands.
+    EXPECT_TRUE(Enabled(ID_FILE_SAVE));
+    EXPECT_TRUE(Enabled(ID_REMARK_CHECKED));
+    EXPECT_TRUE(Enabled(ID_ADD_CHECKED));
+    services_.HandleDialog([](QDialog& style) { Press(style, IDOK); });
+    Run(ID_REMARK_CHECKED);
+    EXPECT_FALSE(App().m_bRemarking);
+    EXPECT_NE(SourceText().find("apple["), std::string::npos) << SourceText();
+    EXPECT_EQ(SourceText().find("tree["), std::string::npos) << SourceText();
+
+    auto* addDialog = MainAppServices::DialogAs<CDictWordEntryAddDlg>(App().m_pAddWordDlg);
+    ASSERT_NE(addDialog, nullptr);
+    Run(ID_ADD_CHECKED);
+    EXPECT_TRUE(addDialog->isVisible());
+    EXPECT_EQ(list->GetItemText(apple, 5).str(),
+              Cp936Text("标注").str() + "|" + Cp936Text("词典").str() + "|--");
+    addDialog->hide();
+}
+
+// Gives the editor of the active text the keyboard focus, as a click into it does.
+void FocusEditor(QWidget& window, QTextEdit& editor) {
+    window.activateWindow();
+    QApplication::setActiveWindow(&window);
+    editor.setFocus(Qt::MouseFocusReason);
+    ASSERT_TRUE(ProcessUntil([&editor] { return editor.hasFocus(); }));
+}
+
+TEST_F(TextFrameTest, ATextWhoseEditorHasTheFocusClosesAndTheProgramExits) {
+    StartWithText("An apple a day.");
+    FocusEditor(Frame(), *Source().GetEditor());
+    services_.AnswerMessageBox(IDNO); // keep the changed text unsaved
+    Run(ID_FILE_CLOSE);
+    EXPECT_TRUE(Frames().empty());
+
+    // Exit with a text, a page and an edited page open, the text's editor focused.
+    ASSERT_NE(App().OpenDocumentFile(CString(MakeFile("a.txt"))), nullptr);
+    FocusEditor(Frame(), *Source().GetEditor());
+    App().OpenWebPage("http://browse.example/page.htm");
+    ASSERT_NE(App().OpenDocumentFile(CString(MakeFile("edited.htm"))), nullptr);
+    Frame().MDIActivate(Frames().front());
+    FocusEditor(Frame(), *Source().GetEditor());
+    App().AddUrlHistory("http://one/");
+    Run(ID_APP_EXIT);
+    app_.reset();
+    EXPECT_TRUE(std::filesystem::exists(home_ + "/url.dat"));
+}
+
+// A text of megabytes opens at its beginning and is laid out step by step from the event loop,
+// not whole before the window answers again.
+TEST_F(TextFrameTest, ALargeTextOpensAtItsBeginningWithoutLayingItAllOut) {
+    StartWithText("");
+    Frame().show();
+    std::string text;
+    while (text.size() < 1'000'000) {
+        text += "A line of a long text, " + std::to_string(text.size()) + ".\r\n";
+    }
+    Source().GetBuffer().loadPlainText(text);
+    QTextEdit* editor = Source().GetEditor();
+    EXPECT_EQ(editor->textCursor().position(), 0);
+    EXPECT_EQ(editor->document()->lastBlock().layout()->lineCount(), 0);
+    EXPECT_EQ(SourceText(), text);
+}
+
+// Annotating a large text shown in the editor: the run's end does not lay the text out whole;
+// the caret and the selection stay on the user's word, the paragraph at the editor's top comes
+// back to the top once the layout (step by step from the event loop) reaches it, and one undo
+// step takes the run back.
+TEST_F(TextFrameTest, AnnotatingALargeTextKeepsTheSelectionAndTheTopLine) {
+    StartWithText("");
+    Frame().show();
+    constexpr int kParagraphs = 8000;
+    constexpr int kChosen = 4000;
+    std::string text;
+    for (int i = 0; i < kParagraphs; ++i) {
+        text += "Algorithms sort the data. The data is big.\r\n";
+    }
+    platform::RichTextBuffer& buffer = Source().GetBuffer();
+    buffer.loadPlainText(text);
+    QTextEdit* editor = Source().GetEditor();
+    QTextDocument* document = editor->document();
+    const auto chosen = [&] { return document->findBlockByNumber(kChosen); };
+    const auto topOf = [&](const QTextBlock& block) {
+        QTextCursor cursor(block);
+        return editor->cursorRect(cursor).top();
+    };
+    buffer.setSelection(chosen().position(), chosen().position() + 10); // "Algorithms"
+    QScrollBar* bar = editor->verticalScrollBar();
+    const int scrolled = bar->value() + topOf(chosen());
+    ASSERT_TRUE(ProcessUntil([&] { return bar->maximum() >= scrolled; }));
+    bar->setValue(scrolled);
+    const int top = topOf(chosen());
+    services_.HandleDialog([](QDialog& dialog) { Press(dialog, IDOK); });
+    Run(ID_REMARK_ALL);
+    ASSERT_NE(SourceText(), text);
+    EXPECT_EQ(document->lastBlock().layout()->lineCount(), 0);
+    const platform::TextRange selection = buffer.selection();
+    EXPECT_EQ(selection.start, chosen().position());
+    EXPECT_EQ(buffer.text(selection.start, selection.start + 10), "Algorithms");
+    EXPECT_EQ(editor->textCursor().selectionStart(), selection.start);
+    EXPECT_EQ(editor->textCursor().selectionEnd(), selection.end);
+    constexpr int kLayoutTimeoutMs = 120'000;
+    EXPECT_TRUE(
+        ProcessUntil([&] { return chosen().layout()->lineCount() > 0 && topOf(chosen()) == top; },
+                     kLayoutTimeoutMs));
+    EXPECT_TRUE(buffer.undo());
+    EXPECT_EQ(SourceText(), text);
+}
+
+TEST_F(TextFrameTest, AnOpenedDocumentsUpperViewIsActiveAndHasTheFocus) {
+    StartWithText("");
+    Frame().activateWindow();
+    QApplication::setActiveWindow(&Frame());
+    ASSERT_NE(App().OpenDocumentFile(CString(MakeFile("a.txt"))), nullptr);
+    ASSERT_TRUE(ProcessUntil([this] { return Source().GetEditor()->hasFocus(); }));
+    EXPECT_EQ(Child().GetActiveView(), &Source());
+
+    App().OpenWebPage("http://browse.example/page.htm");
+    EXPECT_EQ(Child().GetActiveView(), Child().GetUpperView()->GetView());
+}
+
+TEST_F(TextFrameTest, TheFontBoxesFormatTheSelectionAndFollowIt) {
+    StartWithText("abc def");
+    platform::RichTextBuffer& buffer = Source().GetBuffer();
+    QComboBox* name = Child().m_pFontNameCombo;
+    QComboBox* size = Child().m_pFontSizeCombo;
+    const auto type = [](QComboBox* box, const QString& text) {
+        box->setEditText(text);
+        QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+    };
+    // A typed value applies on Return: the box's current item, and a face the list lacks.
+    const QString currentFace = name->itemText(std::max(name->currentIndex(), 0));
+    const QString missingFace = "Quorin Test Face";
+    buffer.setSelection(0, 3);
+    type(size, "20");
+    type(name, currentFace);
+    EXPECT_EQ(buffer.getFormat().height, 400);
+    EXPECT_EQ(QString::fromStdU16String(buffer.getFormat().face), currentFace);
+    buffer.setSelection(4, 7);
+    Child().UpdateFormatBar();
+    const int height = buffer.getFormat().height;
+    EXPECT_NE(height, 400);
+    EXPECT_EQ(size->currentText(), QString::number(height / 20.0));
+    type(name, missingFace);
+    EXPECT_EQ(QString::fromStdU16String(buffer.getFormat().face), missingFace);
+    // A size that is no number changes nothing, and typed sizes stay out of the list.
+    type(size, "big");
+    EXPECT_EQ(buffer.getFormat().height, height);
+    EXPECT_EQ(size->findText("big"), -1);
+    EXPECT_EQ(size->count(), 16);
+    // The size applied last, typed again for the other word after the box followed it.
+    type(size, "20");
+    EXPECT_EQ(buffer.getFormat().height, 400);
+
+    // The boxes follow the selection; a mixed selection leaves them empty.
+    Source().setFocus();
+    buffer.setSelection(1, 2);
+    Child().UpdateFormatBar();
+    EXPECT_EQ(size->currentText(), "20");
+    EXPECT_EQ(name->currentText(), currentFace);
+    buffer.setSelection(0, 7);
+    Child().UpdateFormatBar();
+    EXPECT_EQ(size->currentText(), "");
+    EXPECT_EQ(name->currentText(), "");
+}
+
+} // namespace
+} // namespace shell_test

@@ -1,0 +1,400 @@
+// The look-up window's screen capture offscreen: a fake pointer and text source, the poll's ticks
+// called directly, the popup's filling, layout, place and buttons.
+#include "dictui/DictWordEntryAddDialog.h"
+#include "engine/config/DictGroup.h"
+#include "engine/dictionaries/DictCodec.h"
+#include "lookup/capture/CaptureBinding.h"
+#include "lookup/capture/PointerProbe.h"
+#include "lookup/core/MenuTracking.h"
+#include "lookup/window/GetWordDialog.h"
+#include "platform/ui/widgets/DialogItem.h"
+#include "tests/lookup/LookupFixture.h"
+#include "tools/dictgen/DictBuilder.h"
+
+#include <optional>
+
+#include <QCoreApplication>
+#include <QTest>
+
+namespace lookup_test {
+namespace {
+
+class FakeProbe : public PointerProbe {
+public:
+    explicit FakeProbe(PointerState& state) : state_(state) {}
+    bool Query(PointerState& state) override {
+        state = state_;
+        return true;
+    }
+
+private:
+    PointerState& state_;
+};
+
+class FakeSource : public ScreenTextSource {
+public:
+    explicit FakeSource(std::vector<unsigned>& starts, CString& text)
+        : starts_(starts), text_(text) {}
+    void Start(const CaptureRequest&, unsigned id) override { starts_.push_back(id); }
+    CString Text() const override { return text_; }
+    void End() override {}
+
+private:
+    std::vector<unsigned>& starts_;
+    CString& text_;
+};
+
+// The capture groups hold one English and one Chinese dictionary of the test's own.
+class CaptureTest : public LookupTest {
+protected:
+    void SetUp() override {
+        Write("capture-en.dic", "CAPEN", DictCodec::kEnglishChinese,
+              {{"brown", "a.棕色的", "braUn"}, {"take off", "v.起飞"}, {"ended", "v.结束\r\n"}});
+        Write("capture-zh.dic", "CAPZH", DictCodec::kChineseEnglish,
+              {{"狐", "fox"}, {"狐狸", "one;two;;three;four;five;six;seven;eight"}});
+        ASSERT_TRUE(Start());
+        CDictManager& manager = App().GetDictManager();
+        auto group = std::make_unique<CDictGroup>();
+        group->m_strName = "capture";
+        group->m_dictNames = {"CAPEN", "CAPZH"};
+        App().m_captureGroups = {group.get()};
+        manager.m_groups.push_back(std::move(group));
+        manager.m_options.GetChWord = 1;
+        manager.m_options.GetEnWord = 1;
+        manager.m_options.GetChWordMaxLen = 4;
+        Dialog().KillTimer(CLookupDlg::kPollTimer);
+        UseFakes();
+    }
+
+    void UseFakes() {
+        starts.clear();
+        Dialog().SetCaptureDevices(std::make_unique<FakeProbe>(pointer),
+                                   std::make_unique<FakeSource>(starts, text),
+                                   [](QPoint) { return QRect(0, 0, 800, 600); });
+    }
+
+    struct Entry {
+        const char* word; // UTF-8
+        const char* explanation;
+        const char* phonetic = "";
+    };
+
+    // The explanations are stored with the phonetic in their header when they have one.
+    void Write(const char* file, const char* name, std::int32_t type,
+               const std::vector<Entry>& entries) {
+        DictCodec::DictHeader header;
+        header.name = name;
+        header.type = type;
+        std::vector<dictgen::DictSourceEntry> source;
+        for (const Entry& entry : entries) {
+            CString stored;
+            if (*entry.phonetic != '\0') {
+                stored = CString("\x13\x89") + entry.phonetic + "\x14";
+            }
+            source.push_back({Cp936Text(entry.word), stored + Cp936Text(entry.explanation), 0});
+        }
+        std::string error;
+        EXPECT_TRUE(dictgen::WriteDictionary(CString(home_ + "/Dict/" + file), header, source,
+                                             nullptr, error))
+            << error;
+    }
+
+    void Tick() { Dialog().OnTimer(CLookupDlg::kPollTimer); }
+
+    // A capture in Ctrl mode at the pointer, answered with the text unless it times out.
+    void Capture(const std::string& utf8, bool answer = true) {
+        App().GetDictManager().m_options.GetWordType = 2;
+        pointer.ctrl = true;
+        Tick();
+        ASSERT_FALSE(starts.empty());
+        text = Cp936Text(utf8.c_str());
+        if (answer) {
+            Dialog().OnCaptureAnswer(starts.back(), true);
+        } else {
+            Dialog().OnTimer(CLookupDlg::kCaptureTimer);
+        }
+    }
+
+    void Settle() { QCoreApplication::processEvents(); }
+
+    CGetWordDlg& Popup() { return Dialog().GetPopup(); }
+
+    PointerState pointer{300, 300, false, false, false, false, 0};
+    std::vector<unsigned> starts;
+    CString text;
+};
+
+TEST_F(CaptureTest, ThePollStartsACaptureWhenTheModeSaysSo) {
+    struct Row {
+        int mode;
+        bool ctrl;
+        bool shift;
+        bool button;
+        bool menu;
+        bool modal;
+        bool pending;
+        bool enabled;
+        int tick; // the tick that starts the capture; 0 never (within six ticks)
+    };
+    const Row rows[] = {
+        {1, false, false, false, false, false, false, true, 4},
+        {2, true, false, false, false, false, false, true, 1},
+        {2, false, false, false, false, false, false, true, 0},
+        {2, false, true, false, false, false, false, true, 0},
+        {3, false, true, false, false, false, false, true, 1},
+        {3, true, false, false, false, false, false, true, 0},
+        {0, true, true, false, false, false, false, true, 0},
+        {1, false, false, true, false, false, false, true, 0},
+        {2, true, false, true, false, false, false, true, 0},
+        {1, false, false, false, true, false, false, true, 0},
+        {2, true, false, false, false, true, false, true, 0},
+        {2, true, false, false, false, false, true, true, 0},
+        {2, true, false, false, false, false, false, false, 0},
+    };
+    int row = 0;
+    for (const Row& r : rows) {
+        UseFakes();
+        pointer = {400 + row++, 300, r.ctrl, r.shift, r.button, false, 0};
+        App().GetDictManager().m_options.GetWordType = r.mode;
+        Popup().m_bCaptureEnabled = r.enabled;
+        if (r.pending) {
+            Dialog().GetCapture().StartCapture({});
+            starts.clear();
+        }
+        std::optional<MenuTrackingScope> menu;
+        if (r.menu) {
+            menu.emplace();
+        }
+        std::optional<QDialog> modal;
+        if (r.modal) {
+            modal.emplace();
+            modal->setModal(true);
+            modal->show();
+        }
+        int started = 0;
+        for (int tick = 1; tick <= 6 && started == 0; ++tick) {
+            Tick();
+            if (!starts.empty()) {
+                started = tick;
+            }
+        }
+        EXPECT_EQ(started, r.tick) << "row " << row;
+    }
+    Popup().m_bCaptureEnabled = true;
+}
+
+TEST_F(CaptureTest, OfOurWindowsOnlyTheResultPagesAreCaptured) {
+    FakeResultViews views;
+    Dialog().SetResultViews(&views);
+    Dialog().resize(600, 400);
+    App().GetDictManager().m_options.GetWordType = 2;
+    pointer.ctrl = true;
+    pointer.window = static_cast<std::uint32_t>(Dialog().winId());
+    // Over a control of the dialog (the top panel's place) nothing starts.
+    const QPoint control = Dialog().mapToGlobal(QPoint(5, 5));
+    pointer.x = control.x();
+    pointer.y = control.y();
+    Tick();
+    EXPECT_TRUE(starts.empty());
+    EXPECT_TRUE(views.pageCaptures.empty());
+    EXPECT_FALSE(Dialog().GetCapture().m_bWant);
+
+    // Over the local result page its own source answers.
+    const QPoint page = views.local->mapToGlobal(views.local->rect().center());
+    pointer.x = page.x();
+    pointer.y = page.y();
+    Tick();
+    Settle();
+    EXPECT_TRUE(starts.empty());
+    ASSERT_EQ(views.pageCaptures, std::vector<QWidget*>{views.local});
+    EXPECT_TRUE(Popup().isVisible());
+    EXPECT_EQ(Popup().m_strTopText, CString("brown"));
+    Dialog().SetResultViews(nullptr);
+}
+
+TEST_F(CaptureTest, TheCaptureEndShowsThePopupOrNothing) {
+    struct Row {
+        const char* text;  // UTF-8; nullptr: 256 bytes
+        const char* shown; // the popup's top text; nullptr: no popup
+        int chinese = 1;
+        int english = 1;
+        bool moved = false;
+        bool timeout = false;
+        bool wantCleared = false;
+    };
+    const Row rows[] = {
+        {nullptr, nullptr},
+        {"brown fox", nullptr, 1, 1, true},
+        {"狐狸跑了", nullptr, 0, 1},
+        {"brown fox", nullptr, 1, 0},
+        {"狐狸跑了", "狐狸", 1, 0},
+        {"Take  off now", "Take off"},
+        {"brown, fox", "brown"},
+        {",;.", nullptr},
+        {"brown fox", nullptr, 1, 1, false, true},
+        {"brown fox", nullptr, 1, 1, false, false, true},
+    };
+    int row = 0;
+    for (const Row& r : rows) {
+        ++row;
+        Popup().hide();
+        UseFakes();
+        pointer = {300 + row, 300, false, false, false, false, 0};
+        CDictOptions& options = App().GetDictManager().m_options;
+        options.GetChWord = r.chinese;
+        options.GetEnWord = r.english;
+        Popup().m_strTopText.Empty();
+        Capture(r.text != nullptr ? r.text : std::string(256, 'a'), !r.timeout);
+        if (r.moved) {
+            pointer.x += 1;
+        }
+        if (r.wantCleared) {
+            Dialog().GetCapture().m_bWant = false;
+        }
+        Settle();
+        EXPECT_EQ(Popup().isVisible(), r.shown != nullptr) << "row " << row;
+        if (r.shown != nullptr) {
+            EXPECT_EQ(Popup().m_strTopText, Cp936Text(r.shown)) << "row " << row;
+            EXPECT_EQ(Popup().pos(), QPoint(pointer.x, pointer.y + 15)) << "row " << row;
+        }
+    }
+}
+
+TEST_F(CaptureTest, FillPopupShowsTheHitOrTheUnknownWord) {
+    struct Row {
+        const char* text;
+        const char* display;
+        const char* top;
+        const char* headword;
+        const char* phonetic;
+        const char* explanation;
+    };
+    const Row rows[] = {
+        {"狐狸跑", "", "狐狸", "狐狸", "", "one\r\ntwo\r\nthree\r\nfour\r\nfive\r\nsix\r\n...\r\n"},
+        {"brown", "brown", "brown", "brown", "braUn", "a.棕色的\r\n"},
+        {"ended", "ended", "ended", "ended", "", "v.结束\r\n"},
+        {"zzzq", "zzzq", "zzzq   ", "<未识别>", "", ""},
+        {"跑了", "", "跑   ", "<未识别>", "", ""},
+    };
+    for (const Row& r : rows) {
+        Dialog().FillPopup(Cp936Text(r.text), Cp936Text(r.display));
+        EXPECT_EQ(Popup().m_strTopText, Cp936Text(r.top)) << r.text;
+        EXPECT_EQ(Popup().m_strHeadword, Cp936Text(r.headword)) << r.text;
+        EXPECT_EQ(Popup().m_strPhonetic, Cp936Text(r.phonetic)) << r.text;
+        EXPECT_EQ(Popup().m_strExplanation, Cp936Text(r.explanation)) << r.text;
+    }
+}
+
+// An English headword's phonetic is drawn in the phonetic font, a Chinese headword's pinyin as it
+// reads, in the text font ("Zhōngguó", not "œhōngguó").
+TEST_F(CaptureTest, ThePopupDrawsPinyinInItsTextFont) {
+    CGetWordDlg& popup = Popup();
+    popup.m_strHeadword = "brown";
+    EXPECT_EQ(popup.PhoneticFont().family(), QStringLiteral("ReZuredoro"));
+    popup.m_strHeadword = Cp936Text("中国");
+    popup.m_strPhonetic = Cp936Text("Zhōngguó");
+    EXPECT_NE(popup.PhoneticFont().family(), QStringLiteral("ReZuredoro"));
+}
+
+TEST_F(CaptureTest, ThePopupSizesItselfToItsTexts) {
+    CGetWordDlg& popup = Popup();
+    popup.m_strTopText = "brown";
+    popup.m_strHeadword = "brown";
+    popup.m_strPhonetic = "braUn";
+    popup.m_strExplanation = Cp936Text("a.棕色的\r\na much longer second line of text\r\n");
+    popup.LayOut();
+    const QRect headword = popup.HeadwordBox();
+    const QRect phonetic = popup.PhoneticBox();
+    const QRect explanation = popup.ExplanationBox();
+    EXPECT_EQ(popup.TopTextBox().topLeft(), QPoint(56, 4));
+    EXPECT_EQ(headword.topLeft(), QPoint(2, 20));
+    EXPECT_EQ(phonetic.left(), headword.left() + headword.width() + 3);
+    EXPECT_EQ(phonetic.top(), headword.top());
+    EXPECT_EQ(explanation.top(), phonetic.top() + phonetic.height() + 2);
+    EXPECT_EQ(explanation.height(), 2 * QFontMetrics(popup.font()).height());
+    const int widest = std::max({56 + popup.TopTextBox().width(),
+                                 phonetic.left() + phonetic.width(), 2 + explanation.width()});
+    EXPECT_EQ(popup.width(), widest + 5);
+    EXPECT_EQ(popup.height(), explanation.top() + explanation.height() + 5);
+    EXPECT_GT(2 + explanation.width(), phonetic.left() + phonetic.width()); // the long line rules
+
+    popup.m_strPhonetic.Empty();
+    popup.LayOut();
+    EXPECT_EQ(popup.PhoneticBox().width(), 0);
+    EXPECT_EQ(popup.PhoneticBox().left(), popup.HeadwordBox().left() + popup.HeadwordBox().width());
+    EXPECT_EQ(popup.ExplanationBox().top(),
+              popup.HeadwordBox().top() + popup.HeadwordBox().height() + 2);
+}
+
+TEST_F(CaptureTest, ThePopupMovesInsideTheScreenAtTheBottomAndRight) {
+    pointer = {790, 590, false, false, false, false, 0};
+    Capture("brown fox");
+    Settle();
+    ASSERT_TRUE(Popup().isVisible());
+    EXPECT_EQ(Popup().x() + Popup().width(), 800);
+    EXPECT_EQ(Popup().y(), 590 - 15 - Popup().height());
+    // Above the cursor the band lies below the popup.
+    pointer.y = Popup().y() + Popup().height() + 10;
+    pointer.x = Popup().x() + 5;
+    Tick();
+    EXPECT_TRUE(Popup().isVisible());
+    pointer.y += 10;
+    Tick();
+    EXPECT_FALSE(Popup().isVisible());
+}
+
+TEST_F(CaptureTest, ADraggedPopupKeepsItsPlaceWhileHovered) {
+    Capture("brown fox");
+    Settle();
+    ASSERT_TRUE(Popup().isVisible());
+    const QPoint start = Popup().pos();
+    QTest::mousePress(&Popup(), Qt::LeftButton, Qt::NoModifier, QPoint(30, 30));
+    QMouseEvent move(QEvent::MouseMove, QPointF(70, 50), Popup().mapToGlobal(QPointF(70, 50)),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&Popup(), &move);
+    QTest::mouseRelease(&Popup(), Qt::LeftButton, Qt::NoModifier, QPoint(70, 50));
+    EXPECT_EQ(Popup().pos(), start + QPoint(40, 20));
+    EXPECT_EQ(Popup().m_position, start + QPoint(40, 20));
+    pointer.x = Popup().x() + 10;
+    pointer.y = Popup().y() + 10;
+    Tick();
+    Tick();
+    EXPECT_TRUE(Popup().isVisible());
+    EXPECT_EQ(Popup().pos(), start + QPoint(40, 20));
+}
+
+TEST_F(CaptureTest, TheButtonsActOnTheTrimmedWord) {
+    CGetWordDlg& popup = Popup();
+    popup.m_strTopText = "brown   ";
+    popup.show();
+    popup.OnAddToDictionary();
+    EXPECT_FALSE(popup.isVisible());
+    EXPECT_TRUE(popup.m_bCaptureEnabled);
+    CDictWordEntryAddDlg* addWord = App().GetAddWordDlg();
+    ASSERT_NE(addWord, nullptr);
+    EXPECT_EQ(addWord->m_strWord, CString("brown"));
+    EXPECT_NE(addWord->m_strExplanation.Find(Cp936Text("棕色的")), -1);
+    addWord->hide();
+
+    // While a look-up runs the word is dropped, but the main window still shows.
+    Dialog().hide();
+    Dialog().BusyFlag() = true;
+    popup.show();
+    popup.OnLookUp();
+    EXPECT_TRUE(Dialog().isVisible());
+    EXPECT_FALSE(popup.isVisible());
+    Dialog().BusyFlag() = false;
+}
+
+TEST_F(CaptureTest, ThePopupPaintsTheOptionsBackground) {
+    EXPECT_EQ(App().GetDictManager().m_options.GWBackGround, 16640996u);
+    CGetWordDlg& popup = Popup();
+    popup.m_strTopText = "x";
+    popup.m_strHeadword = "x";
+    popup.LayOut();
+    const QImage image = popup.grab().toImage();
+    EXPECT_EQ(QColor(image.pixel(image.width() - 2, image.height() - 2)), QColor(228, 235, 253));
+}
+
+} // namespace
+} // namespace lookup_test

@@ -1,0 +1,113 @@
+// Where each look-up goes, through the real window and its real result views: the local view
+// shows the word's entry, an online dictionary is shown in the online browser (served by a local
+// web server), an add-on page gets the word.
+#include "lookup/app/LookupCommandIds.h"
+#include "lookup/results/views/INetBrowser.h"
+#include "lookup/results/views/ResultView.h"
+#include "platform/ui/widgets/DialogItem.h"
+#include "tests/lookup/LookupFixture.h"
+#include "tests/support/HttpServerFixture.h"
+#include "tests/support/web/WebTestEnvironment.h"
+
+#include <filesystem>
+#include <fstream>
+
+#include <QProgressBar>
+
+namespace lookup_test {
+namespace {
+
+using namespace lookup_ids;
+
+constexpr int kOnlineViewId = 0xE900;
+
+class LookupDispatchTest : public LookupTest {
+protected:
+    bool StartWithPanel() {
+        if (!Start()) {
+            return false;
+        }
+        Dialog().SetTopPanel(&panel_);
+        return true;
+    }
+
+    CResultView& Local() {
+        return *dynamic_cast<CResultView*>(GetDlgItem(&Dialog(), IDC_LOCAL_RESULT));
+    }
+    CINetBrowser& Online() {
+        return *dynamic_cast<CINetBrowser*>(GetDlgItem(&Dialog(), kOnlineViewId));
+    }
+
+    // The text of the local page's first element of the class, read in the program's world.
+    QString LocalText(const char* selector) {
+        return RunPageScript(Local().Page(),
+                             QStringLiteral("(function () { var e = document.querySelector('%1');"
+                                            " return e ? e.textContent : ''; })()")
+                                 .arg(QLatin1String(selector)),
+                             QWebEngineScript::ApplicationWorld)
+            .toString();
+    }
+
+    FakeTopPanel panel_;
+};
+
+TEST_F(LookupDispatchTest, ALocalLookUpShowsTheEntryAndAnOnlineOneTheServedPage) {
+    HttpServerFixture server;
+    server.WriteFile("dict.htm", "<html><head><title>online entry</title></head></html>");
+    panel_.onlineDicts[0]->m_strURL = CString(server.Url("dict.htm?q=::WORD"));
+    ASSERT_TRUE(StartWithPanel());
+    ASSERT_NE(GetDlgItem(&Dialog(), IDC_LOCAL_RESULT), nullptr);
+    ASSERT_NE(dynamic_cast<CResultView*>(GetDlgItem(&Dialog(), IDC_LOCAL_RESULT)), nullptr);
+    ASSERT_NE(dynamic_cast<CINetBrowser*>(GetDlgItem(&Dialog(), kOnlineViewId)), nullptr);
+    // The online toolbar's progress bar.
+    auto* progress = GetDlgItem(&Dialog(), IDC_ONLINE_TOOLBAR)->findChild<QProgressBar*>();
+    ASSERT_NE(progress, nullptr);
+    progress->setValue(0);
+
+    Dialog().DispatchLookUp("apple");
+    EXPECT_TRUE(ProcessEventsUntil([&] { return LocalText(".word") == "apple"; }, 30000));
+    EXPECT_FALSE(LocalText(".dict").isEmpty());
+    EXPECT_TRUE(Local().isVisibleTo(&Dialog()));
+    EXPECT_FALSE(Online().isVisibleTo(&Dialog()));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !Dialog().BusyFlag(); }));
+
+    panel_.source = kSourceOnlineFirst;
+    Dialog().DispatchLookUp("ice cream");
+    EXPECT_TRUE(Dialog().m_bOnline);
+    EXPECT_TRUE(Online().isVisibleTo(&Dialog()));
+    EXPECT_FALSE(Local().isVisibleTo(&Dialog()));
+    EXPECT_TRUE(
+        ProcessEventsUntil([&] { return Online().page()->title() == "online entry"; }, 30000));
+    EXPECT_EQ(server.Requests().front(), "/dict.htm?q=ice%20cream");
+    // The load's end reached the window: the bar is full and hidden.
+    EXPECT_TRUE(ProcessEventsUntil([&] { return progress->value() == 100; }));
+    EXPECT_FALSE(progress->isVisibleTo(&Dialog()));
+    EXPECT_EQ(Dialog().GetLookUpWord(), CString("apple"));
+
+    // Back to the local dictionaries: the local view comes back with the new word.
+    panel_.source = kSourceLocal;
+    Dialog().DispatchLookUp("banana");
+    EXPECT_FALSE(Dialog().m_bOnline);
+    EXPECT_TRUE(Local().isVisibleTo(&Dialog()));
+    EXPECT_TRUE(ProcessEventsUntil([&] { return LocalText(".word") == "banana"; }, 30000));
+}
+
+TEST_F(LookupDispatchTest, AnAddOnPageIsOpenedOnceThenGetsTheWord) {
+    std::filesystem::create_directories(std::filesystem::path(home_) / "addon");
+    std::ofstream(std::filesystem::path(home_) / "addon/page.htm")
+        << "<html><head><title>add-on</title><script>"
+           "function SearchWord(word) { document.title = 'search ' + word; }"
+           "</script></head><body></body></html>";
+    panel_.source = kSourceAddOnFirst;
+    ASSERT_TRUE(StartWithPanel());
+
+    Dialog().DispatchLookUp("first");
+    EXPECT_TRUE(Dialog().m_bOnline);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return Online().page()->title() == "add-on"; }, 30000));
+    Dialog().DispatchLookUp("second");
+    EXPECT_TRUE(
+        ProcessEventsUntil([&] { return Online().page()->title() == "search second"; }, 30000));
+}
+
+} // namespace
+} // namespace lookup_test

@@ -1,0 +1,116 @@
+#include "tests/web/WebTestFixture.h"
+
+using namespace web;
+using platform::html::Document;
+using platform::html::TextRange;
+using web_test::TestHost;
+
+namespace {
+
+class WordAccessTest : public web_test::WebInstallation {
+protected:
+    void Open(const std::string& page) {
+        document = Document::parse(platform::Utf8ToUtf16(page));
+        host.SetDocument(document);
+    }
+
+    HtmlRemarkEngine Engine() { return HtmlRemarkEngine(host, Services(), BrowseViewVariant()); }
+
+    std::string Selected() {
+        std::optional<TextRange> selection = document->createSelectionRange();
+        return selection ? platform::Utf16ToUtf8(selection->text()) : "(none)";
+    }
+
+    TestHost host;
+    std::shared_ptr<Document> document;
+};
+
+TEST_F(WordAccessTest, AllTextOfAFramesetPageTakesTheReadableFrames) {
+    Open("<frameset><frame src=a.htm><frame src=b.htm><frame src=c.htm></frameset>");
+    std::vector<platform::html::Frame> frames = document->frames();
+    ASSERT_EQ(frames.size(), 3u);
+    document->setFrameDocument(frames[0].element, Document::parse(u"<p>left</p>"), true);
+    document->setFrameDocument(frames[1].element, nullptr, false);
+    document->setFrameDocument(frames[2].element, Document::parse(u"right <b>side</b>"), true);
+    HtmlRemarkEngine engine = Engine();
+    CString text = "old";
+    EXPECT_TRUE(engine.GetAllText(text));
+    EXPECT_EQ(text, CString("\r\nleft\r\nright side\r\n"));
+
+    host.SetDocument(nullptr);
+    EXPECT_FALSE(engine.GetAllText(text));
+    EXPECT_EQ(text, CString(""));
+}
+
+TEST_F(WordAccessTest, CurrentWord) {
+    struct Case {
+        const char* page;
+        const char* select; // the selection's text, or empty with a caret
+        int caret;          // the caret's position when there is no selection
+        bool selectWord;
+        const char* word;
+    };
+    manager.m_options.DictCheckHyphen = 1;
+    const Case cases[] = {
+        {"<p>hello world</p>", "", 8, false, "world"},
+        {"<p>hello world</p>", "", 6, false, "world"},
+        {"<p>hello world</p>", "", 5, false, "hello"},
+        {"<p>a well-known fact</p>", "", 4, false, "well"},
+        {"<p>a&nbsp;&nbsp;b</p>", "", 2, false, ""},
+        {"<p>hello world</p>", "hello world", 0, false, "hello world"},
+        {"<p>say (hello), please</p>", " (hello), ", 0, false, " (hello), "},
+        {"<p>say (hello), please</p>", " (hello), ", 0, true, "hello"},
+        {"<p>hello world</p>", "", 8, true, "world"},
+    };
+    for (const Case& c : cases) {
+        Open(c.page);
+        TextRange range = *document->createBodyRange();
+        if (*c.select != '\0') {
+            ASSERT_TRUE(range.findText(platform::Utf8ToUtf16(c.select))) << c.page;
+        } else {
+            range.setEndPoint(platform::html::EndPoint::EndToStart, range);
+            range.moveStart(platform::html::Unit::Character, c.caret);
+        }
+        range.select();
+        HtmlRemarkEngine engine = Engine();
+        EXPECT_EQ(engine.GetCurrentWord(c.selectWord), CString(c.word)) << c.page << c.caret;
+        if (c.selectWord) {
+            EXPECT_EQ(Selected(), c.word) << c.page;
+        }
+    }
+    Open("<p>x</p>");
+    EXPECT_EQ(Engine().GetCurrentWord(false), CString(""));
+}
+
+TEST_F(WordAccessTest, TheCurrentWordsLookUpAndRemark) {
+    Open("<p>apples and pies</p>");
+    HtmlRemarkEngine engine = Engine();
+    CurrentWordRemark remark = engine.LookUpCurrentWord("Apple");
+    EXPECT_TRUE(remark.found);
+    EXPECT_EQ(remark.dialogWord, CString("Apple(apple)"));
+    EXPECT_EQ(remark.explanation, CString("n.apple"));
+    EXPECT_EQ(remark.phonetic, CString("ae-pl"));
+    EXPECT_EQ(remark.groupName, CString("G"));
+    EXPECT_EQ(engine.LookUpCurrentWord("apple").dialogWord, CString("apple"));
+    EXPECT_FALSE(engine.LookUpCurrentWord("zzz").found);
+
+    // The spacing starts at 4: the word is annotated, unless the last run annotated it and the
+    // style says first occurrences only.
+    TextRange range = *document->createBodyRange();
+    range.findText(u"apples");
+    range.select();
+    CRemarkSetting setting = *style;
+    setting.m_bRemarkFirst = 1;
+    engine.m_remarkedWords.AddUnique("apples");
+    engine.RemarkCurrentWord("apples", "apple", "fruit", "G", "", setting);
+    EXPECT_EQ(platform::Utf16ToUtf8(document->body()->innerHTML()),
+              "<p><u>a</u>pples and pies</p>");
+    setting.m_bRemarkFirst = 0;
+    range.findText(u"pies");
+    range.select();
+    engine.RemarkCurrentWord("pies", "pie", "n.pie", "G", "", setting);
+    EXPECT_EQ(platform::Utf16ToUtf8(document->bodyText()), "apples and pies[(pie):n.pie]");
+    EXPECT_GT(host.flushes, 0);
+}
+
+} // namespace
