@@ -50,9 +50,10 @@ CAboutDlg::CAboutDlg(CSkinManager& skins, QWidget* parent) : CSkinDialog(skins, 
 
 bool CAboutDlg::OnInitDialog() {
     CSkinDialog::OnInitDialog();
+    // After the skin, whose tips and texts the links' own tooltips replace.
+    ApplySkin(CString(), 0, true);
     dictui::Aim(m_pMailLink, suite_web::kMailAddress);
     dictui::Aim(m_pHomeLink, suite_web::kHomePage);
-    ApplySkin(CString(), 0, true);
     m_pVersion->setText(m_pVersion->text() + QString::fromUtf8(kVersion));
     return true;
 }

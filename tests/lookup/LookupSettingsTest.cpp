@@ -4,6 +4,8 @@
 #include "dictui/DictBrowsePanel.h"
 #include "dictui/LinkStatic.h"
 #include "dictui/PropPageAnalyseGroup.h"
+#include "dictui/PropPageGroup.h"
+#include "engine/config/DictGroup.h"
 #include "engine/stores/UserDictFile.h"
 #include "lookup/AboutDialog.h"
 #include "lookup/CommandIds.h"
@@ -18,9 +20,11 @@
 #include <sys/stat.h>
 
 #include <QAbstractButton>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 
 namespace lookup_test {
 namespace {
@@ -78,6 +82,8 @@ protected:
         options.AddOnlineDict("A", "https://a.example/::WORD", "first", 1);
         options.AddOnlineDict("B", "https://b.example/::WORD", "second", 0);
         options.AddOnlineDict("C", "https://c.example/::WORD", "third", 1);
+        // The sheet reads the file when it opens.
+        ASSERT_TRUE(Manager().SaveOptions().IsOk());
     }
     void TearDown() override {
         views.finish = true;
@@ -288,6 +294,29 @@ TEST_F(LookupSettingsTest, CancelReloadsTheIndexListsAndWritesNothing) {
     EXPECT_TRUE(FileState(GroupPath()) == groups);
 }
 
+TEST_F(LookupSettingsTest, TheSheetShowsAGroupTheMainProgramSavedMeanwhile) {
+    CDictManager mainProgram;
+    ASSERT_TRUE(mainProgram.SetInstallFolder(CString(home_), "quorin.cfg"));
+    mainProgram.LoadGroups();
+    auto group = std::make_unique<CDictGroup>();
+    group->m_strName = Cp936Text("主程序的组");
+    group->m_dictNames = {"CAPEN"};
+    mainProgram.m_groups.push_back(std::move(group));
+    ASSERT_TRUE(mainProgram.SaveGroups().IsOk());
+    std::vector<CString> shown;
+    RunSettings(
+        [&](CPropertySheet& sheet) {
+            for (const auto& listed : static_cast<CPropPageGroup*>(sheet.GetPage(1))->GetGroups()) {
+                shown.push_back(listed->m_strName);
+            }
+        },
+        IDCANCEL);
+    EXPECT_NE(std::find(shown.begin(), shown.end(), Cp936Text("主程序的组")), shown.end());
+    for (const CDictGroup* group : App().m_lookUpGroups) {
+        EXPECT_EQ(Manager().FindGroup(group->m_strName), group);
+    }
+}
+
 TEST_F(LookupSettingsTest, ALookUpAskedWhileTheSheetIsOpenIsDropped) {
     RunSettings(
         [&](CPropertySheet&) {
@@ -318,6 +347,15 @@ TEST_F(LookupSettingsTest, AboutBoxTextsTargetsAndTooltips) {
             auto* tip = l.link->findChild<QLabel*>(QStringLiteral("1001"));
             ASSERT_NE(tip, nullptr);
             EXPECT_EQ(tip->text(), QString::fromUtf8(l.text) + " (" + l.target + ")");
+            // Hovered, the link shows its own tooltip whole, green on black, and no other.
+            QHelpEvent hover(QEvent::ToolTip, QPoint(2, 2), l.link->mapToGlobal(QPoint(2, 2)));
+            QCoreApplication::sendEvent(l.link, &hover);
+            EXPECT_FALSE(QToolTip::isVisible()) << l.text;
+            ASSERT_TRUE(tip->isVisible()) << l.text;
+            EXPECT_GE(tip->width(), tip->fontMetrics().horizontalAdvance(tip->text())) << l.text;
+            const QImage shown = tip->grab().toImage();
+            EXPECT_EQ(QColor(shown.pixel(1, 1)), QColor(Qt::black)) << l.text;
+            tip->hide();
         }
         // The product name comes back at every show.
         about->m_pProductName->setText("changed");
