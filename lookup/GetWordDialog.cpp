@@ -52,8 +52,10 @@ QSize MeasureText(const QFontMetrics& metrics, const QString& text) {
 } // namespace
 
 CGetWordDlg::CGetWordDlg(CLookupApp& app) : m_app(app) {
+    // The popup sits at the capture's place and on top of the window being read: no window
+    // manager places or stacks it.
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
-                   Qt::WindowDoesNotAcceptFocus);
+                   Qt::WindowDoesNotAcceptFocus | Qt::X11BypassWindowManagerHint);
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_X11DoNotAcceptFocus);
     setFocusPolicy(Qt::NoFocus);
@@ -141,6 +143,7 @@ void CGetWordDlg::ShowPopup() {
     if (!isVisible()) {
         show();
     }
+    raise();
     update();
 }
 
@@ -191,7 +194,7 @@ void CGetWordDlg::OnLookUp() {
     const CString word = CString(m_strTopText).Trim();
     if (CLookupDlg* main = m_app.GetLookupDlg()) {
         main->LookUpWord(word);
-        main->showNormal();
+        main->ShowActivated();
     }
     hide();
 }

@@ -421,7 +421,15 @@ void CLookupDlg::OnShowHide() {
         HideWindow();
         return;
     }
-    showNormal();
+    ShowActivated();
+}
+
+void CLookupDlg::ShowActivated() {
+    if (isMaximized()) {
+        showMaximized();
+    } else {
+        showNormal();
+    }
     raise();
     activateWindow();
 }

@@ -11,7 +11,7 @@ packages=(
     libsqlite3-dev
     python3-fonttools python3-pil fonts-dejavu-core fonts-wqy-microhei
     wordnet-base festlex-cmu
-    libatspi2.0-dev libxcb1-dev at-spi2-core dbus xvfb xauth xdotool
+    libatspi2.0-dev libxcb1-dev libxcb-res0-dev at-spi2-core dbus xvfb xauth xdotool
     qt6-translations-l10n adwaita-icon-theme libqt6svg6
 )
 

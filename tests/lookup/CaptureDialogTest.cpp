@@ -444,6 +444,23 @@ TEST_F(CaptureTest, TheButtonsActOnTheTrimmedWord) {
     Dialog().BusyFlag() = false;
 }
 
+// The main window, shown but behind another window, comes to the front active; the popup stays
+// out of the window manager's hands.
+TEST_F(CaptureTest, LookUpBringsTheMainWindowToTheFrontActive) {
+    EXPECT_TRUE(Popup().windowFlags() & Qt::X11BypassWindowManagerHint);
+    Dialog().show();
+    QWidget cover;
+    cover.setGeometry(Dialog().geometry());
+    cover.show();
+    cover.activateWindow();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return cover.isActiveWindow(); }));
+    Popup().m_strTopText = "brown";
+    Popup().show();
+    Popup().OnLookUp();
+    EXPECT_TRUE(ProcessEventsUntil([&] { return Dialog().isActiveWindow(); }));
+    EXPECT_FALSE(Popup().isVisible());
+}
+
 TEST_F(CaptureTest, ThePopupPaintsTheOptionsBackground) {
     EXPECT_EQ(App().GetDictManager().m_options.GWBackGround, 16640996u);
     CGetWordDlg& popup = Popup();
