@@ -10,6 +10,7 @@
 #include "lookup/TrayIcon.h"
 #include "lookup/capture/CaptureBinding.h"
 #include "lookup/capture/PointerProbe.h"
+#include "lookup/capture/X11WindowManager.h"
 #include "lookup/core/SpeakWord.h"
 #include "lookup/core/WindowPlacement.h"
 #include "lookup/results/views/ResultCommands.h"
@@ -25,6 +26,8 @@
 #include <optional>
 
 #include <QAction>
+#include <QApplication>
+#include <QGuiApplication>
 #include <QEvent>
 #include <QMenu>
 #include <QRect>
@@ -96,6 +99,12 @@ QWidget* CLookupDlg::MakePlace(int id) {
 }
 
 bool CLookupDlg::CreateWindow() {
+    // A window manager or a compositor maximises and restores the window; on a bare X server
+    // (and offscreen) the dialog does.
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    SetSystemMaximises(x11 != nullptr && x11->connection() != nullptr
+                           ? X11WindowManagerRuns(x11->connection())
+                           : QGuiApplication::platformName() == QLatin1String("wayland"));
     m_pTrayIcon->SetNotificationWnd(&m_commandBars);
     m_pTrayIcon->SetIconResource(IDR_MAINFRAME);
     if (QMenu* mainMenu = m_commandBars.Menu(IDR_MAIN_MENU)) {

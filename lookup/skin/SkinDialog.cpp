@@ -460,13 +460,15 @@ void CSkinDialog::changeEvent(QEvent* event) {
     if (event->type() == QEvent::ActivationChange || event->type() == QEvent::EnabledChange) {
         update(0, 0, width(), skin_->Frame().top);
     } else if (event->type() == QEvent::WindowStateChange) {
-        // The window places itself: a maximised one covers the work area of its screen, and a
-        // restored one goes back where it was.
+        // Without a window system that does it, the window places itself: a maximised one covers
+        // the work area of its screen, and a restored one goes back where it was. A window
+        // manager would take a size asked for meanwhile as the end of its maximised state.
         const auto* change = static_cast<QWindowStateChangeEvent*>(event);
-        if (isMaximized() && !(change->oldState() & Qt::WindowMaximized) && screen()) {
+        const bool wasMaximised = change->oldState() & Qt::WindowMaximized;
+        if (!systemMaximises_ && isMaximized() && !wasMaximised && screen()) {
             normalGeometry_ = geometry();
             setGeometry(screen()->availableGeometry());
-        } else if (!isMaximized() && !isMinimized() && (change->oldState() & Qt::WindowMaximized) &&
+        } else if (!systemMaximises_ && !isMaximized() && !isMinimized() && wasMaximised &&
                    normalGeometry_.isValid()) {
             setGeometry(normalGeometry_);
         }

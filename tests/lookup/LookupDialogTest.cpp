@@ -4,6 +4,7 @@
 #include "engine/config/DictOptions.h"
 #include "lookup/CommandIds.h"
 #include "lookup/TrayIcon.h"
+#include "lookup/core/WindowPlacement.h"
 #include "lookup/index/LeftPaneWnd.h"
 #include "platform/base/Path.h"
 #include "platform/ui/widgets/DialogItem.h"
@@ -59,6 +60,46 @@ TEST_F(LookupTest, ThePlacementIsWrittenWhenTheWindowGoesAndReadBack) {
     }
     ASSERT_TRUE(Start());
     EXPECT_EQ(Dialog().pos(), QPoint(244, 165));
+}
+
+// Maximised from the system menu, restored by a double click on the caption, maximised again:
+// the record keeps the restored place with the maximised state, and the next start is maximised
+// with that place to go back to.
+TEST_F(LookupTest, AMaximisedWindowRestoresAndIsSavedWithItsRestoredPlace) {
+    ASSERT_TRUE(Start());
+    Dialog().move(100, 120);
+    Dialog().resize(640, 480);
+    const auto systemCommand = [this](int command) {
+        Dialog().SetMenuRunner([command](QMenu&, const QPoint&) { return command; });
+        Dialog().OpenSystemMenu(QPoint(0, 0));
+        return ProcessEventsUntil([this, command] {
+            return Dialog().isMaximized() == (command == SC_MAXIMIZE);
+        });
+    };
+    ASSERT_TRUE(systemCommand(SC_MAXIMIZE));
+    const QPoint caption(Dialog().width() / 2, 8);
+    QTest::mouseDClick(&Dialog(), Qt::LeftButton, Qt::NoModifier, caption);
+    ASSERT_TRUE(ProcessEventsUntil([this] { return !Dialog().isMaximized(); }));
+    EXPECT_EQ(Dialog().pos(), QPoint(100, 120));
+    EXPECT_EQ(Dialog().size(), QSize(640, 480));
+    ASSERT_TRUE(systemCommand(SC_MAXIMIZE));
+    app_.reset();
+
+    CLookupApp profile;
+    profile.SetRegistryKey(Cp936Text("Harvo科技"));
+    std::vector<unsigned char> bytes;
+    ASSERT_TRUE(profile.GetProfileBinary("Setting", "WP", bytes));
+    const std::optional<WindowPlacement> saved = WindowPlacement::FromBytes(bytes);
+    ASSERT_TRUE(saved.has_value());
+    EXPECT_EQ(saved->showCommand, WindowPlacement::kShowMaximized);
+    EXPECT_EQ(std::vector<int>({saved->left, saved->top, saved->right, saved->bottom}),
+              std::vector<int>({100, 120, 740, 600}));
+
+    ASSERT_TRUE(Start());
+    EXPECT_TRUE(Dialog().isMaximized());
+    ASSERT_TRUE(systemCommand(SC_RESTORE));
+    EXPECT_EQ(Dialog().pos(), QPoint(100, 120));
+    EXPECT_EQ(Dialog().size(), QSize(640, 480));
 }
 
 TEST_F(LookupTest, AHiddenStartStaysHiddenAndComesBackAtItsSavedPlace) {
