@@ -354,13 +354,13 @@ TEST_F(CaptureTest, ThePopupShowsTheWholeExplanation) {
             QPainter painter(&reference);
             painter.setFont(popup.font());
             painter.setPen(ink);
-            QString text = QString::fromUtf8(explanation).remove(QLatin1Char('\r'));
-            text.replace(QStringLiteral("\n\n"), QStringLiteral("\n"));
-            if (text.endsWith(QLatin1Char('\n'))) {
-                text.chop(1);
+            QString lines = QString::fromUtf8(explanation).remove(QLatin1Char('\r'));
+            lines.replace(QStringLiteral("\n\n"), QStringLiteral("\n"));
+            if (lines.endsWith(QLatin1Char('\n'))) {
+                lines.chop(1);
             }
             painter.drawText(QRect(popup.ExplanationBox().topLeft(), QSize(10000, 10000)),
-                             Qt::AlignLeft | Qt::AlignTop, text);
+                             Qt::AlignLeft | Qt::AlignTop, lines);
         }
         const int expected = inked(reference);
         ASSERT_GT(expected, 0);

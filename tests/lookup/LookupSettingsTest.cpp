@@ -298,10 +298,10 @@ TEST_F(LookupSettingsTest, TheSheetShowsAGroupTheMainProgramSavedMeanwhile) {
     CDictManager mainProgram;
     ASSERT_TRUE(mainProgram.SetInstallFolder(CString(home_), "quorin.cfg"));
     mainProgram.LoadGroups();
-    auto group = std::make_unique<CDictGroup>();
-    group->m_strName = Cp936Text("主程序的组");
-    group->m_dictNames = {"CAPEN"};
-    mainProgram.m_groups.push_back(std::move(group));
+    auto added = std::make_unique<CDictGroup>();
+    added->m_strName = Cp936Text("主程序的组");
+    added->m_dictNames = {"CAPEN"};
+    mainProgram.m_groups.push_back(std::move(added));
     ASSERT_TRUE(mainProgram.SaveGroups().IsOk());
     std::vector<CString> shown;
     RunSettings(
@@ -353,8 +353,8 @@ TEST_F(LookupSettingsTest, AboutBoxTextsTargetsAndTooltips) {
             EXPECT_FALSE(QToolTip::isVisible()) << l.text;
             ASSERT_TRUE(tip->isVisible()) << l.text;
             EXPECT_GE(tip->width(), tip->fontMetrics().horizontalAdvance(tip->text())) << l.text;
-            const QImage shown = tip->grab().toImage();
-            EXPECT_EQ(QColor(shown.pixel(1, 1)), QColor(Qt::black)) << l.text;
+            const QImage tipImage = tip->grab().toImage();
+            EXPECT_EQ(QColor(tipImage.pixel(1, 1)), QColor(Qt::black)) << l.text;
             tip->hide();
         }
         // The product name comes back at every show.
