@@ -27,8 +27,8 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QGuiApplication>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QRect>
 #include <QResizeEvent>
@@ -167,6 +167,7 @@ void CLookupDlg::ShowAtStart(bool hide) {
         showMinimized();
         break;
     case WindowPlacement::kShowMaximized:
+        SetRestoredGeometry(geometry());
         showMaximized();
         break;
     default:
@@ -178,7 +179,7 @@ void CLookupDlg::ShowAtStart(bool hide) {
 void CLookupDlg::SavePlacement() {
     WindowPlacement placement;
     // The record keeps the frame's position and the client's size, as ShowAtStart applies them.
-    const QRect normal = normalGeometry().isValid() ? normalGeometry() : geometry();
+    const QRect normal = RestoredGeometry();
     const QPoint frame = normal.topLeft() + (pos() - geometry().topLeft());
     placement.left = frame.x();
     placement.top = frame.y();

@@ -210,6 +210,16 @@ void CSkinDialog::ReapplySkin() {
     update();
 }
 
+QRect CSkinDialog::RestoredGeometry() const {
+    if (windowState() == Qt::WindowNoState) {
+        return geometry();
+    }
+    if (isMaximized() && normalGeometry_.isValid()) {
+        return normalGeometry_;
+    }
+    return normalGeometry().isValid() ? normalGeometry() : geometry();
+}
+
 void CSkinDialog::FitFrame(const QSize& clientSize) {
     const bool visible = isVisible();
     setWindowFlag(Qt::FramelessWindowHint, skin_ != nullptr);
@@ -270,6 +280,9 @@ void CSkinDialog::OnSysCommand(int command) {
         showMinimized();
         break;
     case SC_MAXIMIZE:
+        if (!isMaximized()) {
+            normalGeometry_ = geometry();
+        }
         showMaximized();
         break;
     case SC_RESTORE:
@@ -466,11 +479,15 @@ void CSkinDialog::changeEvent(QEvent* event) {
         const auto* change = static_cast<QWindowStateChangeEvent*>(event);
         const bool wasMaximised = change->oldState() & Qt::WindowMaximized;
         if (!systemMaximises_ && isMaximized() && !wasMaximised && screen()) {
-            normalGeometry_ = geometry();
+            if (!normalGeometry_.isValid()) {
+                normalGeometry_ = normalGeometry();
+            }
             setGeometry(screen()->availableGeometry());
-        } else if (!systemMaximises_ && !isMaximized() && !isMinimized() && wasMaximised &&
-                   normalGeometry_.isValid()) {
-            setGeometry(normalGeometry_);
+        } else if (!isMaximized() && !isMinimized() && wasMaximised) {
+            if (!systemMaximises_ && normalGeometry_.isValid()) {
+                setGeometry(normalGeometry_);
+            }
+            normalGeometry_ = QRect();
         }
         ApplyShape();
         update();

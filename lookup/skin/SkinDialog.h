@@ -58,6 +58,10 @@ public:
     // Whether the window system maximises and restores the window (a window manager, a
     // compositor); otherwise the dialog covers its screen's work area itself and goes back.
     void SetSystemMaximises(bool systemMaximises) { systemMaximises_ = systemMaximises; }
+    // Where the window goes back to from its maximised state; its geometry when it is not. Set
+    // by a maximise command, or before showing a window maximised.
+    QRect RestoredGeometry() const;
+    void SetRestoredGeometry(const QRect& geometry) { normalGeometry_ = geometry; }
 
     // The system menu (restore, move, size, minimise, maximise, close); derived dialogs may add
     // items, whose data is their command.

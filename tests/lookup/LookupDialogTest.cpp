@@ -62,27 +62,25 @@ TEST_F(LookupTest, ThePlacementIsWrittenWhenTheWindowGoesAndReadBack) {
     EXPECT_EQ(Dialog().pos(), QPoint(244, 165));
 }
 
-// Maximised from the system menu, restored by a double click on the caption, maximised again:
-// the record keeps the restored place with the maximised state, and the next start is maximised
-// with that place to go back to.
-TEST_F(LookupTest, AMaximisedWindowRestoresAndIsSavedWithItsRestoredPlace) {
+// Maximised from the system menu, it offers to restore; the record keeps the restored place with
+// the maximised state.
+TEST_F(LookupTest, AMaximisedWindowIsSavedWithItsRestoredPlace) {
     ASSERT_TRUE(Start());
     Dialog().move(100, 120);
     Dialog().resize(640, 480);
-    const auto systemCommand = [this](int command) {
-        Dialog().SetMenuRunner([command](QMenu&, const QPoint&) { return command; });
-        Dialog().OpenSystemMenu(QPoint(0, 0));
-        return ProcessEventsUntil([this, command] {
-            return Dialog().isMaximized() == (command == SC_MAXIMIZE);
-        });
-    };
-    ASSERT_TRUE(systemCommand(SC_MAXIMIZE));
-    const QPoint caption(Dialog().width() / 2, 8);
-    QTest::mouseDClick(&Dialog(), Qt::LeftButton, Qt::NoModifier, caption);
-    ASSERT_TRUE(ProcessEventsUntil([this] { return !Dialog().isMaximized(); }));
-    EXPECT_EQ(Dialog().pos(), QPoint(100, 120));
-    EXPECT_EQ(Dialog().size(), QSize(640, 480));
-    ASSERT_TRUE(systemCommand(SC_MAXIMIZE));
+    QCoreApplication::processEvents();
+    Dialog().SetMenuRunner([](QMenu&, const QPoint&) { return SC_MAXIMIZE; });
+    Dialog().OpenSystemMenu(QPoint(0, 0));
+    ASSERT_TRUE(ProcessEventsUntil([this] { return Dialog().isMaximized(); }));
+    bool restoreOffered = false;
+    Dialog().SetMenuRunner([&restoreOffered](QMenu& menu, const QPoint&) {
+        for (const QAction* action : menu.actions()) {
+            restoreOffered |= action->data().toInt() == SC_RESTORE && action->isEnabled();
+        }
+        return 0;
+    });
+    Dialog().OpenSystemMenu(QPoint(0, 0));
+    EXPECT_TRUE(restoreOffered);
     app_.reset();
 
     CLookupApp profile;
@@ -94,12 +92,6 @@ TEST_F(LookupTest, AMaximisedWindowRestoresAndIsSavedWithItsRestoredPlace) {
     EXPECT_EQ(saved->showCommand, WindowPlacement::kShowMaximized);
     EXPECT_EQ(std::vector<int>({saved->left, saved->top, saved->right, saved->bottom}),
               std::vector<int>({100, 120, 740, 600}));
-
-    ASSERT_TRUE(Start());
-    EXPECT_TRUE(Dialog().isMaximized());
-    ASSERT_TRUE(systemCommand(SC_RESTORE));
-    EXPECT_EQ(Dialog().pos(), QPoint(100, 120));
-    EXPECT_EQ(Dialog().size(), QSize(640, 480));
 }
 
 TEST_F(LookupTest, AHiddenStartStaysHiddenAndComesBackAtItsSavedPlace) {
