@@ -266,14 +266,15 @@ TEST_F(LookupSettingsTest, OkWithNothingChangedWritesNoFile) {
 TEST_F(LookupSettingsTest, ANewLookUpGroupRewritesOnlyTheOptionsAndResolves) {
     ASSERT_TRUE(Manager().SaveOptions().IsOk());
     ASSERT_GE(Manager().m_groups.size(), 2u);
-    CDictGroup* second = Manager().m_groups[1].get();
+    // The sheet reads the groups again: their objects are new then.
+    const CString second = Manager().m_groups[1]->m_strName;
     const FileState options(ConfigPath());
     const FileState groups(GroupPath());
     RunSettings(
         [&](CPropertySheet& sheet) {
             // A page never shown passes its names through.
             static_cast<CPropPageAnalyseGroup*>(sheet.GetPage(kLookUpPage))->m_strGroupNames =
-                second->m_strName + "|";
+                second + "|";
         },
         IDOK);
     EXPECT_FALSE(FileState(ConfigPath()) == options);
