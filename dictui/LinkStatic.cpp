@@ -36,15 +36,18 @@ void CLinkStatic::SetToolTipText(const CString& text) {
     }
 }
 
+// A tooltip window may be painted with either pair of roles: both get the colour.
 void CLinkStatic::SetToolTipTextColor(COLORREF color) {
     QPalette palette = m_pToolTip->palette();
     palette.setColor(QPalette::WindowText, ToQColor(color));
+    palette.setColor(QPalette::ToolTipText, ToQColor(color));
     m_pToolTip->setPalette(palette);
 }
 
 void CLinkStatic::SetToolTipBkColor(COLORREF color) {
     QPalette palette = m_pToolTip->palette();
     palette.setColor(QPalette::Window, ToQColor(color));
+    palette.setColor(QPalette::ToolTipBase, ToQColor(color));
     m_pToolTip->setPalette(palette);
 }
 
@@ -94,6 +97,8 @@ bool CLinkStatic::event(QEvent* event) {
     if (event->type() == QEvent::ToolTip) {
         if (!m_pToolTip->text().isEmpty()) {
             const auto* help = static_cast<QHelpEvent*>(event);
+            // Sized when shown: the fonts may have changed since the text was set.
+            m_pToolTip->adjustSize();
             m_pToolTip->move(help->globalPos() + QPoint(2, 16));
             m_pToolTip->show();
         }
@@ -108,6 +113,8 @@ void Aim(CLinkStatic* link, const char* target) {
     constexpr COLORREF kToolTipBack = 0;        // black
     constexpr COLORREF kToolTipText = 0x00FF00; // green
     link->SetURL(target);
+    // The link shows its own tooltip, not one a skin gave the control.
+    link->setToolTip(QString());
     link->EnableToolTip(true);
     link->SetToolTipText(FromQString(link->text()) + " (" + target + ")");
     link->SetToolTipBkColor(kToolTipBack);

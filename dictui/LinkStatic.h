@@ -56,7 +56,7 @@ private:
 namespace dictui {
 
 // Points an about box's link at target, with a tooltip of the link's text followed by the target
-// in parentheses, green on black.
+// in parentheses, green on black, in place of any tooltip the control had.
 void Aim(CLinkStatic* link, const char* target);
 
 } // namespace dictui

@@ -12,7 +12,7 @@ packages=(
     libsqlite3-dev
     python3-fonttools python3-pil fonts-dejavu-core fonts-wqy-microhei
     wordnet-base festlex-cmu
-    libatspi2.0-dev libxcb1-dev libxcb-xkb-dev at-spi2-core dbus xvfb xauth xdotool
+    libatspi2.0-dev libxcb1-dev libxcb-xkb-dev libxcb-res0-dev at-spi2-core dbus xvfb xauth xdotool
     libsmbclient-dev libavahi-client-dev
     qt6-translations-l10n adwaita-icon-theme libqt6svg6
 )

@@ -107,6 +107,11 @@ public:
     void SetConfigLockWait(int milliseconds) { m_configLockWaitMs = milliseconds; }
     static constexpr int kConfigLockWaitMs = 3000;
 
+    // Reads the options and the groups again as their files hold them now, other programs'
+    // saves included: what a later save compares with. A configuration file that cannot be read
+    // leaves the options as they were. Group pointers taken before are invalid afterwards.
+    void RereadConfiguration();
+
     // Dictionary groups ("group.cfg").
     void LoadGroups(const XmlWarningSink& warn = {});
     ConfigSaveResult SaveGroups();

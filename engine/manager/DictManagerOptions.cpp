@@ -28,6 +28,17 @@ void CDictManager::ReadOptions(const CXML& root) {
     ReadConfigRoot(root, m_options, OthersTexts());
 }
 
+void CDictManager::RereadConfiguration() {
+    CXML root;
+    if (root.ParseFile(m_strConfigPath, kConfigRootName)) {
+        m_options.ClearAddOns();
+        m_options.ClearOnlineDicts();
+        ReadOptions(root);
+        m_configBase = WrittenConfigText(*BuildConfigRoot(m_options, OthersTexts()));
+    }
+    LoadGroups();
+}
+
 ConfigSaveResult CDictManager::SaveOptions() {
     std::unique_ptr<CXML> merged;
     ConfigSaveResult result =

@@ -9,10 +9,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <optional>
 #include <poll.h>
 #include <string>
 #include <unistd.h>
 #include <utility>
+#include <xcb/res.h>
 #include <xcb/xcb.h>
 
 namespace {
@@ -82,7 +84,7 @@ public:
                 text = AccessibleText(request, pid);
             }
             if (text.IsEmpty() && request.allowSelection) {
-                text = SelectionText(request);
+                text = SelectionText(request, client);
             }
         }
         if (text.IsEmpty() && !reason_.IsEmpty()) {
@@ -374,11 +376,44 @@ private:
         }
     }
 
-    CString SelectionText(const CaptureRequest& request) {
+    // The X client that made the window: its resource base as the server's resource extension
+    // tells it; none without the extension.
+    std::optional<std::uint32_t> ClientOf(xcb_window_t window) {
+        const xcb_query_extension_reply_t* extension =
+            xcb_get_extension_data(connection_, &xcb_res_id);
+        if (extension == nullptr || extension->present == 0) {
+            return std::nullopt;
+        }
+        xcb_res_client_id_spec_t spec{window, XCB_RES_CLIENT_ID_MASK_CLIENT_XID};
+        Reply<xcb_res_query_client_ids_reply_t> reply(xcb_res_query_client_ids_reply(
+            connection_, xcb_res_query_client_ids(connection_, 1, &spec), nullptr));
+        if (!reply || reply->num_ids < 1) {
+            return std::nullopt;
+        }
+        return xcb_res_query_client_ids_ids_iterator(reply.get()).data->spec.client;
+    }
+
+    // Whether the selection's owner belongs to the program whose window is under the pointer.
+    // Toolkits own the selection through a hidden window of their own, so the owner is matched by
+    // its X client (or, without the server's resource extension, by the process both windows
+    // name), not by its place.
+    bool OwnedByWindowAt(xcb_window_t owner, const CaptureRequest& request, xcb_window_t client) {
+        if (TopLevelOf(owner) == request.window) {
+            return true;
+        }
+        const std::optional<std::uint32_t> ownerClient = ClientOf(owner);
+        if (ownerClient) {
+            return ownerClient == ClientOf(client);
+        }
+        const std::uint32_t pid = WindowPid(owner);
+        return pid != 0 && pid == WindowPid(client);
+    }
+
+    CString SelectionText(const CaptureRequest& request, xcb_window_t client) {
         Reply<xcb_get_selection_owner_reply_t> owner(xcb_get_selection_owner_reply(
             connection_, xcb_get_selection_owner(connection_, XCB_ATOM_PRIMARY), nullptr));
         if (!owner || owner->owner == XCB_WINDOW_NONE || request.window == XCB_WINDOW_NONE ||
-            TopLevelOf(owner->owner) != request.window) {
+            !OwnedByWindowAt(owner->owner, request, client)) {
             return {};
         }
         xcb_convert_selection(connection_, window_, XCB_ATOM_PRIMARY, utf8String_, property_,

@@ -107,6 +107,12 @@ const COnlineDictRecord* CTopPanel::OnlineDict(int index) const {
 }
 
 void CTopPanel::SetWord(const CString& word) {
+    // The list's current item is the word shown, so that leaving the box does not choose it
+    // again (an editable combo box chooses the item its text names when it loses the focus).
+    const int listed = ComboFindStringExact(wordBox_, -1, word);
+    if (listed >= 0) {
+        wordBox_->setCurrentIndex(listed);
+    }
     wordBox_->setEditText(ToQString(word));
 }
 
@@ -174,6 +180,7 @@ void CTopPanel::MoveToTop(const CString& word) {
         wordBox_->removeItem(found);
     }
     wordBox_->insertItem(0, ToQString(word));
+    wordBox_->setCurrentIndex(0);
     wordBox_->setEditText(text);
 }
 

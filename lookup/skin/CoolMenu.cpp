@@ -76,6 +76,10 @@ namespace {
 // Item geometry: the image margin is 24 pixels wide, text begins at 32.
 constexpr int kMarginWidth = 24;
 constexpr int kTextLeft = 32;
+// Room at the item's right edge, and besides between a shortcut and the edge.
+constexpr int kTextRightGap = 2;
+constexpr int kShortcutRightGap = 8;
+constexpr int kTextFlags = Qt::TextSingleLine | Qt::TextShowMnemonic;
 constexpr int kItemHeight = 23;
 constexpr int kSeparatorHeight = 2;
 constexpr int kSeparatorWidth = 16;
@@ -147,16 +151,31 @@ bool CCoolMenu::ConvertMenu(QMenu* menu, bool apply) {
     return true;
 }
 
+const QFont& CCoolMenu::ItemFont(const QStyleOptionMenuItem& item) const {
+    const bool grayed = !(item.state & QStyle::State_Enabled);
+    return look_.GetFont(item.menuItemType == QStyleOptionMenuItem::DefaultItem && !grayed
+                             ? CLookAndFeel::Bold
+                             : CLookAndFeel::Plain);
+}
+
 QSize CCoolMenu::MeasureItem(const QStyleOptionMenuItem& item) const {
     if (item.menuItemType == QStyleOptionMenuItem::Separator) {
         return {kSeparatorWidth, kSeparatorHeight};
     }
-    const QFontMetrics metrics(look_.GetFont(CLookAndFeel::Plain));
-    QString text = item.text;
-    text.remove(QLatin1Char('&'));
-    return {metrics.horizontalAdvance(text.replace(QLatin1Char('\t'), QStringLiteral("    "))) +
-                kTextLeft,
-            kItemHeight};
+    const QFontMetrics metrics(ItemFont(item));
+    const auto textWidth = [&metrics](const QString& text) {
+        return metrics.boundingRect(QRect(), kTextFlags, text).width();
+    };
+    const int tab = item.text.indexOf(QLatin1Char('\t'));
+    int width = kTextLeft + kTextRightGap;
+    if (tab < 0) {
+        width += textWidth(item.text);
+    } else {
+        width += textWidth(item.text.left(tab)) +
+                 metrics.horizontalAdvance(QStringLiteral("    ")) +
+                 textWidth(item.text.mid(tab + 1)) + kShortcutRightGap;
+    }
+    return {width, kItemHeight};
 }
 
 void CCoolMenu::DrawFrame(QPainter& painter, const QRect& rect) const {
@@ -226,21 +245,17 @@ void CCoolMenu::DrawItem(QPainter& painter, const QStyleOptionMenuItem& item,
         }
     }
 
-    QFont font = look_.GetFont(item.menuItemType == QStyleOptionMenuItem::DefaultItem && !grayed
-                                   ? CLookAndFeel::Bold
-                                   : CLookAndFeel::Plain);
-    painter.setFont(font);
+    painter.setFont(ItemFont(item));
     painter.setPen(Colour(look_, grayed     ? CLookAndFeel::Disabled
                                  : selected ? CLookAndFeel::TextSelected
                                             : CLookAndFeel::Text));
-    const QRect textRect(kTextLeft, 0, w - 2 - kTextLeft, h);
+    const QRect textRect(kTextLeft, 0, w - kTextRightGap - kTextLeft, h);
     const int tab = item.text.indexOf(QLatin1Char('\t'));
-    const int flags = Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextShowMnemonic;
+    const int flags = Qt::AlignVCenter | kTextFlags;
     if (tab >= 0) {
-        painter.drawText(textRect.adjusted(0, 0, -8, 0), flags | Qt::AlignLeft,
-                         item.text.left(tab));
-        painter.drawText(textRect.adjusted(0, 0, -8, 0), flags | Qt::AlignRight,
-                         item.text.mid(tab + 1));
+        const QRect beforeShortcut = textRect.adjusted(0, 0, -kShortcutRightGap, 0);
+        painter.drawText(beforeShortcut, flags | Qt::AlignLeft, item.text.left(tab));
+        painter.drawText(beforeShortcut, flags | Qt::AlignRight, item.text.mid(tab + 1));
     } else {
         painter.drawText(textRect, flags | Qt::AlignLeft, item.text);
     }

@@ -11,6 +11,7 @@ class AppProfile;
 class CLookAndFeel;
 class CoolMenuStyle;
 class QMenu;
+class QFont;
 class QPainter;
 class QStyleOptionMenuItem;
 class QWidget;
@@ -36,7 +37,8 @@ public:
     // twice changes nothing. False, changing nothing, when the menus are not enabled.
     bool ConvertMenu(QMenu* menu, bool apply = true);
 
-    // Separators 16 x 2; items their text width + 32 by 23.
+    // Separators 16 x 2; items 23 high and as wide as their text takes in the font it is drawn in
+    // (bold for the default item), from x 32, with the room DrawItem leaves at the right.
     QSize MeasureItem(const QStyleOptionMenuItem& item) const;
     // Draws one item in its rectangle of the menu widget.
     void DrawItem(QPainter& painter, const QStyleOptionMenuItem& item, const QWidget* menu) const;
@@ -51,6 +53,8 @@ public:
     static constexpr int kCheckImageIndex = 0;
 
 private:
+    const QFont& ItemFont(const QStyleOptionMenuItem& item) const;
+
     CLookAndFeel& look_;
     bool enabled_ = true;
     QImage watermark_;

@@ -210,6 +210,16 @@ void CSkinDialog::ReapplySkin() {
     update();
 }
 
+QRect CSkinDialog::RestoredGeometry() const {
+    if (windowState() == Qt::WindowNoState) {
+        return geometry();
+    }
+    if (isMaximized() && normalGeometry_.isValid()) {
+        return normalGeometry_;
+    }
+    return normalGeometry().isValid() ? normalGeometry() : geometry();
+}
+
 void CSkinDialog::FitFrame(const QSize& clientSize) {
     const bool visible = isVisible();
     setWindowFlag(Qt::FramelessWindowHint, skin_ != nullptr);
@@ -270,6 +280,9 @@ void CSkinDialog::OnSysCommand(int command) {
         showMinimized();
         break;
     case SC_MAXIMIZE:
+        if (!isMaximized()) {
+            normalGeometry_ = geometry();
+        }
         showMaximized();
         break;
     case SC_RESTORE:
@@ -460,15 +473,21 @@ void CSkinDialog::changeEvent(QEvent* event) {
     if (event->type() == QEvent::ActivationChange || event->type() == QEvent::EnabledChange) {
         update(0, 0, width(), skin_->Frame().top);
     } else if (event->type() == QEvent::WindowStateChange) {
-        // The window places itself: a maximised one covers the work area of its screen, and a
-        // restored one goes back where it was.
+        // Without a window system that does it, the window places itself: a maximised one covers
+        // the work area of its screen, and a restored one goes back where it was. A window
+        // manager would take a size asked for meanwhile as the end of its maximised state.
         const auto* change = static_cast<QWindowStateChangeEvent*>(event);
-        if (isMaximized() && !(change->oldState() & Qt::WindowMaximized) && screen()) {
-            normalGeometry_ = geometry();
+        const bool wasMaximised = change->oldState() & Qt::WindowMaximized;
+        if (!systemMaximises_ && isMaximized() && !wasMaximised && screen()) {
+            if (!normalGeometry_.isValid()) {
+                normalGeometry_ = normalGeometry();
+            }
             setGeometry(screen()->availableGeometry());
-        } else if (!isMaximized() && !isMinimized() && (change->oldState() & Qt::WindowMaximized) &&
-                   normalGeometry_.isValid()) {
-            setGeometry(normalGeometry_);
+        } else if (!isMaximized() && !isMinimized() && wasMaximised) {
+            if (!systemMaximises_ && normalGeometry_.isValid()) {
+                setGeometry(normalGeometry_);
+            }
+            normalGeometry_ = QRect();
         }
         ApplyShape();
         update();

@@ -55,6 +55,13 @@ public:
     // Whether the frame resizes (the dialog's resizable flag).
     void SetResizable(bool resizable) { resizable_ = resizable; }
     bool IsResizable() const { return resizable_; }
+    // Whether the window system maximises and restores the window (a window manager, a
+    // compositor); otherwise the dialog covers its screen's work area itself and goes back.
+    void SetSystemMaximises(bool systemMaximises) { systemMaximises_ = systemMaximises; }
+    // Where the window goes back to from its maximised state; its geometry when it is not. Set
+    // by a maximise command, or before showing a window maximised.
+    QRect RestoredGeometry() const;
+    void SetRestoredGeometry(const QRect& geometry) { normalGeometry_ = geometry; }
 
     // The system menu (restore, move, size, minimise, maximise, close); derived dialogs may add
     // items, whose data is their command.
@@ -111,6 +118,7 @@ private:
     bool skinApplied_ = false;
     CString skinName_; // as ApplySkin was given it
     bool resizable_ = false;
+    bool systemMaximises_ = false;
     CaptionButtons buttons_;
     QMenu* systemMenu_;
     MenuRunner menuRunner_;

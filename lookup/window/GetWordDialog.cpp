@@ -15,8 +15,10 @@
 #include <algorithm>
 
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 
 namespace {
 
@@ -28,34 +30,32 @@ constexpr int kLineLeft = 2;
 constexpr int kGap = 2;
 constexpr int kPhoneticGap = 3;
 constexpr int kMargin = 5;
+constexpr int kTextFlags = Qt::AlignLeft | Qt::AlignTop;
 
-// The size of a text of several lines: the widest line, and the lines' heights summed; empty
-// lines do not count.
-QSize MeasureLines(const QFontMetrics& metrics, const QString& text) {
-    int width = 0;
-    int height = 0;
-    for (QString line : text.split(QLatin1Char('\n'))) {
-        if (line.endsWith(QLatin1Char('\r'))) {
-            line.chop(1);
-        }
-        if (line.isEmpty()) {
-            continue;
-        }
-        width = std::max(width, metrics.horizontalAdvance(line));
-        height += metrics.height();
-    }
-    return {width, height};
+// The text as the popup shows it: its lines without their '\r', empty lines left out.
+QString DisplayText(const CString& text) {
+    QStringList lines = ToQString(text).remove(QLatin1Char('\r')).split(QLatin1Char('\n'));
+    lines.removeAll(QString());
+    return lines.join(QLatin1Char('\n'));
 }
 
-QString DisplayText(const CString& text) {
-    return ToQString(text).remove(QLatin1Char('\r'));
+// The size that drawing the text takes, with the fonts that stand in for characters the font
+// lacks and the spacing between lines.
+QSize MeasureText(const QFontMetrics& metrics, const QString& text) {
+    constexpr int kUnbounded = 1 << 20;
+    if (text.isEmpty()) {
+        return {0, 0};
+    }
+    return metrics.boundingRect(QRect(0, 0, kUnbounded, kUnbounded), kTextFlags, text).size();
 }
 
 } // namespace
 
 CGetWordDlg::CGetWordDlg(CLookupApp& app) : m_app(app) {
+    // The popup sits at the capture's place and on top of the window being read: no window
+    // manager places or stacks it.
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
-                   Qt::WindowDoesNotAcceptFocus);
+                   Qt::WindowDoesNotAcceptFocus | Qt::X11BypassWindowManagerHint);
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_X11DoNotAcceptFocus);
     setFocusPolicy(Qt::NoFocus);
@@ -115,15 +115,15 @@ const QFont& CGetWordDlg::PhoneticFont() const {
 void CGetWordDlg::LayOut() {
     const QFontMetrics metrics(m_font);
     const QFontMetrics phonetic(PhoneticFont());
-    const QSize top = MeasureLines(metrics, DisplayText(m_strTopText));
+    const QSize top = MeasureText(metrics, DisplayText(m_strTopText));
     m_rcTopText = QRect(kTopTextLeft, kTopTextTop, top.width(), kTopTextBottom - kTopTextTop);
     int width = kTopTextLeft + top.width();
     int y = kTopTextBottom;
-    const QSize headword = MeasureLines(metrics, DisplayText(m_strHeadword));
+    const QSize headword = MeasureText(metrics, DisplayText(m_strHeadword));
     m_rcHeadword = QRect(kLineLeft, y + kGap, headword.width(), headword.height());
     if (!m_strPhonetic.IsEmpty()) {
-        const QSize size = MeasureLines(phonetic, QLatin1Char('[') + DisplayText(m_strPhonetic) +
-                                                      QLatin1Char(']'));
+        const QSize size =
+            MeasureText(phonetic, QLatin1Char('[') + DisplayText(m_strPhonetic) + QLatin1Char(']'));
         m_rcPhonetic = QRect(m_rcHeadword.x() + m_rcHeadword.width() + kPhoneticGap,
                              m_rcHeadword.y(), size.width(), size.height());
     } else {
@@ -132,10 +132,15 @@ void CGetWordDlg::LayOut() {
     }
     width = std::max(width, m_rcPhonetic.x() + m_rcPhonetic.width());
     y = m_rcPhonetic.y() + m_rcPhonetic.height();
-    const QSize explanation = MeasureLines(metrics, DisplayText(m_strExplanation));
+    const QSize explanation = MeasureText(metrics, DisplayText(m_strExplanation));
     m_rcExplanation = QRect(kLineLeft, y + kGap, explanation.width(), explanation.height());
     width = std::max(width, m_rcExplanation.x() + m_rcExplanation.width());
-    setFixedSize(width + kMargin, m_rcExplanation.y() + m_rcExplanation.height() + kMargin);
+    // A text larger than the screen is cut at the screen's edges.
+    const QScreen* where = QGuiApplication::screenAt(m_position);
+    const QSize room =
+        (where != nullptr ? where : QGuiApplication::primaryScreen())->availableGeometry().size();
+    setFixedSize(std::min(width + kMargin, room.width()),
+                 std::min(m_rcExplanation.y() + m_rcExplanation.height() + kMargin, room.height()));
 }
 
 void CGetWordDlg::ShowPopup() {
@@ -144,6 +149,7 @@ void CGetWordDlg::ShowPopup() {
     if (!isVisible()) {
         show();
     }
+    raise();
     update();
 }
 
@@ -152,7 +158,7 @@ void CGetWordDlg::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     painter.setFont(m_font);
     painter.setPen(ToQColor(m_crWord));
-    constexpr int flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip;
+    constexpr int flags = kTextFlags | Qt::TextDontClip;
     painter.setClipping(true);
     auto draw = [&painter](const QRect& box, const QString& text) {
         painter.setClipRect(box);
@@ -194,7 +200,7 @@ void CGetWordDlg::OnLookUp() {
     const CString word = CString(m_strTopText).Trim();
     if (CLookupDlg* main = m_app.GetLookupDlg()) {
         main->LookUpWord(word);
-        main->showNormal();
+        main->ShowActivated();
     }
     hide();
 }

@@ -50,9 +50,10 @@ CAboutDlg::CAboutDlg(CSkinManager& skins, QWidget* parent) : CSkinDialog(skins, 
 
 bool CAboutDlg::OnInitDialog() {
     CSkinDialog::OnInitDialog();
+    // After the skin, whose tips and texts the links' own tooltips replace.
+    ApplySkin(CString(), 0, true);
     dictui::Aim(m_pMailLink, suite_web::Addresses().mail.c_str());
     dictui::Aim(m_pHomeLink, suite_web::Addresses().home.c_str());
-    ApplySkin(CString(), 0, true);
     m_pVersion->setText(m_pVersion->text() + QString::fromUtf8(kVersion));
     return true;
 }

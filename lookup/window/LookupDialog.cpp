@@ -7,6 +7,7 @@
 #include "lookup/app/LookupResources.h"
 #include "lookup/capture/CaptureBinding.h"
 #include "lookup/capture/PointerProbe.h"
+#include "lookup/capture/X11WindowManager.h"
 #include "lookup/core/SpeakWord.h"
 #include "lookup/core/WindowPlacement.h"
 #include "lookup/panels/LookupPanels.h"
@@ -26,7 +27,9 @@
 #include <optional>
 
 #include <QAction>
+#include <QApplication>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QRect>
 #include <QResizeEvent>
@@ -97,6 +100,12 @@ QWidget* CLookupDlg::MakePlace(int id) {
 }
 
 bool CLookupDlg::CreateWindow() {
+    // A window manager or a compositor maximises and restores the window; on a bare X server
+    // (and offscreen) the dialog does.
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    SetSystemMaximises(x11 != nullptr && x11->connection() != nullptr
+                           ? X11WindowManagerRuns(x11->connection())
+                           : QGuiApplication::platformName() == QLatin1String("wayland"));
     m_pTrayIcon->SetNotificationWnd(&m_commandBars);
     m_pTrayIcon->SetIconResource(IDR_MAINFRAME);
     if (QMenu* mainMenu = m_commandBars.Menu(IDR_MAIN_MENU)) {
@@ -159,6 +168,7 @@ void CLookupDlg::ShowAtStart(bool hide) {
         showMinimized();
         break;
     case WindowPlacement::kShowMaximized:
+        SetRestoredGeometry(geometry());
         showMaximized();
         break;
     default:
@@ -170,7 +180,7 @@ void CLookupDlg::ShowAtStart(bool hide) {
 void CLookupDlg::SavePlacement() {
     WindowPlacement placement;
     // The record keeps the frame's position and the client's size, as ShowAtStart applies them.
-    const QRect normal = normalGeometry().isValid() ? normalGeometry() : geometry();
+    const QRect normal = RestoredGeometry();
     const QPoint frame = normal.topLeft() + (pos() - geometry().topLeft());
     placement.left = frame.x();
     placement.top = frame.y();
@@ -422,7 +432,15 @@ void CLookupDlg::OnShowHide() {
         HideWindow();
         return;
     }
-    showNormal();
+    ShowActivated();
+}
+
+void CLookupDlg::ShowActivated() {
+    if (isMaximized()) {
+        showMaximized();
+    } else {
+        showNormal();
+    }
     raise();
     activateWindow();
 }

@@ -98,6 +98,8 @@ public:
     CSplitterBar& Splitter() { return m_splitter; }
     // Hides the window to the tray, or minimises it while hiding would leave no way back.
     void HideWindow();
+    // Shows the window (maximised when it was), on top of the others and active.
+    void ShowActivated();
 
     // The panels (LookupDialogPanels.cpp): the top panel and the two toolbars made with the window,
     // and what they ask of it.

@@ -37,6 +37,15 @@ private:
     std::atomic<bool>& flag_;
 };
 
+// The names of the add-ons and online dictionaries in use, which the source list offers.
+CString SourceNames(const CDictOptions& options) {
+    CAddOnArray addOns;
+    options.CopyAddOns(addOns, true);
+    COnlineDictArray onlineDicts;
+    options.CopyOnlineDicts(onlineDicts, true);
+    return CDictManager::JoinNames(addOns) + "|" + CDictManager::JoinNames(onlineDicts);
+}
+
 } // namespace
 
 void CLookupDlg::OnAbout() {
@@ -51,6 +60,13 @@ void CLookupDlg::OnSettings() {
     BusyHold busy(m_bBusy);
 
     CDictManager& manager = m_app.GetDictManager();
+    // The sheet shows the configuration as the files hold it: the main program may have saved
+    // since we read them.
+    const CString sourcesBefore = SourceNames(manager.m_options);
+    manager.RereadConfiguration();
+    manager.ParseGroupList(manager.m_options.LookUpGroup, m_app.m_lookUpGroups);
+    manager.ParseGroupList(manager.m_options.GetWordGroup, m_app.m_captureGroups);
+    const bool sourcesReread = SourceNames(manager.m_options) != sourcesBefore;
     UiServices& services = UiServices::Current();
     CTreePropSheet sheet(Cp936Text("设置"), this);
     sheet.m_psh.dwFlags |= PSH_NOAPPLYNOW;
@@ -79,6 +95,9 @@ void CLookupDlg::OnSettings() {
 
     if (sheet.DoModal() != IDOK) {
         ReloadIndexLists();
+        if (m_pTopPanel != nullptr && sourcesReread) {
+            m_pTopPanel->FillSourceList();
+        }
         return;
     }
     groupPage.SaveGroups(manager.m_groups);
@@ -103,7 +122,7 @@ void CLookupDlg::OnSettings() {
     manager.ParseGroupList(manager.m_options.LookUpGroup, m_app.m_lookUpGroups);
     manager.ParseGroupList(manager.m_options.GetWordGroup, m_app.m_captureGroups);
     ReloadIndexLists();
-    const bool listsChanged = addOnPage.m_bChanged || onlinePage.m_bChanged;
+    const bool listsChanged = sourcesReread || addOnPage.m_bChanged || onlinePage.m_bChanged;
     if (m_pTopPanel != nullptr && (listsChanged || options.othersChanged || groups.othersChanged)) {
         m_pTopPanel->FillSourceList();
     }

@@ -747,6 +747,18 @@
     // Addresses of the program's own schemes never load: a clicked link's address goes to the
     // program as written in its attribute, a script's navigation as the engine reports it.
     const OWN_SCHEME = /^\s*(qn|qn-mini|qn-html|qn-func|qn-getweb|qn-loaddll|qn-gettext|play|qn-lookup):/i;
+    // Requests made before the channel to the program is open (a page's "onload" often is) wait
+    // for it, in their order.
+    const waitingRequests = [];
+
+    function request(address, clicked) {
+        if (host) {
+            host.receiveRequest(address, clicked);
+        } else {
+            waitingRequests.push([address, clicked]);
+        }
+    }
+
     document.addEventListener("click", function (event) {
         const origin = event.target && event.target.closest ? event.target : null;
         const link = origin ? origin.closest("a[href], area[href]") : null;
@@ -754,9 +766,7 @@
             return;
         }
         event.preventDefault();
-        if (host) {
-            host.receiveRequest(link.getAttribute("href"), true);
-        }
+        request(link.getAttribute("href"), true);
     }, true);
     if (window.navigation) {
         window.navigation.addEventListener("navigate", function (event) {
@@ -764,9 +774,7 @@
                 return;
             }
             event.preventDefault();
-            if (host) {
-                host.receiveRequest(event.destination.url, false);
-            }
+            request(event.destination.url, false);
         });
     }
 
@@ -796,6 +804,9 @@
 
     new QWebChannel(qt.webChannelTransport, function (channel) {
         host = channel.objects.qnHost;
+        for (const [address, clicked] of waitingRequests.splice(0)) {
+            host.receiveRequest(address, clicked);
+        }
         startWhenWanted();
     });
 })();

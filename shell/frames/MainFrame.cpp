@@ -22,7 +22,7 @@
 #include "shell/app/StartUp.h"
 #include "shell/bars/CustomBars.h"
 #include "shell/frames/ChildFrame.h"
-#include "shell/frames/UnreachablePage.h"
+#include "suite/UnreachablePage.h"
 #include "suite/WebAddresses.h"
 
 #include <algorithm>

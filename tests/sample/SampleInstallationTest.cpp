@@ -335,10 +335,12 @@ TEST_F(SampleInstallationTest, TheLookUpProgramNamesTheSampleSkin) {
 TEST_F(SampleInstallationTest, ConfigurationNamesItsGroupsAndDictionaries) {
     // The names and types of the installation's dictionaries.
     std::vector<std::pair<CString, std::int32_t>> dictionaries;
+    std::map<CString, std::int32_t> headwords;
     for (const SampleDict& sample : kSampleDicts) {
         CDictFile dict(&manager.m_context);
         ASSERT_TRUE(dict.Attach(SamplePath(sample.file)));
         dictionaries.emplace_back(dict.GetName(), dict.GetType());
+        headwords[dict.GetName()] = dict.GetEntryCount();
     }
     // The user's own dictionary, empty, that the added words go into.
     CUserDictFile words(&manager.m_context);
@@ -393,6 +395,9 @@ TEST_F(SampleInstallationTest, ConfigurationNamesItsGroupsAndDictionaries) {
         EXPECT_EQ(typeOf(analysis[0]->m_dictNames[0]), kEnglishChinese);
         EXPECT_EQ(typeOf(options.GDEnIndex), kEnglishChinese);
         EXPECT_EQ(typeOf(options.GDChIndex), kChineseEnglish);
+        // The index lists offer the large dictionaries, not the few hundred basic words.
+        EXPECT_GE(headwords[options.GDEnIndex], 10000);
+        EXPECT_GE(headwords[options.GDChIndex], 10000);
     }
 }
 

@@ -10,7 +10,7 @@
 #include "shell/collection/Collection.h"
 #include "shell/frames/DocManagement.h"
 #include "shell/frames/RowSplit.h"
-#include "shell/frames/UnreachablePage.h"
+#include "suite/UnreachablePage.h"
 #include "shell/history/HistoryTransfer.h"
 #include "tests/support/TemporaryFolder.h"
 

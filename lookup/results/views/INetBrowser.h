@@ -3,6 +3,9 @@
 #include "platform/base/String.h"
 #include "platform/webhost/AddOnPage.h"
 
+#include <string>
+
+#include <QWebEngineLoadingInfo>
 #include <QWebEngineView>
 
 class CAppLog;
@@ -38,6 +41,9 @@ public:
     void LookUpInAddOn(const CString& pageAddress, const CString& word);
 
     platform::webhost::AddOnPage& Page() const { return *m_pPage; }
+    // The page (UTF-8 HTML) shown in place of the engine's own when a page cannot be loaded (no
+    // connection, a host that does not resolve, a missing file); none shows the engine's.
+    void SetUnreachablePage(const std::string& utf8Html);
 
 signals:
     // The load's progress in percent, and 100 when a load ends.
@@ -56,5 +62,8 @@ private:
 
     CString m_strInstallationFolder;
     platform::webhost::AddOnPage* m_pPage;
+    void OnLoadingChanged(const QWebEngineLoadingInfo& info);
+
     CString m_strCurrentPage;
+    QString m_unreachablePage;
 };

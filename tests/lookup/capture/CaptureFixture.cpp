@@ -2,8 +2,9 @@
 // needs ("name value..." lines), then "ready", and runs until it is ended.
 //   text       read-only text boxes "The quick brown fox" and "他是狐狸的朋友" with
 //              accessibility on: "brown x y", "fox x y" (狐), "window id"
-//   selection  a window without text that owns PRIMARY "serendipity" and a second window beside
-//              it: "owner id x y", "other id x y"
+//   selection  a window without text whose program owns PRIMARY "serendipity" through a hidden
+//              window of its own, as the toolkits do, and beside it a window of another X client:
+//              "owner id x y", "other id x y"
 //   no-bus     one capture with an accessibility bus address that leads nowhere: prints every
 //              trace line ("log: ...") and the answer ("answer id hasText"), then ends
 #include "lookup/capture/X11ScreenTextSource.h"
@@ -74,24 +75,30 @@ xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
 
 int SelectionWindows() {
     xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
-    if (xcb_connection_has_error(connection) != 0) {
+    xcb_connection_t* otherClient = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(connection) != 0 || xcb_connection_has_error(otherClient) != 0) {
         return 1;
     }
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
-    auto makeWindow = [&](std::int16_t x) {
-        const xcb_window_t window = xcb_generate_id(connection);
+    auto makeWindow = [&](xcb_connection_t* client, std::int16_t x, std::int16_t y,
+                          std::uint16_t width, std::uint16_t height, bool mapped) {
+        const xcb_window_t window = xcb_generate_id(client);
         const std::uint32_t values[] = {screen->white_pixel};
-        xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, screen->root, x, 400, 200, 100,
+        xcb_create_window(client, XCB_COPY_FROM_PARENT, window, screen->root, x, y, width, height,
                           0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_BACK_PIXEL,
                           values);
-        xcb_map_window(connection, window);
+        if (mapped) {
+            xcb_map_window(client, window);
+        }
+        xcb_flush(client);
         return window;
     };
-    const xcb_window_t owner = makeWindow(600);
-    const xcb_window_t other = makeWindow(850);
+    const xcb_window_t owner = makeWindow(connection, 600, 400, 200, 100, true);
+    const xcb_window_t hidden = makeWindow(connection, -100, -100, 1, 1, false);
+    const xcb_window_t other = makeWindow(otherClient, 850, 400, 200, 100, true);
     const xcb_atom_t utf8 = Atom(connection, "UTF8_STRING");
     const xcb_atom_t targets = Atom(connection, "TARGETS");
-    xcb_set_selection_owner(connection, owner, XCB_ATOM_PRIMARY, XCB_CURRENT_TIME);
+    xcb_set_selection_owner(connection, hidden, XCB_ATOM_PRIMARY, XCB_CURRENT_TIME);
     xcb_flush(connection);
     Say("owner " + std::to_string(owner) + " 700 450");
     Say("other " + std::to_string(other) + " 950 450");
@@ -123,6 +130,7 @@ int SelectionWindows() {
         }
         std::free(event);
     }
+    xcb_disconnect(otherClient);
     xcb_disconnect(connection);
     return 0;
 }

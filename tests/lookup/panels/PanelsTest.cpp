@@ -349,6 +349,28 @@ TEST_F(PanelsTest, BackAndForwardFollowTheHistory) {
     EXPECT_EQ(forward->toolTip(), "");
 }
 
+// Leaving the word box for Back chooses nothing: the word box names the word looked up last, so
+// Back's look-up is the one dispatched (a second one would find the window busy).
+TEST_F(PanelsTest, BackAfterTypedLookUpsLooksUpTheWordBefore) {
+    CTopPanel& panel = MakeTopPanel();
+    window_->activateWindow();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return window_->isActiveWindow(); }));
+    for (const char* word : {"one", "two", "three"}) {
+        LookUp(word);
+    }
+    auto* back = Control<CIconButton>(panel, CTopPanel::kBackId);
+    panel.WordBox()->lineEdit()->setFocus();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return panel.WordBox()->lineEdit()->hasFocus(); }));
+    back->setFocus(Qt::MouseFocusReason);
+    back->click();
+    EXPECT_EQ(panel.WordBox()->currentText(), "two");
+    panel.WordBox()->lineEdit()->setFocus();
+    back->setFocus(Qt::MouseFocusReason);
+    back->click();
+    EXPECT_EQ(panel.WordBox()->currentText(), "one");
+    EXPECT_EQ(window_->dispatched, (std::vector<std::string>{"one", "two", "three", "two", "one"}));
+}
+
 TEST_F(PanelsTest, TheRightHandControlsFollowThePanelsWidth) {
     struct Case {
         int width;

@@ -87,6 +87,48 @@ TEST_F(CoolMenuTest, ItemsMeasureAndDrawAsTheFlatStyleSays) {
     EXPECT_EQ(image.pixelColor(checkedRect.topLeft() + QPoint(8, 8)), QColor(200, 20, 20));
 }
 
+// Each item's text fits the place it is drawn in, in the font it is drawn in: the default item's
+// bold, a shortcut right-aligned 8 pixels before the item's right edge.
+TEST_F(CoolMenuTest, AMenuIsWideEnoughForTheTextOfItsWidestItem) {
+    struct Case {
+        const char* text; // UTF-8
+        bool isDefault;
+        bool checked;
+    };
+    const Case cases[] = {
+        {"全选(&A)", false, false},
+        {"Quorin词典(&T)", true, false},
+        {"Shift+鼠标(&S)", false, true},
+        {"复制(&C)\tCtrl+C", false, false},
+        {"Tambel词典(&D)\tCtrl+Shift+W", true, false},
+    };
+    for (const Case& c : cases) {
+        QMenu menu;
+        QAction* action = Add(menu, QString::fromUtf8(c.text), 7000);
+        action->setCheckable(c.checked);
+        action->setChecked(c.checked);
+        if (c.isDefault) {
+            menu.setDefaultAction(action);
+        }
+        ASSERT_TRUE(menus.ConvertMenu(&menu));
+        menu.adjustSize();
+        const QFontMetrics metrics(
+            look.GetFont(c.isDefault ? CLookAndFeel::Bold : CLookAndFeel::Plain));
+        const auto drawnWidth = [&metrics](const QString& text) {
+            return metrics.boundingRect(QRect(), Qt::TextSingleLine | Qt::TextShowMnemonic, text)
+                .width();
+        };
+        const QString text = action->text();
+        const int tab = text.indexOf(QLatin1Char('\t'));
+        const int room = menu.actionGeometry(action).width() - 32 - 2 - (tab < 0 ? 0 : 8);
+        if (tab < 0) {
+            EXPECT_GE(room, drawnWidth(text)) << c.text;
+        } else {
+            EXPECT_GE(room, drawnWidth(text.left(tab)) + drawnWidth(text.mid(tab + 1))) << c.text;
+        }
+    }
+}
+
 TEST_F(CoolMenuTest, TheWatermarkContinuesAcrossItems) {
     QImage watermark(4, 4, QImage::Format_RGB32);
     for (int y = 0; y < 4; ++y) {

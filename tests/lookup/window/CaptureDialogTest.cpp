@@ -8,12 +8,16 @@
 #include "lookup/core/MenuTracking.h"
 #include "lookup/window/GetWordDialog.h"
 #include "platform/ui/widgets/DialogItem.h"
+#include "platform/ui/widgets/WidgetColor.h"
 #include "tests/lookup/LookupFixture.h"
 #include "tools/dictgen/DictBuilder.h"
 
 #include <optional>
 
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QScreen>
 #include <QTest>
 
 namespace lookup_test {
@@ -311,7 +315,11 @@ TEST_F(CaptureTest, ThePopupSizesItselfToItsTexts) {
     EXPECT_EQ(phonetic.left(), headword.left() + headword.width() + 3);
     EXPECT_EQ(phonetic.top(), headword.top());
     EXPECT_EQ(explanation.top(), phonetic.top() + phonetic.height() + 2);
-    EXPECT_EQ(explanation.height(), 2 * QFontMetrics(popup.font()).height());
+    EXPECT_EQ(explanation.height(),
+              QFontMetrics(popup.font())
+                  .boundingRect(QRect(0, 0, 10000, 10000), Qt::AlignLeft | Qt::AlignTop,
+                                QString::fromUtf8("a.棕色的\na much longer second line of text"))
+                  .height());
     const int widest = std::max({56 + popup.TopTextBox().width(),
                                  phonetic.left() + phonetic.width(), 2 + explanation.width()});
     EXPECT_EQ(popup.width(), widest + 5);
@@ -324,6 +332,67 @@ TEST_F(CaptureTest, ThePopupSizesItselfToItsTexts) {
     EXPECT_EQ(popup.PhoneticBox().left(), popup.HeadwordBox().left() + popup.HeadwordBox().width());
     EXPECT_EQ(popup.ExplanationBox().top(),
               popup.HeadwordBox().top() + popup.HeadwordBox().height() + 2);
+}
+
+// The explanation's pixels in the popup are all those that drawing it unclipped gives: no line is
+// cut, whatever fonts stand in for its characters and with empty lines left out.
+TEST_F(CaptureTest, ThePopupShowsTheWholeExplanation) {
+    const char* const explanations[] = {
+        "[Xí] surname Xi\r\n习惯",
+        "n.文字\r\n\r\nwriting\r\n",
+        "一\r\n二\r\n三\r\nthe last line, longer than the others",
+    };
+    CGetWordDlg& popup = Popup();
+    const QColor ink = ToQColor(popup.m_crExplanation);
+    const auto inked = [&ink](const QImage& image) {
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                count += QColor(image.pixel(x, y)) == ink ? 1 : 0;
+            }
+        }
+        return count;
+    };
+    for (const char* explanation : explanations) {
+        popup.m_strTopText = "xi";
+        popup.m_strHeadword = "xi";
+        popup.m_strPhonetic.Empty();
+        popup.m_strExplanation = Cp936Text(explanation);
+        popup.LayOut();
+        QImage reference(popup.width() + 400, popup.height() + 400, QImage::Format_RGB32);
+        reference.fill(ToQColor(popup.m_crBackground));
+        {
+            QPainter painter(&reference);
+            painter.setFont(popup.font());
+            painter.setPen(ink);
+            QString lines = QString::fromUtf8(explanation).remove(QLatin1Char('\r'));
+            lines.replace(QStringLiteral("\n\n"), QStringLiteral("\n"));
+            if (lines.endsWith(QLatin1Char('\n'))) {
+                lines.chop(1);
+            }
+            painter.drawText(QRect(popup.ExplanationBox().topLeft(), QSize(10000, 10000)),
+                             Qt::AlignLeft | Qt::AlignTop, lines);
+        }
+        const int expected = inked(reference);
+        ASSERT_GT(expected, 0);
+        EXPECT_EQ(inked(popup.grab().toImage()), expected) << explanation;
+    }
+}
+
+TEST_F(CaptureTest, APopupLargerThanTheScreenIsCutAtItsEdges) {
+    CGetWordDlg& popup = Popup();
+    popup.m_strTopText = "long";
+    popup.m_strHeadword = "long";
+    CString explanation;
+    for (int i = 0; i < 400; ++i) {
+        explanation += "a line of a very long explanation that goes on and on and on and on and on "
+                       "and on and on and on and on and on and on and on and on and on\r\n";
+    }
+    popup.m_strExplanation = explanation;
+    popup.LayOut();
+    const QSize room = QGuiApplication::primaryScreen()->availableGeometry().size();
+    EXPECT_EQ(popup.height(), room.height());
+    EXPECT_LE(popup.width(), room.width());
 }
 
 TEST_F(CaptureTest, ThePopupMovesInsideTheScreenAtTheBottomAndRight) {
@@ -384,6 +453,23 @@ TEST_F(CaptureTest, TheButtonsActOnTheTrimmedWord) {
     EXPECT_TRUE(Dialog().isVisible());
     EXPECT_FALSE(popup.isVisible());
     Dialog().BusyFlag() = false;
+}
+
+// The main window, shown but behind another window, comes to the front active; the popup stays
+// out of the window manager's hands.
+TEST_F(CaptureTest, LookUpBringsTheMainWindowToTheFrontActive) {
+    EXPECT_TRUE(Popup().windowFlags() & Qt::X11BypassWindowManagerHint);
+    Dialog().show();
+    QWidget cover;
+    cover.setGeometry(Dialog().geometry());
+    cover.show();
+    cover.activateWindow();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return cover.isActiveWindow(); }));
+    Popup().m_strTopText = "brown";
+    Popup().show();
+    Popup().OnLookUp();
+    EXPECT_TRUE(ProcessEventsUntil([&] { return Dialog().isActiveWindow(); }));
+    EXPECT_FALSE(Popup().isVisible());
 }
 
 TEST_F(CaptureTest, ThePopupPaintsTheOptionsBackground) {

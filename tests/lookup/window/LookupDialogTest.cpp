@@ -3,6 +3,7 @@
 #include "engine/config/DictOptions.h"
 #include "lookup/app/LookupCommandIds.h"
 #include "lookup/window/LookupAboutDialog.h"
+#include "lookup/core/WindowPlacement.h"
 #include "lookup/index/LeftPaneWnd.h"
 #include "lookup/window/TrayIcon.h"
 #include "platform/base/Path.h"
@@ -62,6 +63,38 @@ TEST_F(LookupTest, ThePlacementIsWrittenWhenTheWindowGoesAndReadBack) {
     }
     ASSERT_TRUE(Start());
     EXPECT_EQ(Dialog().pos(), QPoint(244, 165));
+}
+
+// Maximised from the system menu, it offers to restore; the record keeps the restored place with
+// the maximised state.
+TEST_F(LookupTest, AMaximisedWindowIsSavedWithItsRestoredPlace) {
+    ASSERT_TRUE(Start());
+    Dialog().move(100, 120);
+    Dialog().resize(640, 480);
+    QCoreApplication::processEvents();
+    Dialog().SetMenuRunner([](QMenu&, const QPoint&) { return SC_MAXIMIZE; });
+    Dialog().OpenSystemMenu(QPoint(0, 0));
+    ASSERT_TRUE(ProcessEventsUntil([this] { return Dialog().isMaximized(); }));
+    bool restoreOffered = false;
+    Dialog().SetMenuRunner([&restoreOffered](QMenu& menu, const QPoint&) {
+        for (const QAction* action : menu.actions()) {
+            restoreOffered |= action->data().toInt() == SC_RESTORE && action->isEnabled();
+        }
+        return 0;
+    });
+    Dialog().OpenSystemMenu(QPoint(0, 0));
+    EXPECT_TRUE(restoreOffered);
+    app_.reset();
+
+    CLookupApp profile;
+    profile.SetRegistryKey(Cp936Text("Harvo科技"));
+    std::vector<unsigned char> bytes;
+    ASSERT_TRUE(profile.GetProfileBinary("Setting", "WP", bytes));
+    const std::optional<WindowPlacement> saved = WindowPlacement::FromBytes(bytes);
+    ASSERT_TRUE(saved.has_value());
+    EXPECT_EQ(saved->showCommand, WindowPlacement::kShowMaximized);
+    EXPECT_EQ(std::vector<int>({saved->left, saved->top, saved->right, saved->bottom}),
+              std::vector<int>({100, 120, 740, 600}));
 }
 
 TEST_F(LookupTest, AHiddenStartStaysHiddenAndComesBackAtItsSavedPlace) {

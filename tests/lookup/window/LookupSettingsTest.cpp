@@ -3,6 +3,8 @@
 #include "dictui/DictBrowsePanel.h"
 #include "dictui/LinkStatic.h"
 #include "dictui/PropPageAnalyseGroup.h"
+#include "dictui/PropPageGroup.h"
+#include "engine/config/DictGroup.h"
 #include "engine/stores/UserDictFile.h"
 #include "lookup/app/LookupCommandIds.h"
 #include "lookup/window/LookupAboutDialog.h"
@@ -18,9 +20,11 @@
 #include <sys/stat.h>
 
 #include <QAbstractButton>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 
 namespace lookup_test {
 namespace {
@@ -78,6 +82,8 @@ protected:
         options.AddOnlineDict("A", "https://a.example/::WORD", "first", 1);
         options.AddOnlineDict("B", "https://b.example/::WORD", "second", 0);
         options.AddOnlineDict("C", "https://c.example/::WORD", "third", 1);
+        // The sheet reads the file when it opens.
+        ASSERT_TRUE(Manager().SaveOptions().IsOk());
     }
     void TearDown() override {
         views.finish = true;
@@ -260,14 +266,15 @@ TEST_F(LookupSettingsTest, OkWithNothingChangedWritesNoFile) {
 TEST_F(LookupSettingsTest, ANewLookUpGroupRewritesOnlyTheOptionsAndResolves) {
     ASSERT_TRUE(Manager().SaveOptions().IsOk());
     ASSERT_GE(Manager().m_groups.size(), 2u);
-    CDictGroup* second = Manager().m_groups[1].get();
+    // The sheet reads the groups again: their objects are new then.
+    const CString second = Manager().m_groups[1]->m_strName;
     const FileState options(ConfigPath());
     const FileState groups(GroupPath());
     RunSettings(
         [&](CPropertySheet& sheet) {
             // A page never shown passes its names through.
             static_cast<CPropPageAnalyseGroup*>(sheet.GetPage(kLookUpPage))->m_strGroupNames =
-                second->m_strName + "|";
+                second + "|";
         },
         IDOK);
     EXPECT_FALSE(FileState(ConfigPath()) == options);
@@ -286,6 +293,29 @@ TEST_F(LookupSettingsTest, CancelReloadsTheIndexListsAndWritesNothing) {
     EXPECT_EQ(left.calls, (std::vector<std::string>{"reload"}));
     EXPECT_TRUE(FileState(ConfigPath()) == options);
     EXPECT_TRUE(FileState(GroupPath()) == groups);
+}
+
+TEST_F(LookupSettingsTest, TheSheetShowsAGroupTheMainProgramSavedMeanwhile) {
+    CDictManager mainProgram;
+    ASSERT_TRUE(mainProgram.SetInstallFolder(CString(home_), "quorin.cfg"));
+    mainProgram.LoadGroups();
+    auto added = std::make_unique<CDictGroup>();
+    added->m_strName = Cp936Text("主程序的组");
+    added->m_dictNames = {"CAPEN"};
+    mainProgram.m_groups.push_back(std::move(added));
+    ASSERT_TRUE(mainProgram.SaveGroups().IsOk());
+    std::vector<CString> shown;
+    RunSettings(
+        [&](CPropertySheet& sheet) {
+            for (const auto& listed : static_cast<CPropPageGroup*>(sheet.GetPage(1))->GetGroups()) {
+                shown.push_back(listed->m_strName);
+            }
+        },
+        IDCANCEL);
+    EXPECT_NE(std::find(shown.begin(), shown.end(), Cp936Text("主程序的组")), shown.end());
+    for (const CDictGroup* group : App().m_lookUpGroups) {
+        EXPECT_EQ(Manager().FindGroup(group->m_strName), group);
+    }
 }
 
 TEST_F(LookupSettingsTest, ALookUpAskedWhileTheSheetIsOpenIsDropped) {
@@ -318,6 +348,15 @@ TEST_F(LookupSettingsTest, AboutBoxTextsTargetsAndTooltips) {
             auto* tip = l.link->findChild<QLabel*>(QStringLiteral("1001"));
             ASSERT_NE(tip, nullptr);
             EXPECT_EQ(tip->text(), QString::fromUtf8(l.text) + " (" + l.target + ")");
+            // Hovered, the link shows its own tooltip whole, green on black, and no other.
+            QHelpEvent hover(QEvent::ToolTip, QPoint(2, 2), l.link->mapToGlobal(QPoint(2, 2)));
+            QCoreApplication::sendEvent(l.link, &hover);
+            EXPECT_FALSE(QToolTip::isVisible()) << l.text;
+            ASSERT_TRUE(tip->isVisible()) << l.text;
+            EXPECT_GE(tip->width(), tip->fontMetrics().horizontalAdvance(tip->text())) << l.text;
+            const QImage tipImage = tip->grab().toImage();
+            EXPECT_EQ(QColor(tipImage.pixel(1, 1)), QColor(Qt::black)) << l.text;
+            tip->hide();
         }
         // The product name comes back at every show.
         about->m_pProductName->setText("changed");

@@ -87,6 +87,23 @@ TEST_F(AddOnPageTest, ScriptNavigationsReachTheAddOnAndItsResultsTheScript) {
     EXPECT_TRUE(page_->url().isLocalFile());
 }
 
+// The requests of "onload" come before the page's channel to the program is open: they wait for
+// it. A page whose library is missing then has none, also after another page had one.
+TEST_F(AddOnPageTest, ALibraryLoadedInOnloadIsLoadedAndAMissingOneLeavesNone) {
+    std::filesystem::create_directories(folder_ / "Other");
+    std::ofstream(folder_ / "AddOn/onload.htm")
+        << "<body onload=\"location.href='qn-LoadDll://test.dll'\">add-on</body>";
+    std::ofstream(folder_ / "Other/onload.htm")
+        << "<body onload=\"location.href='qn-LoadDll://missing.dll'\">other</body>";
+    QSignalSpy loaded(page_, &QWebEnginePage::loadFinished);
+    page_->NavigatePage(CString(folder_ / "AddOn/onload.htm"));
+    EXPECT_TRUE(ProcessEventsUntil([&] { return page_->bridge().HasLibrary(); }, 15000));
+    ASSERT_TRUE(page_->bridge().HasLibrary());
+    ASSERT_TRUE(ProcessEventsUntil([&] { return loaded.count() > 0; }, 15000));
+    page_->NavigatePage(CString(folder_ / "Other/onload.htm"));
+    EXPECT_TRUE(ProcessEventsUntil([&] { return !page_->bridge().HasLibrary(); }, 15000));
+}
+
 TEST_F(AddOnPageTest, AFetchedPageWithTwoFramesReachesTheScriptThreeTimes) {
     HttpServerFixture server;
     ASSERT_TRUE(server.running());

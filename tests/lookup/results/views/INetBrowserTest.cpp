@@ -3,6 +3,7 @@
 #include "lookup/results/views/DialogINetUrl.h"
 #include "platform/ui/widgets/DialogItem.h"
 #include "platform/webhost/LivePage.h"
+#include "suite/UnreachablePage.h"
 #include "tests/lookup/ViewTestSupport.h"
 #include "tests/support/HttpServerFixture.h"
 #include "tests/support/TemporaryFolder.h"
@@ -123,6 +124,22 @@ TEST_F(INetBrowserTest, TheInstalledAddOnCallsItsLibrary) {
     ASSERT_TRUE(ProcessEventsUntil([&] { return browser_.Page().bridge().HasLibrary(); }));
     Main(QStringLiteral("location.href = 'qn-Func://Echo:a%20b/'"));
     EXPECT_TRUE(TitleIs(QStringLiteral("echo a%20b")));
+}
+
+// A dictionary that cannot be reached shows our page; a server's own error page stays.
+TEST_F(INetBrowserTest, AnUnreachableDictionaryShowsOurPage) {
+    browser_.SetUnreachablePage(UnreachablePaneHtml("词典A", "这里显示查询结果。"));
+    // Nothing listens on port 1 of this machine.
+    ASSERT_TRUE(browser_.LookUpOnline("http://127.0.0.1:1/?q=::WORD", "x", nullptr));
+    EXPECT_TRUE(TitleIs(QString::fromUtf8("词典A"), 15000));
+    QString text;
+    browser_.page()->toPlainText([&text](const QString& plain) { text = plain; });
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !text.isEmpty(); }));
+    EXPECT_TRUE(text.contains(QString::fromUtf8("离线"))) << text.toStdString();
+
+    Loaded([&] { browser_.LookUpOnline(CString(server_.Url("status?code=404")), "x", nullptr); });
+    QCoreApplication::processEvents();
+    EXPECT_EQ(browser_.page()->url().path(), QStringLiteral("/status"));
 }
 
 TEST_F(INetBrowserTest, AServedPageGetsNothingOfTheBridge) {

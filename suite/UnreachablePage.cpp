@@ -1,4 +1,4 @@
-#include "shell/frames/UnreachablePage.h"
+#include "suite/UnreachablePage.h"
 
 #include "engine/config/XML.h"
 
