@@ -2,6 +2,7 @@
 
 #include "lookup/skin/LookAndFeel.h"
 #include "lookup/skin/SkinManager.h"
+#include "platform/base/Utf8Text.h"
 #include "platform/base/WholeFile.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/TextHelpers.h"
