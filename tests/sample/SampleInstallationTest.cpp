@@ -392,6 +392,8 @@ TEST_F(SampleInstallationTest, ConfigurationNamesItsGroupsAndDictionaries) {
         EXPECT_EQ(typeOf(analysis[0]->m_dictNames[0]), kEnglishChinese);
         EXPECT_EQ(typeOf(options.GDEnIndex), kEnglishChinese);
         EXPECT_EQ(typeOf(options.GDChIndex), kChineseEnglish);
+        // The histories the user makes stay listed after a restart, with their counts shown.
+        EXPECT_NE(options.CheckHistory, 0);
     }
 }
 
