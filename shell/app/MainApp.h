@@ -72,6 +72,7 @@ public:
     void SetFocusedSource(SourceView* view) override { m_pFocusedSource = view; }
     const CString& GetProgramFolder() const override { return m_strProgramFolder; }
     CString GetFavoritesFolder() const override;
+    void OnFavoriteAdded(const CString& path) override;
 
     SourceView* GetFocusedSource() const { return m_pFocusedSource; }
     CMainFrame* GetMainFrameWnd() const;
