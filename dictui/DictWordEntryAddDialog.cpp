@@ -219,6 +219,7 @@ CDictWordEntryAddDlg::AddResult CDictWordEntryAddDlg::AddShownWord() {
 
 void CDictWordEntryAddDlg::OnOK() {
     if (AddShownWord() == AddResult::Done) {
+        emit wordsStored();
         MoveOn();
     }
 }
@@ -232,6 +233,7 @@ void CDictWordEntryAddDlg::OnAddAll() {
     if (AddShownWord() != AddResult::Done) {
         return;
     }
+    emit wordsStored();
     if (m_queue.empty()) {
         hide();
         return;

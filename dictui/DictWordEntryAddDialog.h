@@ -51,6 +51,11 @@ public:
     CString m_strPhonetic;    // 1015
     bool m_bAdded = false;    // OK's checks passed
 
+signals:
+    // Words went into a dictionary: once per OK that stored its word, once per "add all" that
+    // stored any.
+    void wordsStored();
+
 protected:
     bool OnInitDialog() override;
     void DoDataExchange(CDataExchange* exchange) override;

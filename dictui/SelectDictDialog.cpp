@@ -50,6 +50,10 @@ void CSelectDictDialog::FillList() {
                                         ? reinterpret_cast<std::uintptr_t>(row.systemDict)
                                         : reinterpret_cast<std::uintptr_t>(row.userDict));
     }
+    // A single choice among one row: the row is the choice, current and selected.
+    if (!m_bMultiSelect && m_pList->GetItemCount() == 1) {
+        m_pList->SetItemState(0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    }
 }
 
 void CSelectDictDialog::OnOK() {

@@ -40,6 +40,10 @@ bool CSelectGroupDialog::OnInitDialog() {
         m_pList->SetItemText(row, 1, group->m_strDescription);
         m_pList->SetItemData(row, reinterpret_cast<std::uintptr_t>(group));
     }
+    // A single choice among one row: the row is the choice, current and selected.
+    if (!m_bMultiSelect && m_pList->GetItemCount() == 1) {
+        m_pList->SetItemState(0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    }
     return true;
 }
 

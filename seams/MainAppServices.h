@@ -65,6 +65,8 @@ public:
     virtual const CString& GetProgramFolder() const = 0;
     // "Favorites/" in the installation folder (it exists once the program runs).
     virtual CString GetFavoritesFolder() const = 0;
+    // The program wrote a favourite (its path): the favourites pane shows it at once.
+    virtual void OnFavoriteAdded(const CString& path) = 0;
 
     // A dialog of the application as its own class, or null when that class is not built.
     template <class T>

@@ -28,6 +28,8 @@
 #include "shell/app/WebModuleLoader.h"
 #include "shell/collection/Collection.h"
 #include "shell/collection/CollectionDialogs.h"
+#include "shell/folders/PaneDocLib.h"
+#include "shell/folders/TreeFileCtrl.h"
 #include "shell/frames/ChildFrame.h"
 #include "shell/frames/DocManagement.h"
 #include "shell/frames/MainFrame.h"
@@ -43,6 +45,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QStatusBar>
 #include <QStyle>
 #include <QTimer>
 
@@ -291,6 +294,15 @@ void CMainApp::MakeDialogs() {
     make(m_pRemarkSettingDlg, "CRemarkSettingDialog");
     make(m_pRemarkWaitDlg, "CRemarkWaitDlg");
     make(m_pAddWordDlg, "CDictWordEntryAddDlg");
+    // The open documents' word lists were made before the word was added; say when it shows.
+    if (auto* addWord = DialogAs<CDictWordEntryAddDlg>(m_pAddWordDlg)) {
+        QObject::connect(addWord, &CDictWordEntryAddDlg::wordsStored, addWord, [this] {
+            if (CMDIFrameWnd* frame = GetMainFrame()) {
+                frame->statusBar()->showMessage(
+                    QStringLiteral("已添加到词典；重新分析后显示在单词列表中。"));
+            }
+        });
+    }
     make(m_pStatFileWaitDlg, "CStatFileWaitDlg");
     make(m_pStatFileSettingDlg, "CStatFileSettingDlg");
     make(m_pWordEntryDlg, "CWordListWordEntryDlg");
@@ -527,6 +539,19 @@ CDocTemplate* CMainApp::GetWebTemplate() {
 
 CString CMainApp::GetFavoritesFolder() const {
     return m_strProgramFolder + "Favorites/";
+}
+
+void CMainApp::OnFavoriteAdded(const CString&) {
+    // The pane's folder watch is for changes from outside; what the program adds shows now.
+    CMainFrame* frame = GetMainFrameWnd();
+    if (frame == nullptr) {
+        return;
+    }
+    for (CView* view : frame->findChildren<CView*>()) {
+        if (auto* pane = dynamic_cast<CPaneFavorite*>(view)) {
+            pane->Tree().RefreshTree();
+        }
+    }
 }
 
 void CMainApp::FinishStart() {

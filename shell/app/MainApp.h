@@ -73,6 +73,7 @@ public:
     CHistoryRegist* SelectHistory() override;
     const CString& GetProgramFolder() const override { return m_strProgramFolder; }
     CString GetFavoritesFolder() const override;
+    void OnFavoriteAdded(const CString& path) override;
 
     SourceView* GetFocusedSource() const { return m_pFocusedSource; }
     CMainFrame* GetMainFrameWnd() const;

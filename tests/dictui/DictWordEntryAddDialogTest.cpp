@@ -15,6 +15,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -137,6 +138,7 @@ TEST_F(AddDialogTest, AnExistingWordIsReplacedOnYesAndKeptOnNo) {
 }
 
 TEST_F(AddDialogTest, AWordThatCannotBeStoredStaysShownUntilItIs) {
+    QSignalSpy stored(&dialog, &CDictWordEntryAddDlg::wordsStored);
     Queue("kiwi", "", "fruit", "p");
     ChooseDictionary("Words");
     {
@@ -149,7 +151,9 @@ TEST_F(AddDialogTest, AWordThatCannotBeStoredStaysShownUntilItIs) {
         EXPECT_TRUE(dialog.isVisible());
         EXPECT_EQ(Text(1009), "kiwi");
     }
+    EXPECT_EQ(stored.count(), 0);
     Press(dialog, IDOK);
+    EXPECT_EQ(stored.count(), 1);
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(dialog.QueuedCount(), 0);
     EXPECT_EQ(Stored("Words")[3], (std::vector<CString>{"kiwi", "fruit", "p"}));
@@ -161,7 +165,9 @@ TEST_F(AddDialogTest, AddAllStoresTheTypedWordThenEachQueuedForm) {
     Queue("Kiwis;kiwi", "kiwi", "three");
     ChooseDictionary("Words2");
     SetText(1009, "going");
+    QSignalSpy stored(&dialog, &CDictWordEntryAddDlg::wordsStored);
     Press(dialog, 1013);
+    EXPECT_EQ(stored.count(), 1);
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(dialog.QueuedCount(), 0);
     EXPECT_EQ(Stored("Words2"),

@@ -75,6 +75,24 @@ TEST_F(SelectDialogsTest, SingleChoiceWarnsWithoutASelectionAndStaysOpen) {
     EXPECT_EQ(dialog.m_selectedNames, std::vector<CString>{"N0"});
 }
 
+TEST_F(SelectDialogsTest, SingleChoiceAmongOneRowTakesThatRow) {
+    CSelectDictDialog dialog(&manager);
+    dialog.m_filter.classes = {false, true, false};
+    services.HandleDialog([&](QDialog& shown) { Press(shown, IDOK); });
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_TRUE(services.messageBoxes.empty());
+    EXPECT_EQ(dialog.m_selectedNames, std::vector<CString>{"S2"});
+
+    CSelectGroupDialog groups(&manager);
+    groups.m_bMultiSelect = false;
+    groups.m_bLoadAll = false;
+    groups.m_candidateGroups = {Group(1)};
+    services.HandleDialog([&](QDialog& shown) { Press(shown, IDOK); });
+    EXPECT_EQ(groups.DoModal(), IDOK);
+    EXPECT_TRUE(services.messageBoxes.empty());
+    EXPECT_EQ(groups.m_selectedGroups, std::vector<CDictGroup*>{Group(1)});
+}
+
 TEST_F(SelectDialogsTest, ReturnInTheListIsConsumed) {
     // Single choice: Return accepts the selected row.
     CSelectDictDialog single(&manager);

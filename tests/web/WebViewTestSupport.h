@@ -85,6 +85,7 @@ public:
     void SetFocusedSource(SourceView*) override {}
     const CString& GetProgramFolder() const override { return folder_; }
     CString GetFavoritesFolder() const override { return favorites; }
+    void OnFavoriteAdded(const CString& path) override { addedFavorites.push_back(path); }
 
     std::vector<CString> queued;
     std::vector<CString> history;
@@ -92,6 +93,7 @@ public:
     AnalyzerPane* activePane = nullptr;
     TestWebTemplate webTemplate{*this};
     CString favorites;
+    std::vector<CString> addedFavorites;
 
 private:
     CDictManager& manager_;

@@ -100,7 +100,9 @@ void CMyHtmlView::OnAddFavorite() {
     const CString text = platform::webhost::InternetShortcutText(GetLocationURL());
     if (!platform::ReplaceFileAtomically(path, text.view()).IsOk()) {
         ShowError(UiServices::Current(), window(), Cp936Text("添加收藏夹失败!"));
+        return;
     }
+    m_app.OnFavoriteAdded(path);
 }
 
 void CMyHtmlView::OnNavigateComplete(const QUrl& url, bool ok) {

@@ -4,6 +4,7 @@
 #include "platform/base/RegistryStore.h"
 #include "platform/ui/text/WidgetText.h"
 #include "plugin/PluginIdentifiers.h"
+#include "plugin/PluginSetup.h"
 #include "web/views/LivePageView.h"
 
 #include <QAction>
@@ -56,6 +57,10 @@ std::vector<QAction*> PluginMenu::AddEntries(QMenu& menu) {
         return {};
     }
     platform::RegistryStore registry(platform::RegistryStore::DefaultPath());
+    // The MenuExt keys outlive an unregistration; entries without the plug-in's classes do nothing.
+    if (!plugin::IsPluginRegistered(registry, libraryPath_)) {
+        return {};
+    }
     const std::vector<com::MenuExtension> entries =
         com::ReadMenuExtensions(registry, plugin::kRegisteredLibraryName);
     std::vector<QAction*> actions;

@@ -27,7 +27,8 @@ public:
     const std::string& LibraryPath() const { return libraryPath_; }
 
     // After a separator, one action per entry whose page the plug-in's library has, texts as the
-    // keys' names stand; nothing (and no separator) without such entries or without a library.
+    // keys' names stand; nothing (and no separator) without such entries, without a library, or
+    // while the library's classes are not registered.
     // Returns the actions in menu order, each with its page number as data.
     std::vector<QAction*> AddEntries(QMenu& menu);
     // The page number of an entry's action.

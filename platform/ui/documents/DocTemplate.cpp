@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <utility>
 
+#include <QPointer>
+
 namespace {
 
 void ReportFailedNew() {
@@ -120,6 +122,17 @@ CDocument* CMultiDocTemplate::OpenDocumentFile(const CString& path, bool makeVis
     // here once.
     const bool autoDelete = document->m_bAutoDelete;
     document->m_bAutoDelete = false;
+    CWinApp* app = AfxGetApp();
+    CMDIFrameWnd* mainFrame = app != nullptr ? app->GetMainFrame() : nullptr;
+    const QPointer<CMDIChildWnd> wasActive =
+        mainFrame != nullptr ? mainFrame->MDIGetActive() : nullptr;
+    // A frame given up goes without taking the activation from the frame that had it.
+    const auto giveUp = [&](CMDIChildWnd* frame) {
+        frame->DestroyWindow();
+        if (mainFrame != nullptr && wasActive != nullptr) {
+            mainFrame->MDIActivate(wasActive);
+        }
+    };
     CMDIChildWnd* frame = CreateNewFrame(document);
     document->m_bAutoDelete = autoDelete;
     if (frame == nullptr) {
@@ -130,13 +143,13 @@ CDocument* CMultiDocTemplate::OpenDocumentFile(const CString& path, bool makeVis
     if (path.IsEmpty()) {
         SetDefaultTitle(document);
         if (!document->OnNewDocument()) {
-            frame->DestroyWindow();
+            giveUp(frame);
             return nullptr;
         }
         ++m_nUntitledCount;
     } else {
         if (!document->OnOpenDocument(path)) {
-            frame->DestroyWindow();
+            giveUp(frame);
             return nullptr;
         }
         document->SetPathName(path);

@@ -54,6 +54,11 @@ public:
     TestDocument() { name = "document"; }
     ~TestDocument() override { ++destroyed; }
 
+    // Refuses the files named ".bin", as a text document refuses a binary file.
+    bool OnOpenDocument(const CString& path) override {
+        return !path.str().ends_with(".bin") && CDocument::OnOpenDocument(path);
+    }
+
     bool OnSaveDocument(const CString& path) override {
         saved.push_back(path.str());
         SetModifiedFlag(false);

@@ -85,6 +85,19 @@ TEST_F(DocumentTest, ALeftTabKeepsTheSizeOfItsView) {
     EXPECT_NE(frame_->MDIGetActive(), firstFrame);
 }
 
+TEST_F(DocumentTest, ARefusedFileLeavesTheActiveFrameActive) {
+    for (const char* path : {"/tmp/a.txt", "/tmp/b.txt", "/tmp/c.txt"}) {
+        ASSERT_NE(app_->OpenDocumentFile(path), nullptr);
+    }
+    CMDIChildWnd* middle = dynamic_cast<CMDIChildWnd*>(Workspace()->subWindowList()[1]);
+    frame_->MDIActivate(middle);
+    ASSERT_EQ(frame_->MDIGetActive(), middle);
+
+    EXPECT_EQ(app_->OpenDocumentFile("/tmp/data.bin"), nullptr);
+    EXPECT_EQ(Workspace()->subWindowList().size(), 3);
+    EXPECT_EQ(frame_->MDIGetActive(), middle);
+}
+
 TEST_F(DocumentTest, TemplatesMatchByExtensionAndOpenDocument) {
     ASSERT_NE(app_->OpenDocumentFile("/tmp/open.txt"), nullptr);
     struct MatchCase {

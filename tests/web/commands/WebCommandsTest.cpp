@@ -57,6 +57,7 @@ public:
     void SetFocusedSource(SourceView*) override {}
     const CString& GetProgramFolder() const override { return folder_; }
     CString GetFavoritesFolder() const override { return {}; }
+    void OnFavoriteAdded(const CString&) override {}
 
     std::vector<CString> queued;
 

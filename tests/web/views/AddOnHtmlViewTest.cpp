@@ -51,6 +51,7 @@ public:
     void SetFocusedSource(SourceView*) override {}
     const CString& GetProgramFolder() const override { return folder_; }
     CString GetFavoritesFolder() const override { return {}; }
+    void OnFavoriteAdded(const CString&) override {}
 
     AnalyzerPane* active = nullptr;
     std::vector<std::string> log;

@@ -218,6 +218,7 @@ TEST_F(BrowseViewTest, AddsTheFavouriteUnderAValidName) {
     ASSERT_TRUE(
         platform::ReadWholeFile(CString(favorites.path() + "/Today's news.url"), written).IsOk());
     EXPECT_EQ(written, "[InternetShortcut]\r\nURL=https://quorin.test/page.htm\r\n");
+    EXPECT_EQ(app.addedFavorites, std::vector<CString>{app.favorites + "Today's news.url"});
     EXPECT_FALSE(
         std::filesystem::exists(std::filesystem::path(favorites.path()).parent_path() / "out.url"));
 }

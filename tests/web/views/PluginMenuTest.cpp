@@ -2,6 +2,7 @@
 
 #include "platform/base/CodePage.h"
 #include "platform/base/RegistryStore.h"
+#include "plugin/PluginSetup.h"
 #include "tests/support/TemporaryFolder.h"
 #include "web/core/ActivePage.h"
 
@@ -50,6 +51,7 @@ TEST_F(PluginMenuTest, TheMenuEndsWithTheEntriesOfThePlugInsLibraryInKeyOrder) {
     Entry("Script", "javascript:alert(1)");
     Entry("Unknown page", "res:///opt/q/Pendrel.dll/999");
 
+    ASSERT_EQ(plugin::RegisterPluginLibrary(TEST_PLUGIN), S_OK);
     PluginMenu plugin(TEST_PLUGIN);
     QMenu menu;
     menu.addAction(QStringLiteral("Reload"));
@@ -63,7 +65,20 @@ TEST_F(PluginMenuTest, TheMenuEndsWithTheEntriesOfThePlugInsLibraryInKeyOrder) {
     EXPECT_EQ(PluginMenu::PageOf(*entries[2]), 201u);
 }
 
+TEST_F(PluginMenuTest, EntriesShowOnlyWhileThePlugInIsRegistered) {
+    Entry("Quorin词典:标注全文...", "res:///opt/q/Pendrel.dll/211");
+    PluginMenu plugin(TEST_PLUGIN);
+    QMenu unregistered;
+    EXPECT_TRUE(plugin.AddEntries(unregistered).empty());
+    EXPECT_TRUE(unregistered.actions().isEmpty());
+
+    ASSERT_EQ(plugin::RegisterPluginLibrary(TEST_PLUGIN), S_OK);
+    QMenu registered;
+    EXPECT_EQ(plugin.AddEntries(registered).size(), 1u);
+}
+
 TEST_F(PluginMenuTest, OnlyEntriesOfUnknownPagesShowNothing) {
+    ASSERT_EQ(plugin::RegisterPluginLibrary(TEST_PLUGIN), S_OK);
     Entry("Unknown page", "res:///opt/q/Pendrel.dll/999");
     PluginMenu plugin(TEST_PLUGIN);
     QMenu menu;
