@@ -4,14 +4,16 @@
 The main program's command ids live in seams/CommandIds.h and the framework's own in
 platform/ui/commands/CmdTarget.h; a second definition elsewhere can drift from them and silently disable a
 menu entry. Scans the sources of the main program's views and shell for named constants in the command range
-(times in milliseconds aside).
+(times in milliseconds aside). The dialogs that the plug-in and the look-up program share
+(dictui, remark/dialogs) number their own controls and local menu items, and are not scanned.
 """
 import pathlib
 import re
 import sys
 
 root = pathlib.Path(sys.argv[1])
-folders = ["analysis", "plugin", "remark", "seams", "shell", "web"]
+folders = ["analysis", "plugin", "remark/core", "remark/richtext", "remark/textview", "seams", "shell",
+           "web"]
 homes = {pathlib.Path("seams/CommandIds.h"), pathlib.Path("platform/ui/commands/CmdTarget.h")}
 definition = re.compile(
     r"constexpr\s+(?:UINT|unsigned|int|std::uint32_t)\s+(\w+)\s*=\s*(0x[0-9A-Fa-f]+|\d+)\s*;")
