@@ -14,7 +14,8 @@ class CLookupApp;
 // The capture popup: the captured word, the dictionary's headword with its phonetic and the
 // explanation, beside the cursor, with the buttons 1010 "查找", 1011 "发音" and 1012 "添加词典".
 // A frameless window on top of the others that the window manager neither places nor stacks and
-// that never takes the activation, also when it is clicked or dragged. It sizes itself to its texts each time it is shown and can be dragged.
+// that never takes the activation, also when it is clicked or dragged. It sizes itself to its texts
+// each time it is shown and can be dragged.
 class CGetWordDlg : public CDialog {
     Q_OBJECT
 

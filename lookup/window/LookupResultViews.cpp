@@ -46,16 +46,15 @@ void CLookupResultViews::BuildLocalResult(const CString& word, const CancelFlag&
 
 void CLookupResultViews::LookUpOnline(const COnlineDictRecord& dictionary, const CString& word) {
     const std::string name = platform::Cp936ToUtf8(dictionary.m_strName.view());
-    m_pOnline->SetUnreachablePage(UnreachablePaneHtml(
-        name, "这里显示在线词典“" + name + "”对“" + platform::Cp936ToUtf8(word.view()) +
-                  "”的查询结果。"));
+    m_pOnline->SetUnreachablePage(UnreachablePaneHtml(name, "这里显示在线词典“" + name + "”对“" +
+                                                                platform::Cp936ToUtf8(word.view()) +
+                                                                "”的查询结果。"));
     m_pOnline->LookUpOnline(dictionary.m_strURL, word, &m_app.GetLog());
 }
 
 void CLookupResultViews::LookUpAddOn(const CAddOnRecord& addOn, const CString& word) {
     const std::string name = platform::Cp936ToUtf8(addOn.m_strName.view());
-    m_pOnline->SetUnreachablePage(
-        UnreachablePaneHtml(name, "这里显示插件“" + name + "”的页面。"));
+    m_pOnline->SetUnreachablePage(UnreachablePaneHtml(name, "这里显示插件“" + name + "”的页面。"));
     m_pOnline->LookUpInAddOn(addOn.m_strURL, word);
 }
 

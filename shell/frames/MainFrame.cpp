@@ -261,7 +261,8 @@ void CMainFrame::CreatePanes() {
 QWidget* CMainFrame::MakePaneContent(UINT id) {
     switch (id) {
     case ID_PANE_ONLINE:
-        return MakeAddOnView(suite_web::Addresses().onlineResources.c_str(), ToQString(Cp936Text("在线资源")),
+        return MakeAddOnView(suite_web::Addresses().onlineResources.c_str(),
+                             ToQString(Cp936Text("在线资源")),
                              "这里显示Quorin词典网站上的在线资源：更多词典的下载、"
                              "学习资料和使用技巧。");
     case ID_PANE_COLLECT:

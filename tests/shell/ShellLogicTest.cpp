@@ -10,8 +10,8 @@
 #include "shell/collection/Collection.h"
 #include "shell/frames/DocManagement.h"
 #include "shell/frames/RowSplit.h"
-#include "suite/UnreachablePage.h"
 #include "shell/history/HistoryTransfer.h"
+#include "suite/UnreachablePage.h"
 #include "tests/support/TemporaryFolder.h"
 
 #include <filesystem>

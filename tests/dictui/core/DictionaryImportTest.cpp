@@ -146,8 +146,7 @@ TEST_F(DictionaryImportTest, TheSourceIsReadInItsEncodingOrRefused) {
 TEST_F(DictionaryImportTest, AHeadwordTheCodePageCannotHoldIsReportedNotStoredAltered) {
     TestSink sink(manager);
     const auto result = RunDictionaryImport(
-        Request("UA", "#café|咖啡馆\n#naïveté|天真\n#résumé|简历 ɪ\n#Zoë|人名\n"), sink,
-        cancel);
+        Request("UA", "#café|咖啡馆\n#naïveté|天真\n#résumé|简历 ɪ\n#Zoë|人名\n"), sink, cancel);
     EXPECT_EQ(result.outcome, ImportOutcome::Imported);
     EXPECT_EQ(result.parsed, 4);
     EXPECT_EQ(result.stored, 2);

@@ -2,9 +2,9 @@
 // each look-up goes.
 #include "engine/config/DictOptions.h"
 #include "lookup/app/LookupCommandIds.h"
-#include "lookup/window/LookupAboutDialog.h"
 #include "lookup/core/WindowPlacement.h"
 #include "lookup/index/LeftPaneWnd.h"
+#include "lookup/window/LookupAboutDialog.h"
 #include "lookup/window/TrayIcon.h"
 #include "platform/base/Path.h"
 #include "platform/base/WholeFile.h"

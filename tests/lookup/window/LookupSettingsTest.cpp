@@ -342,8 +342,9 @@ TEST_F(LookupSettingsTest, AboutBoxTextsTargetsAndTooltips) {
             const char* text;
             const char* target;
         };
-        for (const Link& l : {Link{about->m_pMailLink, "给作者发邮件", suite_web::Addresses().mail.c_str()},
-                              Link{about->m_pHomeLink, "访问作者主页", suite_web::Addresses().home.c_str()}}) {
+        for (const Link& l :
+             {Link{about->m_pMailLink, "给作者发邮件", suite_web::Addresses().mail.c_str()},
+              Link{about->m_pHomeLink, "访问作者主页", suite_web::Addresses().home.c_str()}}) {
             EXPECT_EQ(l.link->GetURL(), l.target);
             auto* tip = l.link->findChild<QLabel*>(QStringLiteral("1001"));
             ASSERT_NE(tip, nullptr);

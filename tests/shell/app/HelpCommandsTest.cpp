@@ -25,7 +25,8 @@ protected:
 TEST_F(HelpCommandsTest, DownloadsOpenOurPageOutside) {
     ASSERT_TRUE(Start());
     Run(ID_DOWNLOAD_DICTIONARIES);
-    EXPECT_EQ(services_.openedTargets, (std::vector<CString>{suite_web::Addresses().downloads.c_str()}));
+    EXPECT_EQ(services_.openedTargets,
+              (std::vector<CString>{suite_web::Addresses().downloads.c_str()}));
 }
 
 TEST_F(HelpCommandsTest, HelpTopicsBrowsesTheInstalledHelpPageAndSaysWhenItIsMissing) {
