@@ -374,8 +374,10 @@ TEST_F(SharedSegmentTest, AttachRemovesTheSegmentsOfKilledProgramsOfOtherFolders
             return segment && test.Send(kReady) && test.Expect(kGo) ? 0 : kAttachFailed;
         });
         ASSERT_TRUE(child.channel().Expect(kReady));
-        child.Kill();
+        // Checked while its owner lives: once it is killed, any other attach of this user (a
+        // test running beside this one) may already remove the segment.
         ASSERT_TRUE(SegmentExists(SharedSegment::SegmentName(folder)));
+        child.Kill();
     }
     std::filesystem::remove_all(gone);
     std::string error;
