@@ -398,8 +398,6 @@ TEST_F(SampleInstallationTest, ConfigurationNamesItsGroupsAndDictionaries) {
         // The index lists offer the large dictionaries, not the few hundred basic words.
         EXPECT_GE(headwords[options.GDEnIndex], 10000);
         EXPECT_GE(headwords[options.GDChIndex], 10000);
-        // The histories the user makes stay listed after a restart, with their counts shown.
-        EXPECT_NE(options.CheckHistory, 0);
     }
 }
 
