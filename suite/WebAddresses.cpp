@@ -1,6 +1,7 @@
 #include "suite/WebAddresses.h"
 
 #include "platform/base/RegistryStore.h"
+#include "platform/base/TrimmedText.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -11,14 +12,6 @@ namespace {
 
 // A few lines of addresses; anything near this size is no file of ours.
 constexpr std::uintmax_t kMaxFileBytes = 64 * 1024;
-
-std::string_view Trimmed(std::string_view text) {
-    const size_t first = text.find_first_not_of(" \t\r");
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
-}
 
 bool StartsWith(std::string_view text, std::string_view prefix) {
     return text.size() > prefix.size() && text.substr(0, prefix.size()) == prefix;
@@ -63,7 +56,7 @@ WebAddresses ParseWebAddresses(std::string_view text, std::vector<std::string>& 
     int lineNumber = 0;
     while (!text.empty()) {
         const size_t end = text.find('\n');
-        const std::string_view line = Trimmed(text.substr(0, end));
+        const std::string_view line = platform::TrimmedText(text.substr(0, end));
         text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
         ++lineNumber;
         if (line.empty() || line.front() == '#') {
@@ -75,8 +68,8 @@ WebAddresses ParseWebAddresses(std::string_view text, std::vector<std::string>& 
             problems.push_back(where + "no \"=\"");
             continue;
         }
-        const std::string_view name = Trimmed(line.substr(0, equals));
-        const std::string_view value = Trimmed(line.substr(equals + 1));
+        const std::string_view name = platform::TrimmedText(line.substr(0, equals));
+        const std::string_view value = platform::TrimmedText(line.substr(equals + 1));
         const Key* key = nullptr;
         for (const Key& candidate : keys) {
             if (candidate.name == name) {

@@ -2,6 +2,7 @@
 
 #include "platform/base/RegistryStore.h"
 #include "platform/base/ScopedFd.h"
+#include "platform/base/TrimmedText.h"
 #include "translate/HttpFetchSession.h"
 
 #include <algorithm>
@@ -71,14 +72,6 @@ std::optional<std::string> ServiceKey(std::string_view text) {
         return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
     });
     return valid ? std::optional<std::string>(text) : std::nullopt;
-}
-
-std::string_view Trimmed(std::string_view text) {
-    const size_t first = text.find_first_not_of(" \t\r");
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
 }
 
 // The value of a variable that is set and not empty, when check accepts it.
@@ -160,12 +153,12 @@ SettingsFile ParseSettings(std::string_view text) {
     SettingsFile settings;
     while (!text.empty()) {
         const size_t end = std::min(text.find('\n'), text.size());
-        const std::string_view line = Trimmed(text.substr(0, end));
+        const std::string_view line = platform::TrimmedText(text.substr(0, end));
         text.remove_prefix(std::min(end + 1, text.size()));
         if (line.starts_with(kServiceLine)) {
-            settings.service = Trimmed(line.substr(kServiceLine.size()));
+            settings.service = platform::TrimmedText(line.substr(kServiceLine.size()));
         } else if (line.starts_with(kKeyLine)) {
-            settings.key = Trimmed(line.substr(kKeyLine.size()));
+            settings.key = platform::TrimmedText(line.substr(kKeyLine.size()));
         }
     }
     return settings;

@@ -384,9 +384,9 @@ private:
         if (extension == nullptr || extension->present == 0) {
             return std::nullopt;
         }
-        xcb_res_client_id_spec_t spec{window, XCB_RES_CLIENT_ID_MASK_CLIENT_XID};
+        xcb_res_client_id_spec_t query{window, XCB_RES_CLIENT_ID_MASK_CLIENT_XID};
         Reply<xcb_res_query_client_ids_reply_t> reply(xcb_res_query_client_ids_reply(
-            connection_, xcb_res_query_client_ids(connection_, 1, &spec), nullptr));
+            connection_, xcb_res_query_client_ids(connection_, 1, &query), nullptr));
         if (!reply || reply->num_ids < 1) {
             return std::nullopt;
         }
