@@ -22,7 +22,7 @@ configure_and_build() {
     cmake --build "$build_dir" --parallel "$jobs"
 }
 
-# The per-user installation folder, by the rule of the programs (platform/base/Path.h):
+# The per-user installation folder, by the rule of the programs (platform/base/files/Path.h):
 # $QUORIN_HOME, else $XDG_DATA_HOME/quorin when that is absolute, else ~/.local/share/quorin.
 installation_folder() {
     if [ -n "${QUORIN_HOME:-}" ]; then

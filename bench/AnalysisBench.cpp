@@ -9,7 +9,7 @@
 #include "engine/stores/PhraseFile.h"
 #include "engine/words/WordEntry.h"
 #include "engine/words/WordText.h"
-#include "platform/base/CodePage.h"
+#include "platform/base/text/CodePage.h"
 
 #include <algorithm>
 #include <array>

@@ -3,7 +3,7 @@
 #include "engine/dictionaries/DictCodec.h"
 #include "engine/dictionaries/DictWordEntry.h"
 #include "engine/stores/UserDictFile.h"
-#include "platform/base/CodePage.h"
+#include "platform/base/text/CodePage.h"
 #include "platform/speech/Voices.h"
 #include "tools/dictgen/Commands.h"
 

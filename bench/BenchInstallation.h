@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/manager/DictManager.h"
-#include "platform/base/String.h"
+#include "platform/base/text/String.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tools/dictgen/DictBuilder.h"
 

@@ -9,7 +9,7 @@
 #include "engine/dictionaries/DictWordEntry.h"
 #include "engine/manager/DictManager.h"
 #include "engine/stores/UserDictFile.h"
-#include "platform/base/WholeFile.h"
+#include "platform/base/files/WholeFile.h"
 #include "tests/support/TemporaryFolder.h"
 
 #include <cstdlib>

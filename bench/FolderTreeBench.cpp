@@ -1,8 +1,8 @@
 // The folder tree filling a large folder, beside a bare QTreeWidget given the names that
 // ListFolder reads; the tree is held to 3x the bare fill.
 #include "QtBenchMain.h"
-#include "platform/base/FolderListing.h"
-#include "platform/base/Path.h"
+#include "platform/base/files/FolderListing.h"
+#include "platform/base/files/Path.h"
 #include "shell/folders/FolderTreeHost.h"
 #include "shell/folders/TreeFileCtrl.h"
 #include "tests/support/TemporaryFolder.h"

@@ -3,7 +3,7 @@
 // model drop and rebuild only what follows the last node entered before it, so the cost grows with
 // the page, not with pages times remarks; also on a page that is one long paragraph, whose
 // element takes every remark among its thousands of children.
-#include "platform/base/String.h"
+#include "platform/base/text/String.h"
 #include "platform/html/HtmlDocument.h"
 #include "platform/html/TextRange.h"
 

@@ -5,7 +5,7 @@
 #include "engine/manager/DictManager.h"
 #include "engine/support/AppLog.h"
 #include "engine/support/RegistryKey.h"
-#include "platform/base/RegistryStore.h"
+#include "platform/base/process/RegistryStore.h"
 #include "platform/com/ServerLibrary.h"
 #include "plugin/PluginIdentifiers.h"
 #include "plugin/PluginSetup.h"

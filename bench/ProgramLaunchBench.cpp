@@ -5,7 +5,7 @@
 // nor the benchmark's reading of the pipe counts. Each also writes when its start settled (no
 // pause of its event loop over 50 ms from then on; goal: 4x the bare window's).
 #include "StartBenchFolders.h"
-#include "platform/base/WholeFile.h"
+#include "platform/base/files/WholeFile.h"
 
 #include <algorithm>
 #include <cerrno>

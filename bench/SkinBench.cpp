@@ -6,7 +6,7 @@
 #include "lookup/skin/LookAndFeel.h"
 #include "lookup/skin/SkinManager.h"
 #include "lookup/skin/WindowSkin.h"
-#include "platform/base/WholeFile.h"
+#include "platform/base/files/WholeFile.h"
 
 #include <filesystem>
 #include <string>

@@ -2,7 +2,7 @@
 // an empty editor) that writes "start-probe <ns>" (CLOCK_MONOTONIC) to the standard output at the
 // first time its event loop is about to wait with the window shown, as the programs do under
 // QUORIN_START_PROBE, and "start-settled <ns>" once its start settled as theirs does.
-#include "platform/base/SettleProbe.h"
+#include "platform/base/loop/SettleProbe.h"
 
 #include <chrono>
 #include <cstdio>

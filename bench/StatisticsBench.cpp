@@ -10,7 +10,7 @@
 #include "analysis/core/HistoryCount.h"
 #include "bench/BenchInstallation.h"
 #include "engine/manager/DictManager.h"
-#include "platform/base/WholeFile.h"
+#include "platform/base/files/WholeFile.h"
 #include "tests/support/TemporaryFolder.h"
 
 #include <algorithm>

@@ -4,7 +4,7 @@
 // - A second document opened beside a laid-out text of 1, 5 and 16 MB in the main window's tabbed
 //   workspace: the time to show it, and the longest pause of the event loop in the second after.
 #include "QtBenchMain.h"
-#include "platform/base/TextSearch.h"
+#include "platform/base/text/TextSearch.h"
 #include "platform/richedit/RichTextBuffer.h"
 #include "platform/ui/documents/FrameWnd.h"
 

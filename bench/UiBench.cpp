@@ -1,7 +1,7 @@
 // Benchmarks of the Qt layer: each measurement stands beside the bare Qt operation it wraps, or
 // (the update pass) is held to its bound alone.
 #include "QtBenchMain.h"
-#include "platform/base/CodePage.h"
+#include "platform/base/text/CodePage.h"
 #include "platform/ui/app/WinApp.h"
 #include "platform/ui/commands/CommandBars.h"
 #include "platform/ui/documents/ClassRegistry.h"

@@ -5,7 +5,7 @@
 #include "engine/dictionaries/DictWordEntry.h"
 #include "engine/manager/DictManager.h"
 #include "engine/stores/UserDictFile.h"
-#include "platform/base/MultibyteString.h"
+#include "platform/base/text/MultibyteString.h"
 #include "tests/support/TemporaryFolder.h"
 
 #include <algorithm>

@@ -7,7 +7,7 @@
 #include "engine/manager/DictManager.h"
 #include "engine/stores/PhraseFile.h"
 #include "engine/words/WordEntry.h"
-#include "platform/base/CodePage.h"
+#include "platform/base/text/CodePage.h"
 #include "platform/html/HtmlDocument.h"
 #include "platform/speech/Voices.h"
 #include "remark/core/RemarkTextBuilders.h"

@@ -1,6 +1,6 @@
 # quorin_expose_headers(<target> <folder>...)
 # Makes the headers of each folder (relative to the repository root) reachable from <target> and
-# from whatever links it, by their path from the root ("platform/base/String.h"), and nothing else:
+# from whatever links it, by their path from the root ("platform/base/text/String.h"), and nothing else:
 # each target gets an include tree of its own in the build folder that holds a link to each of its
 # folders. A library therefore sees only the headers of the libraries it links, and the build
 # refuses an include that points up a layer.

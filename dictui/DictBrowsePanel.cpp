@@ -4,7 +4,7 @@
 #include "dictui/DictWordPromptDialogs.h"
 #include "dictui/StoreFailureBox.h"
 #include "engine/stores/UserDictFile.h"
-#include "platform/base/Utf8Text.h"
+#include "platform/base/text/Utf8Text.h"
 #include "platform/ui/services/UiServices.h"
 #include "platform/ui/text/WidgetText.h"
 #include "platform/ui/widgets/DialogItem.h"

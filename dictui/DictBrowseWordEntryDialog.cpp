@@ -1,7 +1,7 @@
 #include "dictui/DictBrowseWordEntryDialog.h"
 
 #include "dictui/PhoneTableDialog.h"
-#include "platform/base/Utf8Text.h"
+#include "platform/base/text/Utf8Text.h"
 #include "platform/ui/dialogs/DataExchange.h"
 #include "platform/ui/services/ErrorBox.h"
 #include "platform/ui/services/UiServices.h"

@@ -8,7 +8,7 @@
 #include "engine/manager/DictManager.h"
 #include "engine/stores/UserDictFile.h"
 #include "engine/words/WordEntry.h"
-#include "platform/base/Utf8Text.h"
+#include "platform/base/text/Utf8Text.h"
 #include "platform/ui/dialogs/DataExchange.h"
 #include "platform/ui/services/ErrorBox.h"
 #include "platform/ui/services/UiServices.h"

@@ -2,7 +2,7 @@
 
 #include "dictui/core/DictionaryImport.h"
 #include "engine/support/CancelFlag.h"
-#include "platform/base/String.h"
+#include "platform/base/text/String.h"
 #include "platform/ui/app/GuiThread.h"
 #include "platform/ui/dialogs/PropertySheet.h"
 

@@ -2,7 +2,7 @@
 
 #include "dictui/SelectGroupDialog.h"
 #include "engine/manager/DictManager.h"
-#include "platform/base/Utf8Text.h"
+#include "platform/base/text/Utf8Text.h"
 #include "platform/ui/widgets/DialogItem.h"
 #include "platform/ui/widgets/ListCtrl.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/base/String.h"
-#include "platform/base/Utf8Text.h"
+#include "platform/base/text/String.h"
+#include "platform/base/text/Utf8Text.h"
 #include "platform/ui/dialogs/PropertySheet.h"
 #include "platform/ui/widgets/ListCtrl.h"
 

@@ -3,7 +3,7 @@
 #include "dictui/StoreFailureBox.h"
 #include "engine/manager/DictManager.h"
 #include "engine/stores/UserDictFile.h"
-#include "platform/base/Utf8Text.h"
+#include "platform/base/text/Utf8Text.h"
 #include "platform/ui/services/UiServices.h"
 #include "platform/ui/widgets/DialogItem.h"
 #include "platform/ui/widgets/ListCtrl.h"

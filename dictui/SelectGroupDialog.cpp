@@ -2,7 +2,7 @@
 
 #include "dictui/core/SelectionLists.h"
 #include "engine/config/DictGroup.h"
-#include "platform/base/Utf8Text.h"
+#include "platform/base/text/Utf8Text.h"
 #include "platform/ui/services/UiServices.h"
 #include "platform/ui/widgets/DialogItem.h"
 #include "platform/ui/widgets/ListCtrl.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "dictui/core/StoreMessages.h"
-#include "platform/base/String.h"
+#include "platform/base/text/String.h"
 
 class QWidget;
 class UiServices;

@@ -2,7 +2,7 @@
 
 #include "dictui/PageFrame.h"
 #include "dictui/core/PageTree.h"
-#include "platform/base/String.h"
+#include "platform/base/text/String.h"
 #include "platform/ui/dialogs/PropertySheet.h"
 
 #include <memory>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/base/RegistryStore.h"
-#include "platform/base/String.h"
+#include "platform/base/process/RegistryStore.h"
+#include "platform/base/text/String.h"
 #include "platform/com/HResult.h"
 
 #include <string>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/base/String.h"
+#include "platform/base/text/String.h"
 #include "platform/ui/commands/CmdTarget.h"
 
 // What the format bar's font-name box (32652) and font-size box (32653) send the upper view of

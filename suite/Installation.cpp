@@ -1,7 +1,7 @@
 #include "suite/Installation.h"
 
-#include "platform/base/Path.h"
-#include "platform/base/Utf8Text.h"
+#include "platform/base/files/Path.h"
+#include "platform/base/text/Utf8Text.h"
 
 #include <filesystem>
 #include <string>

@@ -1,6 +1,6 @@
 #include "suite/ProgramStart.h"
 
-#include "platform/base/Path.h"
+#include "platform/base/files/Path.h"
 
 #include <cstdio>
 #include <cstdlib>

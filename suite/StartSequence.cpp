@@ -1,6 +1,6 @@
 #include "suite/StartSequence.h"
 
-#include "platform/base/Utf8Text.h"
+#include "platform/base/text/Utf8Text.h"
 #include "suite/Installation.h"
 #include "suite/StartUpReport.h"
 

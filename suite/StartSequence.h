@@ -2,7 +2,7 @@
 
 #include "engine/manager/DictManager.h"
 #include "engine/support/AppLog.h"
-#include "platform/base/String.h"
+#include "platform/base/text/String.h"
 
 #include <vector>
 

@@ -1,6 +1,6 @@
 #include "suite/StartUpReport.h"
 
-#include "platform/base/Utf8Text.h"
+#include "platform/base/text/Utf8Text.h"
 
 namespace {
 

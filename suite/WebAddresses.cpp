@@ -1,7 +1,7 @@
 #include "suite/WebAddresses.h"
 
-#include "platform/base/RegistryStore.h"
-#include "platform/base/TrimmedText.h"
+#include "platform/base/process/RegistryStore.h"
+#include "platform/base/text/TrimmedText.h"
 
 #include <cstdio>
 #include <filesystem>

@@ -1,6 +1,6 @@
 #include "translate/AddOnCalls.h"
 
-#include "platform/base/CodePage.h"
+#include "platform/base/text/CodePage.h"
 #include "translate/AddressText.h"
 #include "translate/HttpFetchSession.h"
 #include "translate/TranslationService.h"

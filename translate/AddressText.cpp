@@ -1,6 +1,6 @@
 #include "translate/AddressText.h"
 
-#include "platform/base/CodePage.h"
+#include "platform/base/text/CodePage.h"
 
 #include <cctype>
 

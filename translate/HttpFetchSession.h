@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/base/HttpClient.h"
+#include "platform/base/net/HttpClient.h"
 
 #include <cstddef>
 #include <optional>

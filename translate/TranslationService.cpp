@@ -1,8 +1,8 @@
 #include "translate/TranslationService.h"
 
-#include "platform/base/RegistryStore.h"
-#include "platform/base/ScopedFd.h"
-#include "platform/base/TrimmedText.h"
+#include "platform/base/files/ScopedFd.h"
+#include "platform/base/process/RegistryStore.h"
+#include "platform/base/text/TrimmedText.h"
 #include "translate/HttpFetchSession.h"
 
 #include <algorithm>

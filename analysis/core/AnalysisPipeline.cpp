@@ -8,9 +8,9 @@
 #include "engine/stores/PhraseKeys.h"
 #include "engine/words/FormsWithoutMarks.h"
 #include "engine/words/WordText.h"
-#include "platform/base/CodePage.h"
-#include "platform/base/Object.h"
-#include "platform/base/Utf8Text.h"
+#include "platform/base/archive/Object.h"
+#include "platform/base/text/CodePage.h"
+#include "platform/base/text/Utf8Text.h"
 
 #include <algorithm>
 #include <string>

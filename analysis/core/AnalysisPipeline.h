@@ -6,7 +6,7 @@
 #include "analysis/core/WordListRows.h"
 #include "engine/support/CancelFlag.h"
 #include "engine/words/WordEntry.h"
-#include "platform/base/String.h"
+#include "platform/base/text/String.h"
 
 #include <cstdint>
 #include <memory>

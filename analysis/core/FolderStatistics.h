@@ -2,8 +2,8 @@
 
 #include "analysis/core/AnalysisPipeline.h"
 #include "analysis/core/HistoryCount.h"
-#include "platform/base/String.h"
-#include "platform/base/WaitState.h"
+#include "platform/base/loop/WaitState.h"
+#include "platform/base/text/String.h"
 
 #include <cstddef>
 #include <deque>

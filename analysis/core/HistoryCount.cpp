@@ -1,8 +1,8 @@
 #include "analysis/core/HistoryCount.h"
 
 #include "engine/manager/DictManager.h"
-#include "platform/base/FailureReason.h"
-#include "platform/base/Utf8Text.h"
+#include "platform/base/files/FailureReason.h"
+#include "platform/base/text/Utf8Text.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 
 #include "analysis/core/AnalysisPipeline.h"
 #include "engine/stores/HistoryRegist.h"
-#include "platform/base/String.h"
+#include "platform/base/text/String.h"
 
 #include <cstddef>
 #include <functional>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/stores/PhraseKeys.h"
-#include "platform/base/String.h"
+#include "platform/base/text/String.h"
 
 #include <cstddef>
 #include <deque>

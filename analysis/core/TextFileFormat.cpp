@@ -1,6 +1,6 @@
 #include "analysis/core/TextFileFormat.h"
 
-#include "platform/base/Utf8Decoder.h"
+#include "platform/base/text/Utf8Decoder.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -1,8 +1,8 @@
 #include "analysis/core/WordListExport.h"
 
 #include "engine/support/PhoneticIpa.h"
-#include "platform/base/CodePage.h"
-#include "platform/base/Utf8Text.h"
+#include "platform/base/text/CodePage.h"
+#include "platform/base/text/Utf8Text.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "analysis/core/WordListRows.h"
 
 #include "engine/words/WordText.h"
-#include "platform/base/CodePage.h"
-#include "platform/base/Utf8Text.h"
+#include "platform/base/text/CodePage.h"
+#include "platform/base/text/Utf8Text.h"
 
 #include <algorithm>
 #include <string>

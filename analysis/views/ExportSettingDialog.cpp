@@ -1,7 +1,7 @@
 #include "analysis/views/ExportSettingDialog.h"
 
 #include "engine/support/TextFileIO.h"
-#include "platform/base/Utf8Text.h"
+#include "platform/base/text/Utf8Text.h"
 #include "platform/ui/dialogs/DataExchange.h"
 #include "platform/ui/services/ErrorBox.h"
 #include "platform/ui/services/UiServices.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "analysis/core/WordListExport.h"
-#include "platform/base/String.h"
+#include "platform/base/text/String.h"
 #include "platform/ui/dialogs/Dialog.h"
 
 #include <functional>

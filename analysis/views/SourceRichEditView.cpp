@@ -4,7 +4,7 @@
 #include "analysis/views/TextPages.h"
 #include "engine/manager/DictManager.h"
 #include "engine/words/WordText.h"
-#include "platform/base/WholeFile.h"
+#include "platform/base/files/WholeFile.h"
 #include "platform/richedit/FormatMasks.h"
 #include "platform/ui/dialogs/FindReplaceDialog.h"
 #include "platform/ui/documents/Document.h"

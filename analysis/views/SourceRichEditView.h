@@ -1,7 +1,7 @@
 #pragma once
 
 #include "analysis/core/SourceViewText.h"
-#include "platform/base/String.h"
+#include "platform/base/text/String.h"
 #include "platform/richedit/RichTextBuffer.h"
 #include "platform/ui/documents/View.h"
 #include "remark/dialogs/DialogDelRemarkNavigation.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/base/String.h"
+#include "platform/base/text/String.h"
 #include "platform/ui/documents/Document.h"
 #include "platform/ui/documents/View.h"
 #include "seams/SourceView.h"

@@ -1,6 +1,6 @@
 #include "analysis/views/StatFileSettingDialog.h"
 
-#include "platform/base/Utf8Text.h"
+#include "platform/base/text/Utf8Text.h"
 #include "platform/ui/dialogs/DataExchange.h"
 #include "platform/ui/services/ErrorBox.h"
 #include "platform/ui/services/UiServices.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "analysis/core/FolderStatistics.h"
-#include "platform/base/String.h"
+#include "platform/base/text/String.h"
 #include "platform/ui/dialogs/Dialog.h"
 
 // "多文件统计历史词频": the folder, the file types and the two choices of a statistics run. The

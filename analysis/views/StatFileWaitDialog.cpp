@@ -1,6 +1,6 @@
 #include "analysis/views/StatFileWaitDialog.h"
 
-#include "platform/base/CodePage.h"
+#include "platform/base/text/CodePage.h"
 #include "platform/ui/app/GuiThread.h"
 #include "platform/ui/text/WidgetText.h"
 #include "platform/ui/widgets/DialogItem.h"

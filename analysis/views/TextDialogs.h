@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/base/String.h"
+#include "platform/base/text/String.h"
 #include "platform/ui/dialogs/Dialog.h"
 
 // "查看": a word of a word list with its explanation to edit; the application keeps one.

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "analysis/core/TextFileFormat.h"
-#include "platform/base/String.h"
+#include "platform/base/text/String.h"
 #include "platform/ui/documents/Document.h"
 
 #include <string>

@@ -4,7 +4,7 @@
 #include "analysis/core/FolderStatistics.h"
 #include "analysis/views/WordListView.h"
 #include "engine/support/CancelFlag.h"
-#include "platform/base/String.h"
+#include "platform/base/text/String.h"
 #include "platform/speech/SpeechEvent.h"
 #include "platform/ui/app/GuiThread.h"
 #include "platform/ui/documents/View.h"

@@ -2,7 +2,7 @@
 
 #include "analysis/core/WordListExport.h"
 #include "analysis/core/WordListRows.h"
-#include "platform/base/String.h"
+#include "platform/base/text/String.h"
 #include "platform/ui/documents/View.h"
 
 #include <functional>

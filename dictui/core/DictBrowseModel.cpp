@@ -2,7 +2,7 @@
 
 #include "engine/manager/DictManager.h"
 #include "engine/stores/UserDictFile.h"
-#include "platform/base/CodePage.h"
+#include "platform/base/text/CodePage.h"
 
 #include <algorithm>
 

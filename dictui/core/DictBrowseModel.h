@@ -2,7 +2,7 @@
 
 #include "dictui/core/StoreMessages.h"
 #include "engine/dictionaries/DictWordEntry.h"
-#include "platform/base/String.h"
+#include "platform/base/text/String.h"
 
 #include <functional>
 #include <memory>

@@ -1,8 +1,8 @@
 #include "dictui/core/DictRules.h"
 
-#include "platform/base/CodePage.h"
-#include "platform/base/Locale.h"
-#include "platform/base/Path.h"
+#include "platform/base/files/Path.h"
+#include "platform/base/text/CodePage.h"
+#include "platform/base/text/Locale.h"
 
 namespace dictui {
 namespace {

@@ -5,10 +5,10 @@
 #include "engine/manager/DictManager.h"
 #include "engine/stores/UserDictFile.h"
 #include "engine/support/TextFileIO.h"
-#include "platform/base/CodePage.h"
-#include "platform/base/Locale.h"
-#include "platform/base/PlainTextCodec.h"
-#include "platform/base/Utf8Text.h"
+#include "platform/base/text/CodePage.h"
+#include "platform/base/text/Locale.h"
+#include "platform/base/text/PlainTextCodec.h"
+#include "platform/base/text/Utf8Text.h"
 
 #include <cstdlib>
 #include <string>

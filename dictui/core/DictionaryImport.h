@@ -2,7 +2,7 @@
 
 #include "dictui/core/ImportFormats.h"
 #include "engine/support/CancelFlag.h"
-#include "platform/base/String.h"
+#include "platform/base/text/String.h"
 
 #include <cstdint>
 #include <string_view>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/dictionaries/DictWordEntry.h"
-#include "platform/base/String.h"
+#include "platform/base/text/String.h"
 
 #include <functional>
 #include <string_view>

@@ -1,8 +1,8 @@
 #include "dictui/core/ListRules.h"
 
 #include "engine/support/DiskObject.h"
-#include "platform/base/CodePage.h"
-#include "platform/base/Path.h"
+#include "platform/base/files/Path.h"
+#include "platform/base/text/CodePage.h"
 
 namespace dictui {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/config/DictGroup.h"
-#include "platform/base/String.h"
+#include "platform/base/text/String.h"
 
 // What the group and add-on pages accept. Texts are code page 936.
 namespace dictui {

@@ -1,7 +1,7 @@
 #include "dictui/core/StoreMessages.h"
 
 #include "engine/stores/UserDictFile.h"
-#include "platform/base/CodePage.h"
+#include "platform/base/text/CodePage.h"
 
 namespace dictui {
 

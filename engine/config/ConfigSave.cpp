@@ -1,8 +1,8 @@
 #include "engine/config/ConfigSave.h"
 
-#include "platform/base/FileLock.h"
-#include "platform/base/Path.h"
-#include "platform/base/WholeFile.h"
+#include "platform/base/files/FileLock.h"
+#include "platform/base/files/Path.h"
+#include "platform/base/files/WholeFile.h"
 
 #include <cerrno>
 #include <filesystem>

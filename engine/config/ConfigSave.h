@@ -1,8 +1,8 @@
 #pragma once
 
 #include "engine/config/XML.h"
-#include "platform/base/IoStatus.h"
-#include "platform/base/String.h"
+#include "platform/base/files/IoStatus.h"
+#include "platform/base/text/String.h"
 
 #include <memory>
 

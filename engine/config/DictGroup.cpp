@@ -1,7 +1,7 @@
 #include "engine/config/DictGroup.h"
 
 #include "engine/config/XML.h"
-#include "platform/base/WholeFile.h"
+#include "platform/base/files/WholeFile.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "engine/config/XML.h"
-#include "platform/base/IoStatus.h"
-#include "platform/base/Object.h"
-#include "platform/base/String.h"
+#include "platform/base/archive/Object.h"
+#include "platform/base/files/IoStatus.h"
+#include "platform/base/text/String.h"
 
 #include <cstdint>
 #include <memory>

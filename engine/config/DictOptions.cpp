@@ -1,7 +1,7 @@
 #include "engine/config/DictOptions.h"
 
 #include "engine/config/XML.h"
-#include "platform/base/WholeFile.h"
+#include "platform/base/files/WholeFile.h"
 
 #include <cstring>
 

@@ -2,9 +2,9 @@
 
 #include "engine/config/CharFormat.h"
 #include "engine/config/XML.h"
-#include "platform/base/ColorRef.h"
-#include "platform/base/IoStatus.h"
-#include "platform/base/String.h"
+#include "platform/base/archive/ColorRef.h"
+#include "platform/base/files/IoStatus.h"
+#include "platform/base/text/String.h"
 
 #include <cstdint>
 #include <memory>

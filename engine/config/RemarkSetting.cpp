@@ -1,7 +1,7 @@
 #include "engine/config/RemarkSetting.h"
 
 #include "engine/config/XML.h"
-#include "platform/base/WholeFile.h"
+#include "platform/base/files/WholeFile.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include "engine/config/XML.h"
 
-#include "platform/base/Archive.h"
-#include "platform/base/Locale.h"
-#include "platform/base/MultibyteString.h"
-#include "platform/base/WholeFile.h"
+#include "platform/base/archive/Archive.h"
+#include "platform/base/files/WholeFile.h"
+#include "platform/base/text/Locale.h"
+#include "platform/base/text/MultibyteString.h"
 
 #include <algorithm>
 #include <cerrno>

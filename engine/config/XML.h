@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/base/Object.h"
-#include "platform/base/String.h"
+#include "platform/base/archive/Object.h"
+#include "platform/base/text/String.h"
 
 #include <cstdint>
 #include <functional>

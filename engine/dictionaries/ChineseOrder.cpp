@@ -1,6 +1,6 @@
 #include "engine/dictionaries/ChineseOrder.h"
 
-#include "platform/base/MultibyteString.h"
+#include "platform/base/text/MultibyteString.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "engine/dictionaries/Explanation.h"
 #include "engine/support/EngineContext.h"
 #include "engine/words/WordEntry.h"
-#include "platform/base/MultibyteString.h"
+#include "platform/base/text/MultibyteString.h"
 
 #include <algorithm>
 #include <utility>

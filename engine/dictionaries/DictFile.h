@@ -5,8 +5,8 @@
 #include "engine/dictionaries/DictWordEntry.h"
 #include "engine/dictionaries/Explanation.h"
 #include "engine/dictionaries/FoldedHeadwordIndex.h"
-#include "platform/base/NamedMutex.h"
-#include "platform/base/String.h"
+#include "platform/base/process/NamedMutex.h"
+#include "platform/base/text/String.h"
 
 #include <atomic>
 #include <cstdint>

@@ -2,9 +2,9 @@
 
 #include "engine/dictionaries/ChineseOrder.h"
 #include "engine/dictionaries/DictWordEntry.h"
-#include "platform/base/MultibyteString.h"
-#include "platform/base/RandomAccessFile.h"
-#include "platform/base/WholeFile.h"
+#include "platform/base/files/RandomAccessFile.h"
+#include "platform/base/files/WholeFile.h"
+#include "platform/base/text/MultibyteString.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/dictionaries/DictCodec.h"
-#include "platform/base/String.h"
+#include "platform/base/text/String.h"
 
 #include <cstdint>
 #include <string>

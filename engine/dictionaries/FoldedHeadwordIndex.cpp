@@ -1,7 +1,7 @@
 #include "engine/dictionaries/FoldedHeadwordIndex.h"
 
 #include "engine/dictionaries/DictFileReader.h"
-#include "platform/base/MultibyteString.h"
+#include "platform/base/text/MultibyteString.h"
 
 namespace {
 

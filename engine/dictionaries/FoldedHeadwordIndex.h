@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/base/FoldedHashSlots.h"
+#include "platform/base/text/FoldedHashSlots.h"
 
 #include <cstdint>
 #include <functional>

@@ -9,7 +9,7 @@
 #include "engine/stores/PhraseFile.h"
 #include "engine/stores/UserDictFile.h"
 #include "engine/words/SpecialBaseWordTable.h"
-#include "platform/base/SharedSegment.h"
+#include "platform/base/process/SharedSegment.h"
 #include "platform/speech/SpeechVoice.h"
 
 #include <string>

@@ -8,8 +8,8 @@
 #include "engine/dictionaries/Explanation.h"
 #include "engine/support/CancelFlag.h"
 #include "engine/support/EngineContext.h"
-#include "platform/base/IoStatus.h"
-#include "platform/base/String.h"
+#include "platform/base/files/IoStatus.h"
+#include "platform/base/text/String.h"
 #include "platform/speech/SpeechEvent.h"
 
 #include <cstddef>

@@ -3,9 +3,9 @@
 #include "engine/stores/HistoryRegist.h"
 #include "engine/support/DiskObject.h"
 #include "engine/words/WordEntry.h"
-#include "platform/base/FileUndo.h"
-#include "platform/base/Object.h"
-#include "platform/base/Path.h"
+#include "platform/base/archive/Object.h"
+#include "platform/base/files/FileUndo.h"
+#include "platform/base/files/Path.h"
 
 #include <algorithm>
 #include <optional>

@@ -1,7 +1,7 @@
 #include "engine/manager/DictManager.h"
-#include "platform/base/Archive.h"
-#include "platform/base/Object.h"
-#include "platform/base/WholeFile.h"
+#include "platform/base/archive/Archive.h"
+#include "platform/base/archive/Object.h"
+#include "platform/base/files/WholeFile.h"
 
 #include <string>
 #include <utility>

@@ -14,10 +14,10 @@
 #include "engine/support/DiskObject.h"
 #include "engine/words/SpecialBaseWordTable.h"
 #include "engine/words/WordEntry.h"
-#include "platform/base/FolderListing.h"
-#include "platform/base/Path.h"
-#include "platform/base/RandomAccessFile.h"
-#include "platform/base/WholeFile.h"
+#include "platform/base/files/FolderListing.h"
+#include "platform/base/files/Path.h"
+#include "platform/base/files/RandomAccessFile.h"
+#include "platform/base/files/WholeFile.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -6,7 +6,7 @@
 #include "engine/words/SpecialBaseWordTable.h"
 #include "engine/words/WordEntry.h"
 #include "engine/words/WordParts.h"
-#include "platform/base/LatinLetters.h"
+#include "platform/base/text/LatinLetters.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #include "engine/stores/FileBTree.h"
 
 #include "engine/stores/LittleEndian.h"
-#include "platform/base/MultibyteString.h"
+#include "platform/base/text/MultibyteString.h"
 
 #include <algorithm>
 #include <array>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "engine/stores/StoreDataFile.h"
-#include "platform/base/RandomAccessFile.h"
-#include "platform/base/String.h"
+#include "platform/base/files/RandomAccessFile.h"
+#include "platform/base/text/String.h"
 
 #include <array>
 #include <cstdint>

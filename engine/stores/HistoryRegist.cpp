@@ -1,7 +1,7 @@
 #include "engine/stores/HistoryRegist.h"
 
 #include "engine/stores/LittleEndian.h"
-#include "platform/base/Archive.h"
+#include "platform/base/archive/Archive.h"
 
 #include <algorithm>
 #include <utility>

@@ -2,8 +2,8 @@
 
 #include "engine/stores/IndexedStore.h"
 #include "engine/stores/KnownWords.h"
-#include "platform/base/Object.h"
-#include "platform/base/String.h"
+#include "platform/base/archive/Object.h"
+#include "platform/base/text/String.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,7 +1,7 @@
 #include "engine/stores/IndexedStore.h"
 
-#include "platform/base/MixBits.h"
-#include "platform/base/SharedSegment.h"
+#include "platform/base/process/SharedSegment.h"
+#include "platform/base/text/MixBits.h"
 
 using platform::RandomAccessFile;
 

@@ -3,8 +3,8 @@
 #include "engine/stores/FileBTree.h"
 #include "engine/stores/LockedStore.h"
 #include "engine/stores/StoreDataFile.h"
-#include "platform/base/FileUndo.h"
-#include "platform/base/RandomAccessFile.h"
+#include "platform/base/files/FileUndo.h"
+#include "platform/base/files/RandomAccessFile.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
 #include "engine/stores/KnownWords.h"
 
-#include "platform/base/MixBits.h"
+#include "platform/base/text/MixBits.h"
 
 #include <cstring>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/base/NamedMutex.h"
+#include "platform/base/process/NamedMutex.h"
 
 #include <atomic>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "engine/stores/StoreDataFile.h"
 
-#include "platform/base/MixBits.h"
+#include "platform/base/text/MixBits.h"
 
 #include <algorithm>
 #include <cstdint>

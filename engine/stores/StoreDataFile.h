@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/base/RandomAccessFile.h"
-#include "platform/base/String.h"
+#include "platform/base/files/RandomAccessFile.h"
+#include "platform/base/text/String.h"
 
 #include <cstdint>
 #include <map>

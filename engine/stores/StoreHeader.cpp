@@ -1,7 +1,7 @@
 #include "engine/stores/StoreHeader.h"
 
 #include "engine/stores/LittleEndian.h"
-#include "platform/base/RandomAccessFile.h"
+#include "platform/base/files/RandomAccessFile.h"
 
 #include <cstring>
 

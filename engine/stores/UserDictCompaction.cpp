@@ -1,7 +1,7 @@
 #include "engine/stores/StoreHeader.h"
 #include "engine/stores/UserDictFile.h"
-#include "platform/base/Path.h"
-#include "platform/base/RandomAccessFile.h"
+#include "platform/base/files/Path.h"
+#include "platform/base/files/RandomAccessFile.h"
 
 #include <cstdio>
 #include <string>

@@ -8,9 +8,9 @@
 #include "engine/stores/StoreHeader.h"
 #include "engine/support/EngineContext.h"
 #include "engine/words/WordEntry.h"
-#include "platform/base/FolderListing.h"
-#include "platform/base/MultibyteString.h"
-#include "platform/base/Path.h"
+#include "platform/base/files/FolderListing.h"
+#include "platform/base/files/Path.h"
+#include "platform/base/text/MultibyteString.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -4,8 +4,8 @@
 #include "engine/dictionaries/Explanation.h"
 #include "engine/stores/IndexedStore.h"
 #include "engine/stores/StoreHeader.h"
-#include "platform/base/Object.h"
-#include "platform/base/String.h"
+#include "platform/base/archive/Object.h"
+#include "platform/base/text/String.h"
 
 #include <cstdint>
 #include <optional>

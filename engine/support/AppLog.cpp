@@ -1,7 +1,7 @@
 #include "engine/support/AppLog.h"
 
-#include "platform/base/AppendFile.h"
-#include "platform/base/Path.h"
+#include "platform/base/files/AppendFile.h"
+#include "platform/base/files/Path.h"
 
 #include <cstdarg>
 #include <ctime>

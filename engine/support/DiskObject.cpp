@@ -1,7 +1,7 @@
 #include "engine/support/DiskObject.h"
 
-#include "platform/base/FolderListing.h"
-#include "platform/base/Path.h"
+#include "platform/base/files/FolderListing.h"
+#include "platform/base/files/Path.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/base/DictSharedBlock.h"
-#include "platform/base/NamedMutex.h"
-#include "platform/base/SharedSegment.h"
+#include "platform/base/process/DictSharedBlock.h"
+#include "platform/base/process/NamedMutex.h"
+#include "platform/base/process/SharedSegment.h"
 
 #include <memory>
 

@@ -1,8 +1,8 @@
 #include "engine/support/FontInstaller.h"
 
-#include "platform/base/CodePage.h"
-#include "platform/base/Path.h"
-#include "platform/base/WholeFile.h"
+#include "platform/base/files/Path.h"
+#include "platform/base/files/WholeFile.h"
+#include "platform/base/text/CodePage.h"
 #include "resources/fonts/PhoneticFontData.h"
 
 #include <algorithm>

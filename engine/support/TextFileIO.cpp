@@ -1,7 +1,7 @@
 #include "engine/support/TextFileIO.h"
 
 #include "engine/support/DiskObject.h"
-#include "platform/base/WholeFile.h"
+#include "platform/base/files/WholeFile.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/base/IoStatus.h"
-#include "platform/base/String.h"
+#include "platform/base/files/IoStatus.h"
+#include "platform/base/text/String.h"
 
 // One whole text file in memory: read from a file in one piece, or written to one, byte for
 // byte (code page 936, no conversion).

@@ -1,6 +1,6 @@
 #include "engine/support/WebText.h"
 
-#include "platform/base/CodePage.h"
+#include "platform/base/text/CodePage.h"
 
 void AppendEscaped(std::string& out, std::string_view text) {
     for (char ch : text) {

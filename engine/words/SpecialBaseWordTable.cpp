@@ -1,8 +1,8 @@
 #include "engine/words/SpecialBaseWordTable.h"
 
-#include "platform/base/Archive.h"
-#include "platform/base/MultibyteString.h"
-#include "platform/base/WholeFile.h"
+#include "platform/base/archive/Archive.h"
+#include "platform/base/files/WholeFile.h"
+#include "platform/base/text/MultibyteString.h"
 
 #include <algorithm>
 #include <bit>

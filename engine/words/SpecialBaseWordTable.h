@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/base/FoldedHashSlots.h"
-#include "platform/base/Object.h"
-#include "platform/base/String.h"
+#include "platform/base/archive/Object.h"
+#include "platform/base/text/FoldedHashSlots.h"
+#include "platform/base/text/String.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,6 +1,6 @@
 // The look-up program: a small window and a tray icon that look words up.
 #include "lookup/app/LookupApp.h"
-#include "platform/base/HttpClient.h"
+#include "platform/base/net/HttpClient.h"
 #include "platform/ui/app/DesktopLook.h"
 #include "platform/ui/text/Fonts.h"
 #include "platform/webhost/WebHost.h"

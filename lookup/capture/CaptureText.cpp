@@ -1,6 +1,6 @@
 #include "lookup/capture/CaptureText.h"
 
-#include "platform/base/CodePage.h"
+#include "platform/base/text/CodePage.h"
 
 #include <string>
 

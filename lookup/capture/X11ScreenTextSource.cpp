@@ -1,7 +1,7 @@
 #include "lookup/capture/X11ScreenTextSource.h"
 
 #include "lookup/capture/CaptureText.h"
-#include "platform/base/CodePage.h"
+#include "platform/base/text/CodePage.h"
 
 #include <algorithm>
 #include <atspi/atspi.h>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "lookup/capture/ScreenTextSource.h"
-#include "platform/base/String.h"
+#include "platform/base/text/String.h"
 
 #include <condition_variable>
 #include <functional>

@@ -1,7 +1,7 @@
 #include "lookup/core/LookupStartUp.h"
 
 #include "engine/support/RegistryKey.h"
-#include "platform/base/Path.h"
+#include "platform/base/files/Path.h"
 #include "platform/html/Url.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "lookup/index/IndexSource.h"
-#include "platform/base/String.h"
+#include "platform/base/text/String.h"
 
 #include <functional>
 #include <memory>

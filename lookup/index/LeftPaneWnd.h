@@ -3,7 +3,7 @@
 #include "lookup/index/IndexRows.h"
 #include "lookup/index/IndexSource.h"
 #include "lookup/panels/LookupPanels.h"
-#include "platform/base/String.h"
+#include "platform/base/text/String.h"
 
 #include <array>
 #include <cstdint>

@@ -3,7 +3,7 @@
 #include "engine/config/DictOptions.h"
 #include "engine/support/CancelFlag.h"
 #include "lookup/capture/ScreenTextSource.h"
-#include "platform/base/String.h"
+#include "platform/base/text/String.h"
 
 #include <memory>
 

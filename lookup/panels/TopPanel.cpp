@@ -5,7 +5,7 @@
 #include "lookup/panels/PanelHost.h"
 #include "lookup/skin/IconButton.h"
 #include "lookup/skin/ImageCombo.h"
-#include "platform/base/Utf8Text.h"
+#include "platform/base/text/Utf8Text.h"
 #include "platform/ui/text/WidgetText.h"
 #include "platform/ui/widgets/ComboBox.h"
 #include "platform/ui/widgets/DialogItem.h"

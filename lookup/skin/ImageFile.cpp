@@ -1,6 +1,6 @@
 #include "lookup/skin/ImageFile.h"
 
-#include "platform/base/Archive.h"
+#include "platform/base/archive/Archive.h"
 
 #include <cstring>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/base/ColorRef.h"
-#include "platform/base/Object.h"
+#include "platform/base/archive/ColorRef.h"
+#include "platform/base/archive/Object.h"
 
 #include <cstddef>
 #include <cstdint>

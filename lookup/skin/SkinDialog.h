@@ -1,7 +1,7 @@
 #pragma once
 
 #include "lookup/skin/CaptionButtons.h"
-#include "platform/base/String.h"
+#include "platform/base/text/String.h"
 #include "platform/ui/dialogs/Dialog.h"
 
 #include <functional>

@@ -5,7 +5,7 @@
 #include "lookup/skin/SkinPictures.h"
 #include "lookup/skin/SkinText.h"
 #include "lookup/skin/SkinXml.h"
-#include "platform/base/Path.h"
+#include "platform/base/files/Path.h"
 #include "platform/ui/app/AppProfile.h"
 #include "platform/ui/text/Fonts.h"
 #include "platform/ui/text/WidgetText.h"

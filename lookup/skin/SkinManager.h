@@ -1,8 +1,8 @@
 #pragma once
 
 #include "lookup/skin/WindowSkin.h"
-#include "platform/base/ColorRef.h"
-#include "platform/base/String.h"
+#include "platform/base/archive/ColorRef.h"
+#include "platform/base/text/String.h"
 
 #include <map>
 #include <memory>

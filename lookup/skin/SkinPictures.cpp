@@ -1,8 +1,8 @@
 #include "lookup/skin/SkinPictures.h"
 
 #include "lookup/skin/ImageFile.h"
-#include "platform/base/Path.h"
-#include "platform/base/WholeFile.h"
+#include "platform/base/files/Path.h"
+#include "platform/base/files/WholeFile.h"
 
 #include <cstdint>
 #include <cstring>

@@ -1,6 +1,6 @@
 #include "lookup/skin/SkinText.h"
 
-#include "platform/base/Locale.h"
+#include "platform/base/text/Locale.h"
 
 void ReplaceAll(CString& text, const CString& oldText, const CString& newText) {
     if (!oldText.IsEmpty()) {

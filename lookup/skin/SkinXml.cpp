@@ -1,7 +1,7 @@
 #include "lookup/skin/SkinXml.h"
 
-#include "platform/base/CodePage.h"
-#include "platform/base/RandomAccessFile.h"
+#include "platform/base/files/RandomAccessFile.h"
+#include "platform/base/text/CodePage.h"
 
 #include <cctype>
 #include <string>

@@ -6,7 +6,7 @@
 #include "lookup/core/SpeakWord.h"
 #include "lookup/skin/IconButton.h"
 #include "lookup/window/LookupDialog.h"
-#include "platform/base/Utf8Text.h"
+#include "platform/base/text/Utf8Text.h"
 #include "platform/ui/text/Fonts.h"
 #include "platform/ui/text/WidgetText.h"
 #include "platform/ui/widgets/DialogItem.h"

@@ -7,7 +7,7 @@
 #include "lookup/results/views/LookupViewHost.h"
 #include "lookup/skin/SkinDialog.h"
 #include "lookup/skin/SplitterBar.h"
-#include "platform/base/String.h"
+#include "platform/base/text/String.h"
 #include "platform/ui/app/GuiThread.h"
 #include "platform/ui/commands/CmdTarget.h"
 #include "platform/ui/commands/CommandBars.h"

@@ -13,7 +13,7 @@
 #include "lookup/panels/LookupPanels.h"
 #include "lookup/window/GetWordDialog.h"
 #include "lookup/window/LookupDialog.h"
-#include "platform/base/Utf8Text.h"
+#include "platform/base/text/Utf8Text.h"
 
 #include <QApplication>
 #include <QGuiApplication>

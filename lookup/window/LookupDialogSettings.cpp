@@ -14,7 +14,7 @@
 #include "lookup/window/LookupDialog.h"
 #include "lookup/window/LookupDictBrowseDialog.h"
 #include "lookup/window/OnlineDictPage.h"
-#include "platform/base/Utf8Text.h"
+#include "platform/base/text/Utf8Text.h"
 #include "platform/ui/services/SettingsWriteError.h"
 #include "platform/ui/services/UiServices.h"
 

@@ -4,7 +4,7 @@
 #include "lookup/app/LookupApp.h"
 #include "lookup/results/core/LocalResult.h"
 #include "lookup/results/views/PageTextSource.h"
-#include "platform/base/CodePage.h"
+#include "platform/base/text/CodePage.h"
 #include "platform/ui/text/WidgetText.h"
 #include "suite/UnreachablePage.h"
 

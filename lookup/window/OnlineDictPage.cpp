@@ -1,6 +1,6 @@
 #include "lookup/window/OnlineDictPage.h"
 
-#include "platform/base/Utf8Text.h"
+#include "platform/base/text/Utf8Text.h"
 #include "platform/ui/dialogs/DataExchange.h"
 #include "platform/ui/widgets/DialogItem.h"
 

@@ -2,7 +2,7 @@
 
 #include "dictui/RecordListPage.h"
 #include "engine/config/DictOptions.h"
-#include "platform/base/String.h"
+#include "platform/base/text/String.h"
 #include "platform/ui/dialogs/Dialog.h"
 
 class UiServices;

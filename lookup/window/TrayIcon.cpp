@@ -2,7 +2,7 @@
 
 #include "lookup/app/LookupResources.h"
 #include "lookup/core/MenuTracking.h"
-#include "platform/base/Utf8Text.h"
+#include "platform/base/text/Utf8Text.h"
 #include "platform/ui/commands/CommandBars.h"
 #include "platform/ui/commands/CommandTables.h"
 #include "platform/ui/text/WidgetText.h"

@@ -1,6 +1,6 @@
 #include "platform/com/Registrar.h"
 
-#include "platform/base/CodePage.h"
+#include "platform/base/text/CodePage.h"
 #include "platform/com/Guid.h"
 
 #include <cctype>

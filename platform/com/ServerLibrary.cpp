@@ -1,8 +1,8 @@
 #include "platform/com/ServerLibrary.h"
 
-#include "platform/base/Path.h"
-#include "platform/base/String.h"
-#include "platform/base/SystemCalls.h"
+#include "platform/base/files/Path.h"
+#include "platform/base/process/SystemCalls.h"
+#include "platform/base/text/String.h"
 #include "platform/com/Guid.h"
 
 #include <cstdio>

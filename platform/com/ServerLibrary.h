@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/base/RegistryStore.h"
+#include "platform/base/process/RegistryStore.h"
 #include "platform/com/Unknown.h"
 
 #include <cstddef>

@@ -1,7 +1,7 @@
 #include "platform/html/Charset.h"
 
-#include "platform/base/CodePage.h"
-#include "platform/base/Utf8Decoder.h"
+#include "platform/base/text/CodePage.h"
+#include "platform/base/text/Utf8Decoder.h"
 #include "platform/html/HtmlParser.h"
 
 #include <algorithm>

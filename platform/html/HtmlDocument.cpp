@@ -1,7 +1,7 @@
 #include "platform/html/HtmlDocument.h"
 
-#include "platform/base/CodePage.h"
-#include "platform/base/String.h"
+#include "platform/base/text/CodePage.h"
+#include "platform/base/text/String.h"
 #include "platform/html/ChangeObserver.h"
 #include "platform/html/Charset.h"
 #include "platform/html/HtmlParser.h"

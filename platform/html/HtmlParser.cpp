@@ -1,6 +1,6 @@
 #include "platform/html/HtmlParser.h"
 
-#include "platform/base/CodePage.h"
+#include "platform/base/text/CodePage.h"
 #include "platform/html/NodeAccess.h"
 
 #include <deque>

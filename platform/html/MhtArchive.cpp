@@ -1,6 +1,6 @@
 #include "platform/html/MhtArchive.h"
 
-#include "platform/base/Locale.h"
+#include "platform/base/text/Locale.h"
 #include "platform/html/Url.h"
 
 #include <utility>

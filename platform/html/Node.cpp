@@ -1,6 +1,6 @@
 #include "platform/html/Node.h"
 
-#include "platform/base/String.h"
+#include "platform/base/text/String.h"
 #include "platform/html/Serializer.h"
 
 #include <algorithm>

@@ -1,9 +1,9 @@
 #include "platform/html/PageLoader.h"
 
-#include "platform/base/CodePage.h"
-#include "platform/base/Path.h"
-#include "platform/base/String.h"
-#include "platform/base/WholeFile.h"
+#include "platform/base/files/Path.h"
+#include "platform/base/files/WholeFile.h"
+#include "platform/base/text/CodePage.h"
+#include "platform/base/text/String.h"
 #include "platform/html/MhtArchive.h"
 #include "platform/html/Url.h"
 

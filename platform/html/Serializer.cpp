@@ -1,8 +1,8 @@
 #include "platform/html/Serializer.h"
 
-#include "platform/base/CodePage.h"
-#include "platform/base/LatinLetters.h"
-#include "platform/base/String.h"
+#include "platform/base/text/CodePage.h"
+#include "platform/base/text/LatinLetters.h"
+#include "platform/base/text/String.h"
 #include "platform/html/Tree.h"
 
 #include <algorithm>

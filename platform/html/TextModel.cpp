@@ -1,6 +1,6 @@
 #include "platform/html/TextModel.h"
 
-#include "platform/base/LatinLetters.h"
+#include "platform/base/text/LatinLetters.h"
 #include "platform/html/NodeAccess.h"
 #include "platform/html/Tree.h"
 

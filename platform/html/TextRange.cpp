@@ -1,7 +1,7 @@
 #include "platform/html/TextRange.h"
 
-#include "platform/base/CodePage.h"
-#include "platform/base/String.h"
+#include "platform/base/text/CodePage.h"
+#include "platform/base/text/String.h"
 #include "platform/html/DocumentEditor.h"
 #include "platform/html/HtmlParser.h"
 #include "platform/html/Serializer.h"

@@ -1,8 +1,8 @@
 #include "platform/html/Url.h"
 
-#include "platform/base/Locale.h"
-#include "platform/base/Path.h"
-#include "platform/base/String.h"
+#include "platform/base/files/Path.h"
+#include "platform/base/text/Locale.h"
+#include "platform/base/text/String.h"
 
 #include <vector>
 

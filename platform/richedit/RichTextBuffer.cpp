@@ -1,6 +1,6 @@
 #include "platform/richedit/RichTextBuffer.h"
 
-#include "platform/base/LatinLetters.h"
+#include "platform/base/text/LatinLetters.h"
 #include "platform/rtf/RtfReader.h"
 #include "platform/rtf/RtfWriter.h"
 

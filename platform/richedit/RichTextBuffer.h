@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/base/PlainTextCodec.h"
-#include "platform/base/String.h"
-#include "platform/base/TextSearch.h"
+#include "platform/base/text/PlainTextCodec.h"
+#include "platform/base/text/String.h"
+#include "platform/base/text/TextSearch.h"
 #include "platform/richedit/FormatMasks.h"
 #include "platform/rtf/RtfDocument.h"
 

@@ -1,6 +1,6 @@
 #include "platform/rtf/CodePageConverter.h"
 
-#include "platform/base/CodePage.h"
+#include "platform/base/text/CodePage.h"
 
 #include <cerrno>
 #include <iconv.h>

@@ -6,7 +6,7 @@
 #include <utility>
 
 // Conversion between the code pages that RTF fonts name and UTF-16. Code page 936 goes through
-// the platform's own conversion (platform/base/CodePage.h); every other code page goes through
+// the platform's own conversion (platform/base/text/CodePage.h); every other code page goes through
 // iconv, here and nowhere else in the RTF code.
 namespace platform {
 

@@ -1,6 +1,6 @@
 #include "platform/rtf/RtfReader.h"
 
-#include "platform/base/Locale.h"
+#include "platform/base/text/Locale.h"
 #include "platform/rtf/CodePageConverter.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "platform/speech/AudioOutput.h"
 
-#include "platform/base/RuntimeLibrary.h"
+#include "platform/base/process/RuntimeLibrary.h"
 
 #include <algorithm>
 #include <alsa/asoundlib.h>

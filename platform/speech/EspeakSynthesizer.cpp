@@ -1,7 +1,7 @@
 #include "platform/speech/EspeakSynthesizer.h"
 
-#include "platform/base/CodePage.h"
-#include "platform/base/RuntimeLibrary.h"
+#include "platform/base/process/RuntimeLibrary.h"
+#include "platform/base/text/CodePage.h"
 
 #include <espeak-ng/speak_lib.h>
 #include <mutex>

@@ -1,7 +1,7 @@
 #include "platform/speech/SpokenText.h"
 
-#include "platform/base/CodePage.h"
-#include "platform/base/String.h"
+#include "platform/base/text/CodePage.h"
+#include "platform/base/text/String.h"
 
 namespace platform {
 namespace {

@@ -1,8 +1,8 @@
 #include "platform/webhost/AddOnBridge.h"
 
-#include "platform/base/CodePage.h"
-#include "platform/base/Path.h"
-#include "platform/base/SystemCalls.h"
+#include "platform/base/files/Path.h"
+#include "platform/base/process/SystemCalls.h"
+#include "platform/base/text/CodePage.h"
 #include "platform/webhost/abi/AddOnString.h"
 
 #include <cstdlib>

@@ -1,6 +1,6 @@
 #include "platform/webhost/AddOnPage.h"
 
-#include "platform/base/Path.h"
+#include "platform/base/files/Path.h"
 #include "platform/ui/services/UiServices.h"
 #include "platform/ui/text/WidgetText.h"
 #include "platform/webhost/LivePage.h"

@@ -1,6 +1,6 @@
 #include "platform/webhost/WebViewRules.h"
 
-#include "platform/base/Locale.h"
+#include "platform/base/text/Locale.h"
 
 namespace platform::webhost {
 namespace {

@@ -1,6 +1,6 @@
 #include "remark/core/SortedStringArray.h"
 
-#include "platform/base/MultibyteString.h"
+#include "platform/base/text/MultibyteString.h"
 
 bool CSortedStringArray::Find(const CString& text, int& index) const {
     index = 0;

@@ -2,7 +2,7 @@
 
 #include "dictui/PhoneTableDialog.h"
 #include "engine/config/RemarkSetting.h"
-#include "platform/base/String.h"
+#include "platform/base/text/String.h"
 #include "platform/ui/dialogs/Dialog.h"
 
 #include <QFont>

@@ -2,7 +2,7 @@
 
 #include "engine/config/RemarkSetting.h"
 #include "engine/manager/DictManager.h"
-#include "platform/base/Utf8Text.h"
+#include "platform/base/text/Utf8Text.h"
 #include "platform/ui/dialogs/DataExchange.h"
 #include "platform/ui/services/SettingsWriteError.h"
 #include "platform/ui/widgets/ColorButton.h"

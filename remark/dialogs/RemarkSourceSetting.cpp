@@ -3,7 +3,7 @@
 #include "dictui/SelectGroupDialog.h"
 #include "engine/config/DictGroup.h"
 #include "engine/config/RemarkSetting.h"
-#include "platform/base/Utf8Text.h"
+#include "platform/base/text/Utf8Text.h"
 #include "platform/ui/dialogs/DataExchange.h"
 #include "platform/ui/text/WidgetText.h"
 #include "platform/ui/widgets/ColorButton.h"

@@ -1,6 +1,6 @@
 #include "remark/dialogs/RemarkWaitDialog.h"
 
-#include "platform/base/Utf8Text.h"
+#include "platform/base/text/Utf8Text.h"
 #include "platform/ui/widgets/DialogItem.h"
 
 #include <QHBoxLayout>

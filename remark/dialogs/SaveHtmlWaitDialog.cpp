@@ -1,6 +1,6 @@
 #include "remark/dialogs/SaveHtmlWaitDialog.h"
 
-#include "platform/base/Utf8Text.h"
+#include "platform/base/text/Utf8Text.h"
 #include "platform/ui/text/WidgetText.h"
 #include "platform/ui/widgets/DialogItem.h"
 

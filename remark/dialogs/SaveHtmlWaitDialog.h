@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/base/String.h"
+#include "platform/base/text/String.h"
 #include "platform/ui/dialogs/WaitDialog.h"
 
 // "保存网页" (template 220): shown while a page is saved with its resources by a worker thread.

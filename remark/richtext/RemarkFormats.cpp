@@ -1,7 +1,7 @@
 #include "remark/richtext/RemarkFormats.h"
 
 #include "engine/config/RemarkSetting.h"
-#include "platform/base/PlainTextCodec.h"
+#include "platform/base/text/PlainTextCodec.h"
 #include "platform/richedit/FormatMasks.h"
 
 namespace remark {

@@ -1,8 +1,8 @@
 #include "remark/richtext/RemarkRemoval.h"
 
 #include "engine/words/WordText.h"
-#include "platform/base/CodePage.h"
-#include "platform/base/LatinLetters.h"
+#include "platform/base/text/CodePage.h"
+#include "platform/base/text/LatinLetters.h"
 #include "platform/richedit/FormatMasks.h"
 #include "platform/richedit/RichTextBuffer.h"
 #include "remark/core/RemarkBrackets.h"

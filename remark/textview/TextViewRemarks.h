@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/base/String.h"
+#include "platform/base/text/String.h"
 #include "remark/dialogs/DialogDelRemarkNavigation.h"
 #include "remark/dialogs/RemarkRuns.h"
 #include "remark/richtext/RemarkRemoval.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/base/String.h"
+#include "platform/base/text/String.h"
 
 // The target of an Internet shortcut file (".url"): the value of the first line whose key starts
 // with "url" (any case), when "=" follows the key's first three letters, perhaps after blanks.

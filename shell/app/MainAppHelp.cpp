@@ -1,7 +1,7 @@
 // The Help menu's commands and the forum page: the installed help page, our pages on the web and
 // the About box.
 #include "dictui/LinkStatic.h"
-#include "platform/base/Utf8Text.h"
+#include "platform/base/text/Utf8Text.h"
 #include "platform/ui/services/UiServices.h"
 #include "shell/app/AboutDialog.h"
 #include "shell/app/MainApp.h"

@@ -1,8 +1,8 @@
 #include "shell/app/StartUp.h"
 
 #include "engine/support/RegistryKey.h"
-#include "platform/base/CodePage.h"
-#include "platform/base/Path.h"
+#include "platform/base/files/Path.h"
+#include "platform/base/text/CodePage.h"
 #include "platform/html/Url.h"
 #include "plugin/PluginSetup.h"
 

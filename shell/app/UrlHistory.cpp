@@ -1,8 +1,8 @@
 #include "shell/app/UrlHistory.h"
 
-#include "platform/base/Archive.h"
-#include "platform/base/Path.h"
-#include "platform/base/WholeFile.h"
+#include "platform/base/archive/Archive.h"
+#include "platform/base/files/Path.h"
+#include "platform/base/files/WholeFile.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,6 +1,6 @@
 // The main program: a workbench of English texts and web pages over the dictionaries.
-#include "platform/base/HttpClient.h"
-#include "platform/base/Path.h"
+#include "platform/base/files/Path.h"
+#include "platform/base/net/HttpClient.h"
 #include "platform/ui/app/DesktopLook.h"
 #include "platform/ui/app/WebEnginePreparation.h"
 #include "platform/ui/text/Fonts.h"

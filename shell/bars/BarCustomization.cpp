@@ -1,7 +1,7 @@
 #include "shell/bars/BarCustomization.h"
 
 #include "engine/config/XML.h"
-#include "platform/base/Utf8Text.h"
+#include "platform/base/text/Utf8Text.h"
 #include "platform/ui/commands/CommandTables.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "shell/bars/CustomBars.h"
 
-#include "platform/base/Utf8Text.h"
+#include "platform/base/text/Utf8Text.h"
 #include "platform/ui/app/WinApp.h"
 #include "platform/ui/commands/CommandBars.h"
 #include "platform/ui/text/WidgetText.h"

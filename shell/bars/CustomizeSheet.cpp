@@ -1,6 +1,6 @@
 #include "shell/bars/CustomizeSheet.h"
 
-#include "platform/base/Utf8Text.h"
+#include "platform/base/text/Utf8Text.h"
 #include "platform/ui/commands/CommandTables.h"
 #include "platform/ui/services/UiServices.h"
 #include "platform/ui/text/WidgetText.h"

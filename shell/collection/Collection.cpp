@@ -1,10 +1,10 @@
 #include "shell/collection/Collection.h"
 
-#include "platform/base/Archive.h"
-#include "platform/base/CodePage.h"
-#include "platform/base/Path.h"
-#include "platform/base/Utf8Text.h"
-#include "platform/base/WholeFile.h"
+#include "platform/base/archive/Archive.h"
+#include "platform/base/files/Path.h"
+#include "platform/base/files/WholeFile.h"
+#include "platform/base/text/CodePage.h"
+#include "platform/base/text/Utf8Text.h"
 #include "shell/app/UrlHistory.h"
 
 #include <cerrno>

@@ -1,7 +1,7 @@
 #include "shell/collection/CollectionDialogs.h"
 
 #include "engine/support/TextFileIO.h"
-#include "platform/base/Utf8Text.h"
+#include "platform/base/text/Utf8Text.h"
 #include "platform/ui/dialogs/DataExchange.h"
 #include "platform/ui/documents/DocTemplate.h"
 #include "platform/ui/documents/Document.h"

@@ -1,6 +1,6 @@
 #include "shell/folders/ItemProperties.h"
 
-#include "platform/base/Path.h"
+#include "platform/base/files/Path.h"
 
 #include <sys/stat.h>
 

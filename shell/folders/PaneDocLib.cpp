@@ -1,6 +1,6 @@
 #include "shell/folders/PaneDocLib.h"
 
-#include "platform/base/Utf8Text.h"
+#include "platform/base/text/Utf8Text.h"
 #include "platform/ui/services/UiServices.h"
 #include "shell/folders/FolderTreeHost.h"
 #include "shell/folders/TreeFileCtrl.h"

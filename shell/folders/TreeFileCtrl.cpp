@@ -1,8 +1,8 @@
 #include "shell/folders/TreeFileCtrl.h"
 
-#include "platform/base/FolderListing.h"
-#include "platform/base/Path.h"
-#include "platform/base/Utf8Text.h"
+#include "platform/base/files/FolderListing.h"
+#include "platform/base/files/Path.h"
+#include "platform/base/text/Utf8Text.h"
 #include "platform/ui/app/GuiThread.h"
 #include "platform/ui/services/ErrorBox.h"
 #include "platform/ui/services/MessageBoxStyle.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/base/String.h"
+#include "platform/base/text/String.h"
 #include "shell/folders/FolderTreeItem.h"
 #include "shell/folders/core/MountTable.h"
 #include "shell/folders/core/NetworkNeighbourhood.h"

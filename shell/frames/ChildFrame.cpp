@@ -1,7 +1,7 @@
 #include "shell/frames/ChildFrame.h"
 
 #include "engine/manager/DictManager.h"
-#include "platform/base/Utf8Text.h"
+#include "platform/base/text/Utf8Text.h"
 #include "platform/ui/commands/CommandBars.h"
 #include "platform/ui/documents/DocTemplate.h"
 #include "platform/ui/documents/Document.h"

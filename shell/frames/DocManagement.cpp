@@ -1,7 +1,7 @@
 #include "shell/frames/DocManagement.h"
 
-#include "platform/base/Path.h"
-#include "platform/base/Utf8Text.h"
+#include "platform/base/files/Path.h"
+#include "platform/base/text/Utf8Text.h"
 #include "platform/ui/app/WinApp.h"
 #include "platform/ui/documents/ClassRegistry.h"
 #include "platform/ui/documents/Document.h"

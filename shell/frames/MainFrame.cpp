@@ -1,8 +1,8 @@
 #include "shell/frames/MainFrame.h"
 
 #include "engine/config/DictOptions.h"
-#include "platform/base/Path.h"
-#include "platform/base/Utf8Text.h"
+#include "platform/base/files/Path.h"
+#include "platform/base/text/Utf8Text.h"
 #include "platform/keyboard/LockKeyState.h"
 #include "platform/keyboard/XkbLockKeyWatch.h"
 #include "platform/ui/commands/CommandBars.h"

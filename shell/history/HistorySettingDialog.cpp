@@ -3,7 +3,7 @@
 #include "engine/manager/DictManager.h"
 #include "engine/stores/HistoryRegist.h"
 #include "engine/support/TextFileIO.h"
-#include "platform/base/Utf8Text.h"
+#include "platform/base/text/Utf8Text.h"
 #include "platform/ui/services/ErrorBox.h"
 #include "platform/ui/services/UiServices.h"
 #include "platform/ui/widgets/DialogItem.h"

@@ -2,8 +2,8 @@
 
 #include "engine/stores/HistoryRegist.h"
 #include "engine/support/TextFileIO.h"
-#include "platform/base/CodePage.h"
-#include "platform/base/Utf8Text.h"
+#include "platform/base/text/CodePage.h"
+#include "platform/base/text/Utf8Text.h"
 
 #include <charconv>
 #include <limits>

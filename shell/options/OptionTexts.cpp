@@ -1,8 +1,8 @@
 #include "shell/options/OptionTexts.h"
 
-#include "platform/base/CodePage.h"
-#include "platform/base/Locale.h"
-#include "platform/base/Utf8Text.h"
+#include "platform/base/text/CodePage.h"
+#include "platform/base/text/Locale.h"
+#include "platform/base/text/Utf8Text.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/base/String.h"
+#include "platform/base/text/String.h"
 
 // How the general options page shows two numbers in its combo boxes and reads them back.
 

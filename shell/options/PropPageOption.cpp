@@ -3,7 +3,7 @@
 #include "engine/config/DictOptions.h"
 #include "engine/manager/DictManager.h"
 #include "engine/stores/HistoryListFile.h"
-#include "platform/base/Utf8Text.h"
+#include "platform/base/text/Utf8Text.h"
 #include "platform/ui/dialogs/DataExchange.h"
 #include "platform/ui/services/ErrorBox.h"
 #include "platform/ui/services/UiServices.h"

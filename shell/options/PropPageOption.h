@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/config/CharFormat.h"
-#include "platform/base/String.h"
+#include "platform/base/text/String.h"
 #include "platform/ui/dialogs/PropertySheet.h"
 
 class CComboBox;

@@ -1,8 +1,8 @@
 #include "shell/update/UpdateCheck.h"
 
 #include "engine/config/XML.h"
-#include "platform/base/Path.h"
-#include "platform/base/WholeFile.h"
+#include "platform/base/files/Path.h"
+#include "platform/base/files/WholeFile.h"
 
 namespace {
 

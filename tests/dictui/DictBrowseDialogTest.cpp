@@ -2,7 +2,7 @@
 
 #include "dictui/DictBrowsePanel.h"
 #include "dictui/DictBrowseWordEntryDialog.h"
-#include "platform/base/Utf8Text.h"
+#include "platform/base/text/Utf8Text.h"
 #include "platform/ui/widgets/DialogItem.h"
 #include "platform/ui/widgets/ListCtrl.h"
 #include "tests/dictui/AddBrowseFixture.h"

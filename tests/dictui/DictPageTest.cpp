@@ -3,7 +3,7 @@
 #include "dictui/core/DictRules.h"
 #include "engine/dictionaries/DictFile.h"
 #include "engine/stores/UserDictFile.h"
-#include "platform/base/WholeFile.h"
+#include "platform/base/files/WholeFile.h"
 #include "tests/dictui/OptionsSheetFixture.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 
 #include "dictui/DictWordPromptDialogs.h"
 #include "dictui/PhoneTableDialog.h"
-#include "platform/base/Utf8Text.h"
+#include "platform/base/text/Utf8Text.h"
 #include "platform/ui/text/WidgetText.h"
 #include "platform/ui/widgets/ComboBox.h"
 #include "platform/ui/widgets/DialogItem.h"

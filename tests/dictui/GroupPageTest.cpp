@@ -1,6 +1,6 @@
 #include "dictui/PropPageGroup.h"
 #include "dictui/core/ListRules.h"
-#include "platform/base/WholeFile.h"
+#include "platform/base/files/WholeFile.h"
 #include "tests/dictui/OptionsSheetFixture.h"
 
 #include <string>

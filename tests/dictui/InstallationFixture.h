@@ -2,7 +2,7 @@
 
 #include "engine/config/DictGroup.h"
 #include "engine/dictionaries/DictCodec.h"
-#include "platform/base/WholeFile.h"
+#include "platform/base/files/WholeFile.h"
 #include "tests/support/TestInstallation.h"
 
 #include <cstring>

@@ -4,7 +4,7 @@
 #include "dictui/PropPageDict.h"
 #include "dictui/PropPageGroup.h"
 #include "dictui/TreePropSheet.h"
-#include "platform/base/Utf8Text.h"
+#include "platform/base/text/Utf8Text.h"
 #include "platform/ui/widgets/DialogItem.h"
 #include "platform/ui/widgets/ListCtrl.h"
 #include "tests/dictui/InstallationFixture.h"

@@ -1,6 +1,6 @@
 #include "dictui/SelectDictDialog.h"
 #include "dictui/SelectGroupDialog.h"
-#include "platform/base/Utf8Text.h"
+#include "platform/base/text/Utf8Text.h"
 #include "platform/ui/widgets/DialogItem.h"
 #include "platform/ui/widgets/ListCtrl.h"
 #include "tests/dictui/InstallationFixture.h"

@@ -1,6 +1,6 @@
 #include "dictui/TreePropSheet.h"
 
-#include "platform/base/Utf8Text.h"
+#include "platform/base/text/Utf8Text.h"
 #include "tests/support/ui/ScriptedUiServices.h"
 
 #include <string>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/manager/DictManager.h"
-#include "platform/base/WholeFile.h"
+#include "platform/base/files/WholeFile.h"
 #include "tests/support/TestFolder.h"
 
 #include <fstream>

@@ -2,7 +2,7 @@
 
 #include "engine/dictionaries/ChineseOrder.h"
 #include "engine/dictionaries/DictCodec.h"
-#include "platform/base/String.h"
+#include "platform/base/text/String.h"
 #include "tests/support/TestFolder.h"
 #include "tools/dictgen/DictBuilder.h"
 

@@ -4,7 +4,7 @@
 #include "lookup/app/LookupApp.h"
 #include "lookup/panels/LookupPanels.h"
 #include "lookup/window/LookupDialog.h"
-#include "platform/base/Utf8Text.h"
+#include "platform/base/text/Utf8Text.h"
 #include "tests/lookup/FakeTrayHost.h"
 #include "tests/support/SampleInstallationFolders.h"
 #include "tests/support/TemporaryFolder.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "lookup/results/views/LookupViewHost.h"
-#include "platform/base/CodePage.h"
+#include "platform/base/text/CodePage.h"
 #include "tests/support/web/WebTestEnvironment.h"
 
 #include <string>

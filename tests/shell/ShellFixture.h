@@ -1,8 +1,8 @@
 #pragma once
 
 #include "engine/config/DictOptions.h"
-#include "platform/base/Path.h"
-#include "platform/base/Utf8Text.h"
+#include "platform/base/files/Path.h"
+#include "platform/base/text/Utf8Text.h"
 #include "platform/ui/documents/ClassRegistry.h"
 #include "platform/ui/documents/Document.h"
 #include "platform/ui/documents/View.h"

@@ -1,9 +1,9 @@
 // The Qt-free rules of the shell: the address list, the English collection's file, the rows of a
 // document window, the names handed to the program, Internet shortcuts, the history files and the
 // page of a pane that cannot load its own.
-#include "platform/base/CodePage.h"
-#include "platform/base/Object.h"
-#include "platform/base/WholeFile.h"
+#include "platform/base/archive/Object.h"
+#include "platform/base/files/WholeFile.h"
+#include "platform/base/text/CodePage.h"
 #include "shell/app/InternetShortcut.h"
 #include "shell/app/StartUp.h"
 #include "shell/app/UrlHistory.h"

@@ -1,6 +1,6 @@
 // What every program of the suite shares: starting another program of the suite, the display
 // check and the seeding of the installation folder.
-#include "platform/base/WholeFile.h"
+#include "platform/base/files/WholeFile.h"
 #include "suite/Installation.h"
 #include "suite/ProgramStart.h"
 #include "tests/support/TemporaryFolder.h"

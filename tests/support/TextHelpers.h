@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/base/CodePage.h"
-#include "platform/base/String.h"
+#include "platform/base/text/CodePage.h"
+#include "platform/base/text/String.h"
 
 #include <string>
 #include <string_view>

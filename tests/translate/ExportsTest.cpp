@@ -1,5 +1,5 @@
-#include "platform/base/CodePage.h"
-#include "platform/base/HttpClient.h"
+#include "platform/base/net/HttpClient.h"
+#include "platform/base/text/CodePage.h"
 #include "platform/webhost/abi/AddOnString.h"
 #include "tests/support/HttpServerFixture.h"
 

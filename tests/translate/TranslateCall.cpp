@@ -2,8 +2,8 @@
 // a test controls its environment and reads what it writes to standard error:
 //   translate_call LIBRARY EXPORT ARGUMENT
 // The argument is UTF-8; the reply goes to standard output in UTF-8.
-#include "platform/base/CodePage.h"
-#include "platform/base/HttpClient.h"
+#include "platform/base/net/HttpClient.h"
+#include "platform/base/text/CodePage.h"
 #include "platform/webhost/abi/AddOnString.h"
 
 #include <cstdio>

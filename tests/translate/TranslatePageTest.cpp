@@ -1,4 +1,4 @@
-#include "platform/base/HttpClient.h"
+#include "platform/base/net/HttpClient.h"
 #include "platform/webhost/AddOnPage.h"
 #include "tests/support/HttpServerFixture.h"
 #include "tests/support/TemporaryFolder.h"

@@ -5,7 +5,7 @@
 #include "engine/dictionaries/DictCodec.h"
 #include "engine/manager/DictManager.h"
 #include "engine/stores/StoreHeader.h"
-#include "platform/base/CodePage.h"
+#include "platform/base/text/CodePage.h"
 #include "platform/html/HtmlDocument.h"
 #include "tests/support/TestInstallation.h"
 #include "tools/dictgen/DictBuilder.h"

@@ -4,7 +4,7 @@
 // word_coverage --first-hits INSTALLATION WORD_LIST: the first hit of each word of a list.
 #include "engine/manager/DictManager.h"
 #include "engine/words/WordEntry.h"
-#include "platform/base/CodePage.h"
+#include "platform/base/text/CodePage.h"
 #include "platform/speech/Voices.h"
 #include "tools/coverage/WordCoverage.h"
 

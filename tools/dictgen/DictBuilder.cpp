@@ -1,9 +1,9 @@
 #include "tools/dictgen/DictBuilder.h"
 
 #include "engine/dictionaries/DictFileReader.h"
-#include "platform/base/CodePage.h"
-#include "platform/base/Path.h"
-#include "platform/base/WholeFile.h"
+#include "platform/base/files/Path.h"
+#include "platform/base/files/WholeFile.h"
+#include "platform/base/text/CodePage.h"
 
 #include <algorithm>
 #include <cstdio>

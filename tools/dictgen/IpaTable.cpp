@@ -1,7 +1,7 @@
 #include "tools/dictgen/IpaTable.h"
 
-#include "platform/base/CodePage.h"
-#include "platform/base/WholeFile.h"
+#include "platform/base/files/WholeFile.h"
+#include "platform/base/text/CodePage.h"
 #include "tools/dictgen/SourceText.h"
 
 #include <algorithm>

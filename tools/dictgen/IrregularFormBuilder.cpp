@@ -1,8 +1,8 @@
 #include "tools/dictgen/IrregularFormBuilder.h"
 
 #include "engine/words/SpecialBaseWordTable.h"
-#include "platform/base/CodePage.h"
-#include "platform/base/MultibyteString.h"
+#include "platform/base/text/CodePage.h"
+#include "platform/base/text/MultibyteString.h"
 
 #include <algorithm>
 

@@ -3,9 +3,9 @@
 #include "engine/stores/FileBTree.h"
 #include "engine/stores/PhraseFile.h"
 #include "engine/stores/StoreDataFile.h"
-#include "platform/base/CodePage.h"
-#include "platform/base/MultibyteString.h"
-#include "platform/base/Path.h"
+#include "platform/base/files/Path.h"
+#include "platform/base/text/CodePage.h"
+#include "platform/base/text/MultibyteString.h"
 
 #include <algorithm>
 #include <cstdio>

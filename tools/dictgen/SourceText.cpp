@@ -1,8 +1,8 @@
 #include "tools/dictgen/SourceText.h"
 
-#include "platform/base/CodePage.h"
-#include "platform/base/Utf8Decoder.h"
-#include "platform/base/WholeFile.h"
+#include "platform/base/files/WholeFile.h"
+#include "platform/base/text/CodePage.h"
+#include "platform/base/text/Utf8Decoder.h"
 
 #include <cstdio>
 

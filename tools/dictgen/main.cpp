@@ -1,5 +1,5 @@
 // dictgen: builds the read-only dictionary files of an installation from UTF-8 text sources.
-#include "platform/base/Path.h"
+#include "platform/base/files/Path.h"
 #include "tools/dictgen/Commands.h"
 
 #include <cstdio>

@@ -1,7 +1,7 @@
 #include "web/commands/WebCommands.h"
 
-#include "platform/base/CodePage.h"
-#include "platform/base/Utf8Text.h"
+#include "platform/base/text/CodePage.h"
+#include "platform/base/text/Utf8Text.h"
 #include "platform/html/HtmlDocument.h"
 #include "platform/ui/services/ErrorBox.h"
 #include "platform/ui/services/MessageBoxStyle.h"

@@ -2,7 +2,7 @@
 
 #include "engine/config/RemarkSetting.h"
 #include "engine/manager/DictManager.h"
-#include "platform/base/String.h"
+#include "platform/base/text/String.h"
 #include "platform/html/TextRange.h"
 #include "remark/core/RemarkRunMonitor.h"
 #include "remark/core/SortedStringArray.h"

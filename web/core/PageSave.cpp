@@ -1,8 +1,8 @@
 #include "web/core/PageSave.h"
 
-#include "platform/base/CodePage.h"
-#include "platform/base/Path.h"
-#include "platform/base/WholeFile.h"
+#include "platform/base/files/Path.h"
+#include "platform/base/files/WholeFile.h"
+#include "platform/base/text/CodePage.h"
 #include "platform/html/HtmlDocument.h"
 #include "platform/html/MhtArchive.h"
 #include "platform/html/Serializer.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/base/HttpClient.h"
-#include "platform/base/String.h"
+#include "platform/base/net/HttpClient.h"
+#include "platform/base/text/String.h"
 
 #include <cstdint>
 #include <string>

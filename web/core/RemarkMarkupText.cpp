@@ -2,7 +2,7 @@
 
 #include "engine/config/RemarkSetting.h"
 #include "engine/words/WordText.h"
-#include "platform/base/Locale.h"
+#include "platform/base/text/Locale.h"
 
 namespace web {
 namespace {

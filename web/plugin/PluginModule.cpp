@@ -1,6 +1,6 @@
 // The library's exports: the class objects of its two classes, whether it may be unloaded, its
 // registration and its resources. Nothing else leaves the library (exports.map).
-#include "platform/base/CodePage.h"
+#include "platform/base/text/CodePage.h"
 #include "platform/com/ComModule.h"
 #include "platform/com/Guid.h"
 #include "platform/com/Registrar.h"

@@ -1,6 +1,6 @@
 #include "web/plugin/PluginResources.h"
 
-#include "platform/base/CodePage.h"
+#include "platform/base/text/CodePage.h"
 #include "platform/com/Guid.h"
 #include "plugin/PluginIdentifiers.h"
 

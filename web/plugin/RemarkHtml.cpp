@@ -1,7 +1,7 @@
 #include "web/plugin/RemarkHtml.h"
 
-#include "platform/base/Path.h"
-#include "platform/base/Utf8Text.h"
+#include "platform/base/files/Path.h"
+#include "platform/base/text/Utf8Text.h"
 #include "platform/html/HtmlDocument.h"
 #include "platform/ui/app/GuiThread.h"
 #include "platform/ui/services/ErrorBox.h"

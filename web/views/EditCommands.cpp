@@ -1,6 +1,6 @@
 #include "web/views/EditCommands.h"
 
-#include "platform/base/Locale.h"
+#include "platform/base/text/Locale.h"
 #include "seams/CommandIds.h"
 
 #include <array>

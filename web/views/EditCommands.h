@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/base/ColorRef.h"
-#include "platform/base/String.h"
+#include "platform/base/archive/ColorRef.h"
+#include "platform/base/text/String.h"
 #include "platform/ui/commands/CmdTarget.h"
 
 #include <optional>

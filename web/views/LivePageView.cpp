@@ -1,7 +1,7 @@
 #include "web/views/LivePageView.h"
 
 #include "engine/manager/DictManager.h"
-#include "platform/base/Utf8Text.h"
+#include "platform/base/text/Utf8Text.h"
 #include "platform/html/HtmlDocument.h"
 #include "platform/html/MhtArchive.h"
 #include "platform/ui/documents/Document.h"

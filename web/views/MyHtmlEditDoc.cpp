@@ -1,8 +1,8 @@
 #include "web/views/MyHtmlEditDoc.h"
 
-#include "platform/base/CodePage.h"
-#include "platform/base/Utf8Text.h"
-#include "platform/base/WholeFile.h"
+#include "platform/base/files/WholeFile.h"
+#include "platform/base/text/CodePage.h"
+#include "platform/base/text/Utf8Text.h"
 #include "platform/html/HtmlDocument.h"
 #include "platform/ui/documents/DocTemplate.h"
 #include "platform/ui/documents/FrameWnd.h"

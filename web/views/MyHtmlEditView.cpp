@@ -1,7 +1,7 @@
 #include "web/views/MyHtmlEditView.h"
 
 #include "engine/manager/DictManager.h"
-#include "platform/base/Utf8Text.h"
+#include "platform/base/text/Utf8Text.h"
 #include "platform/ui/commands/CommandBars.h"
 #include "platform/ui/dialogs/FindReplaceDialog.h"
 #include "platform/ui/documents/Document.h"

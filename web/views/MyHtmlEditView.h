@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/base/ColorRef.h"
+#include "platform/base/archive/ColorRef.h"
 #include "web/views/LivePageView.h"
 #include "web/views/ModelSearch.h"
 

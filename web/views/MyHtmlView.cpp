@@ -1,9 +1,9 @@
 #include "web/views/MyHtmlView.h"
 
 #include "engine/manager/DictManager.h"
-#include "platform/base/Path.h"
-#include "platform/base/Utf8Text.h"
-#include "platform/base/WholeFile.h"
+#include "platform/base/files/Path.h"
+#include "platform/base/files/WholeFile.h"
+#include "platform/base/text/Utf8Text.h"
 #include "platform/ui/commands/CommandBars.h"
 #include "platform/ui/dialogs/FindReplaceDialog.h"
 #include "platform/ui/documents/DocTemplate.h"

@@ -1,7 +1,7 @@
 #include "web/views/PluginMenu.h"
 
 #include "engine/support/AppLog.h"
-#include "platform/base/RegistryStore.h"
+#include "platform/base/process/RegistryStore.h"
 #include "platform/ui/text/WidgetText.h"
 #include "plugin/PluginIdentifiers.h"
 #include "plugin/PluginSetup.h"

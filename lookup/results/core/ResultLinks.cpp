@@ -1,9 +1,9 @@
 #include "lookup/results/core/ResultLinks.h"
 
 #include "engine/support/WebText.h"
-#include "platform/base/CodePage.h"
-#include "platform/base/Path.h"
-#include "platform/base/PlainTextCodec.h"
+#include "platform/base/files/Path.h"
+#include "platform/base/text/CodePage.h"
+#include "platform/base/text/PlainTextCodec.h"
 #include "platform/html/Url.h"
 
 #include <string>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/base/String.h"
+#include "platform/base/text/String.h"
 
 // The look-up program's result page template: a user-editable HTML file (code page 936) cut once
 // into a head, a tail and four sections that every hit of a look-up fills. The template does not

@@ -4,7 +4,7 @@
 #include "lookup/results/core/ResultLinks.h"
 #include "lookup/results/views/LookupViewHost.h"
 #include "lookup/results/views/ResultCommands.h"
-#include "platform/base/CodePage.h"
+#include "platform/base/text/CodePage.h"
 #include "platform/ui/app/GuiThread.h"
 #include "platform/ui/services/UiServices.h"
 #include "platform/ui/text/WidgetText.h"

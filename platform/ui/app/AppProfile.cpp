@@ -1,6 +1,6 @@
 #include "platform/ui/app/AppProfile.h"
 
-#include "platform/base/RegistryStore.h"
+#include "platform/base/process/RegistryStore.h"
 
 #include <cstdint>
 #include <utility>

@@ -1,6 +1,6 @@
 #include "platform/ui/app/CommandLineInfo.h"
 
-#include "platform/base/Path.h"
+#include "platform/base/files/Path.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "platform/ui/app/SingleInstance.h"
 
-#include "platform/base/CodePage.h"
-#include "platform/base/Path.h"
-#include "platform/base/RuntimeDir.h"
+#include "platform/base/files/Path.h"
+#include "platform/base/process/RuntimeDir.h"
+#include "platform/base/text/CodePage.h"
 
 #include <QDeadlineTimer>
 #include <QLocalServer>

@@ -1,7 +1,7 @@
 #include "platform/ui/app/WinApp.h"
 
-#include "platform/base/RegistryStore.h"
-#include "platform/base/SettleProbe.h"
+#include "platform/base/loop/SettleProbe.h"
+#include "platform/base/process/RegistryStore.h"
 #include "platform/ui/app/CommandLineInfo.h"
 #include "platform/ui/app/RecentFileList.h"
 #include "platform/ui/commands/CommandBars.h"

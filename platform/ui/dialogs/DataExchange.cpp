@@ -1,6 +1,6 @@
 #include "platform/ui/dialogs/DataExchange.h"
 
-#include "platform/base/Locale.h"
+#include "platform/base/text/Locale.h"
 #include "platform/ui/dialogs/Dialog.h"
 #include "platform/ui/services/UiServices.h"
 #include "platform/ui/text/FrameworkText.h"

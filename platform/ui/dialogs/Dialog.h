@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/base/String.h"
+#include "platform/base/text/String.h"
 #include "platform/ui/services/MessageBoxStyle.h"
 #include "platform/ui/widgets/TimerSet.h"
 

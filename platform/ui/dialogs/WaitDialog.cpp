@@ -1,6 +1,6 @@
 #include "platform/ui/dialogs/WaitDialog.h"
 
-#include "platform/base/PumpCadence.h"
+#include "platform/base/loop/PumpCadence.h"
 #include "platform/ui/app/GuiThread.h"
 
 #include <utility>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/base/WaitState.h"
+#include "platform/base/loop/WaitState.h"
 #include "platform/ui/dialogs/Dialog.h"
 
 #include <functional>

@@ -1,6 +1,6 @@
 #include "platform/ui/services/ErrorBox.h"
 
-#include "platform/base/Utf8Text.h"
+#include "platform/base/text/Utf8Text.h"
 #include "platform/ui/app/GuiThread.h"
 #include "platform/ui/services/UiServices.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/base/IoStatus.h"
-#include "platform/base/String.h"
+#include "platform/base/files/IoStatus.h"
+#include "platform/base/text/String.h"
 
 class QWidget;
 

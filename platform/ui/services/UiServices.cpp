@@ -1,6 +1,6 @@
 #include "platform/ui/services/UiServices.h"
 
-#include "platform/base/Path.h"
+#include "platform/base/files/Path.h"
 #include "platform/ui/app/GuiThread.h"
 #include "platform/ui/services/FileFilter.h"
 #include "platform/ui/text/FrameworkText.h"

@@ -1,6 +1,6 @@
 #include "platform/ui/text/FrameworkText.h"
 
-#include "platform/base/CodePage.h"
+#include "platform/base/text/CodePage.h"
 
 namespace {
 

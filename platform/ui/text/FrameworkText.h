@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/base/String.h"
+#include "platform/base/text/String.h"
 
 // The framework's own texts, in one table, by their string numbers. Texts are UTF-8 in the source
 // and handed out in code page 936; "%1" and "%2" stand for the arguments.

@@ -1,6 +1,6 @@
 #include "platform/ui/text/WidgetText.h"
 
-#include "platform/base/PlainTextCodec.h"
+#include "platform/base/text/PlainTextCodec.h"
 
 #include <string>
 

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "platform/base/String.h"
+#include "platform/base/text/String.h"
 
 #include <QString>
 
 // The widget edge: code page 936 text in memory, UTF-16 in Qt widgets. Bytes that do not decode
-// travel as private-use characters (see platform/base/PlainTextCodec.h), so any bytes shown in a
-// widget and read back are the same bytes.
+// travel as private-use characters (see platform/base/text/PlainTextCodec.h), so any bytes shown in
+// a widget and read back are the same bytes.
 
 QString ToQString(const CString& text);
 CString FromQString(const QString& text);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/base/ColorRef.h"
+#include "platform/base/archive/ColorRef.h"
 
 #include <array>
 

@@ -1,7 +1,7 @@
 #include "shell/folders/core/AnnouncedServers.h"
 
-#include "platform/base/Path.h"
-#include "platform/base/RuntimeLibrary.h"
+#include "platform/base/files/Path.h"
+#include "platform/base/process/RuntimeLibrary.h"
 #include "shell/folders/core/SmbBrowser.h"
 
 #include <avahi-client/client.h>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/base/IoStatus.h"
-#include "platform/base/String.h"
+#include "platform/base/files/IoStatus.h"
+#include "platform/base/text/String.h"
 
 // The folder tree's file operations on the disk. Each changes only the item it is given: nothing
 // is replaced without the caller saying so, and links are moved, copied and removed as links,

@@ -1,6 +1,6 @@
 #include "shell/folders/core/FolderEntries.h"
 
-#include "platform/base/Path.h"
+#include "platform/base/files/Path.h"
 
 #include <cstring>
 #include <dirent.h>

@@ -1,7 +1,7 @@
 #include "shell/folders/core/MountTable.h"
 
-#include "platform/base/Path.h"
-#include "platform/base/WholeFile.h"
+#include "platform/base/files/Path.h"
+#include "platform/base/files/WholeFile.h"
 
 #include <algorithm>
 #include <array>

@@ -1,8 +1,8 @@
 #include "shell/folders/core/NetShareList.h"
 
-#include "platform/base/FolderListing.h"
-#include "platform/base/Path.h"
-#include "platform/base/WholeFile.h"
+#include "platform/base/files/FolderListing.h"
+#include "platform/base/files/Path.h"
+#include "platform/base/files/WholeFile.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,6 +1,6 @@
 #include "shell/folders/core/NetworkNeighbourhood.h"
 
-#include "platform/base/Path.h"
+#include "platform/base/files/Path.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #include "shell/folders/core/NetworkShares.h"
 
-#include "platform/base/FolderListing.h"
-#include "platform/base/Path.h"
+#include "platform/base/files/FolderListing.h"
+#include "platform/base/files/Path.h"
 #include "shell/folders/core/MountTable.h"
 
 #include <algorithm>

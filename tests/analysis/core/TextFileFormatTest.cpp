@@ -1,6 +1,6 @@
 #include "analysis/core/TextFileFormat.h"
 
-#include "platform/base/PlainTextCodec.h"
+#include "platform/base/text/PlainTextCodec.h"
 
 #include <string>
 

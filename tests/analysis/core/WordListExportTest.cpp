@@ -1,7 +1,7 @@
 #include "analysis/core/WordListExport.h"
 
-#include "platform/base/CodePage.h"
-#include "platform/base/Utf8Text.h"
+#include "platform/base/text/CodePage.h"
+#include "platform/base/text/Utf8Text.h"
 #include "tests/support/TextHelpers.h"
 
 #include <string>

@@ -1,7 +1,7 @@
 #include "analysis/views/WordAnalyzerDoc.h"
 
 #include "analysis/views/SourceRichEditView.h"
-#include "platform/base/WholeFile.h"
+#include "platform/base/files/WholeFile.h"
 #include "platform/ui/widgets/DialogItem.h"
 #include "tests/analysis/AnalysisInstallation.h"
 #include "tests/support/FileSizeLimit.h"

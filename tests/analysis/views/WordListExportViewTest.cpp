@@ -1,7 +1,7 @@
 #include "analysis/views/ExportSettingDialog.h"
 #include "analysis/views/WordListView.h"
 #include "engine/support/TextFileIO.h"
-#include "platform/base/Utf8Text.h"
+#include "platform/base/text/Utf8Text.h"
 #include "platform/ui/widgets/DialogItem.h"
 #include "platform/ui/widgets/ListCtrl.h"
 #include "tests/support/TextHelpers.h"

@@ -1,6 +1,6 @@
 #include "dictui/core/DictBrowseModel.h"
 
-#include "platform/base/Utf8Text.h"
+#include "platform/base/text/Utf8Text.h"
 #include "tests/dictui/AddBrowseFixture.h"
 
 #include <vector>

@@ -1,6 +1,6 @@
 #include "dictui/core/DictRules.h"
 
-#include "platform/base/CodePage.h"
+#include "platform/base/text/CodePage.h"
 
 #include <optional>
 #include <string>

@@ -1,9 +1,9 @@
 #include "dictui/core/DictionaryImport.h"
 
 #include "engine/stores/UserDictFile.h"
-#include "platform/base/CodePage.h"
-#include "platform/base/Utf8Text.h"
-#include "platform/base/WholeFile.h"
+#include "platform/base/files/WholeFile.h"
+#include "platform/base/text/CodePage.h"
+#include "platform/base/text/Utf8Text.h"
 #include "tests/dictui/InstallationFixture.h"
 #include "tests/support/ProcessHelpers.h"
 

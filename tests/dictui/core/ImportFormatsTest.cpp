@@ -2,7 +2,7 @@
 
 #include "engine/stores/PhoneticCodes.h"
 #include "engine/stores/UserDictFile.h"
-#include "platform/base/CodePage.h"
+#include "platform/base/text/CodePage.h"
 
 #include <string>
 #include <vector>

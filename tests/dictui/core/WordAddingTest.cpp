@@ -1,7 +1,7 @@
 #include "dictui/core/WordAdding.h"
 
 #include "dictui/core/StoreMessages.h"
-#include "platform/base/Utf8Text.h"
+#include "platform/base/text/Utf8Text.h"
 #include "tests/dictui/AddBrowseFixture.h"
 
 #include <vector>

@@ -1,6 +1,6 @@
 #include "engine/config/ConfigSave.h"
 #include "engine/manager/DictManager.h"
-#include "platform/base/WholeFile.h"
+#include "platform/base/files/WholeFile.h"
 #include "tests/support/ProcessHelpers.h"
 #include "tests/support/TestFolder.h"
 

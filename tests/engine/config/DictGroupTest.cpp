@@ -1,6 +1,6 @@
 #include "engine/config/DictGroup.h"
 
-#include "platform/base/Archive.h"
+#include "platform/base/archive/Archive.h"
 #include "tests/engine/ConfigTestSupport.h"
 
 #include <string>

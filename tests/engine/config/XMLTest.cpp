@@ -1,6 +1,6 @@
 #include "engine/config/XML.h"
 
-#include "platform/base/Archive.h"
+#include "platform/base/archive/Archive.h"
 
 #include <cmath>
 #include <initializer_list>

@@ -1,6 +1,6 @@
 #include "engine/dictionaries/DictWordEntry.h"
 #include "engine/manager/DictManager.h"
-#include "platform/base/Utf8Text.h"
+#include "platform/base/text/Utf8Text.h"
 #include "tests/support/TextHelpers.h"
 
 #include <string>

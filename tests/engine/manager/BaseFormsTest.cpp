@@ -1,7 +1,7 @@
 #include "engine/manager/DictManager.h"
 #include "engine/words/SpecialBaseWordTable.h"
 #include "engine/words/WordEntry.h"
-#include "platform/base/WholeFile.h"
+#include "platform/base/files/WholeFile.h"
 #include "tests/support/TestFolder.h"
 #include "tools/dictgen/IrregularFormBuilder.h"
 

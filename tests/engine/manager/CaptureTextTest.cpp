@@ -2,7 +2,7 @@
 #include "engine/dictionaries/DictCodec.h"
 #include "engine/manager/DictManager.h"
 #include "engine/words/WordEntry.h"
-#include "platform/base/Utf8Text.h"
+#include "platform/base/text/Utf8Text.h"
 #include "tests/support/TestFolder.h"
 #include "tools/dictgen/DictBuilder.h"
 #include "tools/dictgen/PhraseStoreBuilder.h"

@@ -2,8 +2,8 @@
 #include "engine/stores/HistoryListFile.h"
 #include "engine/stores/HistoryRegist.h"
 #include "engine/words/WordEntry.h"
-#include "platform/base/Archive.h"
-#include "platform/base/WholeFile.h"
+#include "platform/base/archive/Archive.h"
+#include "platform/base/files/WholeFile.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/TestFolder.h"
 

@@ -1,7 +1,7 @@
 #include "engine/stores/FileBTree.h"
 
 #include "engine/stores/StoreDataFile.h"
-#include "platform/base/MultibyteString.h"
+#include "platform/base/text/MultibyteString.h"
 #include "tests/support/TemporaryFolder.h"
 
 #include <algorithm>

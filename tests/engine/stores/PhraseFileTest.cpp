@@ -3,7 +3,7 @@
 #include "engine/manager/DictManager.h"
 #include "engine/stores/PhraseKeys.h"
 #include "engine/stores/StoreHeader.h"
-#include "platform/base/WholeFile.h"
+#include "platform/base/files/WholeFile.h"
 #include "tests/support/TestFolder.h"
 #include "tools/dictgen/Commands.h"
 #include "tools/dictgen/PhraseStoreBuilder.h"

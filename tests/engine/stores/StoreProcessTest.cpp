@@ -3,7 +3,7 @@
 #include "engine/stores/HistoryListFile.h"
 #include "engine/stores/HistoryRegist.h"
 #include "engine/stores/UserDictFile.h"
-#include "platform/base/MultibyteString.h"
+#include "platform/base/text/MultibyteString.h"
 #include "tests/support/ProcessHelpers.h"
 #include "tests/support/TestFolder.h"
 

@@ -1,7 +1,7 @@
 #include "engine/dictionaries/DictWordEntry.h"
 #include "engine/manager/DictManager.h"
 #include "engine/stores/UserDictFile.h"
-#include "platform/base/WholeFile.h"
+#include "platform/base/files/WholeFile.h"
 #include "tests/support/ProcessHelpers.h"
 #include "tests/support/TestFolder.h"
 

@@ -6,9 +6,9 @@
 #include "engine/stores/IndexedStore.h"
 #include "engine/stores/StoreDataFile.h"
 #include "engine/words/WordEntry.h"
-#include "platform/base/MultibyteString.h"
-#include "platform/base/RandomAccessFile.h"
-#include "platform/base/WholeFile.h"
+#include "platform/base/files/RandomAccessFile.h"
+#include "platform/base/files/WholeFile.h"
+#include "platform/base/text/MultibyteString.h"
 #include "tests/support/TestFolder.h"
 
 #include <algorithm>

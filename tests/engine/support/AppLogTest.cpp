@@ -1,7 +1,7 @@
 #include "engine/support/AppLog.h"
 
-#include "platform/base/Path.h"
-#include "platform/base/WholeFile.h"
+#include "platform/base/files/Path.h"
+#include "platform/base/files/WholeFile.h"
 #include "tests/support/TestFolder.h"
 
 #include <fstream>

@@ -2,8 +2,8 @@
 
 #include "engine/support/NavHistory.h"
 #include "engine/support/TextFileIO.h"
-#include "platform/base/Path.h"
-#include "platform/base/WholeFile.h"
+#include "platform/base/files/Path.h"
+#include "platform/base/files/WholeFile.h"
 #include "tests/support/TestFolder.h"
 
 #include <fstream>

@@ -1,6 +1,6 @@
 #include "engine/support/FontInstaller.h"
 
-#include "platform/base/WholeFile.h"
+#include "platform/base/files/WholeFile.h"
 #include "resources/fonts/PhoneticFontData.h"
 #include "tests/support/TemporaryFolder.h"
 

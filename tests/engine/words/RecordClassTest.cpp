@@ -1,7 +1,7 @@
 #include "engine/dictionaries/DictWordEntry.h"
 #include "engine/words/SpecialBaseWordTable.h"
 #include "engine/words/WordEntry.h"
-#include "platform/base/Archive.h"
+#include "platform/base/archive/Archive.h"
 
 #include <string>
 

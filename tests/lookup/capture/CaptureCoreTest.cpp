@@ -1,8 +1,8 @@
 #include "lookup/capture/CaptureBinding.h"
 #include "lookup/capture/CaptureText.h"
 #include "lookup/capture/PopupPlacement.h"
-#include "platform/base/CodePage.h"
-#include "platform/base/Utf8Text.h"
+#include "platform/base/text/CodePage.h"
+#include "platform/base/text/Utf8Text.h"
 
 #include <string>
 #include <utility>

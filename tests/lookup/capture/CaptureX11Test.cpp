@@ -5,7 +5,7 @@
 #include "lookup/capture/X11PointerProbe.h"
 #include "lookup/capture/X11ScreenTextSource.h"
 #include "lookup/window/GetWordDialog.h"
-#include "platform/base/Utf8Text.h"
+#include "platform/base/text/Utf8Text.h"
 #include "platform/ui/app/GuiThread.h"
 #include "platform/ui/widgets/DialogItem.h"
 #include "tests/support/ui/EventWait.h"

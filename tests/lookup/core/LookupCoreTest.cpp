@@ -6,7 +6,7 @@
 #include "lookup/core/LookupStartUp.h"
 #include "lookup/core/SpeakWord.h"
 #include "lookup/core/WindowPlacement.h"
-#include "platform/base/Utf8Text.h"
+#include "platform/base/text/Utf8Text.h"
 #include "platform/speech/Voices.h"
 #include "tests/support/SpeechTestSupport.h"
 #include "tests/support/TemporaryFolder.h"

@@ -4,7 +4,7 @@
 #include "lookup/skin/LookAndFeel.h"
 #include "lookup/skin/SkinManager.h"
 #include "lookup/skin/SkinTab.h"
-#include "platform/base/Utf8Text.h"
+#include "platform/base/text/Utf8Text.h"
 #include "platform/ui/widgets/DialogItem.h"
 #include "platform/ui/widgets/OwnerDataList.h"
 #include "tests/engine/InstallationFixture.h"

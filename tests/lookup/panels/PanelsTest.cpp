@@ -9,7 +9,7 @@
 #include "lookup/panels/TopPanel.h"
 #include "lookup/skin/IconButton.h"
 #include "lookup/skin/ImageCombo.h"
-#include "platform/base/WholeFile.h"
+#include "platform/base/files/WholeFile.h"
 #include "platform/ui/commands/CommandBars.h"
 #include "platform/ui/text/WidgetText.h"
 #include "platform/ui/widgets/ComboBox.h"

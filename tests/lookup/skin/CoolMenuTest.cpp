@@ -1,7 +1,7 @@
 #include "lookup/skin/CoolMenu.h"
 
 #include "lookup/skin/LookAndFeel.h"
-#include "platform/base/Utf8Text.h"
+#include "platform/base/text/Utf8Text.h"
 #include "platform/ui/app/AppProfile.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/TextHelpers.h"

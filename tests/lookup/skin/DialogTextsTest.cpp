@@ -1,4 +1,4 @@
-#include "platform/base/Utf8Text.h"
+#include "platform/base/text/Utf8Text.h"
 #include "platform/ui/app/AppProfile.h"
 #include "platform/ui/text/WidgetText.h"
 #include "platform/ui/widgets/DialogItem.h"

@@ -1,7 +1,7 @@
 #include "lookup/skin/ImageFile.h"
 
 #include "lookup/skin/SkinPictures.h"
-#include "platform/base/Archive.h"
+#include "platform/base/archive/Archive.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "lookup/skin/SkinListCtrl.h"
 #include "lookup/skin/SkinTab.h"
 #include "lookup/skin/SplitterBar.h"
-#include "platform/base/WholeFile.h"
+#include "platform/base/files/WholeFile.h"
 #include "platform/ui/widgets/DialogItem.h"
 #include "tests/support/TemporaryFolder.h"
 

@@ -2,8 +2,8 @@
 
 #include "lookup/skin/LookAndFeel.h"
 #include "lookup/skin/SkinManager.h"
-#include "platform/base/Utf8Text.h"
-#include "platform/base/WholeFile.h"
+#include "platform/base/files/WholeFile.h"
+#include "platform/base/text/Utf8Text.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/TextHelpers.h"
 

@@ -1,7 +1,7 @@
 #include "lookup/skin/SkinPictures.h"
 #include "lookup/skin/SkinXml.h"
-#include "platform/base/Path.h"
-#include "platform/base/Utf8Text.h"
+#include "platform/base/files/Path.h"
+#include "platform/base/text/Utf8Text.h"
 #include "platform/ui/app/AppProfile.h"
 #include "tests/lookup/skin/SkinFixture.h"
 

@@ -1,7 +1,7 @@
 #include "lookup/skin/SkinXml.h"
 
-#include "platform/base/Utf8Text.h"
-#include "platform/base/WholeFile.h"
+#include "platform/base/files/WholeFile.h"
+#include "platform/base/text/Utf8Text.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/TextHelpers.h"
 

@@ -10,7 +10,7 @@
 #include "lookup/window/LookupAboutDialog.h"
 #include "lookup/window/LookupDictBrowseDialog.h"
 #include "lookup/window/OnlineDictPage.h"
-#include "platform/base/WholeFile.h"
+#include "platform/base/files/WholeFile.h"
 #include "platform/ui/dialogs/PropertySheet.h"
 #include "platform/ui/widgets/DialogItem.h"
 #include "platform/ui/widgets/ListCtrl.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/base/CodePage.h"
+#include "platform/base/text/CodePage.h"
 #include "platform/html/HtmlDocument.h"
 #include "platform/html/TextRange.h"
 

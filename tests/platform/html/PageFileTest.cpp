@@ -1,5 +1,5 @@
 #include "HtmlTestUtil.h"
-#include "platform/base/String.h"
+#include "platform/base/text/String.h"
 #include "platform/html/MhtArchive.h"
 #include "platform/html/PageLoader.h"
 #include "tests/support/TemporaryFolder.h"

@@ -1,5 +1,5 @@
 #include "HtmlTestUtil.h"
-#include "platform/base/String.h"
+#include "platform/base/text/String.h"
 
 #include <limits>
 #include <string>

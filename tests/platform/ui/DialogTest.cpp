@@ -1,7 +1,7 @@
 #include "platform/ui/dialogs/Dialog.h"
 
-#include "platform/base/CodePage.h"
-#include "platform/base/Utf8Text.h"
+#include "platform/base/text/CodePage.h"
+#include "platform/base/text/Utf8Text.h"
 #include "platform/ui/app/GuiThread.h"
 #include "platform/ui/dialogs/DataExchange.h"
 #include "platform/ui/widgets/DialogItem.h"

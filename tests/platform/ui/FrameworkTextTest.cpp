@@ -1,7 +1,7 @@
 #include "platform/ui/text/FrameworkText.h"
 
-#include "platform/base/CodePage.h"
-#include "platform/base/Utf8Text.h"
+#include "platform/base/text/CodePage.h"
+#include "platform/base/text/Utf8Text.h"
 #include "platform/ui/services/FileFilter.h"
 #include "platform/ui/services/UiServices.h"
 

@@ -1,7 +1,7 @@
 #include "platform/ui/widgets/ListCtrl.h"
 
-#include "platform/base/CodePage.h"
-#include "platform/base/Utf8Text.h"
+#include "platform/base/text/CodePage.h"
+#include "platform/base/text/Utf8Text.h"
 #include "platform/ui/widgets/ComboBox.h"
 
 #include <QApplication>

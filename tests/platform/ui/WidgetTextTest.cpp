@@ -1,7 +1,7 @@
 #include "platform/ui/text/WidgetText.h"
 
-#include "platform/base/CodePage.h"
-#include "platform/base/Utf8Text.h"
+#include "platform/base/text/CodePage.h"
+#include "platform/base/text/Utf8Text.h"
 #include "platform/ui/widgets/DialogItem.h"
 
 #include <QComboBox>

@@ -1,4 +1,4 @@
-#include "platform/base/CodePage.h"
+#include "platform/base/text/CodePage.h"
 #include "platform/webhost/LivePage.h"
 #include "platform/webhost/WebPage.h"
 #include "tests/support/HttpServerFixture.h"

@@ -2,8 +2,8 @@
 
 #include "engine/config/RemarkSetting.h"
 #include "engine/words/WordEntry.h"
-#include "platform/base/CodePage.h"
-#include "platform/base/Utf8Text.h"
+#include "platform/base/text/CodePage.h"
+#include "platform/base/text/Utf8Text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "remark/core/RemarkText.h"
 
 #include "engine/config/RemarkSetting.h"
-#include "platform/base/CodePage.h"
-#include "platform/base/Utf8Text.h"
+#include "platform/base/text/CodePage.h"
+#include "platform/base/text/Utf8Text.h"
 
 #include <string>
 

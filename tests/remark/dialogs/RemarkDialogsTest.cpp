@@ -1,5 +1,5 @@
-#include "platform/base/Utf8Text.h"
-#include "platform/base/WholeFile.h"
+#include "platform/base/files/WholeFile.h"
+#include "platform/base/text/Utf8Text.h"
 #include "platform/ui/widgets/ColorButton.h"
 #include "platform/ui/widgets/DialogItem.h"
 #include "remark/dialogs/DialogDelRemarkNavigation.h"

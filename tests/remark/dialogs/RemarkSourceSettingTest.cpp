@@ -1,8 +1,8 @@
 #include "remark/dialogs/RemarkSourceSetting.h"
 
 #include "engine/config/RemarkSetting.h"
-#include "platform/base/Utf8Text.h"
-#include "platform/base/WholeFile.h"
+#include "platform/base/files/WholeFile.h"
+#include "platform/base/text/Utf8Text.h"
 #include "platform/ui/widgets/ColorButton.h"
 #include "platform/ui/widgets/DialogItem.h"
 #include "platform/ui/widgets/ListCtrl.h"

@@ -1,6 +1,6 @@
 #include "remark/textview/TextRemarkCommands.h"
 
-#include "platform/base/Utf8Text.h"
+#include "platform/base/text/Utf8Text.h"
 #include "platform/richedit/FormatMasks.h"
 #include "platform/richedit/RichTextBuffer.h"
 #include "platform/ui/widgets/DialogItem.h"

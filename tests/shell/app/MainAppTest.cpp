@@ -2,7 +2,7 @@
 // command line and the address list.
 #include "engine/stores/PhraseFile.h"
 #include "engine/support/RegistryKey.h"
-#include "platform/base/WholeFile.h"
+#include "platform/base/files/WholeFile.h"
 #include "platform/ui/app/RecentFileList.h"
 #include "platform/ui/commands/CommandBars.h"
 #include "platform/ui/documents/DocTemplate.h"

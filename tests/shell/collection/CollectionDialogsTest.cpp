@@ -1,8 +1,8 @@
 // The English collection: the browser (command 32886), the entry dialog and the pane's form.
 #include "shell/collection/CollectionDialogs.h"
 
-#include "platform/base/CodePage.h"
-#include "platform/base/WholeFile.h"
+#include "platform/base/files/WholeFile.h"
+#include "platform/base/text/CodePage.h"
 #include "platform/ui/commands/CommandBars.h"
 #include "platform/ui/documents/DocTemplate.h"
 #include "platform/ui/widgets/DialogItem.h"

@@ -1,5 +1,5 @@
-#include "platform/base/Path.h"
-#include "platform/base/WholeFile.h"
+#include "platform/base/files/Path.h"
+#include "platform/base/files/WholeFile.h"
 #include "shell/folders/core/FileOperations.h"
 #include "shell/folders/core/FolderEntries.h"
 #include "shell/folders/core/FolderWatch.h"

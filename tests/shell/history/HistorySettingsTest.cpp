@@ -1,8 +1,8 @@
 // The history settings (command 32976) and the multi-file statistics (32962).
 #include "engine/stores/HistoryRegist.h"
-#include "platform/base/CodePage.h"
-#include "platform/base/Path.h"
-#include "platform/base/WholeFile.h"
+#include "platform/base/files/Path.h"
+#include "platform/base/files/WholeFile.h"
+#include "platform/base/text/CodePage.h"
 #include "platform/ui/commands/CommandBars.h"
 #include "platform/ui/dialogs/WaitDialog.h"
 #include "platform/ui/documents/DocTemplate.h"

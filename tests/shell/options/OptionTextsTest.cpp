@@ -1,7 +1,7 @@
 // How the general options page shows the web font size and reads it back.
 #include "shell/options/OptionTexts.h"
 
-#include "platform/base/Utf8Text.h"
+#include "platform/base/text/Utf8Text.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "engine/config/DictGroup.h"
 #include "engine/stores/HistoryListFile.h"
 #include "engine/stores/HistoryRegist.h"
-#include "platform/base/WholeFile.h"
+#include "platform/base/files/WholeFile.h"
 #include "platform/ui/commands/CommandBars.h"
 #include "platform/ui/text/FrameworkText.h"
 #include "platform/ui/widgets/DialogItem.h"

@@ -2,8 +2,8 @@
 // against a local web server, with the update dialog, the messages and the new start page.
 #include "shell/update/UpdateCheck.h"
 
-#include "platform/base/HttpClient.h"
-#include "platform/base/WholeFile.h"
+#include "platform/base/files/WholeFile.h"
+#include "platform/base/net/HttpClient.h"
 #include "platform/ui/commands/CommandBars.h"
 #include "platform/ui/widgets/DialogItem.h"
 #include "seams/CommandIds.h"

@@ -1,6 +1,6 @@
 #include "tests/support/ui/ScriptedUiServices.h"
 
-#include "platform/base/CodePage.h"
+#include "platform/base/text/CodePage.h"
 #include "platform/ui/text/FrameworkText.h"
 
 #include <algorithm>

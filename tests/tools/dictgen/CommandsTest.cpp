@@ -3,7 +3,7 @@
 #include "engine/dictionaries/DictCodec.h"
 #include "engine/dictionaries/DictFileReader.h"
 #include "engine/words/SpecialBaseWordTable.h"
-#include "platform/base/WholeFile.h"
+#include "platform/base/files/WholeFile.h"
 #include "tests/support/TemporaryFolder.h"
 
 #include <cstdlib>

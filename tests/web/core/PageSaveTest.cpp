@@ -1,6 +1,6 @@
 #include "web/core/PageSave.h"
 
-#include "platform/base/CodePage.h"
+#include "platform/base/text/CodePage.h"
 #include "platform/html/HtmlDocument.h"
 #include "platform/html/Url.h"
 #include "tests/support/HttpServerFixture.h"

@@ -1,5 +1,5 @@
 #include "engine/support/RegistryKey.h"
-#include "platform/base/RegistryStore.h"
+#include "platform/base/process/RegistryStore.h"
 #include "platform/com/ContextMenu.h"
 #include "platform/com/Guid.h"
 #include "platform/com/ServerLibrary.h"

@@ -1,5 +1,5 @@
 #include "analysis/views/WordAnalyzerView.h"
-#include "platform/base/WholeFile.h"
+#include "platform/base/files/WholeFile.h"
 #include "platform/html/Url.h"
 #include "platform/ui/commands/CommandBars.h"
 #include "platform/webhost/LivePage.h"

@@ -1,4 +1,4 @@
-#include "platform/base/WholeFile.h"
+#include "platform/base/files/WholeFile.h"
 #include "platform/html/TextRange.h"
 #include "platform/ui/dialogs/FindReplaceDialog.h"
 #include "platform/ui/documents/FrameWnd.h"

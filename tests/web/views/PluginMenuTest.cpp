@@ -1,7 +1,7 @@
 #include "web/views/PluginMenu.h"
 
-#include "platform/base/CodePage.h"
-#include "platform/base/RegistryStore.h"
+#include "platform/base/process/RegistryStore.h"
+#include "platform/base/text/CodePage.h"
 #include "plugin/PluginSetup.h"
 #include "tests/support/TemporaryFolder.h"
 #include "web/core/ActivePage.h"

@@ -6,7 +6,7 @@
 #include "engine/stores/HistoryRegist.h"
 #include "engine/words/WordEntry.h"
 #include "lookup/results/core/ResultTemplate.h"
-#include "platform/base/CodePage.h"
+#include "platform/base/text/CodePage.h"
 #include "tests/support/TestFolder.h"
 #include "tools/dictgen/DictBuilder.h"
 

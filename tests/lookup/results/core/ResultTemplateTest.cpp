@@ -2,8 +2,8 @@
 
 #include "engine/manager/DictManager.h"
 #include "lookup/results/core/ResultLinks.h"
-#include "platform/base/CodePage.h"
-#include "platform/base/Utf8Text.h"
+#include "platform/base/text/CodePage.h"
+#include "platform/base/text/Utf8Text.h"
 #include "tests/support/TestFolder.h"
 
 #include <filesystem>

@@ -1,6 +1,6 @@
 // libFuzzer target: parses the input as a page (or as a MIME archive) and runs a stream of range
 // operations on it, checking after each that every range still lies in the tree, in order.
-#include "platform/base/String.h"
+#include "platform/base/text/String.h"
 #include "platform/html/HtmlDocument.h"
 #include "platform/html/MhtArchive.h"
 #include "platform/html/TextRange.h"

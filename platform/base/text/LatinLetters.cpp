@@ -1,0 +1,125 @@
+#include "platform/base/text/LatinLetters.h"
+
+#include "platform/base/text/CodePage.h"
+
+#include <array>
+
+namespace platform {
+namespace {
+
+constexpr char32_t kFirstLetter = 0xC0;
+constexpr char32_t kLastLetter = 0x24F;
+constexpr char32_t kLastFolded = 0x17F;
+
+// U+00C0..U+00FF, one letter each; '*' marks the signs and the letters written with two.
+constexpr std::string_view kLatin1 =
+    "AAAAAA*CEEEEIIIIDNOOOOO*OUUUUY**aaaaaa*ceeeeiiiidnooooo*ouuuuy*y";
+// U+0100..U+017F, one letter each; '*' marks the ligatures.
+constexpr std::string_view kExtendedA =
+    "AaAaAaCcCcCcCcDdDdEeEeEeEeEeGgGgGgGgHhHhIiIiIiIiIi**JjKkkLlLlLlLlLlNnNnNnnNnOoOoOo**RrRrRrSs"
+    "SsSsSsTtTtTtUuUuUuUuUuUuWwYyYZzZzZzs";
+static_assert(kLatin1.size() == 0x40 && kExtendedA.size() == 0x80);
+
+std::string_view TwoLetters(char32_t character) {
+    switch (character) {
+    case 0xC6:
+        return "AE";
+    case 0xDE:
+        return "Th";
+    case 0xDF:
+        return "ss";
+    case 0xE6:
+        return "ae";
+    case 0xFE:
+        return "th";
+    case 0x132:
+        return "IJ";
+    case 0x133:
+        return "ij";
+    case 0x152:
+        return "OE";
+    case 0x153:
+        return "oe";
+    default:
+        return {};
+    }
+}
+
+// Whether code page 936 holds each letter of U+00C0..U+024F, found once.
+const std::array<bool, kLastLetter - kFirstLetter + 1>& Cp936Holds() {
+    static const auto holds = [] {
+        std::array<bool, kLastLetter - kFirstLetter + 1> table{};
+        for (char32_t c = kFirstLetter; c <= kLastLetter; ++c) {
+            std::string bytes;
+            table[c - kFirstLetter] = CodePointToCp936(c, bytes);
+        }
+        return table;
+    }();
+    return holds;
+}
+
+} // namespace
+
+bool IsLatinLetterWithMarks(char32_t character) {
+    return character >= kFirstLetter && character <= kLastLetter && character != 0xD7 &&
+           character != 0xF7;
+}
+
+bool IsCombiningMark(char32_t character) {
+    return character >= 0x300 && character <= 0x36F;
+}
+
+std::string_view LettersWithoutMarks(char32_t character) {
+    if (!IsLatinLetterWithMarks(character) || character > kLastFolded) {
+        return {};
+    }
+    const std::string_view table = character < 0x100 ? kLatin1 : kExtendedA;
+    const size_t index = character - (character < 0x100 ? kFirstLetter : char32_t{0x100});
+    return table[index] == '*' ? TwoLetters(character) : table.substr(index, 1);
+}
+
+std::u16string WithoutMarksCp936Lacks(std::u16string_view text) {
+    std::u16string out;
+    out.reserve(text.size());
+    for (const char16_t unit : text) {
+        if (IsCombiningMark(unit)) {
+            continue;
+        }
+        if (IsLatinLetterWithMarks(unit) && !Cp936Holds()[unit - kFirstLetter]) {
+            if (const std::string_view letters = LettersWithoutMarks(unit); !letters.empty()) {
+                out.append(letters.begin(), letters.end());
+                continue;
+            }
+        }
+        out.push_back(unit);
+    }
+    return out;
+}
+
+std::string Cp936WithoutMarks(std::string_view cp936) {
+    std::string out;
+    for (size_t i = 0; i < cp936.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(cp936[i]);
+        if (byte < 0x81 || byte > 0xFE || i + 1 >= cp936.size()) {
+            out += cp936[i];
+            continue;
+        }
+        const std::string_view pair = cp936.substr(i, 2);
+        ++i;
+        if (byte == 0xA8 && static_cast<unsigned char>(pair[1]) >= 0xA1 &&
+            static_cast<unsigned char>(pair[1]) <= 0xC0) {
+            const std::u16string decoded = Cp936ToUtf16(pair);
+            if (decoded.size() == 1) {
+                if (const std::string_view letters = LettersWithoutMarks(decoded[0]);
+                    !letters.empty()) {
+                    out += letters;
+                    continue;
+                }
+            }
+        }
+        out += pair;
+    }
+    return out;
+}
+
+} // namespace platform
