@@ -40,6 +40,15 @@ Boundary ClimbOutOfStart(Boundary point) {
     return point;
 }
 
+// A text node right behind another: only edits make them, the parser joins its text.
+bool FollowsText(const Node& node) {
+    if (node.asText() == nullptr || node.parent() == nullptr) {
+        return false;
+    }
+    const int index = node.index();
+    return index > 0 && node.parent()->child(index - 1)->asText() != nullptr;
+}
+
 } // namespace
 
 CharClass ClassOf(char32_t c) {
@@ -166,9 +175,11 @@ void TextModel::step() {
 
 void TextModel::enter(const Node& node) {
     bool isBody = &node == body_;
-    // Elements only: a change resumes from the last element entered before it, a few words back
-    // at most on a page of text, and a text node costs no checkpoint.
-    if (!isBody && node.asElement() != nullptr) {
+    // A change resumes from the last element entered before it, a few words back at most on a page
+    // of text, and a text node costs no checkpoint; but one that follows a text node has one: text
+    // split by edits (a replacement in a long stretch of text without elements) resumes behind
+    // the last edit, not from the start of the stretch.
+    if (!isBody && (node.asElement() != nullptr || FollowsText(node))) {
         checkpoints_.push_back(checkpointAt(node));
     }
     int before = event_++;

@@ -49,6 +49,44 @@ int MovePosition(TextModel& model, int from, Unit unit, int count, int& to) {
     return moved;
 }
 
+// The character index just past a match of needle at character first, or -1 when there is none
+// there. The text is built only as far as the match needs: every character is at least one unit.
+int MatchEndAt(TextModel& model, std::u16string_view needle, int first, int flags) {
+    const bool matchCase = (flags & kFindMatchCase) != 0;
+    const bool wholeWord = (flags & kFindWholeWord) != 0;
+    model.has(first + static_cast<int>(needle.size()));
+    const std::u16string& text = model.builtText();
+    size_t offset = static_cast<size_t>(model.at(first).textOffset);
+    if (text.size() - offset < needle.size()) {
+        return -1;
+    }
+    for (size_t i = 0; i < needle.size(); ++i) {
+        if (FoldForFind(text[offset + i], matchCase) != FoldForFind(needle[i], matchCase)) {
+            return -1;
+        }
+    }
+    int endOffset = static_cast<int>(offset + needle.size());
+    int last = first;
+    while (model.has(last) && model.at(last).textOffset < endOffset) {
+        ++last;
+    }
+    if (model.has(last) ? model.at(last).textOffset != endOffset
+                        : endOffset != static_cast<int>(model.builtText().size())) {
+        return -1; // the match ends inside a character
+    }
+    if (wholeWord) {
+        const bool needleStartsWord = ClassOf(needle.front()) == CharClass::Word;
+        const bool needleEndsWord = ClassOf(needle.back()) == CharClass::Word;
+        if (needleStartsWord && first > 0 && model.at(first - 1).charClass == CharClass::Word) {
+            return -1;
+        }
+        if (needleEndsWord && model.has(last) && model.at(last).charClass == CharClass::Word) {
+            return -1;
+        }
+    }
+    return last;
+}
+
 } // namespace
 
 TextRange::TextRange(std::shared_ptr<Document> document, Boundary start, Boundary end)
@@ -205,60 +243,21 @@ bool TextRange::findText(std::u16string_view needle, int count, int flags) {
         return false;
     }
     TextModel& model = document_->model();
-    bool matchCase = (flags & kFindMatchCase) != 0;
-    bool wholeWord = (flags & kFindWholeWord) != 0;
-    bool needleStartsWord = ClassOf(needle.front()) == CharClass::Word;
-    bool needleEndsWord = ClassOf(needle.back()) == CharClass::Word;
-
-    // The character index just past a match at character first, or -1 when there is none there.
-    // The text is built only as far as the match needs: every character is at least one unit.
-    auto matchAt = [&](int first) {
-        model.has(first + static_cast<int>(needle.size()));
-        const std::u16string& text = model.builtText();
-        size_t offset = static_cast<size_t>(model.at(first).textOffset);
-        if (text.size() - offset < needle.size()) {
-            return -1;
-        }
-        for (size_t i = 0; i < needle.size(); ++i) {
-            if (FoldForFind(text[offset + i], matchCase) != FoldForFind(needle[i], matchCase)) {
-                return -1;
-            }
-        }
-        int endOffset = static_cast<int>(offset + needle.size());
-        int last = first;
-        while (model.has(last) && model.at(last).textOffset < endOffset) {
-            ++last;
-        }
-        if (model.has(last) ? model.at(last).textOffset != endOffset
-                            : endOffset != static_cast<int>(model.builtText().size())) {
-            return -1; // the match ends inside a character
-        }
-        if (wholeWord) {
-            if (needleStartsWord && first > 0 && model.at(first - 1).charClass == CharClass::Word) {
-                return -1;
-            }
-            if (needleEndsWord && model.has(last) && model.at(last).charClass == CharClass::Word) {
-                return -1;
-            }
-        }
-        return last;
-    };
-
-    int from = model.positionOf(live_->start);
-    int to = model.positionOf(live_->end);
     int found = -1;
     int foundEnd = -1;
     if (count >= 0) {
-        for (int first = from; model.has(first) && found < 0; ++first) {
-            int last = matchAt(first);
+        // The end is not asked for: a search forward builds the text only as far as its match.
+        for (int first = model.positionOf(live_->start); model.has(first) && found < 0; ++first) {
+            int last = MatchEndAt(model, needle, first, flags);
             if (last >= 0) {
                 found = first;
                 foundEnd = last;
             }
         }
     } else {
+        const int to = model.positionOf(live_->end);
         for (int first = std::min(to, model.length()) - 1; first >= 0 && found < 0; --first) {
-            int last = matchAt(first);
+            int last = MatchEndAt(model, needle, first, flags);
             if (last >= 0 && last <= to) {
                 found = first;
                 foundEnd = last;
@@ -271,6 +270,108 @@ bool TextRange::findText(std::u16string_view needle, int count, int flags) {
     live_->start = model.hugStart(found);
     live_->end = model.hugEnd(foundEnd);
     return true;
+}
+
+int TextRange::replaceAll(std::u16string_view needle, std::u16string_view replacement, int flags,
+                          ReplaceMonitor* monitor) {
+    if (needle.empty()) {
+        return 0;
+    }
+    TextModel& model = document_->model();
+    DocumentEditor editor(*document_);
+    // The matches of one text node not written yet (when waiting), as the text that replaces
+    // first..end of its data; shift is what the node's earlier writes added to its offsets.
+    struct Pending {
+        Text* node = nullptr;
+        bool waiting = false;
+        int first = 0;
+        int end = 0;
+        std::u16string text;
+        int shift = 0;
+    } pending;
+    const auto write = [&] {
+        if (pending.waiting) {
+            const int removed = pending.end - pending.first;
+            editor.replaceData(*pending.node, pending.first, removed, pending.text);
+            pending.shift += static_cast<int>(pending.text.size()) - removed;
+            pending.text.clear();
+            pending.waiting = false;
+        }
+    };
+    const auto shifted = [&](Boundary point) {
+        if (point.node == pending.node) {
+            point.offset += pending.shift;
+        }
+        return point;
+    };
+    int replaced = 0;
+    int from = model.positionOf(live_->start);
+    for (bool more = true; more;) {
+        more = false;
+        // The matches from `from` on, each as the points around it, taken before any change.
+        struct Match {
+            Boundary start;
+            Boundary end;
+            int first;
+        };
+        std::vector<Match> matches;
+        for (int first = from; model.has(first);) {
+            const int last = MatchEndAt(model, needle, first, flags);
+            if (last < 0) {
+                ++first;
+                continue;
+            }
+            // The match reads as the text: no no-break space for a space.
+            const std::u16string_view read(model.builtText().data() + model.at(first).textOffset,
+                                           needle.size());
+            if (read.find(u'\u00A0') == std::u16string_view::npos ||
+                needle.find(u'\u00A0') != std::u16string_view::npos) {
+                matches.push_back({model.at(first).before, model.at(last - 1).after, first});
+            }
+            first = last;
+        }
+        const double length = std::max(1, model.length());
+        for (const Match& match : matches) {
+            Text* node = match.start.node->asText();
+            if (node != nullptr && match.end.node == node) {
+                if (node != pending.node) {
+                    write();
+                    pending = {node, false, 0, 0, {}, 0};
+                }
+                const int first = match.start.offset + pending.shift;
+                if (!pending.waiting) {
+                    pending.waiting = true;
+                    pending.first = first;
+                } else {
+                    pending.text.append(node->data(), static_cast<size_t>(pending.end),
+                                        static_cast<size_t>(first - pending.end));
+                }
+                pending.text += replacement;
+                pending.end = match.end.offset + pending.shift;
+                ++replaced;
+            } else {
+                // A match across nodes goes as a range's text; what follows it is found anew.
+                write();
+                TextRange range(document_, shifted(match.start), shifted(match.end));
+                range.setText(replacement);
+                ++replaced;
+                pending = {};
+                from = model.positionOf(range.live_->end);
+                more = true;
+            }
+            if (monitor != nullptr && monitor->IsDue()) {
+                write();
+                if (!monitor->Report(std::min(1.0, match.first / length))) {
+                    return replaced;
+                }
+            }
+            if (more) {
+                break;
+            }
+        }
+    }
+    write();
+    return replaced;
 }
 
 bool TextRange::findText(const CString& text, int count, int flags) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/base/TextSearch.h"
 #include "platform/html/HtmlDocument.h"
 
 #include <memory>
@@ -71,6 +72,15 @@ public:
     // and the result is true; otherwise the range stays as it was.
     bool findText(std::u16string_view text, int count = 1, int flags = 0);
     bool findText(const CString& text, int count = 1, int flags = 0);
+    // Replaces every match of text (as findText finds them forward, flags alike, and reading as
+    // the text: a no-break space does not match a space here) from the range's start to the end of
+    // the body by replacement, front to back, and returns how many it replaced. The matches are
+    // those of the text as it stands. A match inside one text node is written into it, all of that
+    // node's matches at once, so that the run stays linear in a long text without elements. The
+    // monitor, when given, hears of the progress whenever it is due and may stop the run there:
+    // what was replaced so far stays.
+    int replaceAll(std::u16string_view text, std::u16string_view replacement, int flags,
+                   ReplaceMonitor* monitor);
 
     // Makes the range the document's selection.
     void select();

@@ -79,22 +79,7 @@ int ModelSearch::ReplaceAll(std::u16string_view text, std::u16string_view replac
     if (!body || text.empty()) {
         return 0;
     }
-    // The progress is the part of the page text behind the last replacement, measured only when
-    // a report is due.
-    const double total = monitor != nullptr ? static_cast<double>(body->text().size()) : 0;
-    TextRange working = *body;
-    int replaced = 0;
-    while (FindFrom(working, text, FlagsOf(options))) {
-        working.setText(replacement);
-        ++replaced;
-        working.setEndPoint(EndPoint::StartToEnd, working);
-        working.setEndPoint(EndPoint::EndToEnd, *document->createBodyRange());
-        if (monitor != nullptr && monitor->IsDue() &&
-            !monitor->Report(total > 0 ? 1 - static_cast<double>(working.text().size()) / total
-                                       : 0)) {
-            break;
-        }
-    }
+    const int replaced = body->replaceAll(text, replacement, FlagsOf(options), monitor);
     if (replaced > 0) {
         host_.Flush();
     }

@@ -373,6 +373,57 @@ TEST(RangeTest, FindText) {
     EXPECT_FALSE(range.findText(u""));
 }
 
+// Replace All from the start of the body: matches within a text node, across nodes, with an empty
+// replacement, as whole words; the text then reads as that of the page built anew.
+TEST(RangeTest, ReplaceAll) {
+    struct Case {
+        const char* page;
+        const char* needle;
+        const char* replacement;
+        int flags;
+        int count;
+        const char* html;
+    };
+    const Case cases[] = {
+        {"<pre>a License b\nLicense</pre><p>license</p>", "License", "LICENCE", 0, 3,
+         "<pre>a LICENCE b\nLICENCE</pre><p>LICENCE</p>"},
+        {"<p>Lic<b>ense</b> and License</p>", "license", "x", 0, 2, "<p>x<b></b> and x</p>"},
+        {"<p>xaxa<i>a</i></p>", "a", "", 0, 3, "<p>xx<i></i></p>"},
+        {"<p>a aa a</p>", "a", "b", kFindWholeWord, 2, "<p>b aa b</p>"},
+        {"<p>A a</p>", "a", "b", kFindMatchCase, 1, "<p>A b</p>"},
+        {"<p>a&nbsp;b a b</p>", "a b", "c", 0, 1, "<p>a&nbsp;b c</p>"},
+        {"<p>none</p>", "a", "b", 0, 0, "<p>none</p>"},
+    };
+    for (const Case& c : cases) {
+        auto document = Parse(c.page);
+        TextRange range = html_test::StartOfBody(*document);
+        EXPECT_EQ(range.replaceAll(U16(c.needle), U16(c.replacement), c.flags, nullptr), c.count)
+            << c.page;
+        EXPECT_EQ(BodyHtml(*document), c.html) << c.page;
+        EXPECT_EQ(U8(document->bodyText()), U8(Document::parse(document->serialize())->bodyText()))
+            << c.page;
+    }
+}
+
+// Stopped at a report, Replace All keeps what it replaced up to there, and only that.
+TEST(RangeTest, ReplaceAllStoppedKeepsTheReplacementsBefore) {
+    class StopAtSecondReport : public platform::ReplaceMonitor {
+    public:
+        bool IsDue() override { return true; }
+        bool Report(double fraction) override {
+            EXPECT_GE(fraction, last);
+            last = fraction;
+            return ++reports < 2;
+        }
+        int reports = 0;
+        double last = 0;
+    } monitor;
+    auto document = Parse("<pre>a a a a</pre>");
+    TextRange range = html_test::StartOfBody(*document);
+    EXPECT_EQ(range.replaceAll(u"a", u"bb", 0, &monitor), 2);
+    EXPECT_EQ(U8(document->bodyText()), "bb bb a a");
+}
+
 TEST(RangeTest, SelectionFollowsEdits) {
     auto document = Parse("<p>one two three</p>");
     Find(*document, "three").select();
