@@ -1,7 +1,7 @@
 // Replace All on a web page's model, as the edit view runs it: the cost per replacement at 400 and
 // 4,000 matches in pages of one match in about 280 characters (goal: at 4,000 within 1.5x of that
 // at 400), in paragraphs of one match each and in one preformatted block holding every line.
-#include "platform/base/TextSearch.h"
+#include "platform/base/text/TextSearch.h"
 #include "platform/html/HtmlDocument.h"
 #include "web/core/HtmlPageHost.h"
 #include "web/views/ModelSearch.h"

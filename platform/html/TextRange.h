@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/base/TextSearch.h"
+#include "platform/base/text/TextSearch.h"
 #include "platform/html/HtmlDocument.h"
 
 #include <memory>
