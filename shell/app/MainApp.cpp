@@ -563,9 +563,14 @@ void CMainApp::FinishStart() {
     } else {
         UiClassRegistry::Instance().LoadModules();
     }
-    if (CMainFrame* frame = GetMainFrameWnd()) {
-        frame->ShowSplashWhileLoading();
-    }
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (CMainFrame* frame = GetMainFrameWnd()) {
+                frame->ShowSplashWhileLoading();
+            }
+        },
+        Qt::QueuedConnection);
 }
 
 void CMainApp::UseWebModule(std::string modulePath) {
