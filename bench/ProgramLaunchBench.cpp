@@ -3,7 +3,8 @@
 // program writes the moment of its first idle time with the window shown (QUORIN_START_PROBE);
 // the time counted runs from just before the launch to that moment, so neither the program's end
 // nor the benchmark's reading of the pipe counts. Each also writes when its start settled (no
-// pause of its event loop over 50 ms from then on; goal: 4x the bare window's).
+// pause of its event loop over 50 ms from then on; goal: 4x the bare window's). The look-up
+// program is launched the same way, alternately with the main program (goal: no slower).
 #include "StartBenchFolders.h"
 #include "platform/base/files/WholeFile.h"
 
@@ -173,5 +174,42 @@ void BM_LaunchToIdleWindow(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_LaunchToIdleWindow)->UseManualTime()->Iterations(7)->Unit(benchmark::kMillisecond);
+
+void BM_LookupLaunchToIdleWindow(benchmark::State& state) {
+    const BenchFolders& folders = Folders();
+    ::setenv("HOME", (std::filesystem::path(folders.Home()).parent_path() / "user").c_str(), 1);
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    ::setenv("QUORIN_START_PROBE", "1", 1);
+    for (const char* program : {TAMBEL_PROGRAM, QUORIN_PROGRAM}) {
+        static_cast<void>(LaunchToIdle(program));
+        EndProcessesOf(folders.Home());
+    }
+    std::vector<double> lookupSeconds;
+    std::vector<double> mainSeconds;
+    for (auto _ : state) {
+        // Each alone: the main program starts a hidden look-up program, which would take the
+        // look-up program's single instance.
+        const std::optional<Launch> lookup = LaunchToIdle(TAMBEL_PROGRAM);
+        EndProcessesOf(folders.Home());
+        const std::optional<Launch> main = LaunchToIdle(QUORIN_PROGRAM);
+        EndProcessesOf(folders.Home());
+        if (!lookup || !main) {
+            state.SkipWithError("a program did not show its window");
+            break;
+        }
+        lookupSeconds.push_back(static_cast<double>(lookup->idle) / 1e9);
+        mainSeconds.push_back(static_cast<double>(main->idle) / 1e9);
+        state.SetIterationTime(lookupSeconds.back());
+    }
+    if (!lookupSeconds.empty()) {
+        state.counters["lookup_s"] = Median(lookupSeconds);
+        state.counters["main_s"] = Median(mainSeconds);
+        state.counters["ratio"] = Median(lookupSeconds) / Median(mainSeconds);
+    }
+}
+BENCHMARK(BM_LookupLaunchToIdleWindow)
+    ->UseManualTime()
+    ->Iterations(7)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

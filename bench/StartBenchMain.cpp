@@ -1,8 +1,8 @@
 // The main() of the programs' start benchmarks: offscreen, the fonts installed, every question
 // answered at once.
 #include "QtBenchMain.h"
+#include "platform/ui/app/WebEnginePreparation.h"
 #include "platform/ui/text/Fonts.h"
-#include "platform/webhost/WebHost.h"
 #include "tests/support/ui/ScriptedUiServices.h"
 
 #include <QApplication>
@@ -20,8 +20,8 @@ public:
 
 int main(int argc, char** argv) {
     bench::UseOffscreenPlatform();
-    // The look-up window's result views are web pages, prepared as the programs' main() does.
-    platform::webhost::RegisterWebSchemes();
+    // The web engine, which the programs' modules bring, prepared as the programs' main() does.
+    PrepareWebEngineBeforeApplication();
     QApplication application(argc, argv);
     InstallFonts();
     AnsweringServices services;

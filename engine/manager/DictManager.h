@@ -309,6 +309,13 @@ public:
                         std::vector<CWordEntry*>& target, const CancelFlag* cancel);
     // Opens and releases every dictionary the groups name, so their indexes are built now.
     void PreloadGroupDicts(const CDictGroupPtrArray& groups);
+    // The names of the dictionaries the groups name, in order: what a worker preloads, since the
+    // group list belongs to the user-interface thread.
+    static std::vector<CString> GroupDictNames(const CDictGroupPtrArray& groups);
+    // Opens and releases every dictionary of those names that the lists hold. Any thread may call
+    // it: it holds the lists' lock shared, and each dictionary locks itself while it opens, so a
+    // look-up of another thread waits for that dictionary's index to be complete.
+    void PreloadDicts(const std::vector<CString>& names);
     // Reads the phrase store's keys now (CPhraseFile::Keys), so that the first analysis finds
     // them ready. Any thread may call it; the main program does so on a worker once its window
     // shows.

@@ -227,16 +227,26 @@ void CDictManager::MoveFoundWords(const CString& dictName, std::vector<CWordEntr
 }
 
 void CDictManager::PreloadGroupDicts(const CDictGroupPtrArray& groups) {
-    std::shared_lock<std::shared_mutex> lock(m_dictListsLock);
+    PreloadDicts(GroupDictNames(groups));
+}
+
+std::vector<CString> CDictManager::GroupDictNames(const CDictGroupPtrArray& groups) {
+    std::vector<CString> names;
     for (const CDictGroup* group : groups) {
-        for (const CString& name : group->m_dictNames) {
-            if (CDictFile* dict = FindDictFile(name, kDirectionAny)) {
-                static_cast<void>(dict->Open(IndexUserClassDicts(*this)));
-                dict->Release(false);
-            } else if (CUserDictFile* user = FindUserDict(name, kDirectionAny)) {
-                static_cast<void>(user->Lock());
-                static_cast<void>(user->Unlock());
-            }
+        names.insert(names.end(), group->m_dictNames.begin(), group->m_dictNames.end());
+    }
+    return names;
+}
+
+void CDictManager::PreloadDicts(const std::vector<CString>& names) {
+    std::shared_lock<std::shared_mutex> lock(m_dictListsLock);
+    for (const CString& name : names) {
+        if (CDictFile* dict = FindDictFile(name, kDirectionAny)) {
+            static_cast<void>(dict->Open(IndexUserClassDicts(*this)));
+            dict->Release(false);
+        } else if (CUserDictFile* user = FindUserDict(name, kDirectionAny)) {
+            static_cast<void>(user->Lock());
+            static_cast<void>(user->Unlock());
         }
     }
 }

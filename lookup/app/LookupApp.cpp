@@ -11,6 +11,7 @@
 #include "platform/base/text/CodePage.h"
 #include "platform/base/text/Utf8Text.h"
 #include "platform/ui/app/SingleInstance.h"
+#include "platform/ui/documents/ModuleLoader.h"
 #include "platform/ui/services/UiServices.h"
 #include "platform/ui/text/WidgetText.h"
 #include "suite/StartSequence.h"
@@ -40,6 +41,8 @@ CLookupApp::CLookupApp(LookupAppSettings settings)
 }
 
 CLookupApp::~CLookupApp() {
+    // A background load of the module is waited for; its start, if queued, is dropped.
+    m_pResultsModule.reset();
     // The windows go while the manager they use still exists; the add-word dialog, a child of
     // the main dialog, goes first.
     m_pAddWordDlg.reset();
@@ -99,10 +102,38 @@ bool CLookupApp::InitInstance() {
     m_pMainDlg->CreateWindow();
     SetMainWnd(m_pMainDlg.get());
     m_pMainDlg->ShowAtStart(m_cmdInfo.m_bHide);
+    if (!m_settings.resultsModule.empty()) {
+        m_pResultsModule = std::make_unique<ModuleLoader>(
+            m_settings.resultsModule, lookup_results_module::kStartFunction,
+            std::vector<CString>{lookup_results_module::kModuleName},
+            [this](QFunctionPointer start, const std::string& error) {
+                UseResultsModule(start, error);
+            });
+        m_pResultsModule->PromiseClasses();
+    }
     ShowStartUpReport();
     // Requests of later starts waited until now; each shows, restores and raises the window.
     m_pInstance->SetWindow(m_pMainDlg.get());
     return true;
+}
+
+bool CLookupApp::OnIdle(long count) {
+    if (m_pResultsModule != nullptr && !m_bResultsModuleLoading) {
+        m_bResultsModuleLoading = true;
+        m_pResultsModule->LoadInBackground();
+    }
+    return CWinApp::OnIdle(count);
+}
+
+void CLookupApp::UseResultsModule(QFunctionPointer start, const std::string& error) {
+    if (start == nullptr) {
+        std::fprintf(stderr, "tambel: cannot load the result views: %s\n", error.c_str());
+        m_log.Format("Result views not loaded: %s", error.c_str());
+        return;
+    }
+    std::unique_ptr<lookup_results_module::Views> views(
+        reinterpret_cast<ResultsModuleStart>(start)(*m_pMainDlg, *this));
+    m_pMainDlg->UseResultViews(std::move(views));
 }
 
 void CLookupApp::ShowStartUpReport() {

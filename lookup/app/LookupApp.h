@@ -18,6 +18,7 @@
 
 class CDictWordEntryAddDlg;
 class CLookupDlg;
+class ModuleLoader;
 class SingleInstance;
 
 // What a start of the look-up program may change; tests name the program and hand in a tray.
@@ -26,6 +27,9 @@ struct LookupAppSettings {
     std::vector<std::string> arguments;             // after the program's name, UTF-8
     // Where the suite's programs are, ending in '/'; empty: this program's own folder.
     CString programsFolder;
+    // The result views' module on disk (lookup/window/ResultsModule.h), loaded once the program
+    // was first idle; empty: none, the window keeps its empty result places.
+    std::string resultsModule;
     std::function<std::unique_ptr<TrayHost>()> makeTrayHost = CreateSystemTrayHost;
 };
 
@@ -70,8 +74,15 @@ public:
     CDictGroupPtrArray m_lookUpGroups;  // "LookUpGroup", into the manager's groups
     CDictGroupPtrArray m_captureGroups; // "GetWordGroup"
 
+protected:
+    // The first idle time loads the result views' module, its libraries mapped on a worker.
+    bool OnIdle(long count) override;
+
 private:
     bool Fail(const CString& message);
+    // The module's start: its views go to the main dialog, or its failure to standard error and
+    // the trace log.
+    void UseResultsModule(QFunctionPointer start, const std::string& error);
     void ShowStartUpReport();
     void InstallFontsOnFirstRun();
     void LoadSkin();
@@ -91,6 +102,8 @@ private:
     std::unique_ptr<SingleInstance> m_pInstance;
     std::unique_ptr<CDictWordEntryAddDlg> m_pAddWordDlg;
     std::unique_ptr<CLookupDlg> m_pMainDlg;
+    std::unique_ptr<ModuleLoader> m_pResultsModule; // null without a module
+    bool m_bResultsModuleLoading = false;           // its background load began
     int m_nExitCode = 0;
     bool m_bEnded = false;
     // The program's own files that did not load at the start (the skin, the result template),

@@ -1,12 +1,15 @@
 // The look-up program: a small window and a tray icon that look words up.
 #include "lookup/app/LookupApp.h"
+#include "lookup/window/ResultsModule.h"
+#include "platform/base/files/Path.h"
 #include "platform/base/net/HttpClient.h"
 #include "platform/ui/app/DesktopLook.h"
+#include "platform/ui/app/WebEnginePreparation.h"
 #include "platform/ui/text/Fonts.h"
-#include "platform/webhost/WebHost.h"
 #include "suite/ProgramStart.h"
 
 #include <cstdlib>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -28,6 +31,15 @@ bool PreferX11InWaylandSession() {
     return true;
 }
 
+// The result views' module beside the program, or empty when the program's folder is unknown.
+std::string ResultsModuleBesideProgram() {
+    CString folder;
+    if (!platform::GetProgramFolder(folder).IsOk()) {
+        return {};
+    }
+    return platform::ToDiskPath(folder) + lookup_results_module::kFileName;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -35,7 +47,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     const platform::HttpGlobalScope http;
-    platform::webhost::RegisterWebSchemes();
+    PrepareWebEngineBeforeApplication();
     const bool choseX11 = PreferX11InWaylandSession();
     QApplication application(argc, argv);
     if (choseX11) {
@@ -48,6 +60,7 @@ int main(int argc, char** argv) {
     InstallChineseQtTranslations();
     UseFreedesktopIconTheme();
     LookupAppSettings settings;
+    settings.resultsModule = ResultsModuleBesideProgram();
     for (int i = 1; i < argc; ++i) {
         settings.arguments.emplace_back(argv[i]);
     }

@@ -90,4 +90,8 @@ public:
     // answers go to answer; null where the views cannot tell their text.
     virtual std::unique_ptr<ScreenTextSource>
     MakePageTextSource(QWidget* view, ScreenTextSource::Answer answer) = 0;
+    // Saves the page of one of the two views as one HTML file that the user names
+    // ("网页文件(*.htm;*.html)", owner the dialogs' parent); a save that fails says so
+    // ("保存网页失败!"). A view that shows no page saves nothing.
+    virtual void SavePage(QWidget* view, QWidget* owner) = 0;
 };

@@ -3,22 +3,15 @@
 #include "engine/manager/DictManager.h"
 #include "engine/words/WordEntry.h"
 #include "lookup/core/SpeakWord.h"
+#include "lookup/panels/DialogINetUrl.h"
 #include "lookup/panels/LookupPanels.h"
 #include "lookup/panels/PanelHost.h"
-#include "lookup/results/views/DialogINetUrl.h"
 #include "lookup/skin/IconButton.h"
-#include "platform/base/files/Path.h"
-#include "platform/base/text/Utf8Text.h"
-#include "platform/ui/services/ErrorBox.h"
-#include "platform/ui/services/UiServices.h"
 #include "platform/ui/text/WidgetText.h"
 #include "platform/ui/widgets/DialogItem.h"
-#include "platform/webhost/PageSaveFile.h"
 
-#include <QFile>
 #include <QProgressBar>
 #include <QShowEvent>
-#include <QWebEngineView>
 
 namespace {
 
@@ -113,7 +106,7 @@ void CLocalDictToolBarPanel::OnToolBarCommand(int id) {
         break;
     case 1204:
         if (views != nullptr) {
-            SaveViewPage(this, views->LocalView());
+            views->SavePage(views->LocalView(), this);
         }
         break;
     case 1206:
@@ -185,7 +178,7 @@ void CINetToolBarPanel::OnToolBarCommand(int id) {
         GoToAddress();
         break;
     case 1316:
-        SaveViewPage(this, views->OnlineView());
+        views->SavePage(views->OnlineView(), this);
         break;
     case 1314:
         if (CString word; wordBox_(word)) {
@@ -209,26 +202,5 @@ void CINetToolBarPanel::GoToAddress() {
     const QUrl url = dialog.Url();
     if (url.isValid() && !url.isEmpty()) {
         views.Navigate(FromQString(url.toString()));
-    }
-}
-
-void SaveViewPage(QWidget* owner, QWidget* view) {
-    auto* webView = qobject_cast<QWebEngineView*>(view);
-    if (webView == nullptr) {
-        return;
-    }
-    FileDialogRequest request;
-    request.open = false;
-    request.filter = Cp936Text("网页文件(*.htm;*.html)|*.htm;*.html||");
-    request.defaultExtension = "htm";
-    request.overwritePrompt = true;
-    CString path;
-    if (!UiServices::Current().ChooseFile(owner, request, path)) {
-        return;
-    }
-    if (!platform::webhost::SavePageToFile(
-            *webView->page(),
-            QFile::decodeName(QByteArray::fromStdString(platform::ToDiskPath(path))))) {
-        ShowError(UiServices::Current(), owner, Cp936Text("保存网页失败!"));
     }
 }

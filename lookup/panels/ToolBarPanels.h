@@ -107,7 +107,3 @@ private:
     WordBoxReader wordBox_;
     QProgressBar* progress_;
 };
-
-// Saves a view's page as one HTML file that the user names ("网页文件(*.htm;*.html)"); a save
-// that fails says so ("保存网页失败!"). A view that shows no page saves nothing.
-void SaveViewPage(QWidget* owner, QWidget* view);

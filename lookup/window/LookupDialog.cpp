@@ -11,9 +11,8 @@
 #include "lookup/core/SpeakWord.h"
 #include "lookup/core/WindowPlacement.h"
 #include "lookup/panels/LookupPanels.h"
-#include "lookup/results/views/ResultCommands.h"
+#include "lookup/panels/ResultCommands.h"
 #include "lookup/window/GetWordDialog.h"
-#include "lookup/window/LookupResultViews.h"
 #include "lookup/window/TrayIcon.h"
 #include "platform/base/files/Path.h"
 #include "platform/base/text/Utf8Text.h"
@@ -129,7 +128,6 @@ bool CLookupDlg::OnInitDialog() {
     }
     m_app.GetCoolMenu().ConvertMenu(SystemMenu());
     ApplySkin("CDialogWithMaxMinBox");
-    CreateResultViews();
     CreatePanels();
     CreateLeftPanel();
     ShowResultArea();

@@ -3,10 +3,11 @@
 #include "engine/support/CancelFlag.h"
 #include "lookup/core/MenuTracking.h"
 #include "lookup/index/LeftPaneWnd.h"
+#include "lookup/panels/LookupViewHost.h"
 #include "lookup/panels/PanelHost.h"
-#include "lookup/results/views/LookupViewHost.h"
 #include "lookup/skin/SkinDialog.h"
 #include "lookup/skin/SplitterBar.h"
+#include "lookup/window/ResultsModule.h"
 #include "platform/base/text/String.h"
 #include "platform/ui/app/GuiThread.h"
 #include "platform/ui/commands/CmdTarget.h"
@@ -24,7 +25,6 @@
 class CaptureBinding;
 class CGetWordDlg;
 class CLookupApp;
-class CLookupResultViews;
 class PointerProbe;
 class ScreenTextSource;
 struct PointerState;
@@ -187,9 +187,11 @@ private:
     void UpdateMainMenu();
     void SavePlacement();
 
-    // The result views (LookupDialogViews.cpp): the local result view and the online browser, made
-    // once with the window, and what they ask of it.
+    // The result views (LookupDialogViews.cpp): the local result view and the online browser,
+    // which the results module makes once the window showed, and what they ask of it.
 public:
+    // Takes the module's views into the window's result places.
+    void UseResultViews(std::unique_ptr<lookup_results_module::Views> views);
     void SpeakWord(const CString& word) override;
     bool IsMainWindowVisible() const override;
     void SetMenuTracking(bool tracking) override;
@@ -197,9 +199,8 @@ public:
     void ConvertMenu(QMenu& menu) override;
 
 private:
-    void CreateResultViews();
     void OnResultCommand(UINT id);
-    std::unique_ptr<CLookupResultViews> m_pOwnResultViews;
+    std::unique_ptr<lookup_results_module::Views> m_pOwnResultViews;
     std::optional<MenuTrackingScope> m_menuTracking;
 
     CLookupApp& m_app;

@@ -1,22 +1,17 @@
-// The look-up window's result views: their making, their commands and what they ask of the window.
+// The look-up window's result views: their taking, their commands and what they ask of the window.
 #include "lookup/app/LookupApp.h"
 #include "lookup/core/SpeakWord.h"
-#include "lookup/results/views/INetBrowser.h"
-#include "lookup/results/views/ResultView.h"
 #include "lookup/window/LookupDialog.h"
-#include "lookup/window/LookupResultViews.h"
 
-void CLookupDlg::CreateResultViews() {
-    m_pOwnResultViews = std::make_unique<CLookupResultViews>(*this, m_app);
-    // The online browser's progress reaches the window as a posted message would.
-    connect(&m_pOwnResultViews->Online(), &CINetBrowser::loadProgressChanged, this,
-            &CLookupDlg::OnLoadProgress, Qt::QueuedConnection);
+void CLookupDlg::UseResultViews(std::unique_ptr<lookup_results_module::Views> views) {
+    m_pOwnResultViews = std::move(views);
+    m_pOwnResultViews->SetProgressCall([this](int percent) { OnLoadProgress(percent); });
     SetResultViews(m_pOwnResultViews.get());
 }
 
 void CLookupDlg::OnResultCommand(UINT id) {
     if (m_pOwnResultViews != nullptr) {
-        m_pOwnResultViews->Local().OnCommand(id);
+        m_pOwnResultViews->OnLocalCommand(id);
     }
 }
 

@@ -139,6 +139,7 @@ CMainApp::~CMainApp() {
     m_bUpdateAbort = true;
     JoinWorker(m_updateWorker);
     JoinWorker(m_phraseKeysWorker);
+    JoinWorker(m_dictLoadWorker);
     m_pUpdateReceiver.reset();
     if (m_bFirstInstance) {
         m_urlHistory.Save(m_strUrlFile);
@@ -555,8 +556,13 @@ void CMainApp::OnFavoriteAdded(const CString&) {
 }
 
 void CMainApp::FinishStart() {
-    UiClassRegistry::Instance().LoadModules();
-    // Queued behind the panes' pages, which the loaded web module fills in.
+    // The web module's libraries are mapped on one worker while the dictionaries load on another;
+    // each ends on the GUI thread: the module fills the panes' pages, the splash screen goes.
+    if (m_pWebModule != nullptr) {
+        m_pWebModule->LoadInBackground();
+    } else {
+        UiClassRegistry::Instance().LoadModules();
+    }
     QMetaObject::invokeMethod(
         this,
         [this] {
@@ -582,14 +588,21 @@ bool CMainApp::IsWebModuleLoaded() const {
     return m_pWebModule != nullptr && m_pWebModule->IsLoaded();
 }
 
-void CMainApp::LoadDictionariesAtStart() {
+void CMainApp::LoadDictionariesAtStart(std::function<void()> loaded) {
     m_phraseKeysWorker.Start([this] { m_dictManager.PreparePhraseKeys(); });
-    if (m_dictManager.m_options.RapidStarUp == 0) {
-        m_dictManager.PreloadGroupDicts(m_analyseGroups);
-    }
+    // The histories replace the manager's list, which the GUI thread reads: they load here.
     if (m_dictManager.m_options.CheckHistory != 0) {
         m_dictManager.LoadHistories();
     }
+    // The worker gets the names: the group list belongs to this thread.
+    std::vector<CString> names;
+    if (m_dictManager.m_options.RapidStarUp == 0) {
+        names = CDictManager::GroupDictNames(m_analyseGroups);
+    }
+    m_dictLoadWorker.Start([this, names = std::move(names), loaded = std::move(loaded)]() mutable {
+        m_dictManager.PreloadDicts(names);
+        PostCall(this, std::move(loaded));
+    });
 }
 
 void CMainApp::StartLookupProgram(bool hide) {

@@ -10,6 +10,7 @@
 #include "suite/WebAddresses.h"
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -81,10 +82,10 @@ public:
     const std::vector<CString>& GetUrlHistory() const { return m_urlHistory.Entries(); }
     void ClearUrlHistory();
 
-    // Loading at start, behind the splash screen: the analysis groups' dictionaries (unless
-    // "RapidStarUp") and the histories (when "CheckHistory"); meanwhile a worker reads the phrase
-    // store's keys.
-    void LoadDictionariesAtStart();
+    // Loading at start, behind the splash screen: the histories (when "CheckHistory") at once, and
+    // on a worker the analysis groups' dictionaries (unless "RapidStarUp"), after which loaded runs
+    // on the GUI thread; meanwhile another worker reads the phrase store's keys.
+    void LoadDictionariesAtStart(std::function<void()> loaded);
     // The web module at modulePath (a path on disk) brings the web classes; it loads when one of
     // them is first made, at the latest once the main window was first shown and idle.
     void UseWebModule(std::string modulePath);
@@ -145,8 +146,9 @@ private:
     void ReportStartUpProblems();
     void MakeDialogs();
     void InstallPhoneticFont();
-    // What the start leaves until the main window was shown and idle once: the modules (the web
-    // module), then, behind the splash screen, the dictionaries and the look-up program.
+    // What the start leaves until the main window was shown and idle once: the web module (its
+    // libraries mapped on a worker) and, behind the splash screen, the dictionaries (on another),
+    // then the look-up program.
     void FinishStart();
 
     // New and Open commands.
@@ -190,6 +192,7 @@ private:
     bool m_bFirstInstance = false;   // only the first instance writes "url.dat" at exit
     bool m_bStartFinishing = false;  // FinishStart is queued or done
     WorkerThread m_phraseKeysWorker; // reads the phrase store's keys at start
+    WorkerThread m_dictLoadWorker;   // opens the analysis groups' dictionaries at start
     std::unique_ptr<WebModuleLoader> m_pWebModule;
 
     // The update check. The flags belong to the GUI thread; the worker reads only the abort.

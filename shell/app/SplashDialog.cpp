@@ -95,8 +95,8 @@ void CSplashDialog::ShowNow() {
                            : QApplication::primaryScreen()->availableGeometry();
     move(area.center() - rect().center());
     show();
-    // The window system shows the window a moment later; nothing is painted while the
-    // dictionaries load, so wait for it (input stays queued) before painting.
+    // The window system shows the window a moment later: wait for it (input stays queued) and
+    // paint, so that the splash shows at once whatever the start does next.
     QElapsedTimer waited;
     waited.start();
     while (windowHandle() != nullptr && !windowHandle()->isExposed() &&

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ui/documents/ModuleLoader.h"
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -10,9 +12,10 @@ namespace web_module {
 class Instance;
 }
 
-// Loads the main program's web module (seams/WebModule.h) into the process: its classes are
-// promised to the class registry, which loads the module when one of them is first made, or when
-// the program loads its modules after its window shows. A module that cannot be loaded (missing,
+// Loads the main program's web module (seams/WebModule.h) into the process through a
+// ModuleLoader: its classes are promised to the class registry, which loads the module when one of
+// them is first made, or when the program loads it after its window shows (LoadInBackground: the
+// web engine's libraries are mapped on a worker). A module that cannot be loaded (missing,
 // damaged, without its start function) is reported on standard error and in the trace log; its
 // classes then make nothing, which their callers report. GUI thread only.
 class WebModuleLoader {
@@ -26,15 +29,16 @@ public:
 
     // Names the module's classes to the class registry.
     void PromiseClasses();
+    // Maps the module's libraries on a worker, then starts it on the GUI thread.
+    void LoadInBackground();
     bool IsLoaded() const { return module_ != nullptr; }
 
 private:
-    void Load();
+    void Start(QFunctionPointer start, const std::string& error);
 
     MainAppServices& app_;
-    std::string modulePath_;
     std::string pluginLibrary_;
     std::function<void()> loaded_;
-    bool attempted_ = false; // Load ran
     std::unique_ptr<web_module::Instance> module_;
+    ModuleLoader loader_; // last: it goes first, with a background load it waits for
 };

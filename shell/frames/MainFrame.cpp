@@ -323,12 +323,19 @@ void CMainFrame::FillWaitingPanes() {
 
 void CMainFrame::ShowSplashWhileLoading() {
     m_bLoading = true;
-    std::unique_ptr<CSplashDialog> splash;
     if (m_app.Settings().showSplash) {
-        splash = std::make_unique<CSplashDialog>(this);
-        splash->ShowNow();
+        m_pSplash = std::make_unique<CSplashDialog>(this);
+        m_pSplash->ShowNow();
     }
-    m_app.LoadDictionariesAtStart();
+    m_app.LoadDictionariesAtStart([frame = QPointer<CMainFrame>(this)] {
+        if (frame != nullptr) {
+            frame->EndLoading();
+        }
+    });
+}
+
+void CMainFrame::EndLoading() {
+    m_pSplash.reset();
     m_app.StartLookupProgram(true);
     m_bLoading = false;
 }

@@ -11,6 +11,7 @@
 #include <QPointer>
 
 class CMainApp;
+class CSplashDialog;
 class CustomBars;
 class QComboBox;
 class QDialog;
@@ -36,7 +37,8 @@ public:
     // Builds the frame (resource 128): bars, panes, the windows of two of the application's
     // dialogs, dropped files.
     bool LoadFrame(UINT resourceId) override;
-    // Behind the splash screen, loads the dictionaries and starts the look-up program.
+    // Shows the splash screen while a worker loads the dictionaries; then starts the look-up
+    // program.
     void ShowSplashWhileLoading();
     // The page panes made while the web module was not loaded yet show nothing; now that it was
     // loaded (or failed to), each gets its page view (or the note of a missing content).
@@ -85,6 +87,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The end of the dictionaries' loading: the splash screen goes, the look-up program starts.
+    void EndLoading();
     void CreateBars();
     // The lock keys' panes, and their watch where the toolkit talks to an X server.
     void CreateLockKeyPanes();
@@ -110,6 +114,7 @@ private:
     QPointer<QDialog> m_pMiniBrowser;
     CustomBars* m_pCustomBars = nullptr;
     bool m_bLoading = false; // the splash screen shows while the dictionaries load
+    std::unique_ptr<CSplashDialog> m_pSplash;
     // A page pane's blank content while the web module is not loaded, and what its view shows.
     struct WaitingPane {
         QPointer<QWidget> placeholder;

@@ -134,6 +134,9 @@ public:
         };
         return std::make_unique<PageSource>(*this, view, std::move(answer));
     }
+    void SavePage(QWidget* view, QWidget*) override {
+        calls.push_back(view == local ? "save local" : "save online");
+    }
 
     QWidget* local = new QWidget;
     QWidget* online = new QWidget;
@@ -160,6 +163,7 @@ protected:
         LookupAppSettings settings;
         settings.arguments = std::move(arguments);
         settings.programsFolder = programsFolder_;
+        settings.resultsModule = resultsModule_;
         settings.makeTrayHost = [this] { return std::make_unique<FakeTrayHost>(tray_); };
         app_ = std::make_unique<CLookupApp>(std::move(settings));
         return app_->InitInstance();
@@ -176,7 +180,8 @@ protected:
 
     TemporaryFolder folder_;
     std::string home_;
-    CString programsFolder_; // empty: the test program's folder
+    CString programsFolder_;    // empty: the test program's folder
+    std::string resultsModule_; // empty: no result views unless a test hands some in
     std::shared_ptr<FakeTray> tray_ = std::make_shared<FakeTray>();
     ScriptedUiServices services_;
     std::unique_ptr<CLookupApp> app_;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "lookup/results/views/LookupViewHost.h"
+#include "lookup/panels/LookupViewHost.h"
 #include "platform/base/text/CodePage.h"
 #include "tests/support/web/WebTestEnvironment.h"
 

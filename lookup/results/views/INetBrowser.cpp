@@ -1,8 +1,8 @@
 #include "lookup/results/views/INetBrowser.h"
 
 #include "engine/support/AppLog.h"
+#include "lookup/panels/LookupViewHost.h"
 #include "lookup/results/core/ResultLinks.h"
-#include "lookup/results/views/LookupViewHost.h"
 #include "platform/ui/text/WidgetText.h"
 
 using platform::webhost::AddOnBridgeOptions;

@@ -1,9 +1,9 @@
 #include "lookup/results/views/ResultView.h"
 
+#include "lookup/panels/LookupViewHost.h"
+#include "lookup/panels/ResultCommands.h"
 #include "lookup/results/core/LocalResult.h"
 #include "lookup/results/core/ResultLinks.h"
-#include "lookup/results/views/LookupViewHost.h"
-#include "lookup/results/views/ResultCommands.h"
 #include "platform/base/text/CodePage.h"
 #include "platform/ui/app/GuiThread.h"
 #include "platform/ui/services/UiServices.h"

@@ -9,12 +9,10 @@
 #include "lookup/panels/TopPanel.h"
 #include "lookup/skin/IconButton.h"
 #include "lookup/skin/ImageCombo.h"
-#include "platform/base/files/WholeFile.h"
 #include "platform/ui/commands/CommandBars.h"
 #include "platform/ui/text/WidgetText.h"
 #include "platform/ui/widgets/ComboBox.h"
 #include "platform/ui/widgets/DialogItem.h"
-#include "platform/webhost/WebPage.h"
 #include "tests/engine/InstallationFixture.h"
 #include "tests/lookup/LookupFixture.h"
 #include "tests/lookup/skin/SkinFixture.h"
@@ -33,10 +31,8 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
-#include <QWebEngineView>
 
 namespace lookup_test {
 namespace {
@@ -538,42 +534,10 @@ TEST_F(PanelsTest, TheOnlineToolBarDrivesTheBrowser) {
     }
 }
 
-TEST_F(PanelsTest, SavingAPageWritesItsFileOrSaysItFailed) {
-    CLocalDictToolBarPanel& panel = MakeLocalToolBar();
-    auto* view = new QWebEngineView(window_.get());
-    view->setPage(new platform::webhost::WebPage(view));
-    QSignalSpy loaded(view, &QWebEngineView::loadFinished);
-    view->setHtml("<html><head><title>Kept head</title></head><body>page</body></html>");
-    ASSERT_TRUE(loaded.wait(20000));
-    delete window_->views.local;
-    window_->views.local = view;
-
-    const std::string saved = skin_.folder / "saved.htm";
-    services_.AnswerFile(std::nullopt);
-    panel.OnCommand(1204);
-    EXPECT_FALSE(std::filesystem::exists(saved));
-
-    services_.AnswerFile(CString(saved));
-    panel.OnCommand(1204);
-    std::string bytes;
-    ASSERT_TRUE(platform::ReadWholeFile(CString(saved), bytes).IsOk());
-    EXPECT_NE(bytes.find("Kept head"), std::string::npos);
-    ASSERT_EQ(services_.fileDialogs.size(), 2u);
-    EXPECT_EQ(Utf8(services_.fileDialogs[1].filter), "网页文件(*.htm;*.html)|*.htm;*.html||");
-    EXPECT_EQ(services_.fileDialogs[1].defaultExtension, "htm");
-    EXPECT_TRUE(services_.fileDialogs[1].overwritePrompt);
-    EXPECT_TRUE(services_.messageBoxes.empty());
-
-    // A folder that cannot be written: a file stands in its place.
-    services_.AnswerFile(CString(saved + "/page.htm"));
-    services_.AnswerMessageBox(IDOK);
-    panel.OnCommand(1204);
-    ASSERT_EQ(services_.messageBoxes.size(), 1u);
-    EXPECT_EQ(Utf8(services_.messageBoxes[0].text), "保存网页失败!");
-    EXPECT_EQ(Utf8(services_.messageBoxes[0].caption), "错误");
-    std::string after;
-    ASSERT_TRUE(platform::ReadWholeFile(CString(saved), after).IsOk());
-    EXPECT_EQ(after, bytes);
+TEST_F(PanelsTest, EachToolbarsSaveButtonSavesItsViewsPage) {
+    MakeLocalToolBar().OnCommand(1204);
+    MakeOnlineToolBar().OnCommand(1316);
+    EXPECT_EQ(window_->views.calls, (std::vector<std::string>{"save local", "save online"}));
 }
 
 TEST_F(PanelsTest, TheMainMenuOpensMenu129UnderItsButtonWithTheFlagSet) {

@@ -1,9 +1,12 @@
-// Where each look-up goes, through the real window and its real result views: the local view
-// shows the word's entry, an online dictionary is shown in the online browser (served by a local
-// web server), an add-on page gets the word.
+// Where each look-up goes, through the real window and its real result views (the results module,
+// loaded once the program was idle): the local view shows the word's entry, an online dictionary is
+// shown in the online browser (served by a local web server), an add-on page gets the word; the
+// local page is saved to a file.
 #include "lookup/app/LookupCommandIds.h"
 #include "lookup/results/views/INetBrowser.h"
 #include "lookup/results/views/ResultView.h"
+#include "platform/base/files/WholeFile.h"
+#include "platform/base/text/CodePage.h"
 #include "platform/ui/widgets/DialogItem.h"
 #include "tests/lookup/LookupFixture.h"
 #include "tests/support/HttpServerFixture.h"
@@ -12,7 +15,10 @@
 #include <filesystem>
 #include <fstream>
 
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QProgressBar>
+#include <QTimer>
 
 namespace lookup_test {
 namespace {
@@ -24,10 +30,23 @@ constexpr int kOnlineViewId = 0xE900;
 class LookupDispatchTest : public LookupTest {
 protected:
     bool StartWithPanel() {
+        resultsModule_ = TAMBEL_RESULTS_MODULE;
         if (!Start()) {
             return false;
         }
         Dialog().SetTopPanel(&panel_);
+        // The window shows with empty result places; the module, loaded at the program's first
+        // idle time (when the event loop waits), brings the views that take them.
+        QElapsedTimer waited;
+        waited.start();
+        while (dynamic_cast<CResultView*>(GetDlgItem(&Dialog(), IDC_LOCAL_RESULT)) == nullptr) {
+            if (waited.elapsed() > 30000) {
+                return false;
+            }
+            QEventLoop loop;
+            QTimer::singleShot(20, &loop, &QEventLoop::quit);
+            loop.exec();
+        }
         return true;
     }
 
@@ -107,6 +126,40 @@ TEST_F(LookupDispatchTest, AnAddOnPageIsOpenedOnceThenGetsTheWord) {
     Dialog().DispatchLookUp("second");
     EXPECT_TRUE(
         ProcessEventsUntil([&] { return Online().page()->title() == "search second"; }, 30000));
+}
+
+TEST_F(LookupDispatchTest, TheLocalPageIsSavedToTheChosenFileOrTheFailureSaid) {
+    ASSERT_TRUE(StartWithPanel());
+    Dialog().DispatchLookUp("apple");
+    ASSERT_TRUE(ProcessEventsUntil([&] { return LocalText(".word") == "apple"; }, 30000));
+    LookupResultViews& views = *Dialog().GetResultViews();
+
+    const std::string saved = folder_ / "saved.htm";
+    services_.AnswerFile(std::nullopt);
+    views.SavePage(views.LocalView(), &Dialog());
+    EXPECT_FALSE(std::filesystem::exists(saved));
+
+    services_.AnswerFile(CString(saved));
+    views.SavePage(views.LocalView(), &Dialog());
+    std::string bytes;
+    ASSERT_TRUE(platform::ReadWholeFile(CString(saved), bytes).IsOk());
+    EXPECT_NE(bytes.find("<html"), std::string::npos);
+    ASSERT_EQ(services_.fileDialogs.size(), 2u);
+    EXPECT_EQ(platform::Cp936ToUtf8(services_.fileDialogs[1].filter.view()),
+              "网页文件(*.htm;*.html)|*.htm;*.html||");
+    EXPECT_EQ(services_.fileDialogs[1].defaultExtension, "htm");
+    EXPECT_TRUE(services_.fileDialogs[1].overwritePrompt);
+    EXPECT_TRUE(services_.messageBoxes.empty());
+
+    // A folder that cannot be written: a file stands in its place.
+    services_.AnswerFile(CString(saved + "/page.htm"));
+    services_.AnswerMessageBox(IDOK);
+    views.SavePage(views.LocalView(), &Dialog());
+    ASSERT_EQ(services_.messageBoxes.size(), 1u);
+    EXPECT_EQ(platform::Cp936ToUtf8(services_.messageBoxes[0].text.view()), "保存网页失败!");
+    std::string after;
+    ASSERT_TRUE(platform::ReadWholeFile(CString(saved), after).IsOk());
+    EXPECT_EQ(after, bytes);
 }
 
 } // namespace

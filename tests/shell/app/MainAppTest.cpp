@@ -113,7 +113,7 @@ TEST_F(ShellTest, TheWebModuleLoadsOnceTheWindowShowedAndThePagePanesGetTheirVie
     EXPECT_TRUE(online->widget()->objectName().isEmpty());
 
     ASSERT_TRUE(RunLoopUntil([this] { return !services_.startedPrograms.empty(); }));
-    EXPECT_TRUE(App().IsWebModuleLoaded());
+    ASSERT_TRUE(RunLoopUntil([this] { return App().IsWebModuleLoaded(); }));
     ASSERT_TRUE(ProcessUntil([&] { return !online->widget()->objectName().isEmpty(); }));
     EXPECT_EQ(online->widget()->objectName().toStdString(),
               std::string("fixture page ") + suite_web::Addresses().onlineResources);

@@ -1,6 +1,6 @@
 #include "lookup/results/views/INetBrowser.h"
 
-#include "lookup/results/views/DialogINetUrl.h"
+#include "lookup/panels/DialogINetUrl.h"
 #include "platform/ui/widgets/DialogItem.h"
 #include "platform/webhost/LivePage.h"
 #include "suite/UnreachablePage.h"

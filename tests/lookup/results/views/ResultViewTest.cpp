@@ -1,7 +1,7 @@
 #include "lookup/results/views/ResultView.h"
 
+#include "lookup/panels/ResultCommands.h"
 #include "lookup/results/views/PageTextSource.h"
-#include "lookup/results/views/ResultCommands.h"
 #include "tests/lookup/ViewTestSupport.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/ui/EventWait.h"

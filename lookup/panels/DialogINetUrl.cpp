@@ -1,4 +1,4 @@
-#include "lookup/results/views/DialogINetUrl.h"
+#include "lookup/panels/DialogINetUrl.h"
 
 #include "platform/ui/dialogs/DataExchange.h"
 #include "platform/ui/text/WidgetText.h"

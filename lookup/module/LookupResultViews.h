@@ -1,9 +1,9 @@
 #pragma once
 
-#include "lookup/panels/LookupPanels.h"
 #include "lookup/results/core/ResultTemplate.h"
 #include "lookup/results/views/INetBrowser.h"
 #include "lookup/results/views/ResultView.h"
+#include "lookup/window/ResultsModule.h"
 
 #include <QPointer>
 
@@ -12,9 +12,9 @@ class LookupViewHost;
 
 // The look-up window's two result areas on the web host: the local result view, which shows each
 // local look-up's page built through the result template, and the online browser of online
-// dictionaries and add-on pages. Made once with the window, which takes the two widgets as its
-// children; the template is loaded here and the local view starts on its page.
-class CLookupResultViews : public LookupResultViews {
+// dictionaries and add-on pages. Made once by the results module for the window, which takes the
+// two widgets as its children; the template is loaded here and the local view starts on its page.
+class CLookupResultViews : public lookup_results_module::Views {
 public:
     // A template that cannot be loaded leaves the application's template file empty and its
     // address "about:blank".
@@ -39,9 +39,9 @@ public:
     bool ShowIndexEntry(CDictFile& dictionary, const CString& word) override;
     std::unique_ptr<ScreenTextSource> MakePageTextSource(QWidget* view,
                                                          ScreenTextSource::Answer answer) override;
-
-    CResultView& Local() const { return *m_pLocal; }
-    CINetBrowser& Online() const { return *m_pOnline; }
+    void SavePage(QWidget* view, QWidget* owner) override;
+    void OnLocalCommand(UINT id) override;
+    void SetProgressCall(std::function<void(int)> progress) override;
 
 private:
     CLookupApp& m_app;

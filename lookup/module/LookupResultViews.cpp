@@ -1,13 +1,19 @@
-#include "lookup/window/LookupResultViews.h"
+#include "lookup/module/LookupResultViews.h"
 
 #include "engine/words/WordEntry.h"
 #include "lookup/app/LookupApp.h"
 #include "lookup/results/core/LocalResult.h"
 #include "lookup/results/views/PageTextSource.h"
+#include "platform/base/files/Path.h"
 #include "platform/base/text/CodePage.h"
+#include "platform/base/text/Utf8Text.h"
+#include "platform/ui/services/ErrorBox.h"
+#include "platform/ui/services/UiServices.h"
 #include "platform/ui/text/WidgetText.h"
+#include "platform/webhost/PageSaveFile.h"
 #include "suite/UnreachablePage.h"
 
+#include <QFile>
 #include <QUrl>
 
 CLookupResultViews::CLookupResultViews(LookupViewHost& host, CLookupApp& app)
@@ -98,4 +104,35 @@ std::unique_ptr<ScreenTextSource>
 CLookupResultViews::MakePageTextSource(QWidget* view, ScreenTextSource::Answer answer) {
     auto* page = qobject_cast<QWebEngineView*>(view);
     return page != nullptr ? std::make_unique<PageTextSource>(*page, std::move(answer)) : nullptr;
+}
+
+void CLookupResultViews::SavePage(QWidget* view, QWidget* owner) {
+    auto* webView = qobject_cast<QWebEngineView*>(view);
+    if (webView == nullptr) {
+        return;
+    }
+    FileDialogRequest request;
+    request.open = false;
+    request.filter = Cp936Text("网页文件(*.htm;*.html)|*.htm;*.html||");
+    request.defaultExtension = "htm";
+    request.overwritePrompt = true;
+    CString path;
+    if (!UiServices::Current().ChooseFile(owner, request, path)) {
+        return;
+    }
+    if (!platform::webhost::SavePageToFile(
+            *webView->page(),
+            QFile::decodeName(QByteArray::fromStdString(platform::ToDiskPath(path))))) {
+        ShowError(UiServices::Current(), owner, Cp936Text("保存网页失败!"));
+    }
+}
+
+void CLookupResultViews::OnLocalCommand(UINT id) {
+    m_pLocal->OnCommand(id);
+}
+
+void CLookupResultViews::SetProgressCall(std::function<void(int)> progress) {
+    // The progress reaches the window as a posted message would.
+    QObject::connect(m_pOnline, &CINetBrowser::loadProgressChanged, m_pOnline, std::move(progress),
+                     Qt::QueuedConnection);
 }
