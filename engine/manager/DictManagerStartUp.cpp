@@ -14,6 +14,7 @@
 #include "engine/support/DiskObject.h"
 #include "engine/words/SpecialBaseWordTable.h"
 #include "engine/words/WordEntry.h"
+#include "engine/words/WordLexicon.h"
 #include "platform/base/FolderListing.h"
 #include "platform/base/Path.h"
 #include "platform/base/RandomAccessFile.h"
@@ -187,6 +188,7 @@ bool CDictManager::LoadEnvironment(const CString& folder, const CString& configF
     // The stores that the analysis, the annotation, the capture and the statistics use without
     // asking: empty and closed until they load.
     m_pSpecialBaseWords = std::make_unique<CSpecialBaseWordTable>();
+    m_pWordLexicon = std::make_unique<CWordLexicon>();
     m_pPhraseFile = std::make_unique<CPhraseFile>(&m_context);
     m_pHistoryListFile = std::make_unique<CHistoryListFile>(&m_context);
     // Without a folder every path would hang off the file system's root.
@@ -203,6 +205,10 @@ bool CDictManager::LoadEnvironment(const CString& folder, const CString& configF
     m_pSpecialBaseWords->SetFolder(folder);
     if (!m_pSpecialBaseWords->Load()) {
         ReportUnloadedFile(m_pSpecialBaseWords->GetPath());
+    }
+    m_pWordLexicon->SetFolder(folder);
+    if (!m_pWordLexicon->Load()) {
+        ReportUnloadedFile(m_pWordLexicon->GetPath());
     }
     LoadVoices();
     if (!OpenHistoryList()) {
