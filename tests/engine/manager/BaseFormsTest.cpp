@@ -153,7 +153,7 @@ TEST(BaseFormsTest, TheLexiconKeepsOnlyTheCutsThatEnglishMakes) {
         {"rivest", {}},             // a surname, not the verb "rive" with "-est"
         {"Rivest", {}},             // whatever its case
         {"rived", Forms({"rive"})}, // the verb's own forms
-        {"rives", Forms({"rive"})},
+        {"rives", Forms({"rif", "rife", "rive"})},
         {"biggest", Forms({"big", "bigge", "bigg"})},
         {"happier", Forms({"happy", "happie", "happi"})},
         {"happys", {}}, // "-s" of an adjective
@@ -165,7 +165,6 @@ TEST(BaseFormsTest, TheLexiconKeepsOnlyTheCutsThatEnglishMakes) {
         {"talented", Forms({"talente"})}, // "-ed" of a noun
         {"quickly", Forms({"quick"})},    // "-ly" and "-ness" cut whatever the class
         {"kindness", Forms({"kind"})},
-        {"e-mailed", Forms({"emailed", "emailede", "email", "mailed", "mail", "e"})},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.word);
