@@ -206,10 +206,8 @@ bool CDictManager::LoadEnvironment(const CString& folder, const CString& configF
     if (!m_pSpecialBaseWords->Load()) {
         ReportUnloadedFile(m_pSpecialBaseWords->GetPath());
     }
+    // Read at the first look-up: a start looks nothing up.
     m_pWordLexicon->SetFolder(folder);
-    if (!m_pWordLexicon->Load()) {
-        ReportUnloadedFile(m_pWordLexicon->GetPath());
-    }
     LoadVoices();
     if (!OpenHistoryList()) {
         ReportUnloadedFile(m_pHistoryListFile->GetDataPath());

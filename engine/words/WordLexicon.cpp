@@ -43,27 +43,42 @@ void CWordLexicon::SetFolder(const CString& folder) {
         m_strPath += '/';
     }
     m_strPath += kFileName;
+    Parse(std::string());
+    m_bFilePending = true;
+    m_prepared = std::make_unique<std::once_flag>();
 }
 
 bool CWordLexicon::Load() {
-    std::string bytes;
-    const platform::IoStatus status = platform::ReadWholeFile(m_strPath, bytes);
-    if (!status.IsOk()) {
-        LoadFromBytes(std::string());
-        return status.SystemCode() == ENOENT;
-    }
-    return LoadFromBytes(std::move(bytes));
+    m_bFilePending = false;
+    m_prepared = std::make_unique<std::once_flag>();
+    return ReadFile();
 }
 
 bool CWordLexicon::LoadFromBytes(std::string bytes) {
+    m_bFilePending = false;
+    m_prepared = std::make_unique<std::once_flag>();
+    return Parse(std::move(bytes));
+}
+
+bool CWordLexicon::ReadFile() const {
+    std::string bytes;
+    const platform::IoStatus status = platform::ReadWholeFile(m_strPath, bytes);
+    if (!status.IsOk()) {
+        Parse(std::string());
+        return status.SystemCode() == ENOENT;
+    }
+    return Parse(std::move(bytes));
+}
+
+bool CWordLexicon::Parse(std::string bytes) const {
     m_entries.clear();
     m_slots.Clear();
-    m_indexBuilt = std::make_unique<std::once_flag>();
     m_text = std::move(bytes);
     if (m_text.size() >= std::numeric_limits<std::uint32_t>::max()) {
         m_text.clear();
         return false;
     }
+    m_entries.reserve(static_cast<size_t>(std::count(m_text.begin(), m_text.end(), '\n')));
     for (size_t start = 0; start < m_text.size();) {
         const size_t end = m_text.find('\n', start);
         const size_t firstTab = m_text.find('\t', start);
@@ -94,8 +109,11 @@ bool CWordLexicon::LoadFromBytes(std::string bytes) {
     return true;
 }
 
-void CWordLexicon::BuildIndex() const {
-    std::call_once(*m_indexBuilt, [this] {
+void CWordLexicon::Prepare() const {
+    std::call_once(*m_prepared, [this] {
+        if (m_bFilePending) {
+            static_cast<void>(ReadFile()); // a damaged file leaves the lexicon empty
+        }
         m_slots.Reset(m_entries.size());
         const auto wordAt = [this](std::int32_t ordinal) {
             return m_text.data() + m_entries[static_cast<size_t>(ordinal)].word;
@@ -111,11 +129,16 @@ void CWordLexicon::BuildIndex() const {
     });
 }
 
+bool CWordLexicon::IsEmpty() const {
+    Prepare();
+    return m_entries.empty();
+}
+
 const CWordLexicon::Entry* CWordLexicon::Find(const CString& word) const {
+    Prepare();
     if (m_entries.empty()) {
         return nullptr;
     }
-    BuildIndex();
     const auto wordAt = [this](std::int32_t ordinal) {
         return m_text.data() + m_entries[static_cast<size_t>(ordinal)].word;
     };

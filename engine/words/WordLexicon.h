@@ -17,8 +17,8 @@
 //
 // File: ASCII lines "word<TAB>classes<TAB>phonetic", each ending in a line feed; classes are
 // letters of "nvar" (noun, verb, adjective, adverb), the phonetic is in the codes of the phonetic
-// font; either may be empty. A word is listed once (without regard to case). Read whole at
-// start-up; the index is built at the first look-up.
+// font; either may be empty. A word is listed once (without regard to case). The file is read and
+// hashed at the first look-up, not when the program starts: a start looks nothing up.
 class CWordLexicon {
 public:
     // The word classes, as bits.
@@ -31,18 +31,19 @@ public:
     // Name of the file in the installation folder.
     static constexpr const char* kFileName = "lexicon.dat";
 
-    // Path := folder, a "/" unless it ends with "/" or "\", and "lexicon.dat".
+    // Path := folder, a "/" unless it ends with "/" or "\", and "lexicon.dat"; the lexicon is
+    // emptied, and the file is read as Load reads it at the first look-up.
     void SetFolder(const CString& folder);
     const CString& GetPath() const { return m_strPath; }
 
-    // Reads the file. A missing file leaves the lexicon empty and is no failure: the look-ups then
-    // work as they did without it. False when the file cannot be read or a line is not of the
-    // form above; the lexicon is empty then.
+    // Reads the file now. A missing file leaves the lexicon empty and is no failure: the look-ups
+    // then work as they did without it. False when the file cannot be read or a line is not of
+    // the form above; the lexicon is empty then.
     bool Load();
     // As Load, from the file's bytes.
     bool LoadFromBytes(std::string bytes);
 
-    bool IsEmpty() const { return m_entries.empty(); }
+    bool IsEmpty() const;
     // The classes of word (bits above), without regard to case; 0 when the lexicon lacks it.
     unsigned ClassesOf(const CString& word) const;
     // The phonetic of word itself; empty when the lexicon has none.
@@ -64,11 +65,17 @@ private:
     };
 
     const Entry* Find(const CString& word) const;
-    void BuildIndex() const;
+    // Reads the file when SetFolder left it to be read, and hashes the words; once, however many
+    // threads look up.
+    void Prepare() const;
+    bool Parse(std::string bytes) const;
+    bool ReadFile() const;
 
     CString m_strPath;
-    std::string m_text; // the file with its tabs and line feeds turned into NULs
-    std::vector<Entry> m_entries;
-    mutable std::unique_ptr<std::once_flag> m_indexBuilt = std::make_unique<std::once_flag>();
+    bool m_bFilePending = false; // SetFolder named a file that Prepare reads
+    // Filled once by Load, LoadFromBytes or Prepare, and only read afterwards.
+    mutable std::string m_text; // the file with its tabs and line feeds turned into NULs
+    mutable std::vector<Entry> m_entries;
+    mutable std::unique_ptr<std::once_flag> m_prepared = std::make_unique<std::once_flag>();
     mutable FoldedHashSlots m_slots;
 };
