@@ -63,7 +63,8 @@ void AnalysisPipeline::AnalyseText(CString text) {
         FindAllBaseForms(words_);
     } else {
         for (CWordEntry* word : words_) {
-            AddFormsWithoutMarks(manager_.m_pSpecialBaseWords.get(), *word, false);
+            AddFormsWithoutMarks(manager_.m_pSpecialBaseWords.get(), manager_.m_pWordLexicon.get(),
+                                 *word, false);
         }
     }
     LookUpGroups();

@@ -9,6 +9,7 @@
 #include "engine/stores/PhraseFile.h"
 #include "engine/stores/UserDictFile.h"
 #include "engine/words/SpecialBaseWordTable.h"
+#include "engine/words/WordLexicon.h"
 #include "platform/base/process/SharedSegment.h"
 #include "platform/speech/SpeechVoice.h"
 
@@ -41,6 +42,7 @@ CDictManager::~CDictManager() {
     m_pSortKeyDict.reset();
     m_pHistoryListFile.reset();
     m_pSpecialBaseWords.reset();
+    m_pWordLexicon.reset();
     m_context.sharedBlock = nullptr;
     m_context.dictMutex = {};
     m_context.historyMutex = {};

@@ -34,6 +34,7 @@ class CObject;
 class CPhraseFile;
 class CRuntimeClass;
 class CSpecialBaseWordTable;
+class CWordLexicon;
 class CUserDictFile;
 class CWordEntry;
 class CWordEntryEx;
@@ -156,9 +157,14 @@ public:
 
     // --- Word forms (manager/DictManagerWordForms.cpp) ---
     // Fills the entry's candidate base forms: the irregular-form table's forms (irregular flag
-    // set) when it lists the word, the suffix rules' candidates otherwise; then the words inside
-    // a contraction or a hyphenated compound (WordParts), each followed by its own base forms.
+    // set) when it lists the word, the suffix rules' candidates otherwise, of which the lexicon
+    // keeps those its suffix may reach (CWordLexicon::AllowsBase); then the words inside a
+    // contraction or a hyphenated compound (WordParts), each followed by its own base forms.
     void FindBaseForms(CWordEntry* entry) const;
+    // When the entry's hit is another word than its own (a base form matched), its phonetic
+    // becomes the word's own where the lexicon has one: "sought" is not said as "seek". The
+    // look-ups that keep one hit for the word (LookUpWord, LookUpWordEx, MoveFoundWords) do so.
+    void UseOwnPhonetic(CWordEntry& entry) const;
     // True when any byte of the text is 0x80 or above: the look-up program takes such a text for
     // Chinese.
     static bool IsChineseText(const CString& text);
@@ -334,6 +340,7 @@ public:
     // --- Dictionaries, groups, annotation settings ---
     std::unique_ptr<CSpecialBaseWordTable>
         m_pSpecialBaseWords;                                 // irregular forms; null until loaded
+    std::unique_ptr<CWordLexicon> m_pWordLexicon;            // "lexicon.dat"; null until loaded
     std::vector<std::unique_ptr<CDictFile>> m_dictFiles;     // system dictionaries, in scan order
     std::vector<std::unique_ptr<CUserDictFile>> m_userDicts; // user dictionaries, in scan order
     CDictGroupArray m_groups;                                // in file order

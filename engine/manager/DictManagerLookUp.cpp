@@ -119,6 +119,7 @@ bool TakeFirstHit(CDictManager& manager, CWordEntryEx& entry, const CancelFlag* 
                    entry.m_strPhonetic = std::move(hit.m_strPhonetic);
                    entry.m_strGroupName = group.m_strName;
                    entry.m_strDictName = name;
+                   manager.UseOwnPhonetic(entry);
                    found = true;
                    return true;
                });
@@ -126,14 +127,16 @@ bool TakeFirstHit(CDictManager& manager, CWordEntryEx& entry, const CancelFlag* 
 }
 
 // Looks source up from the last entry to the first in one opened dictionary and moves each found
-// entry to target's front, so that moved entries keep their order ahead of target's old ones.
+// entry, with its own phonetic, to target's front, so that moved entries keep their order ahead of
+// target's old ones.
 template <class Dict>
-void MoveFound(Dict& dict, std::vector<CWordEntry*>& source, std::vector<CWordEntry*>& target,
-               const CancelFlag* cancel) {
+void MoveFound(const CDictManager& manager, Dict& dict, std::vector<CWordEntry*>& source,
+               std::vector<CWordEntry*>& target, const CancelFlag* cancel) {
     std::vector<CWordEntry*> moved; // last first
     std::vector<bool> taken(source.size(), false);
     for (size_t i = source.size(); i-- > 0 && !IsCancelled(cancel);) {
         if (source[i] != nullptr && dict.LookupWithBase(*source[i], true)) {
+            manager.UseOwnPhonetic(*source[i]);
             moved.push_back(source[i]);
             taken[i] = true;
         }
@@ -190,7 +193,7 @@ bool CDictManager::LookUpWord(CWordEntryEx& entry, bool useBaseForms, const Canc
     if (useBaseForms) {
         FindBaseForms(&entry);
     } else {
-        AddFormsWithoutMarks(m_pSpecialBaseWords.get(), entry, false);
+        AddFormsWithoutMarks(m_pSpecialBaseWords.get(), m_pWordLexicon.get(), entry, false);
     }
     const CDictGroupPtrArray selected = GroupsOfUsage(m_groups, usage);
     std::shared_lock<std::shared_mutex> lock(m_dictListsLock);
@@ -204,7 +207,7 @@ bool CDictManager::LookUpWordEx(CWordEntryEx& entry, bool useBaseForms, const Ca
     if (useBaseForms) {
         FindBaseForms(&entry);
     } else {
-        AddFormsWithoutMarks(m_pSpecialBaseWords.get(), entry, false);
+        AddFormsWithoutMarks(m_pSpecialBaseWords.get(), m_pWordLexicon.get(), entry, false);
     }
     std::shared_lock<std::shared_mutex> lock(m_dictListsLock);
     return TakeFirstHit(*this, entry, cancel, groups, direction, mode, true);
@@ -215,12 +218,12 @@ void CDictManager::MoveFoundWords(const CString& dictName, std::vector<CWordEntr
     std::shared_lock<std::shared_mutex> lock(m_dictListsLock);
     if (CDictFile* dict = FindDictFile(dictName, kDirectionEnglish)) {
         if (dict->Open(IndexUserClassDicts(*this))) {
-            MoveFound(*dict, source, target, cancel);
+            MoveFound(*this, *dict, source, target, cancel);
         }
         dict->Release(false);
     } else if (CUserDictFile* user = FindUserDict(dictName, kDirectionEnglish)) {
         if (user->Lock()) {
-            MoveFound(*user, source, target, cancel);
+            MoveFound(*this, *user, source, target, cancel);
         }
         static_cast<void>(user->Unlock());
     }

@@ -14,6 +14,7 @@
 #include "engine/support/DiskObject.h"
 #include "engine/words/SpecialBaseWordTable.h"
 #include "engine/words/WordEntry.h"
+#include "engine/words/WordLexicon.h"
 #include "platform/base/files/FolderListing.h"
 #include "platform/base/files/Path.h"
 #include "platform/base/files/RandomAccessFile.h"
@@ -187,6 +188,7 @@ bool CDictManager::LoadEnvironment(const CString& folder, const CString& configF
     // The stores that the analysis, the annotation, the capture and the statistics use without
     // asking: empty and closed until they load.
     m_pSpecialBaseWords = std::make_unique<CSpecialBaseWordTable>();
+    m_pWordLexicon = std::make_unique<CWordLexicon>();
     m_pPhraseFile = std::make_unique<CPhraseFile>(&m_context);
     m_pHistoryListFile = std::make_unique<CHistoryListFile>(&m_context);
     // Without a folder every path would hang off the file system's root.
@@ -204,6 +206,8 @@ bool CDictManager::LoadEnvironment(const CString& folder, const CString& configF
     if (!m_pSpecialBaseWords->Load()) {
         ReportUnloadedFile(m_pSpecialBaseWords->GetPath());
     }
+    // Read at the first look-up: a start looks nothing up.
+    m_pWordLexicon->SetFolder(folder);
     LoadVoices();
     if (!OpenHistoryList()) {
         ReportUnloadedFile(m_pHistoryListFile->GetDataPath());

@@ -5,6 +5,7 @@
 #include "engine/words/FormsWithoutMarks.h"
 #include "engine/words/SpecialBaseWordTable.h"
 #include "engine/words/WordEntry.h"
+#include "engine/words/WordLexicon.h"
 #include "engine/words/WordParts.h"
 #include "platform/base/text/LatinLetters.h"
 
@@ -13,14 +14,21 @@
 namespace {
 
 // The base forms of the entry's word by inflection alone: the irregular-form table's forms
-// (irregular flag set) when it lists the word, the suffix rules' candidates otherwise.
-void FindInflectionBases(const CSpecialBaseWordTable* irregular, CWordEntry& entry) {
+// (irregular flag set) when it lists the word, otherwise the suffix rules' candidates that the
+// lexicon lets the suffix reach.
+void FindInflectionBases(const CSpecialBaseWordTable* irregular, const CWordLexicon* lexicon,
+                         CWordEntry& entry) {
     entry.m_baseForms.clear();
     entry.m_bIrregular = 0;
     if (irregular != nullptr && irregular->Lookup(entry.m_strWord, &entry.m_baseForms)) {
         entry.m_bIrregular = 1;
-    } else {
-        entry.ReduceInflection(entry.m_strWord);
+        return;
+    }
+    entry.ReduceInflection(entry.m_strWord);
+    if (lexicon != nullptr && !lexicon->IsEmpty()) {
+        std::erase_if(entry.m_baseForms, [&](const CString& base) {
+            return !lexicon->AllowsBase(entry.m_strWord.view(), base);
+        });
     }
 }
 
@@ -33,23 +41,23 @@ void CDictManager::FindBaseForms(CWordEntry* entry) const {
     if (entry == nullptr) {
         return;
     }
-    FindInflectionBases(m_pSpecialBaseWords.get(), *entry);
+    FindInflectionBases(m_pSpecialBaseWords.get(), m_pWordLexicon.get(), *entry);
     // A contraction or a compound with no entry of its own is looked up by the words in it, each
     // with its own base forms. Phrases are not: their words are matched as they stand.
     for (const CString& part : WordParts::Of(entry->m_strWord)) {
         entry->AddBaseForm(part);
         CWordEntry inner;
         inner.m_strWord = part;
-        FindInflectionBases(m_pSpecialBaseWords.get(), inner);
+        FindInflectionBases(m_pSpecialBaseWords.get(), m_pWordLexicon.get(), inner);
         for (const CString& form : inner.m_baseForms) {
             entry->AddBaseForm(form);
         }
     }
-    AddFormsWithoutMarks(m_pSpecialBaseWords.get(), *entry, true);
+    AddFormsWithoutMarks(m_pSpecialBaseWords.get(), m_pWordLexicon.get(), *entry, true);
 }
 
-void AddFormsWithoutMarks(const CSpecialBaseWordTable* irregular, CWordEntry& entry,
-                          bool inflections) {
+void AddFormsWithoutMarks(const CSpecialBaseWordTable* irregular, const CWordLexicon* lexicon,
+                          CWordEntry& entry, bool inflections) {
     const CString plain(platform::Cp936WithoutMarks(entry.m_strWord.view()));
     if (plain == entry.m_strWord) {
         return;
@@ -60,16 +68,27 @@ void AddFormsWithoutMarks(const CSpecialBaseWordTable* irregular, CWordEntry& en
     }
     CWordEntry inner;
     inner.m_strWord = plain;
-    FindInflectionBases(irregular, inner);
+    FindInflectionBases(irregular, lexicon, inner);
     for (const CString& form : inner.m_baseForms) {
         entry.AddBaseForm(form);
+    }
+}
+
+void CDictManager::UseOwnPhonetic(CWordEntry& entry) const {
+    if (m_pWordLexicon == nullptr || entry.m_strMatchedWord.IsEmpty() ||
+        entry.m_strMatchedWord.CompareNoCase(entry.m_strWord) == 0) {
+        return;
+    }
+    CString own = m_pWordLexicon->PhoneticOf(entry.m_strWord);
+    if (!own.IsEmpty()) {
+        entry.m_strPhonetic = std::move(own);
     }
 }
 
 void CDictManager::FindPhraseWordForms(const CString& word, std::vector<CString>& forms) const {
     CWordEntry entry;
     entry.m_strWord = word;
-    FindInflectionBases(m_pSpecialBaseWords.get(), entry);
+    FindInflectionBases(m_pSpecialBaseWords.get(), m_pWordLexicon.get(), entry);
     forms = std::move(entry.m_baseForms);
 }
 

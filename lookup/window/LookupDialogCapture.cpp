@@ -276,6 +276,14 @@ void CLookupDlg::FillPopup(CString text, CString display) {
         }
     } else {
         found = manager.LookUpWordEx(entry, useBaseForms, &cancel, m_app.m_captureGroups, 0, 4);
+        // The popup shows the phonetic beside the headword: a form's own ("sought") would not
+        // fit the base form shown ("seek").
+        CWordEntryEx headword;
+        headword.m_strWord = entry.m_strMatchedWord;
+        if (found && entry.m_strMatchedWord.CompareNoCase(entry.m_strWord) != 0 &&
+            manager.LookUpWordEx(headword, false, &cancel, m_app.m_captureGroups, 0, 4)) {
+            entry.m_strPhonetic = headword.m_strPhonetic;
+        }
     }
     CGetWordDlg& popup = *m_pGetWordDlg;
     if (found) {

@@ -25,9 +25,18 @@ bool IsWordLetter(char16_t ch) {
            platform::IsCombiningMark(ch);
 }
 
-// The word that ends right before open, passing back over the bracket pairs that directly
-// follow it ("word[phonetic][remark]"); empty when there is none.
-CString WordBefore(const platform::RichTextBuffer& buffer, int open) {
+// The most words a phrase of the phrase store has.
+constexpr int kMaxPhraseWords = 8;
+
+bool IsBlank(char16_t ch) {
+    return ch == u' ' || ch == u'\t' || ch == u'\r' || ch == u'\n' || ch == u'\v' ||
+           ch == u'\u2028' || ch == u'\u2029';
+}
+
+// The words that end right before open, passing back over the bracket pairs that directly
+// follow the last of them ("word[phonetic][remark]"): the last word first, then the words before
+// it that only blanks separate from the next, at most count; none when no word ends there.
+std::vector<CString> WordsBefore(const platform::RichTextBuffer& buffer, int open, int count) {
     int p = open - 1;
     const int limit = std::max(0, open - kMaxRemarkChain);
     while (p >= limit && buffer.characterAt(p) == u']') {
@@ -40,24 +49,50 @@ CString WordBefore(const platform::RichTextBuffer& buffer, int open) {
             }
         }
         if (p < limit) {
-            return CString();
+            return {};
         }
         --p;
     }
-    const int last = p;
-    for (; p >= 0; --p) {
-        const char16_t ch = buffer.characterAt(p);
-        const bool joiner = (ch == u'\'' || ch == u'-') && p < last && p > 0 &&
-                            IsWordLetter(buffer.characterAt(p - 1));
-        if (!IsWordLetter(ch) && !joiner) {
+    std::vector<CString> words;
+    while (static_cast<int>(words.size()) < count) {
+        const int last = p;
+        for (; p >= 0; --p) {
+            const char16_t ch = buffer.characterAt(p);
+            const bool joiner = (ch == u'\'' || ch == u'-') && p < last && p > 0 &&
+                                IsWordLetter(buffer.characterAt(p - 1));
+            if (!IsWordLetter(ch) && !joiner) {
+                break;
+            }
+        }
+        if (p == last) {
             break;
         }
+        words.emplace_back(platform::Utf16ToCp936(
+            platform::WithoutMarksCp936Lacks(buffer.textUtf16(p + 1, last + 1))));
+        if (p < 0 || !IsBlank(buffer.characterAt(p))) {
+            break;
+        }
+        while (p >= 0 && IsBlank(buffer.characterAt(p))) {
+            --p;
+        }
     }
-    if (p == last) {
-        return CString();
+    return words;
+}
+
+// Whether the judge takes the bracket pair for the remark of the word before it or of a phrase
+// that ends with that word.
+bool IsJudgedRemark(const platform::RichTextBuffer& buffer, const RemarkJudge& judge,
+                    const RemarkPair& pair) {
+    const std::vector<CString> words = WordsBefore(buffer, pair.open, kMaxPhraseWords);
+    const CString bracketText = buffer.text(pair.open, pair.close + 1);
+    CString phrase;
+    for (const CString& word : words) {
+        phrase = phrase.IsEmpty() ? word : word + " " + phrase;
+        if (judge(phrase, bracketText)) {
+            return true;
+        }
     }
-    return CString(platform::Utf16ToCp936(
-        platform::WithoutMarksCp936Lacks(buffer.textUtf16(p + 1, last + 1))));
+    return false;
 }
 
 // The remarks of the buffer's from..to; with all false only the first.
@@ -91,8 +126,7 @@ std::vector<RemarkPair> MatchRemarks(const platform::RichTextBuffer& buffer,
         if (!all && !accepted.empty() && pair.open > accepted.front().open) {
             break;
         }
-        const CString word = WordBefore(buffer, pair.open);
-        if (!word.IsEmpty() && judge(word, buffer.text(pair.open, pair.close + 1))) {
+        if (IsJudgedRemark(buffer, judge, pair)) {
             judged.push_back(pair);
             if (!all) {
                 break;

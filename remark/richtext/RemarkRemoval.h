@@ -20,12 +20,13 @@ class RichTextBuffer;
 // - brackets without it (a plain text read back from its file, a text annotated before the style
 //   existed, also beside styled remarks of a later annotation) count when the judge says they are
 //   what the annotation gives the word before them (or before the remarks that directly follow
-//   that word).
+//   that word), or a phrase that ends with that word (its words apart by blanks only).
 // Likewise only the underlines that carry the annotation's underline style are removed.
 // Positions are character positions of the buffer; every deletion is undoable when canUndo is set.
 namespace remark {
 
-// Whether bracketText ("[...]") is what an annotation gives word.
+// Whether bracketText ("[...]") is what an annotation gives word: one word, or the words of a
+// phrase joined by single blanks.
 using RemarkJudge = std::function<bool(const CString& word, const CString& bracketText)>;
 
 // The first remark whose "[" lies in from..to and whose "]" closes it there (both inclusive): the

@@ -536,6 +536,28 @@ int RichTextRemarker::RemarkListedWordAt(int start, int last, bool phrase, const
 }
 
 bool RichTextRemarker::IsRemarkOf(const CString& word, const CString& bracketText) const {
+    if (word.Find(' ') < 0) {
+        return IsRemarkOfText(word, bracketText);
+    }
+    // A phrase is annotated under the form the phrase store holds ("took off" as "take off").
+    CPhraseFile* phrases = m_manager.m_pPhraseFile.get();
+    if (phrases == nullptr) {
+        return false;
+    }
+    std::vector<CString> words;
+    const std::shared_ptr<const PhraseKeys> keys = phrases->Keys();
+    PhraseKeys::SplitPhrase(keys->GetType(), word, words);
+    std::vector<CString> candidates;
+    m_manager.ExpandPhraseForms(words, static_cast<int>(words.size()), candidates,
+                                kPhraseCandidateLimit);
+    return std::any_of(candidates.begin(), candidates.end(), [&](const CString& candidate) {
+        unsigned char flag = 0;
+        return keys->ContainsPhrase(candidate, flag) && (flag & CPhraseFile::kWholePhrase) != 0 &&
+               IsRemarkOfText(candidate, bracketText);
+    });
+}
+
+bool RichTextRemarker::IsRemarkOfText(const CString& word, const CString& bracketText) const {
     CDictGroupPtrArray groups;
     m_manager.GetRemarkGroups(groups);
     CWordEntryEx entry;

@@ -64,7 +64,8 @@ public:
 
     // Whether bracketText ("[...]") is what an annotation gives word: its phonetic, or its remark
     // text in the style of the annotation group that knows it (with or without the length
-    // limit). Removal asks this of texts that carry no remark style.
+    // limit). A word of several words separated by blanks is a phrase, known under any of its
+    // forms that the phrase store holds. Removal asks this of texts that carry no remark style.
     bool IsRemarkOf(const CString& word, const CString& bracketText) const;
 
     // The current word's look-up: entry.m_strWord is the word; in every group, base forms with
@@ -103,6 +104,8 @@ private:
                        CString& phraseText) const;
     int RemarkWordAt(int start, int last, bool phrase, const CString& text, int& count,
                      const std::vector<CDictGroup*>& groups);
+    // IsRemarkOf of a word or of a phrase as the phrase store holds it.
+    bool IsRemarkOfText(const CString& word, const CString& bracketText) const;
     int RemarkListedWordAt(int start, int last, bool phrase, const CString& text, int& count,
                            const std::vector<CWordEntry*>& entries, const CString& groupName,
                            const CRemarkSetting& style);

@@ -10,6 +10,7 @@
 #include "engine/stores/UserDictFile.h"
 #include "engine/words/SpecialBaseWordTable.h"
 #include "engine/words/WordEntry.h"
+#include "engine/words/WordLexicon.h"
 #include "platform/base/files/Path.h"
 #include "platform/base/files/WholeFile.h"
 #include "platform/base/text/Utf8Text.h"
@@ -468,6 +469,38 @@ TEST_F(SampleInstallationTest, LoadsAndLooksWordsUpAcrossItsGroups) {
     for (size_t i = 0; i < results.size(); ++i) {
         EXPECT_EQ(results[i]->m_strGroupName, Cp936Text(order[i].first));
         EXPECT_EQ(results[i]->m_strDictName, Cp936Text(order[i].second));
+    }
+}
+
+// The lexicon of the installation: a suffix is cut only where English allows it, and a form the
+// pronouncing lexicon holds is said as itself, not as its base.
+TEST_F(SampleInstallationTest, CutsOnlyPlausibleSuffixesAndSaysFormsAsThemselves) {
+    LoadCopy();
+    ASSERT_FALSE(manager.m_pWordLexicon->IsEmpty());
+    struct Case {
+        const char* word;
+        const char* matched;  // empty: not found
+        const char* phonetic; // the phonetic codes of the first hit; null: not checked
+    };
+    const Case cases[] = {
+        {"rivest", "", nullptr}, // a surname: "rive" takes no "-est"
+        {"biggest", "big", nullptr}, {"happier", "happy", nullptr}, {"running", "run", nullptr},
+        {"sought", "seek", "sCt"},   {"sworn", "swear", "swCrn"},   {"glued", "glue", "glud"},
+        {"seek", "seek", "sik"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.word);
+        CWordEntryEx entry;
+        entry.m_strWord = c.word;
+        const bool found = manager.LookUpWord(entry, true, nullptr, CDictManager::kDirectionEnglish,
+                                              0, kRenderPlainText);
+        EXPECT_EQ(found, *c.matched != '\0');
+        if (found) {
+            EXPECT_EQ(entry.m_strMatchedWord, c.matched);
+        }
+        if (c.phonetic != nullptr) {
+            EXPECT_EQ(entry.m_strPhonetic, c.phonetic);
+        }
     }
 }
 

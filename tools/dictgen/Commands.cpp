@@ -5,6 +5,7 @@
 #include "engine/dictionaries/DictWordEntry.h"
 #include "engine/manager/DictManager.h"
 #include "engine/stores/UserDictFile.h"
+#include "engine/words/WordLexicon.h"
 #include "platform/base/files/WholeFile.h"
 #include "platform/base/text/CodePage.h"
 #include "tools/dictgen/DictBuilder.h"
@@ -14,6 +15,7 @@
 #include "tools/dictgen/SourceText.h"
 
 #include <charconv>
+#include <set>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -259,6 +261,59 @@ bool BuildIrregularFormFile(const CString& sourcePath, const CString& output, st
     std::string bytes;
     if (!WithPath(sourcePath, BuildIrregularFormTable(std::move(forms), bytes, error), error)) {
         return false;
+    }
+    platform::IoStatus status = platform::ReplaceFileAtomically(output, bytes);
+    if (!status.IsOk()) {
+        error = platform::Cp936ToUtf8(status.Message());
+        return false;
+    }
+    return true;
+}
+
+bool BuildLexiconFile(const CString& sourcePath, const CString& output, const CString& ipaTablePath,
+                      std::string& error) {
+    SourceText source;
+    IpaTable ipa;
+    if (!LoadSource(sourcePath, source, error) || !ipa.Load(ipaTablePath, error)) {
+        return false;
+    }
+    if (!source.directives.empty()) {
+        error =
+            LinePrefix(source.directives.front().number) + "the lexicon source has no directives";
+        return WithPath(sourcePath, false, error);
+    }
+    std::string bytes;
+    std::set<std::string> words; // folded as the engine's look-ups fold them
+    for (const SourceLine& line : source.lines) {
+        CString word;
+        CString phonetic;
+        if (line.fields.size() != 3) {
+            error = LinePrefix(line.number) + "a line is \"word<TAB>classes<TAB>phonetic\"";
+            return WithPath(sourcePath, false, error);
+        }
+        if (!FieldToCp936(line, 0, word, error)) {
+            return WithPath(sourcePath, false, error);
+        }
+        if (word.IsEmpty() || !words.insert(CString(word).MakeLower().str()).second) {
+            error = LinePrefix(line.number) + "a word is not empty and listed once";
+            return WithPath(sourcePath, false, error);
+        }
+        const std::string& classes = line.fields[1];
+        if (classes.find_first_not_of("nvar") != std::string::npos) {
+            error = LinePrefix(line.number) + "the classes are letters of \"nvar\"";
+            return WithPath(sourcePath, false, error);
+        }
+        if (!ipa.Convert(line.fields[2], phonetic, error)) {
+            error = LinePrefix(line.number) + "phonetic: " + error;
+            return WithPath(sourcePath, false, error);
+        }
+        bytes += word.str() + '\t' + classes + '\t' + phonetic.str() + '\n';
+    }
+    // Checked by loading it as the engine does.
+    CWordLexicon lexicon;
+    if (!lexicon.LoadFromBytes(bytes)) {
+        error = "the lexicon does not load (a tab or a line break in a word)";
+        return WithPath(sourcePath, false, error);
     }
     platform::IoStatus status = platform::ReplaceFileAtomically(output, bytes);
     if (!status.IsOk()) {

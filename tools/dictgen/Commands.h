@@ -26,6 +26,12 @@ bool BuildSortKeyFile(const CString& source, const CString& output, std::string&
 // The irregular-form table "bwr.sdc" from lines "word<TAB>base forms" (";"-separated).
 bool BuildIrregularFormFile(const CString& source, const CString& output, std::string& error);
 
+// The lexicon "lexicon.dat" (CWordLexicon) from lines "word<TAB>classes<TAB>phonetic": the
+// classes letters of "nvar", the phonetic empty or in IPA (converted with the table at ipaTable).
+// Refuses a word listed twice (without regard to case).
+bool BuildLexiconFile(const CString& source, const CString& output, const CString& ipaTable,
+                      std::string& error);
+
 // The phrase store "rgp.sdc" at output and its index beside it (output with "sdx" for its last
 // three characters) from a source of directives (@name required; @description, @version
 // "major.minor", @value optional) and one English phrase per line.

@@ -13,6 +13,7 @@ constexpr const char* kUsage =
     "usage: dictgen dic SOURCE OUTPUT.dic [--sort-keys SCP.SDC] [--ipa IPA-CODES.TSV]\n"
     "       dictgen scp SOURCE OUTPUT     (the sort-key dictionary scp.sdc)\n"
     "       dictgen bwr SOURCE OUTPUT     (the irregular-form table bwr.sdc)\n"
+    "       dictgen lex SOURCE OUTPUT [--ipa IPA-CODES.TSV]   (the lexicon lexicon.dat)\n"
     "       dictgen rgp SOURCE OUTPUT     (the phrase store rgp.sdc, and rgp.sdx beside it)\n"
     "       dictgen user FOLDER/ NAME     (an empty user dictionary NAME.udic and its index)\n"
     "Sources are UTF-8 text; docs/formats/dictionary.md describes them.\n";
@@ -35,10 +36,10 @@ int main(int argc, char** argv) {
     CString sortKeys;
     CString ipaTable = platform::FromDiskPath(QUORIN_IPA_TABLE);
     for (size_t i = 3; i < args.size(); i += 2) {
-        if (i + 1 >= args.size() || command != "dic") {
+        if (i + 1 >= args.size() || (command != "dic" && command != "lex")) {
             return Usage();
         }
-        if (args[i] == "--sort-keys") {
+        if (args[i] == "--sort-keys" && command == "dic") {
             sortKeys = platform::FromDiskPath(args[i + 1]);
         } else if (args[i] == "--ipa") {
             ipaTable = platform::FromDiskPath(args[i + 1]);
@@ -54,6 +55,8 @@ int main(int argc, char** argv) {
         built = dictgen::BuildSortKeyFile(source, output, error);
     } else if (command == "bwr") {
         built = dictgen::BuildIrregularFormFile(source, output, error);
+    } else if (command == "lex") {
+        built = dictgen::BuildLexiconFile(source, output, ipaTable, error);
     } else if (command == "rgp") {
         built = dictgen::BuildPhraseFile(source, output, error);
     } else if (command == "user") {

@@ -1,6 +1,7 @@
 #include "engine/manager/DictManager.h"
 #include "engine/words/SpecialBaseWordTable.h"
 #include "engine/words/WordEntry.h"
+#include "engine/words/WordLexicon.h"
 #include "platform/base/files/WholeFile.h"
 #include "tests/support/TestFolder.h"
 #include "tools/dictgen/IrregularFormBuilder.h"
@@ -123,6 +124,54 @@ TEST(BaseFormsTest, IrregularFormsFirstThenTheSuffixRules) {
         manager.FindBaseForms(&entry);
         EXPECT_EQ(entry.m_baseForms, c.forms);
         EXPECT_EQ(entry.m_bIrregular, c.irregular ? 1 : 0);
+    }
+}
+
+// The lexicon's word classes keep the cuts English makes: "-est" and "-er" of an adjective or an
+// adverb, "-ed" and "-ing" of a verb, "-s" of a noun or a verb. A candidate the lexicon lacks
+// stays for the dictionaries to decide.
+TEST(BaseFormsTest, TheLexiconKeepsOnlyTheCutsThatEnglishMakes) {
+    CDictManager manager;
+    manager.m_pWordLexicon = std::make_unique<CWordLexicon>();
+    ASSERT_TRUE(manager.m_pWordLexicon->LoadFromBytes("rive\tv\t\n"
+                                                      "big\tar\t\n"
+                                                      "happy\ta\t\n"
+                                                      "run\tnv\t\n"
+                                                      "use\tnv\t\n"
+                                                      "red\tna\t\n"
+                                                      "talent\tn\t\n"
+                                                      "fast\tnvar\t\n"
+                                                      "soon\tr\t\n"
+                                                      "quick\tar\t\n"
+                                                      "kind\tna\t\n"
+                                                      "mail\tnv\t\n"));
+    struct Case {
+        const char* word;
+        std::vector<CString> forms;
+    };
+    const std::vector<Case> cases = {
+        {"rivest", {}},             // a surname, not the verb "rive" with "-est"
+        {"Rivest", {}},             // whatever its case
+        {"rived", Forms({"rive"})}, // the verb's own forms
+        {"rives", Forms({"rif", "rife", "rive"})},
+        {"biggest", Forms({"big", "bigge", "bigg"})},
+        {"happier", Forms({"happy", "happie", "happi"})},
+        {"happys", {}}, // "-s" of an adjective
+        {"faster", Forms({"faste", "fast"})},
+        {"soonest", Forms({"soone", "soon"})},
+        {"running", Forms({"run", "runne", "runn"})},
+        {"user", {}}, // "-er" of a verb: the dictionaries hold such nouns themselves
+        {"reds", Forms({"red"})},
+        {"talented", Forms({"talente"})}, // "-ed" of a noun
+        {"quickly", Forms({"quick"})},    // "-ly" and "-ness" cut whatever the class
+        {"kindness", Forms({"kind"})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.word);
+        CWordEntry entry;
+        entry.m_strWord = c.word;
+        manager.FindBaseForms(&entry);
+        EXPECT_EQ(entry.m_baseForms, c.forms);
     }
 }
 

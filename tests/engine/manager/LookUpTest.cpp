@@ -27,16 +27,25 @@ class LookUpTest : public InstallationFixture {
 protected:
     void SetUp() override {
         AddDict("Dict", "one.dic", "One", kEnglishChinese, {{"book", "one-book"}});
+        CDictResultEntry seek;
+        seek.m_strPhonetic = "sik";
+        seek.m_strExplanation = "two-seek";
         AddDict("Dict", "two.dic", "Two", kEnglishChinese,
-                {{"book", "two-book"}, {"books", "two-books"}, {"go", "two-go"}});
+                {{"book", "two-book"},
+                 {"books", "two-books"},
+                 {"go", "two-go"},
+                 {"seek", CDictManager::EncodeExplanation(seek)}});
         AddDict("Dict", "three.dic", "Three", kEnglishFilter, {{"rare", "three-rare"}});
         AddDict("Dict", "chinese.dic", "Chinese", kChineseEnglish, {{"book", "chinese-book"}});
         AddUserDict("User", "One", kEnglishChinese, {{"book", "user-book"}, {"pen", "user-pen"}});
         AddUserDict("User", "Mine", kEnglishChinese, {{"pen", "mine-pen"}});
         std::string table;
         std::string error;
-        ASSERT_TRUE(dictgen::BuildIrregularFormTable({{"went", "go", 1}}, table, error)) << error;
+        ASSERT_TRUE(dictgen::BuildIrregularFormTable({{"sought", "seek", 1}, {"went", "go", 2}},
+                                                     table, error))
+            << error;
         std::ofstream(folder.Path() / "bwr.sdc", std::ios::binary) << table;
+        std::ofstream(folder.Path() / "lexicon.dat", std::ios::binary) << "sought\ta\tsCt\n";
         Load();
     }
 
@@ -79,6 +88,37 @@ TEST_F(LookUpTest, BaseFormHitSetsTheMatchedWordAndKeepsTheWord) {
         manager.LookUpWordEx(irregular, true, nullptr, groups, kEnglish, kRenderPlainTextMain));
     EXPECT_EQ(irregular.m_strMatchedWord, "go");
     EXPECT_EQ(irregular.m_bIrregular, 1);
+}
+
+// The look-ups that keep one hit for a word give it its own phonetic when another form of it
+// matched; the hits of every dictionary (the look-up program's result page, which shows them
+// under their headwords) keep the headword's.
+TEST_F(LookUpTest, AFormMatchedByItsBaseKeepsItsOwnPhonetic) {
+    const CDictGroupPtrArray groups = {AddGroup("G", {"Two"})};
+    CWordEntryEx entry;
+    entry.m_strWord = "Sought";
+    ASSERT_TRUE(manager.LookUpWordEx(entry, true, nullptr, groups, kEnglish, kRenderPlainTextMain));
+    EXPECT_EQ(entry.m_strMatchedWord, "seek");
+    EXPECT_EQ(entry.m_strPhonetic, "sCt");
+    CWordEntryEx base;
+    base.m_strWord = "seek";
+    ASSERT_TRUE(manager.LookUpWord(base, true, nullptr, kEnglish, 1, kRenderPlainTextMain));
+    EXPECT_EQ(base.m_strPhonetic, "sik");
+
+    CWordEntryExArray results;
+    ASSERT_TRUE(manager.LookUpInGroupsEx(Entry("sought"), results, true, nullptr, groups, kEnglish,
+                                         true, kRenderPlainTextMain));
+    ASSERT_EQ(results.size(), 1U);
+    EXPECT_EQ(results[0]->m_strPhonetic, "sik");
+
+    // The analysis's look-up.
+    CWordEntry analysed = Entry("sought");
+    std::vector<CWordEntry*> source = {&analysed};
+    std::vector<CWordEntry*> found;
+    manager.MoveFoundWords("Two", source, found, nullptr);
+    ASSERT_EQ(found.size(), 1U);
+    EXPECT_EQ(analysed.m_strMatchedWord, "seek");
+    EXPECT_EQ(analysed.m_strPhonetic, "sCt");
 }
 
 TEST_F(LookUpTest, ASystemDictionaryOfANameHidesTheUserDictionaryOfThatName) {

@@ -277,7 +277,7 @@ TEST_F(RichTextRemarkerTest, ARunKeepsTheCaretAndTheSelectionWhereTheUserHadThem
 
 // A word or phrase followed by its remark is annotated already, in the buffer and in the plain
 // text saved and read back; the bracketed text behind a word is passed over as a remark is, and
-// the remarks of both runs are removed together.
+// the remarks of both runs, a phrase's among them, are removed together.
 TEST_F(RichTextRemarkerTest, AnAnnotatedTextIsNotAnnotatedTwice) {
     Style().m_bIncludePhone = 1;
     Style().m_bRemarkFirst = 1; // the later "cat" stays without a remark in both runs
@@ -307,10 +307,8 @@ TEST_F(RichTextRemarkerTest, AnAnnotatedTextIsNotAnnotatedTwice) {
         all.deleteAll = true;
         RemarkScope scope;
         remark::ApplyDeleteRemarksChoice(buffer, judge, all, scope, false, monitor);
-        // In a plain text a remark is known by the one word before it: a phrase's stays.
-        EXPECT_EQ(Text(), Cp936Text(readBack ? "sun. cat. He took off[teIk Qf][<四级>v.起飞]. "
-                                               "dog[sea cat]. cat."
-                                             : "sun. cat. He took off. dog[sea cat]. cat."));
+        // In a plain text a remark is known by the word or the phrase before it.
+        EXPECT_EQ(Text(), Cp936Text("sun. cat. He took off. dog[sea cat]. cat."));
     }
 }
 

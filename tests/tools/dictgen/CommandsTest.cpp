@@ -3,6 +3,7 @@
 #include "engine/dictionaries/DictCodec.h"
 #include "engine/dictionaries/DictFileReader.h"
 #include "engine/words/SpecialBaseWordTable.h"
+#include "engine/words/WordLexicon.h"
 #include "platform/base/files/WholeFile.h"
 #include "tests/support/TemporaryFolder.h"
 
@@ -198,6 +199,37 @@ TEST_F(CommandsTest, BuildsTheIrregularFormTable) {
             dictgen::BuildIrregularFormFile(Source("bad.txt", c.text), Output("bad.sdc"), why));
         EXPECT_EQ(why.substr(why.size() - std::min(why.size(), c.error.size())), c.error);
         EXPECT_FALSE(Exists(Output("bad.sdc")));
+    }
+}
+
+TEST_F(CommandsTest, BuildsTheLexiconWithItsPhoneticsInCodes) {
+    std::string why;
+    ASSERT_TRUE(dictgen::BuildLexiconFile(Source("lex.txt", "seek\tnv\t\nsought\ta\tsɔt\n"),
+                                          Output("lexicon.dat"), QUORIN_IPA_TABLE, why))
+        << why;
+    CWordLexicon lexicon;
+    lexicon.SetFolder(CString(folder.path()));
+    ASSERT_TRUE(lexicon.Load());
+    EXPECT_EQ(lexicon.ClassesOf("seek"), CWordLexicon::kNoun | CWordLexicon::kVerb);
+    EXPECT_EQ(lexicon.PhoneticOf("sought"), "sCt");
+
+    struct Case {
+        std::string text;
+        std::string error;
+    };
+    const std::vector<Case> cases = {
+        {"seek\tv\t\nSEEK\tn\t", "line 2: a word is not empty and listed once"},
+        {"seek\tvx\t", "line 1: the classes are letters of \"nvar\""},
+        {"seek\tv", "line 1: a line is \"word<TAB>classes<TAB>phonetic\""},
+        {"seek\tv\t\u00FE", "line 1: phonetic: "},
+        {"@name\tx", "line 1: the lexicon source has no directives"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_FALSE(dictgen::BuildLexiconFile(Source("bad.txt", c.text), Output("bad.dat"),
+                                               QUORIN_IPA_TABLE, why));
+        EXPECT_NE(why.find(c.error), std::string::npos) << why;
+        EXPECT_FALSE(Exists(Output("bad.dat")));
     }
 }
 
