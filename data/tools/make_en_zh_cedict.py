@@ -75,6 +75,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from check_generated import english_sort_key, unescape  # noqa: E402
 from cmu_lexicon import pronunciation, read_lexicon, spoken  # noqa: E402
 from wordnet_english import read_tag_counts  # noqa: E402
+from wordnet_senses import WordSenses  # noqa: E402
 
 WORDNET = "/usr/share/wordnet"
 SCOWL = "/usr/share/dict/scowl"
@@ -90,15 +91,31 @@ WITH_PREPOSITION = re.compile(
     r"^(?:be\s+)?([A-Za-z]+)\s+(?:of|in|at|on|to|with|for|from|into|about)$", re.IGNORECASE)
 # "to be afraid": the word after "be".
 AFTER_BE = re.compile(r"^be\s+([A-Za-z]+(?:['-][A-Za-z]+)*)$", re.IGNORECASE)
+# "on behalf of", "on sb's behalf", "in spite of": the word among prepositions.
+AMONG_PREPOSITIONS = re.compile(
+    r"^(?:on|in|by|at|for|with|under)\s+(?:(?:sb's|one's)\s+([A-Za-z]+)|([A-Za-z]+)\s+"
+    r"(?:of|to|for|with))$", re.IGNORECASE)
+# "to enforce a law", "to waive a right", "to enshrine and worship": a word at the head of a
+# longer sense, followed by at most this many words.
+HEAD_TAIL = 2
+IDIOM = re.compile(r"\((?:idiom|proverb|saying)\)")
 NAME_TAIL = re.compile(r"\s+(?:language|people|person)$")
 HAN = re.compile(r"[\u3400-\u9fff]")
 READING = re.compile(r"^\[([^\]]*)\] (.*)$")
 # A one-character headword less frequent than this (in jieba's dictionary) is weak: most such
 # characters give a word only in literary or bound use.
 COMMON_CHARACTER = 1024
+# A headword that translates none of a word's WordNet senses that can be told counts as translating
+# one this many powers of two less frequent than the most frequent; none counts more than
+# MAX_SENSE_STEPS; each sense before the one it translates adds RANK_STEP.
+UNMATCHED_STEPS = 3
+# How much a power of two of jieba's frequency weighs against a step of the senses.
+FREQUENCY_WEIGHT = 1
+MAX_SENSE_STEPS = 8
+RANK_STEP = 0.5
 # Each sense before the one that gives a word counts as dividing the headword's frequency by 2 to
 # this power.
-SENSE_STEP = 1
+SENSE_STEP = 0.5
 # A single character counts as dividing its frequency by 2 to this power: jieba counts a character
 # also where it is part of a longer word, and a reader looks for the word (分布 before 分; 水 and 门
 # stay first).
@@ -108,7 +125,7 @@ REGISTERS = {
     "tw", "hk", "literary", "classical", "old", "archaic", "arch.", "in former times", "dialect",
     "cantonese", "slang", "internet slang", "internet", "vulgar", "derog.", "euphemism",
     "jocular", "humble", "honorific", "neologism", "bound form", "idiom", "proverb", "saying",
-    "fig.", "lit.", "onom.", "name", "surname", "abbr.",
+    "fig.", "lit.", "onom.", "surname", "abbr.",
 }
 # British spelling -> American spelling, tried in this order at every place of the word.
 BRITISH_TO_AMERICAN = (
@@ -174,43 +191,72 @@ def is_marked(sense):
         for remark in re.split(r"[,;]", inner))
 
 
-def sense_word(sense, name):
-    """(word, whole): the English word that a sense gives, whole (also after "be") or with a
-    preposition after it; None when it gives none. A name's sense also gives the name before a
-    comma ("London, capital of United Kingdom") and before "language" or "people" ("Greek
-    language")."""
+WHOLE, PREPOSITIONAL, HEADED = 0, 1, 2
+
+
+def sense_words(sense, name):
+    """[(word, how)]: the English words that a sense gives, each WHOLE (also after "be", and each
+    word of a list "glossary, lexicon"), PREPOSITIONAL (with a preposition after it or among two:
+    "to consist of", "on behalf of") or HEADED (at the head of a longer sense of a verb: "to
+    enforce a law"). A name's sense also gives the name before a comma ("London, capital of United
+    Kingdom") and before "language" or "people" ("Greek language")."""
     if sense.startswith(("CL:", "lit.", "fig.", "see ")):
-        return None
+        return []
     plain = sense
     while PARENTHESES.search(plain):
         plain = PARENTHESES.sub(" ", plain)
     if HAN.search(plain):
-        return None
-    plain = LEADING.sub("", " ".join(plain.split())).strip(" .,!?")
+        return []
+    plain = " ".join(plain.split())
+    verb = plain.startswith("to ")
+    plain = LEADING.sub("", plain).strip(" .,!?")
     if name:
         plain = NAME_TAIL.sub("", plain.split(",")[0])
     if WORD.match(plain):
-        return plain, True
+        return [(plain, WHOLE)]
     match = AFTER_BE.match(plain)
     if match:
-        return match.group(1), True  # "to be afraid": afraid, as Chinese says it
+        return [(match.group(1), WHOLE)]  # "to be afraid": afraid, as Chinese says it
+    listed = plain.split(", ")
+    if len(listed) > 1 and all(WORD.match(word) for word in listed):
+        return [(word, WHOLE) for word in listed]
     match = WITH_PREPOSITION.match(plain)
     if match:
-        return match.group(1), False
-    return None
+        return [(match.group(1), PREPOSITIONAL)]
+    match = AMONG_PREPOSITIONS.match(plain)
+    if match:
+        return [(match.group(1) or match.group(2), PREPOSITIONAL)]
+    words = plain.split()
+    if verb and 1 < len(words) <= 1 + HEAD_TAIL and all(WORD.match(word) for word in words):
+        return [(words[0], HEADED)]
+    return []
 
 
-def rank(marked, name, abbreviation, sense, frequency, headword):
+def sense_steps(word_senses, word, index):
+    """The powers of two that a headword translating the sense at index of a word's WordNet
+    senses (None: no sense it could be told to translate) loses against one translating the most
+    frequent: the ratio of their tag counts, plus RANK_STEP for each sense before it."""
+    senses = word_senses.senses(word)
+    if not senses:
+        return 0
+    if index is None:
+        return UNMATCHED_STEPS
+    top, count = senses[0][1], senses[index][1]
+    return min(MAX_SENSE_STEPS, math.log2((top + 1) / (count + 1)) + RANK_STEP * index)
+
+
+def rank(marked, name, abbreviation, sense, frequency, headword, steps=0):
     """The order of the headwords that give a word: smaller first. sense counts the senses of
-    the headword before the one that gives the word; abbreviation tells a name's reading."""
+    the headword before the one that gives the word; abbreviation tells a name's reading; steps
+    are the sense_steps of the WordNet sense it translates."""
     single = len(headword) == 1
     weak = single and (abbreviation or frequency < COMMON_CHARACTER)
     return (
         1 if marked else 0,
         1 if name else 0,
         1 if weak else 0,
-        SENSE_STEP * sense - (int(math.log2(frequency)) if frequency else 0) +
-        (SINGLE_CHARACTER_STEPS if single else 0),
+        SENSE_STEP * sense - FREQUENCY_WEIGHT * (int(math.log2(frequency)) if frequency else 0) +
+        (SINGLE_CHARACTER_STEPS if single else 0) + steps,
         len(headword),
     )
 
@@ -256,11 +302,11 @@ def bound_forms_after_words(ranked, readings, frequencies):
     return ranked
 
 
-def invert(readings, frequencies, names_first):
+def invert(readings, frequencies, names_first, word_senses):
     """{lower-case word: (spellings, [(headword, rank)] best first)} for the words whose best
     sense is not marked; names_first holds the words whose names go with their ordinary words."""
-    whole = defaultdict(dict)  # lower-case word -> {headword: [(marked, name, sense, frequency)]}
-    prepositional = defaultdict(dict)
+    # lower-case word -> {headword: [(marked, name, sense, frequency)]}, for each way of giving it
+    given = [defaultdict(dict) for _ in (WHOLE, PREPOSITIONAL, HEADED)]
     spellings = defaultdict(set)
     for headword, entry in readings.items():
         if not HAN.search(headword):
@@ -269,25 +315,31 @@ def invert(readings, frequencies, names_first):
         before = 0  # the senses of the headword before this one
         ordered = sorted(entry, key=lambda reading: (is_name(reading[0]), -len(reading[1])))
         for pinyin, senses in ordered:
+            # Senses after a figurative one are figurative too ("dew; fig. short-lasting;
+            # ephemeral"), and every sense of an idiom is the idiom's.
+            figurative = any(IDIOM.search(sense) for sense in senses)
             for sense in senses:
-                found = sense_word(sense, is_name(pinyin))
-                if found:
-                    word, is_whole = found
+                figurative = figurative or sense.startswith("fig.")
+                for word, how in sense_words(sense, is_name(pinyin)):
                     key = word.lower()
-                    facts = (is_marked(sense), is_name(pinyin), before, frequency)
-                    target = whole if is_whole else prepositional
-                    target[key].setdefault(headword, []).append(facts)
+                    # A sense said to be a name ("Scott (name)") is a name, not a register.
+                    name = is_name(pinyin) or "(name)" in sense
+                    facts = (is_marked(sense) or figurative, name, before, frequency)
+                    given[how][key].setdefault(headword, []).append(facts)
                     spellings[key].add(word)
                 before += 1
     words = {}
     for key, forms in spellings.items():
         # Names go after ordinary words only for a word that some sense writes in lower case.
         lower_case = key in forms and key not in names_first
-        giving = whole.get(key) or prepositional[key]
-        candidates = {
-            headword: min(rank(marked, name and lower_case, name, sense, frequency, headword)
-                          for marked, name, sense, frequency in facts)
-            for headword, facts in giving.items()}
+        giving = next(ways[key] for ways in given if ways.get(key))
+        candidates = {}
+        for headword, facts in giving.items():
+            english = "; ".join(sense for _, listed in readings[headword] for sense in listed)
+            steps = sense_steps(word_senses, key, word_senses.matched_sense(key, english))
+            candidates[headword] = min(
+                rank(marked, name and lower_case, name, sense, frequency, headword, steps)
+                for marked, name, sense, frequency in facts)
         ranked = bound_forms_after_words(
             sorted(candidates.items(), key=lambda item: (item[1], item[0])), readings, frequencies)
         best_headword, best = ranked[0]
@@ -397,10 +449,15 @@ def read_wordnet_relations(folder):
                     for word in [words[source - 1]] if source else words:
                         if WORD.match(word):
                             target_key = (target, target_kind.replace("s", "a"))
-                            pointers.append((word, kind, target_key, goal))
+                            pointers.append((word, kind, target_key, goal, symbol, offset))
     related = defaultdict(list)
     first_senses = read_first_senses(folder)
-    for word, kind, target, goal in pointers:
+    # The adjectives whose most frequent sense pertains to a noun or is an attribute of one
+    # ("western" of the West).
+    pertaining = {word for word, kind, target, _, symbol, offset in pointers
+                  if symbol in ("\\", "=") and kind == "a" and target[1] == "n" and
+                  first_senses.get(word) == (offset, kind)}
+    for word, kind, target, goal, _, _ in pointers:
         goals = synset_words.get(target, [])
         for base in [goals[goal - 1]] if goal and goal <= len(goals) else goals:
             ending = derivation_ending(kind, word, target[1], base)
@@ -416,7 +473,7 @@ def read_wordnet_relations(folder):
             if (other, "", 1) not in related[word]:
                 related[word].append((other, "", 1))
     names_first = {word for word, synset in first_senses.items() if word in capitalised[synset]}
-    return related, names_first, spellings
+    return related, names_first, spellings, pertaining
 
 
 def singular_noun(word, nouns):
@@ -520,9 +577,10 @@ def main(arguments):
     scowl = arguments[2] if len(arguments) > 2 else SCOWL
     frequencies = word_frequencies(arguments[3] if len(arguments) > 3 else JIEBA_DICT)
     readings = read_chinese_english(os.path.join(folder, "zh-en-cedict.tsv"))
-    related, names_first, spellings = read_wordnet_relations(wordnet)
+    related, names_first, spellings, pertaining = read_wordnet_relations(wordnet)
+    word_senses = WordSenses(wordnet)
     nouns = wordnet_nouns(wordnet)
-    words = invert(readings, frequencies, names_first)
+    words = invert(readings, frequencies, names_first, word_senses)
     irregular = read_irregular_forms(os.path.join(folder, "bwr-baseforms.tsv"))
     to_base = {word for word, entry in words.items()
                if leaves_to_base(word, entry[1], words, irregular, frequencies, nouns)}
@@ -544,6 +602,11 @@ def main(arguments):
         own = words.get(key)
         listed = chosen(own[1]) if own else []
         strong = own and any(is_plain(order) and len(headword) > 1 for headword, order in own[1])
+        # An adjective whose most frequent sense pertains to a noun takes the noun's Chinese with
+        # 的 first: its own headwords are mostly of its rarer uses as a noun or of one narrow use
+        # ("western": 西方的, not 西部片; "physical": 物理的, not 皮肉).
+        if key in pertaining:
+            strong = False
         # A participle is found through its verb, which the look-up tries; a plural that WordNet
         # lists on its own is a word of its own (glasses).
         participle = key.endswith(("ed", "ing")) and any(
