@@ -7,9 +7,10 @@ then by part of speech (noun, verb, adjective, adverb), then by WordNet's sense 
 has a signature, the word stems that tell it from the others: the words of its synset, of the
 synsets it points to (hypernyms, hyponyms, similar and related words, derivations; not antonyms)
 and of its gloss with its examples. A Chinese headword's English is every sense CC-CEDICT gives it
-(their parenthesised remarks too: "reserve (fund)"); the headword translates the sense whose
-signature shares the most stems with it, the more frequent of equals, or no sense when none
-shares one.
+(their parenthesised remarks too: "reserve (fund)"); the headword translates the most frequent
+sense whose signature shares a stem with it, or no sense that can be told when none shares one.
+A headword of many English senses is thus taken to translate the most frequent sense it can:
+only a headword that translates nothing but rarer senses goes after the others.
 """
 
 import os
@@ -100,17 +101,15 @@ class WordSenses:
         return self._senses.get(lemma, [])
 
     def matched_sense(self, lemma, english):
-        """The index, in senses(lemma), of the sense whose signature shares the most stems with
-        the English text (the more frequent of equals), or None when none shares one."""
+        """The index, in senses(lemma), of the most frequent sense whose signature shares a stem
+        with the English text, or None when none shares one."""
         # The word's own derivations ("reproduction" of reproduce) tell no sense either.
         own = [word[:SHARED_STEM] for word in stems(lemma.replace("_", " "))]
         words = {word for word in stems(english) if word[:SHARED_STEM] not in own}
-        best, best_shared = None, 0
         for index, (synset, _) in enumerate(self.senses(lemma)):
-            shared = len(words & self._signatures[synset])
-            if shared > best_shared:
-                best, best_shared = index, shared
-        return best
+            if words & self._signatures[synset]:
+                return index
+        return None
 
     def sense_index(self, lemma, synset):
         """The index of a synset among the senses of a lemma, or None."""
