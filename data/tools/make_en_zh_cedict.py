@@ -579,9 +579,8 @@ def read_first_senses(folder):
 
 def derived_headwords(word, words, related, word_senses, readings):
     """The best headwords of two or more characters that a derived word takes from the first word
-    it is derived from that has some, written as the derivation says; those that translate the
-    sense of the base that the word is derived from first ("maintainer": 维护者 of maintain,
-    "keep in a certain state", not 保持者)."""
+    it is derived from that has some, written as the derivation says; those that translate
+    another sense of the base than the one the word is derived from last."""
     for base, ending, taken, synset, _ in related.get(word, []):
         if base not in words:
             continue
@@ -590,7 +589,7 @@ def derived_headwords(word, words, related, word_senses, readings):
         sense = word_senses.sense_index(base, synset)
         if sense is not None:
             plain.sort(key=lambda headword: word_senses.matched_sense(base, english(
-                readings, headword)) != sense)
+                readings, headword)) not in (None, sense))
         if plain:
             return [ending.format(headword[:-1] if headword.endswith(("的", "地")) else headword)
                     for headword in plain[:taken]]
@@ -600,13 +599,13 @@ def derived_headwords(word, words, related, word_senses, readings):
 def with_derived(word, ranked, words, related, word_senses, frequencies):
     """ranked (a word's own headwords, best first) with the best headword that its first
     derivation gives (derivation_ending: an adjective from its noun, a noun from its verb; not a
-    synonym) put before the first own headword that it ranks before: as a headword of its own,
+    synonym, an adjective's adverb nor an agent noun's verb) put before the first own headword that it ranks before: as a headword of its own,
     with the base headword's frequency, the sense_steps of the word's sense that the derivation
     comes from and DERIVED_STEPS more ("physical": 物理的 of physics before 皮肉, "skin and
     flesh"). ranked itself when it ranks before none."""
-    for base, ending, _, _, synset in related.get(word, []):
-        if base not in words or ending == "{}" and word_senses.sense_index(base, synset):
-            continue
+    for base, ending, taken, _, synset in related.get(word, []):
+        if base not in words or taken == 1 or base == word + "ly" or ending == "{}者":
+            continue  # a synonym, an adjective's adverb, an agent: the word's own come first
         plain = [headword for headword, order in words[base][1]
                  if is_plain(order) and len(headword) > 1]
         if not plain:
