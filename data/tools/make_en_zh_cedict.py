@@ -52,8 +52,7 @@ also when it has some: "western" 西方的 before 西部片): an adjective from 
 ("northern" from north: 北方的; "religious": 宗教的), an adverb from its adjective with 的 turned
 to 地 ("quickly": 迅速地), an adjective from its adverb in -ly ("mere": 仅仅), an adjective in
 -able or -ible from its verb with 可 and 的 ("identifiable": 可识别的), a noun of action from its
-verb ("modification": 修改), a noun in -er or -or from its verb with 者 ("maintainer": 维护者), a
-noun in -ness from its adjective without 的 ("darkness": 黑暗); the base's headwords that
+verb ("modification": 修改), a noun in -ness from its adjective without 的 ("darkness": 黑暗); the base's headwords that
 translate the sense the word is derived from come first; the two must begin with the same SHARED_BEGINNING
 letters (unmoving is no form of motion). A word with neither takes the best one of the first
 synonym that has some and whose most frequent sense (by WordNet's tag counts) is the word's most
@@ -169,8 +168,6 @@ SHARED_BEGINNING = 3
 ACTION_NOUN_ENDINGS = ("tion", "sion", "ment", "ance", "ence", "al")
 # How WordNet begins the gloss of an adjective in -able that says its verb can be done to a thing.
 CAPABLE = ("capable of being", "able to be", "that can be")
-# The endings of nouns that name who does what their verb says.
-AGENT_NOUN_ENDINGS = ("er", "or")
 
 
 def word_frequencies(path):
@@ -396,8 +393,6 @@ def derivation_ending(kind, word, base_kind, base):
         return "可{}的"  # identifiable: 可识别的
     if kind == "n" and base_kind == "v" and word.endswith(ACTION_NOUN_ENDINGS):
         return "{}"  # modification: 修改
-    if kind == "n" and base_kind == "v" and word.endswith(AGENT_NOUN_ENDINGS):
-        return "{}者"  # maintainer: 维护者
     if kind == "n" and base_kind == "a" and word.endswith("ness"):
         return "{}"  # darkness: 黑暗
     return None
@@ -525,15 +520,27 @@ def read_wordnet_relations(folder):
     return related, names_first, spellings, pertaining
 
 
-def negated_participle(word, words, irregular):
+def verb_headwords(verb, headwords, word_senses, readings):
+    """The headwords that translate a verb sense of the word (not 大小 of size, 主任 of head)."""
+    senses = word_senses.senses(verb)
+    kept = []
+    for headword in headwords:
+        index = word_senses.matched_sense(verb, english(readings, headword))
+        if index is not None and senses[index][0][1] == "v":
+            kept.append(headword)
+    return kept
+
+
+def negated_participle(word, words, irregular, word_senses, readings):
     """The Chinese of an adjective that is "un" and a participle, "not yet done" (未) as its verb
     says with 的: "unmodified" 未修改的, "unsupported" 未支持的; [] for another word."""
     if not word.startswith("un") or not word.endswith("ed"):
         return []
     for base in inflection_bases(word[2:], irregular):
         if base in words:
-            plain = [headword for headword, order in words[base][1]
-                     if is_plain(order) and len(headword) > 1]
+            plain = verb_headwords(base, [headword for headword, order in words[base][1]
+                                          if is_plain(order) and len(headword) > 1],
+                                   word_senses, readings)
             return ["未" + headword + "的" for headword in plain[:2]]
     return []
 
@@ -586,6 +593,8 @@ def derived_headwords(word, words, related, word_senses, readings):
             continue
         _, ranked = words[base]
         plain = [headword for headword, order in ranked if is_plain(order) and len(headword) > 1]
+        if ending.startswith("可"):
+            plain = verb_headwords(base, plain, word_senses, readings)
         sense = word_senses.sense_index(base, synset)
         if sense is not None:
             plain.sort(key=lambda headword: word_senses.matched_sense(base, english(
@@ -599,13 +608,13 @@ def derived_headwords(word, words, related, word_senses, readings):
 def with_derived(word, ranked, words, related, word_senses, frequencies):
     """ranked (a word's own headwords, best first) with the best headword that its first
     derivation gives (derivation_ending: an adjective from its noun, a noun from its verb; not a
-    synonym, an adjective's adverb nor an agent noun's verb) put before the first own headword that it ranks before: as a headword of its own,
+    synonym nor an adjective's adverb) put before the first own headword that it ranks before: as a headword of its own,
     with the base headword's frequency, the sense_steps of the word's sense that the derivation
     comes from and DERIVED_STEPS more ("physical": 物理的 of physics before 皮肉, "skin and
     flesh"). ranked itself when it ranks before none."""
     for base, ending, taken, _, synset in related.get(word, []):
-        if base not in words or taken == 1 or base == word + "ly" or ending == "{}者":
-            continue  # a synonym, an adjective's adverb, an agent: the word's own come first
+        if base not in words or taken == 1 or base == word + "ly":
+            continue  # a synonym, an adjective's adverb: the word's own come first
         plain = [headword for headword, order in words[base][1]
                  if is_plain(order) and len(headword) > 1]
         if not plain:
@@ -731,7 +740,7 @@ def main(arguments):
                 derived += 1
                 listed = chosen(ranked)
         if not strong and key in adjectives:
-            listed = (negated_participle(key, words, irregular) + listed)[:MAX_CHINESE]
+            listed = (negated_participle(key, words, irregular, word_senses, readings) + listed)[:MAX_CHINESE]
         if not listed and key in plurals:
             listed = chosen(words[plurals[key]][1])
         if not listed:
