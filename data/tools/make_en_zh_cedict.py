@@ -118,8 +118,8 @@ READING = re.compile(r"^\[([^\]]*)\] (.*)$")
 # characters give a word only in literary or bound use.
 COMMON_CHARACTER = 1024
 # A headword that translates none of a word's WordNet senses that can be told counts as translating
-# one this many powers of two less frequent than the most frequent; none counts more than
-# MAX_SENSE_STEPS; each sense before the one it translates adds RANK_STEP.
+# one this many powers of two less frequent than the most frequent (none: it may translate any);
+# none counts more than MAX_SENSE_STEPS; each sense before the one it translates adds RANK_STEP.
 UNMATCHED_STEPS = 0
 # How much a power of two of jieba's frequency weighs against a step of the senses.
 FREQUENCY_WEIGHT = 1
