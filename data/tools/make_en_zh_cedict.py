@@ -50,14 +50,16 @@ derives it from (a pertainym, attribute or derivation pointer) and that has some
 sense carries over (derivation_ending; an adjective whose most frequent sense pertains to a noun
 also when it has some: "western" 西方的 before 西部片): an adjective from its noun with 的
 ("northern" from north: 北方的; "religious": 宗教的), an adverb from its adjective with 的 turned
-to 地 ("quickly": 迅速地), an adjective from its adverb in -ly ("mere": 仅仅), an adjective in
+to 地 ("quickly": 迅速地), an adjective from its adverb in -ly ("mere": 不过), an adjective in
 -able or -ible from its verb with 可 and 的 ("identifiable": 可识别的), a noun of action from its
-verb ("modification": 修改), a noun in -ness from its adjective without 的 ("darkness": 黑暗); the base's headwords that
-translate the sense the word is derived from come first; the two must begin with the same SHARED_BEGINNING
-letters (unmoving is no form of motion). A word with neither takes the best one of the first
-synonym that has some and whose most frequent sense (by WordNet's tag counts) is the word's most
+verb ("modification": 修改), a noun in -ness from its adjective without 的 ("darkness": 黑暗);
+the base's headwords that translate another sense than the one the word is derived from go last;
+the two must begin with the same SHARED_BEGINNING letters (unmoving is no form of motion). A word
+with neither takes the best one of the first synonym that has some and whose most frequent sense (by WordNet's tag counts) is the word's most
 frequent sense too ("info" from information: 信息). A participle takes none: the look-up finds it
-through its verb.
+through its verb. A derived word that has plain headwords of its own puts the first derivation's
+best one among them where it ranks (with_derived); an adjective of "un" and a participle takes
+"未" and the verb's headwords with 的 (negated_participle).
 
 British spellings (SCOWL, Debian's scowl): a word of british-words up to SCOWL_SIZE whose
 American spelling, found by the spelling rules of BRITISH_TO_AMERICAN, is in american-words or
@@ -351,7 +353,8 @@ def invert(readings, frequencies, names_first, word_senses):
                     key = word.lower()
                     # A sense said to be a name ("Scott (name)") is a name, not a register.
                     name = is_name(pinyin) or "(name)" in sense
-                    marked = MARKED if is_marked(sense) or figurative else IDIOM_SENSE if idiom else 0
+                    marked = (MARKED if is_marked(sense) or figurative else
+                              IDIOM_SENSE if idiom else 0)
                     facts = (marked, name, before, frequency)
                     given[how][key].setdefault(headword, []).append(facts)
                     spellings[key].add(word)
@@ -379,8 +382,8 @@ def invert(readings, frequencies, names_first, word_senses):
 
 def derivation_ending(kind, word, base_kind, base):
     """How a word of WordNet part kind ("n", "a", "r") derived from base, of part base_kind,
-    writes the base's Chinese (a format of it without its 的 or 地), or None when the base's sense does not carry over: also when the
-    two begin differently (unmoving is no form of motion, multiphase none of phase)."""
+    writes the base's Chinese (a format of it without its 的 or 地), or None when the base's sense
+    does not carry over: also when the two begin differently (unmoving is no form of motion, multiphase none of phase)."""
     if word[:SHARED_BEGINNING] != base[:SHARED_BEGINNING]:
         return None
     if kind == "a" and base_kind == "n":
@@ -449,8 +452,9 @@ def leaves_to_base(word, ranked, words, irregular, frequencies, nouns):
 def read_wordnet_relations(folder):
     """{lower-case word: [(lower-case base, format, count, synset, own synset)]}: the words that
     WordNet derives a word from (derivation_ending), in WordNet's order, with how the word writes
-    the base's Chinese, the synset of the base it is derived from, that of the word and how many of its headwords it gives
-    (two; one from a synonym, whose later headwords may be of its other senses); the lower-case words whose most frequent sense is a name (China, August); and
+    the base's Chinese, the synset of the base it is derived from, that of the word and how many
+    of its headwords it gives (two; one from a synonym, whose later headwords may be of its other
+    senses); the lower-case words whose most frequent sense is a name (China, August); and
     how WordNet writes each lower-case word ("Canadian")."""
     synset_words = {}
     glosses = {}
@@ -608,10 +612,10 @@ def derived_headwords(word, words, related, word_senses, readings):
 def with_derived(word, ranked, words, related, word_senses, frequencies):
     """ranked (a word's own headwords, best first) with the best headword that its first
     derivation gives (derivation_ending: an adjective from its noun, a noun from its verb; not a
-    synonym nor an adjective's adverb) put before the first own headword that it ranks before: as a headword of its own,
-    with the base headword's frequency, the sense_steps of the word's sense that the derivation
-    comes from and DERIVED_STEPS more ("physical": 物理的 of physics before 皮肉, "skin and
-    flesh"). ranked itself when it ranks before none."""
+    synonym nor an adjective's adverb) put before the first own headword that it ranks before: as
+    a headword of its own, with the base headword's frequency, the sense_steps of the word's sense
+    that the derivation comes from and DERIVED_STEPS more ("physical": 物理的 of physics before
+    皮肉, "skin and flesh"). ranked itself when it ranks before none."""
     for base, ending, taken, _, synset in related.get(word, []):
         if base not in words or taken == 1 or base == word + "ly":
             continue  # a synonym, an adjective's adverb: the word's own come first
@@ -740,7 +744,8 @@ def main(arguments):
                 derived += 1
                 listed = chosen(ranked)
         if not strong and key in adjectives:
-            listed = (negated_participle(key, words, irregular, word_senses, readings) + listed)[:MAX_CHINESE]
+            negated = negated_participle(key, words, irregular, word_senses, readings)
+            listed = (negated + listed)[:MAX_CHINESE]
         if not listed and key in plurals:
             listed = chosen(words[plurals[key]][1])
         if not listed:
