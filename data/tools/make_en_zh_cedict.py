@@ -55,8 +55,8 @@ to 地 ("quickly": 迅速地), an adjective from its adverb in -ly ("mere": 不�
 verb ("modification": 修改), a noun in -ness from its adjective without 的 ("darkness": 黑暗);
 the base's headwords that translate another sense than the one the word is derived from go last;
 the two must begin with the same SHARED_BEGINNING letters (unmoving is no form of motion). A word
-with neither takes the best one of the first synonym that has some and whose most frequent sense (by WordNet's tag counts) is the word's most
-frequent sense too ("info" from information: 信息). A participle takes none: the look-up finds it
+with neither takes the best one of the first synonym that has some and whose most frequent sense
+(by WordNet's tag counts) is the word's most frequent sense too ("info" from information: 信息). A participle takes none: the look-up finds it
 through its verb. A derived word that has plain headwords of its own puts the first derivation's
 best one among them where it ranks (with_derived); an adjective of "un" and a participle takes
 "未" and the verb's headwords with 的 (negated_participle).
@@ -383,7 +383,8 @@ def invert(readings, frequencies, names_first, word_senses):
 def derivation_ending(kind, word, base_kind, base):
     """How a word of WordNet part kind ("n", "a", "r") derived from base, of part base_kind,
     writes the base's Chinese (a format of it without its 的 or 地), or None when the base's sense
-    does not carry over: also when the two begin differently (unmoving is no form of motion, multiphase none of phase)."""
+    does not carry over: also when the two begin differently (unmoving is no form of motion,
+    multiphase none of phase)."""
     if word[:SHARED_BEGINNING] != base[:SHARED_BEGINNING]:
         return None
     if kind == "a" and base_kind == "n":
