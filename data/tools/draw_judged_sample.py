@@ -1,51 +1,42 @@
 #!/usr/bin/python3
-"""Draws the words of the hand-judged sample (en-zh-judged.tsv) from real texts, across frequency
-bands, with the first hit that the installation gives each.
+"""Draws the words of the hand-judged sample (en-zh-judged.tsv) from the remarks that the
+annotation of real texts inserts, each with the words around its first occurrence, for a judge
+to say whether the first Chinese word of its remark fits the text.
 
-The texts are cut into words as the word analysis cuts them (letters joined by "-" or "'"; the
-endings "'s", "'re", "'ve", "'ll", "'m" and "'d" split off). The distinct words (case folded)
-are ranked by their occurrences in all texts together and fall into BANDS by rank; from each band
-random.Random(SEED) draws words in random order, and the first ones that some dictionary of the
-installation explains are kept, as many as the band asks for. Words of one letter are left out
-(they are letters, not words, to a reader).
+The texts are annotated as the whole-text annotation of the sample installation does
+(tools/coverage/remark_share --list). One remark is kept per word (case folded, the first met),
+also a remark in English only, which fits no text; random.Random(SEED) draws SAMPLE of them.
 
-Usage: draw_judged_sample.py WORD_COVERAGE INSTALLATION TEXT...
-WORD_COVERAGE is the built tools/coverage/word_coverage; INSTALLATION a copy of the sample
-installation. Prints "band<TAB>word<TAB>dictionary<TAB>matched word<TAB>explanation" lines,
-the verdicts left to the judge.
+Usage: draw_judged_sample.py REMARK_SHARE INSTALLATION TEXT...
+REMARK_SHARE is the built tools/coverage/remark_share; INSTALLATION a copy of the sample
+installation; each TEXT a plain text in UTF-8. Prints "text<TAB>word<TAB>context<TAB>first
+sense<TAB>remark" lines, the verdicts left to the judge.
 """
 
+import os
 import random
 import re
 import subprocess
 import sys
-import tempfile
-from collections import Counter
 
-SEED = 34
-# (name, first rank, last rank or None, words kept)
-BANDS = (("1-500", 1, 500, 34), ("501-2000", 501, 2000, 33), ("2001-", 2001, None, 33))
-WORD = re.compile(r"[A-Za-z][A-Za-z'-]*")
-ENDINGS = ("'s", "'re", "'ve", "'ll", "'m", "'d")
+SEED = 58
+SAMPLE = 100
+CONTEXT = 40  # characters on each side of the word
 
 
-def words_of(text):
-    for word in WORD.findall(re.sub(r"\[[^\]]*\]", " ", text)):
-        word = word.rstrip("-")
-        for ending in ENDINGS:
-            if word.lower().endswith(ending) and len(word) > len(ending):
-                word = word[:-len(ending)]
-                break
-        yield word
+def first_sense(remark):
+    """The first Chinese word of a remark: "[(base):中文；...]" gives 中文."""
+    body = remark.strip("[]")
+    body = re.sub(r"^\([^)]*\):", "", body)
+    return re.split(r"[；;…]|\.\.\.", body)[0]
 
 
-def first_hits(tool, installation, words):
-    with tempfile.NamedTemporaryFile("w", suffix=".txt") as listed:
-        listed.write("".join(word + "\n" for word in words))
-        listed.flush()
-        output = subprocess.run([tool, "--first-hits", installation, listed.name],
-                                check=True, capture_output=True, text=True).stdout
-    return {line.split("\t")[0]: line.split("\t")[1:] for line in output.splitlines()}
+def context(text, word):
+    match = re.search(r"(?<![A-Za-z])" + re.escape(word) + r"(?![A-Za-z])", text)
+    if not match:
+        return ""
+    around = text[max(0, match.start() - CONTEXT):match.end() + CONTEXT]
+    return " ".join(around.split())
 
 
 def main(arguments):
@@ -53,24 +44,21 @@ def main(arguments):
         print(__doc__, file=sys.stderr)
         return 2
     tool, installation, texts = arguments[0], arguments[1], arguments[2:]
-    counts, spellings = Counter(), {}
+    output = subprocess.run([tool, "--list", installation] + texts, check=True,
+                            capture_output=True, text=True).stdout
+    contents = {}
     for path in texts:
         with open(path, encoding="utf-8", errors="replace") as text:
-            for word in words_of(text.read()):
-                counts[word.lower()] += 1
-                spellings.setdefault(word.lower(), word)
-    ranked = [word for word, _ in counts.most_common() if len(word) > 1]
-    draw = random.Random(SEED)
-    for name, first, last, wanted in BANDS:
-        band = ranked[first - 1:last]
-        order = draw.sample(band, len(band))
-        hits = first_hits(tool, installation, [spellings[word] for word in order])
-        kept = 0
-        for word in order:
-            dictionary, matched, explanation = hits[spellings[word]]
-            if dictionary and kept < wanted:
-                print(f"{name}\t{spellings[word]}\t{dictionary}\t{matched}\t{explanation}")
-                kept += 1
+            contents[path] = text.read()
+    remarks, seen = [], set()
+    for line in output.splitlines():
+        path, word, remark = line.split("\t")
+        if word.lower() not in seen:
+            seen.add(word.lower())
+            remarks.append((path, word, remark))
+    for path, word, remark in random.Random(SEED).sample(remarks, SAMPLE):
+        print(f"{os.path.basename(path)}\t{word}\t{context(contents[path], word)}\t"
+              f"{first_sense(remark)}\t{remark}")
     return 0
 
 

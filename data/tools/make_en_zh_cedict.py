@@ -7,9 +7,12 @@ Words. Every English word that is a whole sense of some entry whose headword hol
 character, once the sense is freed of parenthesised remarks and of a leading "to", "a", "an" or
 "the" (a reading's senses are its parts between "; "). Senses that merely contain the word are not
 used: of those judged by hand, most gave no translation of the word (喉结 "Adam's apple" for
-apple). "to be" and a word gives the word ("to be afraid": afraid). A word that no sense gives
-whole is taken from the senses that are the word before a preposition ("to consist of", "to be
-located at"), if any.
+apple). "to be" and a word gives the word ("to be afraid": afraid); a list of single words gives
+each ("glossary, lexicon"). A word that no sense gives whole is taken from the senses that are
+the word before a preposition or among two ("to consist of", "to be located at", "on behalf
+of"), else from the verb's senses it heads with at most HEAD_TAIL words after it ("to enforce a
+law"). A sense marked "(name)" is a name; the senses after a figurative one and every sense of an
+idiom are marked.
 
 Ranking: the explanation lists at most MAX_CHINESE headwords, best first:
 
@@ -24,10 +27,13 @@ Ranking: the explanation lists at most MAX_CHINESE headwords, best first:
 3. a word of two or more characters, or a single character at least COMMON_CHARACTER times in
    jieba's dictionary (Debian's python3-jieba), before a weak single character (also one read
    as a name: 汉 for Chinese, 英 for English abbreviate their names);
-4. the first sense of a headword before later ones, and more common headwords before rarer ones,
-   weighed together: jieba's frequency in steps of a power of two, less SENSE_STEP steps for each
-   sense of the headword before the one that gives the word (死亡, whose second sense is death,
-   before the rarer 圆寂, whose first is), less SINGLE_CHARACTER_STEPS for a single character;
+4. the first sense of a headword before later ones, the more common English sense before rarer
+   ones and more common headwords before rarer ones, weighed together: jieba's frequency in steps
+   of a power of two, less SENSE_STEP steps for each sense of the headword before the one that
+   gives the word (死亡, whose second sense is death, before the rarer 圆寂, whose first is), less
+   the sense_steps of the WordNet sense the headword translates (wordnet_senses.py: 复制 "to
+   copy" before 繁殖 "to breed" for reproduce), less SINGLE_CHARACTER_STEPS for a single
+   character;
 5. shorter before longer, then by code;
 6. a single character that is the bound form of a later, common headword that gives the word (it
    is part of it and has all its senses) right after that word, which takes its place: 忽略
@@ -41,14 +47,19 @@ words and synonyms, so that a look-up finds it through its base (leaves_to_base)
 Derived words (WordNet 3.0): a word that has no plain headword of two or more characters of its
 own takes, before its own weaker ones, the best two such headwords of the first word that WordNet
 derives it from (a pertainym, attribute or derivation pointer) and that has some, where the base's
-sense carries over (derivation_ending): an adjective from its noun with 的 ("northern" from north:
-北方的; "religious": 宗教的), an adverb from its adjective with 的 turned to 地 ("quickly":
-迅速地), a noun of action from its verb ("modification": 修改), a noun in -ness from its
-adjective without 的 ("darkness": 黑暗); the two must begin with the same SHARED_BEGINNING
-letters (unmoving is no form of motion). A word with neither takes the best one of the first
-synonym that has some and whose most frequent sense (by WordNet's tag counts) is the word's most
-frequent sense too ("info" from information: 信息). A participle takes none: the look-up finds it
-through its verb.
+sense carries over (derivation_ending; an adjective whose most frequent sense pertains to a noun
+also when it has some: "western" 西方的 before 西部片): an adjective from its noun with 的
+("northern" from north: 北方的; "religious": 宗教的), an adverb from its adjective with 的 turned
+to 地 ("quickly": 迅速地), an adjective from its adverb in -ly ("mere": 不过), an adjective in
+-able or -ible from its verb with 可 and 的 ("identifiable": 可识别的), a noun of action from its
+verb ("modification": 修改), a noun in -ness from its adjective without 的 ("darkness": 黑暗);
+the base's headwords that translate another sense than the one the word is derived from go last;
+the two must begin with the same SHARED_BEGINNING letters (unmoving is no form of motion). A word
+with neither takes the best one of the first synonym that has some and whose most frequent sense
+(by WordNet's tag counts) is the word's most frequent sense too ("info" from information: 信息). A participle takes none: the look-up finds it
+through its verb. A derived word that has plain headwords of its own puts the first derivation's
+best one among them where it ranks (with_derived); an adjective of "un" and a participle takes
+"未" and the verb's headwords with 的 (negated_participle).
 
 British spellings (SCOWL, Debian's scowl): a word of british-words up to SCOWL_SIZE whose
 American spelling, found by the spelling rules of BRITISH_TO_AMERICAN, is in american-words or
@@ -61,8 +72,11 @@ when some sense writes the plural in lower case (设施 "facilities": facility).
 Phonetic: the pronunciation in the CMU lexicon (cmu_lexicon.py) of the word, else of its American
 spelling, else none.
 
+Supplement: the hand-written words of en-zh-supplement.tsv that the rules above give no Chinese.
+
 Usage: make_en_zh_cedict.py DATA_FOLDER [WordNet folder] [SCOWL folder] [jieba dict]
-Reads DATA_FOLDER/zh-en-cedict.tsv and bwr-baseforms.tsv, writes DATA_FOLDER/en-zh-cedict.tsv.
+Reads DATA_FOLDER/zh-en-cedict.tsv, en-zh-supplement.tsv and bwr-baseforms.tsv, writes
+DATA_FOLDER/en-zh-cedict.tsv.
 """
 
 import math
@@ -75,6 +89,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from check_generated import english_sort_key, unescape  # noqa: E402
 from cmu_lexicon import pronunciation, read_lexicon, spoken  # noqa: E402
 from wordnet_english import read_tag_counts  # noqa: E402
+from wordnet_senses import WordSenses  # noqa: E402
 
 WORDNET = "/usr/share/wordnet"
 SCOWL = "/usr/share/dict/scowl"
@@ -90,12 +105,31 @@ WITH_PREPOSITION = re.compile(
     r"^(?:be\s+)?([A-Za-z]+)\s+(?:of|in|at|on|to|with|for|from|into|about)$", re.IGNORECASE)
 # "to be afraid": the word after "be".
 AFTER_BE = re.compile(r"^be\s+([A-Za-z]+(?:['-][A-Za-z]+)*)$", re.IGNORECASE)
+# "on behalf of", "on sb's behalf", "in spite of": the word among prepositions.
+AMONG_PREPOSITIONS = re.compile(
+    r"^(?:on|in|by|at|for|with|under)\s+(?:(?:sb's|one's)\s+([A-Za-z]+)|([A-Za-z]+)\s+"
+    r"(?:of|to|for|with))$", re.IGNORECASE)
+# "to enforce a law", "to waive a right", "to enshrine and worship": a word at the head of a
+# longer sense, followed by at most this many words.
+HEAD_TAIL = 2
+IDIOM = re.compile(r"\((?:idiom|proverb|saying)\)")
 NAME_TAIL = re.compile(r"\s+(?:language|people|person)$")
 HAN = re.compile(r"[\u3400-\u9fff]")
 READING = re.compile(r"^\[([^\]]*)\] (.*)$")
 # A one-character headword less frequent than this (in jieba's dictionary) is weak: most such
 # characters give a word only in literary or bound use.
 COMMON_CHARACTER = 1024
+# A headword that translates none of a word's WordNet senses that can be told counts as translating
+# one this many powers of two less frequent than the most frequent (none: it may translate any);
+# none counts more than MAX_SENSE_STEPS; each sense before the one it translates adds RANK_STEP.
+UNMATCHED_STEPS = 0
+# How much a power of two of jieba's frequency weighs against a step of the senses.
+FREQUENCY_WEIGHT = 1
+MAX_SENSE_STEPS = 8
+RANK_STEP = 0.5
+# A headword that a word takes from the word it is derived from counts as this many powers of two
+# less frequent than that word's.
+DERIVED_STEPS = 1
 # Each sense before the one that gives a word counts as dividing the headword's frequency by 2 to
 # this power.
 SENSE_STEP = 1
@@ -103,12 +137,15 @@ SENSE_STEP = 1
 # also where it is part of a longer word, and a reader looks for the word (分布 before 分; 水 and 门
 # stay first).
 SINGLE_CHARACTER_STEPS = 3
+# The first part of a headword's rank: a marked sense, a sense of an idiom, or a plain sense (0).
+MARKED = 2
+IDIOM_SENSE = 1
 # Remarks that mark a sense as outside plain present-day usage.
 REGISTERS = {
     "tw", "hk", "literary", "classical", "old", "archaic", "arch.", "in former times", "dialect",
     "cantonese", "slang", "internet slang", "internet", "vulgar", "derog.", "euphemism",
     "jocular", "humble", "honorific", "neologism", "bound form", "idiom", "proverb", "saying",
-    "fig.", "lit.", "onom.", "name", "surname", "abbr.",
+    "fig.", "lit.", "onom.", "surname", "abbr.",
 }
 # British spelling -> American spelling, tried in this order at every place of the word.
 BRITISH_TO_AMERICAN = (
@@ -131,6 +168,8 @@ FAR_MORE_COMMON = 16
 SHARED_BEGINNING = 3
 # The endings of nouns that name the action of their verb.
 ACTION_NOUN_ENDINGS = ("tion", "sion", "ment", "ance", "ence", "al")
+# How WordNet begins the gloss of an adjective in -able that says its verb can be done to a thing.
+CAPABLE = ("capable of being", "able to be", "that can be")
 
 
 def word_frequencies(path):
@@ -174,43 +213,72 @@ def is_marked(sense):
         for remark in re.split(r"[,;]", inner))
 
 
-def sense_word(sense, name):
-    """(word, whole): the English word that a sense gives, whole (also after "be") or with a
-    preposition after it; None when it gives none. A name's sense also gives the name before a
-    comma ("London, capital of United Kingdom") and before "language" or "people" ("Greek
-    language")."""
+WHOLE, PREPOSITIONAL, HEADED = 0, 1, 2
+
+
+def sense_words(sense, name):
+    """[(word, how)]: the English words that a sense gives, each WHOLE (also after "be", and each
+    word of a list "glossary, lexicon"), PREPOSITIONAL (with a preposition after it or among two:
+    "to consist of", "on behalf of") or HEADED (at the head of a longer sense of a verb: "to
+    enforce a law"). A name's sense also gives the name before a comma ("London, capital of United
+    Kingdom") and before "language" or "people" ("Greek language")."""
     if sense.startswith(("CL:", "lit.", "fig.", "see ")):
-        return None
+        return []
     plain = sense
     while PARENTHESES.search(plain):
         plain = PARENTHESES.sub(" ", plain)
     if HAN.search(plain):
-        return None
-    plain = LEADING.sub("", " ".join(plain.split())).strip(" .,!?")
+        return []
+    plain = " ".join(plain.split())
+    verb = plain.startswith("to ")
+    plain = LEADING.sub("", plain).strip(" .,!?")
     if name:
         plain = NAME_TAIL.sub("", plain.split(",")[0])
     if WORD.match(plain):
-        return plain, True
+        return [(plain, WHOLE)]
     match = AFTER_BE.match(plain)
     if match:
-        return match.group(1), True  # "to be afraid": afraid, as Chinese says it
+        return [(match.group(1), WHOLE)]  # "to be afraid": afraid, as Chinese says it
+    listed = plain.split(", ")
+    if len(listed) > 1 and all(WORD.match(word) for word in listed):
+        return [(word, WHOLE) for word in listed]
     match = WITH_PREPOSITION.match(plain)
     if match:
-        return match.group(1), False
-    return None
+        return [(match.group(1), PREPOSITIONAL)]
+    match = AMONG_PREPOSITIONS.match(plain)
+    if match:
+        return [(match.group(1) or match.group(2), PREPOSITIONAL)]
+    words = plain.split()
+    if verb and 1 < len(words) <= 1 + HEAD_TAIL and all(WORD.match(word) for word in words):
+        return [(words[0], HEADED)]
+    return []
 
 
-def rank(marked, name, abbreviation, sense, frequency, headword):
+def sense_steps(word_senses, word, index):
+    """The powers of two that a headword translating the sense at index of a word's WordNet
+    senses (None: no sense it could be told to translate) loses against one translating the most
+    frequent: the ratio of their tag counts, plus RANK_STEP for each sense before it."""
+    senses = word_senses.senses(word)
+    if not senses:
+        return 0
+    if index is None:
+        return UNMATCHED_STEPS
+    top, count = senses[0][1], senses[index][1]
+    return min(MAX_SENSE_STEPS, math.log2((top + 1) / (count + 1)) + RANK_STEP * index)
+
+
+def rank(marked, name, abbreviation, sense, frequency, headword, steps=0):
     """The order of the headwords that give a word: smaller first. sense counts the senses of
-    the headword before the one that gives the word; abbreviation tells a name's reading."""
+    the headword before the one that gives the word; abbreviation tells a name's reading; steps
+    are the sense_steps of the WordNet sense it translates."""
     single = len(headword) == 1
     weak = single and (abbreviation or frequency < COMMON_CHARACTER)
     return (
-        1 if marked else 0,
+        marked,
         1 if name else 0,
         1 if weak else 0,
-        SENSE_STEP * sense - (int(math.log2(frequency)) if frequency else 0) +
-        (SINGLE_CHARACTER_STEPS if single else 0),
+        SENSE_STEP * sense - FREQUENCY_WEIGHT * (int(math.log2(frequency)) if frequency else 0) +
+        (SINGLE_CHARACTER_STEPS if single else 0) + steps,
         len(headword),
     )
 
@@ -256,11 +324,16 @@ def bound_forms_after_words(ranked, readings, frequencies):
     return ranked
 
 
-def invert(readings, frequencies, names_first):
+def english(readings, headword):
+    """Every English sense of a Chinese headword, in one text."""
+    return "; ".join(sense for _, listed in readings[headword] for sense in listed)
+
+
+def invert(readings, frequencies, names_first, word_senses):
     """{lower-case word: (spellings, [(headword, rank)] best first)} for the words whose best
     sense is not marked; names_first holds the words whose names go with their ordinary words."""
-    whole = defaultdict(dict)  # lower-case word -> {headword: [(marked, name, sense, frequency)]}
-    prepositional = defaultdict(dict)
+    # lower-case word -> {headword: [(marked, name, sense, frequency)]}, for each way of giving it
+    given = [defaultdict(dict) for _ in (WHOLE, PREPOSITIONAL, HEADED)]
     spellings = defaultdict(set)
     for headword, entry in readings.items():
         if not HAN.search(headword):
@@ -269,48 +342,63 @@ def invert(readings, frequencies, names_first):
         before = 0  # the senses of the headword before this one
         ordered = sorted(entry, key=lambda reading: (is_name(reading[0]), -len(reading[1])))
         for pinyin, senses in ordered:
+            # Senses after a figurative one are figurative too ("dew; fig. short-lasting;
+            # ephemeral"); every sense of an idiom is the idiom's, which goes after plain
+            # headwords but is kept when there is none (一字不差 "verbatim").
+            idiom = any(IDIOM.search(sense) for sense in senses)
+            figurative = False
             for sense in senses:
-                found = sense_word(sense, is_name(pinyin))
-                if found:
-                    word, is_whole = found
+                figurative = figurative or sense.startswith("fig.")
+                for word, how in sense_words(sense, is_name(pinyin)):
                     key = word.lower()
-                    facts = (is_marked(sense), is_name(pinyin), before, frequency)
-                    target = whole if is_whole else prepositional
-                    target[key].setdefault(headword, []).append(facts)
+                    # A sense said to be a name ("Scott (name)") is a name, not a register.
+                    name = is_name(pinyin) or "(name)" in sense
+                    marked = (MARKED if is_marked(sense) or figurative else
+                              IDIOM_SENSE if idiom else 0)
+                    facts = (marked, name, before, frequency)
+                    given[how][key].setdefault(headword, []).append(facts)
                     spellings[key].add(word)
                 before += 1
     words = {}
     for key, forms in spellings.items():
         # Names go after ordinary words only for a word that some sense writes in lower case.
         lower_case = key in forms and key not in names_first
-        giving = whole.get(key) or prepositional[key]
-        candidates = {
-            headword: min(rank(marked, name and lower_case, name, sense, frequency, headword)
-                          for marked, name, sense, frequency in facts)
-            for headword, facts in giving.items()}
+        giving = next(ways[key] for ways in given if ways.get(key))
+        candidates = {}
+        for headword, facts in giving.items():
+            steps = sense_steps(word_senses, key,
+                                word_senses.matched_sense(key, english(readings, headword)))
+            candidates[headword] = min(
+                rank(marked, name and lower_case, name, sense, frequency, headword, steps)
+                for marked, name, sense, frequency in facts)
         ranked = bound_forms_after_words(
             sorted(candidates.items(), key=lambda item: (item[1], item[0])), readings, frequencies)
         best_headword, best = ranked[0]
-        if best[0] or (best[2] and frequencies.get(best_headword, 0) < COMMON_CHARACTER):
+        if best[0] == MARKED or (best[2] and frequencies.get(best_headword, 0) < COMMON_CHARACTER):
             continue  # only marked senses or rare characters: no usual translation
         words[key] = (forms, ranked)
     return words
 
 
 def derivation_ending(kind, word, base_kind, base):
-    """What a word of WordNet part kind ("n", "a", "r") derived from base, of part base_kind,
-    adds to the base's Chinese, or None when the base's sense does not carry over: also when the
-    two begin differently (unmoving is no form of motion, multiphase none of phase)."""
+    """How a word of WordNet part kind ("n", "a", "r") derived from base, of part base_kind,
+    writes the base's Chinese (a format of it without its 的 or 地), or None when the base's sense
+    does not carry over: also when the two begin differently (unmoving is no form of motion,
+    multiphase none of phase)."""
     if word[:SHARED_BEGINNING] != base[:SHARED_BEGINNING]:
         return None
     if kind == "a" and base_kind == "n":
-        return "的"  # religious: 宗教的
+        return "{}的"  # religious: 宗教的
     if kind == "r" and base_kind == "a":
-        return "地"  # quickly: 迅速地
+        return "{}地"  # quickly: 迅速地
+    if kind == "a" and base_kind == "r" and word + "ly" == base:
+        return "{}"  # mere: 仅仅 of merely
+    if kind == "a" and base_kind == "v" and word.endswith(("able", "ible")):
+        return "可{}的"  # identifiable: 可识别的
     if kind == "n" and base_kind == "v" and word.endswith(ACTION_NOUN_ENDINGS):
-        return ""  # modification: 修改
+        return "{}"  # modification: 修改
     if kind == "n" and base_kind == "a" and word.endswith("ness"):
-        return ""  # darkness: 黑暗
+        return "{}"  # darkness: 黑暗
     return None
 
 
@@ -363,12 +451,14 @@ def leaves_to_base(word, ranked, words, irregular, frequencies, nouns):
 
 
 def read_wordnet_relations(folder):
-    """{lower-case word: [(lower-case base, ending, count)]}: the words that WordNet derives a word
-    from (derivation_ending), in WordNet's order, with what each adds to the base's Chinese and how
-    many of its headwords it gives (two; one from a synonym, whose later headwords may be of its
-    other senses); the lower-case words whose most frequent sense is a name (China, August); and
+    """{lower-case word: [(lower-case base, format, count, synset, own synset)]}: the words that
+    WordNet derives a word from (derivation_ending), in WordNet's order, with how the word writes
+    the base's Chinese, the synset of the base it is derived from, that of the word and how many
+    of its headwords it gives (two; one from a synonym, whose later headwords may be of its other
+    senses); the lower-case words whose most frequent sense is a name (China, August); and
     how WordNet writes each lower-case word ("Canadian")."""
     synset_words = {}
+    glosses = {}
     capitalised = {}
     spellings = {}
     pointers = []
@@ -377,8 +467,10 @@ def read_wordnet_relations(folder):
             for line in data:
                 if line.startswith(" "):
                     continue
-                fields = line.split(" | ")[0].split()
+                head, _, gloss = line.partition(" | ")
+                fields = head.split()
                 offset, kind = fields[0], fields[2].replace("s", "a")
+                glosses[(offset, kind)] = gloss
                 count = int(fields[3], 16)
                 written = [re.sub(r"\([a-z]+\)$", "", fields[4 + 2 * k]) for k in range(count)]
                 words = [word.lower() for word in written]
@@ -397,15 +489,29 @@ def read_wordnet_relations(folder):
                     for word in [words[source - 1]] if source else words:
                         if WORD.match(word):
                             target_key = (target, target_kind.replace("s", "a"))
-                            pointers.append((word, kind, target_key, goal))
+                            pointers.append((word, kind, target_key, goal, symbol, offset))
     related = defaultdict(list)
     first_senses = read_first_senses(folder)
-    for word, kind, target, goal in pointers:
+    # The adjectives whose most frequent sense pertains to a noun or is an attribute of one
+    # ("western" of the West).
+    pertaining = {word for word, kind, target, _, symbol, offset in pointers
+                  if symbol in ("\\", "=") and kind == "a" and target[1] == "n" and
+                  first_senses.get(word) == (offset, kind)}
+    # An adverb's pointer to its adjective serves the adjective too (mere from merely).
+    pointers += [(base, target[1], (offset, kind), 0, symbol, target[0])
+                 for word, kind, target, _, symbol, offset in pointers
+                 if symbol == "\\" and kind == "r"
+                 for base in synset_words.get(target, []) if base + "ly" == word]
+    for word, kind, target, goal, _, offset in pointers:
         goals = synset_words.get(target, [])
         for base in [goals[goal - 1]] if goal and goal <= len(goals) else goals:
             ending = derivation_ending(kind, word, target[1], base)
-            if ending is not None and base != word and (base, ending, 2) not in related[word]:
-                related[word].append((base, ending, 2))
+            if ending and ending.startswith("可") and \
+                    not glosses.get((offset, kind), "").startswith(CAPABLE):
+                continue  # advisable is no "can be advised"
+            if ending is not None and base != word and \
+                    all(known[:2] != (base, ending) for known in related[word]):
+                related[word].append((base, ending, 2, target, (offset, kind)))
     # Then the synonyms whose most frequent sense is the word's: their Chinese is of that sense.
     for word, synset in first_senses.items():
         if not WORD.match(word):
@@ -413,10 +519,35 @@ def read_wordnet_relations(folder):
         for other in synset_words.get(synset, []):
             if first_senses.get(other) != synset or other == word:
                 continue
-            if (other, "", 1) not in related[word]:
-                related[word].append((other, "", 1))
+            if all(known[:2] != (other, "{}") for known in related[word]):
+                related[word].append((other, "{}", 1, synset, synset))
     names_first = {word for word, synset in first_senses.items() if word in capitalised[synset]}
-    return related, names_first, spellings
+    return related, names_first, spellings, pertaining
+
+
+def verb_headwords(verb, headwords, word_senses, readings):
+    """The headwords that translate a verb sense of the word (not 大小 of size, 主任 of head)."""
+    senses = word_senses.senses(verb)
+    kept = []
+    for headword in headwords:
+        index = word_senses.matched_sense(verb, english(readings, headword))
+        if index is not None and senses[index][0][1] == "v":
+            kept.append(headword)
+    return kept
+
+
+def negated_participle(word, words, irregular, word_senses, readings):
+    """The Chinese of an adjective that is "un" and a participle, "not yet done" (未) as its verb
+    says with 的: "unmodified" 未修改的, "unsupported" 未支持的; [] for another word."""
+    if not word.startswith("un") or not word.endswith("ed"):
+        return []
+    for base in inflection_bases(word[2:], irregular):
+        if base in words:
+            plain = verb_headwords(base, [headword for headword, order in words[base][1]
+                                          if is_plain(order) and len(headword) > 1],
+                                   word_senses, readings)
+            return ["未" + headword + "的" for headword in plain[:2]]
+    return []
 
 
 def singular_noun(word, nouns):
@@ -431,9 +562,9 @@ def singular_noun(word, nouns):
     return None
 
 
-def wordnet_nouns(folder):
-    """The one-word lemmas of WordNet's index.noun."""
-    with open(os.path.join(folder, "index.noun"), encoding="latin-1") as index:
+def wordnet_nouns(folder, part="noun"):
+    """The one-word lemmas of WordNet's index.noun (or of another part's index)."""
+    with open(os.path.join(folder, "index." + part), encoding="latin-1") as index:
         return {line.split(" ", 1)[0] for line in index if not line.startswith(" ")}
 
 
@@ -458,18 +589,63 @@ def read_first_senses(folder):
     return {lemma: synset for lemma, (_, synset) in best.items()}
 
 
-def derived_headwords(word, words, related):
+def derived_headwords(word, words, related, word_senses, readings):
     """The best headwords of two or more characters that a derived word takes from the first word
-    it is derived from that has some, with the derivation's ending."""
-    for base, ending, taken in related.get(word, []):
+    it is derived from that has some, written as the derivation says; those that translate
+    another sense of the base than the one the word is derived from last."""
+    for base, ending, taken, synset, _ in related.get(word, []):
         if base not in words:
             continue
         _, ranked = words[base]
         plain = [headword for headword, order in ranked if is_plain(order) and len(headword) > 1]
+        if ending.startswith("可"):
+            plain = verb_headwords(base, plain, word_senses, readings)
+        sense = word_senses.sense_index(base, synset)
+        if sense is not None:
+            plain.sort(key=lambda headword: word_senses.matched_sense(base, english(
+                readings, headword)) not in (None, sense))
         if plain:
-            return [(headword[:-1] if headword.endswith("的") else headword) + ending
+            return [ending.format(headword[:-1] if headword.endswith(("的", "地")) else headword)
                     for headword in plain[:taken]]
     return []
+
+
+def with_derived(word, ranked, words, related, word_senses, frequencies):
+    """ranked (a word's own headwords, best first) with the best headword that its first
+    derivation gives (derivation_ending: an adjective from its noun, a noun from its verb; not a
+    synonym nor an adjective's adverb) put before the first own headword that it ranks before: as
+    a headword of its own, with the base headword's frequency, the sense_steps of the word's sense
+    that the derivation comes from and DERIVED_STEPS more ("physical": 物理的 of physics before
+    皮肉, "skin and flesh"). ranked itself when it ranks before none."""
+    for base, ending, taken, _, synset in related.get(word, []):
+        if base not in words or taken == 1 or base == word + "ly":
+            continue  # a synonym, an adjective's adverb: the word's own come first
+        plain = [headword for headword, order in words[base][1]
+                 if is_plain(order) and len(headword) > 1]
+        if not plain:
+            continue
+        steps = sense_steps(word_senses, word, word_senses.sense_index(word, synset))
+        headword = ending.format(plain[0][:-1] if plain[0].endswith(("的", "地")) else plain[0])
+        order = rank(False, False, False, 0, frequencies.get(plain[0], 0), headword,
+                     steps + DERIVED_STEPS)
+        if any(known == headword for known, _ in ranked):
+            return ranked
+        for at, (_, known) in enumerate(ranked):
+            if order < known:
+                return ranked[:at] + [(headword, order)] + ranked[at:]
+        return ranked
+    return ranked
+
+
+def read_supplement(path):
+    """{lower-case word: [Chinese]} of en-zh-supplement.tsv."""
+    words = {}
+    with open(path, encoding="utf-8") as table:
+        for line in table:
+            if line.strip() and not line.startswith("#"):
+                word, chinese = line.rstrip("\n").split("\t")
+                words[word.lower()] = chinese.split("；")
+    return words
 
 
 def american_spellings(folder):
@@ -501,7 +677,8 @@ def american_spellings(folder):
 HEADER = """\
 # English-Chinese dictionary inverted from CC-CEDICT (https://cc-cedict.org) by
 # data/tools/make_en_zh_cedict.py from zh-en-cedict.tsv, with the phonetics of the CMU pronouncing
-# dictionary, words derived by WordNet 3.0 and British spellings of SCOWL; do not edit by hand.
+# dictionary, words derived by WordNet 3.0, British spellings of SCOWL and the hand-written words of
+# en-zh-supplement.tsv; do not edit by hand.
 # CC-CEDICT is licensed under the Creative Commons Attribution-ShareAlike 4.0 International
 # License (CC-CEDICT-LICENSE), and so is this file.
 @name	英汉词典 (CC-CEDICT 反查)
@@ -520,9 +697,11 @@ def main(arguments):
     scowl = arguments[2] if len(arguments) > 2 else SCOWL
     frequencies = word_frequencies(arguments[3] if len(arguments) > 3 else JIEBA_DICT)
     readings = read_chinese_english(os.path.join(folder, "zh-en-cedict.tsv"))
-    related, names_first, spellings = read_wordnet_relations(wordnet)
+    related, names_first, spellings, pertaining = read_wordnet_relations(wordnet)
+    word_senses = WordSenses(wordnet)
     nouns = wordnet_nouns(wordnet)
-    words = invert(readings, frequencies, names_first)
+    adjectives = wordnet_nouns(wordnet, "adj")
+    words = invert(readings, frequencies, names_first, word_senses)
     irregular = read_irregular_forms(os.path.join(folder, "bwr-baseforms.tsv"))
     to_base = {word for word, entry in words.items()
                if leaves_to_base(word, entry[1], words, irregular, frequencies, nouns)}
@@ -540,25 +719,46 @@ def main(arguments):
     explained = {}  # lower-case word -> (headword, [Chinese])
     derived = 0
     # A word left to its base takes nothing from its synonyms either ("works": not 植物 of plant).
-    for key in (set(words) | set(related) | set(plurals)) - to_base:
+    negatable = {word for word in adjectives if word.startswith("un") and word.endswith("ed")}
+    for key in (set(words) | set(related) | set(plurals) | negatable) - to_base:
         own = words.get(key)
         listed = chosen(own[1]) if own else []
         strong = own and any(is_plain(order) and len(headword) > 1 for headword, order in own[1])
+        # An adjective whose most frequent sense pertains to a noun takes the noun's Chinese with
+        # 的 first: its own headwords are mostly of its rarer uses as a noun or of one narrow use
+        # ("western": 西方的, not 西部片; "physical": 物理的, not 皮肉).
+        if key in pertaining:
+            strong = False
         # A participle is found through its verb, which the look-up tries; a plural that WordNet
         # lists on its own is a word of its own (glasses).
         participle = key.endswith(("ed", "ing")) and any(
             base in words for base in inflection_bases(key, irregular))
         if not strong and not participle:
-            extra = [h for h in derived_headwords(key, words, related) if h not in listed]
+            extra = [h for h in derived_headwords(key, words, related, word_senses, readings)
+                     if h not in listed]
             if extra:
                 derived += 1
                 listed = (extra + listed)[:MAX_CHINESE]
+        elif own and not participle:
+            ranked = with_derived(key, own[1], words, related, word_senses, frequencies)
+            if ranked is not own[1]:
+                derived += 1
+                listed = chosen(ranked)
+        if not strong and key in adjectives:
+            negated = negated_participle(key, words, irregular, word_senses, readings)
+            listed = (negated + listed)[:MAX_CHINESE]
         if not listed and key in plurals:
             listed = chosen(words[plurals[key]][1])
         if not listed:
             continue
         forms = own[0] if own else {spellings.get(key, key)}
         explained[key] = (key if key in forms else sorted(forms)[0], listed)
+    # The hand-written words that CC-CEDICT and WordNet give no Chinese.
+    supplemented = 0
+    for word, listed in read_supplement(os.path.join(folder, "en-zh-supplement.tsv")).items():
+        if word not in explained:
+            explained[word] = (spellings.get(word, word), listed)
+            supplemented += 1
     british = 0
     for word, spelling in american.items():
         if spelling in explained:
@@ -584,7 +784,8 @@ def main(arguments):
         for _, line in lines:
             out.write(line + "\n")
     print(f"en-zh-cedict.tsv: {len(lines)} words, {with_phonetic} with a phonetic, "
-          f"{derived} with derived headwords, {british} British spellings")
+          f"{derived} with derived headwords, {british} British spellings, "
+          f"{supplemented} from the supplement")
     return 0
 
 

@@ -17,6 +17,7 @@
 #include "platform/speech/Voices.h"
 #include "tests/support/TestFolder.h"
 #include "tests/support/TextHelpers.h"
+#include "tools/coverage/RemarkShare.h"
 #include "tools/coverage/WordCoverage.h"
 
 #include <algorithm>
@@ -538,6 +539,20 @@ TEST_F(SampleInstallationTest, ExplainsNearlyEveryWordOfALicenceText) {
         << counted.firstInChinese << " of " << counted.found << " in Chinese";
     EXPECT_GE(counted.PhoneticShare(), 0.95)
         << counted.firstWithPhonetic << " of " << counted.phoneticKnown << " with a phonetic";
+}
+
+// What a Chinese reader sees beside the harder words of two licences and a manual: Chinese, but for
+// a few names (Apache, Williams) and program names (pip) that no dictionary translates.
+TEST_F(SampleInstallationTest, RemarksOfLicencesAndAManualAreInChinese) {
+    LoadCopy();
+    for (const char* path : {"/usr/share/common-licenses/GPL-3",
+                             "/usr/share/common-licenses/Apache-2.0", QUORIN_PYTHON_POLICY}) {
+        SCOPED_TRACE(path);
+        const coverage::RemarkShare share = coverage::AnnotationRemarks(
+            manager, ReadBytes(CString(path)), platform::TextEncoding::Utf8);
+        EXPECT_GT(share.remarks.size(), 150U);
+        EXPECT_GE(share.Share(), 0.98) << share.InChinese() << " of " << share.remarks.size();
+    }
 }
 
 // The annotation goes by the groups of the annotation settings, in their order: the basic
