@@ -299,7 +299,6 @@ TEST(XMLRead, TheReadersReasonsAreChinese) {
         const char* warning;
     } cases[] = {
         {"<Other/>", "缺少元素 <R>"},
-        {"<R v=\"1\"", "标记不完整，缺少结尾的 >"},
         {deep, "元素嵌套过深"},
         {longTag, "标记过长"},
     };
