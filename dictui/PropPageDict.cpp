@@ -8,6 +8,7 @@
 #include "engine/manager/DictManager.h"
 #include "engine/stores/UserDictFile.h"
 #include "engine/support/TextFileIO.h"
+#include "platform/base/files/FailureReason.h"
 #include "platform/base/files/Path.h"
 #include "platform/base/text/Utf8Text.h"
 #include "platform/ui/dialogs/DataExchange.h"
@@ -308,8 +309,10 @@ void CPropPageDict::OnExport() {
             return;
         }
         const CString path = WithTextExtension(save.GetPathName());
-        if (!buffer.WriteFile(path).IsOk()) {
-            ShowError(m_services, this, Cp936Text("无法写入文件 ") + path + "!");
+        if (const platform::IoStatus written = buffer.WriteFile(path); !written.IsOk()) {
+            ShowError(m_services, this,
+                      Cp936Text("无法写入文件 ") + path + Cp936Text("：") +
+                          platform::FailureReasonText(written));
         }
     }
 }

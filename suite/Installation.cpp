@@ -1,5 +1,6 @@
 #include "suite/Installation.h"
 
+#include "platform/base/files/FailureReason.h"
 #include "platform/base/files/Path.h"
 #include "platform/base/text/Utf8Text.h"
 
@@ -30,8 +31,9 @@ bool SeedInstallation(const CString& folder, const std::vector<CString>& sampleC
         fs::remove_all(partial, code);
         fs::copy(sample, partial, fs::copy_options::recursive, code);
         if (code) {
+            const CString reason = platform::SystemReasonText(code.value());
             fs::remove_all(partial, code);
-            error = "cannot copy the sample installation into " + folder;
+            error = Cp936Text("无法把示例安装复制到 ") + folder + Cp936Text("：") + reason;
             return false;
         }
         fs::rename(partial, target, code);
@@ -41,7 +43,7 @@ bool SeedInstallation(const CString& folder, const std::vector<CString>& sampleC
         }
         return fs::is_directory(target, code);
     }
-    error = "no installation folder " + folder + " and no sample installation to copy";
+    error = folder + Cp936Text(" 不存在，也没有可以复制的示例安装");
     return false;
 }
 

@@ -32,17 +32,6 @@ constexpr size_t kFilesAheadPerThread = 2;
 // moving, and other processes wait little for the history.
 constexpr size_t kGroupFiles = 16;
 
-CString ErrorText(const std::string& utf8) {
-    return CString(platform::Utf8ToCp936(utf8));
-}
-
-// The reason of a failure, without the operation and path that the log line shows already.
-CString ReasonOf(const platform::IoStatus& status) {
-    return status.SystemCode() != 0
-               ? ErrorText(std::error_code(status.SystemCode(), std::generic_category()).message())
-               : ErrorText(status.Message());
-}
-
 bool IsAscii(std::string_view bytes) {
     return std::all_of(bytes.begin(), bytes.end(),
                        [](char byte) { return static_cast<unsigned char>(byte) < 0x80; });
@@ -66,7 +55,7 @@ void ListSubFolders(const CString& folder, std::vector<CString>& folders,
     std::vector<platform::FolderEntry> entries;
     const platform::IoStatus listed = platform::ListFolder(folder, options, entries);
     if (!listed.IsOk()) {
-        unlisted.push_back({folder, ReasonOf(listed)});
+        unlisted.push_back({folder, platform::FailureReasonText(listed)});
         unreadable.insert(folder);
         return;
     }
@@ -116,7 +105,7 @@ bool ReadStatisticsText(const CString& path, CString& text, CString& error) {
     const std::filesystem::file_status status =
         std::filesystem::status(platform::ToDiskPath(path), code);
     if (code) {
-        error = ErrorText(code.message());
+        error = platform::SystemReasonText(code.value());
         return false;
     }
     if (!std::filesystem::is_regular_file(status)) {
@@ -126,7 +115,7 @@ bool ReadStatisticsText(const CString& path, CString& text, CString& error) {
     if (IsPageFilePath(path)) {
         std::string why;
         if (!platform::html::ExtractPageText(path, text, why)) {
-            error = ErrorText(why);
+            error = CString(platform::Utf8ToCp936(why));
             return false;
         }
         return true;
@@ -134,7 +123,7 @@ bool ReadStatisticsText(const CString& path, CString& text, CString& error) {
     std::string bytes;
     const platform::IoStatus read = platform::ReadWholeFile(path, bytes);
     if (!read.IsOk()) {
-        error = ReasonOf(read);
+        error = platform::FailureReasonText(read);
         return false;
     }
     const PlainTextFile file = ReadPlainTextFile(bytes);
@@ -168,7 +157,7 @@ std::vector<CString> ListStatisticsFiles(const FolderStatisticsSettings& setting
         const platform::IoStatus listed =
             platform::ListFolder(folder, platform::FolderListingOptions{}, entries);
         if (!listed.IsOk()) {
-            unlisted.push_back({folder, ReasonOf(listed)});
+            unlisted.push_back({folder, platform::FailureReasonText(listed)});
             continue;
         }
         for (const CString& mask : masks) {

@@ -1,6 +1,7 @@
 #include "analysis/views/ExportSettingDialog.h"
 
 #include "engine/support/TextFileIO.h"
+#include "platform/base/files/FailureReason.h"
 #include "platform/base/text/Utf8Text.h"
 #include "platform/ui/dialogs/DataExchange.h"
 #include "platform/ui/services/ErrorBox.h"
@@ -113,6 +114,7 @@ void ExportWordLists(QWidget* owner, const std::function<std::vector<ExportPage>
     const platform::IoStatus written = file.WriteFile(path);
     if (!written.IsOk()) {
         ShowError(UiServices::Current(), owner,
-                  Cp936Text("无法写入文件 ") + path + "\r\n" + CString(written.Message()));
+                  Cp936Text("无法写入文件 ") + path + Cp936Text("：") +
+                      platform::FailureReasonText(written));
     }
 }

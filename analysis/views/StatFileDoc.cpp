@@ -57,7 +57,7 @@ bool CStatFileDoc::OnSaveDocument(const CString& path) {
     }
     const platform::IoStatus written = CTextFileIO(log->GetLogText()).WriteFile(path);
     if (!written.IsOk()) {
-        ReportDocumentSaveFailure(path, written.Message());
+        ReportDocumentSaveFailure(path, written);
         return false;
     }
     SetModifiedFlag(false);

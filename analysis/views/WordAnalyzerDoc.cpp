@@ -4,6 +4,7 @@
 #include "analysis/views/TextDialogs.h"
 #include "engine/support/FontInstaller.h"
 #include "engine/support/PhoneticIpa.h"
+#include "platform/base/files/FailureReason.h"
 #include "platform/base/files/Path.h"
 #include "platform/base/files/WholeFile.h"
 #include "platform/base/text/CodePage.h"
@@ -26,6 +27,11 @@ public:
     WaitCursor& operator=(const WaitCursor&) = delete;
 };
 
+// The path as the messages show it.
+CString ShownPath(const CString& path) {
+    return CString(platform::Utf8ToCp936(platform::Utf16ToUtf8(platform::DisplayPath(path))));
+}
+
 } // namespace
 
 CSourceRichEditView* CWordAnalyzerDoc::SourceView() const {
@@ -43,7 +49,8 @@ bool CWordAnalyzerDoc::OnOpenDocument(const CString& path) {
     const platform::IoStatus read = platform::ReadWholeFile(path, bytes);
     if (!read.IsOk()) {
         ShowError(UiServices::Current(), QApplication::activeWindow(),
-                  Cp936Text("无法打开文件：") + CString(platform::Utf8ToCp936(read.Message())));
+                  Cp936Text("无法打开文件 ") + ShownPath(path) + Cp936Text("：") +
+                      platform::FailureReasonText(read));
         return false;
     }
     platform::LoadResult result = platform::LoadResult::Ok;
@@ -78,13 +85,10 @@ bool CWordAnalyzerDoc::OnOpenDocument(const CString& path) {
     return true;
 }
 
-void ReportDocumentSaveFailure(const CString& path, const std::string& why) {
-    CString text;
-    text.Format("%s%s\n%s", Cp936Text("无法保存文件：").GetString(),
-                CString(platform::Utf8ToCp936(platform::Utf16ToUtf8(platform::DisplayPath(path))))
-                    .GetString(),
-                CString(platform::Utf8ToCp936(why)).GetString());
-    ShowError(UiServices::Current(), QApplication::activeWindow(), text);
+void ReportDocumentSaveFailure(const CString& path, const platform::IoStatus& status) {
+    ShowError(UiServices::Current(), QApplication::activeWindow(),
+              Cp936Text("无法保存文件 ") + ShownPath(path) + Cp936Text("：") +
+                  platform::FailureReasonText(status));
 }
 
 bool CWordAnalyzerDoc::OnSaveDocument(const CString& path) {
@@ -102,7 +106,7 @@ bool CWordAnalyzerDoc::OnSaveDocument(const CString& path) {
     const platform::IoStatus written =
         platform::ReplaceFileAtomically(path, WritePlainTextFile(m_format, encoded));
     if (!written.IsOk()) {
-        ReportDocumentSaveFailure(path, written.Message());
+        ReportDocumentSaveFailure(path, written);
         return false;
     }
     SetModifiedFlag(false);
@@ -120,7 +124,7 @@ bool CWordAnalyzerDoc::SaveWithType(const CString& path, bool richText) {
     const platform::IoStatus written =
         platform::ReplaceFileAtomically(path, source->GetBuffer().saveRtf());
     if (!written.IsOk()) {
-        ReportDocumentSaveFailure(path, written.Message());
+        ReportDocumentSaveFailure(path, written);
         return false;
     }
     SetModifiedFlag(false);

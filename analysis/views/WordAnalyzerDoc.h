@@ -1,6 +1,7 @@
 #pragma once
 
 #include "analysis/core/TextFileFormat.h"
+#include "platform/base/files/IoStatus.h"
 #include "platform/base/text/String.h"
 #include "platform/ui/documents/Document.h"
 
@@ -8,8 +9,8 @@
 
 class CSourceRichEditView;
 
-// "无法保存文件：" with the path and the reason, as an error message box.
-void ReportDocumentSaveFailure(const CString& path, const std::string& why);
+// "无法保存文件 <path>：<reason>" as an error message box.
+void ReportDocumentSaveFailure(const CString& path, const platform::IoStatus& status);
 
 // The document of a text window (".rtf", plain texts and the subtitle formats). It keeps no text of
 // its own: the text lives in the source view's buffer. ".rtf" files are read and written as rich

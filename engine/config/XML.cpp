@@ -1,9 +1,11 @@
 #include "engine/config/XML.h"
 
 #include "platform/base/archive/Archive.h"
+#include "platform/base/files/FailureReason.h"
 #include "platform/base/files/WholeFile.h"
 #include "platform/base/text/Locale.h"
 #include "platform/base/text/MultibyteString.h"
+#include "platform/base/text/Utf8Text.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -366,7 +368,7 @@ CString CXML::ReadNextToken(Reader& reader) {
             }
         }
         if (token.size() > static_cast<std::size_t>(kMaxTokenBytes)) {
-            reader.GiveUp("Tag is too long");
+            reader.GiveUp(Cp936Text("标记过长"));
         }
     }
     AddCharacterData(m_strText, data);
@@ -382,13 +384,12 @@ void CXML::Parse(const CString& startTag, Reader& reader, int depth) {
     bool closed = false;
     m_strName = TagName(tag, closed);
     if (m_strName.GetAt(0) == '/') {
-        reader.Warn("Warning Element Terminator exists without matching initial Block " +
-                    m_strName);
+        reader.Warn(Cp936Text("结束标记 <") + m_strName + Cp936Text("> 没有对应的开始标记"));
         // It swallows the rest of the document: that it then ends inside it says nothing new.
         reader.cutWarned = true;
     }
     if (!closed) {
-        reader.Warn("Warning Tag Block is Incomplete");
+        reader.Warn(Cp936Text("标记不完整，缺少结尾的 >"));
     }
 
     // The last character (normally '>') and a '/' before it become blanks.
@@ -429,7 +430,7 @@ void CXML::Parse(const CString& startTag, Reader& reader, int depth) {
         return;
     }
     if (depth >= kMaxDepth) {
-        reader.GiveUp("Elements are nested too deeply");
+        reader.GiveUp(Cp936Text("元素嵌套过深"));
         return;
     }
     const CString endTag = "</" + m_strName + ">";
@@ -449,7 +450,7 @@ void CXML::Parse(const CString& startTag, Reader& reader, int depth) {
     // A document cut short ends inside its elements: said once, for the innermost.
     if (token != endTag && !reader.overLimit && !reader.cutWarned) {
         reader.cutWarned = true;
-        reader.Warn("Warning the document ends before " + endTag + " (cut short?)");
+        reader.Warn(Cp936Text("文件不完整，在 ") + endTag + Cp936Text(" 之前就结束了"));
     }
 }
 
@@ -459,7 +460,7 @@ bool CXML::ParseFile(const CString& path, const CString& rootName, const XmlWarn
     if (!read.IsOk()) {
         // A missing file is no fault: its reader keeps its defaults.
         if (read.SystemCode() != ENOENT && warn) {
-            warn(CString(read.Message()));
+            warn(platform::FailureReasonText(read));
         }
         return false;
     }
@@ -484,7 +485,7 @@ bool CXML::ParseDocument(std::string_view document, const CString& rootName,
     m_strText.Empty();
     if (reader.atEnd) {
         if (!reader.overLimit) {
-            reader.Warn("No element " + rootName);
+            reader.Warn(Cp936Text("缺少元素 <") + rootName + ">");
         }
         return false;
     }

@@ -10,8 +10,8 @@
 #include <vector>
 
 // Receives the warnings of the XML reader (malformed tags, a missing root, a document beyond the
-// reader's bounds, a file that exists but cannot be read); the caller decides whether they reach
-// the user, a log, or nobody.
+// reader's bounds, a file that exists but cannot be read), in Chinese for the user; the caller
+// decides whether they reach the user, a log, or nobody.
 using XmlWarningSink = std::function<void(const CString& message)>;
 
 // One name/value pair of an element.

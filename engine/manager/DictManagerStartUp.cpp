@@ -14,11 +14,12 @@
 #include "engine/support/DiskObject.h"
 #include "engine/words/SpecialBaseWordTable.h"
 #include "engine/words/WordEntry.h"
-#include "engine/words/WordLexicon.h"
+#include "platform/base/files/FailureReason.h"
 #include "platform/base/files/FolderListing.h"
 #include "platform/base/files/Path.h"
 #include "platform/base/files/RandomAccessFile.h"
 #include "platform/base/files/WholeFile.h"
+#include "platform/base/text/Utf8Text.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -37,15 +38,17 @@ constexpr const char* kUserDictMask = "*.udic";
 // The phrase store and the sort-key dictionary in the installation folder.
 constexpr const char* kPhraseFile = "rgp.sdc";
 constexpr const char* kSortKeyFile = "scp.sdc";
-// Reasons of the start-up report.
-constexpr const char* kNoFolder = "No installation folder";
-constexpr const char* kDamaged = "The file is damaged or not of its kind";
+// Said in the start-up report when the installation folder cannot be had (UTF-8).
+constexpr const char* kNoFolder = "没有安装文件夹";
 
 // A data file that failed to load: why it cannot be read, or that it is damaged.
 StartUpProblem UnloadedFile(const CString& path) {
     platform::RandomAccessFile file;
     const platform::IoStatus opened = file.Open(path, platform::RandomAccessFile::Mode::Read);
-    return {path, opened.IsOk() ? CString(kDamaged) : CString(opened.Message()), {}};
+    const platform::IoStatus why =
+        opened.IsOk() ? platform::IoStatus::Failure(platform::IoError::Damaged, "load", path)
+                      : opened;
+    return {path, platform::FailureReasonText(why), {}};
 }
 
 // A warning sink that adds the reader's warnings about path to report.
@@ -193,7 +196,7 @@ bool CDictManager::LoadEnvironment(const CString& folder, const CString& configF
     m_pHistoryListFile = std::make_unique<CHistoryListFile>(&m_context);
     // Without a folder every path would hang off the file system's root.
     if (!SetInstallFolder(folder, configFileName)) {
-        ReportStartUpProblem(CString(), kNoFolder);
+        ReportStartUpProblem(CString(), Cp936Text(kNoFolder));
         return true;
     }
     // Saves that were killed left their temporary files beside the installation's files.

@@ -107,6 +107,7 @@ bool CDiskObject::DirectoryExists(const CString& path) const {
 
 bool CDiskObject::FileExists(const CString& path) {
     m_strError.Empty();
+    m_errorCode = 0;
     if (path.IsEmpty()) {
         SetInternalError();
         return false;
@@ -123,6 +124,7 @@ bool CDiskObject::FileExists(const CString& path) {
 
 bool CDiskObject::RemoveFile(const CString& path) {
     m_strError.Empty();
+    m_errorCode = 0;
     if (path.IsEmpty()) {
         SetInternalError();
         return false;
@@ -145,6 +147,7 @@ bool CDiskObject::RemoveFile(const CString& path) {
 
 bool CDiskObject::CreateDirectoryTree(const CString& path) {
     m_strError.Empty();
+    m_errorCode = 0;
     if (path.IsEmpty()) {
         SetInternalError();
         return false;
@@ -184,6 +187,7 @@ bool CDiskObject::EnumFiles(const CString& masks, const CString& folder,
 bool CDiskObject::EnumFilesInDirectory(const CString& mask, const CString& folder,
                                        std::vector<CString>& files, bool fullPaths) {
     m_strError.Empty();
+    m_errorCode = 0;
     CString qualified = folder;
     QualifyDirectory(qualified);
     const int dot = mask.Find('.');
@@ -245,6 +249,7 @@ bool CDiskObject::EnumFilesRecursive(const CString& masks, const CString& folder
 }
 
 void CDiskObject::SetSystemErrorMessage(std::uint32_t code, const CString& name) {
+    m_errorCode = code;
     const char* description = strerrordesc_np(static_cast<int>(code));
     m_strError = description != nullptr ? description : "Unknown error";
     m_strError.Trim();
@@ -254,6 +259,7 @@ void CDiskObject::SetSystemErrorMessage(std::uint32_t code, const CString& name)
 }
 
 void CDiskObject::SetInternalError() {
+    m_errorCode = 0;
     m_strError = kInternalError;
 }
 

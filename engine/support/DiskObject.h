@@ -51,12 +51,16 @@ public:
     // Error text := the system's message for code, and a blank and the name when there is one.
     void SetSystemErrorMessage(std::uint32_t code, const CString& name);
     const CString& GetErrorMessage() const { return m_strError; }
+    // The system's error number of the last failure; 0 after a success that clears the text, and
+    // for an internal error.
+    std::uint32_t GetErrorCode() const { return m_errorCode; }
 
 private:
     // Error text for an empty argument.
     void SetInternalError();
 
     CString m_strError; // empty after a success that clears it
+    std::uint32_t m_errorCode = 0;
 };
 
 // The path relative to baseFolder ("./" and the rest) when it lies inside that folder (compared

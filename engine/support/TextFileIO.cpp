@@ -17,8 +17,8 @@ platform::IoStatus CTextFileIO::WriteFile(const CString& path) const {
     CDiskObject disk;
     const CString folder = disk.GetDirectoryName(path);
     if (!folder.IsEmpty() && !disk.CreateDirectoryTree(folder)) {
-        return platform::IoStatus::Failure(platform::IoError::System, disk.GetErrorMessage().view(),
-                                           path);
+        return platform::IoStatus::FromSystem(static_cast<int>(disk.GetErrorCode()),
+                                              "create the folder of", path);
     }
     return platform::ReplaceFileAtomically(path, m_strText.view());
 }

@@ -5,7 +5,10 @@
 #include "lookup/skin/SkinPictures.h"
 #include "lookup/skin/SkinText.h"
 #include "lookup/skin/SkinXml.h"
+#include "platform/base/files/FailureReason.h"
 #include "platform/base/files/Path.h"
+#include "platform/base/files/RandomAccessFile.h"
+#include "platform/base/text/Utf8Text.h"
 #include "platform/ui/app/AppProfile.h"
 #include "platform/ui/text/Fonts.h"
 #include "platform/ui/text/WidgetText.h"
@@ -49,7 +52,7 @@ std::vector<SkinProblem> CSkinManager::LoadSkin() {
     ResetToDefaults();
     m_bSkinFileApplied = !m_strSkinPath.IsEmpty() && LoadSkinFile(m_strSkinPath);
     if (!m_strSkinPath.IsEmpty() && !m_bSkinFileApplied && m_problems.empty()) {
-        m_problems.push_back({m_strSkinPath, "skin", "the skin file does not read"});
+        m_problems.push_back({m_strSkinPath, "skin", Cp936Text("皮肤文件读不出")});
     }
     BuildSkinObjects();
     for (CSkinDialog* dialog : m_skinnedDialogs) {
@@ -61,7 +64,12 @@ std::vector<SkinProblem> CSkinManager::LoadSkin() {
 bool CSkinManager::LoadSkinFile(const CString& path) {
     std::unique_ptr<CSkinXmlElement> root = LoadXmlFile(path, false);
     if (!root) {
-        m_problems.push_back({path, "", "missing, unreadable or not well-formed"});
+        // A file that opens and still gives no tree is no well-formed document.
+        platform::RandomAccessFile file;
+        const platform::IoStatus opened = file.Open(path, platform::RandomAccessFile::Mode::Read);
+        m_problems.push_back({path, "",
+                              opened.IsOk() ? Cp936Text("XML格式有误或文件过大")
+                                            : platform::FailureReasonText(opened)});
         return false;
     }
     return ParseSkin(root.get(), BaseOf(path));
@@ -69,11 +77,12 @@ bool CSkinManager::LoadSkinFile(const CString& path) {
 
 bool CSkinManager::ParseSkin(CSkinXmlElement* root, const CString& base) {
     if (!root || !root->HasName("skin")) {
-        m_problems.push_back({m_strSkinPath, root ? root->m_strName : CString(), "no skin root"});
+        m_problems.push_back(
+            {m_strSkinPath, root ? root->m_strName : CString(), Cp936Text("缺少根元素 <skin>")});
         return false;
     }
     if (root->Children().empty()) {
-        m_problems.push_back({m_strSkinPath, root->m_strName, "no sections"});
+        m_problems.push_back({m_strSkinPath, root->m_strName, Cp936Text("皮肤文件中没有任何部分")});
         return false;
     }
     // Dialog entries are taken out of the tree, so the sections are walked from a copy.
@@ -223,7 +232,7 @@ bool CSkinManager::ReadMaskedBitmap(const CSkinXmlElement& bitmap, const CString
     ReadSkinColour(bitmap.AttributeText("mask"), mask);
     const int first = m_lookAndFeel.AddMaskedStrip(strip, mask);
     if (first < 0) {
-        Report(bitmap, "the strip holds no 16 x 16 image");
+        Report(bitmap, Cp936Text("图片条中没有 16 x 16 的图像"));
         return false;
     }
     int relative = 0;
@@ -281,7 +290,7 @@ bool CSkinManager::ReadWindowSkins(const CSkinXmlElement& section, const CString
         if (skin->Parse(*child, base, m_strLanguage, why)) {
             m_windowSkins.push_back(std::move(skin));
         } else {
-            Report(*child, "window skin discarded: " + why);
+            Report(*child, Cp936Text("窗口皮肤未使用：") + why);
         }
     }
     return true;
@@ -329,7 +338,7 @@ bool CSkinManager::ReadFonts(const CSkinXmlElement& section, const CString& base
             } else if (name.CompareNoCase("panel.caption") == 0) {
                 which = CLookAndFeel::Caption;
             } else {
-                Report(*child, "unknown font " + name);
+                Report(*child, Cp936Text("未知的字体 ") + name);
                 continue;
             }
             int size = m_lookAndFeel.DefaultFontSize();
@@ -350,7 +359,7 @@ bool CSkinManager::ReadFonts(const CSkinXmlElement& section, const CString& base
             const int id = QFontDatabase::addApplicationFont(
                 QString::fromStdString(platform::ToDiskPath(file)));
             if (id < 0) {
-                Report(*child, "the font file does not load: " + file);
+                Report(*child, Cp936Text("字体文件载入失败：") + file);
             } else {
                 m_importedFonts.push_back(id);
             }
@@ -377,7 +386,7 @@ bool CSkinManager::ReadColourScheme(const CSkinXmlElement& section) {
         COLORREF value = 0;
         if ((cell < 0 && name != kDialogBack) ||
             !ReadSkinColour(child->AttributeText("value"), value)) {
-            Report(*child, "unknown colour or value: " + name);
+            Report(*child, Cp936Text("未知的颜色或颜色值：") + name);
             continue;
         }
         if (name.Find("system.") >= 0) {
@@ -406,7 +415,7 @@ bool CSkinManager::ReadCommandMap(const CSkinXmlElement& section) {
         }
         unsigned long code = 0;
         if (!ReadUnsigned(child->AttributeText("code"), code)) {
-            Report(*child, "code is not a number: " + child->AttributeText("code"));
+            Report(*child, Cp936Text("code 不是数字：") + child->AttributeText("code"));
             return false;
         }
         m_lookAndFeel.NameCommand(child->AttributeText("id"), static_cast<unsigned>(code));
@@ -417,7 +426,7 @@ bool CSkinManager::ReadCommandMap(const CSkinXmlElement& section) {
 bool CSkinManager::ReadMenus(const CSkinXmlElement& section) {
     for (const auto& child : section.Children()) {
         if (child->HasName("menu") && child->AttributeText("name").IsEmpty()) {
-            Report(*child, "menu without a name");
+            Report(*child, Cp936Text("菜单没有名称"));
             return false;
         }
     }

@@ -1,8 +1,10 @@
 #include "lookup/skin/SkinPictures.h"
 
 #include "lookup/skin/ImageFile.h"
+#include "platform/base/files/FailureReason.h"
 #include "platform/base/files/Path.h"
 #include "platform/base/files/WholeFile.h"
+#include "platform/base/text/Utf8Text.h"
 
 #include <cstdint>
 #include <cstring>
@@ -34,7 +36,7 @@ uint32_t ReadLittleEndian(const std::string& bytes, size_t at, int size) {
 
 bool CheckBitmapHeader(const std::string& bytes, CString& why) {
     if (bytes.size() < kFileHeaderBytes + kCoreHeaderBytes || bytes.compare(0, 2, "BM") != 0) {
-        why = "not a BMP file";
+        why = Cp936Text("不是BMP文件");
         return false;
     }
     const uint32_t headerSize = ReadLittleEndian(bytes, kFileHeaderBytes, 4);
@@ -53,12 +55,12 @@ bool CheckBitmapHeader(const std::string& bytes, CString& why) {
         bitsPerPixel = ReadLittleEndian(bytes, kFileHeaderBytes + 14, 2);
         compression = ReadLittleEndian(bytes, kFileHeaderBytes + 16, 4);
     } else {
-        why = "damaged BMP header";
+        why = Cp936Text("BMP文件头已损坏");
         return false;
     }
     if (width <= 0 || height <= 0 || width > kMaxSkinBitmapSide || height > kMaxSkinBitmapSide) {
-        why.Format("BMP of %lld x %lld pixels refused", static_cast<long long>(width),
-                   static_cast<long long>(height));
+        why = Cp936Text("BMP图像的大小不可用：") + CString(std::to_string(width)) + " x " +
+              CString(std::to_string(height));
         return false;
     }
     // Uncompressed rows (plain or with bit fields) must all be in the file; the decoder would
@@ -67,7 +69,7 @@ bool CheckBitmapHeader(const std::string& bytes, CString& why) {
         const uint64_t rowBytes = (static_cast<uint64_t>(width) * bitsPerPixel + 31) / 32 * 4;
         const uint64_t pixelsAt = ReadLittleEndian(bytes, 10, 4);
         if (pixelsAt + rowBytes * static_cast<uint64_t>(height) > bytes.size()) {
-            why = "truncated BMP file";
+            why = Cp936Text("BMP文件不完整");
             return false;
         }
     }
@@ -85,7 +87,7 @@ QImage DecodeBitmap(const std::string& bytes, CString& why) {
     reader.setDecideFormatFromContent(false);
     QImage image = reader.read();
     if (image.isNull()) {
-        why = "damaged BMP file: " + CString(reader.errorString().toStdString());
+        why = Cp936Text("BMP文件已损坏 (") + CString(reader.errorString().toStdString()) + ")";
         return {};
     }
     // The skin's bitmaps are opaque: an alpha channel that a 32-bit BMP carries is dropped.
@@ -110,7 +112,7 @@ QImage ReadIcon(QIODevice& device, CString& why) {
         }
     }
     if (first.isNull()) {
-        why = "no icon image";
+        why = Cp936Text("图标文件中没有图像");
         return {};
     }
     return first.scaled(16, 16, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
@@ -122,18 +124,18 @@ QImage ReadIcon(QIODevice& device, CString& why) {
 bool ResolveSkinFile(const CString& base, const CString& name, CString& path, CString& why) {
     const CString relative = platform::NormalizeSeparators(name);
     if (relative.Find('$') >= 0) {
-        why = "module resources are not available: " + name;
+        why = Cp936Text("不能使用程序模块中的资源：") + name;
         return false;
     }
     if (platform::IsAbsolutePath(relative)) {
-        why = "outside the skin folder: " + name;
+        why = Cp936Text("文件不在皮肤文件夹中：") + name;
         return false;
     }
     int start = 0;
     for (CString part = relative.Tokenize("/", start); start >= 0;
          part = relative.Tokenize("/", start)) {
         if (part == "..") {
-            why = "outside the skin folder: " + name;
+            why = Cp936Text("文件不在皮肤文件夹中：") + name;
             return false;
         }
     }
@@ -144,7 +146,7 @@ bool ResolveSkinFile(const CString& base, const CString& name, CString& path, CS
 QImage LoadBitmapFile(const CString& path, CString& why) {
     std::string bytes;
     if (const platform::IoStatus status = platform::ReadWholeFile(path, bytes); !status.IsOk()) {
-        why = CString(status.Message());
+        why = path + Cp936Text("：") + platform::FailureReasonText(status);
         return {};
     }
     return DecodeBitmap(bytes, why);
@@ -153,7 +155,7 @@ QImage LoadBitmapFile(const CString& path, CString& why) {
 QImage LoadIconFile(const CString& path, CString& why) {
     std::string bytes;
     if (const platform::IoStatus status = platform::ReadWholeFile(path, bytes); !status.IsOk()) {
-        why = CString(status.Message());
+        why = path + Cp936Text("：") + platform::FailureReasonText(status);
         return {};
     }
     QByteArray data(bytes.data(), static_cast<qsizetype>(bytes.size()));

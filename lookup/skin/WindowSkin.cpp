@@ -4,6 +4,7 @@
 #include "lookup/skin/SkinPictures.h"
 #include "lookup/skin/SkinText.h"
 #include "lookup/skin/SkinXml.h"
+#include "platform/base/text/Utf8Text.h"
 #include "platform/ui/text/Fonts.h"
 #include "platform/ui/text/WidgetText.h"
 
@@ -66,7 +67,7 @@ CWindowSkin::~CWindowSkin() = default;
 bool CWindowSkin::Parse(const CSkinXmlElement& element, const CString& base,
                         const CString& language, CString& why) {
     if (!element.HasName("windowSkin")) {
-        why = "not a windowSkin element";
+        why = Cp936Text("不是 windowSkin 元素");
         return false;
     }
     for (const auto& child : element.Children()) {
@@ -135,7 +136,7 @@ bool CWindowSkin::Parse(const CSkinXmlElement& element, const CString& base,
         }
     }
     if (m_skinImage.isNull()) {
-        why = "no skin image";
+        why = Cp936Text("没有皮肤图像");
         return false;
     }
     for (PartEntry& entry : m_parts) {
@@ -163,12 +164,12 @@ bool CWindowSkin::ReadImage(const CSkinXmlElement& image, const CString& base,
     } else {
         unsigned long number = 0;
         if (!ReadDecimal(image.AttributeText("res"), number)) {
-            why = "image without a path or a bitmap number";
+            why = Cp936Text("图像既没有路径也没有位图编号");
             return false;
         }
         bitmap = ProgramBitmap(static_cast<unsigned>(number));
         if (bitmap.isNull()) {
-            why.Format("no program bitmap %lu", number);
+            why = Cp936Text("程序中没有这个编号的位图：") + CString(std::to_string(number));
         }
     }
     if (bitmap.isNull()) {

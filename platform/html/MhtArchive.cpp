@@ -213,19 +213,19 @@ std::optional<MhtArchive> MhtArchive::parse(std::string_view bytes, std::string&
     Headers headers;
     std::string_view body;
     if (!SplitHeaders(bytes, headers, body)) {
-        error = "not a MIME archive: it has no header fields";
+        error = "不是MIME网页档案：没有头字段";
         return std::nullopt;
     }
     ContentType contentType = ParseContentType(headers.get("content-type"));
     if (contentType.type.starts_with("multipart/") && contentType.parameter("boundary").empty()) {
-        error = "multipart archive without a boundary";
+        error = "网页档案缺少各部分的分界行";
         return std::nullopt;
     }
     MhtArchive archive;
     archive.startId_ = WithoutAngleBrackets(contentType.parameter("start"));
     ParseEntity(bytes, 0, archive.parts_);
     if (archive.parts_.empty()) {
-        error = "the archive holds no parts";
+        error = "网页档案中没有任何内容";
         return std::nullopt;
     }
     return archive;

@@ -20,7 +20,7 @@ struct MimePart {
 // Nested multipart parts are flattened into one list in the order they appear.
 class MhtArchive {
 public:
-    // Parses the archive; on failure returns nothing and says why in error.
+    // Parses the archive; on failure returns nothing and says why in error (UTF-8, Chinese).
     static std::optional<MhtArchive> parse(std::string_view bytes, std::string& error);
 
     const std::vector<MimePart>& parts() const { return parts_; }

@@ -1,5 +1,6 @@
 #include "platform/html/PageLoader.h"
 
+#include "platform/base/files/FailureReason.h"
 #include "platform/base/files/Path.h"
 #include "platform/base/files/WholeFile.h"
 #include "platform/base/text/CodePage.h"
@@ -8,6 +9,7 @@
 #include "platform/html/Url.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -36,17 +38,25 @@ std::string Trim(const std::string& text) {
 bool ReadPageBytes(const CString& path, std::string& bytes, std::string& error) {
     std::error_code code;
     fs::path disk = ToDiskPath(path);
-    if (!fs::is_regular_file(disk, code)) {
-        error = "no such file: " + disk.string();
+    const fs::file_status status = fs::status(disk, code);
+    if (status.type() == fs::file_type::not_found) {
+        error = Cp936ToUtf8(SystemReasonText(ENOENT).str());
+        return false;
+    }
+    if (code) {
+        error = Cp936ToUtf8(SystemReasonText(code.value()).str());
+        return false;
+    }
+    if (!fs::is_regular_file(status)) {
+        error = "不是普通文件";
         return false;
     }
     if (fs::file_size(disk, code) > kMaxPageFileBytes && !code) {
-        error = "file too large for a page: " + disk.string();
+        error = "文件过大，不作为网页读取";
         return false;
     }
-    IoStatus status = ReadWholeFile(path, bytes);
-    if (!status.IsOk()) {
-        error = Cp936ToUtf8(status.Message());
+    if (const IoStatus read = ReadWholeFile(path, bytes); !read.IsOk()) {
+        error = Cp936ToUtf8(FailureReasonText(read).str());
         return false;
     }
     return true;

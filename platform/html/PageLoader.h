@@ -14,7 +14,7 @@ namespace platform::html {
 
 struct LoadedPage {
     std::shared_ptr<Document> document; // null on failure
-    std::string error;                  // why it failed
+    std::string error;                  // why it failed (UTF-8, Chinese)
 };
 
 // Loads a page file (path in code page 936). A name ending in ".mht" or ".mhtml" (any case) is

@@ -1,6 +1,7 @@
 #include "shell/collection/CollectionDialogs.h"
 
 #include "engine/support/TextFileIO.h"
+#include "platform/base/files/FailureReason.h"
 #include "platform/base/text/Utf8Text.h"
 #include "platform/ui/dialogs/DataExchange.h"
 #include "platform/ui/documents/DocTemplate.h"
@@ -282,8 +283,10 @@ void CCollectBrowserDlg::OnExport() {
         return;
     }
     const CTextFileIO file(CString(CollectExportText(m_records)));
-    if (!file.WriteFile(path).IsOk()) {
-        ShowError(UiServices::Current(), this, Cp936Text("无法写入文件 ") + path + "!");
+    if (const platform::IoStatus written = file.WriteFile(path); !written.IsOk()) {
+        ShowError(UiServices::Current(), this,
+                  Cp936Text("无法写入文件 ") + path + Cp936Text("：") +
+                      platform::FailureReasonText(written));
     }
 }
 

@@ -1,5 +1,6 @@
 #include "shell/folders/TreeFileCtrl.h"
 
+#include "platform/base/files/FailureReason.h"
 #include "platform/base/files/FolderListing.h"
 #include "platform/base/files/Path.h"
 #include "platform/base/text/Utf8Text.h"
@@ -60,14 +61,14 @@ private:
 };
 
 // The text with its "%s" marks filled, in order, by name and reason.
-CString Compose(const CString& text, const CString& name, const std::string& reason = {}) {
+CString Compose(const CString& text, const CString& name, const CString& reason = {}) {
     CString out = text;
     const int first = out.Find("%s");
     if (first >= 0) {
         out = out.Left(first) + name + out.Mid(first + 2);
         const int second = out.Find("%s", first + name.GetLength());
         if (second >= 0) {
-            out = out.Left(second) + CString(reason) + out.Mid(second + 2);
+            out = out.Left(second) + reason + out.Mid(second + 2);
         }
     }
     return out;
@@ -1102,7 +1103,7 @@ bool CTreeFileCtrl::DeleteItemFile(QTreeWidgetItem* item) {
         if (!status.IsOk()) {
             CString offer;
             offer = Compose(Cp936Text("无法把“%s”移到回收站：%s\n要永久删除它吗？"), name,
-                            status.Message().c_str());
+                            platform::FailureReasonText(status));
             if (!Ask(offer, Cp936Text("错误"))) {
                 return false;
             }
@@ -1113,7 +1114,7 @@ bool CTreeFileCtrl::DeleteItemFile(QTreeWidgetItem* item) {
     }
     if (!status.IsOk()) {
         CString text;
-        text = Compose(Cp936Text("无法删除“%s”：%s"), name, status.Message().c_str());
+        text = Compose(Cp936Text("无法删除“%s”：%s"), name, platform::FailureReasonText(status));
         ReportError(text);
         return false;
     }
@@ -1161,7 +1162,7 @@ void CTreeFileCtrl::EndRename(QTreeWidgetItem* item, const QString& text) {
             message = Compose(Cp936Text("已有名为“%s”的文件或文件夹。"), name);
         } else {
             message = Compose(Cp936Text("无法重命名“%s”：%s"), record->m_strName,
-                              status.Message().c_str());
+                              platform::FailureReasonText(status));
         }
         ReportError(message);
         return;
@@ -1203,7 +1204,8 @@ void CTreeFileCtrl::NewFolder() {
     const platform::IoStatus created = folders::CreateFolder(platform::JoinPath(folder, name));
     if (!created.IsOk()) {
         CString message;
-        message = Compose(Cp936Text("无法创建文件夹“%s”：%s"), name, created.Message().c_str());
+        message = Compose(Cp936Text("无法创建文件夹“%s”：%s"), name,
+                          platform::FailureReasonText(created));
         ReportError(message);
         return;
     }
@@ -1491,7 +1493,7 @@ void CTreeFileCtrl::DropOnto(QTreeWidgetItem* target, bool copy) {
     if (outcome == folders::TransferOutcome::Failed) {
         CString message;
         message = Compose(copy ? Cp936Text("无法复制“%s”：%s") : Cp936Text("无法移动“%s”：%s"),
-                          record->m_strName, status.Message().c_str());
+                          record->m_strName, platform::FailureReasonText(status));
         ReportError(message);
         return;
     }

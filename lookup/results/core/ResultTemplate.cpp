@@ -3,6 +3,8 @@
 #include "engine/manager/DictManager.h"
 #include "engine/support/TextFileIO.h"
 #include "engine/support/WebText.h"
+#include "platform/base/files/FailureReason.h"
+#include "platform/base/text/Utf8Text.h"
 
 #include <algorithm>
 #include <functional>
@@ -118,10 +120,11 @@ CString ReadTemplate(const CString& fileName, CString& text) {
     CTextFileIO file;
     const platform::IoStatus read = file.ReadFile(fileName);
     if (!read.IsOk()) {
-        return CString(read.Message());
+        return platform::FailureReasonText(read);
     }
     if (file.m_strText.Find(kHeadEnd) < 0 && file.m_strText.Find(kTailStart) < 0) {
-        return CString("not a result template: neither ") + kHeadEnd + " nor " + kTailStart;
+        return Cp936Text("不是查词结果模板：既没有 ") + kHeadEnd + Cp936Text(" 也没有 ") +
+               kTailStart;
     }
     text = file.m_strText;
     return {};

@@ -17,6 +17,7 @@ enum class IoError {
     NotOpen,   // the file object holds no open file
     BadPath,   // the path cannot be used (empty, or holds a NUL byte)
     TooLarge,  // a size or offset beyond what the operation handles
+    Damaged,   // the file reads, but not as what its reader expects (damaged, or another kind)
 };
 
 class [[nodiscard]] IoStatus {

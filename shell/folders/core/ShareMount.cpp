@@ -1,9 +1,11 @@
 #include "shell/folders/core/ShareMount.h"
 
+#include "platform/base/files/FailureReason.h"
+#include "platform/base/text/CodePage.h"
+
 #include <cerrno>
 #include <chrono>
 #include <csignal>
-#include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
@@ -14,6 +16,14 @@ extern char** environ;
 
 namespace folders {
 namespace {
+
+// Said after the name of a mount program the system cannot find.
+constexpr const char* kNotInstalled = " 没有安装";
+
+// The reason of a system error number, UTF-8 as the mount's other reasons.
+std::string SystemReason(int code) {
+    return platform::Cp936ToUtf8(platform::SystemReasonText(code).str());
+}
 
 // The last line of the program's output, without surrounding blanks.
 std::string LastLine(const std::string& output) {
@@ -32,7 +42,7 @@ std::string LastLine(const std::string& output) {
 bool MountShareWithDesktop(const CString& address, int timeoutMs, std::string& why,
                            const std::vector<std::string>& program) {
     if (address.IsEmpty() || program.empty()) {
-        why = "no address to mount";
+        why = "没有要挂载的地址";
         return false;
     }
     std::vector<std::string> arguments = program;
@@ -45,7 +55,7 @@ bool MountShareWithDesktop(const CString& address, int timeoutMs, std::string& w
 
     int output[2];
     if (pipe2(output, O_CLOEXEC) != 0) {
-        why = std::strerror(errno);
+        why = SystemReason(errno);
         return false;
     }
     posix_spawn_file_actions_t actions;
@@ -59,8 +69,8 @@ bool MountShareWithDesktop(const CString& address, int timeoutMs, std::string& w
     close(output[1]);
     if (spawned != 0) {
         close(output[0]);
-        why = spawned == ENOENT ? program[0] + " is not installed"
-                                : program[0] + ": " + std::strerror(spawned);
+        why = spawned == ENOENT ? program[0] + kNotInstalled
+                                : program[0] + "：" + SystemReason(spawned);
         return false;
     }
 
@@ -101,7 +111,7 @@ bool MountShareWithDesktop(const CString& address, int timeoutMs, std::string& w
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
     if (timedOut) {
-        why = "no answer within " + std::to_string((timeoutMs + 999) / 1000) + " s";
+        why = std::to_string((timeoutMs + 999) / 1000) + " 秒内没有回应";
         return false;
     }
     if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
@@ -109,8 +119,8 @@ bool MountShareWithDesktop(const CString& address, int timeoutMs, std::string& w
     }
     why = LastLine(text);
     if (why.empty()) {
-        why = WIFEXITED(status) && WEXITSTATUS(status) == 127 ? program[0] + " is not installed"
-                                                              : program[0] + " failed";
+        why = WIFEXITED(status) && WEXITSTATUS(status) == 127 ? program[0] + kNotInstalled
+                                                              : program[0] + " 运行失败";
     }
     return false;
 }

@@ -122,7 +122,8 @@ TEST_F(FolderStatisticsTest, PagesAreTheFilesEndingInHtmMhtOrHtml) {
 
 // Each case runs read ahead on four threads and file by file: the same log and counts.
 TEST_F(FolderStatisticsTest, CountsTheMatchingFilesInListOrder) {
-    const std::string unreadable = folder + "x.txt  (无法读取: No such file or directory)\r\n";
+    const std::string unreadable =
+        folder + "x.txt  (无法读取: 文件或文件夹不存在 (No such file or directory))\r\n";
     const struct {
         const char* masks;
         bool subFolders;
@@ -184,9 +185,10 @@ TEST_F(FolderStatisticsTest, ASecondRunSkipsEveryCountedFile) {
     const std::uint32_t apples = Total("apple");
     EXPECT_EQ(Run(Settings("*.txt;*.htm", false)), 0);
     EXPECT_EQ(sink.log,
-              (std::vector<std::string>{folder + "a.txt  (跳过)\r\n",
-                                        folder + "x.txt  (无法读取: No such file or directory)\r\n",
-                                        folder + "b.htm  (跳过)\r\n"}));
+              (std::vector<std::string>{
+                  folder + "a.txt  (跳过)\r\n",
+                  folder + "x.txt  (无法读取: 文件或文件夹不存在 (No such file or directory))\r\n",
+                  folder + "b.htm  (跳过)\r\n"}));
     EXPECT_EQ(Total("apple"), apples);
 }
 
@@ -194,8 +196,10 @@ TEST_F(FolderStatisticsTest, AMissingFolderGivesOneLine) {
     FolderStatisticsSettings settings = Settings("*.txt", true);
     settings.folder = CString(folder + "gone");
     EXPECT_EQ(Run(settings), 0);
-    EXPECT_EQ(sink.log, (std::vector<std::string>{
-                            folder + "gone/  (无法读取: No such file or directory)\r\n"}));
+    EXPECT_EQ(
+        sink.log,
+        (std::vector<std::string>{
+            folder + "gone/  (无法读取: 文件或文件夹不存在 (No such file or directory))\r\n"}));
 }
 
 // Stopped while the third file is read: two files counted. Stopped while the third is counted
@@ -302,7 +306,7 @@ TEST_F(FolderStatisticsTest, FilesThatAreNoTextAreRefused) {
         {"binary.txt", "不是文本文件（含有零字节）"},
         {"pipe.txt", "不是普通文件"},
         {"sub", "不是普通文件"},
-        {"x.txt", "No such file or directory"},
+        {"x.txt", "文件或文件夹不存在 (No such file or directory)"},
     };
     for (const auto& c : cases) {
         CString text;

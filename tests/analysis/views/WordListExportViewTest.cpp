@@ -132,20 +132,34 @@ TEST_F(WordListExportViewTest, CancelInEitherDialogWritesNothing) {
     EXPECT_TRUE(QDir(folder.path()).isEmpty());
 }
 
-// A folder where the file should go cannot be replaced: the user is told and the folder stays.
-TEST_F(WordListExportViewTest, AFolderInPlaceOfTheFileIsReportedAndKept) {
+// A file that cannot be written is reported with the reason in Chinese; a folder where the file
+// should go stays as it was.
+TEST_F(WordListExportViewTest, AFailedWriteIsReportedWithItsReason) {
     Fill(1);
-    const std::string target = Target("taken.txt");
-    std::filesystem::create_directory(target);
-    std::ofstream(target + "/inside") << "kept";
-    AnswerSettings("文本格式");
-    services.AnswerFile(CString(target));
-    services.AnswerMessageBox(IDOK);
-    page.OnExport();
-    ASSERT_EQ(services.messageBoxes.size(), 1U);
-    EXPECT_EQ(services.messageBoxes[0].caption, Cp936Text("错误"));
-    EXPECT_NE(services.messageBoxes[0].text.Find(CString(target)), -1);
-    EXPECT_EQ(FileBytes(target + "/inside"), "kept");
+    const std::string taken = Target("taken.txt");
+    std::filesystem::create_directory(taken);
+    std::ofstream(taken + "/inside") << "kept";
+    std::ofstream(Target("plain")) << "a file";
+    const struct {
+        std::string target;
+        const char* reason;
+    } cases[] = {
+        {taken, "这是文件夹，不是文件 (Is a directory)"},
+        {"/proc/wordlist.htm", "文件或文件夹不存在 (No such file or directory)"},
+        {Target("plain/out.txt"), "文件或文件夹已存在 (File exists)"},
+    };
+    for (const auto& c : cases) {
+        services.messageBoxes.clear();
+        AnswerSettings("文本格式");
+        services.AnswerFile(CString(c.target));
+        services.AnswerMessageBox(IDOK);
+        page.OnExport();
+        ASSERT_EQ(services.messageBoxes.size(), 1U) << c.target;
+        EXPECT_EQ(services.messageBoxes[0].caption, Cp936Text("错误"));
+        EXPECT_EQ(services.messageBoxes[0].text, Cp936Text("无法写入文件 ") + c.target.c_str() +
+                                                     Cp936Text("：") + Cp936Text(c.reason));
+    }
+    EXPECT_EQ(FileBytes(taken + "/inside"), "kept");
 }
 
 } // namespace

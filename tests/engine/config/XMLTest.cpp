@@ -1,6 +1,8 @@
 #include "engine/config/XML.h"
 
 #include "platform/base/archive/Archive.h"
+#include "platform/base/text/Utf8Text.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <cmath>
 #include <initializer_list>
@@ -274,10 +276,8 @@ TEST(XMLRead, StrayEndTagWarnsAndSwallowsTheRestOfTheFile) {
     const auto parsed = Parse(root, "<R><A/></B><C/></R><D/>", "R");
     ASSERT_TRUE(parsed.found);
     ASSERT_EQ(parsed.warnings.size(), 2U);
-    EXPECT_EQ(parsed.warnings[0],
-              "Warning Element Terminator exists without matching initial Block /B");
-    EXPECT_EQ(parsed.warnings[1],
-              "Warning Element Terminator exists without matching initial Block /R");
+    EXPECT_EQ(parsed.warnings[0], Cp936Text("结束标记 </B> 没有对应的开始标记"));
+    EXPECT_EQ(parsed.warnings[1], Cp936Text("结束标记 </R> 没有对应的开始标记"));
     ASSERT_EQ(root.GetChildCount(), 2);
     CXML* stray = root.GetChild(1);
     EXPECT_EQ(stray->GetName(), "/B");
@@ -285,6 +285,37 @@ TEST(XMLRead, StrayEndTagWarnsAndSwallowsTheRestOfTheFile) {
     EXPECT_EQ(stray->GetChild(0)->GetName(), "C");
     EXPECT_EQ(stray->GetChild(1)->GetName(), "/R");
     EXPECT_EQ(stray->GetChild(1)->GetChild(0)->GetName(), "D");
+}
+
+TEST(XMLRead, TheReadersReasonsAreChinese) {
+    std::string deep = "<R>";
+    for (int i = 0; i <= CXML::kMaxDepth; ++i) {
+        deep += "<E>";
+    }
+    const std::string longTag =
+        "<R><E v=\"" + std::string(static_cast<std::size_t>(CXML::kMaxTokenBytes), 'x') + "\"/>";
+    const struct {
+        std::string document;
+        const char* warning;
+    } cases[] = {
+        {"<Other/>", "缺少元素 <R>"},
+        {deep, "元素嵌套过深"},
+        {longTag, "标记过长"},
+    };
+    for (const auto& c : cases) {
+        CXML root;
+        const Parsed parsed = Parse(root, c.document, "R");
+        ASSERT_FALSE(parsed.warnings.empty()) << c.warning;
+        EXPECT_EQ(parsed.warnings.front(), Cp936Text(c.warning));
+    }
+    // A file that is there but does not read gives the system's reason.
+    const TemporaryFolder folder;
+    CXML root;
+    std::vector<CString> warnings;
+    EXPECT_FALSE(
+        root.ParseFile(CString(folder.path().c_str()), "R",
+                       [&warnings](const CString& message) { warnings.push_back(message); }));
+    EXPECT_EQ(warnings, std::vector<CString>{Cp936Text("这是文件夹，不是文件 (Is a directory)")});
 }
 
 TEST(XMLRead, ValueWithoutQuotesIsEmptyAndEndsTheAttributes) {
@@ -328,12 +359,10 @@ TEST(XMLRead, TruncatedDocumentKeepsWhatWasReadDropsTheUnfinishedTagAndWarnsOnce
     const auto parsed = Parse(root, "<R><A v=\"1\"/><B", "R");
     ASSERT_TRUE(parsed.found);
     EXPECT_EQ(Written(root), "<R>\n<A v=\"1\"/>\n</R>\n");
-    EXPECT_EQ(parsed.warnings,
-              std::vector<CString>{"Warning the document ends before </R> (cut short?)"});
+    EXPECT_EQ(parsed.warnings, std::vector<CString>{Cp936Text("文件不完整，在 </R> 之前就结束了")});
     // Cut inside a nested element: the innermost is named.
     const auto nested = Parse(root, "<R><G n=\"1\"><D/>", "R");
-    EXPECT_EQ(nested.warnings,
-              std::vector<CString>{"Warning the document ends before </G> (cut short?)"});
+    EXPECT_EQ(nested.warnings, std::vector<CString>{Cp936Text("文件不完整，在 </G> 之前就结束了")});
 }
 
 TEST(XMLTree, AddChildSortedOrdersByNameAttributeAndKeepsOrderWithout) {

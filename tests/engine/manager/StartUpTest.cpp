@@ -9,6 +9,7 @@
 #include "engine/words/WordEntry.h"
 #include "platform/base/archive/Object.h"
 #include "platform/base/files/WholeFile.h"
+#include "platform/base/text/Utf8Text.h"
 #include "tests/engine/InstallationFixture.h"
 #include "tools/dictgen/IrregularFormBuilder.h"
 #include "tools/dictgen/PhraseStoreBuilder.h"
@@ -79,7 +80,7 @@ TEST_F(StartUpTest, EmptyFolderNameLoadsNothingAndTouchesNoPath) {
     ExpectEmptyClosedStores(manager);
     ASSERT_EQ(manager.GetStartUpReport().size(), 1U);
     EXPECT_EQ(manager.GetStartUpReport()[0].path, "");
-    EXPECT_EQ(manager.GetStartUpReport()[0].reason, "No installation folder");
+    EXPECT_EQ(manager.GetStartUpReport()[0].reason, Cp936Text("没有安装文件夹"));
     EXPECT_EQ(FilesBelow(folder.Path()), before);
 }
 
@@ -103,7 +104,7 @@ TEST_F(StartUpTest, EmptyInstallationLoadsEmptyListsAndWritesNothing) {
     std::vector<CString> missing;
     for (const StartUpProblem& problem : manager.GetStartUpReport()) {
         missing.push_back(problem.path);
-        EXPECT_NE(problem.reason.Find("No such file"), -1) << problem.reason.GetString();
+        EXPECT_EQ(problem.reason, Cp936Text("文件或文件夹不存在 (No such file or directory)"));
     }
     EXPECT_EQ(missing, (std::vector<CString>{Root() + "bwr.sdc", Root() + "History/hlist.hldat",
                                              Root() + "rgp.sdc", Root() + "scp.sdc"}));
@@ -128,18 +129,16 @@ TEST_F(StartUpTest, ReportsWhatFailedToLoadOrParseWithItsFile) {
     for (const StartUpProblem& problem : manager.GetStartUpReport()) {
         report.emplace_back(problem.path.Mid(Root().GetLength()), problem.reason);
     }
-    const CString damaged = "The file is damaged or not of its kind";
-    ASSERT_EQ(report.size(), 6U);
-    EXPECT_EQ(report[0], std::make_pair(CString("quorin.cfg"),
-                                        CString("Warning Element Terminator exists without "
-                                                "matching initial Block /Stray")));
-    EXPECT_EQ(report[1].first, "group.cfg");
-    EXPECT_NE(report[1].second.Find("Is a directory"), -1) << report[1].second.GetString();
-    EXPECT_EQ(report[2], std::make_pair(CString("remark.cfg"), CString("No element RemarkList")));
-    EXPECT_EQ(report[3], std::make_pair(CString("bwr.sdc"), damaged));
-    EXPECT_EQ(report[4].first, "rgp.sdx");
-    EXPECT_NE(report[4].second.Find("No such file"), -1) << report[4].second.GetString();
-    EXPECT_EQ(report[5], std::make_pair(CString("scp.sdc"), damaged));
+    const CString damaged = Cp936Text("文件已损坏或不是这种文件");
+    const std::vector<std::pair<CString, CString>> expected = {
+        {"quorin.cfg", Cp936Text("结束标记 </Stray> 没有对应的开始标记")},
+        {"group.cfg", Cp936Text("这是文件夹，不是文件 (Is a directory)")},
+        {"remark.cfg", Cp936Text("缺少元素 <RemarkList>")},
+        {"bwr.sdc", damaged},
+        {"rgp.sdx", Cp936Text("文件或文件夹不存在 (No such file or directory)")},
+        {"scp.sdc", damaged},
+    };
+    EXPECT_EQ(report, expected);
 }
 
 TEST_F(StartUpTest, ScansDictThenUserSortedByNameKeepingOnlyValidDictionaries) {
@@ -178,11 +177,11 @@ TEST_F(StartUpTest, ReportsDamagedDictionariesAndGroupsAndLeavesTheDictionariesO
     for (const StartUpProblem& problem : manager.GetStartUpReport()) {
         report[problem.path.Mid(Root().GetLength())] = problem.reason;
     }
-    const CString damaged = "The file is damaged or not of its kind";
+    const CString damaged = Cp936Text("文件已损坏或不是这种文件");
     EXPECT_EQ(report["Dict/basic.dic"], damaged);
     EXPECT_EQ(report["User/Garbage.udic"], damaged);
     EXPECT_EQ(report["User/Index.udix"], damaged);
-    EXPECT_NE(report["group.cfg"].Find("cut short"), -1) << report["group.cfg"].GetString();
+    EXPECT_EQ(report["group.cfg"], Cp936Text("文件不完整，在 </GroupList> 之前就结束了"));
     EXPECT_TRUE(SystemNames().empty());
     EXPECT_EQ(UserNames(), std::vector<CString>{"Words"});
 }

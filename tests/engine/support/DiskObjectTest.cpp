@@ -6,6 +6,7 @@
 #include "platform/base/files/WholeFile.h"
 #include "tests/support/TestFolder.h"
 
+#include <cerrno>
 #include <fstream>
 
 #include <gtest/gtest.h>
@@ -251,6 +252,7 @@ TEST_F(DiskObjectTest, TextFileWriteCreatesTheFolderAndReplacesTheFile) {
     Touch(folder.Path() / "file");
     const platform::IoStatus failed = CTextFileIO("x").WriteFile(root + "file/below/t.txt");
     EXPECT_FALSE(failed.IsOk());
+    EXPECT_EQ(failed.SystemCode(), EEXIST);
     EXPECT_NE(failed.Message().find("File exists"), std::string::npos);
 }
 

@@ -209,7 +209,7 @@ TEST_F(SkinManagerTest, ABrokenImageDiscardsItsWindowSkinWithAReason) {
             Load("<skin><windowSkins>" + WindowSkinFor("W") + broken + "</windowSkins></skin>");
         ASSERT_EQ(problems.size(), 1u) << c.what;
         EXPECT_EQ(problems[0].element, "windowSkin");
-        EXPECT_NE(problems[0].why.Find("discarded"), -1) << problems[0].why.GetString();
+        EXPECT_NE(problems[0].why.Find(Cp936Text("窗口皮肤未使用：")), -1) << c.what;
         ASSERT_TRUE(manager.FindWindowSkin("W")) << c.what;
         EXPECT_EQ(manager.FindWindowSkin("W")->SkinImage().width(), 8);
     }

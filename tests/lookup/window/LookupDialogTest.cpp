@@ -477,18 +477,14 @@ TEST_F(LookupTest, DamagedFilesAreReportedAtTheStartWithWhatWasDone) {
     const CString text = services_.messageBoxes[0].text;
     const CString root(home_ + "/");
     for (const CString& line :
-         {root + "Dict/en-zh-basic.dic: The file is damaged or not of its kind (" +
-              Cp936Text("未载入, 相关功能暂不可用") + ")",
-          root + Cp936Text("User/生词本.udix") + ": The file is damaged or not of its kind (" +
-              Cp936Text("未载入, 相关功能暂不可用") + ")",
-          root +
-              "Template/result.htm: not a result template: neither <!--%/head%--> nor "
-              "<!--%end%--> (" +
-              Cp936Text("使用内置模板") + ")"}) {
+         {root + Cp936Text("Dict/en-zh-basic.dic: 文件已损坏或不是这种文件 (未载入, "
+                           "相关功能暂不可用)"),
+          root + Cp936Text("User/生词本.udix: 文件已损坏或不是这种文件 (未载入, 相关功能暂不可用)"),
+          root + Cp936Text("Template/result.htm: 不是查词结果模板：既没有 <!--%/head%--> 也没有 "
+                           "<!--%end%--> (使用内置模板)"),
+          root + Cp936Text("Skins/Default/skin.xml: XML格式有误或文件过大 (使用内置皮肤)")}) {
         EXPECT_NE(text.Find(line), -1) << line.GetString() << "\nin\n" << text.GetString();
     }
-    EXPECT_NE(text.Find(root + "Skins/Default/skin.xml: "), -1) << text.GetString();
-    EXPECT_NE(text.Find(Cp936Text("(使用内置皮肤)")), -1) << text.GetString();
     EXPECT_EQ(
         App().GetDictManager().FindDictFile(Cp936Text("英汉基础词典"), CDictManager::kDirectionAny),
         nullptr);

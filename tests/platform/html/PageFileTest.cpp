@@ -164,10 +164,10 @@ TEST_F(PageFileTest, UnreadableFilesGiveAReason) {
     CString text("unchanged");
     std::string error;
     EXPECT_FALSE(ExtractPageText(Write("x.htm", "") + ".missing", text, error));
-    EXPECT_NE(error.find("no such file"), std::string::npos) << error;
+    EXPECT_EQ(error, "文件或文件夹不存在 (No such file or directory)");
     error.clear();
     EXPECT_FALSE(ExtractPageText(Write("plain.mht", "<p>not an archive</p>"), text, error));
-    EXPECT_NE(error.find("not a MIME archive"), std::string::npos) << error;
+    EXPECT_NE(error.find("不是MIME网页档案"), std::string::npos) << error;
     EXPECT_EQ(text, CString("unchanged"));
 }
 

@@ -315,9 +315,8 @@ TEST_F(ShellTest, ADamagedInstallationIsReportedOnceAndTheProgramRunsOn) {
     ASSERT_EQ(services_.messageBoxes.size(), 1u);
     const CString home(home_);
     const CString lines[] = {
-        home + "/remark.cfg: No element RemarkList (" + Cp936Text("读不出的设置使用默认值") + ")",
-        home + "/bwr.sdc: The file is damaged or not of its kind (" +
-            Cp936Text("未载入, 相关功能暂不可用") + ")",
+        home + Cp936Text("/remark.cfg: 缺少元素 <RemarkList> (读不出的设置使用默认值)"),
+        home + Cp936Text("/bwr.sdc: 文件已损坏或不是这种文件 (未载入, 相关功能暂不可用)"),
     };
     EXPECT_EQ(services_.messageBoxes[0].text,
               Cp936Text("启动时下列文件未能正常载入:") + "\r\n" + lines[0] + "\r\n" + lines[1]);

@@ -124,9 +124,9 @@ TEST(ShareMountTest, SaysWhyAMountFailed) {
          30000,
          false,
          "gio: smb://nas/docs/: Failed to mount"},
-        {{"sh", "-c", "exit 3", "sh"}, 30000, false, "sh failed"},
-        {{"no-such-mount-program"}, 30000, false, "no-such-mount-program is not installed"},
-        {{"sh", "-c", "exec sleep 60", "sh"}, 200, false, "no answer within 1 s"},
+        {{"sh", "-c", "exit 3", "sh"}, 30000, false, "sh 运行失败"},
+        {{"no-such-mount-program"}, 30000, false, "no-such-mount-program 没有安装"},
+        {{"sh", "-c", "exec sleep 60", "sh"}, 200, false, "1 秒内没有回应"},
     };
     for (const Case& c : cases) {
         std::string why;
