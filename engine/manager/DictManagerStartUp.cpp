@@ -14,6 +14,7 @@
 #include "engine/support/DiskObject.h"
 #include "engine/words/SpecialBaseWordTable.h"
 #include "engine/words/WordEntry.h"
+#include "engine/words/WordLexicon.h"
 #include "platform/base/files/FailureReason.h"
 #include "platform/base/files/FolderListing.h"
 #include "platform/base/files/Path.h"
