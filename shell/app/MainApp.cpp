@@ -197,6 +197,10 @@ bool CMainApp::InitInstance() {
         return Fail(failure);
     }
     m_dictManager.LoadEnvironment(m_strProgramFolder, "quorin.cfg", &m_log);
+    // The user's histories are listed from the start, whatever "CheckHistory" says (it decides
+    // whether their counts are used), and before any window exists: a load after the window
+    // shows would replace the list under a history dialog or an analysis already holding one.
+    m_dictManager.LoadHistories();
     m_dictManager.ParseGroupList(m_dictManager.m_options.AnalyseGroup, m_analyseGroups);
     ResolveStartPaths(m_dictManager.m_strDocLibPath, m_dictManager.m_strDefaultFile,
                       m_strProgramFolder, m_strMyReadingFolder, m_strDocLibFolder, m_strStartFile);
@@ -586,9 +590,6 @@ void CMainApp::LoadDictionariesAtStart() {
     m_phraseKeysWorker.Start([this] { m_dictManager.PreparePhraseKeys(); });
     if (m_dictManager.m_options.RapidStarUp == 0) {
         m_dictManager.PreloadGroupDicts(m_analyseGroups);
-    }
-    if (m_dictManager.m_options.CheckHistory != 0) {
-        m_dictManager.LoadHistories();
     }
 }
 

@@ -82,8 +82,8 @@ public:
     void ClearUrlHistory();
 
     // Loading at start, behind the splash screen: the analysis groups' dictionaries (unless
-    // "RapidStarUp") and the histories (when "CheckHistory"); meanwhile a worker reads the phrase
-    // store's keys.
+    // "RapidStarUp"); meanwhile a worker reads the phrase store's keys. The histories were loaded
+    // before the window showed.
     void LoadDictionariesAtStart();
     // The web module at modulePath (a path on disk) brings the web classes; it loads when one of
     // them is first made, at the latest once the main window was first shown and idle.

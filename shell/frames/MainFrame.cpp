@@ -331,6 +331,7 @@ void CMainFrame::ShowSplashWhileLoading() {
     m_app.LoadDictionariesAtStart();
     m_app.StartLookupProgram(true);
     m_bLoading = false;
+    m_bStartLoaded = true;
 }
 
 AnalyzerPane* CMainFrame::GetActiveAnalyzerView() const {

@@ -38,6 +38,8 @@ public:
     bool LoadFrame(UINT resourceId) override;
     // Behind the splash screen, loads the dictionaries and starts the look-up program.
     void ShowSplashWhileLoading();
+    // True once the start's loading behind the splash screen has ended.
+    bool IsStartLoaded() const { return m_bStartLoaded; }
     // The page panes made while the web module was not loaded yet show nothing; now that it was
     // loaded (or failed to), each gets its page view (or the note of a missing content).
     void FillWaitingPanes();
@@ -110,6 +112,7 @@ private:
     QPointer<QDialog> m_pMiniBrowser;
     CustomBars* m_pCustomBars = nullptr;
     bool m_bLoading = false; // the splash screen shows while the dictionaries load
+    bool m_bStartLoaded = false;
     // A page pane's blank content while the web module is not loaded, and what its view shows.
     struct WaitingPane {
         QPointer<QWidget> placeholder;
