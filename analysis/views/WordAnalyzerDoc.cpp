@@ -11,6 +11,7 @@
 #include "platform/ui/documents/View.h"
 #include "platform/ui/services/ErrorBox.h"
 #include "platform/ui/services/UiServices.h"
+#include "platform/ui/text/ShownName.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -80,9 +81,7 @@ bool CWordAnalyzerDoc::OnOpenDocument(const CString& path) {
 
 void ReportDocumentSaveFailure(const CString& path, const std::string& why) {
     CString text;
-    text.Format("%s%s\n%s", Cp936Text("无法保存文件：").GetString(),
-                CString(platform::Utf8ToCp936(platform::Utf16ToUtf8(platform::DisplayPath(path))))
-                    .GetString(),
+    text.Format("%s%s\n%s", Cp936Text("无法保存文件：").GetString(), ShownName(path).GetString(),
                 CString(platform::Utf8ToCp936(why)).GetString());
     ShowError(UiServices::Current(), QApplication::activeWindow(), text);
 }

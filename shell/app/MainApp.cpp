@@ -18,6 +18,7 @@
 #include "platform/ui/documents/Document.h"
 #include "platform/ui/services/UiServices.h"
 #include "platform/ui/text/FrameworkText.h"
+#include "platform/ui/text/ShownName.h"
 #include "platform/ui/text/WidgetText.h"
 #include "plugin/PluginSetup.h"
 #include "seams/AnalyzerPane.h"
@@ -352,7 +353,7 @@ CDocument* CMainApp::OpenDocumentFile(const CString& given) {
 
 void CMainApp::ShowNotFound(const CString& name) {
     CString text = Cp936Text("%s 未找到!");
-    text.Replace("%s", name);
+    text.Replace("%s", ShownName(name));
     UiServices::Current().MessageBox(GetMainWnd(), text, {}, MB_OK | MB_ICONERROR);
 }
 
