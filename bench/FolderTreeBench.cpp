@@ -3,6 +3,8 @@
 #include "QtBenchMain.h"
 #include "platform/base/files/FolderListing.h"
 #include "platform/base/files/Path.h"
+#include "platform/ui/text/ShownName.h"
+#include "platform/ui/text/WidgetText.h"
 #include "shell/folders/FolderTreeHost.h"
 #include "shell/folders/TreeFileCtrl.h"
 #include "tests/support/TemporaryFolder.h"
@@ -80,7 +82,7 @@ void BM_BareTreeFill(benchmark::State& state) {
         static_cast<void>(platform::ListFolder(root, options, entries));
         for (const platform::FolderEntry& entry : entries) {
             auto* item = new QTreeWidgetItem;
-            item->setText(0, QString::fromStdU16String(platform::DisplayPath(entry.name)));
+            item->setText(0, ToQString(ShownName(entry.name)));
             tree.addTopLevelItem(item);
         }
         benchmark::DoNotOptimize(tree.topLevelItemCount());

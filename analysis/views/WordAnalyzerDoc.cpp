@@ -12,6 +12,7 @@
 #include "platform/ui/documents/View.h"
 #include "platform/ui/services/ErrorBox.h"
 #include "platform/ui/services/UiServices.h"
+#include "platform/ui/text/ShownName.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -26,11 +27,6 @@ public:
     WaitCursor(const WaitCursor&) = delete;
     WaitCursor& operator=(const WaitCursor&) = delete;
 };
-
-// The path as the messages show it.
-CString ShownPath(const CString& path) {
-    return CString(platform::Utf8ToCp936(platform::Utf16ToUtf8(platform::DisplayPath(path))));
-}
 
 } // namespace
 
@@ -49,7 +45,7 @@ bool CWordAnalyzerDoc::OnOpenDocument(const CString& path) {
     const platform::IoStatus read = platform::ReadWholeFile(path, bytes);
     if (!read.IsOk()) {
         ShowError(UiServices::Current(), QApplication::activeWindow(),
-                  Cp936Text("无法打开文件 ") + ShownPath(path) + Cp936Text("：") +
+                  Cp936Text("无法打开文件 ") + ShownName(path) + Cp936Text("：") +
                       platform::FailureReasonText(read));
         return false;
     }
@@ -87,7 +83,7 @@ bool CWordAnalyzerDoc::OnOpenDocument(const CString& path) {
 
 void ReportDocumentSaveFailure(const CString& path, const platform::IoStatus& status) {
     ShowError(UiServices::Current(), QApplication::activeWindow(),
-              Cp936Text("无法保存文件 ") + ShownPath(path) + Cp936Text("：") +
+              Cp936Text("无法保存文件 ") + ShownName(path) + Cp936Text("：") +
                   platform::FailureReasonText(status));
 }
 

@@ -18,6 +18,7 @@
 #include "platform/ui/documents/Document.h"
 #include "platform/ui/services/UiServices.h"
 #include "platform/ui/text/FrameworkText.h"
+#include "platform/ui/text/ShownName.h"
 #include "platform/ui/text/WidgetText.h"
 #include "plugin/PluginSetup.h"
 #include "seams/AnalyzerPane.h"
@@ -198,6 +199,10 @@ bool CMainApp::InitInstance() {
         return Fail(failure);
     }
     m_dictManager.LoadEnvironment(m_strProgramFolder, "quorin.cfg", &m_log);
+    // The user's histories are listed from the start, whatever "CheckHistory" says (it decides
+    // whether their counts are used), and before any window exists: a load after the window
+    // shows would replace the list under a history dialog or an analysis already holding one.
+    m_dictManager.LoadHistories();
     m_dictManager.ParseGroupList(m_dictManager.m_options.AnalyseGroup, m_analyseGroups);
     ResolveStartPaths(m_dictManager.m_strDocLibPath, m_dictManager.m_strDefaultFile,
                       m_strProgramFolder, m_strMyReadingFolder, m_strDocLibFolder, m_strStartFile);
@@ -349,7 +354,7 @@ CDocument* CMainApp::OpenDocumentFile(const CString& given) {
 
 void CMainApp::ShowNotFound(const CString& name) {
     CString text = Cp936Text("%s 未找到!");
-    text.Replace("%s", name);
+    text.Replace("%s", ShownName(name));
     UiServices::Current().MessageBox(GetMainWnd(), text, {}, MB_OK | MB_ICONERROR);
 }
 
@@ -590,10 +595,6 @@ bool CMainApp::IsWebModuleLoaded() const {
 
 void CMainApp::LoadDictionariesAtStart(std::function<void()> loaded) {
     m_phraseKeysWorker.Start([this] { m_dictManager.PreparePhraseKeys(); });
-    // The histories replace the manager's list, which the GUI thread reads: they load here.
-    if (m_dictManager.m_options.CheckHistory != 0) {
-        m_dictManager.LoadHistories();
-    }
     // The worker gets the names: the group list belongs to this thread.
     std::vector<CString> names;
     if (m_dictManager.m_options.RapidStarUp == 0) {

@@ -82,9 +82,9 @@ public:
     const std::vector<CString>& GetUrlHistory() const { return m_urlHistory.Entries(); }
     void ClearUrlHistory();
 
-    // Loading at start, behind the splash screen: the histories (when "CheckHistory") at once, and
-    // on a worker the analysis groups' dictionaries (unless "RapidStarUp"), after which loaded runs
-    // on the GUI thread; meanwhile another worker reads the phrase store's keys.
+    // Loading at start, behind the splash screen: on a worker the analysis groups' dictionaries
+    // (unless "RapidStarUp"), after which loaded runs on the GUI thread; meanwhile another worker
+    // reads the phrase store's keys. The histories were loaded before the window showed.
     void LoadDictionariesAtStart(std::function<void()> loaded);
     // The web module at modulePath (a path on disk) brings the web classes; it loads when one of
     // them is first made, at the latest once the main window was first shown and idle.

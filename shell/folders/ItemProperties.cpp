@@ -1,6 +1,8 @@
 #include "shell/folders/ItemProperties.h"
 
 #include "platform/base/files/Path.h"
+#include "platform/ui/text/ShownName.h"
+#include "platform/ui/text/WidgetText.h"
 
 #include <sys/stat.h>
 
@@ -59,8 +61,7 @@ bool ShowPathProperties(QWidget* owner, const CString& path) {
     auto* form = new QFormLayout(dialog);
     const int slash = path.ReverseFind('/');
     const CString name = slash >= 0 && path.GetLength() > 1 ? path.Mid(slash + 1) : path;
-    form->addRow(QString::fromUtf8("名称："),
-                 new QLabel(QString::fromStdU16String(platform::DisplayPath(name))));
+    form->addRow(QString::fromUtf8("名称："), new QLabel(ToQString(ShownName(name))));
     const QString kind = S_ISLNK(status.st_mode)   ? QString::fromUtf8("链接")
                          : S_ISDIR(status.st_mode) ? QString::fromUtf8("文件夹")
                                                    : QString::fromUtf8("文件");

@@ -8,6 +8,8 @@
 #include "platform/ui/services/ErrorBox.h"
 #include "platform/ui/services/MessageBoxStyle.h"
 #include "platform/ui/services/UiServices.h"
+#include "platform/ui/text/ShownName.h"
+#include "platform/ui/text/WidgetText.h"
 #include "seams/CommandIds.h"
 #include "shell/folders/FolderTreeHost.h"
 #include "shell/folders/ItemProperties.h"
@@ -39,8 +41,7 @@ using namespace program_ids;
 namespace {
 
 QString Shown(const CString& text) {
-    const std::u16string display = platform::DisplayPath(text);
-    return QString::fromStdU16String(display);
+    return ToQString(ShownName(text));
 }
 
 // The label editor hands its text to the tree, which renames first and relabels after.
@@ -1092,7 +1093,7 @@ bool CTreeFileCtrl::DeleteItemFile(QTreeWidgetItem* item) {
     CString question;
     question = Compose(forGood ? Cp936Text("确实要永久删除“%s”吗？此操作无法撤销。")
                                : Cp936Text("确实要把“%s”移到回收站吗？"),
-                       name);
+                       ShownName(name));
     if (!Ask(question, Cp936Text("确认删除"))) {
         return false;
     }
@@ -1102,8 +1103,8 @@ bool CTreeFileCtrl::DeleteItemFile(QTreeWidgetItem* item) {
         status = folders::MoveToTrash(path);
         if (!status.IsOk()) {
             CString offer;
-            offer = Compose(Cp936Text("无法把“%s”移到回收站：%s\n要永久删除它吗？"), name,
-                            platform::FailureReasonText(status));
+            offer = Compose(Cp936Text("无法把“%s”移到回收站：%s\n要永久删除它吗？"),
+                            ShownName(name), platform::FailureReasonText(status));
             if (!Ask(offer, Cp936Text("错误"))) {
                 return false;
             }
@@ -1114,7 +1115,8 @@ bool CTreeFileCtrl::DeleteItemFile(QTreeWidgetItem* item) {
     }
     if (!status.IsOk()) {
         CString text;
-        text = Compose(Cp936Text("无法删除“%s”：%s"), name, platform::FailureReasonText(status));
+        text = Compose(Cp936Text("无法删除“%s”：%s"), ShownName(name),
+                       platform::FailureReasonText(status));
         ReportError(text);
         return false;
     }
@@ -1159,9 +1161,9 @@ void CTreeFileCtrl::EndRename(QTreeWidgetItem* item, const QString& text) {
     if (!status.IsOk()) {
         CString message;
         if (status.SystemCode() == EEXIST) {
-            message = Compose(Cp936Text("已有名为“%s”的文件或文件夹。"), name);
+            message = Compose(Cp936Text("已有名为“%s”的文件或文件夹。"), ShownName(name));
         } else {
-            message = Compose(Cp936Text("无法重命名“%s”：%s"), record->m_strName,
+            message = Compose(Cp936Text("无法重命名“%s”：%s"), ShownName(record->m_strName),
                               platform::FailureReasonText(status));
         }
         ReportError(message);
@@ -1169,7 +1171,7 @@ void CTreeFileCtrl::EndRename(QTreeWidgetItem* item, const QString& text) {
     }
     record->m_strPath = newPath;
     record->m_strName = name;
-    item->setText(0, text);
+    item->setText(0, LabelFor(*record));
     if (record->m_bIsFile && !record->m_bLabelDiffers) {
         item->setIcon(0, CShellIconList::Instance().FileIcon(name));
     }

@@ -338,6 +338,7 @@ void CMainFrame::EndLoading() {
     m_pSplash.reset();
     m_app.StartLookupProgram(true);
     m_bLoading = false;
+    m_bStartLoaded = true;
 }
 
 AnalyzerPane* CMainFrame::GetActiveAnalyzerView() const {

@@ -40,6 +40,8 @@ public:
     // Shows the splash screen while a worker loads the dictionaries; then starts the look-up
     // program.
     void ShowSplashWhileLoading();
+    // True once the start's loading behind the splash screen has ended.
+    bool IsStartLoaded() const { return m_bStartLoaded; }
     // The page panes made while the web module was not loaded yet show nothing; now that it was
     // loaded (or failed to), each gets its page view (or the note of a missing content).
     void FillWaitingPanes();
@@ -115,6 +117,7 @@ private:
     CustomBars* m_pCustomBars = nullptr;
     bool m_bLoading = false; // the splash screen shows while the dictionaries load
     std::unique_ptr<CSplashDialog> m_pSplash;
+    bool m_bStartLoaded = false;
     // A page pane's blank content while the web module is not loaded, and what its view shows.
     struct WaitingPane {
         QPointer<QWidget> placeholder;

@@ -26,8 +26,8 @@ std::string ToDiskPath(const CString& path);
 // hold, and bytes that are not part of well-formed UTF-8, are carried by codes of the code page's
 // user-defined area (DiskNameToCp936), so that ToDiskPath gives back the very same bytes.
 CString FromDiskPath(std::string_view diskPath);
-// A path or name as the user interface shows it (UTF-16): what FromDiskPath carried shows as
-// U+FFFD, one for each character or byte.
+// A path or name in its own characters (UTF-16): what FromDiskPath carried as itself, a byte that
+// is none as U+FFFD; the user interface shows it through ShownName (platform/ui/text/ShownName.h).
 std::u16string DisplayPath(const CString& path);
 
 // base and name joined by exactly one '/' at the joint: a separator that ends base or begins name

@@ -412,7 +412,9 @@ std::u16string Cp936DiskNameToUtf16(std::string_view cp936) {
     SplitCarried(
         cp936, [&](std::string_view run) { text += EncodeUtf16(DecodeCp936(run)); },
         [&](const Carried& item) {
-            text += item.codePoint == U'\\' ? u'\\' : static_cast<char16_t>(kReplacement);
+            // A carried backslash is the character itself.
+            const bool character = !item.isByte || item.codePoint == U'\\';
+            text += EncodeUtf16(std::u32string(1, character ? item.codePoint : kReplacement));
         });
     return text;
 }

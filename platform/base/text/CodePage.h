@@ -45,9 +45,9 @@ std::string DiskNameToCp936(std::string_view diskName);
 // The disk bytes of a name in code page 936: the inverse of DiskNameToCp936. Code page 936 text
 // from elsewhere converts as Cp936ToUtf8 does, except for the carrying codes it holds.
 std::string Cp936ToDiskName(std::string_view cp936);
-// A name in code page 936 as the user sees it: each character or byte that a code of the
-// user-defined area carries shows as U+FFFD (a carried backslash as itself), the rest as
-// Cp936ToUtf16 gives it.
+// A name in code page 936 in its own characters: each character that a code of the
+// user-defined area carries as itself, each carried byte as U+FFFD (a carried backslash as
+// itself), the rest as Cp936ToUtf16 gives it.
 std::u16string Cp936DiskNameToUtf16(std::string_view cp936);
 
 } // namespace platform

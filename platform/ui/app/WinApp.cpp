@@ -7,6 +7,7 @@
 #include "platform/ui/commands/CommandBars.h"
 #include "platform/ui/documents/DocManager.h"
 #include "platform/ui/documents/FrameWnd.h"
+#include "platform/ui/text/ShownName.h"
 
 #include <chrono>
 #include <cstdio>
@@ -206,7 +207,7 @@ void CWinApp::OnUpdateRecentFileMenu(CCmdUI* cmdUI) {
         return;
     }
     CString text;
-    text.Format("&%d %s", index + 1, path.GetString());
+    text.Format("&%d %s", index + 1, ShownName(path).GetString());
     cmdUI->SetText(text);
     cmdUI->Enable(true);
 }

@@ -6,6 +6,7 @@
 #include "platform/ui/documents/View.h"
 #include "platform/ui/services/UiServices.h"
 #include "platform/ui/text/FrameworkText.h"
+#include "platform/ui/text/ShownName.h"
 
 #include <algorithm>
 
@@ -53,7 +54,7 @@ void CDocument::SetTitle(const CString& title) {
 void CDocument::SetPathName(const CString& path, bool addToRecentFiles) {
     m_strPathName = path;
     int slash = std::max(path.ReverseFind('/'), path.ReverseFind('\\'));
-    SetTitle(path.Mid(slash + 1));
+    SetTitle(ShownName(path.Mid(slash + 1)));
     if (addToRecentFiles) {
         if (CWinApp* app = AfxGetApp()) {
             app->AddToRecentFileList(path);
@@ -146,9 +147,9 @@ bool CDocument::SaveModified() {
         return true;
     }
     const CString name = m_strPathName.IsEmpty() ? m_strTitle : m_strPathName;
-    switch (UiServices::Current().MessageBox(MainWindow(),
-                                             FormatFrameworkText(FrameworkText::AskToSave, name),
-                                             {}, MB_YESNOCANCEL | MB_ICONQUESTION)) {
+    switch (UiServices::Current().MessageBox(
+        MainWindow(), FormatFrameworkText(FrameworkText::AskToSave, ShownName(name)), {},
+        MB_YESNOCANCEL | MB_ICONQUESTION)) {
     case IDYES:
         return DoFileSave();
     case IDNO:

@@ -44,8 +44,10 @@ CString FromQStringNearest(const QString& text) {
     if (FromQStringChecked(text, out)) {
         return out;
     }
+    // Composed first: a letter and its combining mark may be one character the code page holds.
+    const QString composed = text.normalized(QString::NormalizationForm_C);
     QString mapped;
-    for (const char32_t c : text.toUcs4()) {
+    for (const char32_t c : composed.toUcs4()) {
         const QString character = QString::fromUcs4(&c, 1);
         if (FromQStringChecked(character, out)) {
             mapped += character;

@@ -1,6 +1,11 @@
 #include "DocViewFixture.h"
+#include "platform/base/files/Path.h"
+#include "platform/base/text/Utf8Text.h"
 #include "platform/ui/app/RecentFileList.h"
+#include "platform/ui/commands/CmdTarget.h"
 #include "platform/ui/text/FrameworkText.h"
+#include "platform/ui/text/ShownName.h"
+#include "platform/ui/text/WidgetText.h"
 
 #include <QApplication>
 #include <QMdiArea>
@@ -180,6 +185,28 @@ TEST_F(DocumentTest, ClosingAModifiedDocumentAsksToSave) {
     CloseBox(frame_->MDIGetActive());
     EXPECT_TRUE(services_.messageBoxes.empty());
     EXPECT_TRUE(Workspace()->subWindowList().isEmpty());
+}
+
+// A name that the code page cannot hold (here a Korean one) shows by one rule in the title, the
+// tab, the question on closing and the recent files.
+TEST_F(DocumentTest, ANameOutsideTheCodePageShowsTheSameEverywhere) {
+    const CString path = platform::FromDiskPath("/tmp/\xED\x95\x9C\xEA\xB5\xAD.txt");
+    CDocument* document = app_->OpenDocumentFile(path);
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(document->GetPathName(), path);
+    const CString shown = Cp936Text("□□.txt");
+    EXPECT_EQ(document->GetTitle(), shown);
+    EXPECT_EQ(frame_->MDIGetActive()->windowTitle(), ToQString(shown));
+    EXPECT_EQ(Workspace()->findChild<QTabBar*>()->tabText(0), ToQString(shown));
+    CCmdUI recent(ID_FILE_MRU_FILE1);
+    recent.DoUpdate(app_.get(), true);
+    EXPECT_EQ(recent.text, "&1 " + Cp936Text("/tmp/□□.txt"));
+    document->SetModifiedFlag();
+    services_.AnswerMessageBox(IDNO);
+    CloseBox(frame_->MDIGetActive());
+    ASSERT_EQ(services_.messageBoxes.size(), 1u);
+    EXPECT_EQ(services_.messageBoxes[0].text,
+              FormatFrameworkText(FrameworkText::AskToSave, Cp936Text("/tmp/□□.txt")));
 }
 
 TEST_F(DocumentTest, SavingWithoutAPathAsksForOneFromTheTitle) {

@@ -1,15 +1,22 @@
 #include "platform/ui/services/UiServices.h"
 
+#include "platform/base/text/Utf8Text.h"
 #include "platform/ui/app/GuiThread.h"
 #include "platform/ui/text/WidgetText.h"
+#include "tests/support/TemporaryFolder.h"
 #include "tests/support/ui/ScriptedUiServices.h"
+
+#include <fstream>
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFileDialog>
 #include <QInputDialog>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
@@ -136,6 +143,52 @@ TEST(DesktopInputTextTest, ShowsTheProposalAndGivesTheAnswerOnlyWhenAccepted) {
         EXPECT_EQ(label, QString::fromUtf8("地址:"));
         EXPECT_EQ(proposal, QStringLiteral("proposal"));
         EXPECT_EQ(ToQString(text), QString::fromUtf8(c.text));
+    }
+}
+
+// Save As of a text saved as plain text: the dialog opens in the document's folder with its name
+// and own extension, and Enter (with Yes to the overwrite question) saves over the document.
+TEST(DesktopSaveAsTest, EnterSavesInPlaceUnderThePlainTextFilter) {
+    TemporaryFolder folder;
+    const char* names[] = {"film.srt", "字幕.srt", "notes.TXT", "new.smi"};
+    for (const char* name : {"film.srt", "字幕.srt", "notes.TXT", "a.txt", "b.txt"}) {
+        std::ofstream(folder / name) << "1\n";
+    }
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        const CString path = Cp936Text((folder / name).c_str());
+        FileDialogRequest request;
+        request.open = false;
+        request.overwritePrompt = true;
+        request.filter = Cp936Text("文本文件 (*.txt)|*.txt|All Files (*.*)|*.*||");
+        request.defaultExtension = "txt";
+        request.initialName = path;
+        QString shownFolder;
+        QString shownName;
+        bool entered = false;
+        QTimer answer;
+        answer.setInterval(10);
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                box->button(QMessageBox::Yes)->click();
+            } else if (auto* dialog = qobject_cast<QFileDialog*>(modal); dialog && !entered) {
+                entered = true;
+                auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                ASSERT_NE(edit, nullptr);
+                shownFolder = dialog->directory().absolutePath();
+                shownName = edit->text();
+                // Pressed once this tick is over, so that the ticks go on under the question.
+                QTimer::singleShot(0, edit, [edit] { QTest::keyClick(edit, Qt::Key_Return); });
+            }
+        });
+        answer.start();
+        CString chosen;
+        EXPECT_TRUE(DesktopUiServices().ChooseFile(nullptr, request, chosen));
+        answer.stop();
+        EXPECT_EQ(shownFolder, QString::fromStdString(folder.path()));
+        EXPECT_EQ(shownName, QString::fromUtf8(name));
+        EXPECT_EQ(chosen, path);
     }
 }
 

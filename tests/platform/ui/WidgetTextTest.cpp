@@ -1,7 +1,9 @@
 #include "platform/ui/text/WidgetText.h"
 
+#include "platform/base/files/Path.h"
 #include "platform/base/text/CodePage.h"
 #include "platform/base/text/Utf8Text.h"
+#include "platform/ui/text/ShownName.h"
 #include "platform/ui/widgets/DialogItem.h"
 
 #include <QComboBox>
@@ -60,6 +62,28 @@ TEST(WidgetTextTest, ShownTextTakesTheNearestCharacterTheCodePageHolds) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(FromQStringNearest(QString::fromUtf8(c.text)), Cp936Text(c.shown)) << c.text;
+    }
+}
+
+TEST(WidgetTextTest, AFileNameShowsTheNearestCharactersTheCodePageHolds) {
+    const struct {
+        const char* disk; // the name's bytes on disk
+        const char* shown;
+    } cases[] = {
+        {"caf\xC3\xA9 \xE8\xAF\x8D.txt", "café 词.txt"}, // held as they are
+        {"G\xC3\xB6"
+         "del \xEF\xAC\x81"
+         "le.txt",
+         "Godel file.txt"},                               // the nearest ones
+        {"cafe\xCC\x81.txt", "café.txt"},                 // a decomposed letter
+        {"\xED\x95\x9C\xEA\xB5\xAD.txt", "□□.txt"},       // none near: one each
+        {"\xF0\x9F\x98\x80 \xEE\x80\x80.txt", "□ □.txt"}, // emoji, private use
+        {"caf\xE9.txt", "caf□.txt"},                      // a byte that is no character
+        {"\xE4\xBD.txt", "□□.txt"},                       // one for each such byte
+        {"a\\b/\xEF\xBF\xBD", "a\\b/□"},                  // backslash; U+FFFD itself
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ShownName(platform::FromDiskPath(c.disk)), Cp936Text(c.shown)) << c.disk;
     }
 }
 

@@ -107,10 +107,10 @@ TEST_F(FolderTreeTest, FillingOrdersFoldersFirstAndButtonsOnlyWhereSomethingIsLi
     std::filesystem::create_directories(At("full"));
     Write(At("full/a.txt"));
     Show();
-    // What the code page cannot carry shows as U+FFFD.
-    EXPECT_EQ(TopLabels(), (QStringList{".config", "full", "zfolder", "apple", "B", "b", "Banana",
-                                        QString::fromUtf8("caf\xEF\xBF\xBD.txt"),
-                                        QString::fromUtf8("\xEF\xBF\xBD\xEF\xBF\xBD.txt")}));
+    // A character the code page lacks, and a byte that is none, shows as "□".
+    EXPECT_EQ(TopLabels(),
+              (QStringList{".config", "full", "zfolder", "apple", "B", "b", "Banana",
+                           QString::fromUtf8("caf□.txt"), QString::fromUtf8("□□.txt")}));
     EXPECT_EQ(Item("zfolder")->childIndicatorPolicy(),
               QTreeWidgetItem::DontShowIndicatorWhenChildless);
     EXPECT_EQ(Item("full")->childIndicatorPolicy(), QTreeWidgetItem::ShowIndicator);
@@ -236,7 +236,7 @@ TEST_F(FolderTreeTest, RenameTakesTypedNamesOutsideTheCodePage) {
     QTreeWidgetItem* item = Item(kLatin1);
     tree_.EndRename(item, QString::fromUtf8(kKorean.c_str()));
     EXPECT_TRUE(std::filesystem::exists(At(kKorean)));
-    EXPECT_EQ(item->text(0), QString::fromUtf8(kKorean.c_str()));
+    EXPECT_EQ(item->text(0), QString::fromUtf8("□□.txt"));
 }
 
 TEST_F(FolderTreeTest, DeleteAsksTrashesAndShiftDeletesForGood) {
@@ -250,6 +250,8 @@ TEST_F(FolderTreeTest, DeleteAsksTrashesAndShiftDeletesForGood) {
     ui_.AnswerMessageBox(IDYES);
     EXPECT_TRUE(tree_.DeleteItemFile(Item(kLatin1)));
     EXPECT_TRUE(std::filesystem::exists(folder_ / ("data/Trash/files/" + kLatin1)));
+    ASSERT_EQ(ui_.messageBoxes.size(), 2u);
+    EXPECT_EQ(ui_.messageBoxes[1].text, Cp936Text("确实要把“caf□.txt”移到回收站吗？"));
     tree_.setCurrentItem(Item("gone.txt"));
     ui_.AnswerMessageBox(IDYES);
     QTest::keyClick(&tree_, Qt::Key_Delete, Qt::ShiftModifier);

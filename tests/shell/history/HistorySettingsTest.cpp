@@ -539,6 +539,42 @@ TEST_F(MultiFileStatisticsTest, OkCountsIntoTheChosenHistoryBesideTheWaitDialog)
     EXPECT_EQ(StatisticsFrames(), 1u);
 }
 
+// Whether "CheckHistory" is on or off, the histories made before a restart are listed as soon as
+// the window shows, and a history dialog opened then keeps its histories through the rest of the
+// start.
+TEST_F(MultiFileStatisticsTest, HistoriesOfTheLastRunAreListedAtOnceAndStayThroughTheStart) {
+    ASSERT_TRUE(Start());
+    ASSERT_NE(App().GetDictManager().AddHistory("Reading", "", false, true), nullptr);
+    ASSERT_TRUE(App().GetDictManager().SaveHistoryList());
+    app_.reset();
+    for (const bool checkHistory : {false, true}) {
+        EditOptions([checkHistory](CDictOptions& options, ConfigOthersTexts&) {
+            options.CheckHistory = checkHistory ? 1 : 0;
+        });
+        for (const UINT command : {ID_MULTI_FILE_STATISTICS, ID_HISTORY_SETTINGS}) {
+            SCOPED_TRACE(testing::Message() << checkHistory << " " << command);
+            ASSERT_TRUE(Start());
+            if (command == ID_MULTI_FILE_STATISTICS) {
+                services_.HandleDialog([](QDialog& statSettings) { Click(statSettings, IDOK); });
+            }
+            int listed = 0;
+            bool held = false; // the row's history is the one the manager lists
+            services_.HandleDialog([&](QDialog& dialog) {
+                EXPECT_TRUE(RunLoopUntil([this] { return Frame().IsStartLoaded(); }));
+                auto* list = qobject_cast<CListCtrl*>(GetDlgItem(&dialog, 1003));
+                listed = list->GetItemCount();
+                held = listed == 1 && reinterpret_cast<CHistoryRegist*>(list->GetItemData(0)) ==
+                                          App().GetDictManager().FindHistory("Reading");
+                Click(dialog, IDCANCEL);
+            });
+            Frame().GetCommandBars().Execute(command);
+            EXPECT_EQ(listed, 1);
+            EXPECT_TRUE(held);
+            app_.reset();
+        }
+    }
+}
+
 // A pane whose counting ends at once, on the GUI thread, before the wait dialog could show it.
 class FinishingPane : public FixturePane {
 public:

@@ -114,7 +114,7 @@ TEST_F(FolderListingTest, RecursionListsEachFolderFollowedByItsContentAndEntersN
 }
 
 // Names that the code page cannot hold, or that are not UTF-8, come back in a form that opens,
-// renames and deletes the very file, and is shown with U+FFFD where the code page fell short.
+// renames and deletes the very file, and keep their characters (a byte that is none as U+FFFD).
 TEST(FolderListingOutsideTheCodePageTest, ListedNamesOpenRenameAndDelete) {
     TemporaryFolder folder;
     const std::string hangul = "\xED\x95\x9C\xEA\xB5\xAD.txt";
@@ -138,8 +138,8 @@ TEST(FolderListingOutsideTheCodePageTest, ListedNamesOpenRenameAndDelete) {
         ASSERT_TRUE(platform::ReplaceFileAtomically(renamed, bytes + "!").IsOk());
         EXPECT_TRUE(std::filesystem::remove(platform::ToDiskPath(renamed)));
     }
-    EXPECT_EQ(shown,
-              (std::vector<std::u16string>{u"caf\uFFFD.txt", u"\uFFFD\uFFFD.txt", u"\uFFFD.txt"}));
+    EXPECT_EQ(shown, (std::vector<std::u16string>{u"caf\uFFFD.txt", u"\uD55C\uAD6D.txt",
+                                                  u"\U0001F600.txt"}));
     // Only the Latin-1 folder is left.
     EXPECT_EQ(std::distance(std::filesystem::recursive_directory_iterator(folder.path()),
                             std::filesystem::recursive_directory_iterator()),

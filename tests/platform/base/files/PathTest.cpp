@@ -153,16 +153,16 @@ TEST(PathTest, DiskNamesOutsideTheCodePageAreCarriedInItsUserDefinedArea) {
 }
 
 // Every name read from the disk converts back to the very same bytes, is well-formed code page 936
-// text, and shows what the code page does not hold as U+FFFD.
+// text, and keeps its characters (a byte that is none as U+FFFD).
 TEST(PathTest, EveryDiskNameComesBackFromItsCodePageForm) {
     struct Case {
         const char* what;
         std::string disk;
-        std::u16string shown;
+        std::u16string text; // the name's characters, a byte that is none as U+FFFD
     };
     const Case cases[] = {
-        {"Hangul", "\xED\x95\x9C\xEA\xB5\xAD.txt", u"\uFFFD\uFFFD.txt"},
-        {"emoji", "\xF0\x9F\x98\x80!", u"\uFFFD!"},
+        {"Hangul", "\xED\x95\x9C\xEA\xB5\xAD.txt", u"\uD55C\uAD6D.txt"},
+        {"emoji", "\xF0\x9F\x98\x80!", u"\U0001F600!"},
         {"Latin-1", "caf\xE9.txt", u"caf\uFFFD.txt"},
         {"UTF-8 held by the code page", "caf\xC3\xA9 \xE2\x82\xAC \xE8\xAF\x8D", u"café € 词"},
         {"backslash", "a\\b\\", u"a\\b\\"},
@@ -171,19 +171,19 @@ TEST(PathTest, EveryDiskNameComesBackFromItsCodePageForm) {
         {"surrogate", "\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},
         {"past U+10FFFF", "\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},
         {"lone bytes", "\x80\xFF\xFE", u"\uFFFD\uFFFD\uFFFD"},
-        {"last code point", "\xF4\x8F\xBF\xBF", u"\uFFFD"},
+        {"last code point", "\xF4\x8F\xBF\xBF", u"\U0010FFFF"},
         {"replacement character", "\xEF\xBF\xBD", u"\uFFFD"},
-        {"private use", "\xEE\x80\x80\xEE\x80\x81", u"\uFFFD\uFFFD"},
-        {"tag character", "\xF3\xA0\x81\x81", u"\uFFFD"},
+        {"private use", "\xEE\x80\x80\xEE\x80\x81", u"\uE000\uE001"},
+        {"tag character", "\xF3\xA0\x81\x81", u"\U000E0041"},
         {"mixed", "\xE8\xAF\x8D\xED\x95\x9C\xE9x\xF0\x9F\x98\x80\xE8\xAF\x8D",
-         u"词\uFFFD\uFFFDx\uFFFD词"},
+         u"词\uD55C\uFFFDx\U0001F600词"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const CString name = platform::FromDiskPath(c.disk);
         EXPECT_EQ(platform::ToDiskPath(name), c.disk);
         EXPECT_TRUE(platform::IsSafeFileName(name)) << name.str();
-        EXPECT_EQ(platform::DisplayPath(name), c.shown);
+        EXPECT_EQ(platform::DisplayPath(name), c.text);
     }
 }
 
