@@ -2,6 +2,7 @@
 #include "engine/words/SpecialBaseWordTable.h"
 #include "engine/words/WordEntry.h"
 #include "platform/base/WholeFile.h"
+#include "tests/support/DictManagerTestAccess.h"
 #include "tests/support/TestFolder.h"
 #include "tools/dictgen/IrregularFormBuilder.h"
 
@@ -29,9 +30,9 @@ TEST(BaseFormsTest, IrregularFormsFirstThenTheSuffixRules) {
                                                  bytes, error))
         << error;
     ASSERT_TRUE(platform::WriteWholeFile(CString(folder.Prefix() + "bwr.sdc"), bytes).IsOk());
-    manager.m_pSpecialBaseWords = std::make_unique<CSpecialBaseWordTable>();
-    manager.m_pSpecialBaseWords->SetFolder(CString(folder.Path().string()));
-    ASSERT_TRUE(manager.m_pSpecialBaseWords->Load());
+    DictManagerTestAccess::SpecialBaseWords(manager) = std::make_unique<CSpecialBaseWordTable>();
+    manager.SpecialBaseWords()->SetFolder(CString(folder.Path().string()));
+    ASSERT_TRUE(manager.SpecialBaseWords()->Load());
 
     struct Case {
         const char* word;
