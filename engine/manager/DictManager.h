@@ -134,11 +134,12 @@ public:
     // The documents folder and the start page of the "Others" element, written by SaveOptions.
     void SetDocLibPath(const CString& folder) { m_strDocLibPath = folder; }
     void SetDefaultUrl(const CString& url) { m_strDefaultURL = url; }
+    // Where CreateUserDict puts a user dictionary's files, for a tool that builds one outside an
+    // installation (SetInstallFolder lays it out for an installation).
+    void SetUserFolder(const CString& folder) { m_strUserFolder = folder; }
     // Replaces the groups by the given ones (a settings sheet's edited list), written by
     // SaveGroups. Group pointers taken before are invalid afterwards.
     void SetGroups(CDictGroupArray groups) { m_groups = std::move(groups); }
-    // Appends a group and returns it.
-    CDictGroup* AddGroup(std::unique_ptr<CDictGroup> group);
     // Replaces the annotation settings by copies of the given ones, written by SaveRemarkSettings.
     void SetRemarkSettings(const CRemarkSettingArray& settings) {
         CopyRemarkSettings(settings, m_remarkSettings);
@@ -492,7 +493,9 @@ private:
     // The save of one configuration file of the installation.
     ConfigFileSave ConfigSaveOf(const CString& path, const char* rootName, ConfigUnits units) const;
 
-public:
+    // Tests put the state in place that no operation reaches alone (tests/support).
+    friend struct DictManagerTestAccess;
+
     // The shared block, the mutexes, the Chinese order and the option block as every dictionary
     // and store of this manager reads them; declared before the lists, so that it outlives them.
     EngineContext m_context;

@@ -2,8 +2,6 @@
 #include "engine/config/DictGroup.h"
 #include "engine/manager/DictManager.h"
 
-#include <utility>
-
 namespace {
 
 // Separates the names of a group list ("A|B|").
@@ -26,11 +24,6 @@ void CollectGroups(const CString& names, CDictGroupPtrArray& groups, Find find) 
 
 void CDictManager::ClearGroups() {
     m_groups.clear();
-}
-
-CDictGroup* CDictManager::AddGroup(std::unique_ptr<CDictGroup> group) {
-    m_groups.push_back(std::move(group));
-    return m_groups.back().get();
 }
 
 CDictGroup* CDictManager::FindGroup(const CString& name) const {
