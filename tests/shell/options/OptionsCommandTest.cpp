@@ -16,6 +16,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 
 #include <QAbstractButton>
@@ -342,7 +343,8 @@ TEST_F(OptionsCommandTest, ChosenFontTakesEffectOnlyAfterOk) {
     CString docLib, defaultFile, resultTemplate, defaultUrl;
     ASSERT_TRUE(ReadConfigFile(Manager().ConfigPath(), saved,
                                {&docLib, &defaultFile, &resultTemplate, &defaultUrl}, {}));
-    for (const CHARFORMAT2* format : {&Manager().Options().DefaultFont, &saved.DefaultFont}) {
+    for (const CHARFORMAT2* format : std::initializer_list<const CHARFORMAT2*>{
+             &Manager().Options().DefaultFont, &saved.DefaultFont}) {
         EXPECT_EQ(CString(format->szFaceName), Cp936Text("宋体"));
         EXPECT_EQ(format->yHeight, 240);
         EXPECT_EQ(format->dwEffects, 0x1U | 0x4U);
