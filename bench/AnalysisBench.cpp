@@ -10,6 +10,7 @@
 #include "engine/words/WordEntry.h"
 #include "engine/words/WordText.h"
 #include "platform/base/text/CodePage.h"
+#include "tests/support/DictManagerTestAccess.h"
 
 #include <algorithm>
 #include <array>
@@ -83,7 +84,7 @@ AnalysisOptions Options() {
 // does at its start.
 void OpenGroupDicts(CDictManager& manager) {
     CDictGroupPtrArray groups;
-    for (const auto& group : manager.m_groups) {
+    for (const auto& group : manager.Groups()) {
         groups.push_back(group.get());
     }
     manager.PreloadGroupDicts(groups);
@@ -94,7 +95,7 @@ AnalysisInput Input(const CDictManager& manager) {
     AnalysisInput input;
     input.options = Options();
     int tab = 0;
-    for (const auto& group : manager.m_groups) {
+    for (const auto& group : manager.Groups()) {
         input.groups.push_back({group->m_strName, group->m_dictNames, tab++});
     }
     input.unknownTabIndex = tab;
@@ -104,12 +105,12 @@ AnalysisInput Input(const CDictManager& manager) {
 // Stages 2 to 10 through the engine: with the sample's phrase store (argument 1) or without.
 void BM_AnalyseText(benchmark::State& state) {
     std::unique_ptr<CDictManager> manager = bench::Installation().Load();
-    if (manager->m_groups.size() != 3 || !manager->m_pPhraseFile) {
+    if (manager->Groups().size() != 3 || !manager->PhraseFile()) {
         state.SkipWithError("the installation did not load");
         return;
     }
     if (state.range(0) == 0) {
-        manager->m_pPhraseFile = nullptr;
+        DictManagerTestAccess::PhraseFile(*manager) = nullptr;
     }
     OpenGroupDicts(*manager);
     const CString text(SampleText());
@@ -263,7 +264,7 @@ const std::string& PlainWords(bool lineBreaks) {
 
 void BM_AnalysePlainWords(benchmark::State& state) {
     std::unique_ptr<CDictManager> manager = bench::Installation().Load();
-    if (manager->m_groups.size() != 3 || !manager->m_pPhraseFile) {
+    if (manager->Groups().size() != 3 || !manager->PhraseFile()) {
         state.SkipWithError("the installation did not load");
         return;
     }

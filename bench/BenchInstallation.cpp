@@ -86,10 +86,10 @@ std::string SamplePhraseList() {
 
 std::unique_ptr<CDictManager> LoadInstallation(const CString& root) {
     auto manager = std::make_unique<CDictManager>();
-    manager->m_pEnglishVoice = std::unique_ptr<platform::SpeechVoice>(
-        platform::CreateSilentVoice(platform::CreateImmediateOutput()).release());
-    manager->m_pChineseVoice = std::unique_ptr<platform::SpeechVoice>(
-        platform::CreateSilentVoice(platform::CreateImmediateOutput()).release());
+    manager->SetEnglishVoice(std::unique_ptr<platform::SpeechVoice>(
+        platform::CreateSilentVoice(platform::CreateImmediateOutput()).release()));
+    manager->SetChineseVoice(std::unique_ptr<platform::SpeechVoice>(
+        platform::CreateSilentVoice(platform::CreateImmediateOutput()).release()));
     manager->LoadEnvironment(root, "quorin.cfg", nullptr);
     return manager;
 }
@@ -146,7 +146,7 @@ void BenchInstallation::WriteDictionary(const char* file, const char* name,
 // A user dictionary "Mine" of 2,000 words in User/, created through a manager of its own.
 void BenchInstallation::WriteUserDictionary() const {
     CDictManager manager;
-    CUserDictFile dict(&manager.m_context);
+    CUserDictFile dict(&manager.Context());
     if (!dict.Create(CString(root_.string() + "/User/"), "Mine", 2, DictCodec::kEnglishChinese, 1,
                      0, 2, "") ||
         !dict.Lock()) {

@@ -125,7 +125,7 @@ CLookupDlg* Dialog() {
         return nullptr;
     }
     app->GetLookupDlg()->KillTimer(CLookupDlg::kPollTimer);
-    app->GetDictManager().m_options.GetWordType = 2;
+    app->GetDictManager().EditOptions().GetWordType = 2;
     return app->GetLookupDlg();
 }
 

@@ -93,7 +93,7 @@ std::vector<size_t> Shuffled() {
 void BM_OpenAndIndex(benchmark::State& state) {
     BenchDictionary& dictionary = Dictionary(); // written before the timing starts
     for (auto _ : state) {
-        CDictFile dict(&dictionary.Manager().m_context);
+        CDictFile dict(&dictionary.Manager().Context());
         if (!dict.Attach(dictionary.Path()) || !dict.Open(true)) {
             state.SkipWithError("cannot open the dictionary");
         }
@@ -103,7 +103,7 @@ void BM_OpenAndIndex(benchmark::State& state) {
 BENCHMARK(BM_OpenAndIndex)->Unit(benchmark::kMillisecond);
 
 void BM_ExactLookUp(benchmark::State& state) {
-    CDictFile dict(&Dictionary().Manager().m_context);
+    CDictFile dict(&Dictionary().Manager().Context());
     if (!dict.Attach(Dictionary().Path()) || !dict.Open(true)) {
         state.SkipWithError("cannot open the dictionary");
         return;
@@ -148,7 +148,7 @@ BENCHMARK(BM_ExactLookUpMapBound);
 // hit's explanation is rendered as plain text.
 void BM_BaseFormLookUp(benchmark::State& state) {
     CDictManager& manager = Dictionary().Manager();
-    CDictFile dict(&manager.m_context);
+    CDictFile dict(&manager.Context());
     if (!dict.Attach(Dictionary().Path()) || !dict.Open(true)) {
         state.SkipWithError("cannot open the dictionary");
         return;

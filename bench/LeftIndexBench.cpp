@@ -88,7 +88,7 @@ public:
         }
         {
             CDictManager setup;
-            CUserDictFile user(&setup.m_context);
+            CUserDictFile user(&setup.Context());
             if (!user.Create(Root() + "User/", "User", 2, CUserDictFile::kEnglishChinese, 1, 0, 2,
                              "") ||
                 !user.Lock()) {

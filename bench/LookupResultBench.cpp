@@ -14,6 +14,7 @@
 #include "platform/webhost/LivePage.h"
 #include "platform/webhost/WebHost.h"
 #include "platform/webhost/WebPage.h"
+#include "tests/support/DictManagerTestAccess.h"
 #include "tests/support/TestFolder.h"
 #include "tools/dictgen/DictBuilder.h"
 
@@ -57,10 +58,10 @@ public:
         auto group = std::make_unique<CDictGroup>();
         group->m_strName = "G";
         group->m_dictNames.assign(kHits, "EN");
-        manager_.m_groups.push_back(std::move(group));
-        groups_ = {manager_.m_groups[0].get()};
+        DictManagerTestAccess::Groups(manager_).push_back(std::move(group));
+        groups_ = {manager_.Groups()[0].get()};
         manager_.PreloadGroupDicts(groups_);
-        manager_.m_options.DictIntelligentize = 1;
+        manager_.EditOptions().DictIntelligentize = 1;
     }
 
     CDictManager& manager() { return manager_; }

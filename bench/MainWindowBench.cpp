@@ -38,7 +38,7 @@ void BM_LoadAndPreload(benchmark::State& state) {
         CDictManager manager;
         manager.LoadEnvironment(CString(folders.Home()), "quorin.cfg", &log);
         CDictGroupPtrArray groups;
-        manager.ParseGroupList(manager.m_options.AnalyseGroup, groups);
+        manager.ParseGroupList(manager.Options().AnalyseGroup, groups);
         manager.PreloadGroupDicts(groups);
         benchmark::DoNotOptimize(groups.data());
     }

@@ -57,12 +57,12 @@ void Fail(const std::string& what) {
 class SampleRun {
 public:
     SampleRun() {
-        manager.m_pEnglishVoice = std::unique_ptr<platform::SpeechVoice>(
-            platform::CreateSilentVoice(platform::CreateImmediateOutput()).release());
-        manager.m_pChineseVoice = std::unique_ptr<platform::SpeechVoice>(
-            platform::CreateSilentVoice(platform::CreateImmediateOutput()).release());
+        manager.SetEnglishVoice(std::unique_ptr<platform::SpeechVoice>(
+            platform::CreateSilentVoice(platform::CreateImmediateOutput()).release()));
+        manager.SetChineseVoice(std::unique_ptr<platform::SpeechVoice>(
+            platform::CreateSilentVoice(platform::CreateImmediateOutput()).release()));
         manager.LoadEnvironment(bench::Sample().Root(), "quorin.cfg", nullptr);
-        for (const auto& setting : manager.m_remarkSettings) {
+        for (const auto& setting : manager.RemarkSettings()) {
             setting->m_bIncludePhone = 1;
             setting->m_bRemarkFirst = 0;
         }
@@ -319,8 +319,8 @@ struct StringRun {
 // buffer.
 StringRun WalkString(CDictManager& manager, const std::vector<CDictGroup*>& groups,
                      const CString& text) {
-    const bool hyphen = manager.m_options.CheckHyphen != 0;
-    const bool apostrophe = manager.m_options.CheckSingleQuote != 0;
+    const bool hyphen = manager.Options().CheckHyphen != 0;
+    const bool apostrophe = manager.Options().CheckSingleQuote != 0;
     CSortedStringArray remarked;
     StringRun run;
     int copied = 0;
@@ -355,7 +355,7 @@ StringRun WalkString(CDictManager& manager, const std::vector<CDictGroup*>& grou
                                       candidates, 15);
             for (const CString& candidate : candidates) {
                 unsigned char flag = 0;
-                if (manager.m_pPhraseFile->ContainsPhrase(candidate, flag) &&
+                if (manager.PhraseFile()->ContainsPhrase(candidate, flag) &&
                     (flag & CPhraseFile::kWholePhrase) != 0) {
                     word = candidate;
                     i = next;
@@ -365,10 +365,10 @@ StringRun WalkString(CDictManager& manager, const std::vector<CDictGroup*>& grou
         }
         CWordEntryEx entry;
         entry.m_strWord = word;
-        const bool found = manager.LookUpWordEx(entry, manager.m_options.Intelligentize != 0,
+        const bool found = manager.LookUpWordEx(entry, manager.Options().Intelligentize != 0,
                                                 nullptr, groups, 0, kRenderPlainTextMain);
         const CRemarkSetting* style =
-            found ? FindNamedRecord(entry.m_strGroupName, manager.m_remarkSettings) : nullptr;
+            found ? FindNamedRecord(entry.m_strGroupName, manager.RemarkSettings()) : nullptr;
         if (style == nullptr) {
             ++count;
             continue;

@@ -55,7 +55,7 @@ void BM_SampleResidentSize(benchmark::State& state) {
             const std::int64_t before = ResidentBytes();
             std::unique_ptr<CDictManager> manager = LoadInstallation(sample.Root());
             CDictGroupPtrArray groups;
-            for (const auto& group : manager->m_groups) {
+            for (const auto& group : manager->Groups()) {
                 groups.push_back(group.get());
             }
             manager->PreloadGroupDicts(groups);
@@ -106,7 +106,7 @@ void RunGroupLookUps(benchmark::State& state, CDictManager& manager,
 void BM_LookUpInGroupsEx(benchmark::State& state) {
     std::unique_ptr<CDictManager> manager = Installation().Load();
     CDictGroupPtrArray groups;
-    for (const auto& group : manager->m_groups) {
+    for (const auto& group : manager->Groups()) {
         groups.push_back(group.get());
     }
     if (groups.size() != 3) {
@@ -121,7 +121,7 @@ BENCHMARK(BM_LookUpInGroupsEx)->Unit(benchmark::kMillisecond);
 void BM_LookUpSampleText(benchmark::State& state) {
     std::unique_ptr<CDictManager> manager = LoadInstallation(Sample().Root());
     CDictGroupPtrArray groups;
-    manager->ParseGroupList(manager->m_options.AnalyseGroup, groups);
+    manager->ParseGroupList(manager->Options().AnalyseGroup, groups);
     const std::string text = ReadText("/usr/share/common-licenses/GPL-3");
     if (groups.empty() || text.empty()) {
         state.SkipWithError("the installation or the text did not load");
@@ -138,7 +138,7 @@ struct SampleLookUps {
     std::vector<std::string> words;
 
     SampleLookUps() {
-        manager->ParseGroupList(manager->m_options.AnalyseGroup, groups);
+        manager->ParseGroupList(manager->Options().AnalyseGroup, groups);
         words = coverage::EnglishWords(ReadText("/usr/share/common-licenses/GPL-3"));
         manager->PreloadGroupDicts(groups);
     }

@@ -100,7 +100,7 @@ public:
 class Counting {
 public:
     Counting() : manager_(bench::LoadInstallation(bench::Sample().Root())) {
-        if (!manager_->m_pPhraseFile || !manager_->OpenHistoryList()) {
+        if (!manager_->PhraseFile() || !manager_->OpenHistoryList()) {
             bench::Fail("the sample installation did not load");
         }
     }

@@ -65,7 +65,7 @@ public:
 // Creates a user dictionary named after the batch and fills it in one locked batch.
 std::unique_ptr<CUserDictFile> FillUserDict(CDictManager& manager, const BenchFolder& folder,
                                             const WordList& list, int round) {
-    auto dict = std::make_unique<CUserDictFile>(&manager.m_context);
+    auto dict = std::make_unique<CUserDictFile>(&manager.Context());
     const std::string name = "bench" + std::to_string(round);
     if (!dict->Create(folder.Prefix().c_str(), name.c_str(), 2, CUserDictFile::kEnglishChinese, 1,
                       0, 2, "")) {

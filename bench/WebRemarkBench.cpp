@@ -91,14 +91,14 @@ CString RemarkWords(CDictManager& manager, const CDictGroupPtrArray& groups, con
         manager.ExpandPhraseForms({words[i], words[i + 1]}, 2, candidates, 16);
         for (const CString& candidate : candidates) {
             unsigned char flag = 0;
-            benchmark::DoNotOptimize(manager.m_pPhraseFile->ContainsPhrase(candidate, flag));
+            benchmark::DoNotOptimize(manager.PhraseFile()->ContainsPhrase(candidate, flag));
         }
         CWordEntryEx entry;
         entry.m_strWord = words[i];
         out += words[i];
         if (manager.LookUpWordEx(entry, false, nullptr, groups, 0, 4)) {
             if (const CRemarkSetting* style =
-                    FindNamedRecord(entry.m_strGroupName, manager.m_remarkSettings)) {
+                    FindNamedRecord(entry.m_strGroupName, manager.RemarkSettings())) {
                 web::RemarkTags tags = web::BuildRemarkTags(*style, true);
                 out += web::BuildPhoneticMarkup(tags, *style, entry.m_strPhonetic) + tags.open +
                        web::HtmlEscape(BuildRemarkText(entry, *style)) + tags.close;
@@ -118,14 +118,14 @@ CString PageBodyText() {
 struct Sample {
     Sample() {
         runtime.UseAsRuntimeFolder();
-        manager.m_pEnglishVoice = std::unique_ptr<platform::SpeechVoice>(
-            platform::CreateSilentVoice(platform::CreateImmediateOutput()).release());
-        manager.m_pChineseVoice = std::unique_ptr<platform::SpeechVoice>(
-            platform::CreateSilentVoice(platform::CreateImmediateOutput()).release());
+        manager.SetEnglishVoice(std::unique_ptr<platform::SpeechVoice>(
+            platform::CreateSilentVoice(platform::CreateImmediateOutput()).release()));
+        manager.SetChineseVoice(std::unique_ptr<platform::SpeechVoice>(
+            platform::CreateSilentVoice(platform::CreateImmediateOutput()).release()));
         if (!manager.LoadEnvironment(bench::Sample().Root(), "quorin.cfg", nullptr)) {
             std::abort();
         }
-        for (auto& style : manager.m_remarkSettings) {
+        for (auto& style : manager.RemarkSettings()) {
             style->m_bRemark = 1;
             style->m_bIncludePhone = 1;
         }
@@ -154,7 +154,7 @@ void RemarkSourceOnThePage(benchmark::State& state) {
         host.document = platform::html::Document::parse(html);
         state.ResumeTiming();
         web::HtmlRemarkEngine engine(
-            host, {&sample.manager, &sample.manager.m_remarkSettings, &sample.groups, nullptr},
+            host, {&sample.manager, &sample.manager.RemarkSettings(), &sample.groups, nullptr},
             web::BrowseViewVariant());
         engine.RemarkSource(false, monitor);
     }
@@ -183,7 +183,7 @@ void RemarkSourceBySize(benchmark::State& state) {
     const int words = static_cast<int>(state.range(0));
     const bool first = state.range(1) != 0;
     std::vector<std::pair<unsigned char, unsigned char>> kept;
-    for (auto& style : sample.manager.m_remarkSettings) {
+    for (auto& style : sample.manager.RemarkSettings()) {
         kept.emplace_back(style->m_bRemarkFirst, style->m_bIncludePhone);
         style->m_bRemarkFirst = first ? 1 : 0;
         style->m_bIncludePhone = 0;
@@ -201,7 +201,7 @@ void RemarkSourceBySize(benchmark::State& state) {
         const auto before = brackets(host.document->bodyText());
         state.ResumeTiming();
         web::HtmlRemarkEngine engine(
-            host, {&sample.manager, &sample.manager.m_remarkSettings, &sample.groups, nullptr},
+            host, {&sample.manager, &sample.manager.RemarkSettings(), &sample.groups, nullptr},
             web::BrowseViewVariant());
         engine.RemarkSource(false, monitor);
         state.PauseTiming();
@@ -209,8 +209,8 @@ void RemarkSourceBySize(benchmark::State& state) {
         state.ResumeTiming();
     }
     for (size_t i = 0; i < kept.size(); ++i) {
-        sample.manager.m_remarkSettings[i]->m_bRemarkFirst = kept[i].first;
-        sample.manager.m_remarkSettings[i]->m_bIncludePhone = kept[i].second;
+        sample.manager.RemarkSettings()[i]->m_bRemarkFirst = kept[i].first;
+        sample.manager.RemarkSettings()[i]->m_bIncludePhone = kept[i].second;
     }
     state.counters["remarks"] = static_cast<double>(remarks);
     state.counters["per_remark"] = benchmark::Counter(

@@ -178,7 +178,7 @@ public:
 class Annotator {
 public:
     Annotator() {
-        for (const auto& style : manager_->m_remarkSettings) {
+        for (const auto& style : manager_->RemarkSettings()) {
             style->m_bRemark = 1;
             style->m_bIncludePhone = 1;
         }
@@ -193,7 +193,7 @@ public:
     // Annotates the host's page under the wait dialog, as the analyser's "标注全文" runs it.
     void Run(HtmlPageHost& host, CRemarkWaitDlg& dialog) {
         web::HtmlRemarkEngine engine(
-            host, {manager_.get(), &manager_->m_remarkSettings, &groups_, nullptr},
+            host, {manager_.get(), &manager_->RemarkSettings(), &groups_, nullptr},
             web::BrowseViewVariant());
         bool remarking = false;
         remark::RunWithWaitDialog(dialog, remarking, [&] { engine.RemarkSource(false, dialog); });

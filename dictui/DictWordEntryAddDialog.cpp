@@ -127,7 +127,7 @@ void CDictWordEntryAddDlg::FillDictBox() {
     if (m_pManager == nullptr) {
         return;
     }
-    for (const auto& group : m_pManager->m_groups) {
+    for (const auto& group : m_pManager->Groups()) {
         if (!HasUsage(*group)) {
             continue;
         }

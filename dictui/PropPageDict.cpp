@@ -235,12 +235,12 @@ void CPropPageDict::FillList() {
         m_pList->SetItemText(row, 2, version);
         m_pList->SetItemData(row, reinterpret_cast<std::uintptr_t>(dict));
     };
-    for (const auto& dict : m_pManager->m_dictFiles) {
+    for (const auto& dict : m_pManager->SystemDicts()) {
         addRow(dict->GetName(), dict->GetTypeName(),
                VersionText(dict->GetVersionMajor(), dict->GetVersionMinor()), dict.get());
         ++m_nSystemRows;
     }
-    for (const auto& dict : m_pManager->m_userDicts) {
+    for (const auto& dict : m_pManager->UserDicts()) {
         addRow(dict->GetName(), dict->GetTypeName(),
                VersionText(dict->GetMajorVersion(), dict->GetMinorVersion()), dict.get());
     }
@@ -255,7 +255,7 @@ void CPropPageDict::OnNewDict() {
     if (m_pManager == nullptr) {
         return;
     }
-    CNewDictDlg dialog(m_pManager->m_strUserFolder, m_services, this);
+    CNewDictDlg dialog(m_pManager->UserFolder(), m_services, this);
     for (int row = 0; row < m_pList->GetItemCount(); ++row) {
         dialog.m_namesInUse.push_back(m_pList->GetItemText(row, 0));
     }
@@ -273,7 +273,7 @@ void CPropPageDict::OnNewDict() {
 void CPropPageDict::OnImport() {
     CWiz97 wizard(m_pManager, m_services, Cp936Text("Import Dictionary"), this);
     if (m_pManager != nullptr) {
-        wizard.m_strUserFolder = m_pManager->m_strUserFolder;
+        wizard.m_strUserFolder = m_pManager->UserFolder();
     }
     wizard.DoModal();
     Rescan();

@@ -3,6 +3,7 @@
 #include "platform/base/text/String.h"
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -10,13 +11,16 @@
 
 class AnalyzerPane;
 class CAppLog;
+class CommandBars;
 class CDictGroup;
 class CDictManager;
 class CDocTemplate;
 class CDocument;
 class CHistoryRegist;
+class CObArray;
 class QComboBox;
 class QDialog;
+class QWidget;
 class SourceView;
 
 // The main program's application as its views and dialogs see it. The application implements it
@@ -67,6 +71,50 @@ public:
     virtual CString GetFavoritesFolder() const = 0;
     // The program wrote a favourite (its path): the favourites pane shows it at once.
     virtual void OnFavoriteAdded(const CString& path) = 0;
+
+    // --- What the main program's frames, folder panes, collection and option page ask of it.
+    // The defaults are those of an application without windows: nothing happens, and the
+    // answers are null, empty or false. ---
+    // The main window, the owner of the application's messages; null before it exists.
+    virtual QWidget* GetMainWnd() const;
+    // The main frame's command bars, whose actions the document frames' bars share; null without
+    // a main frame.
+    virtual CommandBars* GetFrameCommandBars();
+    // Opens a named file or address in the document kind its name calls for; null when nothing
+    // opened.
+    virtual CDocument* OpenDocumentFile(const CString& name);
+    // Opens the target of an Internet shortcut file (".url") as a web page in browse mode.
+    virtual CDocument* OpenInternetShortcut(const CString& fileName);
+    // The text-document template (129); null before the templates exist.
+    virtual CDocTemplate* GetTextTemplate();
+    // The documents folder the folder pane shows.
+    virtual CString GetDocLibFolder() const;
+    virtual void SetDocLibFolder(const CString& folder);
+    // The English collection: its file, and its records read from and written to it. False when
+    // the file is damaged or cannot be written.
+    virtual CString GetCollectFile() const;
+    virtual bool LoadCollection(CObArray& records);
+    virtual bool SaveCollection(CObArray& records);
+    // True while the multi-file statistics count words.
+    virtual bool IsCountingWords() const;
+    // The source view that has the keyboard focus, as SetFocusedSource left it.
+    virtual SourceView* GetFocusedSource() const;
+    // The address list, most recent first, and its emptying (the address box too).
+    virtual const std::vector<CString>& GetUrlHistory() const;
+    virtual void ClearUrlHistory();
+    // What the start leaves until the main window shows: how long after the start the plug-in
+    // question and the silent update check wait, whether the splash screen shows while the
+    // dictionaries load, the loading itself, the update check and the look-up program.
+    virtual int GetPluginCheckDelayMs() const;
+    virtual int GetUpdateCheckDelayMs() const;
+    virtual bool ShowsSplash() const;
+    // The loading calls loaded on the GUI thread when it ends; without dictionaries, at once.
+    virtual void LoadDictionariesAtStart(std::function<void()> loaded);
+    virtual void StartUpdateCheckThread();
+    virtual void StartLookupProgram(bool hide);
+    // The browser plug-in's setup: whether it wants repairing, and the repair.
+    virtual bool PluginNeedsRepair();
+    virtual void RepairPluginRegistration();
 
     // A dialog of the application as its own class, or null when that class is not built.
     template <class T>

@@ -30,6 +30,85 @@ CHistoryRegist* MainAppServices::SelectHistory() {
     return nullptr;
 }
 
+QWidget* MainAppServices::GetMainWnd() const {
+    return nullptr;
+}
+
+CommandBars* MainAppServices::GetFrameCommandBars() {
+    return nullptr;
+}
+
+CDocument* MainAppServices::OpenDocumentFile(const CString&) {
+    return nullptr;
+}
+
+CDocument* MainAppServices::OpenInternetShortcut(const CString&) {
+    return nullptr;
+}
+
+CDocTemplate* MainAppServices::GetTextTemplate() {
+    return nullptr;
+}
+
+CString MainAppServices::GetDocLibFolder() const {
+    return {};
+}
+
+void MainAppServices::SetDocLibFolder(const CString&) {}
+
+CString MainAppServices::GetCollectFile() const {
+    return {};
+}
+
+bool MainAppServices::LoadCollection(CObArray&) {
+    return false;
+}
+
+bool MainAppServices::SaveCollection(CObArray&) {
+    return false;
+}
+
+bool MainAppServices::IsCountingWords() const {
+    return false;
+}
+
+SourceView* MainAppServices::GetFocusedSource() const {
+    return nullptr;
+}
+
+const std::vector<CString>& MainAppServices::GetUrlHistory() const {
+    static const std::vector<CString> none;
+    return none;
+}
+
+void MainAppServices::ClearUrlHistory() {}
+
+int MainAppServices::GetPluginCheckDelayMs() const {
+    return 0;
+}
+
+int MainAppServices::GetUpdateCheckDelayMs() const {
+    return 0;
+}
+
+bool MainAppServices::ShowsSplash() const {
+    return false;
+}
+
+void MainAppServices::LoadDictionariesAtStart(std::function<void()> loaded) {
+    loaded();
+}
+
+void MainAppServices::StartUpdateCheckThread() {}
+
+void MainAppServices::StartLookupProgram(bool) {}
+
+bool MainAppServices::PluginNeedsRepair() {
+    return false;
+}
+
+void MainAppServices::RepairPluginRegistration() {}
+
 bool AnalyzerPane::Offers(UINT command) const {
     switch (command) {
     case ID_REMARK_ALL:       // annotate the whole text

@@ -16,7 +16,7 @@ CString PrepareStart(const CDictManager& manager, const CString& installationFol
 }
 
 void StartTraceLog(CAppLog& log, const CDictManager& manager, const CString& installationFolder) {
-    if (manager.m_options.TraceLog == 0) {
+    if (manager.Options().TraceLog == 0) {
         return;
     }
     log.SetFiles("log.txt", "log_bak.txt", installationFolder);

@@ -63,8 +63,7 @@ void AnalysisPipeline::AnalyseText(CString text) {
         FindAllBaseForms(words_);
     } else {
         for (CWordEntry* word : words_) {
-            AddFormsWithoutMarks(manager_.m_pSpecialBaseWords.get(), manager_.m_pWordLexicon.get(),
-                                 *word, false);
+            AddFormsWithoutMarks(manager_.SpecialBaseWords(), manager_.WordLexicon(), *word, false);
         }
     }
     LookUpGroups();
@@ -166,8 +165,8 @@ void AnalysisPipeline::CutWords(CString& text, WordList& words) {
 
 void AnalysisPipeline::MatchPhrases(const CString& text, WordList& words, std::vector<RunWord>& run,
                                     size_t keep) {
-    if (!phraseKeys_ && manager_.m_pPhraseFile) {
-        phraseKeys_ = manager_.m_pPhraseFile->Keys();
+    if (!phraseKeys_ && manager_.PhraseFile()) {
+        phraseKeys_ = manager_.PhraseFile()->Keys();
         pairFilter_ = std::make_unique<PhrasePairFilter>(manager_, *phraseKeys_);
     }
     const bool matching = phraseKeys_ != nullptr;
@@ -448,7 +447,7 @@ void AnalysisPipeline::AutoAddToHistory(WordList& words) {
     if (!IsCountablePath(path)) {
         return;
     }
-    if (manager_.m_pHistoryListFile && manager_.m_pHistoryListFile->Contains(path)) {
+    if (manager_.HistoryListFile() && manager_.HistoryListFile()->Contains(path)) {
         return;
     }
     if (CountWordsIntoHistory(manager_, input_.history, path, words)) {

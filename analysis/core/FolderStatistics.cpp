@@ -366,9 +366,9 @@ int FolderStatistics::Run(const FolderStatisticsSettings& settings) {
         sink_.AppendLog(UnreadableLine(folder.folder, folder.error));
     }
     std::vector<bool> skipped(files.size(), false);
-    if (settings.skipCounted && manager_.m_pHistoryListFile) {
+    if (settings.skipCounted && manager_.HistoryListFile()) {
         for (size_t i = 0; i < files.size(); ++i) {
-            skipped[i] = manager_.m_pHistoryListFile->Contains(files[i]);
+            skipped[i] = manager_.HistoryListFile()->Contains(files[i]);
         }
     }
 

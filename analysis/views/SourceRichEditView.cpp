@@ -291,7 +291,7 @@ bool CSourceRichEditView::OnCreate(CCreateContext* context) {
         return false;
     }
     if (m_services.manager) {
-        const CDictOptions& options = m_services.manager->m_options;
+        const CDictOptions& options = m_services.manager->Options();
         m_pBuffer->setDefaultFormat(DefaultFormatOf(options.DefaultFont),
                                     platform::kCharFormatMaskAll);
         if (options.UndoCount > 0) {
@@ -433,7 +433,7 @@ CharacterText CSourceRichEditView::Characters() const {
 }
 
 CString CSourceRichEditView::GetWordAt(int position) {
-    const CDictOptions* options = m_services.manager ? &m_services.manager->m_options : nullptr;
+    const CDictOptions* options = m_services.manager ? &m_services.manager->Options() : nullptr;
     const WordRange range = WordAt(Characters(), position, options && options->DictCheckHyphen,
                                    options && options->DictCheckSingleQuote);
     m_nWordStart = range.start;

@@ -90,7 +90,7 @@ CWordAnalyzerView::~CWordAnalyzerView() {
 void CWordAnalyzerView::SetServices(Services services) {
     m_services = std::move(services);
     if (m_services.manager) {
-        SetAutoFindSource(m_services.manager->m_options.AutoSearchSource != 0);
+        SetAutoFindSource(m_services.manager->Options().AutoSearchSource != 0);
     }
 }
 
@@ -136,7 +136,7 @@ int CWordAnalyzerView::AddTabPage(const CString& name, CDocument* document) {
     page->SetHost(this);
     page->SetPageName(name);
     if (m_services.manager) {
-        page->SetPageSize(m_services.manager->m_options.PageNum);
+        page->SetPageSize(m_services.manager->Options().PageNum);
     }
     return m_pTabs->addTab(page, ToQString(name));
 }
@@ -204,7 +204,7 @@ void CWordAnalyzerView::StartAnalysis(int selection) {
     if (m_services.runningAnalyses) {
         ++*m_services.runningAnalyses;
     }
-    const CDictOptions& options = m_services.manager->m_options;
+    const CDictOptions& options = m_services.manager->Options();
     AnalysisInput input;
     input.options.autoSwitch = options.AutoSwitch != 0;
     input.options.ignoreUpperCase = options.IgnoreUpperCase != 0;
@@ -339,8 +339,8 @@ void CWordAnalyzerView::OnAddToHistory() {
         !ask(Cp936Text("本文档已经统计过.是否再次执行统计？"))) {
         return;
     }
-    if (IsCountablePath(path) && manager.m_pHistoryListFile &&
-        manager.m_pHistoryListFile->Contains(path)) {
+    if (IsCountablePath(path) && manager.HistoryListFile() &&
+        manager.HistoryListFile()->Contains(path)) {
         if (!ask(Cp936Text("文件:") + path +
                  Cp936Text(".\r\n历史词频中已经包含该文件的统计信息.是否要再次添加？"))) {
             return;
@@ -397,8 +397,8 @@ bool CWordAnalyzerView::CountDocumentWords(CStatFileWaitDlg& wait, CHistoryRegis
 
 AnalysisOptions CWordAnalyzerView::CountingOptions() const {
     AnalysisOptions options;
-    options.checkHyphen = m_services.manager->m_options.CheckHyphen != 0;
-    options.checkSingleQuote = m_services.manager->m_options.CheckSingleQuote != 0;
+    options.checkHyphen = m_services.manager->Options().CheckHyphen != 0;
+    options.checkSingleQuote = m_services.manager->Options().CheckSingleQuote != 0;
     return options;
 }
 
@@ -587,7 +587,7 @@ void CWordAnalyzerView::PauseResumeReading() {
     if (!m_services.manager) {
         return;
     }
-    if (m_services.manager->m_bPaused == 0) {
+    if (!m_services.manager->IsPaused()) {
         m_services.manager->PauseSpeaking();
     } else {
         m_services.manager->ResumeSpeaking();

@@ -30,14 +30,14 @@ std::vector<DictionaryRow> ListDictionaries(const CDictManager* manager,
     if (manager == nullptr) {
         return rows;
     }
-    for (size_t i = 0; i < manager->m_dictFiles.size(); ++i) {
-        CDictFile* dict = manager->m_dictFiles[i].get();
+    for (size_t i = 0; i < manager->SystemDicts().size(); ++i) {
+        CDictFile* dict = manager->SystemDicts()[i].get();
         if (Passes(dict->GetClass(), dict->GetType(), filter)) {
             InsertRow(rows, i, {dict->GetName(), dict->GetTypeName(), dict, nullptr});
         }
     }
-    for (size_t i = 0; i < manager->m_userDicts.size(); ++i) {
-        CUserDictFile* dict = manager->m_userDicts[i].get();
+    for (size_t i = 0; i < manager->UserDicts().size(); ++i) {
+        CUserDictFile* dict = manager->UserDicts()[i].get();
         if (Passes(dict->GetClass(), dict->GetType(), filter)) {
             InsertRow(rows, i, {dict->GetName(), dict->GetTypeName(), nullptr, dict});
         }
@@ -50,7 +50,7 @@ std::vector<CDictGroup*> OfferedGroups(const std::vector<CDictGroup*>& candidate
                                        const CDictManager* manager) {
     std::vector<CDictGroup*> offered = candidates;
     if (loadAll && manager != nullptr) {
-        for (const auto& group : manager->m_groups) {
+        for (const auto& group : manager->Groups()) {
             offered.push_back(group.get());
         }
     }

@@ -19,6 +19,7 @@
 #include <mutex>
 #include <shared_mutex>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 class CAppLog;
@@ -62,9 +63,9 @@ using CWordEntryExArray = std::vector<std::unique_ptr<CWordEntryEx>>;
 // "QuorinSharedMem" and the named mutexes "Quorin_DictMutex" and "Quorin_HistoryMutex".
 //
 // Construction touches no file: it attaches to the shared block and opens the two mutexes. The
-// environment is loaded later (LoadEnvironment). Other modules read the members below directly
-// and never replace them; they change the lists through the manager's operations. Callers keep
-// no pointers into the lists across a reload. Inside a process each dictionary and store locks
+// environment is loaded later (LoadEnvironment). Other modules read the state through the
+// accessors below and change it only through the manager's operations. Callers keep no pointers
+// into the lists across a reload. Inside a process each dictionary and store locks
 // itself; the manager's one lock guards its dictionary lists (m_dictListsLock).
 //
 // Operations of the modules that add dictionaries, stores, histories, look-ups and speech are
@@ -84,9 +85,67 @@ public:
     // start, and AttachError says why.
     bool IsAttached() const { return m_context.sharedBlock != nullptr; }
     const CString& AttachError() const { return m_strAttachError; }
+
+    // --- What the other modules read: the state is the manager's; each of these hands out a view
+    // of one piece, valid until the operation that replaces it (a reload, a save that merges). ---
     // The shared block, the mutexes, the Chinese order and the option block as every dictionary
-    // and store of this manager reads them; declared before the lists, so that it outlives them.
-    EngineContext m_context;
+    // and store of this manager reads them.
+    const EngineContext& Context() const { return m_context; }
+    // The shared block's IndexUserClassDicts (true without a shared block), which every open of
+    // a system dictionary passes on.
+    bool IndexUserClassDicts() const;
+    // The installation's folders (each ending with a separator) and files, as SetInstallFolder
+    // laid them out.
+    const CString& InstallFolder() const { return m_strInstallFolder; }
+    const CString& DictFolder() const { return m_strDictFolder; }
+    const CString& UserFolder() const { return m_strUserFolder; }
+    const CString& HistoryFolder() const { return m_strHistoryFolder; }
+    const CString& HistoryListPath() const { return m_strHistoryListPath; }
+    const CString& ConfigPath() const { return m_strConfigPath; }
+    const CString& GroupPath() const { return m_strGroupPath; }
+    const CString& RemarkPath() const { return m_strRemarkPath; }
+    // The option block of the configuration file.
+    const CDictOptions& Options() const { return m_options; }
+    // The four texts of the configuration file's "Others" element.
+    const CString& DocLibPath() const { return m_strDocLibPath; }
+    const CString& DefaultFile() const { return m_strDefaultFile; }
+    const CString& ResultTemplate() const { return m_strResultTemplate; }
+    const CString& DefaultUrl() const { return m_strDefaultURL; }
+    // The system and the user dictionaries, each list in scan order (see ReadDictLists).
+    const std::vector<std::unique_ptr<CDictFile>>& SystemDicts() const { return m_dictFiles; }
+    const std::vector<std::unique_ptr<CUserDictFile>>& UserDicts() const { return m_userDicts; }
+    // The groups in file order, and the annotation settings in the order groups are tried.
+    const CDictGroupArray& Groups() const { return m_groups; }
+    const CRemarkSettingArray& RemarkSettings() const { return m_remarkSettings; }
+    const std::vector<std::unique_ptr<CHistoryRegist>>& Histories() const { return m_histories; }
+    // The stores; each null until loaded.
+    CSpecialBaseWordTable* SpecialBaseWords() const { return m_pSpecialBaseWords.get(); }
+    CWordLexicon* WordLexicon() const { return m_pWordLexicon.get(); }
+    CHistoryListFile* HistoryListFile() const { return m_pHistoryListFile.get(); }
+    CPhraseFile* PhraseFile() const { return m_pPhraseFile.get(); }
+    CDictFile* SortKeyDict() const { return m_pSortKeyDict.get(); }
+    // The trace log given to LoadEnvironment (the owner's); null before.
+    CAppLog* Log() const { return m_pLog; }
+    // The flag given to LoadEnvironment; not read by the engine.
+    unsigned char EnvironmentFlag() const { return m_bEnvironmentFlag; }
+
+    // --- What the other modules change ---
+    // The options as a settings dialog or a menu command changes them before SaveOptions writes
+    // them. The option block stays the same object: the context's pointer to it stays valid.
+    CDictOptions& EditOptions() { return m_options; }
+    // The documents folder and the start page of the "Others" element, written by SaveOptions.
+    void SetDocLibPath(const CString& folder) { m_strDocLibPath = folder; }
+    void SetDefaultUrl(const CString& url) { m_strDefaultURL = url; }
+    // Where CreateUserDict puts a user dictionary's files, for a tool that builds one outside an
+    // installation (SetInstallFolder lays it out for an installation).
+    void SetUserFolder(const CString& folder) { m_strUserFolder = folder; }
+    // Replaces the groups by the given ones (a settings sheet's edited list), written by
+    // SaveGroups. Group pointers taken before are invalid afterwards.
+    void SetGroups(CDictGroupArray groups) { m_groups = std::move(groups); }
+    // Replaces the annotation settings by copies of the given ones, written by SaveRemarkSettings.
+    void SetRemarkSettings(const CRemarkSettingArray& settings) {
+        CopyRemarkSettings(settings, m_remarkSettings);
+    }
 
     // Lays out the installation: the installation folder (a separator appended when it ends with
     // neither '\' nor '/') and the folders and files below it. Touches no file. An empty folder is
@@ -266,8 +325,6 @@ public:
     [[nodiscard]] std::shared_lock<std::shared_mutex> ReadDictLists() const {
         return std::shared_lock<std::shared_mutex>(m_dictListsLock);
     }
-    mutable std::shared_mutex m_dictListsLock;
-    unsigned char m_bEnvironmentFlag = 0; // as given to LoadEnvironment; not read by the engine
 
     // --- Look-up across dictionary groups (manager/DictManagerLookUp.cpp) ---
     // Walks groups in order and, in each, the dictionaries it names in its order; a name finds
@@ -326,40 +383,6 @@ public:
     // them ready. Any thread may call it; the main program does so on a worker once its window
     // shows.
     void PreparePhraseKeys();
-
-    // --- Installation layout (the folders end with a separator) ---
-    CString m_strInstallFolder;   // as given to LoadEnvironment, with a separator appended
-    CString m_strDictFolder;      // installation folder + "Dict\"
-    CString m_strUserFolder;      // installation folder + "User\"
-    CString m_strHistoryFolder;   // installation folder + "History\"
-    CString m_strHistoryListPath; // history folder + "history.inf"
-    CString m_strConfigPath;      // installation folder + "quorin.cfg" or "tambel.cfg"
-    CString m_strGroupPath;       // installation folder + "group.cfg"
-    CString m_strRemarkPath;      // installation folder + "remark.cfg"
-
-    // --- Dictionaries, groups, annotation settings ---
-    std::unique_ptr<CSpecialBaseWordTable>
-        m_pSpecialBaseWords;                                 // irregular forms; null until loaded
-    std::unique_ptr<CWordLexicon> m_pWordLexicon;            // "lexicon.dat"; null until loaded
-    std::vector<std::unique_ptr<CDictFile>> m_dictFiles;     // system dictionaries, in scan order
-    std::vector<std::unique_ptr<CUserDictFile>> m_userDicts; // user dictionaries, in scan order
-    CDictGroupArray m_groups;                                // in file order
-    CRemarkSettingArray m_remarkSettings;                    // in the order groups are tried
-
-    // --- Options ---
-    CDictOptions m_options;
-    // The four texts of the "Others" element.
-    CString m_strDocLibPath;
-    CString m_strDefaultFile;
-    CString m_strResultTemplate;
-    CString m_strDefaultURL;
-
-    // --- Histories and stores ---
-    std::vector<std::unique_ptr<CHistoryRegist>> m_histories;
-    std::unique_ptr<CHistoryListFile>
-        m_pHistoryListFile; // "hlist.hldat" with "hlist.hlinx"; null until loaded
-    std::unique_ptr<CPhraseFile> m_pPhraseFile; // "rgp.sdc"; null until loaded
-    std::unique_ptr<CDictFile> m_pSortKeyDict;  // "scp.sdc"; null until loaded
 
     // --- Histories (manager/DictManagerHistories.cpp) and archived object lists
     // (manager/DictManagerObjectFiles.cpp) ---
@@ -459,13 +482,16 @@ public:
     // Pause and resume the English voice and set or clear the paused flag.
     void PauseSpeaking();
     void ResumeSpeaking();
-    std::unique_ptr<platform::SpeechVoice> m_pEnglishVoice; // null until loaded or without speech
-    std::unique_ptr<platform::SpeechVoice> m_pChineseVoice;
-    unsigned char m_bSpeaking = 0; // set by Speak, cleared only by StopSpeaking
-    unsigned char m_bPaused = 0;   // the English voice was paused by its user
-
-    // --- Trace log (the owner's; null before LoadEnvironment) ---
-    CAppLog* m_pLog = nullptr;
+    // The voices (null until loaded or without speech) and the flags the operations above keep:
+    // speaking is set by Speak and cleared only by StopSpeaking; paused says the English voice
+    // was paused by its user.
+    platform::SpeechVoice* EnglishVoice() const { return m_pEnglishVoice.get(); }
+    platform::SpeechVoice* ChineseVoice() const { return m_pChineseVoice.get(); }
+    bool IsSpeaking() const { return m_bSpeaking != 0; }
+    bool IsPaused() const { return m_bPaused != 0; }
+    // Puts a voice in place of the system's (a silent one, or none); LoadVoices keeps it.
+    void SetEnglishVoice(std::unique_ptr<platform::SpeechVoice> voice);
+    void SetChineseVoice(std::unique_ptr<platform::SpeechVoice> voice);
 
 private:
     void AttachSharedBlock();
@@ -480,6 +506,59 @@ private:
     ConfigOthersTexts OthersTexts();
     // The save of one configuration file of the installation.
     ConfigFileSave ConfigSaveOf(const CString& path, const char* rootName, ConfigUnits units) const;
+
+    // Tests put the state in place that no operation reaches alone (tests/support).
+    friend struct DictManagerTestAccess;
+
+    // The shared block, the mutexes, the Chinese order and the option block as every dictionary
+    // and store of this manager reads them; declared before the lists, so that it outlives them.
+    EngineContext m_context;
+
+    mutable std::shared_mutex m_dictListsLock; // see ReadDictLists
+    unsigned char m_bEnvironmentFlag = 0; // as given to LoadEnvironment; not read by the engine
+
+    // --- Installation layout (the folders end with a separator) ---
+    CString m_strInstallFolder;   // as given to LoadEnvironment, with a separator appended
+    CString m_strDictFolder;      // installation folder + "Dict\"
+    CString m_strUserFolder;      // installation folder + "User\"
+    CString m_strHistoryFolder;   // installation folder + "History\"
+    CString m_strHistoryListPath; // history folder + "history.inf"
+    CString m_strConfigPath;      // installation folder + "quorin.cfg" or "tambel.cfg"
+    CString m_strGroupPath;       // installation folder + "group.cfg"
+    CString m_strRemarkPath;      // installation folder + "remark.cfg"
+
+    // --- Dictionaries, groups, annotation settings ---
+    std::unique_ptr<CSpecialBaseWordTable>
+        m_pSpecialBaseWords;                                 // irregular forms; null until loaded
+    std::unique_ptr<CWordLexicon> m_pWordLexicon;            // "lexicon.dat"; null until loaded
+    std::vector<std::unique_ptr<CDictFile>> m_dictFiles;     // system dictionaries, in scan order
+    std::vector<std::unique_ptr<CUserDictFile>> m_userDicts; // user dictionaries, in scan order
+    CDictGroupArray m_groups;                                // in file order
+    CRemarkSettingArray m_remarkSettings;                    // in the order groups are tried
+
+    // --- Options ---
+    CDictOptions m_options;
+    // The four texts of the "Others" element.
+    CString m_strDocLibPath;
+    CString m_strDefaultFile;
+    CString m_strResultTemplate;
+    CString m_strDefaultURL;
+
+    // --- Histories and stores ---
+    std::vector<std::unique_ptr<CHistoryRegist>> m_histories;
+    std::unique_ptr<CHistoryListFile>
+        m_pHistoryListFile; // "hlist.hldat" with "hlist.hlinx"; null until loaded
+    std::unique_ptr<CPhraseFile> m_pPhraseFile; // "rgp.sdc"; null until loaded
+    std::unique_ptr<CDictFile> m_pSortKeyDict;  // "scp.sdc"; null until loaded
+
+    // --- Speech ---
+    std::unique_ptr<platform::SpeechVoice> m_pEnglishVoice; // null until loaded or without speech
+    std::unique_ptr<platform::SpeechVoice> m_pChineseVoice;
+    unsigned char m_bSpeaking = 0; // set by Speak, cleared only by StopSpeaking
+    unsigned char m_bPaused = 0;   // the English voice was paused by its user
+
+    // --- Trace log (the owner's; null before LoadEnvironment) ---
+    CAppLog* m_pLog = nullptr;
 
     // The written form of each configuration file as last read or written: what a save merges
     // against.

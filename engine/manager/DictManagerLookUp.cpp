@@ -19,12 +19,6 @@ bool IsCancelled(const CancelFlag* cancel) {
     return cancel != nullptr && cancel->load(std::memory_order_relaxed) != 0;
 }
 
-// The shared block's IndexUserClassDicts, which every open of a system dictionary passes on.
-bool IndexUserClassDicts(const CDictManager& manager) {
-    return manager.m_context.sharedBlock == nullptr ||
-           manager.m_context.sharedBlock->IndexUserClassDicts != 0;
-}
-
 // Every hit of the entry's word and its base forms (keys: CDictFile::KeysOf(entry)) in the system
 // dictionary or, without one, the user dictionary of name. A dictionary that cannot be opened
 // gives none. firstOnly: only the first hit (the word itself, else its first base form found) is
@@ -36,7 +30,7 @@ void CollectFromDictionary(CDictManager& manager, const CWordEntry& entry,
     CDictFile* dict = acceptUnknownType ? manager.FindDictFileEx(name, direction)
                                         : manager.FindDictFile(name, direction);
     if (dict != nullptr) {
-        if (dict->Open(IndexUserClassDicts(manager))) {
+        if (dict->Open(manager.IndexUserClassDicts())) {
             dict->CollectMatches(keys, hits, mode, !firstOnly, true);
         }
         dict->Release(false); // gives back only what Open took
@@ -217,8 +211,8 @@ void CDictManager::MoveFoundWords(const CString& dictName, std::vector<CWordEntr
                                   std::vector<CWordEntry*>& target, const CancelFlag* cancel) {
     std::shared_lock<std::shared_mutex> lock(m_dictListsLock);
     if (CDictFile* dict = FindDictFile(dictName, kDirectionEnglish)) {
-        if (dict->Open(IndexUserClassDicts(*this))) {
-            MoveFound(*this, *dict, source, target, cancel);
+        if (dict->Open(IndexUserClassDicts())) {
+            MoveFound(*dict, source, target, cancel);
         }
         dict->Release(false);
     } else if (CUserDictFile* user = FindUserDict(dictName, kDirectionEnglish)) {
@@ -245,11 +239,15 @@ void CDictManager::PreloadDicts(const std::vector<CString>& names) {
     std::shared_lock<std::shared_mutex> lock(m_dictListsLock);
     for (const CString& name : names) {
         if (CDictFile* dict = FindDictFile(name, kDirectionAny)) {
-            static_cast<void>(dict->Open(IndexUserClassDicts(*this)));
+            static_cast<void>(dict->Open(IndexUserClassDicts()));
             dict->Release(false);
         } else if (CUserDictFile* user = FindUserDict(name, kDirectionAny)) {
             static_cast<void>(user->Lock());
             static_cast<void>(user->Unlock());
         }
     }
+}
+
+bool CDictManager::IndexUserClassDicts() const {
+    return m_context.sharedBlock == nullptr || m_context.sharedBlock->IndexUserClassDicts != 0;
 }

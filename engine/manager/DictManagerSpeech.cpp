@@ -3,6 +3,8 @@
 #include "engine/manager/DictManager.h"
 #include "platform/speech/Voices.h"
 
+#include <utility>
+
 using platform::SpeechVoice;
 
 void CDictManager::LoadVoices() {
@@ -14,6 +16,14 @@ void CDictManager::LoadVoices() {
         m_pChineseVoice = std::unique_ptr<SpeechVoice>(
             platform::CreateSystemVoice(platform::SpeechLanguage::Chinese).release());
     }
+}
+
+void CDictManager::SetEnglishVoice(std::unique_ptr<SpeechVoice> voice) {
+    m_pEnglishVoice = std::move(voice);
+}
+
+void CDictManager::SetChineseVoice(std::unique_ptr<SpeechVoice> voice) {
+    m_pChineseVoice = std::move(voice);
 }
 
 void CDictManager::Speak(const CString& text, platform::SpeechEventSink sink) {

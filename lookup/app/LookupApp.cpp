@@ -85,12 +85,12 @@ bool CLookupApp::InitInstance() {
     m_dictManager.LoadEnvironment(m_strProgramFolder, "tambel.cfg", 1, &m_log);
     m_dictManager.LoadHistories();
     StartTraceLog(m_log, m_dictManager, m_strProgramFolder);
-    m_dictManager.ParseGroupList(m_dictManager.m_options.LookUpGroup, m_lookUpGroups);
-    m_dictManager.ParseGroupList(m_dictManager.m_options.GetWordGroup, m_captureGroups);
+    m_dictManager.ParseGroupList(m_dictManager.Options().LookUpGroup, m_lookUpGroups);
+    m_dictManager.ParseGroupList(m_dictManager.Options().GetWordGroup, m_captureGroups);
     LoadFontSettings();
     LoadSkin();
     m_strResultTemplateFile =
-        ResultTemplateFile(m_dictManager.m_strResultTemplate, m_strProgramFolder);
+        ResultTemplateFile(m_dictManager.ResultTemplate(), m_strProgramFolder);
     CheckResultTemplate();
     m_strResultTemplateUrl = ResultTemplateUrl(m_strResultTemplateFile);
     // Before any page exists: page renderers read the fonts once, when they start.
@@ -176,7 +176,7 @@ void CLookupApp::LoadFontSettings() {
 void CLookupApp::LoadSkin() {
     // A relative name, an empty one too, names a file of the installation.
     m_skinManager.SetInstallationFolder(m_strProgramFolder);
-    m_skinManager.SetSkinPath(InstallationPath(m_dictManager.m_options.Skin, m_strProgramFolder));
+    m_skinManager.SetSkinPath(InstallationPath(m_dictManager.Options().Skin, m_strProgramFolder));
     const std::vector<SkinProblem> problems = m_skinManager.LoadSkin();
     for (const SkinProblem& problem : problems) {
         m_log.Format("Skin: %s %s: %s", problem.file.GetString(), problem.element.GetString(),

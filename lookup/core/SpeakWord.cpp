@@ -8,12 +8,12 @@ using platform::SpeechVoice;
 bool SpeakWord(CDictManager& manager, CString text, bool interrupt) {
     text.Trim();
     const bool chinese = CDictManager::IsChineseText(text);
-    SpeechVoice* voice = chinese ? manager.m_pChineseVoice.get() : manager.m_pEnglishVoice.get();
+    SpeechVoice* voice = chinese ? manager.ChineseVoice() : manager.EnglishVoice();
     if (voice == nullptr || text.IsEmpty()) {
         return true;
     }
     if (!voice->GetStatus().done) {
-        if (!interrupt || (!chinese && manager.m_bSpeaking != 0)) {
+        if (!interrupt || (!chinese && manager.IsSpeaking())) {
             return false;
         }
         voice->Speak("", SpeechVoice::kSpeakPurgeBeforeSpeak);

@@ -90,8 +90,8 @@ void CLeftPaneWnd::InitIndexLists() {
 }
 
 void CLeftPaneWnd::ReloadIndexLists() {
-    FillList(0, m_manager.m_options.GDEnIndex);
-    FillList(1, m_manager.m_options.GDChIndex);
+    FillList(0, m_manager.Options().GDEnIndex);
+    FillList(1, m_manager.Options().GDChIndex);
 }
 
 void CLeftPaneWnd::FillList(int list, const CString& name) {

@@ -131,7 +131,7 @@ void CLocalDictToolBarPanel::AddWordWithExplanation() {
     CWordEntryEx entry;
     entry.m_strWord = word;
     const CancelFlag cancel{0};
-    if (manager.LookUpWord(entry, manager.m_options.DictIntelligentize != 0, &cancel, 4, 3,
+    if (manager.LookUpWord(entry, manager.Options().DictIntelligentize != 0, &cancel, 4, 3,
                            kRenderPlainTextMain)) {
         Host().AddToDictionary(word, entry.m_strExplanation, entry.m_strMatchedWord,
                                entry.m_strPhonetic);

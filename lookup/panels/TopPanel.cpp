@@ -130,7 +130,7 @@ void CTopPanel::FocusWordBox() {
 }
 
 void CTopPanel::FillSourceList() {
-    const CDictOptions& options = host_.GetDictManager().m_options;
+    const CDictOptions& options = host_.GetDictManager().Options();
     options.CopyAddOns(addOns_, true);
     options.CopyOnlineDicts(onlineDicts_, true);
     sourceList_->ResetContent();

@@ -217,7 +217,7 @@ void CGetWordDlg::OnAddToDictionary() {
     CWordEntryEx entry;
     entry.m_strWord = word;
     const std::int32_t direction = CDictManager::IsChineseText(word) ? 1 : 0;
-    if (manager.LookUpWord(entry, manager.m_options.DictIntelligentize != 0, nullptr, direction, 4,
+    if (manager.LookUpWord(entry, manager.Options().DictIntelligentize != 0, nullptr, direction, 4,
                            3)) {
         m_app.AddToDictionary(word, entry.m_strExplanation, entry.m_strMatchedWord,
                               entry.m_strPhonetic);

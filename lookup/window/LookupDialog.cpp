@@ -73,7 +73,7 @@ CLookupDlg::CLookupDlg(CLookupApp& app, std::unique_ptr<TrayHost> trayHost)
     MapCommandRange(ID_CAPTURE_OFF, ID_CAPTURE_SHIFT, &CLookupDlg::OnCaptureMode);
     MapCommandRange(ID_CAPTURE_CHINESE, ID_CAPTURE_ENGLISH, &CLookupDlg::OnToggleCapture);
     MapCommandRange(ID_RESULT_SPEAK, ID_RESULT_LOOK_UP, &CLookupDlg::OnResultCommand);
-    const CDictOptions& options = m_app.GetDictManager().m_options;
+    const CDictOptions& options = m_app.GetDictManager().Options();
     MapUpdateRange(ID_CAPTURE_OFF, ID_CAPTURE_SHIFT, [&options](CCmdUI* cmdUI) {
         cmdUI->SetCheck(
             static_cast<UINT>(options.GetWordType) == cmdUI->m_nID - ID_CAPTURE_OFF ? 1 : 0);
@@ -448,7 +448,7 @@ void CLookupDlg::OnLaunchMainProgram() {
     if (m_bOnline && m_pResultViews != nullptr) {
         arguments.push_back(m_pResultViews->OnlineLocation());
     }
-    const CString& option = m_app.GetDictManager().m_options.QuorinFileName;
+    const CString& option = m_app.GetDictManager().Options().QuorinFileName;
     const std::vector<CString> command =
         SuiteProgramCommand(option, m_app.m_strProgramsFolder, arguments);
     if (command.empty() || !UiServices::Current().StartProgram(command)) {
@@ -468,12 +468,13 @@ void CLookupDlg::OnHelp() {
 }
 
 void CLookupDlg::OnCaptureMode(UINT id) {
-    m_app.GetDictManager().m_options.GetWordType = static_cast<std::int32_t>(id - ID_CAPTURE_OFF);
+    m_app.GetDictManager().EditOptions().GetWordType =
+        static_cast<std::int32_t>(id - ID_CAPTURE_OFF);
     SaveCaptureOptions();
 }
 
 void CLookupDlg::OnToggleCapture(UINT id) {
-    CDictOptions& options = m_app.GetDictManager().m_options;
+    CDictOptions& options = m_app.GetDictManager().EditOptions();
     std::int32_t& flag = id == ID_CAPTURE_CHINESE ? options.GetChWord : options.GetEnWord;
     flag = flag != 0 ? 0 : 1;
     SaveCaptureOptions();
@@ -483,7 +484,7 @@ void CLookupDlg::SaveCaptureOptions() {
     CDictManager& manager = m_app.GetDictManager();
     const platform::IoStatus saved = manager.SaveOptions();
     if (!saved.IsOk()) {
-        ShowSettingsWriteError(this, manager.m_strConfigPath, saved);
+        ShowSettingsWriteError(this, manager.ConfigPath(), saved);
     }
 }
 

@@ -67,7 +67,7 @@ CString ChineseExplanationLines(const CString& explanation) {
 } // namespace
 
 void CLookupDlg::StartCaptureEngine() {
-    const CDictOptions& options = m_app.GetDictManager().m_options;
+    const CDictOptions& options = m_app.GetDictManager().Options();
     m_pGetWordDlg = std::make_unique<CGetWordDlg>(m_app);
     m_pGetWordDlg->m_crBackground = options.GWBackGround;
     m_pGetWordDlg->m_crWord = options.GWWord;
@@ -110,7 +110,7 @@ void CLookupDlg::OnTimer(unsigned id) {
     if (id != kPollTimer || IsMenuTracking() || QApplication::activeModalWidget() != nullptr) {
         return;
     }
-    const CDictOptions& options = m_app.GetDictManager().m_options;
+    const CDictOptions& options = m_app.GetDictManager().Options();
     PointerState pointer;
     const bool known = m_pPointerProbe != nullptr && m_pPointerProbe->Query(pointer);
     bool& want = m_pCapture->m_bWant;
@@ -199,7 +199,7 @@ void CLookupDlg::StartCapture(const PointerState& pointer) {
     request.x = pointer.x;
     request.y = pointer.y;
     request.window = pointer.window;
-    request.allowSelection = m_app.GetDictManager().m_options.GetWordType != kModeMouse;
+    request.allowSelection = m_app.GetDictManager().Options().GetWordType != kModeMouse;
     // The timer runs first: a source may answer at once.
     SetTimer(kCaptureTimer, CaptureBinding::kCaptureTimeout);
     if (!m_pCapture->StartCapture(request, page)) {
@@ -227,11 +227,11 @@ void CLookupDlg::OnCaptureDone() {
     CDictManager& manager = m_app.GetDictManager();
     CString display;
     if (static_cast<unsigned char>(text[0]) >= 0x80) {
-        if (manager.m_options.GetChWord == 0) {
+        if (manager.Options().GetChWord == 0) {
             return;
         }
     } else {
-        if (manager.m_options.GetEnWord == 0) {
+        if (manager.Options().GetEnWord == 0) {
             return;
         }
         CString phrase;
@@ -261,7 +261,7 @@ void CLookupDlg::OnCaptureDone() {
 
 void CLookupDlg::FillPopup(CString text, CString display) {
     CDictManager& manager = m_app.GetDictManager();
-    const bool useBaseForms = manager.m_options.DictIntelligentize != 0;
+    const bool useBaseForms = manager.Options().DictIntelligentize != 0;
     const CancelFlag cancel{0};
     CWordEntryEx entry;
     entry.m_strWord = CString(text).Trim();

@@ -62,11 +62,11 @@ void CLookupDlg::OnSettings() {
     CDictManager& manager = m_app.GetDictManager();
     // The sheet shows the configuration as the files hold it: the main program may have saved
     // since we read them.
-    const CString sourcesBefore = SourceNames(manager.m_options);
+    const CString sourcesBefore = SourceNames(manager.Options());
     manager.RereadConfiguration();
-    manager.ParseGroupList(manager.m_options.LookUpGroup, m_app.m_lookUpGroups);
-    manager.ParseGroupList(manager.m_options.GetWordGroup, m_app.m_captureGroups);
-    const bool sourcesReread = SourceNames(manager.m_options) != sourcesBefore;
+    manager.ParseGroupList(manager.Options().LookUpGroup, m_app.m_lookUpGroups);
+    manager.ParseGroupList(manager.Options().GetWordGroup, m_app.m_captureGroups);
+    const bool sourcesReread = SourceNames(manager.Options()) != sourcesBefore;
     UiServices& services = UiServices::Current();
     CTreePropSheet sheet(Cp936Text("设置"), this);
     sheet.m_psh.dwFlags |= PSH_NOAPPLYNOW;
@@ -75,7 +75,7 @@ void CLookupDlg::OnSettings() {
 
     CPropPageDict dictPage(&manager, services);
     CPropPageGroup groupPage(&manager, services);
-    groupPage.LoadGroups(manager.m_groups);
+    groupPage.LoadGroups(manager.Groups());
     CPropPageAnalyseGroup lookUpPage(kLookUpGroupPage);
     lookUpPage.m_strGroupNames = CDictManager::JoinNames(m_app.m_lookUpGroups);
     lookUpPage.m_pAllGroups = &groupPage.GetGroups();
@@ -83,9 +83,9 @@ void CLookupDlg::OnSettings() {
     capturePage.m_strGroupNames = CDictManager::JoinNames(m_app.m_captureGroups);
     capturePage.m_pAllGroups = &groupPage.GetGroups();
     CPropPageAddOn addOnPage(m_app.m_strProgramFolder, services);
-    manager.m_options.CopyAddOns(addOnPage.m_addOns, false);
+    manager.Options().CopyAddOns(addOnPage.m_addOns, false);
     CPropPageOnlineDict onlinePage;
-    manager.m_options.CopyOnlineDicts(onlinePage.m_onlineDicts, false);
+    manager.Options().CopyOnlineDicts(onlinePage.m_onlineDicts, false);
     sheet.AddPage(&dictPage);
     sheet.AddPage(&groupPage);
     sheet.AddPage(&lookUpPage);
@@ -100,27 +100,30 @@ void CLookupDlg::OnSettings() {
         }
         return;
     }
-    groupPage.SaveGroups(manager.m_groups);
-    manager.m_options.LookUpGroup = lookUpPage.m_strGroupNames;
-    manager.m_options.GetWordGroup = capturePage.m_strGroupNames;
+    CDictGroupArray editedGroups;
+    groupPage.SaveGroups(editedGroups);
+    manager.SetGroups(std::move(editedGroups));
+    CDictOptions& edited = manager.EditOptions();
+    edited.LookUpGroup = lookUpPage.m_strGroupNames;
+    edited.GetWordGroup = capturePage.m_strGroupNames;
     if (addOnPage.m_bChanged) {
-        manager.m_options.SetAddOns(addOnPage.m_addOns);
+        edited.SetAddOns(addOnPage.m_addOns);
     }
     if (onlinePage.m_bChanged) {
-        manager.m_options.SetOnlineDicts(onlinePage.m_onlineDicts);
+        edited.SetOnlineDicts(onlinePage.m_onlineDicts);
     }
     // A failed save is reported; memory keeps the new values.
     const ConfigSaveResult options = manager.SaveOptions();
     if (!options.IsOk()) {
-        ShowSettingsWriteError(this, manager.m_strConfigPath, options);
+        ShowSettingsWriteError(this, manager.ConfigPath(), options);
     }
     const ConfigSaveResult groups = manager.SaveGroups();
     if (!groups.IsOk()) {
-        ShowSettingsWriteError(this, manager.m_strGroupPath, groups);
+        ShowSettingsWriteError(this, manager.GroupPath(), groups);
     }
     // A save may adopt other programs' groups, so the groups are resolved only now.
-    manager.ParseGroupList(manager.m_options.LookUpGroup, m_app.m_lookUpGroups);
-    manager.ParseGroupList(manager.m_options.GetWordGroup, m_app.m_captureGroups);
+    manager.ParseGroupList(manager.Options().LookUpGroup, m_app.m_lookUpGroups);
+    manager.ParseGroupList(manager.Options().GetWordGroup, m_app.m_captureGroups);
     ReloadIndexLists();
     const bool listsChanged = sourcesReread || addOnPage.m_bChanged || onlinePage.m_bChanged;
     if (m_pTopPanel != nullptr && (listsChanged || options.othersChanged || groups.othersChanged)) {

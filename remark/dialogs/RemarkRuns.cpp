@@ -39,19 +39,19 @@ bool RemarkSourceCommand(CDictManager& manager, std::vector<CDictGroup*>& remark
                          bool& remarking, CRemarkWaitDlg& waitDialog, QWidget* owner,
                          const std::function<void()>& run) {
     CRemarkSourceSetting settings(owner);
-    CDictManager::CopyRemarkSettings(manager.m_remarkSettings, settings.m_settings);
-    settings.m_pCandidateGroups = &manager.m_groups;
+    CDictManager::CopyRemarkSettings(manager.RemarkSettings(), settings.m_settings);
+    settings.m_pCandidateGroups = &manager.Groups();
     settings.m_pManager = &manager;
     if (settings.DoModal() != IDOK) {
         return false;
     }
     if (settings.m_bChanged) {
-        CDictManager::CopyRemarkSettings(settings.m_settings, manager.m_remarkSettings);
+        manager.SetRemarkSettings(settings.m_settings);
     }
     if (settings.m_bSave != 0) {
         const platform::IoStatus saved = manager.SaveRemarkSettings();
         if (!saved.IsOk()) {
-            ShowSettingsWriteError(owner, manager.m_strRemarkPath, saved);
+            ShowSettingsWriteError(owner, manager.RemarkPath(), saved);
         }
     }
     manager.GetRemarkGroups(remarkGroups);

@@ -101,11 +101,11 @@ void CRemarkSettingDialog::OnOK() {
     if (!UpdateData(true)) {
         return;
     }
-    if (m_pManager != nullptr && m_crColor != m_pManager->m_options.crRemarkColor) {
-        m_pManager->m_options.crRemarkColor = m_crColor;
+    if (m_pManager != nullptr && m_crColor != m_pManager->Options().crRemarkColor) {
+        m_pManager->EditOptions().crRemarkColor = m_crColor;
         const platform::IoStatus saved = m_pManager->SaveOptions();
         if (!saved.IsOk()) {
-            ShowSettingsWriteError(this, m_pManager->m_strConfigPath, saved);
+            ShowSettingsWriteError(this, m_pManager->ConfigPath(), saved);
         }
     }
     EndDialog(IDOK);

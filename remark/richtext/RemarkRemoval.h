@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/base/text/String.h"
+#include "remark/core/DeleteRemarksChoice.h"
 
 #include <functional>
 
@@ -38,15 +39,6 @@ int DeleteRemarksInRange(platform::RichTextBuffer& buffer, const RemarkJudge& ju
                          int& to, bool canUndo);
 // Clears the annotation's underlines in from..to and leaves the caret at from.
 void RemoveUnderline(platform::RichTextBuffer& buffer, int from, int to);
-
-// What the user chose in the remark-deletion dialog.
-struct DeleteRemarksChoice {
-    bool selectedText = false;
-    bool currentDocument = true;
-    bool deleteAll = false;
-    bool navigate = false;
-    bool removeUnderlines = true;
-};
 
 // Whether the deletion dialog opens on the selection scope: the selected text holds a "[" and a
 // "]" and its first "]" is not its last character.

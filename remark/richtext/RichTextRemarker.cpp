@@ -236,7 +236,7 @@ bool RichTextRemarker::RemarkSource(bool selectionOnly, const std::vector<CDictG
         rangeStart = selection.start;
         rangeEnd = std::min(selection.end, m_buffer.length());
     }
-    const CDictOptions& options = m_manager.m_options;
+    const CDictOptions& options = m_manager.Options();
     const auto explains = [&](const CString& phrase) {
         CWordEntryEx entry;
         entry.m_strWord = phrase;
@@ -255,7 +255,7 @@ bool RichTextRemarker::BatchRemarkWords(const std::vector<CWordEntry*>& entries,
                                         const CString& groupName, const CRemarkSetting& style,
                                         const bool& remarking, RemarkRunMonitor& monitor) {
     m_arrRemarkedWords.RemoveAll();
-    const CDictOptions& options = m_manager.m_options;
+    const CDictOptions& options = m_manager.Options();
     const auto explains = [&](const CString& phrase) {
         return std::any_of(entries.begin(), entries.end(), [&](const CWordEntry* entry) {
             return entry->m_bPhrase && entry->m_strMatchedWord.CompareNoCase(phrase) == 0;
@@ -392,7 +392,7 @@ void RichTextRemarker::Scan(int rangeStart, int rangeEnd, bool followLength, boo
 
 bool RichTextRemarker::MatchPhraseAt(const RunText& text, const CString& word, int& wordLast,
                                      int rangeEnd, CString& phraseText) const {
-    CPhraseFile* phrases = m_manager.m_pPhraseFile.get();
+    CPhraseFile* phrases = m_manager.PhraseFile();
     if (phrases == nullptr) {
         return false;
     }
@@ -461,10 +461,10 @@ int RichTextRemarker::RemarkWordAt(int start, int last, bool phrase, const CStri
                                    int& count, const std::vector<CDictGroup*>& groups) {
     CWordEntryEx entry;
     entry.m_strWord = text;
-    const bool found = m_manager.LookUpWordEx(entry, m_manager.m_options.Intelligentize != 0,
+    const bool found = m_manager.LookUpWordEx(entry, m_manager.Options().Intelligentize != 0,
                                               nullptr, groups, kEnglishKeyed, kRenderPlainTextMain);
     const CRemarkSetting* style =
-        found ? FindNamedRecord(entry.m_strGroupName, m_manager.m_remarkSettings) : nullptr;
+        found ? FindNamedRecord(entry.m_strGroupName, m_manager.RemarkSettings()) : nullptr;
     if (style == nullptr) {
         ++count;
         return 0;
@@ -562,7 +562,7 @@ bool RichTextRemarker::IsRemarkOfText(const CString& word, const CString& bracke
     m_manager.GetRemarkGroups(groups);
     CWordEntryEx entry;
     entry.m_strWord = word;
-    if (!m_manager.LookUpWordEx(entry, m_manager.m_options.Intelligentize != 0, nullptr, groups,
+    if (!m_manager.LookUpWordEx(entry, m_manager.Options().Intelligentize != 0, nullptr, groups,
                                 kEnglishKeyed, kRenderPlainTextMain)) {
         return false;
     }
@@ -576,7 +576,7 @@ bool RichTextRemarker::IsRemarkOfText(const CString& word, const CString& bracke
                  "]")) {
         return true;
     }
-    const CRemarkSetting* style = FindNamedRecord(entry.m_strGroupName, m_manager.m_remarkSettings);
+    const CRemarkSetting* style = FindNamedRecord(entry.m_strGroupName, m_manager.RemarkSettings());
     return style != nullptr &&
            (bracketText == BuildRemarkText(entry, *style) ||
             bracketText == FormatRemarkText(entry.m_strWord, entry.m_strMatchedWord,
@@ -586,7 +586,7 @@ bool RichTextRemarker::IsRemarkOfText(const CString& word, const CString& bracke
 }
 
 bool RichTextRemarker::LookUpCurrentWord(CWordEntryEx& entry) const {
-    return m_manager.LookUpWord(entry, m_manager.m_options.DictIntelligentize != 0, nullptr,
+    return m_manager.LookUpWord(entry, m_manager.Options().DictIntelligentize != 0, nullptr,
                                 kEnglishKeyed, kAnyUsage, kRenderPlainTextMain);
 }
 

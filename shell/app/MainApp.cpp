@@ -203,9 +203,9 @@ bool CMainApp::InitInstance() {
     // whether their counts are used), and before any window exists: a load after the window
     // shows would replace the list under a history dialog or an analysis already holding one.
     m_dictManager.LoadHistories();
-    m_dictManager.ParseGroupList(m_dictManager.m_options.AnalyseGroup, m_analyseGroups);
-    ResolveStartPaths(m_dictManager.m_strDocLibPath, m_dictManager.m_strDefaultFile,
-                      m_strProgramFolder, m_strMyReadingFolder, m_strDocLibFolder, m_strStartFile);
+    m_dictManager.ParseGroupList(m_dictManager.Options().AnalyseGroup, m_analyseGroups);
+    ResolveStartPaths(m_dictManager.DocLibPath(), m_dictManager.DefaultFile(), m_strProgramFolder,
+                      m_strMyReadingFolder, m_strDocLibFolder, m_strStartFile);
     EnsureFolder(m_strMyReadingFolder);
     EnsureFolder(GetFavoritesFolder());
 
@@ -254,8 +254,8 @@ bool CMainApp::InitInstance() {
     ReportStartUpProblems();
 
     if (info.m_nShellCommand == CCommandLineInfo::FileNew && !m_strStartFile.IsEmpty()) {
-        if (!m_dictManager.m_strDefaultURL.IsEmpty()) {
-            OpenWebPage(m_dictManager.m_strDefaultURL);
+        if (!m_dictManager.DefaultUrl().IsEmpty()) {
+            OpenWebPage(m_dictManager.DefaultUrl());
         }
         info.m_nShellCommand = CCommandLineInfo::FileOpen;
         info.m_strFileName = m_strStartFile;
@@ -543,6 +543,15 @@ CDocTemplate* CMainApp::GetWebTemplate() {
     return m_pWebTemplate;
 }
 
+CDocTemplate* CMainApp::GetTextTemplate() {
+    return m_pTextTemplate;
+}
+
+CommandBars* CMainApp::GetFrameCommandBars() {
+    CMainFrame* frame = GetMainFrameWnd();
+    return frame != nullptr ? &frame->GetCommandBars() : nullptr;
+}
+
 CString CMainApp::GetFavoritesFolder() const {
     return m_strProgramFolder + "Favorites/";
 }
@@ -597,7 +606,7 @@ void CMainApp::LoadDictionariesAtStart(std::function<void()> loaded) {
     m_phraseKeysWorker.Start([this] { m_dictManager.PreparePhraseKeys(); });
     // The worker gets the names: the group list belongs to this thread.
     std::vector<CString> names;
-    if (m_dictManager.m_options.RapidStarUp == 0) {
+    if (m_dictManager.Options().RapidStarUp == 0) {
         names = CDictManager::GroupDictNames(m_analyseGroups);
     }
     m_dictLoadWorker.Start([this, names = std::move(names), loaded = std::move(loaded)]() mutable {
@@ -612,11 +621,11 @@ void CMainApp::StartLookupProgram(bool hide) {
         return;
     }
     const std::vector<CString> command =
-        SuiteProgramCommand(m_dictManager.m_options.TambelFileName, programsFolder,
+        SuiteProgramCommand(m_dictManager.Options().TambelFileName, programsFolder,
                             hide ? std::vector<CString>{"-hide"} : std::vector<CString>{});
     if (command.empty()) {
         m_log.Format("Look-up program not found: %s",
-                     m_dictManager.m_options.TambelFileName.GetString());
+                     m_dictManager.Options().TambelFileName.GetString());
         return;
     }
     UiServices::Current().StartProgram(command);
@@ -701,8 +710,8 @@ void CMainApp::OnUpdateChecked(const UpdateCheckResult& result) {
         UiServices::Current().MessageBox(GetMainWnd(), Cp936Text("本程序已经是最新版本!"),
                                          Cp936Text("提示"), MB_ICONWARNING);
     }
-    if (TakesStartPage(description, m_dictManager.m_strDefaultURL)) {
-        m_dictManager.m_strDefaultURL = description.url2;
+    if (TakesStartPage(description, m_dictManager.DefaultUrl())) {
+        m_dictManager.SetDefaultUrl(description.url2);
         const platform::IoStatus saved = m_dictManager.SaveOptions();
         if (!saved.IsOk()) {
             m_log.Format("Start page not saved: %s", saved.Message().c_str());

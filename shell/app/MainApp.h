@@ -18,6 +18,7 @@
 #include <QPointer>
 
 class CChildFrame;
+class CommandBars;
 class CDocTemplate;
 class CMainFrame;
 class CMultiDocTemplate;
@@ -75,48 +76,56 @@ public:
     const CString& GetProgramFolder() const override { return m_strProgramFolder; }
     CString GetFavoritesFolder() const override;
     void OnFavoriteAdded(const CString& path) override;
-
-    SourceView* GetFocusedSource() const { return m_pFocusedSource; }
-    CMainFrame* GetMainFrameWnd() const;
-    const MainAppSettings& Settings() const { return m_settings; }
-    const std::vector<CString>& GetUrlHistory() const { return m_urlHistory.Entries(); }
-    void ClearUrlHistory();
-
+    QWidget* GetMainWnd() const override { return CWinApp::GetMainWnd(); }
+    CommandBars* GetFrameCommandBars() override;
+    CDocTemplate* GetTextTemplate() override;
+    CString GetDocLibFolder() const override { return m_strDocLibFolder; }
+    void SetDocLibFolder(const CString& folder) override { m_strDocLibFolder = folder; }
+    CString GetCollectFile() const override { return m_strCollectFile; }
+    // "collect.dat" of the English collection (see Collection.h).
+    bool LoadCollection(CObArray& records) override;
+    bool SaveCollection(CObArray& records) override;
+    // True while the statistics wait dialog runs: a count (32860 or 32962) holds it.
+    bool IsCountingWords() const override;
+    SourceView* GetFocusedSource() const override { return m_pFocusedSource; }
+    const std::vector<CString>& GetUrlHistory() const override { return m_urlHistory.Entries(); }
+    void ClearUrlHistory() override;
+    int GetPluginCheckDelayMs() const override { return m_settings.pluginCheckMs; }
+    int GetUpdateCheckDelayMs() const override { return m_settings.updateCheckMs; }
+    bool ShowsSplash() const override { return m_settings.showSplash; }
     // Loading at start, behind the splash screen: on a worker the analysis groups' dictionaries
     // (unless "RapidStarUp"), after which loaded runs on the GUI thread; meanwhile another worker
     // reads the phrase store's keys. The histories were loaded before the window showed.
-    void LoadDictionariesAtStart(std::function<void()> loaded);
+    void LoadDictionariesAtStart(std::function<void()> loaded) override;
+    // Starts the look-up program, hidden ("-hide") or not; a missing program is only logged.
+    void StartLookupProgram(bool hide) override;
+    // Writes the browser plug-in's registry entries (its "Path": the installation folder).
+    // Writes "Path" and the context-menu keys, and registers the plug-in's library.
+    void RepairPluginRegistration() override;
+    // Whether the plug-in's setup wants repairing: "Path" is empty, or a class of the plug-in's
+    // library is not registered with that library as its server.
+    bool PluginNeedsRepair() override;
+    // The silent check 30 s after start.
+    void StartUpdateCheckThread() override;
+    // Opens the target of an Internet shortcut file (".url") as a new web page in browse mode and
+    // records its address; the page's document.
+    CDocument* OpenInternetShortcut(const CString& fileName) override;
+
+    CMainFrame* GetMainFrameWnd() const;
+    const MainAppSettings& Settings() const { return m_settings; }
     // The web module at modulePath (a path on disk) brings the web classes; it loads when one of
     // them is first made, at the latest once the main window was first shown and idle.
     void UseWebModule(std::string modulePath);
     bool IsWebModuleLoaded() const;
-    // Starts the look-up program, hidden ("-hide") or not; a missing program is only logged.
-    void StartLookupProgram(bool hide);
-    // Writes the browser plug-in's registry entries (its "Path": the installation folder).
-    // Writes "Path" and the context-menu keys, and registers the plug-in's library.
-    void RepairPluginRegistration();
-    // Whether the plug-in's setup wants repairing: "Path" is empty, or a class of the plug-in's
-    // library is not registered with that library as its server.
-    bool PluginNeedsRepair();
     // The check for a newer release: fetched on a worker, answered on the GUI thread. Asked, it
     // reports failure and "no newer release" too. A check asked for while one runs makes that
     // one asked; none starts beside it.
     void CheckForUpdates(bool asked);
-    // The silent check 30 s after start.
-    void StartUpdateCheckThread();
-    // Opens the target of an Internet shortcut file (".url") as a new web page in browse mode and
-    // records its address; the page's document.
-    CDocument* OpenInternetShortcut(const CString& fileName);
     static CString ParseInternetShortcut(const CString& text);
     // Clears the statistics wait dialog's flags and runs it, application-modal, until the counting
     // ends it or the user stops it. Nothing without that dialog.
     void StatFileWaitThread();
-    // True while the statistics wait dialog runs: a count (32860 or 32962) holds it.
-    bool IsCountingWords() const;
     bool IsUpdateCheckRunning() const { return m_bUpdateCheckRunning; }
-    // "collect.dat" of the English collection (see Collection.h).
-    bool LoadCollection(CObArray& records);
-    bool SaveCollection(CObArray& records);
 
     // Paths, ending with '/' for folders.
     CString m_strProgramFolder; // the per-user installation folder

@@ -37,14 +37,14 @@ void CMainApp::OnOptions(int firstPage) {
 
     CPropPageDict dictPage(&m_dictManager, services);
     CPropPageGroup groupPage(&m_dictManager, services);
-    groupPage.LoadGroups(m_dictManager.m_groups);
+    groupPage.LoadGroups(m_dictManager.Groups());
     CPropPageAnalyseGroup analysePage(kAnalyseGroupPage);
     analysePage.m_strGroupNames = CDictManager::JoinNames(m_analyseGroups);
     analysePage.m_pAllGroups = &groupPage.GetGroups();
     CPropPageOption optionPage(*this, services);
-    CopyOptionsToPage(m_dictManager.m_options, optionPage);
+    CopyOptionsToPage(m_dictManager.Options(), optionPage);
     CPropPageAddOn addOnPage(m_strProgramFolder, services);
-    m_dictManager.m_options.CopyAddOns(addOnPage.m_addOns, false);
+    m_dictManager.Options().CopyAddOns(addOnPage.m_addOns, false);
     sheet.AddPage(&dictPage);
     sheet.AddPage(&groupPage);
     sheet.AddPage(&analysePage);
@@ -68,27 +68,30 @@ void CMainApp::OnOptions(int firstPage) {
         break;
     }
 
-    const bool historiesWereOn = m_dictManager.m_options.CheckHistory != 0;
+    const bool historiesWereOn = m_dictManager.Options().CheckHistory != 0;
     if (sheet.DoModal() == IDOK) {
-        groupPage.SaveGroups(m_dictManager.m_groups);
-        CopyPageToOptions(optionPage, m_dictManager.m_options);
-        m_dictManager.m_options.AnalyseGroup = analysePage.m_strGroupNames;
+        CDictGroupArray editedGroups;
+        groupPage.SaveGroups(editedGroups);
+        m_dictManager.SetGroups(std::move(editedGroups));
+        CDictOptions& edited = m_dictManager.EditOptions();
+        CopyPageToOptions(optionPage, edited);
+        edited.AnalyseGroup = analysePage.m_strGroupNames;
         if (addOnPage.m_bChanged) {
-            m_dictManager.m_options.SetAddOns(addOnPage.m_addOns);
+            edited.SetAddOns(addOnPage.m_addOns);
         }
         // A file that cannot be written is reported; the new values stay in memory.
         const platform::IoStatus options = m_dictManager.SaveOptions();
         if (!options.IsOk()) {
-            ShowSettingsWriteError(GetMainWnd(), m_dictManager.m_strConfigPath, options);
+            ShowSettingsWriteError(GetMainWnd(), m_dictManager.ConfigPath(), options);
         }
         const platform::IoStatus groups = m_dictManager.SaveGroups();
         if (!groups.IsOk()) {
-            ShowSettingsWriteError(GetMainWnd(), m_dictManager.m_strGroupPath, groups);
+            ShowSettingsWriteError(GetMainWnd(), m_dictManager.GroupPath(), groups);
         }
         // The groups are new objects: the lists that point at groups are rebuilt or emptied.
-        m_dictManager.ParseGroupList(m_dictManager.m_options.AnalyseGroup, m_analyseGroups);
+        m_dictManager.ParseGroupList(m_dictManager.Options().AnalyseGroup, m_analyseGroups);
         m_remarkGroups.clear();
-        if (!historiesWereOn && m_dictManager.m_options.CheckHistory != 0) {
+        if (!historiesWereOn && m_dictManager.Options().CheckHistory != 0) {
             m_dictManager.LoadHistories();
             m_pChosenHistory = nullptr;
         }

@@ -13,8 +13,8 @@
 #include "platform/ui/widgets/DialogItem.h"
 #include "platform/ui/widgets/ListCtrl.h"
 #include "seams/AnalyzerPane.h"
+#include "seams/MainAppServices.h"
 #include "seams/SourceView.h"
-#include "shell/app/MainApp.h"
 #include "shell/collection/Collection.h"
 
 #include <QApplication>
@@ -84,19 +84,19 @@ QPlainTextEdit* LinesEdit(QWidget* parent, int id) {
 
 } // namespace
 
-bool LoadCollectionReported(CMainApp& app, CObArray& records, QWidget* owner) {
+bool LoadCollectionReported(MainAppServices& app, CObArray& records, QWidget* owner) {
     if (app.LoadCollection(records)) {
         return true;
     }
-    ShowError(UiServices::Current(), owner, CollectionDamagedText(app.m_strCollectFile));
+    ShowError(UiServices::Current(), owner, CollectionDamagedText(app.GetCollectFile()));
     return false;
 }
 
-bool SaveCollectionReported(CMainApp& app, CObArray& records, QWidget* owner) {
+bool SaveCollectionReported(MainAppServices& app, CObArray& records, QWidget* owner) {
     if (app.SaveCollection(records)) {
         return true;
     }
-    ShowError(UiServices::Current(), owner, CollectionSaveFailedText(app.m_strCollectFile));
+    ShowError(UiServices::Current(), owner, CollectionSaveFailedText(app.GetCollectFile()));
     return false;
 }
 
@@ -133,7 +133,7 @@ void CDialogSentence::OnOK() {
     EndDialog(IDOK);
 }
 
-CCollectBrowserDlg::CCollectBrowserDlg(CMainApp& app, QWidget* parent)
+CCollectBrowserDlg::CCollectBrowserDlg(MainAppServices& app, QWidget* parent)
     : CDialog(parent), m_app(app), m_records(&CCollect::runtimeClass),
       m_pList(new CListCtrl(this)) {
     setWindowTitle(QString::fromUtf8("英文收集浏览"));
@@ -290,7 +290,7 @@ void CCollectBrowserDlg::OnExport() {
     }
 }
 
-CCollectHelperView::CCollectHelperView(CMainApp& app) : m_app(app) {
+CCollectHelperView::CCollectHelperView(MainAppServices& app) : m_app(app) {
     auto* englishLabel = new QLabel(QString::fromUtf8("英文收集："), this);
     SetControlId(englishLabel, kFormEnglishLabelId);
     auto* noteLabel = new QLabel(QString::fromUtf8("备注:"), this);
@@ -372,7 +372,7 @@ CString CCollectHelperView::ActiveSource() const {
     case SourceKind::Text: {
         const CDocument* document = pane->GetView()->GetDocument();
         const bool textDocument =
-            document != nullptr && document->GetDocTemplate() == m_app.m_pTextTemplate;
+            document != nullptr && document->GetDocTemplate() == m_app.GetTextTemplate();
         return textDocument ? document->GetPathName() : CString();
     }
     case SourceKind::WebPage:

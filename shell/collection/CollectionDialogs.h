@@ -7,7 +7,7 @@
 
 class CCollect;
 class CListCtrl;
-class CMainApp;
+class MainAppServices;
 
 // One entry of the English collection edited: its English text (1008) and note (1011). OK
 // refuses an empty English text.
@@ -32,7 +32,7 @@ class CCollectBrowserDlg : public CDialog {
     Q_OBJECT
 
 public:
-    explicit CCollectBrowserDlg(CMainApp& app, QWidget* parent = nullptr);
+    explicit CCollectBrowserDlg(MainAppServices& app, QWidget* parent = nullptr);
     ~CCollectBrowserDlg() override;
 
 protected:
@@ -51,7 +51,7 @@ private:
     // The record of the first selected row, or null; row is set to that row.
     CCollect* FirstSelected(int& row) const;
 
-    CMainApp& m_app;
+    MainAppServices& m_app;
     CObArray m_records;
     CString m_strPreview;
     CListCtrl* m_pList;
@@ -62,7 +62,7 @@ private:
 // (1071), which appends the entry to "collect.dat".
 class CCollectHelperView : public CView {
 public:
-    explicit CCollectHelperView(CMainApp& app);
+    explicit CCollectHelperView(MainAppServices& app);
 
     // The source of the active document: the path of a text document, the address of a web
     // page's edit or browse view, empty for a statistics log or without a document.
@@ -77,13 +77,13 @@ private:
     void OnSource();
     void OnBrowse();
 
-    CMainApp& m_app;
+    MainAppServices& m_app;
     CString m_strEnglish;
     CString m_strNote;
 };
 
 // Loads "collect.dat" into records; a damaged or unreadable file is reported (owner's message) and
 // gives an empty collection. False after such a report.
-bool LoadCollectionReported(CMainApp& app, CObArray& records, QWidget* owner);
+bool LoadCollectionReported(MainAppServices& app, CObArray& records, QWidget* owner);
 // Saves records to "collect.dat"; a failure is reported. False after such a report.
-bool SaveCollectionReported(CMainApp& app, CObArray& records, QWidget* owner);
+bool SaveCollectionReported(MainAppServices& app, CObArray& records, QWidget* owner);

@@ -12,8 +12,6 @@
 #include "seams/FormatNotify.h"
 #include "seams/MainAppServices.h"
 #include "seams/SourceView.h"
-#include "shell/app/MainApp.h"
-#include "shell/frames/MainFrame.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -81,7 +79,7 @@ void CRowSplitterWnd::resizeEvent(QResizeEvent* event) {
     }
 }
 
-CChildFrame::CChildFrame(CMainApp& app) : m_app(app) {
+CChildFrame::CChildFrame(MainAppServices& app) : m_app(app) {
     const auto canAnalyse = [this](UINT id) {
         return [this, id](CCmdUI* cmdUI) {
             cmdUI->Enable(m_pAnalyzerView != nullptr &&
@@ -182,8 +180,8 @@ CChildFrame::CChildFrame(CMainApp& app) : m_app(app) {
     });
 
     // Reading aloud.
-    const auto speaking = [this] { return m_app.GetDictManager().m_bSpeaking != 0; };
-    const auto paused = [this] { return m_app.GetDictManager().m_bPaused != 0; };
+    const auto speaking = [this] { return m_app.GetDictManager().IsSpeaking(); };
+    const auto paused = [this] { return m_app.GetDictManager().IsPaused(); };
     MapRouted(ID_READ_ALL, [](AnalyzerPane& pane) { pane.ReadAloud(0); });
     MapRouted(ID_READ_CURRENT, [](AnalyzerPane& pane) { pane.ReadAloud(2); });
     MapCommand(ID_READ_SELECTION, [this] { OnReadSelection(); });
@@ -355,12 +353,12 @@ void CChildFrame::MakeFormatBar(bool webEdit) {
                                               0,
                                               ID_SUBSCRIPT,
                                               ID_SUPERSCRIPT};
-        if (CMainFrame* frame = m_app.GetMainFrameWnd()) {
+        if (CommandBars* frameBars = m_app.GetFrameCommandBars()) {
             for (UINT id : kWebFormatButtons) {
                 if (id == 0) {
                     m_pFormatBar->addSeparator();
                 } else {
-                    m_pFormatBar->addAction(frame->GetCommandBars().Action(id));
+                    m_pFormatBar->addAction(frameBars->Action(id));
                 }
             }
         }

@@ -6,7 +6,7 @@
 
 #include <QSplitter>
 
-class CMainApp;
+class MainAppServices;
 struct NMCHARFORMAT;
 class QComboBox;
 class QToolBar;
@@ -42,7 +42,7 @@ private:
 // format toolbar "格式".
 class CChildFrame : public CMDIChildWnd, public AnalyzerFrame {
 public:
-    explicit CChildFrame(CMainApp& app);
+    explicit CChildFrame(MainAppServices& app);
     ~CChildFrame() override;
 
     bool OnCreateClient(CCreateContext* context) override;
@@ -96,7 +96,7 @@ private:
     void SendCharFormat(const NMCHARFORMAT& record);
     void MapRouted(UINT id, std::function<void(AnalyzerPane&)> action);
 
-    CMainApp& m_app;
+    MainAppServices& m_app;
     CRowSplitterWnd* m_pSplitter = nullptr;
     SourceView* m_pUpperView = nullptr;
     AnalyzerPane* m_pAnalyzerView = nullptr;

@@ -1,10 +1,11 @@
 #include "shell/frames/FolderPanes.h"
 
+#include "engine/manager/DictManager.h"
 #include "engine/support/AppLog.h"
 #include "platform/ui/documents/ClassRegistry.h"
 #include "platform/ui/documents/DocTemplate.h"
 #include "platform/ui/services/SettingsWriteError.h"
-#include "shell/app/MainApp.h"
+#include "seams/MainAppServices.h"
 #include "shell/folders/PaneDocLib.h"
 
 void MainAppFolderHost::OpenDocumentFile(const CString& path) {
@@ -17,15 +18,15 @@ void MainAppFolderHost::OpenInternetShortcut(const CString& path) {
 
 void MainAppFolderHost::OpenWithTemplate(Template kind, const CString& path) {
     if (kind == Template::Text) {
-        if (m_app.m_pTextTemplate != nullptr) {
-            m_app.m_pTextTemplate->OpenDocumentFile(path, true);
+        if (m_app.GetTextTemplate() != nullptr) {
+            m_app.GetTextTemplate()->OpenDocumentFile(path, true);
         }
         return;
     }
     // The web document opens the address it is handed through the application.
     m_app.m_strUrlToOpen = path;
-    if (m_app.m_pWebTemplate != nullptr) {
-        m_app.m_pWebTemplate->OpenDocumentFile(CString(), true);
+    if (m_app.GetWebTemplate() != nullptr) {
+        m_app.GetWebTemplate()->OpenDocumentFile(CString(), true);
     }
 }
 
@@ -46,16 +47,16 @@ QWidget* MainAppFolderHost::OwnerWindow() {
 }
 
 CString MainAppFolderHost::DocLibFolder() const {
-    return m_app.m_strDocLibFolder;
+    return m_app.GetDocLibFolder();
 }
 
 void MainAppFolderHost::SetDocLibFolder(const CString& folder) {
-    m_app.m_strDocLibFolder = folder;
+    m_app.SetDocLibFolder(folder);
     CDictManager& manager = m_app.GetDictManager();
-    manager.m_strDocLibPath = folder;
+    manager.SetDocLibPath(folder);
     const platform::IoStatus saved = manager.SaveOptions();
     if (!saved.IsOk()) {
-        ShowSettingsWriteError(m_app.GetMainWnd(), manager.m_strConfigPath, saved);
+        ShowSettingsWriteError(m_app.GetMainWnd(), manager.ConfigPath(), saved);
     }
 }
 
@@ -63,7 +64,7 @@ CString MainAppFolderHost::FavoritesFolder() const {
     return m_app.GetFavoritesFolder();
 }
 
-void RegisterFolderPanes(CMainApp& app) {
+void RegisterFolderPanes(MainAppServices& app) {
     UiClassRegistry& registry = UiClassRegistry::Instance();
     registry.RegisterView("CPaneDocLib", [&app] {
         return static_cast<CView*>(new CPaneDocLib(std::make_unique<MainAppFolderHost>(app)));

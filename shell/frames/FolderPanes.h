@@ -2,13 +2,13 @@
 
 #include "shell/folders/FolderTreeHost.h"
 
-class CMainApp;
+class MainAppServices;
 
 // The folder trees' way into the main program: its opens and templates, its document library
 // folder (kept as "DocLibPath") and its favourites folder.
 class MainAppFolderHost : public FolderPaneHost {
 public:
-    explicit MainAppFolderHost(CMainApp& app) : m_app(app) {}
+    explicit MainAppFolderHost(MainAppServices& app) : m_app(app) {}
 
     void OpenDocumentFile(const CString& path) override;
     void OpenInternetShortcut(const CString& path) override;
@@ -22,8 +22,8 @@ public:
     CString FavoritesFolder() const override;
 
 private:
-    CMainApp& m_app;
+    MainAppServices& m_app;
 };
 
 // Registers the panes "CPaneDocLib" and "CPaneFavorite" of the application.
-void RegisterFolderPanes(CMainApp& app);
+void RegisterFolderPanes(MainAppServices& app);

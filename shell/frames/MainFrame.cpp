@@ -16,8 +16,8 @@
 #include "seams/AddOnPageView.h"
 #include "seams/AnalyzerPane.h"
 #include "seams/CommandIds.h"
+#include "seams/MainAppServices.h"
 #include "seams/SourceView.h"
-#include "shell/app/MainApp.h"
 #include "shell/app/SplashDialog.h"
 #include "shell/app/StartUp.h"
 #include "shell/bars/CustomBars.h"
@@ -89,7 +89,7 @@ QWidget* MissingContent(const QString& title) {
 
 } // namespace
 
-CMainFrame::CMainFrame(CMainApp& app) : m_app(app) {
+CMainFrame::CMainFrame(MainAppServices& app) : m_app(app) {
     setAttribute(Qt::WA_DeleteOnClose);
     const std::pair<UINT, UINT> toggles[] = {
         {ID_VIEW_COLLECT, ID_PANE_COLLECT},
@@ -136,7 +136,7 @@ void CMainFrame::StartTimers() {
         }
         CheckPluginSetup();
     });
-    m_pPluginTimer->start(m_app.Settings().pluginCheckMs);
+    m_pPluginTimer->start(m_app.GetPluginCheckDelayMs());
     m_pUpdateTimer = new QTimer(this);
     m_pUpdateTimer->setSingleShot(true);
     connect(m_pUpdateTimer, &QTimer::timeout, this, [this] {
@@ -146,7 +146,7 @@ void CMainFrame::StartTimers() {
         }
         m_app.StartUpdateCheckThread();
     });
-    m_pUpdateTimer->start(m_app.Settings().updateCheckMs);
+    m_pUpdateTimer->start(m_app.GetUpdateCheckDelayMs());
 }
 
 bool CMainFrame::LoadFrame(UINT resourceId) {
@@ -217,12 +217,12 @@ void CMainFrame::CreatePanes() {
 
     // One pane for each add-on in use, as tabs beside the online resources.
     CAddOnArray addOns;
-    m_app.GetDictManager().m_options.CopyAddOns(addOns, true);
+    m_app.GetDictManager().Options().CopyAddOns(addOns, true);
     const int count = std::min(static_cast<int>(addOns.size()), kMaxAddOnPanes);
     for (int i = 0; i < count; ++i) {
         const CAddOnRecord& addOn = *addOns[static_cast<size_t>(i)];
         const UINT id = ID_PANE_ADDON_FIRST + static_cast<UINT>(i);
-        const CString address = ResolveAgainst(m_app.m_strProgramFolder, addOn.m_strURL);
+        const CString address = ResolveAgainst(m_app.GetProgramFolder(), addOn.m_strURL);
         const CString name = addOn.m_strName;
         QDockWidget* pane = AddPane(id, name, Qt::RightDockWidgetArea, [this, address, name] {
             const QString title = ToQString(name);
@@ -230,7 +230,7 @@ void CMainFrame::CreatePanes() {
                                  "这里显示插件“" + title.toStdString() + "”的页面。");
         });
         if (!addOn.m_strIcon.IsEmpty() && !platform::IsAddress(addOn.m_strIcon)) {
-            const CString icon = ResolveAgainst(m_app.m_strProgramFolder, addOn.m_strIcon);
+            const CString icon = ResolveAgainst(m_app.GetProgramFolder(), addOn.m_strIcon);
             pane->setWindowIcon(QIcon(QString::fromStdString(platform::ToDiskPath(icon))));
         }
         tabifyDockWidget(online, pane);
@@ -323,7 +323,7 @@ void CMainFrame::FillWaitingPanes() {
 
 void CMainFrame::ShowSplashWhileLoading() {
     m_bLoading = true;
-    if (m_app.Settings().showSplash) {
+    if (m_app.ShowsSplash()) {
         m_pSplash = std::make_unique<CSplashDialog>(this);
         m_pSplash->ShowNow();
     }
@@ -564,7 +564,7 @@ void CMainFrame::OnShowHide() {
 
 void CMainFrame::OnCaptureMode(UINT id) {
     CDictManager& manager = m_app.GetDictManager();
-    manager.m_options.GetWordType = static_cast<std::int32_t>(id - ID_CAPTURE_FIRST);
+    manager.EditOptions().GetWordType = static_cast<std::int32_t>(id - ID_CAPTURE_FIRST);
     const platform::IoStatus saved = manager.SaveOptions();
     if (!saved.IsOk()) {
         m_app.GetLog().Write(CString(saved.Message()));
@@ -573,7 +573,7 @@ void CMainFrame::OnCaptureMode(UINT id) {
 
 void CMainFrame::OnUpdateCaptureMode(CCmdUI* cmdUI) {
     cmdUI->Enable(true);
-    cmdUI->SetCheck(m_app.GetDictManager().m_options.GetWordType ==
+    cmdUI->SetCheck(m_app.GetDictManager().Options().GetWordType ==
                     static_cast<std::int32_t>(cmdUI->m_nID - ID_CAPTURE_FIRST));
 }
 

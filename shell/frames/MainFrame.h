@@ -10,7 +10,7 @@
 
 #include <QPointer>
 
-class CMainApp;
+class MainAppServices;
 class CSplashDialog;
 class CustomBars;
 class QComboBox;
@@ -31,7 +31,7 @@ struct LockKeyState;
 // two checks that run once after start (the plug-in's registration, the update check).
 class CMainFrame : public CMDIFrameWnd {
 public:
-    explicit CMainFrame(CMainApp& app);
+    explicit CMainFrame(MainAppServices& app);
     ~CMainFrame() override;
 
     // Builds the frame (resource 128): bars, panes, the windows of two of the application's
@@ -106,7 +106,7 @@ private:
     void OnCaptureMode(UINT id);
     void OnUpdateCaptureMode(CCmdUI* cmdUI);
 
-    CMainApp& m_app;
+    MainAppServices& m_app;
     QComboBox* m_pAddressCombo = nullptr;
     QLabel* m_pLineColumnPane = nullptr;
     std::array<QLabel*, 3> m_lockKeyPanes{};

@@ -150,7 +150,7 @@ void SetUpHistoryList(CListCtrl& list, int descriptionWidth) {
 
 void FillHistoryList(CListCtrl& list, const CDictManager& manager) {
     list.DeleteAllItems();
-    for (const auto& history : manager.m_histories) {
+    for (const auto& history : manager.Histories()) {
         const int row = list.InsertItem(list.GetItemCount(), history->m_strName);
         list.SetItemText(row, 1, history->m_strDescription);
         list.SetItemText(row, 2, HistoryFlagsText(history->m_bUsed, history->m_bDefault));

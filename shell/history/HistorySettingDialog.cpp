@@ -86,7 +86,7 @@ CHistoryRegist* CHistorySettingDlg::Selected() const {
 void CHistorySettingDlg::SaveAndRefill() {
     if (!m_pManager->SaveHistoryList()) {
         ShowError(UiServices::Current(), this,
-                  Cp936Text("无法保存历史词频列表 ") + m_pManager->m_strHistoryListPath + "!",
+                  Cp936Text("无法保存历史词频列表 ") + m_pManager->HistoryListPath() + "!",
                   MB_ICONERROR);
     }
     FillList();

@@ -9,7 +9,7 @@
 #include "platform/ui/services/UiServices.h"
 #include "platform/ui/widgets/ComboBox.h"
 #include "platform/ui/widgets/DialogItem.h"
-#include "shell/app/MainApp.h"
+#include "seams/MainAppServices.h"
 #include "shell/options/OptionTexts.h"
 
 #include <climits>
@@ -102,7 +102,7 @@ void StoreChoice(const FontChoice& font, CHARFORMAT2& format) {
 
 } // namespace
 
-CPropPageOption::CPropPageOption(CMainApp& app, UiServices& services)
+CPropPageOption::CPropPageOption(MainAppServices& app, UiServices& services)
     : CPropertyPage(Cp936Text("选项")), m_cbPageSize(new CComboBox(this)),
       m_cbWebFontSize(new CComboBox(this)), m_app(app), m_services(services) {
     setObjectName(QStringLiteral("266"));
@@ -238,7 +238,7 @@ void CPropPageOption::OnChooseFont() {
 
 void CPropPageOption::OnClearHistory() {
     m_app.ClearUrlHistory();
-    CHistoryListFile* counted = m_app.GetDictManager().m_pHistoryListFile.get();
+    CHistoryListFile* counted = m_app.GetDictManager().HistoryListFile();
     if (counted != nullptr && !counted->Clear()) {
         ShowError(m_services, this, Cp936Text("清除历史记录失败!"));
     }

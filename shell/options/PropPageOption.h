@@ -5,7 +5,7 @@
 #include "platform/ui/dialogs/PropertySheet.h"
 
 class CComboBox;
-class CMainApp;
+class MainAppServices;
 struct CDictOptions;
 class UiServices;
 
@@ -18,7 +18,7 @@ class CPropPageOption : public CPropertyPage {
     Q_OBJECT
 
 public:
-    CPropPageOption(CMainApp& app, UiServices& services);
+    CPropPageOption(MainAppServices& app, UiServices& services);
 
     int m_bAutoSwitch = 0;           // "AutoSwitch", check box 1027
     int m_bIgnoreUpperCase = 0;      // "IgnoreUpperCase", 1028
@@ -52,7 +52,7 @@ private:
     void OnClearHistory();
     void OnRepairPlugin();
 
-    CMainApp& m_app;
+    MainAppServices& m_app;
     UiServices& m_services;
     CString m_strShownWebFontSize; // what initialisation put into box 1131
 };

@@ -51,7 +51,7 @@ protected:
         AddGroup("G2", {"Words"});
         CDictGroup* unused = AddGroup("G3", {"Other"});
         std::fill(std::begin(unused->m_bUsage), std::end(unused->m_bUsage), 0);
-        manager.m_options.CheckHistory = 1;
+        manager.EditOptions().CheckHistory = 1;
         CHistoryRegist* history = manager.AddHistory("h", "", true, true);
         EXPECT_NE(history, nullptr);
         if (history != nullptr) {
@@ -94,7 +94,7 @@ protected:
 private:
     void CreateUserDict(const char* name, std::int32_t type, std::initializer_list<Word> words,
                         const char* deleted) {
-        CUserDictFile dict(&manager.m_context);
+        CUserDictFile dict(&manager.Context());
         ASSERT_TRUE(dict.Create(CString(folder.Prefix() + "User/"), name, 2, type, 1, 0, 2, ""));
         ASSERT_TRUE(dict.Lock());
         for (const Word& word : words) {
@@ -121,8 +121,8 @@ public:
         : child_([&folder, name](const testing_support::Channel& channel) {
               CDictManager manager;
               manager.SetInstallFolder(CString(folder.Prefix()), "quorin.cfg");
-              CUserDictFile dict(&manager.m_context);
-              if (!dict.Open(manager.m_strUserFolder + name + ".udic") || !dict.Lock()) {
+              CUserDictFile dict(&manager.Context());
+              if (!dict.Open(manager.UserFolder() + name + ".udic") || !dict.Lock()) {
                   return 1;
               }
               channel.Send(kLocked);

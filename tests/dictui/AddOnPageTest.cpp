@@ -21,9 +21,9 @@ protected:
     void AddOns(std::vector<unsigned char> used) {
         const char* names[] = {"A", "B", "C"};
         for (size_t i = 0; i < used.size(); ++i) {
-            manager.m_options.AddAddOn(names[i], CString("http://h/") + names[i],
-                                       CString("about ") + names[i], CString(names[i]) + ".ico",
-                                       used[i]);
+            manager.EditOptions().AddAddOn(names[i], CString("http://h/") + names[i],
+                                           CString("about ") + names[i], CString(names[i]) + ".ico",
+                                           used[i]);
         }
     }
 
@@ -96,7 +96,7 @@ TEST_F(AddOnPageTest, PathsInsideTheInstallationBecomeRelative) {
         std::string url;
         std::string stored;
     } cases[] = {
-        {manager.m_strInstallFolder.str() + "pages/x.htm", "./pages/x.htm"},
+        {manager.InstallFolder().str() + "pages/x.htm", "./pages/x.htm"},
         {"/srv/pages/x.htm", "/srv/pages/x.htm"},
         {"http://h/p", "http://h/p"},
     };
@@ -121,10 +121,10 @@ TEST_F(AddOnPageTest, PathsInsideTheInstallationBecomeRelative) {
 TEST_F(AddOnPageTest, UntickingCountsOnlyAfterOk) {
     AddOns({1, 1});
     OnAddOnPage([&](CPropPageAddOn& page) { page.GetList()->SetCheck(0, false); });
-    EXPECT_EQ(manager.m_options.AddOnList[0]->m_bUsed, 1);
+    EXPECT_EQ(manager.Options().AddOnList[0]->m_bUsed, 1);
     OnAddOnPage([&](CPropPageAddOn& page) { page.GetList()->SetCheck(0, false); }, IDOK);
-    EXPECT_EQ(manager.m_options.AddOnList[0]->m_bUsed, 0);
-    EXPECT_EQ(manager.m_options.AddOnList[1]->m_bUsed, 1);
+    EXPECT_EQ(manager.Options().AddOnList[0]->m_bUsed, 0);
+    EXPECT_EQ(manager.Options().AddOnList[1]->m_bUsed, 1);
 }
 
 } // namespace

@@ -60,7 +60,7 @@ protected:
         CTreePropSheet sheet(Cp936Text("设置"));
         CPropPageGroup groupPage(&manager, services);
         CPropPageAnalyseGroup page(GetParam());
-        groupPage.LoadGroups(manager.m_groups);
+        groupPage.LoadGroups(manager.Groups());
         page.m_strGroupNames = "G1|G2|";
         page.m_pAllGroups = &groupPage.GetGroups();
         sheet.AddPage(&groupPage);
@@ -232,7 +232,7 @@ TEST_P(AnalyseGroupPageTest, ShowsNameAndDescriptionInItsTemplate) {
     EXPECT_EQ(page.objectName(), QString::number(GetParam().templateId));
     EXPECT_EQ(page.GetCaption(), Cp936Text(GetParam().caption));
     CPropPageGroup groupPage(&manager, services);
-    groupPage.LoadGroups(manager.m_groups);
+    groupPage.LoadGroups(manager.Groups());
     page.m_strGroupNames = "G3|";
     page.m_pAllGroups = &groupPage.GetGroups();
     CTreePropSheet sheet(Cp936Text("设置"));

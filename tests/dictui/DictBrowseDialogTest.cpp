@@ -175,8 +175,8 @@ TEST_F(BrowseDialogTest, AnotherProcessAddingWordsLosesNothingToTheBrowser) {
     ChildProcess child([this](const Channel& channel) {
         CDictManager helper;
         helper.SetInstallFolder(CString(folder.Prefix()), "quorin.cfg");
-        CUserDictFile dict(&helper.m_context);
-        if (!dict.Open(helper.m_strUserFolder + "Words.udic")) {
+        CUserDictFile dict(&helper.Context());
+        if (!dict.Open(helper.UserFolder() + "Words.udic")) {
             return 1;
         }
         int failures = 0;

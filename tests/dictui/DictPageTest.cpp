@@ -71,14 +71,14 @@ protected:
 };
 
 TEST_F(DictPageTest, ListsSystemDictionariesFirstWithTypeAndVersion) {
-    CUserDictFile extra(&manager.m_context);
-    ASSERT_TRUE(extra.Create(manager.m_strUserFolder, "UC", 2, 0, 1, 40000, 2, ""));
+    CUserDictFile extra(&manager.Context());
+    ASSERT_TRUE(extra.Create(manager.UserFolder(), "UC", 2, 0, 1, 40000, 2, ""));
     OnDictPage([&](QWidget& page) {
         std::vector<CString> expected;
-        for (const auto& dict : manager.m_dictFiles) {
+        for (const auto& dict : manager.SystemDicts()) {
             expected.push_back(dict->GetName());
         }
-        for (const auto& dict : manager.m_userDicts) {
+        for (const auto& dict : manager.UserDicts()) {
             expected.push_back(dict->GetName());
         }
         EXPECT_EQ(Column(List(page), 0), expected);
@@ -192,8 +192,8 @@ TEST_F(DictPageTest, ExportToAFolderIsReported) {
 TEST_F(DictPageTest, DeleteWithoutSelectionAsksNothingButRescans) {
     OnDictPage([&](QWidget& page) {
         const int rows = List(page)->GetItemCount();
-        CUserDictFile added(&manager.m_context);
-        ASSERT_TRUE(added.Create(manager.m_strUserFolder, "Later", 2, 1, 1, 0, 2, ""));
+        CUserDictFile added(&manager.Context());
+        ASSERT_TRUE(added.Create(manager.UserFolder(), "Later", 2, 1, 1, 0, 2, ""));
         Select(List(page), {});
         Press(page, kDeleteId);
         EXPECT_EQ(List(page)->GetItemCount(), rows + 1);
@@ -202,8 +202,8 @@ TEST_F(DictPageTest, DeleteWithoutSelectionAsksNothingButRescans) {
 }
 
 TEST_F(DictPageTest, DeleteRemovesOnlyTheSelectedOfTwoDictionariesOfOneName) {
-    CUserDictFile twin(&manager.m_context);
-    ASSERT_TRUE(twin.Create(manager.m_strUserFolder, "N1", 2, 1, 1, 0, 2, ""));
+    CUserDictFile twin(&manager.Context());
+    ASSERT_TRUE(twin.Create(manager.UserFolder(), "N1", 2, 1, 1, 0, 2, ""));
     manager.ReloadDicts();
     services.AnswerMessageBox(IDYES);
     OnDictPage([&](QWidget& page) {

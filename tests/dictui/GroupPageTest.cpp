@@ -25,7 +25,7 @@ class GroupPageTest : public OptionsSheetTest {
 protected:
     GroupPageTest() {
         EXPECT_TRUE(manager.SaveGroups().IsOk());
-        EXPECT_TRUE(platform::ReadWholeFile(manager.m_strGroupPath, savedFile_).IsOk());
+        EXPECT_TRUE(platform::ReadWholeFile(manager.GroupPath(), savedFile_).IsOk());
     }
 
     int OnGroupPage(const std::function<void(CPropPageGroup& page)>& action, int end = IDCANCEL,
@@ -52,7 +52,7 @@ protected:
 
     bool FileUnchanged() const {
         std::string file;
-        EXPECT_TRUE(platform::ReadWholeFile(manager.m_strGroupPath, file).IsOk());
+        EXPECT_TRUE(platform::ReadWholeFile(manager.GroupPath(), file).IsOk());
         return file == savedFile_;
     }
 
@@ -110,7 +110,7 @@ TEST_F(GroupPageTest, AGroupMayTakeItsOwnNameInAnotherCase) {
             EXPECT_EQ(page.GetList()->GetItemText(0, 0), CString("g1"));
         },
         IDOK, {NameAndOk("g1")});
-    EXPECT_EQ(manager.m_groups[0]->m_strName, CString("g1"));
+    EXPECT_EQ(manager.Groups()[0]->m_strName, CString("g1"));
 }
 
 TEST_F(GroupPageTest, TheEditorRefusesEmptyNamesAndTheSeparator) {
@@ -130,7 +130,7 @@ TEST_F(GroupPageTest, TheEditorRefusesEmptyNamesAndTheSeparator) {
 }
 
 TEST_F(GroupPageTest, MembersAreAddedOnceWhateverTheirCase) {
-    manager.m_groups[0]->m_dictNames = {"n1", "Gone"};
+    manager.Groups()[0]->m_dictNames = {"n1", "Gone"};
     OnGroupPage(
         [&](CPropPageGroup& page) {
             Select(page.GetList(), {0});
@@ -156,8 +156,8 @@ TEST_F(GroupPageTest, MembersAreAddedOnceWhateverTheirCase) {
              }
              Press(choose, IDOK);
          }});
-    EXPECT_EQ(manager.m_groups[0]->m_dictNames, (std::vector<CString>{"n1", "Gone", "UA"}));
-    EXPECT_EQ(manager.m_groups[0]->m_strDescription, CString("changed"));
+    EXPECT_EQ(manager.Groups()[0]->m_dictNames, (std::vector<CString>{"n1", "Gone", "UA"}));
+    EXPECT_EQ(manager.Groups()[0]->m_strDescription, CString("changed"));
 }
 
 TEST_F(GroupPageTest, CancelLeavesGroupCfgAsItWasAndOkWritesIt) {
@@ -166,7 +166,7 @@ TEST_F(GroupPageTest, CancelLeavesGroupCfgAsItWasAndOkWritesIt) {
         Press(page, kDeleteId);
         EXPECT_EQ(Names(page.GetGroups()), (std::vector<CString>{"G1", "G3", "G4"}));
     });
-    EXPECT_EQ(Names(manager.m_groups), kAll);
+    EXPECT_EQ(Names(manager.Groups()), kAll);
     EXPECT_TRUE(FileUnchanged());
 
     OnGroupPage(
@@ -175,10 +175,10 @@ TEST_F(GroupPageTest, CancelLeavesGroupCfgAsItWasAndOkWritesIt) {
             Press(page, kDeleteId);
         },
         IDOK);
-    EXPECT_EQ(Names(manager.m_groups), (std::vector<CString>{"G1", "G3", "G4"}));
+    EXPECT_EQ(Names(manager.Groups()), (std::vector<CString>{"G1", "G3", "G4"}));
     EXPECT_FALSE(FileUnchanged());
     manager.LoadGroups();
-    EXPECT_EQ(Names(manager.m_groups), (std::vector<CString>{"G1", "G3", "G4"}));
+    EXPECT_EQ(Names(manager.Groups()), (std::vector<CString>{"G1", "G3", "G4"}));
 }
 
 // The analysis-group page keeps pointers into the working list; a deleted group stays readable

@@ -30,7 +30,7 @@ protected:
         }
     }
 
-    CDictGroup* Group(int index) const { return manager.m_groups[index].get(); }
+    CDictGroup* Group(int index) const { return manager.Groups()[index].get(); }
 
 private:
     // Gives a written dictionary a class that the builder refuses to write.

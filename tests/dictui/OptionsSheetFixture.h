@@ -31,9 +31,9 @@ protected:
         CTreePropSheet sheet(Cp936Text("设置"));
         CPropPageDict dictPage(&manager, services);
         CPropPageGroup groupPage(&manager, services);
-        CPropPageAddOn addOnPage(manager.m_strInstallFolder, services);
-        groupPage.LoadGroups(manager.m_groups);
-        manager.m_options.CopyAddOns(addOnPage.m_addOns, false);
+        CPropPageAddOn addOnPage(manager.InstallFolder(), services);
+        groupPage.LoadGroups(manager.Groups());
+        manager.Options().CopyAddOns(addOnPage.m_addOns, false);
         sheet.AddPage(&dictPage);
         sheet.AddPage(&groupPage);
         sheet.AddPage(&addOnPage);
@@ -52,10 +52,12 @@ protected:
         }
         const int result = sheet.DoModal();
         if (result == IDOK) {
-            groupPage.SaveGroups(manager.m_groups);
+            CDictGroupArray edited;
+            groupPage.SaveGroups(edited);
+            manager.SetGroups(std::move(edited));
             EXPECT_TRUE(manager.SaveGroups().IsOk());
             if (addOnPage.m_bChanged) {
-                manager.m_options.SetAddOns(addOnPage.m_addOns);
+                manager.EditOptions().SetAddOns(addOnPage.m_addOns);
                 EXPECT_TRUE(manager.SaveOptions().IsOk());
             }
         }

@@ -15,7 +15,7 @@ protected:
     // The names of the manager's system dictionaries, in list order.
     std::vector<CString> SystemNames() const {
         std::vector<CString> names;
-        for (const auto& dict : manager.m_dictFiles) {
+        for (const auto& dict : manager.SystemDicts()) {
             names.push_back(dict->GetName());
         }
         return names;
@@ -24,7 +24,7 @@ protected:
     // The names of the manager's user dictionaries, in list order.
     std::vector<CString> UserNames() const {
         std::vector<CString> names;
-        for (const auto& dict : manager.m_userDicts) {
+        for (const auto& dict : manager.UserDicts()) {
             names.push_back(dict->GetName());
         }
         return names;

@@ -7,6 +7,7 @@
 #include "platform/base/files/WholeFile.h"
 #include "platform/base/text/CodePage.h"
 #include "platform/base/text/Utf8Text.h"
+#include "tests/support/DictManagerTestAccess.h"
 #include "tests/support/TestInstallation.h"
 #include "tools/dictgen/DictBuilder.h"
 #include "tools/dictgen/IrregularFormBuilder.h"
@@ -46,8 +47,8 @@ protected:
             << error;
         EXPECT_TRUE(platform::WriteWholeFile(Path("bwr.sdc"), table).IsOk());
         EXPECT_TRUE(Load());
-        manager.m_options.Intelligentize = 1;
-        manager.m_options.DictIntelligentize = 1;
+        manager.EditOptions().Intelligentize = 1;
+        manager.EditOptions().DictIntelligentize = 1;
 
         AddGroup(Cp936Text("四级"), {"EN"});
         auto setting = std::make_unique<CRemarkSetting>();
@@ -60,11 +61,11 @@ protected:
         setting->m_nFontSize = 9;
         setting->m_bSubScript = 1;
         setting->m_bItalic = 0;
-        manager.m_remarkSettings.push_back(std::move(setting));
+        DictManagerTestAccess::RemarkSettings(manager).push_back(std::move(setting));
         manager.GetRemarkGroups(groups);
     }
 
-    CRemarkSetting& Style() { return *manager.m_remarkSettings.front(); }
+    CRemarkSetting& Style() { return *manager.RemarkSettings().front(); }
 
     std::vector<CDictGroup*> groups;
 

@@ -15,6 +15,7 @@
 #include "platform/base/files/WholeFile.h"
 #include "platform/base/text/Utf8Text.h"
 #include "platform/speech/Voices.h"
+#include "tests/support/DictManagerTestAccess.h"
 #include "tests/support/TestFolder.h"
 #include "tests/support/TextHelpers.h"
 #include "tools/coverage/RemarkShare.h"
@@ -97,11 +98,12 @@ protected:
         std::filesystem::create_directories(root.parent_path());
         std::filesystem::copy(QUORIN_SAMPLE_INSTALLATION, root,
                               std::filesystem::copy_options::recursive);
-        for (std::unique_ptr<platform::SpeechVoice>* voice :
-             {&manager.m_pEnglishVoice, &manager.m_pChineseVoice}) {
-            *voice = std::unique_ptr<platform::SpeechVoice>(
+        const auto silent = [] {
+            return std::unique_ptr<platform::SpeechVoice>(
                 platform::CreateSilentVoice(platform::CreateImmediateOutput()).release());
-        }
+        };
+        manager.SetEnglishVoice(silent());
+        manager.SetChineseVoice(silent());
         ASSERT_TRUE(
             manager.LoadEnvironment(platform::FromDiskPath(root.string()), "quorin.cfg", nullptr));
     }
@@ -113,7 +115,7 @@ protected:
 TEST_F(SampleInstallationTest, DictionariesHoldEveryEntryOfTheirSources) {
     for (const SampleDict& c : kSampleDicts) {
         SCOPED_TRACE(c.file);
-        CDictFile dict(&manager.m_context);
+        CDictFile dict(&manager.Context());
         ASSERT_TRUE(dict.Attach(SamplePath(c.file)));
         EXPECT_EQ(dict.GetName(), Cp936Text(c.name));
         EXPECT_EQ(dict.GetType(), c.type);
@@ -123,10 +125,10 @@ TEST_F(SampleInstallationTest, DictionariesHoldEveryEntryOfTheirSources) {
 }
 
 TEST_F(SampleInstallationTest, EnglishWordsAreFoundExactlyAndThroughTheirBaseForms) {
-    manager.m_pSpecialBaseWords = std::make_unique<CSpecialBaseWordTable>();
-    manager.m_pSpecialBaseWords->SetFolder(SamplePath(""));
-    ASSERT_TRUE(manager.m_pSpecialBaseWords->Load());
-    CDictFile dict(&manager.m_context);
+    DictManagerTestAccess::SpecialBaseWords(manager) = std::make_unique<CSpecialBaseWordTable>();
+    manager.SpecialBaseWords()->SetFolder(SamplePath(""));
+    ASSERT_TRUE(manager.SpecialBaseWords()->Load());
+    CDictFile dict(&manager.Context());
     ASSERT_TRUE(dict.Attach(SamplePath("Dict/en-zh-basic.dic")));
     ASSERT_TRUE(dict.Open(true));
 
@@ -172,7 +174,7 @@ TEST_F(SampleInstallationTest, EnglishWordsAreFoundExactlyAndThroughTheirBaseFor
 
 TEST_F(SampleInstallationTest, ChineseWordsAreFoundInTheOrderOfTheSortKeys) {
     ASSERT_TRUE(manager.LoadSortKeyDict(SamplePath("scp.sdc")));
-    CDictFile dict(&manager.m_context);
+    CDictFile dict(&manager.Context());
     ASSERT_TRUE(dict.Attach(SamplePath("Dict/zh-en-basic.dic")));
     ASSERT_TRUE(dict.Open(true));
 
@@ -206,9 +208,9 @@ TEST_F(SampleInstallationTest, ChineseWordsAreFoundInTheOrderOfTheSortKeys) {
 }
 
 TEST_F(SampleInstallationTest, GeneratedDictionariesExplainTheirWords) {
-    manager.m_pSpecialBaseWords = std::make_unique<CSpecialBaseWordTable>();
-    manager.m_pSpecialBaseWords->SetFolder(SamplePath(""));
-    ASSERT_TRUE(manager.m_pSpecialBaseWords->Load());
+    DictManagerTestAccess::SpecialBaseWords(manager) = std::make_unique<CSpecialBaseWordTable>();
+    manager.SpecialBaseWords()->SetFolder(SamplePath(""));
+    ASSERT_TRUE(manager.SpecialBaseWords()->Load());
     ASSERT_TRUE(manager.LoadSortKeyDict(SamplePath("scp.sdc")));
 
     struct Case {
@@ -246,7 +248,7 @@ TEST_F(SampleInstallationTest, GeneratedDictionariesExplainTheirWords) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.word);
-        CDictFile dict(&manager.m_context);
+        CDictFile dict(&manager.Context());
         ASSERT_TRUE(dict.Attach(SamplePath(c.file)));
         ASSERT_TRUE(dict.Open(true));
         CWordEntry entry;
@@ -262,7 +264,7 @@ TEST_F(SampleInstallationTest, GeneratedDictionariesExplainTheirWords) {
 }
 
 TEST_F(SampleInstallationTest, PhrasesOfWordNetAreInThePhraseStore) {
-    CPhraseFile store(&manager.m_context);
+    CPhraseFile store(&manager.Context());
     ASSERT_TRUE(store.Open(SamplePath("rgp.sdc")));
     ASSERT_TRUE(store.Unlock());
     EXPECT_EQ(store.GetName(), Cp936Text("英语词组"));
@@ -327,10 +329,10 @@ TEST_F(SampleInstallationTest, ConfigurationFilesAreWhatTheEngineWritesByteForBy
 TEST_F(SampleInstallationTest, TheLookUpProgramNamesTheSampleSkin) {
     manager.SetInstallFolder(QUORIN_SAMPLE_INSTALLATION, "tambel.cfg");
     manager.LoadConfig();
-    EXPECT_EQ(manager.m_options.Skin, "Skins\\Default\\skin.xml");
+    EXPECT_EQ(manager.Options().Skin, "Skins\\Default\\skin.xml");
     std::string skin;
     EXPECT_TRUE(platform::ReadWholeFile(
-                    SamplePath(platform::NormalizeSeparators(manager.m_options.Skin).str()), skin)
+                    SamplePath(platform::NormalizeSeparators(manager.Options().Skin).str()), skin)
                     .IsOk());
 }
 
@@ -339,13 +341,13 @@ TEST_F(SampleInstallationTest, ConfigurationNamesItsGroupsAndDictionaries) {
     std::vector<std::pair<CString, std::int32_t>> dictionaries;
     std::map<CString, std::int32_t> headwords;
     for (const SampleDict& sample : kSampleDicts) {
-        CDictFile dict(&manager.m_context);
+        CDictFile dict(&manager.Context());
         ASSERT_TRUE(dict.Attach(SamplePath(sample.file)));
         dictionaries.emplace_back(dict.GetName(), dict.GetType());
         headwords[dict.GetName()] = dict.GetEntryCount();
     }
     // The user's own dictionary, empty, that the added words go into.
-    CUserDictFile words(&manager.m_context);
+    CUserDictFile words(&manager.Context());
     ASSERT_TRUE(words.Open(platform::FromDiskPath(QUORIN_SAMPLE_INSTALLATION "/User/生词本.udic")));
     EXPECT_EQ(words.GetName(), Cp936Text("生词本"));
     dictionaries.emplace_back(words.GetName(), words.GetType());
@@ -368,17 +370,17 @@ TEST_F(SampleInstallationTest, ConfigurationNamesItsGroupsAndDictionaries) {
         manager.LoadRemarkSettings(warn);
         EXPECT_TRUE(warnings.empty());
 
-        ASSERT_FALSE(manager.m_groups.empty());
-        for (const auto& group : manager.m_groups) {
+        ASSERT_FALSE(manager.Groups().empty());
+        for (const auto& group : manager.Groups()) {
             ASSERT_FALSE(group->m_dictNames.empty());
             for (const CString& name : group->m_dictNames) {
                 EXPECT_NE(typeOf(name), -1) << platform::Cp936ToUtf8(name.view());
             }
         }
-        for (const auto& setting : manager.m_remarkSettings) {
+        for (const auto& setting : manager.RemarkSettings()) {
             EXPECT_NE(manager.FindGroup(setting->m_strName), nullptr);
         }
-        const CDictOptions& options = manager.m_options;
+        const CDictOptions& options = manager.Options();
         for (const CString* list :
              {&options.LookUpGroup, &options.AnalyseGroup, &options.GetWordGroup}) {
             CDictGroupPtrArray groups;
@@ -405,14 +407,14 @@ TEST_F(SampleInstallationTest, ConfigurationNamesItsGroupsAndDictionaries) {
 
 TEST_F(SampleInstallationTest, LoadsAndLooksWordsUpAcrossItsGroups) {
     LoadCopy();
-    EXPECT_EQ(manager.m_dictFiles.size(), std::size(kSampleDicts));
-    ASSERT_EQ(manager.m_userDicts.size(), 1U);
-    EXPECT_EQ(manager.m_userDicts[0]->GetName(), Cp936Text("生词本"));
-    EXPECT_EQ(manager.m_groups.size(), 3U);
-    EXPECT_EQ(manager.m_remarkSettings.size(), 3U);
-    EXPECT_NE(manager.m_context.chineseOrder.get(), nullptr);
+    EXPECT_EQ(manager.SystemDicts().size(), std::size(kSampleDicts));
+    ASSERT_EQ(manager.UserDicts().size(), 1U);
+    EXPECT_EQ(manager.UserDicts()[0]->GetName(), Cp936Text("生词本"));
+    EXPECT_EQ(manager.Groups().size(), 3U);
+    EXPECT_EQ(manager.RemarkSettings().size(), 3U);
+    EXPECT_NE(manager.Context().chineseOrder.get(), nullptr);
     unsigned char flag = 0;
-    EXPECT_TRUE(manager.m_pPhraseFile->ContainsPhrase("look up", flag));
+    EXPECT_TRUE(manager.PhraseFile()->ContainsPhrase("look up", flag));
 
     struct Case {
         const char* word; // UTF-8, as the rest
@@ -477,7 +479,7 @@ TEST_F(SampleInstallationTest, LoadsAndLooksWordsUpAcrossItsGroups) {
 // pronouncing lexicon holds is said as itself, not as its base.
 TEST_F(SampleInstallationTest, CutsOnlyPlausibleSuffixesAndSaysFormsAsThemselves) {
     LoadCopy();
-    ASSERT_FALSE(manager.m_pWordLexicon->IsEmpty());
+    ASSERT_FALSE(manager.WordLexicon()->IsEmpty());
     struct Case {
         const char* word;
         const char* matched;  // empty: not found
@@ -529,7 +531,7 @@ TEST_F(SampleInstallationTest, ExplainsNearlyEveryWordOfALicenceText) {
     ASSERT_FALSE(text.empty());
     LoadCopy();
     CDictGroupPtrArray groups;
-    manager.ParseGroupList(manager.m_options.AnalyseGroup, groups);
+    manager.ParseGroupList(manager.Options().AnalyseGroup, groups);
     const coverage::Coverage counted =
         coverage::MeasureCoverage(manager, groups, coverage::EnglishWords(text));
     EXPECT_GT(counted.words, 5000U);
@@ -574,7 +576,7 @@ TEST_F(SampleInstallationTest, AnnotationPassesOverTheBasicVocabularyAndMarksHar
         ASSERT_TRUE(manager.LookUpWordEx(entry, true, nullptr, groups,
                                          CDictManager::kDirectionEnglish, kRenderPlainTextMain));
         const CRemarkSetting* style =
-            FindNamedRecord(entry.m_strGroupName, manager.m_remarkSettings);
+            FindNamedRecord(entry.m_strGroupName, manager.RemarkSettings());
         ASSERT_NE(style, nullptr);
         EXPECT_EQ(style->m_bRemark != 0, c.annotated)
             << platform::Cp936ToUtf8(entry.m_strGroupName.view());
@@ -620,7 +622,7 @@ TEST_F(SampleInstallationTest, LooksContractionsAndCompoundsUpByTheirWords) {
     input.options.intelligentize = input.options.checkHyphen = input.options.checkSingleQuote =
         true;
     CDictGroupPtrArray groups;
-    manager.ParseGroupList(manager.m_options.AnalyseGroup, groups);
+    manager.ParseGroupList(manager.Options().AnalyseGroup, groups);
     ASSERT_EQ(groups.size(), 2U);
     for (size_t i = 0; i < groups.size(); ++i) {
         input.groups.push_back({groups[i]->m_strName, groups[i]->m_dictNames, static_cast<int>(i)});
@@ -647,7 +649,7 @@ TEST_F(SampleInstallationTest, LooksContractionsAndCompoundsUpByTheirWords) {
 TEST_F(SampleInstallationTest, LoadsFromAFolderWhoseNameIsOutsideTheCodePage) {
     const std::filesystem::path home = "\xED\x95\x9C caf\xE9 \xF0\x9F\x98\x80";
     LoadCopy(home / "quorin");
-    EXPECT_EQ(manager.m_dictFiles.size(), std::size(kSampleDicts));
+    EXPECT_EQ(manager.SystemDicts().size(), std::size(kSampleDicts));
     CWordEntryEx entry;
     entry.m_strWord = "apples";
     EXPECT_TRUE(manager.LookUpWord(entry, true, nullptr, CDictManager::kDirectionEnglish, 0,

@@ -7,6 +7,7 @@
 #include "engine/manager/DictManager.h"
 #include "engine/stores/UserDictFile.h"
 #include "platform/speech/Voices.h"
+#include "tests/support/DictManagerTestAccess.h"
 #include "tests/support/TestFolder.h"
 #include "tools/dictgen/DictBuilder.h"
 
@@ -32,8 +33,8 @@ public:
     TestInstallation() {
         std::filesystem::create_directory(folder.Path() / "Dict");
         std::filesystem::create_directory(folder.Path() / "User");
-        manager.m_pEnglishVoice = SilentVoice();
-        manager.m_pChineseVoice = SilentVoice();
+        manager.SetEnglishVoice(SilentVoice());
+        manager.SetChineseVoice(SilentVoice());
     }
 
     // The installation folder with a trailing separator.
@@ -62,7 +63,7 @@ public:
     // Creates a user dictionary called name in subfolder and stores the entries in it.
     void AddUserDict(const std::string& subfolder, const CString& name, std::int32_t type,
                      const Entries& entries = {}) {
-        CUserDictFile dict(&manager.m_context);
+        CUserDictFile dict(&manager.Context());
         ASSERT_TRUE(dict.Create(Path(subfolder + "/"), name, 2, type, 1, 0, 2, ""));
         ASSERT_TRUE(dict.Lock());
         for (const auto& [word, explanation] : entries) {
@@ -82,8 +83,8 @@ public:
         for (const char* dictName : dictNames) {
             group->m_dictNames.emplace_back(dictName);
         }
-        manager.m_groups.push_back(std::move(group));
-        return manager.m_groups.back().get();
+        DictManagerTestAccess::Groups(manager).push_back(std::move(group));
+        return manager.Groups().back().get();
     }
 
     // Loads the installation as the main program does, with "quorin.cfg".

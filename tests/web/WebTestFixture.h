@@ -7,6 +7,7 @@
 #include "engine/stores/StoreHeader.h"
 #include "platform/base/text/CodePage.h"
 #include "platform/html/HtmlDocument.h"
+#include "tests/support/DictManagerTestAccess.h"
 #include "tests/support/TestInstallation.h"
 #include "tools/dictgen/DictBuilder.h"
 #include "tools/dictgen/PhraseStoreBuilder.h"
@@ -117,14 +118,14 @@ protected:
         AddGroup("Quiet", {"QUIET"});
         style = AddStyle("G");
         AddStyle("Quiet")->m_bRemark = 0;
-        groups = {manager.m_groups[0].get(), manager.m_groups[1].get()};
+        groups = {manager.Groups()[0].get(), manager.Groups()[1].get()};
         manager.PreloadGroupDicts(groups); // as the program does at start: the types are known
-        manager.m_options.Intelligentize = 0;
-        manager.m_options.CheckHyphen = 1;
+        manager.EditOptions().Intelligentize = 0;
+        manager.EditOptions().CheckHyphen = 1;
     }
 
     web::HtmlRemarkServices Services() {
-        return {&manager, &manager.m_remarkSettings, &groups, nullptr};
+        return {&manager, &manager.RemarkSettings(), &groups, nullptr};
     }
 
     CDictGroupPtrArray groups;
@@ -139,8 +140,8 @@ private:
         setting->m_bIncludeExplain = 1;
         setting->m_nFontSize = 0;
         setting->m_bSubScript = 1;
-        manager.m_remarkSettings.push_back(std::move(setting));
-        return manager.m_remarkSettings.back().get();
+        DictManagerTestAccess::RemarkSettings(manager).push_back(std::move(setting));
+        return manager.RemarkSettings().back().get();
     }
 };
 

@@ -104,7 +104,7 @@ WordFindings LookUp(CDictManager& manager, const CDictGroupPtrArray& groups,
     findings.phoneticKnown = std::any_of(
         hits.begin(), hits.end(), [](const auto& hit) { return !hit->m_strPhonetic.IsEmpty(); });
     if (const CRemarkSetting* style =
-            FindNamedRecord(first.m_strGroupName, manager.m_remarkSettings)) {
+            FindNamedRecord(first.m_strGroupName, manager.RemarkSettings())) {
         findings.remarkBytes = BuildRemarkText(first, *style).GetLength();
     }
     return findings;

@@ -47,11 +47,12 @@ void PrintMostFrequent(const char* caption, const std::map<std::string, std::siz
 // Loads the installation at folder as the programs do, with silent voices so that loading needs
 // no sound device.
 bool LoadInstallation(CDictManager& manager, const char* folder) {
-    for (std::unique_ptr<platform::SpeechVoice>* voice :
-         {&manager.m_pEnglishVoice, &manager.m_pChineseVoice}) {
-        *voice = std::unique_ptr<platform::SpeechVoice>(
+    const auto silent = [] {
+        return std::unique_ptr<platform::SpeechVoice>(
             platform::CreateSilentVoice(platform::CreateImmediateOutput()).release());
-    }
+    };
+    manager.SetEnglishVoice(silent());
+    manager.SetChineseVoice(silent());
     if (!manager.LoadEnvironment(CString(folder), "quorin.cfg", nullptr)) {
         std::fprintf(stderr, "word_coverage: cannot load the installation %s\n", folder);
         return false;
@@ -105,7 +106,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     CDictGroupPtrArray groups;
-    manager.ParseGroupList(manager.m_options.AnalyseGroup, groups);
+    manager.ParseGroupList(manager.Options().AnalyseGroup, groups);
     if (firstHits) {
         return PrintFirstHits(manager, groups, argv[3]);
     }

@@ -329,7 +329,7 @@ bool BuildEmptyUserDictionary(const CString& folder, const CString& name, std::s
         error = "the dictionary mutex cannot be opened";
         return false;
     }
-    manager.m_strUserFolder = folder;
+    manager.SetUserFolder(folder);
     if (manager.CreateUserDict(name, 0, CUserDictFile::kEnglishChinese, 1, 0, 0, CString()) ==
         nullptr) {
         error = "cannot create the user dictionary " + platform::Cp936ToUtf8(name.view()) +

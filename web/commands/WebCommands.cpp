@@ -123,8 +123,9 @@ void DeleteRemarks(HtmlRemarkEngine& engine, CDlgDelRemarkNavigation& toolbox,
     if (dialog.DoModal() != IDOK) {
         return;
     }
-    DeleteRemarksChoice choice{dialog.m_bCurrentDocument != 0, dialog.m_bRemoveUnderlines != 0,
-                               dialog.m_bDeleteAll != 0};
+    const remark::DeleteRemarksChoice choice{.currentDocument = dialog.m_bCurrentDocument != 0,
+                                             .deleteAll = dialog.m_bDeleteAll != 0,
+                                             .removeUnderlines = dialog.m_bRemoveUnderlines != 0};
     RemarkNavigationChoice navigation;
     if (choice.deleteAll) {
         removal.Run(

@@ -145,7 +145,7 @@ void HtmlRemarkEngine::Walk(bool selectionOnly, const ListWalk* list, RemarkRunM
     if (selectionOnly) {
         scope = *base;
     }
-    bool checkHyphen = services_.manager->m_options.CheckHyphen != 0;
+    bool checkHyphen = services_.manager->Options().CheckHyphen != 0;
     int total = walking.textCp936().GetLength();
     long long walked = 0;
     CollapseToStart(walking);
@@ -288,10 +288,10 @@ bool HtmlRemarkEngine::MatchPhraseAtRange(TextRange& probe, CString& phrase, int
     probe.moveEnd(Unit::Word, 1);
     probe.moveStart(Unit::Word, 1);
     CString second = Trimmed(probe.textCp936());
-    if (!IsLettersAndSpaces(second) || !manager.m_pPhraseFile) {
+    if (!IsLettersAndSpaces(second) || !manager.PhraseFile()) {
         return false;
     }
-    CPhraseFile& phrases = *manager.m_pPhraseFile;
+    CPhraseFile& phrases = *manager.PhraseFile();
     std::vector<CString> candidates;
     manager.ExpandPhraseForms({first, second}, 2, candidates, kPhraseCandidates);
     std::vector<CString> extraWords;
@@ -354,7 +354,7 @@ bool HtmlRemarkEngine::BuildRemarkMarkup(TextRange& range, const CString& word, 
     CWordEntryEx entry;
     entry.m_strWord = word;
     const CRemarkSetting* style = nullptr;
-    if (manager.LookUpWordEx(entry, manager.m_options.Intelligentize != 0, nullptr,
+    if (manager.LookUpWordEx(entry, manager.Options().Intelligentize != 0, nullptr,
                              *services_.remarkGroups, 0, kRenderPlainTextMain)) {
         style = FindNamedRecord(entry.m_strGroupName, *services_.remarkSettings);
     }

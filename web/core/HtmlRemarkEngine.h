@@ -4,6 +4,7 @@
 #include "engine/manager/DictManager.h"
 #include "platform/base/text/String.h"
 #include "platform/html/TextRange.h"
+#include "remark/core/DeleteRemarksChoice.h"
 #include "remark/core/RemarkRunMonitor.h"
 #include "remark/core/SortedStringArray.h"
 #include "web/core/HtmlPageHost.h"
@@ -46,13 +47,6 @@ struct RemarkNavigationChoice {
     bool wholeDocument = true;
     bool selection = false;
     bool removeUnderlines = true;
-};
-
-// The choices of the remark deletion dialog.
-struct DeleteRemarksChoice {
-    bool currentDocument = true; // else the selected text
-    bool removeUnderlines = true;
-    bool deleteAll = true; // else navigate one by one
 };
 
 // The look-up behind the current-word command: the hit and the word its dialog shows.
@@ -131,8 +125,8 @@ public:
     bool DeleteRemarksPresetsSelection();
     // Runs the deletion dialog's choice; deleting all reports to the monitor. Navigation: true
     // when the toolbox is to show.
-    bool DeleteRemarks(const DeleteRemarksChoice& choice, RemarkNavigationChoice& navigation,
-                       RemarkRunMonitor& monitor);
+    bool DeleteRemarks(const remark::DeleteRemarksChoice& choice,
+                       RemarkNavigationChoice& navigation, RemarkRunMonitor& monitor);
 
     CSortedStringArray m_remarkedWords;     // annotated in the current run
     unsigned char m_bRemarkScopeActive = 0; // the remark pair is prepared for a removal

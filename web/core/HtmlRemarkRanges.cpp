@@ -400,7 +400,7 @@ bool HtmlRemarkEngine::GetAllText(CString& text) {
 }
 
 bool HtmlRemarkEngine::IsWordByte(char c) const {
-    const CDictOptions& options = services_.manager->m_options;
+    const CDictOptions& options = services_.manager->Options();
     return IsWordCharacter(static_cast<unsigned char>(c), options.DictCheckHyphen != 0,
                            options.DictCheckSingleQuote != 0);
 }
@@ -501,7 +501,7 @@ CurrentWordRemark HtmlRemarkEngine::LookUpCurrentWord(const CString& word) {
     CWordEntryEx entry;
     entry.m_strWord = word;
     CurrentWordRemark remark;
-    remark.found = manager.LookUpWord(entry, manager.m_options.DictIntelligentize != 0, nullptr, 0,
+    remark.found = manager.LookUpWord(entry, manager.Options().DictIntelligentize != 0, nullptr, 0,
                                       1, kRenderPlainTextMain);
     remark.dialogWord = word;
     if (remark.found) {
@@ -521,7 +521,7 @@ bool HtmlRemarkEngine::DeleteRemarksPresetsSelection() {
     return word.Find('[') >= 0 && word.Find(']') >= 0;
 }
 
-bool HtmlRemarkEngine::DeleteRemarks(const DeleteRemarksChoice& choice,
+bool HtmlRemarkEngine::DeleteRemarks(const remark::DeleteRemarksChoice& choice,
                                      RemarkNavigationChoice& navigation,
                                      RemarkRunMonitor& monitor) {
     bool selection = !choice.currentDocument;

@@ -89,19 +89,19 @@ HRESULT CRemarkHtml::RemarkCommon() {
     }
     CDictManager& manager = *m_pManager;
     CRemarkSourceSetting settings(nullptr);
-    CDictManager::CopyRemarkSettings(manager.m_remarkSettings, settings.m_settings);
-    settings.m_pCandidateGroups = &manager.m_groups;
+    CDictManager::CopyRemarkSettings(manager.RemarkSettings(), settings.m_settings);
+    settings.m_pCandidateGroups = &manager.Groups();
     settings.m_pManager = &manager;
     if (settings.DoModal() != IDOK) {
         return S_FALSE;
     }
     if (settings.m_bChanged) {
-        CDictManager::CopyRemarkSettings(settings.m_settings, manager.m_remarkSettings);
+        manager.SetRemarkSettings(settings.m_settings);
         // Without the main program's folder there is no file to write to.
         if (settings.m_bSave != 0 && m_bReady) {
             const platform::IoStatus saved = manager.SaveRemarkSettings();
             if (!saved.IsOk()) {
-                ShowSettingsWriteError(nullptr, manager.m_strRemarkPath, saved);
+                ShowSettingsWriteError(nullptr, manager.RemarkPath(), saved);
             }
         }
     }
@@ -129,7 +129,7 @@ HRESULT CRemarkHtml::RemarkCommon() {
     }
     JoinWorker(worker);
     if (!optionsSaved.IsOk()) {
-        ShowSettingsWriteError(nullptr, manager.m_strConfigPath, optionsSaved);
+        ShowSettingsWriteError(nullptr, manager.ConfigPath(), optionsSaved);
     }
     if (!wait.State().IsStopped()) {
         Walk(*host, wait);
@@ -141,7 +141,7 @@ HRESULT CRemarkHtml::RemarkCommon() {
 platform::IoStatus CRemarkHtml::Prepare() {
     m_pManager->PreloadGroupDicts(m_remarkGroups);
     platform::IoStatus saved = m_pManager->SaveOptions();
-    if (m_pManager->m_options.TraceLog != 0) {
+    if (m_pManager->Options().TraceLog != 0) {
         StartLog();
     }
     return saved;
@@ -170,7 +170,7 @@ void CRemarkHtml::Walk(HtmlPageHost& host, CRemarkWaitDlg& wait) {
     wait.SetMode(false);
     CDictManager& manager = *m_pManager;
     web::HtmlRemarkEngine engine(
-        host, web::HtmlRemarkServices{&manager, &manager.m_remarkSettings, &m_remarkGroups, &m_log},
+        host, web::HtmlRemarkServices{&manager, &manager.RemarkSettings(), &m_remarkGroups, &m_log},
         web::PlugInVariant());
     engine.RemarkSource(m_bSelectionOnly, wait);
 }

@@ -162,7 +162,7 @@ LivePageView::LivePageView(MainAppServices& app, bool editView, const char* titl
     CDictManager& manager = app.GetDictManager();
     m_pEngine = std::make_unique<web::HtmlRemarkEngine>(
         *m_pHost,
-        web::HtmlRemarkServices{&manager, &manager.m_remarkSettings, &app.m_remarkGroups,
+        web::HtmlRemarkServices{&manager, &manager.RemarkSettings(), &app.m_remarkGroups,
                                 &app.GetLog()},
         editView ? web::EditViewVariant() : web::BrowseViewVariant());
     m_removal = std::make_unique<remark::RemovalWait>(this, &m_app.m_bRemarking);

@@ -193,7 +193,7 @@ void CMyHtmlEditView::OnNavigateComplete(const QUrl&, bool) {
     if (m_bFirstNavigation) {
         m_bFirstNavigation = false;
         if (std::optional<int> level = platform::webhost::FirstPageZoomLevel(
-                m_app.GetDictManager().m_options.HtmlFontSize)) {
+                m_app.GetDictManager().Options().HtmlFontSize)) {
             GetPage().setZoomFactor(platform::webhost::ZoomFactorOfLevel(*level));
         }
     }

@@ -114,7 +114,7 @@ void CMyHtmlView::OnNavigateComplete(const QUrl& url, bool ok) {
     if (m_bFirstNavigation) {
         m_bFirstNavigation = false;
         if (std::optional<int> level = platform::webhost::FirstPageZoomLevel(
-                m_app.GetDictManager().m_options.HtmlFontSize)) {
+                m_app.GetDictManager().Options().HtmlFontSize)) {
             Zoom(*level);
         }
     }

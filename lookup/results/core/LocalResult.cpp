@@ -61,7 +61,7 @@ LocalResult BuildLocalResult(CDictManager& manager, const CResultTemplate& resul
     const CString trimmed = entry.m_strWord;
     result.chinese = CDictManager::IsChineseText(entry.m_strWord);
 
-    const CDictOptions& options = manager.m_options;
+    const CDictOptions& options = manager.Options();
     bool intelligent = options.DictIntelligentize != 0;
     if (intelligent && !result.chinese) {
         manager.FindBaseForms(&entry);
@@ -104,9 +104,8 @@ LocalResult BuildLocalResult(CDictManager& manager, const CResultTemplate& resul
 std::optional<CString> BuildIndexEntry(CDictManager& manager, const CResultTemplate& resultTemplate,
                                        CDictFile& dictionary, const CString& word) {
     CDictWordEntry stored;
-    bool indexUserClass = manager.m_context.sharedBlock == nullptr ||
-                          manager.m_context.sharedBlock->IndexUserClassDicts != 0;
-    bool found = dictionary.Open(indexUserClass) && dictionary.LookUpExact(word, stored);
+    bool found =
+        dictionary.Open(manager.IndexUserClassDicts()) && dictionary.LookUpExact(word, stored);
     dictionary.Release(false);
     if (!found) {
         return std::nullopt;

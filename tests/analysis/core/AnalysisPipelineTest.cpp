@@ -309,7 +309,7 @@ TEST_F(AnalysisPipelineTest, AStopInsideAGroupShowsItsRowsAndLeavesTheLaterGroup
 
 TEST_F(AnalysisPipelineTest, CountsASavedTextIntoTheHistoryOnceAndAnUnsavedOneNever) {
     CDictManager& manager = installation.manager;
-    manager.m_options.CheckHistory = 1;
+    manager.EditOptions().CheckHistory = 1;
     CHistoryRegist* history = manager.AddHistory("Reading", "", true, true);
     ASSERT_NE(history, nullptr);
     AnalysisOptions options;

@@ -34,7 +34,7 @@ public:
 class FolderStatisticsTest : public ::testing::Test {
 protected:
     FolderStatisticsTest() {
-        manager().m_options.CheckHistory = 1;
+        manager().EditOptions().CheckHistory = 1;
         EXPECT_TRUE(manager().OpenHistoryList());
         history = manager().AddHistory("Reading", "", false, true);
         EXPECT_NE(history, nullptr);
@@ -164,8 +164,8 @@ TEST_F(FolderStatisticsTest, CountsTheMatchingFilesInListOrder) {
             EXPECT_EQ(Total("apple") - appleBefore, c.apples) << c.masks;
         }
     }
-    EXPECT_TRUE(manager().m_pHistoryListFile->Contains(CString(folder + "sub/c.txt")));
-    EXPECT_FALSE(manager().m_pHistoryListFile->Contains(CString(folder + "x.txt")));
+    EXPECT_TRUE(manager().HistoryListFile()->Contains(CString(folder + "sub/c.txt")));
+    EXPECT_FALSE(manager().HistoryListFile()->Contains(CString(folder + "x.txt")));
 }
 
 // The counting cuts a phrase out as one word.
@@ -246,7 +246,7 @@ TEST_F(FolderStatisticsTest, AStopInsideAGroupRecordsExactlyTheFilesCountedBefor
     const std::vector<std::string> names = {"a.txt", "b.htm", "d.txt", "sub.srt"};
     const std::vector<std::string> lines = {"  (2)\r\n", "  (3)\r\n", "  (1)\r\n", "  (2)\r\n"};
     for (const auto& c : cases) {
-        manager().m_pHistoryListFile->Clear();
+        manager().HistoryListFile()->Clear();
         wait.Reset();
         // The first file is read last, so that the others are read (and mostly cut) when it is
         // counted.
@@ -289,7 +289,7 @@ TEST_F(FolderStatisticsTest, AStopInsideAGroupRecordsExactlyTheFilesCountedBefor
             if (counted) {
                 log.push_back(folder + names[i] + lines[i]);
             }
-            EXPECT_EQ(manager().m_pHistoryListFile->Contains(CString(folder + names[i])), counted)
+            EXPECT_EQ(manager().HistoryListFile()->Contains(CString(folder + names[i])), counted)
                 << names[i] << " " << c.stopAt;
         }
         EXPECT_EQ(stopping.log, log) << c.stopAt;

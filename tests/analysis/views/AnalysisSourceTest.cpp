@@ -9,6 +9,7 @@
 #include "seams/CommandIds.h"
 #include "seams/SourceView.h"
 #include "tests/analysis/AnalysisInstallation.h"
+#include "tests/support/DictManagerTestAccess.h"
 #include "tests/support/ui/ScriptedUiServices.h"
 
 #include <atomic>
@@ -93,10 +94,10 @@ protected:
         auto group = std::make_unique<CDictGroup>();
         group->m_strName = "Basic";
         group->m_dictNames.emplace_back("Basic");
-        installation.manager.m_groups.push_back(std::move(group));
+        DictManagerTestAccess::Groups(installation.manager).push_back(std::move(group));
         CWordAnalyzerView::Services services;
         services.manager = &installation.manager;
-        services.groups = {installation.manager.m_groups.back().get()};
+        services.groups = {installation.manager.Groups().back().get()};
         services.runningAnalyses = &running;
         services.remarking = &remarking;
         services.remarkGroups = &remarkGroups;

@@ -10,6 +10,7 @@
 #include "platform/ui/widgets/DialogItem.h"
 #include "platform/ui/widgets/ListCtrl.h"
 #include "tests/analysis/AnalysisInstallation.h"
+#include "tests/support/DictManagerTestAccess.h"
 #include "tests/support/ui/ScriptedUiServices.h"
 
 #include <atomic>
@@ -40,7 +41,7 @@ class AnalyzerViewTest : public ::testing::Test {
 protected:
     AnalyzerViewTest() {
         document.m_bAutoDelete = false;
-        for (const auto& group : installation.manager.m_groups) {
+        for (const auto& group : installation.manager.Groups()) {
             groups.push_back(group.get());
         }
     }
@@ -104,16 +105,16 @@ protected:
             auto group = std::make_unique<CDictGroup>();
             group->m_strName = name;
             group->m_dictNames.emplace_back(name);
-            installation.manager.m_groups.push_back(std::move(group));
-            groups.push_back(installation.manager.m_groups.back().get());
+            DictManagerTestAccess::Groups(installation.manager).push_back(std::move(group));
+            groups.push_back(installation.manager.Groups().back().get());
         }
     }
 };
 
 TEST_F(AnalyzerGroupsTest, AnalysisFillsEveryPageAndCaption) {
-    installation.manager.m_options.PageNum = 50;
+    installation.manager.EditOptions().PageNum = 50;
     for (const bool autoSwitch : {false, true}) {
-        installation.manager.m_options.AutoSwitch = autoSwitch;
+        installation.manager.EditOptions().AutoSwitch = autoSwitch;
         Build();
         ASSERT_EQ(analyzer->GetTabCount(), 3);
         EXPECT_EQ(Caption(2), "未识别");
@@ -145,7 +146,7 @@ TEST_F(AnalyzerGroupsTest, AnalysisFillsEveryPageAndCaption) {
 TEST_F(AnalyzerViewTest, ClosingMidAnalysisJoinsTheWorkerAndFreesTheDictionary) {
     CDictManager& manager = installation.manager;
     {
-        CUserDictFile dict(&manager.m_context);
+        CUserDictFile dict(&manager.Context());
         ASSERT_TRUE(dict.Create(installation.Path("User/"), "Mine", 2, 1, 1, 0, 2, ""));
         ASSERT_TRUE(dict.Lock());
         CDictWordEntry entry;
@@ -159,17 +160,17 @@ TEST_F(AnalyzerViewTest, ClosingMidAnalysisJoinsTheWorkerAndFreesTheDictionary) 
     auto group = std::make_unique<CDictGroup>();
     group->m_strName = "Mine";
     group->m_dictNames.emplace_back("Mine");
-    manager.m_groups.push_back(std::move(group));
-    groups.push_back(manager.m_groups.back().get());
+    DictManagerTestAccess::Groups(manager).push_back(std::move(group));
+    groups.push_back(manager.Groups().back().get());
     Build();
 
     // Another thread holds the dictionary mutex, so the search of "Mine" waits for it.
     std::atomic<bool> held{false};
     std::thread holder([&] {
-        ASSERT_EQ(manager.m_context.dictMutex.Wait(1000), platform::WaitResult::Signaled);
+        ASSERT_EQ(manager.Context().dictMutex.Wait(1000), platform::WaitResult::Signaled);
         held = true;
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        manager.m_context.dictMutex.Release();
+        manager.Context().dictMutex.Release();
     });
     while (!held) {
         std::this_thread::yield();
@@ -180,8 +181,8 @@ TEST_F(AnalyzerViewTest, ClosingMidAnalysisJoinsTheWorkerAndFreesTheDictionary) 
     holder.join();
     EXPECT_EQ(running.load(), 0);
     std::thread other([&] {
-        EXPECT_EQ(manager.m_context.dictMutex.Wait(1000), platform::WaitResult::Signaled);
-        manager.m_context.dictMutex.Release();
+        EXPECT_EQ(manager.Context().dictMutex.Wait(1000), platform::WaitResult::Signaled);
+        manager.Context().dictMutex.Release();
     });
     other.join();
 }
@@ -223,8 +224,8 @@ namespace {
 class AddToHistoryTest : public AnalyzerViewTest {
 protected:
     AddToHistoryTest() {
-        installation.manager.m_options.CheckHistory = 1;
-        installation.manager.m_options.PageNum = 50;
+        installation.manager.EditOptions().CheckHistory = 1;
+        installation.manager.EditOptions().PageNum = 50;
         EXPECT_TRUE(installation.manager.OpenHistoryList());
         history = installation.manager.AddHistory("Reading", "", false, true);
         EXPECT_NE(history, nullptr);
@@ -271,7 +272,7 @@ TEST_F(AddToHistoryTest, TwiceOnASavedTextAsksBothQuestionsInOrder) {
     Count();
     EXPECT_TRUE(services.messageBoxes.empty());
     EXPECT_EQ(Count("apple"), 2U);
-    EXPECT_TRUE(installation.manager.m_pHistoryListFile->Contains(path));
+    EXPECT_TRUE(installation.manager.HistoryListFile()->Contains(path));
     EXPECT_TRUE(analyzer->IsHistoryUpdated());
 
     services.AnswerMessageBox(IDYES);
@@ -300,7 +301,7 @@ TEST_F(AddToHistoryTest, AnUnsavedTextIsCountedAndThePagesKeepTheAnalysis) {
     selectedHistory = history;
     Count();
     EXPECT_EQ(Count("banana"), 1U);
-    EXPECT_FALSE(installation.manager.m_pHistoryListFile->Contains(""));
+    EXPECT_FALSE(installation.manager.HistoryListFile()->Contains(""));
     EXPECT_EQ(analyzer->GetUnknownPage()->GetListCtrl()->GetItemText(0, 0), shown);
     const ExportPage page = analyzer->GetUnknownPage()->GetExportPage(false);
     ASSERT_FALSE(page.rows.empty());

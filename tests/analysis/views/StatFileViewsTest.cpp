@@ -62,7 +62,7 @@ class StatisticsWindowTest : public ::testing::Test {
 protected:
     StatisticsWindowTest() {
         document.m_bAutoDelete = false;
-        installation.manager.m_options.CheckHistory = 1;
+        installation.manager.EditOptions().CheckHistory = 1;
         EXPECT_TRUE(installation.manager.OpenHistoryList());
         history = installation.manager.AddHistory("Reading", "", false, true);
         folder = installation.folder.Prefix() + "texts/";
@@ -127,7 +127,7 @@ TEST_F(StatisticsWindowTest, TheLogShowsEachFileAndIsSavedAsItStands) {
     RunStatistics();
     const std::string expected = folder + "a.txt  (2)\r\n" + folder + "b.txt  (1)\r\n";
     EXPECT_EQ(Utf8(log->GetLogText()), expected);
-    EXPECT_TRUE(installation.manager.m_pHistoryListFile->Contains(CString(folder + "b.txt")));
+    EXPECT_TRUE(installation.manager.HistoryListFile()->Contains(CString(folder + "b.txt")));
 
     // A second run starts a new log: both files are skipped now.
     RunStatistics();

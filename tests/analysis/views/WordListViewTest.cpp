@@ -4,6 +4,7 @@
 #include "platform/ui/widgets/DialogItem.h"
 #include "platform/ui/widgets/ListCtrl.h"
 #include "tests/analysis/AnalysisInstallation.h"
+#include "tests/support/DictManagerTestAccess.h"
 #include "tests/support/ui/ScriptedUiServices.h"
 
 #include <memory>
@@ -208,7 +209,7 @@ TEST_F(WordListViewTest, CheckedRowsAreQueuedWithTheirHeadwordsLookedUpAndShownO
     auto group = std::make_unique<CDictGroup>();
     group->m_strName = "Basic";
     group->m_dictNames.emplace_back("Basic");
-    installation.manager.m_groups.push_back(std::move(group));
+    DictManagerTestAccess::Groups(installation.manager).push_back(std::move(group));
     host.manager = &installation.manager;
     Fill(3);
     records[0]->m_strWord = "went;goes";

@@ -91,7 +91,7 @@ TEST_F(DictBrowseModelTest, RowsRunInKeyOrderWithoutTheDeadRecord) {
     EXPECT_EQ(rows[2].word, "cherry");
     EXPECT_EQ(model->Title(), Cp936Text("词典浏览:Words"));
 
-    manager.m_options.CheckHistory = 0;
+    manager.EditOptions().CheckHistory = 0;
     const dictui::BrowseRowTexts off = model->RowTexts(*model->Entries()[0], -1);
     EXPECT_EQ(off.number, "");
     EXPECT_EQ(off.totalCount, "0");

@@ -30,8 +30,8 @@ DictionaryFilter Filter(std::array<bool, 3> classes, std::array<bool, 4> types) 
 using SelectionListsTest = DictuiInstallation;
 
 TEST_F(SelectionListsTest, FiltersByClassAndTypeAndPlacesRowsByListIndex) {
-    ASSERT_EQ(manager.m_dictFiles.size(), 5u); // "X" of class 3 is loaded, and never listed
-    ASSERT_EQ(manager.m_userDicts.size(), 2u);
+    ASSERT_EQ(manager.SystemDicts().size(), 5u); // "X" of class 3 is loaded, and never listed
+    ASSERT_EQ(manager.UserDicts().size(), 2u);
     constexpr bool Y = true;
     constexpr bool N = false;
     struct Case {
@@ -54,7 +54,7 @@ TEST_F(SelectionListsTest, FiltersByClassAndTypeAndPlacesRowsByListIndex) {
     const auto rows = ListDictionaries(&manager, Filter({N, N, Y}, {Y, Y, Y, Y}));
     EXPECT_NE(rows[0].userDict, nullptr);
     EXPECT_NE(rows[2].systemDict, nullptr);
-    EXPECT_EQ(rows[2].typeName, manager.m_dictFiles[3]->GetTypeName());
+    EXPECT_EQ(rows[2].typeName, manager.SystemDicts()[3]->GetTypeName());
     EXPECT_TRUE(ListDictionaries(nullptr, DictionaryFilter()).empty());
 }
 

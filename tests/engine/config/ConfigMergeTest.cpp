@@ -1,6 +1,7 @@
 #include "engine/config/ConfigSave.h"
 #include "engine/manager/DictManager.h"
 #include "platform/base/files/WholeFile.h"
+#include "tests/support/DictManagerTestAccess.h"
 #include "tests/support/ProcessHelpers.h"
 #include "tests/support/TestFolder.h"
 
@@ -51,16 +52,17 @@ void AddGroup(CDictManager& manager, const CString& name, const CString& dict = 
     auto group = std::make_unique<CDictGroup>();
     group->m_strName = name;
     group->m_dictNames.push_back(dict);
-    manager.m_groups.push_back(std::move(group));
+    DictManagerTestAccess::Groups(manager).push_back(std::move(group));
 }
 
 void RemoveGroup(CDictManager& manager, const CString& name) {
-    std::erase_if(manager.m_groups, [&](const auto& group) { return group->m_strName == name; });
+    std::erase_if(DictManagerTestAccess::Groups(manager),
+                  [&](const auto& group) { return group->m_strName == name; });
 }
 
 std::vector<CString> GroupNames(const CDictManager& manager) {
     std::vector<CString> names;
-    for (const auto& group : manager.m_groups) {
+    for (const auto& group : manager.Groups()) {
         names.push_back(group->m_strName);
     }
     return names;
@@ -104,20 +106,20 @@ TEST_F(ConfigMergeTest, SecondSaveKeepsTheFirstSavesUnits) {
          [](CDictManager& m) {
              EXPECT_EQ(GroupNames(m), (std::vector<CString>{"Y", "Z", "W", "X"}));
          }},
-        {"different options", [](CDictManager& m) { m.m_options.GetWordType = 2; },
-         [](CDictManager& m) { m.m_strDocLibPath = "/docs"; },
+        {"different options", [](CDictManager& m) { m.EditOptions().GetWordType = 2; },
+         [](CDictManager& m) { m.SetDocLibPath("/docs"); },
          [](CDictManager& m) {
-             EXPECT_EQ(m.m_options.GetWordType, 2);
-             EXPECT_EQ(m.m_strDocLibPath, "/docs");
+             EXPECT_EQ(m.Options().GetWordType, 2);
+             EXPECT_EQ(m.DocLibPath(), "/docs");
          }},
-        {"one option both", [](CDictManager& m) { m.m_options.HtmlFontSize = 3; },
-         [](CDictManager& m) { m.m_options.HtmlFontSize = 5; },
-         [](CDictManager& m) { EXPECT_EQ(m.m_options.HtmlFontSize, 5); }},
+        {"one option both", [](CDictManager& m) { m.EditOptions().HtmlFontSize = 3; },
+         [](CDictManager& m) { m.EditOptions().HtmlFontSize = 5; },
+         [](CDictManager& m) { EXPECT_EQ(m.Options().HtmlFontSize, 5); }},
         {"removed and changed", [](CDictManager& m) { RemoveGroup(m, "Z"); },
-         [](CDictManager& m) { m.m_groups[0]->m_strDescription = "changed"; },
+         [](CDictManager& m) { m.Groups()[0]->m_strDescription = "changed"; },
          [](CDictManager& m) {
              ASSERT_EQ(GroupNames(m), (std::vector<CString>{"Y"}));
-             EXPECT_EQ(m.m_groups[0]->m_strDescription, "changed");
+             EXPECT_EQ(m.Groups()[0]->m_strDescription, "changed");
          }},
     };
     for (const Case& c : cases) {
@@ -138,17 +140,17 @@ TEST_F(ConfigMergeTest, UnchangedSaveTouchesNothing) {
     auto a = OpenInstallation(folder);
     auto b = OpenInstallation(folder);
     SaveBoth(*a);
-    const std::string options = Bytes(a->m_strConfigPath);
-    const std::string groups = Bytes(a->m_strGroupPath);
-    const ino_t optionsInode = InodeOf(a->m_strConfigPath);
-    const ino_t groupsInode = InodeOf(a->m_strGroupPath);
+    const std::string options = Bytes(a->ConfigPath());
+    const std::string groups = Bytes(a->GroupPath());
+    const ino_t optionsInode = InodeOf(a->ConfigPath());
+    const ino_t groupsInode = InodeOf(a->GroupPath());
     fs::remove(folder.Path() / "cfg.lock");
 
     SaveBoth(*b);
-    EXPECT_EQ(Bytes(b->m_strConfigPath), options);
-    EXPECT_EQ(Bytes(b->m_strGroupPath), groups);
-    EXPECT_EQ(InodeOf(b->m_strConfigPath), optionsInode);
-    EXPECT_EQ(InodeOf(b->m_strGroupPath), groupsInode);
+    EXPECT_EQ(Bytes(b->ConfigPath()), options);
+    EXPECT_EQ(Bytes(b->GroupPath()), groups);
+    EXPECT_EQ(InodeOf(b->ConfigPath()), optionsInode);
+    EXPECT_EQ(InodeOf(b->GroupPath()), groupsInode);
     EXPECT_FALSE(fs::exists(folder.Path() / "cfg.lock"));
 }
 
@@ -161,19 +163,19 @@ TEST_F(ConfigMergeTest, ResultTellsWhenOthersChangesCameIn) {
     const ConfigSaveResult saved = b->SaveGroups();
     ASSERT_TRUE(saved.IsOk()) << saved.Message();
     EXPECT_TRUE(saved.othersChanged);
-    EXPECT_EQ(b->m_groups.back()->m_nIndex, 3);
+    EXPECT_EQ(b->Groups().back()->m_nIndex, 3);
 }
 
 TEST_F(ConfigMergeTest, DamagedFileIsKeptAsBak) {
     auto manager = OpenInstallation(folder);
     const std::string damaged = "<Group Name=\"Y\"> without its list";
-    ASSERT_TRUE(platform::WriteWholeFile(manager->m_strGroupPath, damaged).IsOk());
+    ASSERT_TRUE(platform::WriteWholeFile(manager->GroupPath(), damaged).IsOk());
     AddGroup(*manager, "X");
 
     const ConfigSaveResult saved = manager->SaveGroups();
     ASSERT_TRUE(saved.IsOk()) << saved.Message();
     EXPECT_TRUE(saved.keptDamaged);
-    EXPECT_EQ(Bytes(manager->m_strGroupPath + ".bak"), damaged);
+    EXPECT_EQ(Bytes(manager->GroupPath() + ".bak"), damaged);
     EXPECT_EQ(GroupNames(*OpenInstallation(folder)), (std::vector<CString>{"Y", "Z", "X"}));
 }
 
@@ -200,11 +202,11 @@ TEST_F(ConfigMergeTest, LockHeldPastTheWaitFailsAndLeavesTheFile) {
 
     auto manager = OpenInstallation(folder);
     manager->SetConfigLockWait(kShortLockWaitMs);
-    const std::string before = Bytes(manager->m_strGroupPath);
+    const std::string before = Bytes(manager->GroupPath());
     AddGroup(*manager, "X");
     const ConfigSaveResult saved = manager->SaveGroups();
     EXPECT_FALSE(saved.IsOk());
-    EXPECT_EQ(Bytes(manager->m_strGroupPath), before);
+    EXPECT_EQ(Bytes(manager->GroupPath()), before);
 
     ASSERT_TRUE(holder.channel().Send(kGo));
     EXPECT_EQ(holder.Wait(), 0);
@@ -238,7 +240,7 @@ TEST_F(ConfigMergeTest, ProcessesSavingAtOnceLoseNoGroup) {
     for (auto& child : children) {
         EXPECT_EQ(child->Wait(), 0);
     }
-    EXPECT_EQ(OpenInstallation(folder)->m_groups.size(), 2U + 2 * kGroupsEach);
+    EXPECT_EQ(OpenInstallation(folder)->Groups().size(), 2U + 2 * kGroupsEach);
 }
 
 } // namespace

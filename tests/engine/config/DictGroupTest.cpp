@@ -2,6 +2,7 @@
 
 #include "platform/base/archive/Archive.h"
 #include "tests/engine/ConfigTestSupport.h"
+#include "tests/support/DictManagerTestAccess.h"
 
 #include <string>
 
@@ -18,8 +19,8 @@ protected:
         auto group = std::make_unique<CDictGroup>();
         group->m_strName = name;
         group->m_dictNames = std::move(dicts);
-        manager.m_groups.push_back(std::move(group));
-        return *manager.m_groups.back();
+        DictManagerTestAccess::Groups(manager).push_back(std::move(group));
+        return *manager.Groups().back();
     }
     std::vector<CString> Names(const CDictGroupPtrArray& groups) {
         std::vector<CString> names;
@@ -29,7 +30,7 @@ protected:
         return names;
     }
     void Load(const std::string& document) {
-        Put(manager.m_strGroupPath, document);
+        Put(manager.GroupPath(), document);
         manager.LoadGroups();
     }
 };
@@ -45,24 +46,24 @@ TEST_F(DictGroupTest, SaveWritesTheGoldenFileAndRenumbers) {
 
     const platform::IoStatus saved = manager.SaveGroups();
     ASSERT_TRUE(saved.IsOk()) << saved.Message();
-    EXPECT_EQ(Get(manager.m_strGroupPath), Golden("group.cfg"));
+    EXPECT_EQ(Get(manager.GroupPath()), Golden("group.cfg"));
     EXPECT_EQ(first.m_nIndex, 0);
     EXPECT_EQ(second.m_nIndex, 1);
 }
 
 TEST_F(DictGroupTest, GoldenFileReadsBack) {
     Load(Golden("group.cfg"));
-    ASSERT_EQ(manager.m_groups.size(), 3U);
-    const CDictGroup& first = *manager.m_groups[0];
+    ASSERT_EQ(manager.Groups().size(), 3U);
+    const CDictGroup& first = *manager.Groups()[0];
     EXPECT_EQ(first.m_strName, "Basic");
     EXPECT_EQ(first.m_strDescription, "Everyday \"words\" & more");
     EXPECT_EQ(first.m_dictNames, (std::vector<CString>{"WordNet", "\xBC\xF2\xC3\xF7"}));
-    EXPECT_EQ(manager.m_groups[1]->m_strName, kTrailBarName);
-    EXPECT_EQ(manager.m_groups[1]->m_nType, 4);
-    EXPECT_EQ(manager.m_groups[1]->m_nIndex, 1);
-    EXPECT_TRUE(manager.m_groups[1]->m_dictNames.empty());
-    EXPECT_EQ(manager.m_groups[2]->m_dictNames, (std::vector<CString>{""}));
-    for (const auto& group : manager.m_groups) {
+    EXPECT_EQ(manager.Groups()[1]->m_strName, kTrailBarName);
+    EXPECT_EQ(manager.Groups()[1]->m_nType, 4);
+    EXPECT_EQ(manager.Groups()[1]->m_nIndex, 1);
+    EXPECT_TRUE(manager.Groups()[1]->m_dictNames.empty());
+    EXPECT_EQ(manager.Groups()[2]->m_dictNames, (std::vector<CString>{""}));
+    for (const auto& group : manager.Groups()) {
         for (unsigned char usage : group->m_bUsage) {
             EXPECT_EQ(usage, 1); // every group is searched
         }
@@ -85,22 +86,22 @@ TEST_F(DictGroupTest, ReadVariants) {
     for (const Case& c : cases) {
         Load(c.document);
         std::vector<CString> names;
-        for (const auto& group : manager.m_groups) {
+        for (const auto& group : manager.Groups()) {
             names.push_back(group->m_strName);
         }
         EXPECT_EQ(names, c.groups) << c.document;
     }
     Load("<GroupList><Group Name=\"A\" Index=\"5\"><dict Name=\"x\"/><DICT Name=\"y\"/>"
          "<Other Name=\"z\"/></Group></GroupList>");
-    ASSERT_EQ(manager.m_groups.size(), 1U);
-    EXPECT_EQ(manager.m_groups[0]->m_nIndex, 5);
-    EXPECT_EQ(manager.m_groups[0]->m_dictNames, (std::vector<CString>{"x", "y"}));
+    ASSERT_EQ(manager.Groups().size(), 1U);
+    EXPECT_EQ(manager.Groups()[0]->m_nIndex, 5);
+    EXPECT_EQ(manager.Groups()[0]->m_dictNames, (std::vector<CString>{"x", "y"}));
 }
 
 TEST_F(DictGroupTest, MissingFileLeavesNoGroups) {
     AddGroup("stale");
     manager.LoadGroups();
-    EXPECT_TRUE(manager.m_groups.empty());
+    EXPECT_TRUE(manager.Groups().empty());
 }
 
 TEST_F(DictGroupTest, ParseGroupList) {
@@ -121,24 +122,24 @@ TEST_F(DictGroupTest, ParseGroupList) {
         {"|||", {}},
     };
     for (const Case& c : cases) {
-        CDictGroupPtrArray groups = {manager.m_groups[0].get()}; // emptied first
+        CDictGroupPtrArray groups = {manager.Groups()[0].get()}; // emptied first
         manager.ParseGroupList(c.list, groups);
         EXPECT_EQ(Names(groups), c.groups) << c.list.GetString();
     }
 }
 
 TEST_F(DictGroupTest, JoinNamesAndParseBack) {
-    EXPECT_EQ(CDictManager::JoinNames(manager.m_groups), "");
+    EXPECT_EQ(CDictManager::JoinNames(manager.Groups()), "");
     AddGroup("A");
     AddGroup(kTrailBarName);
-    const CString joined = CDictManager::JoinNames(manager.m_groups);
+    const CString joined = CDictManager::JoinNames(manager.Groups());
     EXPECT_EQ(joined, "A|" + kTrailBarName + "|");
     CDictGroupPtrArray groups;
     manager.ParseGroupList(joined, groups);
     EXPECT_EQ(Names(groups), (std::vector<CString>{"A", kTrailBarName}));
 
     CDictGroupArray copies;
-    for (const auto& group : manager.m_groups) {
+    for (const auto& group : manager.Groups()) {
         copies.push_back(std::make_unique<CDictGroup>(*group));
     }
     CDictManager::ParseGroupListFrom("a|", groups, copies);
@@ -148,8 +149,8 @@ TEST_F(DictGroupTest, JoinNamesAndParseBack) {
 
 TEST_F(DictGroupTest, FindNamedRecordIgnoresCase) {
     AddGroup("English");
-    EXPECT_EQ(FindNamedRecord("ENGLISH", manager.m_groups), manager.m_groups[0].get());
-    EXPECT_EQ(manager.FindGroup("english"), manager.m_groups[0].get());
+    EXPECT_EQ(FindNamedRecord("ENGLISH", manager.Groups()), manager.Groups()[0].get());
+    EXPECT_EQ(manager.FindGroup("english"), manager.Groups()[0].get());
     EXPECT_EQ(manager.FindGroup("Englis"), nullptr);
 }
 

@@ -1,6 +1,7 @@
 #include "engine/config/DictOptions.h"
 
 #include "tests/engine/ConfigTestSupport.h"
+#include "tests/support/DictManagerTestAccess.h"
 
 #include <cstring>
 
@@ -10,10 +11,10 @@ namespace {
 
 class DictOptionsTest : public ::testing::Test, public ConfigFixture {
 protected:
-    CDictOptions& options = manager.m_options;
+    CDictOptions& options = manager.EditOptions();
 
     void Load(const std::string& document) {
-        Put(manager.m_strConfigPath, document);
+        Put(manager.ConfigPath(), document);
         manager.LoadConfig();
     }
 };
@@ -82,14 +83,14 @@ TEST_F(DictOptionsTest, SaveWritesTheGoldenFile) {
     options.GetWordGroup = "";
     options.TraceLog = 1;
     options.crRemarkColor = RGB(112, 173, 169);
-    manager.m_strDocLibPath = "docs\\";
-    manager.m_strDefaultFile = "start.txt";
-    manager.m_strResultTemplate = "result.htm";
-    manager.m_strDefaultURL = "http://example.org/";
+    manager.SetDocLibPath("docs\\");
+    DictManagerTestAccess::DefaultFile(manager) = "start.txt";
+    DictManagerTestAccess::ResultTemplate(manager) = "result.htm";
+    manager.SetDefaultUrl("http://example.org/");
 
     const platform::IoStatus saved = manager.SaveOptions();
     ASSERT_TRUE(saved.IsOk()) << saved.Message();
-    EXPECT_EQ(Get(manager.m_strConfigPath), Golden("quorin.cfg"));
+    EXPECT_EQ(Get(manager.ConfigPath()), Golden("quorin.cfg"));
 }
 
 TEST_F(DictOptionsTest, GoldenFileReadsBackAndWritesTheSameBytes) {
@@ -115,11 +116,11 @@ TEST_F(DictOptionsTest, GoldenFileReadsBackAndWritesTheSameBytes) {
     EXPECT_EQ(options.LookUpGroup, "A|B|");
     EXPECT_EQ(options.crRemarkColor, RGB(112, 173, 169));
     EXPECT_EQ(options.TraceLog, 1);
-    EXPECT_EQ(manager.m_strDocLibPath, "docs\\");
-    EXPECT_EQ(manager.m_strDefaultURL, "http://example.org/");
+    EXPECT_EQ(manager.DocLibPath(), "docs\\");
+    EXPECT_EQ(manager.DefaultUrl(), "http://example.org/");
 
     ASSERT_TRUE(manager.SaveOptions().IsOk());
-    EXPECT_EQ(Get(manager.m_strConfigPath), Golden("quorin.cfg"));
+    EXPECT_EQ(Get(manager.ConfigPath()), Golden("quorin.cfg"));
 }
 
 TEST_F(DictOptionsTest, MissingAttributesReadAsAbsentValues) {
@@ -151,7 +152,7 @@ TEST_F(DictOptionsTest, ElementNamesInAnyCaseAttributeNamesExactly) {
     EXPECT_EQ(options.AddOnList[0]->m_strURL, "x?p=1&q=2&r");
     EXPECT_EQ(options.LookUpGroup, "G|");
     EXPECT_EQ(options.TraceLog, 1);
-    EXPECT_EQ(manager.m_strDefaultFile, "a.txt");
+    EXPECT_EQ(manager.DefaultFile(), "a.txt");
 }
 
 TEST_F(DictOptionsTest, RepeatedElementsAreReadAgainAndListsAppend) {
@@ -171,7 +172,7 @@ TEST_F(DictOptionsTest, LongFaceNameIsCutAtACharacterBoundary) {
 
 TEST_F(DictOptionsTest, EmptyListsAreWrittenAsEmptyElementsAndReadBackEmpty) {
     ASSERT_TRUE(manager.SaveOptions().IsOk());
-    const std::string written = Get(manager.m_strConfigPath);
+    const std::string written = Get(manager.ConfigPath());
     EXPECT_NE(written.find("\n<AddOnList/>\n<OnlineDictList/>\n"), std::string::npos);
     EXPECT_EQ(written.rfind("<QUORIN Version=\"1.000000\">\n<Option ", 0), 0U);
     Load(written);
@@ -180,7 +181,7 @@ TEST_F(DictOptionsTest, EmptyListsAreWrittenAsEmptyElementsAndReadBackEmpty) {
 }
 
 TEST_F(DictOptionsTest, FailedSaveIsReportedAndLeavesNoPartialFile) {
-    manager.m_strConfigPath = manager.m_strInstallFolder + "missing/quorin.cfg";
+    DictManagerTestAccess::ConfigPath(manager) = manager.InstallFolder() + "missing/quorin.cfg";
     const platform::IoStatus saved = manager.SaveOptions();
     EXPECT_FALSE(saved.IsOk());
     EXPECT_FALSE(saved.Message().empty());

@@ -2,6 +2,7 @@
 
 #include "engine/config/DictGroup.h"
 #include "tests/engine/ConfigTestSupport.h"
+#include "tests/support/DictManagerTestAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -10,12 +11,13 @@ namespace {
 class RemarkSettingTest : public ::testing::Test, public ConfigFixture {
 protected:
     CRemarkSetting& AddSetting(const CString& name) {
-        manager.m_remarkSettings.push_back(std::make_unique<CRemarkSetting>());
-        manager.m_remarkSettings.back()->m_strName = name;
-        return *manager.m_remarkSettings.back();
+        DictManagerTestAccess::RemarkSettings(manager).push_back(
+            std::make_unique<CRemarkSetting>());
+        manager.RemarkSettings().back()->m_strName = name;
+        return *manager.RemarkSettings().back();
     }
     void Load(const std::string& document) {
-        Put(manager.m_strRemarkPath, document);
+        Put(manager.RemarkPath(), document);
         manager.LoadRemarkSettings();
     }
 };
@@ -38,18 +40,18 @@ TEST_F(RemarkSettingTest, SaveWritesTheGoldenFile) {
 
     const platform::IoStatus saved = manager.SaveRemarkSettings();
     ASSERT_TRUE(saved.IsOk()) << saved.Message();
-    EXPECT_EQ(Get(manager.m_strRemarkPath), Golden("remark.cfg"));
+    EXPECT_EQ(Get(manager.RemarkPath()), Golden("remark.cfg"));
 }
 
 TEST_F(RemarkSettingTest, GoldenFileReadsBack) {
     Load(Golden("remark.cfg"));
-    ASSERT_EQ(manager.m_remarkSettings.size(), 2U);
-    const CRemarkSetting& basic = *manager.m_remarkSettings[0];
+    ASSERT_EQ(manager.RemarkSettings().size(), 2U);
+    const CRemarkSetting& basic = *manager.RemarkSettings()[0];
     EXPECT_EQ(basic.m_crRemarkColor, RGB(112, 173, 169));
     EXPECT_EQ(basic.m_bIncludeExplain, 1);
     EXPECT_EQ(basic.m_nFontSize, 9);
     EXPECT_EQ(basic.m_bSubScript, 1);
-    const CRemarkSetting& custom = *manager.m_remarkSettings[1];
+    const CRemarkSetting& custom = *manager.RemarkSettings()[1];
     EXPECT_EQ(custom.m_strName, "\xBB\xF9\xB4\xA1");
     EXPECT_EQ(custom.m_crRemarkColor, 0xFFFFFFFFU);
     EXPECT_EQ(custom.m_bRemarkWordColor, 1);
@@ -57,44 +59,44 @@ TEST_F(RemarkSettingTest, GoldenFileReadsBack) {
     EXPECT_EQ(custom.m_bOptimizeHtml, 1);
     EXPECT_EQ(custom.m_bIncludeExplain, 0);
     ASSERT_TRUE(manager.SaveRemarkSettings().IsOk());
-    EXPECT_EQ(Get(manager.m_strRemarkPath), Golden("remark.cfg"));
+    EXPECT_EQ(Get(manager.RemarkPath()), Golden("remark.cfg"));
 }
 
 TEST_F(RemarkSettingTest, MissingAttributesReadAsAbsentNotAsConstructorValues) {
     Load("<RemarkList><remark Name=\"A\"/><REMARK crRemarkColor=\"4294967295.0\" "
          "includeexplain=\"true\"/><Other Name=\"x\"/></RemarkList>");
-    ASSERT_EQ(manager.m_remarkSettings.size(), 2U);
-    const CRemarkSetting& bare = *manager.m_remarkSettings[0];
+    ASSERT_EQ(manager.RemarkSettings().size(), 2U);
+    const CRemarkSetting& bare = *manager.RemarkSettings()[0];
     EXPECT_EQ(bare.m_nMaxExplainLen, 0);
     EXPECT_EQ(bare.m_bIncludeExplain, 0);
     EXPECT_EQ(bare.m_nFontSize, 0);
     EXPECT_EQ(bare.m_bSubScript, 0);
     EXPECT_EQ(bare.m_crRemarkColor, 0U);
-    EXPECT_EQ(manager.m_remarkSettings[1]->m_crRemarkColor, 0xFFFFFFFFU);
-    EXPECT_EQ(manager.m_remarkSettings[1]->m_bIncludeExplain, 0); // attribute names exact
+    EXPECT_EQ(manager.RemarkSettings()[1]->m_crRemarkColor, 0xFFFFFFFFU);
+    EXPECT_EQ(manager.RemarkSettings()[1]->m_bIncludeExplain, 0); // attribute names exact
 }
 
 TEST_F(RemarkSettingTest, ForeignRootOrMissingFileGivesAnEmptyList) {
     AddSetting("stale");
     Load("<Remarks><Remark Name=\"A\"/></Remarks>");
-    EXPECT_TRUE(manager.m_remarkSettings.empty());
+    EXPECT_TRUE(manager.RemarkSettings().empty());
     AddSetting("stale");
-    std::filesystem::remove(manager.m_strRemarkPath.GetString());
+    std::filesystem::remove(manager.RemarkPath().GetString());
     manager.LoadRemarkSettings();
-    EXPECT_TRUE(manager.m_remarkSettings.empty());
+    EXPECT_TRUE(manager.RemarkSettings().empty());
 }
 
 TEST_F(RemarkSettingTest, RemarkGroupsFollowTheSettingsAndSkipUnknownGroups) {
     for (const char* name : {"G1", "G2", "G3"}) {
-        manager.m_groups.push_back(std::make_unique<CDictGroup>());
-        manager.m_groups.back()->m_strName = name;
+        DictManagerTestAccess::Groups(manager).push_back(std::make_unique<CDictGroup>());
+        manager.Groups().back()->m_strName = name;
     }
     AddSetting("g3").m_bRemark = 0;
     AddSetting("Gone").m_bRemark = 1;
     AddSetting("G1").m_bRemark = 1;
     CDictGroupPtrArray groups = {nullptr};
     manager.GetRemarkGroups(groups);
-    EXPECT_EQ(groups, (CDictGroupPtrArray{manager.m_groups[2].get(), manager.m_groups[0].get()}));
+    EXPECT_EQ(groups, (CDictGroupPtrArray{manager.Groups()[2].get(), manager.Groups()[0].get()}));
     CRemarkSettingArray other;
     EXPECT_EQ(manager.GetRemarkGroupsOf(groups, other), 0);
     EXPECT_TRUE(groups.empty());
@@ -105,11 +107,11 @@ TEST_F(RemarkSettingTest, CopiesAreIndependentAndSelfCopyIsSafe) {
     AddSetting("B");
     CRemarkSettingArray copies;
     copies.push_back(std::make_unique<CRemarkSetting>());
-    CDictManager::CopyRemarkSettings(manager.m_remarkSettings, copies);
+    CDictManager::CopyRemarkSettings(manager.RemarkSettings(), copies);
     ASSERT_EQ(copies.size(), 2U);
     EXPECT_EQ(copies[0]->m_nMaxExplainLen, 12);
     copies[0]->m_strName = "changed";
-    EXPECT_EQ(manager.m_remarkSettings[0]->m_strName, "A");
+    EXPECT_EQ(manager.RemarkSettings()[0]->m_strName, "A");
     CDictManager::CopyRemarkSettings(copies, copies);
     EXPECT_EQ(copies.size(), 2U);
     EXPECT_EQ(copies[0]->m_strName, "changed");

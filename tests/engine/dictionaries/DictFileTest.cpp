@@ -8,6 +8,7 @@
 #include "platform/base/files/WholeFile.h"
 #include "platform/base/text/Utf8Text.h"
 #include "tests/engine/DictionaryFixtures.h"
+#include "tests/support/DictManagerTestAccess.h"
 #include "tests/support/ProcessHelpers.h"
 #include "tests/support/TestFolder.h"
 #include "tests/support/TextHelpers.h"
@@ -66,9 +67,9 @@ TEST_P(DictionaryShapeTest, FindsEveryHeadwordAndNothingElse) {
                              (type == kBothDirections && i % 2 == 0);
         entries.push_back({english ? EnglishWord(i) : ChineseWord(i), StoredExplanation(i), 0});
     }
-    CDictFile dict(&manager.m_context);
+    CDictFile dict(&manager.Context());
     ASSERT_TRUE(dict.Attach(WriteDictionary(folder, "shape.dic", type, kSystemClass, entries,
-                                            manager.m_context.chineseOrder.get())));
+                                            manager.Context().chineseOrder.get())));
     ASSERT_TRUE(dict.Open(true));
     EXPECT_EQ(dict.GetEntryCount(), static_cast<std::int32_t>(count));
     EXPECT_EQ(dict.IsFullyLoaded(), count <= 1024);
@@ -137,7 +138,7 @@ INSTANTIATE_TEST_SUITE_P(TypesAndSizes, DictionaryShapeTest,
                          });
 
 TEST_F(DictFileTest, EnglishKeysIgnoreCaseAndReportTheDictionarysSpelling) {
-    CDictFile dict(&manager.m_context);
+    CDictFile dict(&manager.Context());
     ASSERT_TRUE(dict.Attach(WriteDictionary(folder, "case.dic", kEnglishChinese, kNormalClass,
                                             {{"Paris", "city", 0}, {"apple", "fruit", 0}})));
     ASSERT_TRUE(dict.Open(true));
@@ -177,10 +178,10 @@ TEST_F(DictFileTest, TreeDepthFollowsTheOptionsWhenTheIndexIsBuilt) {
         const CString path =
             WriteDictionary(folder, "levels.dic", kEnglishChinese, kNormalClass, entries);
         CDictFile dict(
-            &manager.m_context); // constructed before the options are set, as at start-up
+            &manager.Context()); // constructed before the options are set, as at start-up
         ASSERT_TRUE(dict.Attach(path));
-        manager.m_options.DictLevel1 = c.level1;
-        manager.m_options.DictLevel2 = c.level2;
+        manager.EditOptions().DictLevel1 = c.level1;
+        manager.EditOptions().DictLevel2 = c.level2;
         ASSERT_TRUE(dict.Open(true));
         EXPECT_EQ(dict.GetDepthLimit(), c.depth);
         EXPECT_EQ(dict.GetNodeCount(), std::min(c.entries, (size_t{1} << c.depth) - 1));
@@ -229,7 +230,7 @@ TEST_F(DictFileTest, RefusesHeadersThatAreNotOurs) {
         const CString path =
             WriteDictionary(folder, "bad.dic", kEnglishChinese, kSystemClass, {{"word", "x", 0}});
         PatchHeader(path, c.change);
-        CDictFile dict(&manager.m_context);
+        CDictFile dict(&manager.Context());
         EXPECT_FALSE(dict.Attach(path));
         EXPECT_FALSE(dict.Open(true));
         dict.Release(true);
@@ -240,7 +241,7 @@ TEST_F(DictFileTest, ReadsANameOfSixtyFourBytesWhole) {
     const CString path =
         WriteDictionary(folder, std::string(64, 'n'), kEnglishChinese, kSystemClass, {});
     PatchHeader(path, [](HeaderBytes& h) { h[kNameOffset + 64] = 'X'; });
-    CDictFile dict(&manager.m_context);
+    CDictFile dict(&manager.Context());
     ASSERT_TRUE(dict.Attach(path));
     EXPECT_EQ(dict.GetName(), CString(std::string(64, 'n')));
     EXPECT_EQ(dict.GetDescription(), "test dictionary");
@@ -301,7 +302,7 @@ TEST_F(DictFileTest, ADamagedIndexFailsAtOpen) {
             const CString path =
                 WriteDictionary(folder, "records.dic", kEnglishChinese, kSystemClass, entries);
             PatchIndex(path, c.change);
-            CDictFile dict(&manager.m_context);
+            CDictFile dict(&manager.Context());
             ASSERT_TRUE(dict.Attach(path)); // the header alone is sound
             EXPECT_FALSE(dict.Open(true));
             CDictWordEntry found;
@@ -357,7 +358,7 @@ TEST_F(DictFileTest, ALookUpFindsWhatTheSearchFindsAmongEqualOrMisplacedHeadword
             entries.insert(at, {{upper, "upper", 0}, {capitalised, "capitalised", 0}});
         }
         std::swap(entries[c.swapped.first], entries[c.swapped.second]);
-        CDictFile dict(&manager.m_context);
+        CDictFile dict(&manager.Context());
         ASSERT_TRUE(dict.Attach(WriteUnsortedDictionary(folder, "unsorted.dic", entries)));
         ASSERT_TRUE(dict.Open(true));
         size_t missed = 0;
@@ -383,7 +384,7 @@ TEST_F(DictFileTest, ALookUpFindsWhatTheSearchFindsAmongEqualOrMisplacedHeadword
 TEST_F(DictFileTest, AReopenedDictionaryFindsTheHeadwordsOfItsNewFile) {
     const CString path = WriteDictionary(folder, "changed.dic", kEnglishChinese, kSystemClass,
                                          {{"alpha", "old", 0}, {"beta", "old", 0}});
-    CDictFile dict(&manager.m_context);
+    CDictFile dict(&manager.Context());
     ASSERT_TRUE(dict.Attach(path));
     ASSERT_TRUE(dict.Open(true));
     CDictWordEntry found;
@@ -402,7 +403,7 @@ TEST_F(DictFileTest, AReopenedDictionaryFindsTheHeadwordsOfItsNewFile) {
 TEST_F(DictFileTest, AFileWhoseHeaderChangedSinceTheScanDoesNotOpen) {
     const CString path =
         WriteDictionary(folder, "moved.dic", kEnglishChinese, kSystemClass, {{"word", "x", 0}});
-    CDictFile dict(&manager.m_context);
+    CDictFile dict(&manager.Context());
     ASSERT_TRUE(dict.Attach(path));
     WriteDictionary(folder, "moved.dic", kChineseEnglish, kSystemClass, {{"word", "x", 0}});
     EXPECT_FALSE(dict.Open(true));
@@ -429,7 +430,7 @@ TEST_F(DictFileTest, TypeNamesCarryTheClassSuffix) {
             PutU32(h, kTypeOffset, c.type);
             PutU32(h, kClassOffset, c.dictClass);
         });
-        CDictFile dict(&manager.m_context);
+        CDictFile dict(&manager.Context());
         ASSERT_TRUE(dict.Attach(path));
         EXPECT_EQ(dict.GetTypeName(), c.name);
     }
@@ -438,7 +439,7 @@ TEST_F(DictFileTest, TypeNamesCarryTheClassSuffix) {
 // --- Look-ups ---
 
 TEST_F(DictFileTest, CollectsTheWordAndItsBaseForms) {
-    CDictFile dict(&manager.m_context);
+    CDictFile dict(&manager.Context());
     ASSERT_TRUE(dict.Attach(WriteDictionary(
         folder, "forms.dic", kEnglishChinese, kNormalClass,
         {{"running", Bytes("{02}<a>{06}"), 0}, {"run", "go", 0}, {"runn", "typo", 0}})));
@@ -482,9 +483,9 @@ TEST_F(DictFileTest, SortKeysDecideTheOrderOfChineseKeyedDictionaries) {
     for (size_t i = 0; i < 3000; ++i) {
         entries.push_back({ChineseWord(i), "x", 0});
     }
-    CDictFile dict(&manager.m_context);
+    CDictFile dict(&manager.Context());
     ASSERT_TRUE(dict.Attach(WriteDictionary(folder, "keyed.dic", kChineseEnglish, kSystemClass,
-                                            entries, manager.m_context.chineseOrder.get())));
+                                            entries, manager.Context().chineseOrder.get())));
     ASSERT_TRUE(dict.Open(true));
     auto countFound = [&] {
         size_t found = 0;
@@ -495,34 +496,34 @@ TEST_F(DictFileTest, SortKeysDecideTheOrderOfChineseKeyedDictionaries) {
         return found;
     };
     EXPECT_EQ(countFound(), entries.size());
-    manager.m_context.chineseOrder
-        .reset(); // as without "scp.sdc": the codes alone cannot find them all
+    DictManagerTestAccess::Context(manager)
+        .chineseOrder.reset(); // as without "scp.sdc": the codes alone cannot find them all
     EXPECT_LT(countFound(), entries.size());
     dict.Release(false);
 }
 
 TEST_F(DictFileTest, SortKeyDictionaryMustBeThereAndEnglishKeyed) {
     EXPECT_FALSE(manager.LoadSortKeyDict(CString(folder.Prefix() + "missing.sdc")));
-    EXPECT_EQ(manager.m_context.chineseOrder.get(), nullptr);
+    EXPECT_EQ(manager.Context().chineseOrder.get(), nullptr);
     EXPECT_LT(manager.CompareChinese("\xB0\xA1", "\xD8\xA1"), 0); // by code
 
     const CString chinese = WriteDictionary(folder, "chinese.sdc", kBothDirections, kSystemClass,
                                             {{"\xD8\xA1", "1", 0}});
     EXPECT_FALSE(manager.LoadSortKeyDict(chinese));
-    EXPECT_EQ(manager.m_context.chineseOrder.get(), nullptr);
-    EXPECT_EQ(manager.m_pSortKeyDict.get(), nullptr);
+    EXPECT_EQ(manager.Context().chineseOrder.get(), nullptr);
+    EXPECT_EQ(manager.SortKeyDict(), nullptr);
 
     LoadReversingSortKeys();
-    ASSERT_NE(manager.m_context.chineseOrder.get(), nullptr);
+    ASSERT_NE(manager.Context().chineseOrder.get(), nullptr);
     EXPECT_GT(manager.CompareChinese("\xD8\xA1", "\xD8\xA2"), 0); // reversed by the keys
-    ASSERT_NE(manager.m_pSortKeyDict.get(), nullptr);
-    EXPECT_TRUE(manager.m_pSortKeyDict->IsOpen());
+    ASSERT_NE(manager.SortKeyDict(), nullptr);
+    EXPECT_TRUE(manager.SortKeyDict()->IsOpen());
 }
 
 // --- Locks ---
 
 TEST_F(DictFileTest, OpensOfOneThreadNestAndOtherThreadsWait) {
-    CDictFile dict(&manager.m_context);
+    CDictFile dict(&manager.Context());
     ASSERT_TRUE(dict.Attach(
         WriteDictionary(folder, "nest.dic", kEnglishChinese, kNormalClass, {{"word", "x", 0}})));
     ASSERT_TRUE(dict.Open(true));
@@ -542,7 +543,7 @@ TEST_F(DictFileTest, OpensOfOneThreadNestAndOtherThreadsWait) {
 }
 
 TEST_F(DictFileTest, UserClassHoldsBelongToTheThreadThatTookThem) {
-    CDictFile dict(&manager.m_context);
+    CDictFile dict(&manager.Context());
     ASSERT_TRUE(dict.Attach(
         WriteDictionary(folder, "user.dic", kEnglishChinese, kUserClass, {{"word", "x", 0}})));
     ASSERT_TRUE(dict.Open(true));
@@ -550,9 +551,9 @@ TEST_F(DictFileTest, UserClassHoldsBelongToTheThreadThatTookThem) {
         platform::WaitResult result = platform::WaitResult::Failed;
         std::thread other([&] {
             dict.Release(false); // another thread's release leaves this thread's hold alone
-            result = manager.m_context.dictMutex.Wait(0);
+            result = manager.Context().dictMutex.Wait(0);
             if (result == platform::WaitResult::Signaled) {
-                manager.m_context.dictMutex.Release();
+                manager.Context().dictMutex.Release();
             }
         });
         other.join();
@@ -570,7 +571,7 @@ TEST_F(DictFileTest, AUserClassDictionaryHeldByAnotherProcessTimesOut) {
         WriteDictionary(folder, "shared.dic", kEnglishChinese, kUserClass, {{"word", "x", 0}});
     testing_support::ChildProcess holder([&](const testing_support::Channel& channel) {
         CDictManager own;
-        CDictFile dict(&own.m_context);
+        CDictFile dict(&own.Context());
         if (!dict.Attach(path) || !dict.Open(true) || !channel.Send(kHolding)) {
             return 1;
         }
@@ -587,7 +588,7 @@ TEST_F(DictFileTest, AUserClassDictionaryHeldByAnotherProcessTimesOut) {
     });
     ASSERT_TRUE(holder.channel().Expect(kHolding));
 
-    CDictFile dict(&manager.m_context);
+    CDictFile dict(&manager.Context());
     ASSERT_TRUE(dict.Attach(path));
     const auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(dict.Open(true)); // waits its 10 s for the dictionary mutex

@@ -3,6 +3,7 @@
 #include "engine/words/WordEntry.h"
 #include "engine/words/WordLexicon.h"
 #include "platform/base/files/WholeFile.h"
+#include "tests/support/DictManagerTestAccess.h"
 #include "tests/support/TestFolder.h"
 #include "tools/dictgen/IrregularFormBuilder.h"
 
@@ -30,9 +31,9 @@ TEST(BaseFormsTest, IrregularFormsFirstThenTheSuffixRules) {
                                                  bytes, error))
         << error;
     ASSERT_TRUE(platform::WriteWholeFile(CString(folder.Prefix() + "bwr.sdc"), bytes).IsOk());
-    manager.m_pSpecialBaseWords = std::make_unique<CSpecialBaseWordTable>();
-    manager.m_pSpecialBaseWords->SetFolder(CString(folder.Path().string()));
-    ASSERT_TRUE(manager.m_pSpecialBaseWords->Load());
+    DictManagerTestAccess::SpecialBaseWords(manager) = std::make_unique<CSpecialBaseWordTable>();
+    manager.SpecialBaseWords()->SetFolder(CString(folder.Path().string()));
+    ASSERT_TRUE(manager.SpecialBaseWords()->Load());
 
     struct Case {
         const char* word;
@@ -132,19 +133,20 @@ TEST(BaseFormsTest, IrregularFormsFirstThenTheSuffixRules) {
 // stays for the dictionaries to decide.
 TEST(BaseFormsTest, TheLexiconKeepsOnlyTheCutsThatEnglishMakes) {
     CDictManager manager;
-    manager.m_pWordLexicon = std::make_unique<CWordLexicon>();
-    ASSERT_TRUE(manager.m_pWordLexicon->LoadFromBytes("rive\tv\t\n"
-                                                      "big\tar\t\n"
-                                                      "happy\ta\t\n"
-                                                      "run\tnv\t\n"
-                                                      "use\tnv\t\n"
-                                                      "red\tna\t\n"
-                                                      "talent\tn\t\n"
-                                                      "fast\tnvar\t\n"
-                                                      "soon\tr\t\n"
-                                                      "quick\tar\t\n"
-                                                      "kind\tna\t\n"
-                                                      "mail\tnv\t\n"));
+    std::unique_ptr<CWordLexicon>& lexicon = DictManagerTestAccess::WordLexicon(manager);
+    lexicon = std::make_unique<CWordLexicon>();
+    ASSERT_TRUE(lexicon->LoadFromBytes("rive\tv\t\n"
+                                       "big\tar\t\n"
+                                       "happy\ta\t\n"
+                                       "run\tnv\t\n"
+                                       "use\tnv\t\n"
+                                       "red\tna\t\n"
+                                       "talent\tn\t\n"
+                                       "fast\tnvar\t\n"
+                                       "soon\tr\t\n"
+                                       "quick\tar\t\n"
+                                       "kind\tna\t\n"
+                                       "mail\tnv\t\n"));
     struct Case {
         const char* word;
         std::vector<CString> forms;

@@ -3,6 +3,7 @@
 #include "engine/manager/DictManager.h"
 #include "engine/words/WordEntry.h"
 #include "platform/base/text/Utf8Text.h"
+#include "tests/support/DictManagerTestAccess.h"
 #include "tests/support/TestFolder.h"
 #include "tools/dictgen/DictBuilder.h"
 #include "tools/dictgen/PhraseStoreBuilder.h"
@@ -39,7 +40,7 @@ protected:
         group->m_strName = "capture";
         group->m_dictNames = {"EN", "ZH"};
         groups_.push_back(group.get());
-        manager_.m_groups.push_back(std::move(group));
+        DictManagerTestAccess::Groups(manager_).push_back(std::move(group));
     }
 
     void Write(const char* file, const char* name, std::int32_t type,
@@ -120,7 +121,7 @@ TEST_F(CaptureTextTest, LookUpChinesePrefixTriesTheLongestPrefixFirst) {
         {"", 4, false, "", ""},
     };
     for (const Case& c : cases) {
-        manager_.m_options.GetChWordMaxLen = c.maxLength;
+        manager_.EditOptions().GetChWordMaxLen = c.maxLength;
         CWordEntryEx entry;
         entry.m_strWord = Cp936Text(c.text);
         EXPECT_EQ(manager_.LookUpChinesePrefix(entry, false, nullptr, groups_, 1, 4), c.found)

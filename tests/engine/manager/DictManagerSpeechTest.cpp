@@ -1,5 +1,6 @@
 #include "engine/manager/DictManager.h"
 #include "platform/speech/Voices.h"
+#include "tests/support/DictManagerTestAccess.h"
 #include "tests/support/SpeechTestSupport.h"
 #include "tests/support/TestFolder.h"
 
@@ -22,12 +23,12 @@ using Events = std::vector<SpeechEvent>;
 class DictManagerSpeechTest : public ::testing::Test {
 protected:
     DictManagerSpeechTest() {
-        manager_.m_pEnglishVoice = std::unique_ptr<SpeechVoice>(
+        manager_.SetEnglishVoice(std::unique_ptr<SpeechVoice>(
             platform::CreateSilentVoice(std::make_unique<platform::ManualOutput>(output_))
-                .release());
+                .release()));
     }
 
-    SpeechVoice& Voice() { return *manager_.m_pEnglishVoice; }
+    SpeechVoice& Voice() { return *manager_.EnglishVoice(); }
     void HearEverything() { output_->HearEverything(); }
 
     TestFolder folder_;
@@ -39,13 +40,13 @@ protected:
 
 TEST_F(DictManagerSpeechTest, SpeakSetsTheFlagWhichOnlyStopSpeakingClears) {
     manager_.Speak("hello world", recorder_.Sink());
-    EXPECT_EQ(manager_.m_bSpeaking, 1);
+    EXPECT_TRUE(manager_.IsSpeaking());
     HearEverything();
 
     EXPECT_EQ(recorder_.WaitFor(4), (Events{Start(), Word(0, 5), Word(6, 5), End()}));
-    EXPECT_EQ(manager_.m_bSpeaking, 1); // the end of an utterance leaves it set
+    EXPECT_TRUE(manager_.IsSpeaking()); // the end of an utterance leaves it set
     manager_.StopSpeaking();
-    EXPECT_EQ(manager_.m_bSpeaking, 0);
+    EXPECT_FALSE(manager_.IsSpeaking());
     EXPECT_TRUE(Voice().GetStatus().done);
 }
 
@@ -59,12 +60,12 @@ TEST_F(DictManagerSpeechTest, SecondTextCutsTheFirstOff) {
 
     EXPECT_EQ(second.WaitFor(3), (Events{Start(), Word(0, 4), End()}));
     EXPECT_EQ(recorder_.Events(), (Events{Start(), Word(0, 5)}));
-    EXPECT_EQ(manager_.m_bSpeaking, 1);
+    EXPECT_TRUE(manager_.IsSpeaking());
 }
 
 TEST_F(DictManagerSpeechTest, EmptyTextChangesNothing) {
     manager_.Speak("", recorder_.Sink());
-    EXPECT_EQ(manager_.m_bSpeaking, 0);
+    EXPECT_FALSE(manager_.IsSpeaking());
 
     manager_.Speak("still", recorder_.Sink());
     ASSERT_EQ(recorder_.WaitFor(2), (Events{Start(), Word(0, 5)}));
@@ -83,13 +84,13 @@ TEST_F(DictManagerSpeechTest, StopSpeakingEndsTheUtteranceAndItsEvents) {
     manager_.StopSpeaking();
     HearEverything();
 
-    EXPECT_EQ(manager_.m_bSpeaking, 0);
+    EXPECT_FALSE(manager_.IsSpeaking());
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_EQ(recorder_.Events(), (Events{Start(), Word(0, 3)}));
     EXPECT_TRUE(Voice().GetStatus().done);
 
     manager_.StopSpeaking(); // idle: nothing to end
-    EXPECT_EQ(manager_.m_bSpeaking, 0);
+    EXPECT_FALSE(manager_.IsSpeaking());
     EXPECT_TRUE(Voice().GetStatus().done);
 }
 
@@ -98,20 +99,20 @@ TEST_F(DictManagerSpeechTest, PausesResumesAndResumesToSpeak) {
     ASSERT_EQ(recorder_.WaitFor(2).size(), 2U);
 
     manager_.PauseSpeaking();
-    EXPECT_EQ(manager_.m_bPaused, 1);
+    EXPECT_TRUE(manager_.IsPaused());
     output_->WaitForDiscard();
     HearEverything();
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_EQ(recorder_.Events().size(), 2U);
     manager_.ResumeSpeaking();
-    EXPECT_EQ(manager_.m_bPaused, 0);
+    EXPECT_FALSE(manager_.IsPaused());
     EXPECT_EQ(recorder_.WaitFor(5), (Events{Start(), Word(0, 3), Word(4, 3), Word(8, 5), End()}));
 
     manager_.PauseSpeaking();
     platform::EventRecorder next;
     manager_.Speak("four", next.Sink());
 
-    EXPECT_EQ(manager_.m_bPaused, 0);
+    EXPECT_FALSE(manager_.IsPaused());
     EXPECT_EQ(next.WaitFor(3), (Events{Start(), Word(0, 4), End()}));
 }
 
@@ -122,11 +123,11 @@ TEST(DictManagerVoices, WithoutVoicesTheOperationsDoNothing) {
 
     manager.Speak("word", recorder.Sink());
     manager.PauseSpeaking();
-    EXPECT_EQ(manager.m_bSpeaking, 0);
-    EXPECT_EQ(manager.m_bPaused, 0);
-    manager.m_bSpeaking = 1;
+    EXPECT_FALSE(manager.IsSpeaking());
+    EXPECT_FALSE(manager.IsPaused());
+    DictManagerTestAccess::SetSpeaking(manager, true);
     manager.StopSpeaking();
-    EXPECT_EQ(manager.m_bSpeaking, 1);
+    EXPECT_TRUE(manager.IsSpeaking());
     EXPECT_TRUE(recorder.Events().empty());
 }
 
@@ -135,14 +136,14 @@ TEST(DictManagerVoices, LoadVoicesCreatesBothAndKeepsThem) {
     CDictManager manager;
 
     manager.LoadVoices();
-    ASSERT_TRUE(manager.m_pEnglishVoice);
-    ASSERT_TRUE(manager.m_pChineseVoice);
-    SpeechVoice* english = manager.m_pEnglishVoice.get();
-    SpeechVoice* chinese = manager.m_pChineseVoice.get();
+    ASSERT_TRUE(manager.EnglishVoice());
+    ASSERT_TRUE(manager.ChineseVoice());
+    SpeechVoice* english = manager.EnglishVoice();
+    SpeechVoice* chinese = manager.ChineseVoice();
     manager.LoadVoices();
 
-    EXPECT_EQ(manager.m_pEnglishVoice.get(), english);
-    EXPECT_EQ(manager.m_pChineseVoice.get(), chinese);
+    EXPECT_EQ(manager.EnglishVoice(), english);
+    EXPECT_EQ(manager.ChineseVoice(), chinese);
     EXPECT_NE(english, chinese);
 }
 

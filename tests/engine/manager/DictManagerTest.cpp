@@ -13,20 +13,20 @@ TEST(DictManager, FirstManagerCreatesTheBlockAndASecondOneAttaches) {
     TestFolder folder;
     CDictManager first;
     ASSERT_TRUE(first.IsAttached()) << first.AttachError().GetString();
-    const DictSharedBlock& block = *first.m_context.sharedBlock;
+    const DictSharedBlock& block = *first.Context().sharedBlock;
     EXPECT_EQ(block.ProcessCount.load(), 1U);
     EXPECT_EQ(block.Reserved, 0);
     EXPECT_EQ(block.IndexUserClassDicts, 1);
     EXPECT_EQ(block.DictChangeCount.load(), 0U);
     EXPECT_EQ(block.HistoryChangeCount.load(), 0U);
 
-    first.m_context.sharedBlock->DictChangeCount += 3;
+    first.Context().sharedBlock->DictChangeCount += 3;
     {
         CDictManager second;
         ASSERT_TRUE(second.IsAttached());
-        EXPECT_EQ(second.m_context.sharedBlock->ProcessCount.load(), 2U);
-        EXPECT_EQ(second.m_context.sharedBlock->DictChangeCount.load(), 3U);
-        EXPECT_EQ(second.m_context.sharedBlock->IndexUserClassDicts, 1);
+        EXPECT_EQ(second.Context().sharedBlock->ProcessCount.load(), 2U);
+        EXPECT_EQ(second.Context().sharedBlock->DictChangeCount.load(), 3U);
+        EXPECT_EQ(second.Context().sharedBlock->IndexUserClassDicts, 1);
     }
     EXPECT_EQ(block.ProcessCount.load(), 1U);
 }
@@ -43,8 +43,8 @@ TEST(DictManager, AManagerInAnotherProcessSharesTheBlock) {
         std::uint32_t seen = 0;
         {
             CDictManager manager;
-            seen = manager.IsAttached() ? manager.m_context.sharedBlock->ProcessCount.load() : 0;
-            manager.m_context.sharedBlock->HistoryChangeCount += 1;
+            seen = manager.IsAttached() ? manager.Context().sharedBlock->ProcessCount.load() : 0;
+            manager.Context().sharedBlock->HistoryChangeCount += 1;
         }
         const bool written = ::write(pipeFds[1], &seen, sizeof seen) == sizeof seen;
         ::_exit(written ? 0 : 1);
@@ -57,8 +57,8 @@ TEST(DictManager, AManagerInAnotherProcessSharesTheBlock) {
     ::close(pipeFds[0]);
     ::close(pipeFds[1]);
     EXPECT_EQ(seenByChild, 2U);
-    EXPECT_EQ(parent.m_context.sharedBlock->ProcessCount.load(), 1U);
-    EXPECT_EQ(parent.m_context.sharedBlock->HistoryChangeCount.load(), 1U);
+    EXPECT_EQ(parent.Context().sharedBlock->ProcessCount.load(), 1U);
+    EXPECT_EQ(parent.Context().sharedBlock->HistoryChangeCount.load(), 1U);
 }
 
 TEST(DictManager, AfterEveryManagerEndedTheNextOneStartsAFreshBlock) {
@@ -66,31 +66,31 @@ TEST(DictManager, AfterEveryManagerEndedTheNextOneStartsAFreshBlock) {
     {
         CDictManager manager;
         ASSERT_TRUE(manager.IsAttached());
-        manager.m_context.sharedBlock->DictChangeCount += 5;
-        manager.m_context.sharedBlock->HistoryChangeCount += 7;
+        manager.Context().sharedBlock->DictChangeCount += 5;
+        manager.Context().sharedBlock->HistoryChangeCount += 7;
     }
     CDictManager later;
     ASSERT_TRUE(later.IsAttached());
-    EXPECT_EQ(later.m_context.sharedBlock->ProcessCount.load(), 1U);
-    EXPECT_EQ(later.m_context.sharedBlock->DictChangeCount.load(), 0U);
-    EXPECT_EQ(later.m_context.sharedBlock->HistoryChangeCount.load(), 0U);
+    EXPECT_EQ(later.Context().sharedBlock->ProcessCount.load(), 1U);
+    EXPECT_EQ(later.Context().sharedBlock->DictChangeCount.load(), 0U);
+    EXPECT_EQ(later.Context().sharedBlock->HistoryChangeCount.load(), 0U);
 }
 
 TEST(DictManager, ConstructionLeavesEverythingElseEmptyAndTouchesNoFile) {
     TestFolder folder;
     CDictManager manager;
     ASSERT_TRUE(manager.IsAttached());
-    EXPECT_TRUE(manager.m_strInstallFolder.IsEmpty());
-    EXPECT_TRUE(manager.m_dictFiles.empty());
-    EXPECT_TRUE(manager.m_userDicts.empty());
-    EXPECT_TRUE(manager.m_groups.empty());
-    EXPECT_TRUE(manager.m_remarkSettings.empty());
-    EXPECT_TRUE(manager.m_histories.empty());
-    EXPECT_FALSE(manager.m_pPhraseFile);
-    EXPECT_FALSE(manager.m_pSortKeyDict);
-    EXPECT_FALSE(manager.m_pEnglishVoice);
-    EXPECT_EQ(manager.m_bSpeaking, 0);
-    EXPECT_EQ(manager.m_pLog, nullptr);
+    EXPECT_TRUE(manager.InstallFolder().IsEmpty());
+    EXPECT_TRUE(manager.SystemDicts().empty());
+    EXPECT_TRUE(manager.UserDicts().empty());
+    EXPECT_TRUE(manager.Groups().empty());
+    EXPECT_TRUE(manager.RemarkSettings().empty());
+    EXPECT_TRUE(manager.Histories().empty());
+    EXPECT_FALSE(manager.PhraseFile());
+    EXPECT_FALSE(manager.SortKeyDict());
+    EXPECT_FALSE(manager.EnglishVoice());
+    EXPECT_FALSE(manager.IsSpeaking());
+    EXPECT_EQ(manager.Log(), nullptr);
     // Only the runtime folder with its lock files exists.
     int entries = 0;
     for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) {
@@ -105,20 +105,20 @@ TEST(DictManager, InstallationLayout) {
     CDictManager manager;
     for (const char* given : {"/opt/q", "/opt/q/"}) {
         manager.SetInstallFolder(given, "tambel.cfg");
-        EXPECT_EQ(manager.m_strInstallFolder, "/opt/q/");
-        EXPECT_EQ(manager.m_strDictFolder, "/opt/q/Dict/");
-        EXPECT_EQ(manager.m_strUserFolder, "/opt/q/User/");
-        EXPECT_EQ(manager.m_strHistoryFolder, "/opt/q/History/");
-        EXPECT_EQ(manager.m_strHistoryListPath, "/opt/q/History/history.inf");
-        EXPECT_EQ(manager.m_strConfigPath, "/opt/q/tambel.cfg");
-        EXPECT_EQ(manager.m_strGroupPath, "/opt/q/group.cfg");
-        EXPECT_EQ(manager.m_strRemarkPath, "/opt/q/remark.cfg");
+        EXPECT_EQ(manager.InstallFolder(), "/opt/q/");
+        EXPECT_EQ(manager.DictFolder(), "/opt/q/Dict/");
+        EXPECT_EQ(manager.UserFolder(), "/opt/q/User/");
+        EXPECT_EQ(manager.HistoryFolder(), "/opt/q/History/");
+        EXPECT_EQ(manager.HistoryListPath(), "/opt/q/History/history.inf");
+        EXPECT_EQ(manager.ConfigPath(), "/opt/q/tambel.cfg");
+        EXPECT_EQ(manager.GroupPath(), "/opt/q/group.cfg");
+        EXPECT_EQ(manager.RemarkPath(), "/opt/q/remark.cfg");
     }
     EXPECT_TRUE(manager.SetInstallFolder("C:\\Q\\", "quorin.cfg"));
-    EXPECT_EQ(manager.m_strDictFolder, "C:\\Q\\Dict/");
+    EXPECT_EQ(manager.DictFolder(), "C:\\Q\\Dict/");
     // The plug-in may pass an empty folder: refused, the layout stays.
     EXPECT_FALSE(manager.SetInstallFolder("", "tambel.cfg"));
-    EXPECT_EQ(manager.m_strConfigPath, "C:\\Q\\quorin.cfg");
+    EXPECT_EQ(manager.ConfigPath(), "C:\\Q\\quorin.cfg");
 }
 
 TEST(DictManager, MutexesAreOpenAndRecursive) {
@@ -126,7 +126,7 @@ TEST(DictManager, MutexesAreOpenAndRecursive) {
     CDictManager manager;
     ASSERT_TRUE(manager.IsAttached());
     for (const platform::NamedMutex& mutex :
-         {manager.m_context.dictMutex, manager.m_context.historyMutex}) {
+         {manager.Context().dictMutex, manager.Context().historyMutex}) {
         EXPECT_EQ(mutex.Wait(0), platform::WaitResult::Signaled);
         EXPECT_EQ(mutex.Wait(0), platform::WaitResult::Signaled);
         EXPECT_TRUE(mutex.Release());
@@ -145,7 +145,7 @@ TEST(DictManager, UnusableRuntimeFolderIsReportedNotHidden) {
     CDictManager manager;
     EXPECT_FALSE(manager.IsAttached());
     EXPECT_FALSE(manager.AttachError().IsEmpty());
-    EXPECT_EQ(manager.m_context.sharedBlock, nullptr);
+    EXPECT_EQ(manager.Context().sharedBlock, nullptr);
 }
 
 } // namespace

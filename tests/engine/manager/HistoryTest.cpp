@@ -43,7 +43,7 @@ protected:
         fs::create_directory(folder_.Path() / "History");
         manager_ = std::make_unique<CDictManager>();
         manager_->SetInstallFolder(folder_.Prefix().c_str(), "quorin.cfg");
-        manager_->m_options.CheckHistory = 1;
+        manager_->EditOptions().CheckHistory = 1;
     }
 
     fs::path HistoryFolder() const { return folder_.Path() / "History"; }
@@ -130,7 +130,7 @@ TEST_F(HistoryTest, GetHistoryCountsSumsEveryHistoryOnlyWhenTheOptionIsOn) {
     EXPECT_TRUE(manager_->GetHistoryCounts("missing", total, files));
     EXPECT_EQ(total, 0U);
 
-    manager_->m_options.CheckHistory = 0;
+    manager_->EditOptions().CheckHistory = 0;
     EXPECT_FALSE(manager_->GetHistoryCounts("word", total, files));
     EXPECT_EQ(total, 0U);
     EXPECT_EQ(files, 0U);
@@ -148,7 +148,7 @@ TEST_F(HistoryTest, AddHistoryKeepsOneDefaultAndRefusesTakenOrUnsafeNames) {
                              "12345678901234567890123456789012345678901234567890123456789012345"}) {
         EXPECT_EQ(manager_->AddHistory(name, "", true, true), nullptr) << name;
     }
-    EXPECT_EQ(manager_->m_histories.size(), 2U);
+    EXPECT_EQ(manager_->Histories().size(), 2U);
     EXPECT_EQ(manager_->GetDefaultHistory(), manager_->FindHistory("two"));
 
     EXPECT_TRUE(manager_->UpdateHistory("One", "changed", true, true));
@@ -193,24 +193,24 @@ TEST_F(HistoryTest, HistoryListFileStoresTheClassNameOnceAndReadsBack) {
     EXPECT_EQ(ReadFileBytes(HistoryFolder() / "history.inf"), expected);
 
     manager_->LoadHistories();
-    ASSERT_EQ(manager_->m_histories.size(), 3U);
-    EXPECT_EQ(manager_->m_histories[2]->m_strDescription, "yz");
-    EXPECT_EQ(manager_->GetDefaultHistory(), manager_->m_histories[1].get());
-    EXPECT_TRUE(manager_->m_histories[0]->IsOpen()); // used histories are opened
-    EXPECT_FALSE(manager_->m_histories[1]->IsOpen());
+    ASSERT_EQ(manager_->Histories().size(), 3U);
+    EXPECT_EQ(manager_->Histories()[2]->m_strDescription, "yz");
+    EXPECT_EQ(manager_->GetDefaultHistory(), manager_->Histories()[1].get());
+    EXPECT_TRUE(manager_->Histories()[0]->IsOpen()); // used histories are opened
+    EXPECT_FALSE(manager_->Histories()[1]->IsOpen());
 }
 
 TEST_F(HistoryTest, LoadingMatchesTheListWithTheDataFilesOfTheFolder) {
     ASSERT_NE(manager_->AddHistory("Listed", "kept", false, true), nullptr);
     ASSERT_NE(manager_->AddHistory("gone", "", false, true), nullptr);
     ASSERT_TRUE(manager_->SaveHistoryList());
-    manager_->m_histories.clear();
+    manager_->ClearHistories();
     fs::remove(HistoryFolder() / "gone.dat");
     WriteFileBytes(HistoryFolder() / "stray.dat", "");
     WriteFileBytes(HistoryFolder() / "hlist.hldat", "");
 
     manager_->LoadHistories();
-    ASSERT_EQ(manager_->m_histories.size(), 3U);
+    ASSERT_EQ(manager_->Histories().size(), 3U);
     CHistoryRegist* listed = manager_->FindHistory("listed");
     CHistoryRegist* gone = manager_->FindHistory("gone");
     CHistoryRegist* stray = manager_->FindHistory("stray");
@@ -252,17 +252,17 @@ TEST_F(HistoryTest, DamagedHistoryListKeepsTheHistoriesReadCompletely) {
     };
     for (const Case& c : cases) {
         WriteFileBytes(list, c.bytes);
-        manager_->m_histories.clear();
+        manager_->ClearHistories();
         fs::remove(HistoryFolder() / "first.dat");
         fs::remove(HistoryFolder() / "second.dat");
         manager_->LoadHistories();
-        EXPECT_EQ(manager_->m_histories.size(), c.histories) << c.what;
+        EXPECT_EQ(manager_->Histories().size(), c.histories) << c.what;
     }
 }
 
 TEST_F(HistoryTest, CountedFilesAreFoundWhateverTheirCase) {
     ASSERT_TRUE(manager_->OpenHistoryList());
-    CHistoryListFile& list = *manager_->m_pHistoryListFile;
+    CHistoryListFile& list = *manager_->HistoryListFile();
     EXPECT_FALSE(list.Contains("/texts/Story.txt"));
     EXPECT_TRUE(list.Add("/texts/Story.txt"));
     EXPECT_TRUE(list.Add("/texts/STORY.TXT")); // held already: nothing written
@@ -283,7 +283,7 @@ TEST_F(HistoryTest, CountedFilesAreFoundWhateverTheirCase) {
 TEST_F(HistoryTest, ChangeCounterRisesOncePerChangingLockAndNeverForReading) {
     CHistoryRegist* history = manager_->AddHistory("h", "", false, true);
     ASSERT_NE(history, nullptr);
-    std::atomic<std::uint32_t>& counter = manager_->m_context.sharedBlock->HistoryChangeCount;
+    std::atomic<std::uint32_t>& counter = manager_->Context().sharedBlock->HistoryChangeCount;
     const std::uint32_t before = counter.load();
 
     CountText(*history, {{"a", 1}, {"b", 1}, {"c", 1}});
@@ -416,15 +416,15 @@ TEST_F(HistoryTest, AddWordsToHistoryCountsATextAndRecordsItsFile) {
     EXPECT_TRUE(manager_->AddWordsToHistory(history, "/texts/b.txt", words));
     EXPECT_EQ(CountsOf(*history, "GO"), std::make_pair(6U, 2U));
     EXPECT_EQ(CountsOf(*history, "stop"), std::make_pair(2U, 2U));
-    EXPECT_TRUE(manager_->m_pHistoryListFile->Contains("/texts/B.txt"));
+    EXPECT_TRUE(manager_->HistoryListFile()->Contains("/texts/B.txt"));
 
     EXPECT_FALSE(manager_->AddWordsToHistory(nullptr, "/texts/c.txt", words));
     // A history that cannot be opened counts nothing, and the file is not recorded as counted.
     CHistoryRegist closed;
-    closed.Open("", "", &manager_->m_context);
+    closed.Open("", "", &manager_->Context());
     EXPECT_FALSE(manager_->AddWordsToHistory(&closed, "/texts/d.txt", words));
-    EXPECT_FALSE(manager_->m_pHistoryListFile->Contains("/texts/c.txt"));
-    EXPECT_FALSE(manager_->m_pHistoryListFile->Contains("/texts/d.txt"));
+    EXPECT_FALSE(manager_->HistoryListFile()->Contains("/texts/c.txt"));
+    EXPECT_FALSE(manager_->HistoryListFile()->Contains("/texts/d.txt"));
 }
 
 // An empty word among a text's words is passed over: the text is counted once, whole, and
@@ -446,7 +446,7 @@ TEST_F(HistoryTest, AddWordsToHistoryPassesOverAnEmptyWord) {
     EXPECT_TRUE(manager_->AddWordsToHistory(history, "/texts/a.txt", words));
     EXPECT_EQ(CountsOf(*history, "before"), std::make_pair(1U, 1U));
     EXPECT_EQ(CountsOf(*history, "after"), std::make_pair(1U, 1U));
-    EXPECT_TRUE(manager_->m_pHistoryListFile->Contains("/texts/a.txt"));
+    EXPECT_TRUE(manager_->HistoryListFile()->Contains("/texts/a.txt"));
 }
 
 // The words of a few texts that share words, repeat them in another case and hold enough new
@@ -498,7 +498,7 @@ TEST_F(HistoryGroupTest, AGroupLeavesTheBytesOfCountingItsTextsOneByOne) {
     ASSERT_TRUE(manager_->OpenHistoryList());
     CHistoryRegist* history = manager_->AddHistory("h", "", true, true);
     ASSERT_NE(history, nullptr);
-    std::atomic<std::uint32_t>& counter = manager_->m_context.sharedBlock->HistoryChangeCount;
+    std::atomic<std::uint32_t>& counter = manager_->Context().sharedBlock->HistoryChangeCount;
     const std::uint32_t before = counter.load();
     EXPECT_EQ(manager_->AddTextsToHistory(history, Texts(), [](std::size_t) { return true; }),
               std::vector<bool>(kTexts, true));
@@ -533,7 +533,7 @@ TEST_F(HistoryGroupTest, AGroupStoppedBeforeATextRecordsExactlyTheTextsCounted) 
               (std::vector<bool>{true, true}));
     EXPECT_EQ(asked, (std::vector<std::size_t>{0, 1, 2}));
     for (int t = 0; t < kTexts; ++t) {
-        EXPECT_EQ(manager_->m_pHistoryListFile->Contains(FileName(t)), t < 2) << t;
+        EXPECT_EQ(manager_->HistoryListFile()->Contains(FileName(t)), t < 2) << t;
     }
     // "word0" 1 time in the first text, "WORD0" 4 times in the second.
     EXPECT_EQ(CountsOf(*history, "word0"), std::make_pair(5U, 2U));
@@ -560,7 +560,7 @@ TEST_F(HistoryGroupTest, AGroupWhoseCountsCannotBeMadeDurableRecordsNoneOfItsFil
 
     EXPECT_EQ(counted, std::vector<bool>(kTexts, false));
     for (int t = 0; t < kTexts; ++t) {
-        EXPECT_FALSE(manager_->m_pHistoryListFile->Contains(FileName(t))) << t;
+        EXPECT_FALSE(manager_->HistoryListFile()->Contains(FileName(t))) << t;
     }
     EXPECT_EQ(fs::file_size(HistoryFolder() / "h.dat"), dataLength);
     EXPECT_EQ(CountsOf(*history, "before"), std::make_pair(1U, 1U));

@@ -141,11 +141,11 @@ TEST_F(LookUpTest, AUserDictionaryThatCannotBeLockedIsPassedOverAndLeftAlone) {
     std::promise<void> held;
     std::promise<void> done;
     std::thread holder([&] {
-        const bool took = manager.m_context.dictMutex.Wait(0) == platform::WaitResult::Signaled;
+        const bool took = manager.Context().dictMutex.Wait(0) == platform::WaitResult::Signaled;
         EXPECT_TRUE(took);
         held.set_value();
         done.get_future().wait();
-        EXPECT_EQ(manager.m_context.dictMutex.Release(), took);
+        EXPECT_EQ(manager.Context().dictMutex.Release(), took);
     });
     held.get_future().wait();
     CWordEntryEx entry;
@@ -154,7 +154,7 @@ TEST_F(LookUpTest, AUserDictionaryThatCannotBeLockedIsPassedOverAndLeftAlone) {
         manager.LookUpWordEx(entry, false, nullptr, groups, kEnglish, kRenderPlainTextMain));
     EXPECT_EQ(entry.m_strDictName, "Two");
     // The holder still holds the mutex: the failed lock released nothing.
-    EXPECT_EQ(manager.m_context.dictMutex.Wait(0), platform::WaitResult::Timeout);
+    EXPECT_EQ(manager.Context().dictMutex.Wait(0), platform::WaitResult::Timeout);
     done.set_value();
     holder.join();
 }

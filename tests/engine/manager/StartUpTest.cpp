@@ -51,18 +51,17 @@ void WriteText(const fs::path& path, const std::string& text) {
 
 // The stores that callers use without asking answer "not found" and write nothing.
 void ExpectEmptyClosedStores(CDictManager& manager) {
-    ASSERT_TRUE(manager.m_pPhraseFile);
-    ASSERT_TRUE(manager.m_pSpecialBaseWords);
-    ASSERT_TRUE(manager.m_pHistoryListFile);
+    ASSERT_TRUE(manager.PhraseFile());
+    ASSERT_TRUE(manager.SpecialBaseWords());
+    ASSERT_TRUE(manager.HistoryListFile());
     unsigned char flag = 0;
-    EXPECT_FALSE(manager.m_pPhraseFile->ContainsPhrase("look up", flag));
+    EXPECT_FALSE(manager.PhraseFile()->ContainsPhrase("look up", flag));
     CString matched;
     int count = 0;
-    EXPECT_FALSE(
-        manager.m_pPhraseFile->MatchLongestPhrase({"look", "up", "to"}, matched, count, 0));
-    EXPECT_FALSE(manager.m_pSpecialBaseWords->Lookup("went", nullptr));
-    EXPECT_FALSE(manager.m_pHistoryListFile->Contains("a.txt"));
-    EXPECT_FALSE(manager.m_pHistoryListFile->Add("a.txt"));
+    EXPECT_FALSE(manager.PhraseFile()->MatchLongestPhrase({"look", "up", "to"}, matched, count, 0));
+    EXPECT_FALSE(manager.SpecialBaseWords()->Lookup("went", nullptr));
+    EXPECT_FALSE(manager.HistoryListFile()->Contains("a.txt"));
+    EXPECT_FALSE(manager.HistoryListFile()->Add("a.txt"));
     CWordEntry entry;
     entry.m_strWord = "books";
     manager.FindBaseForms(&entry);
@@ -72,11 +71,11 @@ void ExpectEmptyClosedStores(CDictManager& manager) {
 TEST_F(StartUpTest, EmptyFolderNameLoadsNothingAndTouchesNoPath) {
     const std::set<std::string> before = FilesBelow(folder.Path());
     EXPECT_TRUE(manager.LoadEnvironment("", "quorin.cfg", 1, nullptr));
-    EXPECT_EQ(manager.m_bEnvironmentFlag, 1);
-    EXPECT_TRUE(manager.m_strInstallFolder.IsEmpty());
-    EXPECT_TRUE(manager.m_strConfigPath.IsEmpty());
-    EXPECT_TRUE(manager.m_dictFiles.empty());
-    EXPECT_FALSE(manager.m_pSortKeyDict);
+    EXPECT_EQ(manager.EnvironmentFlag(), 1);
+    EXPECT_TRUE(manager.InstallFolder().IsEmpty());
+    EXPECT_TRUE(manager.ConfigPath().IsEmpty());
+    EXPECT_TRUE(manager.SystemDicts().empty());
+    EXPECT_FALSE(manager.SortKeyDict());
     ExpectEmptyClosedStores(manager);
     ASSERT_EQ(manager.GetStartUpReport().size(), 1U);
     EXPECT_EQ(manager.GetStartUpReport()[0].path, "");
@@ -87,11 +86,11 @@ TEST_F(StartUpTest, EmptyFolderNameLoadsNothingAndTouchesNoPath) {
 TEST_F(StartUpTest, EmptyInstallationLoadsEmptyListsAndWritesNothing) {
     const std::set<std::string> before = FilesBelow(folder.Path());
     Load();
-    EXPECT_TRUE(manager.m_dictFiles.empty());
-    EXPECT_TRUE(manager.m_userDicts.empty());
-    EXPECT_TRUE(manager.m_groups.empty());
-    EXPECT_FALSE(manager.m_pSortKeyDict);
-    EXPECT_TRUE(manager.m_pSpecialBaseWords->GetEntries().empty());
+    EXPECT_TRUE(manager.SystemDicts().empty());
+    EXPECT_TRUE(manager.UserDicts().empty());
+    EXPECT_TRUE(manager.Groups().empty());
+    EXPECT_FALSE(manager.SortKeyDict());
+    EXPECT_TRUE(manager.SpecialBaseWords()->GetEntries().empty());
     ExpectEmptyClosedStores(manager);
 
     CWordEntryEx entry;
@@ -192,16 +191,16 @@ TEST_F(StartUpTest, FolderIsTheSameWithOrWithoutATrailingSeparator) {
     for (const std::string& given : {bare, bare + "/", bare + "\\"}) {
         SCOPED_TRACE(given);
         CDictManager other;
-        other.m_pEnglishVoice = SilentVoice();
-        other.m_pChineseVoice = SilentVoice();
+        other.SetEnglishVoice(SilentVoice());
+        other.SetChineseVoice(SilentVoice());
         ASSERT_TRUE(other.LoadEnvironment(CString(given), "tambel.cfg", nullptr));
         const CString root = given == bare ? CString(bare + "/") : CString(given);
-        EXPECT_EQ(other.m_strInstallFolder, root);
-        EXPECT_EQ(other.m_strDictFolder, root + "Dict/");
-        EXPECT_EQ(other.m_strUserFolder, root + "User/");
-        EXPECT_EQ(other.m_strConfigPath, root + "tambel.cfg");
-        ASSERT_EQ(other.m_dictFiles.size(), 1U);
-        EXPECT_EQ(other.m_dictFiles[0]->GetName(), "English");
+        EXPECT_EQ(other.InstallFolder(), root);
+        EXPECT_EQ(other.DictFolder(), root + "Dict/");
+        EXPECT_EQ(other.UserFolder(), root + "User/");
+        EXPECT_EQ(other.ConfigPath(), root + "tambel.cfg");
+        ASSERT_EQ(other.SystemDicts().size(), 1U);
+        EXPECT_EQ(other.SystemDicts()[0]->GetName(), "English");
     }
 }
 
@@ -230,23 +229,23 @@ TEST_F(StartUpTest, LoadsEveryPieceOfTheInstallation) {
     fs::create_directory(folder.Path() / "History");
     Load();
 
-    ASSERT_EQ(manager.m_groups.size(), 1U);
-    EXPECT_EQ(manager.m_groups[0]->m_dictNames, (std::vector<CString>{"English"}));
-    ASSERT_EQ(manager.m_remarkSettings.size(), 1U);
-    EXPECT_EQ(manager.m_remarkSettings[0]->m_strName, "Basic");
+    ASSERT_EQ(manager.Groups().size(), 1U);
+    EXPECT_EQ(manager.Groups()[0]->m_dictNames, (std::vector<CString>{"English"}));
+    ASSERT_EQ(manager.RemarkSettings().size(), 1U);
+    EXPECT_EQ(manager.RemarkSettings()[0]->m_strName, "Basic");
     std::vector<CString> forms;
-    EXPECT_TRUE(manager.m_pSpecialBaseWords->Lookup("went", &forms));
-    ASSERT_TRUE(manager.m_pSortKeyDict);
-    EXPECT_TRUE(manager.m_context.chineseOrder);
+    EXPECT_TRUE(manager.SpecialBaseWords()->Lookup("went", &forms));
+    ASSERT_TRUE(manager.SortKeyDict());
+    EXPECT_TRUE(manager.Context().chineseOrder);
     unsigned char flag = 0;
-    ASSERT_TRUE(manager.m_pPhraseFile);
-    EXPECT_TRUE(manager.m_pPhraseFile->ContainsPhrase("look up", flag));
-    ASSERT_TRUE(manager.m_pHistoryListFile);
-    EXPECT_TRUE(manager.m_pHistoryListFile->IsOpen());
-    EXPECT_TRUE(manager.m_histories.empty()); // read only when the program asks
+    ASSERT_TRUE(manager.PhraseFile());
+    EXPECT_TRUE(manager.PhraseFile()->ContainsPhrase("look up", flag));
+    ASSERT_TRUE(manager.HistoryListFile());
+    EXPECT_TRUE(manager.HistoryListFile()->IsOpen());
+    EXPECT_TRUE(manager.Histories().empty()); // read only when the program asks
     // The options were read before the dictionary built its index.
-    ASSERT_EQ(manager.m_dictFiles.size(), 1U);
-    CDictFile& dict = *manager.m_dictFiles[0];
+    ASSERT_EQ(manager.SystemDicts().size(), 1U);
+    CDictFile& dict = *manager.SystemDicts()[0];
     ASSERT_TRUE(dict.Open(true));
     dict.Release(false);
     EXPECT_EQ(dict.GetDepthLimit(), 3);
@@ -300,11 +299,12 @@ TEST_F(StartUpTest, TheFirstDictionaryOfANameDecidesEvenWhenItFailsTheFilter) {
     AddDict("Dict", "x.dic", "X", kChineseEnglish, {{"a", "a"}});
     AddDict("User", "x.dic", "X", kEnglishChinese, {{"a", "a"}});
     Load();
-    ASSERT_EQ(manager.m_dictFiles.size(), 2U);
+    ASSERT_EQ(manager.SystemDicts().size(), 2U);
     EXPECT_EQ(manager.FindDictFile("X", CDictManager::kDirectionEnglish), nullptr);
     EXPECT_EQ(manager.FindDictFile("X", CDictManager::kDirectionChinese),
-              manager.m_dictFiles[0].get());
-    EXPECT_EQ(manager.FindDictFile("X", CDictManager::kDirectionAny), manager.m_dictFiles[0].get());
+              manager.SystemDicts()[0].get());
+    EXPECT_EQ(manager.FindDictFile("X", CDictManager::kDirectionAny),
+              manager.SystemDicts()[0].get());
 }
 
 TEST_F(StartUpTest, DeletesOnlyTheSystemDictionaryChosen) {
@@ -312,7 +312,7 @@ TEST_F(StartUpTest, DeletesOnlyTheSystemDictionaryChosen) {
     const CString lower = AddDict("User", "lower.dic", "abc", kEnglishChinese, {{"a", "a"}});
     Load();
     EXPECT_FALSE(manager.DeleteDict("ab", CDictManager::DictKind::System));
-    EXPECT_EQ(manager.m_dictFiles.size(), 2U);
+    EXPECT_EQ(manager.SystemDicts().size(), 2U);
 
     // Names compare ignoring case: the first one listed goes, and only it.
     EXPECT_TRUE(manager.DeleteDict("aBc", CDictManager::DictKind::System));
@@ -320,9 +320,9 @@ TEST_F(StartUpTest, DeletesOnlyTheSystemDictionaryChosen) {
     EXPECT_FALSE(fs::exists(upper.GetString()));
     EXPECT_TRUE(fs::exists(lower.GetString()));
 
-    CDictFile* dict = manager.m_dictFiles[0].get();
+    CDictFile* dict = manager.SystemDicts()[0].get();
     EXPECT_TRUE(manager.DeleteDict(dict));
-    EXPECT_TRUE(manager.m_dictFiles.empty());
+    EXPECT_TRUE(manager.SystemDicts().empty());
     EXPECT_FALSE(fs::exists(lower.GetString()));
     EXPECT_FALSE(manager.DeleteDict(dict)); // no longer listed
 }
@@ -339,7 +339,7 @@ TEST_F(StartUpTest, ADictionaryWhoseFileCannotBeRemovedStaysListed) {
     // A file that is gone already counts as deleted.
     fs::remove_all(path.GetString());
     EXPECT_TRUE(manager.DeleteDict("A", CDictManager::DictKind::System));
-    EXPECT_TRUE(manager.m_dictFiles.empty());
+    EXPECT_TRUE(manager.SystemDicts().empty());
 }
 
 TEST_F(StartUpTest, CreatesAUserDictionaryOnlyUnderAFreeSafeName) {
@@ -380,7 +380,7 @@ TEST_F(StartUpTest, DeletesOnlyTheUserDictionaryChosen) {
     EXPECT_FALSE(fs::exists(folder.Path() / "User" / "abc.udix"));
 
     EXPECT_TRUE(manager.DeleteDict(manager.FindUserDict("Other", CDictManager::kDirectionAny)));
-    EXPECT_TRUE(manager.m_userDicts.empty());
+    EXPECT_TRUE(manager.UserDicts().empty());
     EXPECT_EQ(FilesBelow(folder.Path() / "User"), std::set<std::string>{});
 }
 
@@ -394,9 +394,9 @@ TEST_F(StartUpTest, ClearingEmptiesTheListsAndKeepsTheFiles) {
 
     manager.ClearDictionaries();
     manager.ClearHistories();
-    EXPECT_TRUE(manager.m_dictFiles.empty());
-    EXPECT_TRUE(manager.m_userDicts.empty());
-    EXPECT_TRUE(manager.m_histories.empty());
+    EXPECT_TRUE(manager.SystemDicts().empty());
+    EXPECT_TRUE(manager.UserDicts().empty());
+    EXPECT_TRUE(manager.Histories().empty());
     EXPECT_EQ(manager.FindDictFile("S", CDictManager::kDirectionAny), nullptr);
     EXPECT_EQ(FilesBelow(folder.Path()), files);
     manager.ReloadDicts();

@@ -4,6 +4,7 @@
 #include "engine/stores/PhraseKeys.h"
 #include "engine/stores/StoreHeader.h"
 #include "platform/base/files/WholeFile.h"
+#include "tests/support/DictManagerTestAccess.h"
 #include "tests/support/TestFolder.h"
 #include "tools/dictgen/Commands.h"
 #include "tools/dictgen/PhraseStoreBuilder.h"
@@ -38,7 +39,7 @@ protected:
         }
         std::string error;
         ASSERT_TRUE(dictgen::BuildPhraseStore(header, entries, DataPath(), error)) << error;
-        store_ = std::make_unique<CPhraseFile>(&manager_.m_context);
+        store_ = std::make_unique<CPhraseFile>(&manager_.Context());
         ASSERT_TRUE(store_->Open(DataPath()));
         ASSERT_TRUE(store_->Unlock());
     }
@@ -154,7 +155,7 @@ TEST_F(PhraseFileTest, DictgenBuildsTheStoreFromASource) {
                     .IsOk());
     std::string error;
     ASSERT_TRUE(dictgen::BuildPhraseFile(source, DataPath(), error)) << error;
-    CPhraseFile store(&manager_.m_context);
+    CPhraseFile store(&manager_.Context());
     ASSERT_TRUE(store.Open(DataPath()));
     ASSERT_TRUE(store.Unlock());
     EXPECT_EQ(store.GetName(), "phrases");
@@ -206,7 +207,7 @@ TEST(PhraseStoreBuilder, RefusesPhrasesThatCouldNotBeFoundOrToldApart) {
 }
 
 TEST_F(PhraseFileTest, DamagedOrMissingFilesFailWithoutCreatingAnything) {
-    CPhraseFile store(&manager_.m_context);
+    CPhraseFile store(&manager_.Context());
     EXPECT_FALSE(store.Open(DataPath()));
     EXPECT_FALSE(fs::exists(DataPath().GetString()));
 
@@ -316,7 +317,7 @@ TEST_F(PhraseFileTest, KeysPreparedOnAWorkerAnswerLaterLookUpsWithoutReadingTheF
         SCOPED_TRACE(prepared);
         Build({"look up", "as a matter of fact"});
         CPhraseFile& store = *store_;
-        manager_.m_pPhraseFile = std::move(store_);
+        DictManagerTestAccess::PhraseFile(manager_) = std::move(store_);
         if (prepared) {
             std::thread([this] { manager_.PreparePhraseKeys(); }).join();
         }

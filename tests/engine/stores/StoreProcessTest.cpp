@@ -74,7 +74,7 @@ TEST(StoreProcesses, ProcessesCountingIntoOneHistoryLoseNothing) {
                 }
                 bool listed = false;
                 for (int attempt = 0; attempt < kAttempts && !listed; ++attempt) {
-                    listed = manager->m_pHistoryListFile->Add("/texts/" + own);
+                    listed = manager->HistoryListFile()->Add("/texts/" + own);
                 }
                 if (!counted || !listed) {
                     return 4;
@@ -94,7 +94,7 @@ TEST(StoreProcesses, ProcessesCountingIntoOneHistoryLoseNothing) {
     }
 
     auto manager = OpenInstallation(folder);
-    manager->m_options.CheckHistory = 1;
+    manager->EditOptions().CheckHistory = 1;
     std::uint32_t total = 0;
     std::uint32_t files = 0;
     EXPECT_TRUE(manager->GetHistoryCounts("COMMON", total, files));
@@ -107,7 +107,7 @@ TEST(StoreProcesses, ProcessesCountingIntoOneHistoryLoseNothing) {
         for (int t = 0; t < kTexts; ++t) {
             const CString own =
                 CString("p") + std::to_string(p).c_str() + "t" + std::to_string(t).c_str();
-            EXPECT_TRUE(manager->m_pHistoryListFile->Contains("/TEXTS/" + own)) << own.GetString();
+            EXPECT_TRUE(manager->HistoryListFile()->Contains("/TEXTS/" + own)) << own.GetString();
         }
     }
 }
@@ -117,7 +117,7 @@ TEST(StoreProcesses, ProcessesCountingIntoOneHistoryLoseNothing) {
 CString CreateSharedDictionary(const TestFolder& folder) {
     fs::create_directory(folder.Path() / "User");
     CDictManager setup;
-    CUserDictFile dict(&setup.m_context);
+    CUserDictFile dict(&setup.Context());
     if (!dict.Create((folder.Prefix() + "User/").c_str(), "shared", 2, 1, 1, 0, 2, "")) {
         return CString();
     }
@@ -140,7 +140,7 @@ TEST(StoreProcesses, ProcessesAddingToOneUserDictionaryLoseNothing) {
     for (int p = 0; p < kProcesses; ++p) {
         children.push_back(std::make_unique<ChildProcess>([&, p](const Channel& channel) {
             CDictManager manager;
-            CUserDictFile dict(&manager.m_context);
+            CUserDictFile dict(&manager.Context());
             if (!dict.Open(dataPath) || !channel.Send(kReady) || !channel.Expect(kGo)) {
                 return 1;
             }
@@ -197,7 +197,7 @@ TEST(StoreProcesses, ProcessesAddingToOneUserDictionaryLoseNothing) {
 
     // The index opens (its structure is checked) and lists every word once, in order.
     CDictManager manager;
-    CUserDictFile dict(&manager.m_context);
+    CUserDictFile dict(&manager.Context());
     ASSERT_TRUE(dict.Open(dataPath));
     ASSERT_TRUE(dict.Lock());
     CString previous;
@@ -219,7 +219,7 @@ TEST(StoreProcesses, ALookUpSeesEachChangeOfAnotherProcessAtItsNextLock) {
     ASSERT_FALSE(dataPath.IsEmpty());
     {
         CDictManager setup;
-        CUserDictFile dict(&setup.m_context);
+        CUserDictFile dict(&setup.Context());
         ASSERT_TRUE(dict.Open(dataPath));
         ASSERT_TRUE(dict.Lock());
         bool existed = false;
@@ -235,7 +235,7 @@ TEST(StoreProcesses, ALookUpSeesEachChangeOfAnotherProcessAtItsNextLock) {
     const char* const steps[] = {"first", nullptr, "again"};
     ChildProcess writer([&](const Channel& channel) {
         CDictManager manager;
-        CUserDictFile dict(&manager.m_context);
+        CUserDictFile dict(&manager.Context());
         if (!dict.Open(dataPath)) {
             return 1;
         }
@@ -257,7 +257,7 @@ TEST(StoreProcesses, ALookUpSeesEachChangeOfAnotherProcessAtItsNextLock) {
     });
 
     CDictManager manager;
-    CUserDictFile dict(&manager.m_context);
+    CUserDictFile dict(&manager.Context());
     ASSERT_TRUE(dict.Open(dataPath));
     auto lookUp = [&](CDictWordEntry& read) {
         EXPECT_TRUE(dict.Lock());
@@ -305,7 +305,7 @@ TEST(StoreProcesses, AProcessKilledHoldingTheMutexBlocksNobody) {
     ASSERT_TRUE(child.channel().Expect(kReady));
     child.Kill();
 
-    const std::uint32_t before = manager->m_context.sharedBlock->HistoryChangeCount.load();
+    const std::uint32_t before = manager->Context().sharedBlock->HistoryChangeCount.load();
     const auto start = std::chrono::steady_clock::now();
     ASSERT_TRUE(history->Lock());
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(900));
@@ -314,7 +314,7 @@ TEST(StoreProcesses, AProcessKilledHoldingTheMutexBlocksNobody) {
     EXPECT_TRUE(history->GetCounts("written", total, files));
     EXPECT_EQ(total, 1U);
     EXPECT_TRUE(history->Unlock());
-    EXPECT_EQ(manager->m_context.sharedBlock->HistoryChangeCount.load(), before + 1);
+    EXPECT_EQ(manager->Context().sharedBlock->HistoryChangeCount.load(), before + 1);
 }
 
 } // namespace

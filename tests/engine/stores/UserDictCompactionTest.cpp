@@ -40,14 +40,14 @@ protected:
 
     // A dictionary as the manager's scan finds it, in a manager of its own (a process).
     static std::unique_ptr<CUserDictFile> OpenIn(CDictManager& manager, const char* name) {
-        auto dict = std::make_unique<CUserDictFile>(&manager.m_context);
-        EXPECT_TRUE(dict->Open(manager.m_strUserFolder + name + ".udic"));
+        auto dict = std::make_unique<CUserDictFile>(&manager.Context());
+        EXPECT_TRUE(dict->Open(manager.UserFolder() + name + ".udic"));
         return dict;
     }
 
     std::unique_ptr<CUserDictFile> Create(const char* name, std::int32_t type) {
-        auto dict = std::make_unique<CUserDictFile>(&manager_.m_context);
-        EXPECT_TRUE(dict->Create(manager_.m_strUserFolder, name, 2, type, 1, 0, 2, ""));
+        auto dict = std::make_unique<CUserDictFile>(&manager_.Context());
+        EXPECT_TRUE(dict->Create(manager_.UserFolder(), name, 2, type, 1, 0, 2, ""));
         return dict;
     }
 

@@ -58,15 +58,15 @@ protected:
     // A new dictionary, created as the dictionary list page does (version 1.0, value 2).
     std::unique_ptr<CUserDictFile> Create(const char* name,
                                           std::int32_t type = CUserDictFile::kEnglishChinese) {
-        auto dict = std::make_unique<CUserDictFile>(&manager_.m_context);
-        EXPECT_TRUE(dict->Create(manager_.m_strUserFolder, name, 2, type, 1, 0, 2, ""));
+        auto dict = std::make_unique<CUserDictFile>(&manager_.Context());
+        EXPECT_TRUE(dict->Create(manager_.UserFolder(), name, 2, type, 1, 0, 2, ""));
         return dict;
     }
 
     // The dictionary as the manager's scan finds it.
     std::unique_ptr<CUserDictFile> Reopen(const char* name) {
-        auto dict = std::make_unique<CUserDictFile>(&manager_.m_context);
-        EXPECT_TRUE(dict->Open(manager_.m_strUserFolder + name + ".udic"));
+        auto dict = std::make_unique<CUserDictFile>(&manager_.Context());
+        EXPECT_TRUE(dict->Open(manager_.UserFolder() + name + ".udic"));
         return dict;
     }
 
@@ -332,9 +332,9 @@ TEST_F(UserDictTest, RecordBytesFollowTheFormat) {
 }
 
 TEST_F(UserDictTest, CreateWritesTheWholeHeaderAndNeverOverwrites) {
-    auto dict = std::make_unique<CUserDictFile>(&manager_.m_context);
-    ASSERT_TRUE(dict->Create(manager_.m_strUserFolder, "Mine", 2, CUserDictFile::kBothDirections, 1,
-                             2, 7, "my words"));
+    auto dict = std::make_unique<CUserDictFile>(&manager_.Context());
+    ASSERT_TRUE(dict->Create(manager_.UserFolder(), "Mine", 2, CUserDictFile::kBothDirections, 1, 2,
+                             7, "my words"));
     std::string expected(288, '\0');
     expected.replace(0, 4, "\x03\0\0\0", 4);
     expected.replace(5, 4, "Mine");
@@ -357,14 +357,14 @@ TEST_F(UserDictTest, CreateWritesTheWholeHeaderAndNeverOverwrites) {
                                    "\xD3\xC3\xBB\xA7)"); // 英汉汉英词典(用户)
 
     // An existing dictionary (or a stray index) of the name is never overwritten.
-    CUserDictFile again(&manager_.m_context);
-    EXPECT_FALSE(again.Create(manager_.m_strUserFolder, "Mine", 2, 1, 1, 0, 2, ""));
+    CUserDictFile again(&manager_.Context());
+    EXPECT_FALSE(again.Create(manager_.UserFolder(), "Mine", 2, 1, 1, 0, 2, ""));
     EXPECT_EQ(ReadFileBytes(UserFolder() / "Mine.udic"), expected);
     ASSERT_TRUE(platform::WriteWholeFile((UserFolder() / "stray.udix").c_str(), "x").IsOk());
-    EXPECT_FALSE(again.Create(manager_.m_strUserFolder, "stray", 2, 1, 1, 0, 2, ""));
+    EXPECT_FALSE(again.Create(manager_.UserFolder(), "stray", 2, 1, 1, 0, 2, ""));
     EXPECT_FALSE(fs::exists(UserFolder() / "stray.udic"));
     for (const char* name : {"", "a/b", "..", "../up", "bad\x01name"}) {
-        EXPECT_FALSE(again.Create(manager_.m_strUserFolder, name, 2, 1, 1, 0, 2, "")) << name;
+        EXPECT_FALSE(again.Create(manager_.UserFolder(), name, 2, 1, 1, 0, 2, "")) << name;
     }
 }
 
@@ -384,11 +384,11 @@ TEST_F(UserDictTest, OpenRefusesWhatIsNotAWholeHeaderOfAKnownFormat) {
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(platform::WriteWholeFile((UserFolder() / "bad.udic").c_str(), c.bytes).IsOk());
-        CUserDictFile dict(&manager_.m_context);
-        EXPECT_FALSE(dict.Open(manager_.m_strUserFolder + "bad.udic")) << c.what;
+        CUserDictFile dict(&manager_.Context());
+        EXPECT_FALSE(dict.Open(manager_.UserFolder() + "bad.udic")) << c.what;
     }
-    CUserDictFile missing(&manager_.m_context);
-    EXPECT_FALSE(missing.Open(manager_.m_strUserFolder + "none.udic"));
+    CUserDictFile missing(&manager_.Context());
+    EXPECT_FALSE(missing.Open(manager_.UserFolder() + "none.udic"));
     EXPECT_FALSE(fs::exists(UserFolder() / "none.udic"));
 }
 
@@ -402,9 +402,9 @@ TEST_F(UserDictTest, TheIndexIsFoundWhateverTheCaseOfItsExtension) {
     }
     fs::rename(UserFolder() / "Upper.udic", UserFolder() / "Upper.UDIC");
     fs::rename(UserFolder() / "Upper.udix", UserFolder() / "Upper.UDIX");
-    CUserDictFile dict(&manager_.m_context);
-    ASSERT_TRUE(dict.Open(manager_.m_strUserFolder + "Upper.UDIC"));
-    EXPECT_EQ(dict.GetIndexPath(), manager_.m_strUserFolder + "Upper.UDIX");
+    CUserDictFile dict(&manager_.Context());
+    ASSERT_TRUE(dict.Open(manager_.UserFolder() + "Upper.UDIC"));
+    EXPECT_EQ(dict.GetIndexPath(), manager_.UserFolder() + "Upper.UDIX");
     ASSERT_TRUE(dict.Lock());
     CDictWordEntry read;
     EXPECT_TRUE(dict.ReadEntry("kept", read));
@@ -441,7 +441,7 @@ TEST_F(UserDictTest, ClearAndTheCompactionMark) {
     EXPECT_TRUE(dict->Unlock());
 
     // Setting the value already stored writes nothing: no change is announced.
-    std::atomic<std::uint32_t>& counter = manager_.m_context.sharedBlock->DictChangeCount;
+    std::atomic<std::uint32_t>& counter = manager_.Context().sharedBlock->DictChangeCount;
     const std::uint32_t before = counter.load();
     ASSERT_TRUE(dict->Lock());
     EXPECT_TRUE(dict->SetCompactFlag(1));
@@ -587,13 +587,13 @@ TEST_F(UserDictTest, ACreateWhoseLockTimesOutLeavesNoFiles) {
     while (!held) {
         std::this_thread::yield();
     }
-    CUserDictFile dict(&manager_.m_context);
-    EXPECT_FALSE(dict.Create(manager_.m_strUserFolder, "late", 2, 1, 1, 0, 2, ""));
+    CUserDictFile dict(&manager_.Context());
+    EXPECT_FALSE(dict.Create(manager_.UserFolder(), "late", 2, 1, 1, 0, 2, ""));
     done = true;
     thread.join();
     EXPECT_FALSE(fs::exists(UserFolder() / "late.udic"));
     EXPECT_FALSE(fs::exists(UserFolder() / "late.udix"));
-    EXPECT_TRUE(dict.Create(manager_.m_strUserFolder, "late", 2, 1, 1, 0, 2, ""));
+    EXPECT_TRUE(dict.Create(manager_.UserFolder(), "late", 2, 1, 1, 0, 2, ""));
 }
 
 TEST_F(UserDictTest, CatchingUpFindsAnotherManagersWords) {
@@ -602,8 +602,8 @@ TEST_F(UserDictTest, CatchingUpFindsAnotherManagersWords) {
     // Another process's manager adds a word...
     CDictManager other;
     other.SetInstallFolder(folder_.Prefix().c_str(), "quorin.cfg");
-    CUserDictFile theirs(&other.m_context);
-    ASSERT_TRUE(theirs.Open(other.m_strUserFolder + "shared.udic"));
+    CUserDictFile theirs(&other.Context());
+    ASSERT_TRUE(theirs.Open(other.UserFolder() + "shared.udic"));
     ASSERT_TRUE(theirs.Lock());
     bool existed = false;
     ASSERT_TRUE(theirs.AddWord(Entry("new", "word"), existed));
@@ -628,10 +628,10 @@ TEST_F(UserDictTest, AStoreReopensOnlyWhenItsOwnFilesChanged) {
     // share a generation slot reopen on each other's changes, as they should.
     const auto slotOf = [this](const std::string& file) {
         platform::RandomAccessFile opened;
-        EXPECT_TRUE(opened
-                        .Open(manager_.m_strUserFolder + file.c_str(),
-                              platform::RandomAccessFile::Mode::Read)
-                        .IsOk());
+        EXPECT_TRUE(
+            opened
+                .Open(manager_.UserFolder() + file.c_str(), platform::RandomAccessFile::Mode::Read)
+                .IsOk());
         return StoreGenerationSlot(opened.GetIdentity());
     };
     const std::set<std::uint32_t> mineSlots{slotOf("mine.udic"), slotOf("mine.udix")};
@@ -646,15 +646,15 @@ TEST_F(UserDictTest, AStoreReopensOnlyWhenItsOwnFilesChanged) {
     }
     CDictManager other;
     other.SetInstallFolder(folder_.Prefix().c_str(), "quorin.cfg");
-    CUserDictFile theirs(&other.m_context);
-    ASSERT_TRUE(theirs.Open(other.m_strUserFolder + (otherName + ".udic").c_str()));
-    CUserDictFile theirMine(&other.m_context);
-    ASSERT_TRUE(theirMine.Open(other.m_strUserFolder + "mine.udic"));
+    CUserDictFile theirs(&other.Context());
+    ASSERT_TRUE(theirs.Open(other.UserFolder() + (otherName + ".udic").c_str()));
+    CUserDictFile theirMine(&other.Context());
+    ASSERT_TRUE(theirMine.Open(other.UserFolder() + "mine.udic"));
     ASSERT_TRUE(theirMine.CatchUp());
     {
         platform::RandomAccessFile index;
         ASSERT_TRUE(index
-                        .Open(manager_.m_strUserFolder + "mine.udix",
+                        .Open(manager_.UserFolder() + "mine.udix",
                               platform::RandomAccessFile::Mode::ReadWrite)
                         .IsOk());
         const unsigned char badFlag = 7; // the root's leaf flag
@@ -778,13 +778,13 @@ TEST_F(UserDictTest, AChineseKeyedIndexOutOfOrderIsPutBackInOrder) {
     dict.reset();
     {
         CStoreDataFile data;
-        data.SetPath(manager_.m_strUserFolder + "chinese.udic");
+        data.SetPath(manager_.UserFolder() + "chinese.udic");
         ASSERT_TRUE(data.Open());
         const std::string records = std::string("a\x01\0\0\0\x01\0\0\0x", 10) +
                                     std::string("B\x01\0\0\0\x01\0\0\0y", 10) +
                                     std::string("c\x01\0\0\0\x01\0\0\0z", 10);
         ASSERT_TRUE(data.File().WriteAt(288, records.data(), records.size()).IsOk());
-        CFileBTree index(manager_.m_strUserFolder + "chinese.udix", 8, 8, 16, &data);
+        CFileBTree index(manager_.UserFolder() + "chinese.udix", 8, 8, 16, &data);
         ASSERT_TRUE(index.Open());
         ASSERT_TRUE(index.Insert({288, 1}, "a"));
         ASSERT_TRUE(index.Insert({298, 1}, "B"));

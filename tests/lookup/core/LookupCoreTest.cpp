@@ -8,6 +8,7 @@
 #include "lookup/core/WindowPlacement.h"
 #include "platform/base/text/Utf8Text.h"
 #include "platform/speech/Voices.h"
+#include "tests/support/DictManagerTestAccess.h"
 #include "tests/support/SpeechTestSupport.h"
 #include "tests/support/TemporaryFolder.h"
 
@@ -100,15 +101,15 @@ TEST(DictVersionTest, TheFirstRunIsDoneFromVersion2On) {
 class SpeakWordTest : public ::testing::Test {
 protected:
     SpeakWordTest() {
-        manager.m_pChineseVoice = std::unique_ptr<platform::SpeechVoice>(
-            platform::CreateSilentVoice(platform::CreateImmediateOutput()).release());
-        manager.m_pEnglishVoice = std::unique_ptr<platform::SpeechVoice>(
+        manager.SetChineseVoice(std::unique_ptr<platform::SpeechVoice>(
+            platform::CreateSilentVoice(platform::CreateImmediateOutput()).release()));
+        manager.SetEnglishVoice(std::unique_ptr<platform::SpeechVoice>(
             platform::CreateSilentVoice(std::make_unique<platform::ManualOutput>(control))
-                .release());
-        manager.m_pChineseVoice->SetNotifySink(chinese.Sink());
-        manager.m_pChineseVoice->SetInterest(platform::kAllSpeechEvents);
-        manager.m_pEnglishVoice->SetNotifySink(english.Sink());
-        manager.m_pEnglishVoice->SetInterest(platform::kAllSpeechEvents);
+                .release()));
+        manager.ChineseVoice()->SetNotifySink(chinese.Sink());
+        manager.ChineseVoice()->SetInterest(platform::kAllSpeechEvents);
+        manager.EnglishVoice()->SetNotifySink(english.Sink());
+        manager.EnglishVoice()->SetInterest(platform::kAllSpeechEvents);
     }
     ~SpeakWordTest() override { control->HearEverything(); }
 
@@ -130,7 +131,7 @@ TEST_F(SpeakWordTest, ChineseTextGoesToTheChineseVoiceAndTheRestToTheEnglishOne)
 
 TEST_F(SpeakWordTest, EmptyTextAndMissingVoicesSpeakNothingAndSucceed) {
     EXPECT_TRUE(SpeakWord(manager, "   ", false));
-    manager.m_pChineseVoice = nullptr;
+    manager.SetChineseVoice(nullptr);
     EXPECT_TRUE(SpeakWord(manager, Cp936Text("词"), false));
     EXPECT_TRUE(english.Events().empty());
 }
@@ -139,9 +140,10 @@ TEST_F(SpeakWordTest, ABusyVoiceRefusesUnlessInterrupted) {
     ASSERT_TRUE(SpeakWord(manager, "apple pie", false));
     english.WaitFor(1); // speaking, and held: nothing written is heard
     EXPECT_FALSE(SpeakWord(manager, "banana", false));
-    manager.m_bSpeaking = 1; // the manager's own reading holds the English voice
+    DictManagerTestAccess::SetSpeaking(manager,
+                                       true); // the manager's own reading holds the English voice
     EXPECT_FALSE(SpeakWord(manager, "banana", true));
-    manager.m_bSpeaking = 0;
+    DictManagerTestAccess::SetSpeaking(manager, false);
     EXPECT_TRUE(SpeakWord(manager, "banana", true));
 }
 

@@ -102,7 +102,7 @@ struct LockedElsewhere {
     }
 
     CDictManager manager;
-    CUserDictFile dict{&manager.m_context};
+    CUserDictFile dict{&manager.Context()};
     bool locked = false;
 };
 
@@ -132,8 +132,8 @@ protected:
     std::unique_ptr<CLeftPaneWnd> MakePanel(const char* english, const char* chinese,
                                             CLeftPaneWnd::SourceMaker maker = {},
                                             int height = 200) {
-        manager.m_options.GDEnIndex = english;
-        manager.m_options.GDChIndex = chinese;
+        manager.EditOptions().GDEnIndex = english;
+        manager.EditOptions().GDChIndex = chinese;
         auto panel = std::make_unique<CLeftPaneWnd>(manager, host_, skins_, look_, maker);
         panel->resize(200, height);
         panel->InitIndexLists();
@@ -186,7 +186,7 @@ TEST_F(LeftPanelTest, EachListTakesItsRowsFromOneSource) {
     auto panel = MakePanel("English", "");
     EXPECT_EQ(Text(List(*panel, 1162), 59), "w059");
     // A reload after the option changed to a missing name.
-    manager.m_options.GDEnIndex = "Gone";
+    manager.EditOptions().GDEnIndex = "Gone";
     panel->ReloadIndexLists();
     EXPECT_EQ(List(*panel, 1162)->GetItemCount(), 0);
 }

@@ -281,7 +281,7 @@ TEST_F(PanelsTest, OnlyTheUsersTypingScrollsTheIndex) {
 }
 
 TEST_F(PanelsTest, TheSourceListHoldsTheUsedSourcesOfTheLastFill) {
-    CDictOptions& options = manager.m_options;
+    CDictOptions& options = manager.EditOptions();
     for (const auto& [name, used] : {std::pair{"Page one", 0}, std::pair{"Page two", 1}}) {
         options.AddOnList.push_back(std::make_unique<CAddOnRecord>());
         options.AddOnList.back()->m_strName = name;
@@ -480,8 +480,8 @@ TEST_F(PanelsTest, TheLeftPanelButtonFlipsTheFlagAndItsImage) {
 TEST_F(PanelsTest, TheLocalToolBarCopiesFindsSpeaksAndAddsTheWord) {
     CLocalDictToolBarPanel& panel = MakeLocalToolBar();
     platform::EventRecorder english;
-    manager.m_pEnglishVoice->SetNotifySink(english.Sink());
-    manager.m_pEnglishVoice->SetInterest(platform::kAllSpeechEvents);
+    manager.EnglishVoice()->SetNotifySink(english.Sink());
+    manager.EnglishVoice()->SetInterest(platform::kAllSpeechEvents);
     top_->SetWord("apple");
     for (const int id : {1202, 1206, 1203, 1211}) {
         panel.OnCommand(id);

@@ -10,6 +10,7 @@
 #include "platform/ui/widgets/DialogItem.h"
 #include "platform/ui/widgets/WidgetColor.h"
 #include "tests/lookup/LookupFixture.h"
+#include "tests/support/DictManagerTestAccess.h"
 #include "tools/dictgen/DictBuilder.h"
 
 #include <optional>
@@ -62,10 +63,10 @@ protected:
         group->m_strName = "capture";
         group->m_dictNames = {"CAPEN", "CAPZH"};
         App().m_captureGroups = {group.get()};
-        manager.m_groups.push_back(std::move(group));
-        manager.m_options.GetChWord = 1;
-        manager.m_options.GetEnWord = 1;
-        manager.m_options.GetChWordMaxLen = 4;
+        DictManagerTestAccess::Groups(manager).push_back(std::move(group));
+        manager.EditOptions().GetChWord = 1;
+        manager.EditOptions().GetEnWord = 1;
+        manager.EditOptions().GetChWordMaxLen = 4;
         Dialog().KillTimer(CLookupDlg::kPollTimer);
         UseFakes();
     }
@@ -107,7 +108,7 @@ protected:
 
     // A capture in Ctrl mode at the pointer, answered with the text unless it times out.
     void Capture(const std::string& utf8, bool answer = true) {
-        App().GetDictManager().m_options.GetWordType = 2;
+        App().GetDictManager().EditOptions().GetWordType = 2;
         pointer.ctrl = true;
         Tick();
         ASSERT_FALSE(starts.empty());
@@ -159,7 +160,7 @@ TEST_F(CaptureTest, ThePollStartsACaptureWhenTheModeSaysSo) {
     for (const Row& r : rows) {
         UseFakes();
         pointer = {400 + row++, 300, r.ctrl, r.shift, r.button, false, 0};
-        App().GetDictManager().m_options.GetWordType = r.mode;
+        App().GetDictManager().EditOptions().GetWordType = r.mode;
         Popup().m_bCaptureEnabled = r.enabled;
         if (r.pending) {
             Dialog().GetCapture().StartCapture({});
@@ -191,7 +192,7 @@ TEST_F(CaptureTest, OfOurWindowsOnlyTheResultPagesAreCaptured) {
     FakeResultViews views;
     Dialog().SetResultViews(&views);
     Dialog().resize(600, 400);
-    App().GetDictManager().m_options.GetWordType = 2;
+    App().GetDictManager().EditOptions().GetWordType = 2;
     pointer.ctrl = true;
     pointer.window = static_cast<std::uint32_t>(Dialog().winId());
     // Over a control of the dialog (the top panel's place) nothing starts.
@@ -244,7 +245,7 @@ TEST_F(CaptureTest, TheCaptureEndShowsThePopupOrNothing) {
         Popup().hide();
         UseFakes();
         pointer = {300 + row, 300, false, false, false, false, 0};
-        CDictOptions& options = App().GetDictManager().m_options;
+        CDictOptions& options = App().GetDictManager().EditOptions();
         options.GetChWord = r.chinese;
         options.GetEnWord = r.english;
         Popup().m_strTopText.Empty();
@@ -473,7 +474,7 @@ TEST_F(CaptureTest, LookUpBringsTheMainWindowToTheFrontActive) {
 }
 
 TEST_F(CaptureTest, ThePopupPaintsTheOptionsBackground) {
-    EXPECT_EQ(App().GetDictManager().m_options.GWBackGround, 16640996u);
+    EXPECT_EQ(App().GetDictManager().Options().GWBackGround, 16640996u);
     CGetWordDlg& popup = Popup();
     popup.m_strTopText = "x";
     popup.m_strHeadword = "x";

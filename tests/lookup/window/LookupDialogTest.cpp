@@ -257,7 +257,7 @@ TEST_F(LookupTest, EachCaptureModeCommandIsSavedAtOnceAndChecked) {
         std::int32_t english;
     };
     ASSERT_TRUE(Start());
-    const CDictOptions& memory = App().GetDictManager().m_options;
+    const CDictOptions& memory = App().GetDictManager().Options();
     const std::int32_t chinese = memory.GetChWord;
     const std::int32_t english = memory.GetEnWord;
     const Case cases[] = {
@@ -295,7 +295,7 @@ TEST_F(LookupTest, AFailedSaveIsShownAndTheModeKept) {
     ASSERT_TRUE(Run(ID_CAPTURE_SHIFT));
     ASSERT_EQ(services_.messageBoxes.size(), 1u);
     EXPECT_NE(Utf8(services_.messageBoxes[0].text).find("无法保存设置文件"), std::string::npos);
-    EXPECT_EQ(App().GetDictManager().m_options.GetWordType, 3);
+    EXPECT_EQ(App().GetDictManager().Options().GetWordType, 3);
     EXPECT_TRUE(std::filesystem::is_directory(ConfigPath()));
 }
 
@@ -327,7 +327,7 @@ TEST_F(LookupTest, TheIndexPanelFillsAtStartAndAShownEntryTakesTheWordBox) {
     Dialog().SetTopPanel(&top);
     Dialog().SetResultViews(&views);
     CDictManager& manager = App().GetDictManager();
-    CDictFile* dictionary = manager.FindDictFile(manager.m_options.GDEnIndex, 0);
+    CDictFile* dictionary = manager.FindDictFile(manager.Options().GDEnIndex, 0);
     ASSERT_NE(dictionary, nullptr);
     Dialog().ShowIndexEntry(*dictionary, "apple");
     EXPECT_EQ(views.calls, std::vector<std::string>{"entry apple"});
@@ -403,7 +403,7 @@ TEST_F(LookupTest, TheMainProgramStartsWithTheOnlineAddressWhenOnlineShows) {
     Dialog().SetResultViews(&views);
     for (const Case& c : cases) {
         services_.startedPrograms.clear();
-        App().GetDictManager().m_options.QuorinFileName = c.option;
+        App().GetDictManager().EditOptions().QuorinFileName = c.option;
         Dialog().m_bOnline = c.online;
         ASSERT_TRUE(Run(ID_LAUNCH_MAIN_PROGRAM));
         const std::vector<std::vector<CString>> expected =

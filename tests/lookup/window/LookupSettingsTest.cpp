@@ -16,6 +16,7 @@
 #include "platform/ui/widgets/ListCtrl.h"
 #include "suite/WebAddresses.h"
 #include "tests/lookup/LookupFixture.h"
+#include "tests/support/DictManagerTestAccess.h"
 
 #include <sys/stat.h>
 
@@ -77,7 +78,7 @@ protected:
         Dialog().SetTopPanel(&top);
         Dialog().SetLeftPanel(&left);
         Dialog().SetResultViews(&views);
-        CDictOptions& options = Manager().m_options;
+        CDictOptions& options = Manager().EditOptions();
         options.ClearOnlineDicts();
         options.AddOnlineDict("A", "https://a.example/::WORD", "first", 1);
         options.AddOnlineDict("B", "https://b.example/::WORD", "second", 0);
@@ -234,25 +235,25 @@ TEST_F(LookupSettingsTest, OnlinePageOperations) {
             },
             IDCANCEL, c.nested);
         // Cancel leaves the options' list.
-        ASSERT_EQ(Manager().m_options.OnlineDictList.size(), 3u);
-        EXPECT_EQ(Manager().m_options.OnlineDictList[1]->m_strName, "B");
+        ASSERT_EQ(Manager().Options().OnlineDictList.size(), 3u);
+        EXPECT_EQ(Manager().Options().OnlineDictList[1]->m_strName, "B");
     }
 }
 
 TEST_F(LookupSettingsTest, OkWithAnEntryUncheckedKeepsItButOffersItNoMore) {
     RunSettings([](CPropertySheet& sheet) { OnlinePage(sheet).GetList()->SetCheck(0, false); },
                 IDOK);
-    ASSERT_EQ(Manager().m_options.OnlineDictList.size(), 3u);
-    EXPECT_EQ(Manager().m_options.OnlineDictList[0]->m_bUsed, 0);
+    ASSERT_EQ(Manager().Options().OnlineDictList.size(), 3u);
+    EXPECT_EQ(Manager().Options().OnlineDictList[0]->m_bUsed, 0);
     COnlineDictArray offered;
-    Manager().m_options.CopyOnlineDicts(offered, true);
+    Manager().Options().CopyOnlineDicts(offered, true);
     ASSERT_EQ(offered.size(), 1u);
     EXPECT_EQ(offered[0]->m_strName, "C");
     EXPECT_EQ(top.sourceListFills, 1);
 }
 
 TEST_F(LookupSettingsTest, OkWithNothingChangedWritesNoFile) {
-    Manager().m_options.ClearOnlineDicts();
+    Manager().EditOptions().ClearOnlineDicts();
     ASSERT_TRUE(Manager().SaveOptions().IsOk());
     const FileState options(ConfigPath());
     const FileState groups(GroupPath());
@@ -265,9 +266,9 @@ TEST_F(LookupSettingsTest, OkWithNothingChangedWritesNoFile) {
 
 TEST_F(LookupSettingsTest, ANewLookUpGroupRewritesOnlyTheOptionsAndResolves) {
     ASSERT_TRUE(Manager().SaveOptions().IsOk());
-    ASSERT_GE(Manager().m_groups.size(), 2u);
+    ASSERT_GE(Manager().Groups().size(), 2u);
     // The sheet reads the groups again: their objects are new then.
-    const CString second = Manager().m_groups[1]->m_strName;
+    const CString second = Manager().Groups()[1]->m_strName;
     const FileState options(ConfigPath());
     const FileState groups(GroupPath());
     RunSettings(
@@ -280,8 +281,8 @@ TEST_F(LookupSettingsTest, ANewLookUpGroupRewritesOnlyTheOptionsAndResolves) {
     EXPECT_FALSE(FileState(ConfigPath()) == options);
     EXPECT_TRUE(FileState(GroupPath()) == groups);
     ASSERT_EQ(App().m_lookUpGroups.size(), 1u);
-    EXPECT_EQ(App().m_lookUpGroups[0]->m_strName, Manager().m_groups[1]->m_strName);
-    EXPECT_EQ(App().m_lookUpGroups[0], Manager().m_groups[1].get());
+    EXPECT_EQ(App().m_lookUpGroups[0]->m_strName, Manager().Groups()[1]->m_strName);
+    EXPECT_EQ(App().m_lookUpGroups[0], Manager().Groups()[1].get());
 }
 
 TEST_F(LookupSettingsTest, CancelReloadsTheIndexListsAndWritesNothing) {
@@ -302,7 +303,7 @@ TEST_F(LookupSettingsTest, TheSheetShowsAGroupTheMainProgramSavedMeanwhile) {
     auto added = std::make_unique<CDictGroup>();
     added->m_strName = Cp936Text("主程序的组");
     added->m_dictNames = {"CAPEN"};
-    mainProgram.m_groups.push_back(std::move(added));
+    DictManagerTestAccess::Groups(mainProgram).push_back(std::move(added));
     ASSERT_TRUE(mainProgram.SaveGroups().IsOk());
     std::vector<CString> shown;
     RunSettings(
@@ -373,7 +374,7 @@ class WordBookTest : public LookupSettingsTest {
 protected:
     void SetUp() override {
         LookupSettingsTest::SetUp();
-        CUserDictFile dict(&Manager().m_context);
+        CUserDictFile dict(&Manager().Context());
         ASSERT_TRUE(dict.Create(CString(home_ + "/User/"), "UA", 2, 0, 1, 0, 2, ""));
         Manager().ReloadDicts();
         ASSERT_NE(Manager().FindUserDict("UA", CDictManager::kDirectionAny), nullptr);

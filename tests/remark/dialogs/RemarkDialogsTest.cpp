@@ -9,6 +9,7 @@
 #include "remark/dialogs/RemarkWaitDialog.h"
 #include "remark/dialogs/SaveHtmlWaitDialog.h"
 #include "tests/remark/RemarkInstallation.h"
+#include "tests/support/DictManagerTestAccess.h"
 #include "tests/support/ui/ScriptedUiServices.h"
 
 #include <filesystem>
@@ -93,10 +94,10 @@ TEST_F(RemarkDialogsTest, SizeListGivesTheFontSize) {
 }
 
 TEST_F(RemarkDialogsTest, OkWritesTheColourOnlyWhenItChanged) {
-    manager.m_options.crRemarkColor = 0xA9AD70;
+    manager.EditOptions().crRemarkColor = 0xA9AD70;
     ASSERT_TRUE(manager.SaveOptions().IsOk());
     std::string before;
-    ASSERT_TRUE(platform::ReadWholeFile(manager.m_strConfigPath, before).IsOk());
+    ASSERT_TRUE(platform::ReadWholeFile(manager.ConfigPath(), before).IsOk());
     CRemarkSettingDialog dialog(&manager);
     std::filesystem::remove(folder.Path() / "quorin.cfg");
     Run(dialog, [](QDialog& shown) { Press(shown, IDOK); });
@@ -106,15 +107,15 @@ TEST_F(RemarkDialogsTest, OkWritesTheColourOnlyWhenItChanged) {
         qobject_cast<CColorButton*>(GetDlgItem(&shown, 1064))->SetColor(0x0000FF);
         Press(shown, IDOK);
     });
-    EXPECT_EQ(manager.m_options.crRemarkColor, 0x0000FFu);
+    EXPECT_EQ(manager.Options().crRemarkColor, 0x0000FFu);
     std::string after;
-    ASSERT_TRUE(platform::ReadWholeFile(manager.m_strConfigPath, after).IsOk());
+    ASSERT_TRUE(platform::ReadWholeFile(manager.ConfigPath(), after).IsOk());
     EXPECT_NE(after, before);
     EXPECT_TRUE(services.messageBoxes.empty());
 }
 
 TEST_F(RemarkDialogsTest, AFailedWriteIsShownAndTheDialogEnds) {
-    manager.m_strConfigPath = CString(folder.Prefix() + "missing/quorin.cfg");
+    DictManagerTestAccess::ConfigPath(manager) = CString(folder.Prefix() + "missing/quorin.cfg");
     CRemarkSettingDialog dialog(&manager);
     services.AnswerMessageBox(IDOK);
     EXPECT_EQ(Run(dialog,
@@ -126,10 +127,10 @@ TEST_F(RemarkDialogsTest, AFailedWriteIsShownAndTheDialogEnds) {
     ASSERT_EQ(services.messageBoxes.size(), 1u);
     EXPECT_EQ(services.messageBoxes[0].caption, Cp936Text("错误"));
     EXPECT_EQ(services.messageBoxes[0].text.Find(Cp936Text("无法保存设置文件 ") +
-                                                 manager.m_strConfigPath + Cp936Text("：")),
+                                                 manager.ConfigPath() + Cp936Text("：")),
               0);
     EXPECT_TRUE(services.messageBoxes[0].flags & MB_ICONERROR);
-    EXPECT_EQ(manager.m_options.crRemarkColor, 0x00FF00u); // kept in memory
+    EXPECT_EQ(manager.Options().crRemarkColor, 0x00FF00u); // kept in memory
 }
 
 TEST_F(RemarkDialogsTest, DeletionDialogSaysWhichButtonEndedIt) {

@@ -7,6 +7,7 @@
 #include "platform/ui/widgets/DialogItem.h"
 #include "platform/ui/widgets/ListCtrl.h"
 #include "tests/dictui/InstallationFixture.h"
+#include "tests/support/DictManagerTestAccess.h"
 #include "tests/support/ui/ScriptedUiServices.h"
 
 #include <functional>
@@ -35,19 +36,19 @@ protected:
         for (const char* name : {"G1", "G2", "G3"}) {
             auto setting = std::make_unique<CRemarkSetting>();
             setting->m_strName = name;
-            manager.m_remarkSettings.push_back(std::move(setting));
+            DictManagerTestAccess::RemarkSettings(manager).push_back(std::move(setting));
         }
         EXPECT_TRUE(manager.SaveRemarkSettings().IsOk());
-        EXPECT_TRUE(platform::ReadWholeFile(manager.m_strRemarkPath, savedFile_).IsOk());
+        EXPECT_TRUE(platform::ReadWholeFile(manager.RemarkPath(), savedFile_).IsOk());
     }
 
     // Runs the dialog on copies of the manager's settings; action works in the running dialog,
     // and the dialogs it opens get the nested actions in turn.
     void Run(CRemarkSourceSetting& dialog, const std::function<void(QDialog&)>& action,
              int end = IDCANCEL, const std::vector<std::function<void(QDialog&)>>& nested = {}) {
-        CDictManager::CopyRemarkSettings(manager.m_remarkSettings, dialog.m_settings);
+        CDictManager::CopyRemarkSettings(manager.RemarkSettings(), dialog.m_settings);
         dialog.m_pManager = &manager;
-        dialog.m_pCandidateGroups = &manager.m_groups;
+        dialog.m_pCandidateGroups = &manager.Groups();
         services.HandleDialog([&, action, end](QDialog& shown) {
             action(shown);
             if (end == IDOK) {
@@ -79,9 +80,9 @@ protected:
     }
 
     void ExpectManagerUnchanged() {
-        EXPECT_EQ(Names(manager.m_remarkSettings), (std::vector<CString>{"G1", "G2", "G3"}));
+        EXPECT_EQ(Names(manager.RemarkSettings()), (std::vector<CString>{"G1", "G2", "G3"}));
         std::string file;
-        EXPECT_TRUE(platform::ReadWholeFile(manager.m_strRemarkPath, file).IsOk());
+        EXPECT_TRUE(platform::ReadWholeFile(manager.RemarkPath(), file).IsOk());
         EXPECT_EQ(file, savedFile_);
     }
 
@@ -145,7 +146,7 @@ TEST_F(RemarkSourceSettingTest,
 }
 
 TEST_F(RemarkSourceSettingTest, BatchEditGivesEverySelectedRowOneStyleAndKeepsTheNames) {
-    manager.m_remarkSettings[1]->m_nMaxExplainLen = 30;
+    manager.RemarkSettings()[1]->m_nMaxExplainLen = 30;
     CRemarkSourceSetting dialog;
     Run(dialog,
         [](QDialog& shown) {

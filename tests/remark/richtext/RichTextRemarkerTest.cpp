@@ -109,8 +109,8 @@ TEST_F(RichTextRemarkerTest, AnnotatesByTheSpacingAndPhraseRules) {
 }
 
 TEST_F(RichTextRemarkerTest, AWordIsLettersJoinedByASingleHyphenOrAnApostropheBeforeALetter) {
-    manager.m_options.CheckHyphen = 1;
-    manager.m_options.CheckSingleQuote = 1;
+    manager.EditOptions().CheckHyphen = 1;
+    manager.EditOptions().CheckSingleQuote = 1;
     ExpectExplanationsAnnotated({
         // An accented letter belongs to its word: "écat" is no "cat".
         {"écat dog.", "écat dog[n.狗]."},

@@ -13,6 +13,7 @@
 #include "remark/richtext/RichTextRemarker.h"
 #include "remark/textview/TextViewRemarks.h"
 #include "tests/remark/RemarkInstallation.h"
+#include "tests/support/DictManagerTestAccess.h"
 #include "tests/support/ui/ScriptedUiServices.h"
 
 #include <QAbstractButton>
@@ -132,7 +133,7 @@ TEST_F(TextRemarkCommandsTest, SourceCommandRunsAfterTheSettingsAndShowsAFailedS
     EXPECT_FALSE(remark::RemarkSourceCommand(manager, remarkGroups, remarking, wait, nullptr, run));
     EXPECT_EQ(runs, 0);
 
-    manager.m_strRemarkPath = CString(folder.Prefix() + "missing/remark.cfg");
+    DictManagerTestAccess::RemarkPath(manager) = CString(folder.Prefix() + "missing/remark.cfg");
     services.HandleDialog([](QDialog& shown) {
         Press(shown, 1135); // "保存设置"
         Press(shown, IDOK);
@@ -143,9 +144,9 @@ TEST_F(TextRemarkCommandsTest, SourceCommandRunsAfterTheSettingsAndShowsAFailedS
     EXPECT_FALSE(remarking);
     EXPECT_EQ(remarkGroups, groups);
     ASSERT_EQ(services.messageBoxes.size(), 1u);
-    EXPECT_EQ(services.messageBoxes[0].text.Find(Cp936Text("无法保存设置文件 ") +
-                                                 manager.m_strRemarkPath),
-              0);
+    EXPECT_EQ(
+        services.messageBoxes[0].text.Find(Cp936Text("无法保存设置文件 ") + manager.RemarkPath()),
+        0);
 }
 
 TEST_F(TextRemarkCommandsTest, CheckedCommandRunsWithTheChosenStyle) {

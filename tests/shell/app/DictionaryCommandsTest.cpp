@@ -94,8 +94,8 @@ TEST_F(DictionaryCommandsTest, ALockHeldElsewhereIsReportedAndNoBrowserOpens) {
     ChildProcess holder([&home](const Channel& channel) {
         CDictManager manager;
         manager.SetInstallFolder(CString(home + "/"), "quorin.cfg");
-        CUserDictFile dict(&manager.m_context);
-        if (!dict.Open(manager.m_strUserFolder + "Words.udic") || !dict.Lock()) {
+        CUserDictFile dict(&manager.Context());
+        if (!dict.Open(manager.UserFolder() + "Words.udic") || !dict.Lock()) {
             return 1;
         }
         channel.Send(kLocked);

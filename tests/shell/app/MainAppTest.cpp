@@ -145,7 +145,7 @@ TEST_F(ShellTest, ThePhraseStoreKeysAreReadAfterTheWindowShowed) {
     std::filesystem::resize_file(store, 0);
     ASSERT_TRUE(RunLoopUntil([this] { return !services_.startedPrograms.empty(); }));
     unsigned char flag = 0;
-    EXPECT_FALSE(App().GetDictManager().m_pPhraseFile->ContainsPhrase("give up", flag));
+    EXPECT_FALSE(App().GetDictManager().PhraseFile()->ContainsPhrase("give up", flag));
 }
 
 TEST_F(ShellTest, TheProgramClosesWhileThePhraseStoreKeysAreRead) {
@@ -158,7 +158,7 @@ TEST_F(ShellTest, TheProgramClosesWhileThePhraseStoreKeysAreRead) {
     ASSERT_TRUE(Start());
     ASSERT_TRUE(RunLoopUntil([this] { return services_.startedPrograms.size() == 2; }));
     unsigned char flag = 0;
-    EXPECT_TRUE(App().GetDictManager().m_pPhraseFile->ContainsPhrase("give up", flag));
+    EXPECT_TRUE(App().GetDictManager().PhraseFile()->ContainsPhrase("give up", flag));
 }
 
 TEST_F(ShellTest, ThePlugInQuestionWritesTheRegistrationOnYesOnly) {

@@ -13,6 +13,7 @@
 #include "shell/collection/CollectionDialogs.h"
 #include "shell/frames/ChildFrame.h"
 #include "tests/shell/ShellFixture.h"
+#include "tests/support/DictManagerTestAccess.h"
 
 #include <set>
 
@@ -81,7 +82,7 @@ TEST_F(FrameTest, EnablingFollowsTheDocumentAndItsState) {
           {ID_STOP_ANALYSIS, true},
           {ID_ADD_TO_HISTORY, true}}},
         {"speaking",
-         [&manager] { manager.m_bSpeaking = 1; },
+         [&manager] { DictManagerTestAccess::SetSpeaking(manager, true); },
          {{ID_READ_ALL, false},
           {ID_READ_SELECTION, false},
           {ID_READ_CURRENT, false},
@@ -90,7 +91,7 @@ TEST_F(FrameTest, EnablingFollowsTheDocumentAndItsState) {
           {ID_READ_PAUSE, true},
           {ID_READ_STOP, true}}},
         {"paused",
-         [&manager] { manager.m_bPaused = 1; },
+         [&manager] { DictManagerTestAccess::SetPaused(manager, true); },
          {{ID_READ_PAUSE_RESUME, true}, {ID_READ_RESUME, true}, {ID_READ_PAUSE, false}}},
     };
     for (const auto& row : rows) {
@@ -101,8 +102,8 @@ TEST_F(FrameTest, EnablingFollowsTheDocumentAndItsState) {
         }
     }
     EXPECT_EQ(State(ID_READ_PAUSE_RESUME).check, 0);
-    manager.m_bSpeaking = 0;
-    manager.m_bPaused = 0;
+    DictManagerTestAccess::SetSpeaking(manager, false);
+    DictManagerTestAccess::SetPaused(manager, false);
 }
 
 TEST_F(FrameTest, BrowseCommandsActOnPagesInBrowseModeOnly) {
@@ -525,7 +526,7 @@ TEST_F(FrameTest, TheLockKeyPanesFollowTheStateAndShowNothingWithoutAnXServer) {
 TEST_F(FrameTest, CaptureModesAreSavedInTheOptions) {
     ASSERT_TRUE(Start());
     Run(ID_CAPTURE_FIRST + 2);
-    EXPECT_EQ(App().GetDictManager().m_options.GetWordType, 2);
+    EXPECT_EQ(App().GetDictManager().Options().GetWordType, 2);
     EXPECT_EQ(State(ID_CAPTURE_FIRST + 2).check, 1);
     EXPECT_EQ(State(ID_CAPTURE_FIRST).check, 0);
 }

@@ -127,7 +127,7 @@ TEST_F(HistorySettingsTest, NewAddsAHistoryAndSavesTheList) {
 
 TEST_F(HistorySettingsTest, AListThatCannotBeSavedIsReported) {
     // A folder stands where "history.inf" is to be written.
-    const CString listPath = Manager().m_strHistoryListPath;
+    const CString listPath = Manager().HistoryListPath();
     std::filesystem::create_directories(platform::ToDiskPath(listPath));
     services_.AnswerMessageBox(IDOK);
     RunSettings([this](QDialog& dialog) {
@@ -155,7 +155,7 @@ TEST_F(HistorySettingsTest, NamesThatCannotBeFileNamesAreReported) {
         EXPECT_EQ(shown.text, Cp936Text("无法创建历史词频，名称不能用作文件名或文件无法创建!"));
         EXPECT_EQ(shown.flags, MB_ICONERROR);
     }
-    EXPECT_TRUE(Manager().m_histories.empty());
+    EXPECT_TRUE(Manager().Histories().empty());
 }
 
 TEST_F(HistorySettingsTest, ANewHistoryForCountingWhoseNameCannotBeAFileIsReportedAndNotAdded) {
@@ -169,7 +169,7 @@ TEST_F(HistorySettingsTest, ANewHistoryForCountingWhoseNameCannotBeAFileIsReport
     EXPECT_EQ(dialog.DoModal(), IDCANCEL);
     ASSERT_EQ(services_.messageBoxes.size(), 1u);
     EXPECT_EQ(services_.messageBoxes[0].caption, Cp936Text("错误"));
-    EXPECT_TRUE(Manager().m_histories.empty());
+    EXPECT_TRUE(Manager().Histories().empty());
     EXPECT_EQ(dialog.m_pChosenHistory, nullptr);
 }
 
@@ -199,10 +199,10 @@ TEST_F(HistorySettingsTest, ModifyKeepsTheNameAndSetsDescriptionAndFlags) {
         });
         emit List(dialog)->rowDoubleClicked(0);
     });
-    ASSERT_EQ(Manager().m_histories.size(), 1u);
-    EXPECT_EQ(Manager().m_histories[0]->m_strName, "Reading");
-    EXPECT_EQ(Manager().m_histories[0]->m_strDescription, "new");
-    EXPECT_EQ(Manager().m_histories[0]->m_bDefault, 1);
+    ASSERT_EQ(Manager().Histories().size(), 1u);
+    EXPECT_EQ(Manager().Histories()[0]->m_strName, "Reading");
+    EXPECT_EQ(Manager().Histories()[0]->m_strDescription, "new");
+    EXPECT_EQ(Manager().Histories()[0]->m_bDefault, 1);
 }
 
 TEST_F(HistorySettingsTest, EmptyAndDeleteAskFirst) {
@@ -238,10 +238,10 @@ TEST_F(HistorySettingsTest, EmptyAndDeleteAskFirst) {
         EXPECT_EQ(services_.messageBoxes[i].caption, Cp936Text("提示"));
         EXPECT_EQ(services_.messageBoxes[i].flags, MB_ICONQUESTION | MB_YESNO);
     }
-    EXPECT_TRUE(Manager().m_histories.empty());
+    EXPECT_TRUE(Manager().Histories().empty());
     EXPECT_FALSE(std::filesystem::exists(platform::ToDiskPath(dataPath)));
     Manager().LoadHistories();
-    EXPECT_TRUE(Manager().m_histories.empty());
+    EXPECT_TRUE(Manager().Histories().empty());
 }
 
 TEST_F(HistorySettingsTest, TheSettingsColumnShowsTheFlags) {

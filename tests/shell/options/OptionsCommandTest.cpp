@@ -12,9 +12,11 @@
 #include "seams/CommandIds.h"
 #include "shell/options/PropPageOption.h"
 #include "tests/shell/ShellFixture.h"
+#include "tests/support/DictManagerTestAccess.h"
 
 #include <cstring>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 
 #include <QAbstractButton>
@@ -118,17 +120,17 @@ protected:
         EXPECT_TRUE(Start());
         EXPECT_NE(Manager().AddHistory("h1", "", true, true), nullptr);
         EXPECT_NE(Manager().AddHistory("h2", "", false, true), nullptr);
-        Manager().m_histories.pop_back();
+        DictManagerTestAccess::Histories(Manager()).pop_back();
         App().m_pChosenHistory = Manager().FindHistory("h1");
         CHistoryRegist* chosen = App().m_pChosenHistory;
         OnOptionPage([](CPropPageOption& page) { Box(page, 1161)->click(); });
-        EXPECT_EQ(Manager().m_options.CheckHistory, on ? 0 : 1);
+        EXPECT_EQ(Manager().Options().CheckHistory, on ? 0 : 1);
         return chosen;
     }
 
     std::string ConfigFile() {
         std::string bytes;
-        EXPECT_TRUE(platform::ReadWholeFile(Manager().m_strConfigPath, bytes).IsOk());
+        EXPECT_TRUE(platform::ReadWholeFile(Manager().ConfigPath(), bytes).IsOk());
         return bytes;
     }
 };
@@ -208,8 +210,8 @@ TEST_F(OptionsCommandTest, OkWithoutShowingTheOptionPageChangesNoOption) {
     const std::string before = ConfigFile();
     OnSheet(ID_DICT_MANAGEMENT, [](CTreePropSheet&) {});
     EXPECT_EQ(ConfigFile(), before);
-    EXPECT_EQ(Manager().m_options.PageNum, -2);
-    EXPECT_EQ(Manager().m_options.HtmlFontSize, -1);
+    EXPECT_EQ(Manager().Options().PageNum, -2);
+    EXPECT_EQ(Manager().Options().HtmlFontSize, -1);
 }
 
 TEST_F(OptionsCommandTest, OkTakesTheGroupsBackAndRebuildsTheGroupLists) {
@@ -221,13 +223,13 @@ TEST_F(OptionsCommandTest, OkTakesTheGroupsBackAndRebuildsTheGroupLists) {
         page.GetList()->SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
         Press(page, kAnalyseGroupPage.remove);
     });
-    EXPECT_EQ(Manager().m_options.AnalyseGroup, Cp936Text("生词|"));
+    EXPECT_EQ(Manager().Options().AnalyseGroup, Cp936Text("生词|"));
     ASSERT_EQ(App().m_analyseGroups.size(), 1U);
     EXPECT_EQ(App().m_analyseGroups[0], Manager().FindGroup(Cp936Text("生词")));
     EXPECT_TRUE(App().m_remarkGroups.empty());
     CDictOptions saved;
     CString docLib, defaultFile, resultTemplate, defaultUrl;
-    ASSERT_TRUE(ReadConfigFile(Manager().m_strConfigPath, saved,
+    ASSERT_TRUE(ReadConfigFile(Manager().ConfigPath(), saved,
                                {&docLib, &defaultFile, &resultTemplate, &defaultUrl}, {}));
     EXPECT_EQ(saved.AnalyseGroup, Cp936Text("生词|"));
     EXPECT_EQ(saved.AddOnList.size(), 2U);
@@ -235,7 +237,7 @@ TEST_F(OptionsCommandTest, OkTakesTheGroupsBackAndRebuildsTheGroupLists) {
 
 TEST_F(OptionsCommandTest, CheckBoxesMirrorTheirKeysHiddenOnesToo) {
     ASSERT_TRUE(Start());
-    CDictOptions& options = Manager().m_options;
+    CDictOptions& options = Manager().EditOptions();
     for (size_t index = 0; index < std::size(kCheckBoxes); ++index) {
         options.*kCheckBoxes[index].key = static_cast<std::int32_t>(index % 2);
     }
@@ -274,7 +276,7 @@ TEST_F(OptionsCommandTest, PageSizeBoxShowsAndReadsTheWordsPerPage) {
         {25, "25", "-5", 25, true},
     };
     for (const auto& test : cases) {
-        Manager().m_options.PageNum = test.stored;
+        Manager().EditOptions().PageNum = test.stored;
         if (test.refused) {
             services_.AnswerMessageBox(IDOK);
         }
@@ -293,7 +295,7 @@ TEST_F(OptionsCommandTest, PageSizeBoxShowsAndReadsTheWordsPerPage) {
                 }
             },
             IDCANCEL);
-        EXPECT_EQ(Manager().m_options.PageNum, test.result) << test.stored << " " << test.typed;
+        EXPECT_EQ(Manager().Options().PageNum, test.result) << test.stored << " " << test.typed;
     }
 }
 
@@ -306,15 +308,15 @@ TEST_F(OptionsCommandTest, ARefusedPageSizeNeverLocksThePage) {
         SetDlgItemText(&page, 1062, "50");
         EXPECT_TRUE(page.GetSheet()->SetActivePage(0));
     });
-    EXPECT_EQ(Manager().m_options.PageNum, 50);
+    EXPECT_EQ(Manager().Options().PageNum, 50);
 }
 
 TEST_F(OptionsCommandTest, HiddenWebFontSizeGoesBackAsItCame) {
     ASSERT_TRUE(Start());
     for (int size : {-1, 0, 3, 7}) {
-        Manager().m_options.HtmlFontSize = size;
+        Manager().EditOptions().HtmlFontSize = size;
         OnOptionPage([](CPropPageOption&) {});
-        EXPECT_EQ(Manager().m_options.HtmlFontSize, size);
+        EXPECT_EQ(Manager().Options().HtmlFontSize, size);
     }
 }
 
@@ -327,21 +329,22 @@ TEST_F(OptionsCommandTest, ChosenFontTakesEffectOnlyAfterOk) {
     font.underline = true;
     font.color = RGB(0, 0, 255);
     font.charset = 134;
-    const std::string before(Manager().m_options.DefaultFont.szFaceName);
+    const std::string before(Manager().Options().DefaultFont.szFaceName);
     for (int end : {IDCANCEL, IDOK}) {
         services_.AnswerFont(font);
         OnOptionPage(
             [&](CPropPageOption& page) {
                 Press(page, 1080);
-                EXPECT_EQ(std::string(Manager().m_options.DefaultFont.szFaceName), before);
+                EXPECT_EQ(std::string(Manager().Options().DefaultFont.szFaceName), before);
             },
             end);
     }
     CDictOptions saved;
     CString docLib, defaultFile, resultTemplate, defaultUrl;
-    ASSERT_TRUE(ReadConfigFile(Manager().m_strConfigPath, saved,
+    ASSERT_TRUE(ReadConfigFile(Manager().ConfigPath(), saved,
                                {&docLib, &defaultFile, &resultTemplate, &defaultUrl}, {}));
-    for (const CHARFORMAT2* format : {&Manager().m_options.DefaultFont, &saved.DefaultFont}) {
+    for (const CHARFORMAT2* format : std::initializer_list<const CHARFORMAT2*>{
+             &Manager().Options().DefaultFont, &saved.DefaultFont}) {
         EXPECT_EQ(CString(format->szFaceName), Cp936Text("宋体"));
         EXPECT_EQ(format->yHeight, 240);
         EXPECT_EQ(format->dwEffects, 0x1U | 0x4U);
@@ -353,13 +356,13 @@ TEST_F(OptionsCommandTest, ChosenFontTakesEffectOnlyAfterOk) {
 
 TEST_F(OptionsCommandTest, TurningTheHistoriesOnLoadsThemAndDropsTheChosenOne) {
     ToggleHistories(false);
-    EXPECT_EQ(Manager().m_histories.size(), 2U);
+    EXPECT_EQ(Manager().Histories().size(), 2U);
     EXPECT_EQ(App().m_pChosenHistory, nullptr);
 }
 
 TEST_F(OptionsCommandTest, TurningTheHistoriesOffKeepsThem) {
     CHistoryRegist* chosen = ToggleHistories(true);
-    EXPECT_EQ(Manager().m_histories.size(), 1U);
+    EXPECT_EQ(Manager().Histories().size(), 1U);
     EXPECT_EQ(App().m_pChosenHistory, chosen);
 }
 
@@ -367,7 +370,7 @@ TEST_F(OptionsCommandTest, ClearingTheHistoryStaysDoneAfterCancel) {
     ASSERT_TRUE(Start());
     App().AddUrlHistory("https://a.example/");
     App().AddUrlHistory("https://b.example/");
-    CHistoryListFile* counted = Manager().m_pHistoryListFile.get();
+    CHistoryListFile* counted = Manager().HistoryListFile();
     ASSERT_NE(counted, nullptr);
     ASSERT_TRUE(counted->Add("/texts/a.txt"));
     OnOptionPage([](CPropPageOption& page) { Press(page, 1102); }, IDCANCEL);
@@ -378,7 +381,7 @@ TEST_F(OptionsCommandTest, ClearingTheHistoryStaysDoneAfterCancel) {
 
 TEST_F(OptionsCommandTest, AConfigurationFileThatCannotBeWrittenIsReported) {
     ASSERT_TRUE(Start());
-    const std::string path = Manager().m_strConfigPath.GetString();
+    const std::string path = Manager().ConfigPath().GetString();
     std::filesystem::remove(path);
     std::filesystem::create_directory(path);
     services_.AnswerMessageBox(IDOK);
@@ -387,7 +390,7 @@ TEST_F(OptionsCommandTest, AConfigurationFileThatCannotBeWrittenIsReported) {
     EXPECT_EQ(services_.messageBoxes[0].caption, Cp936Text("错误"));
     EXPECT_EQ(services_.messageBoxes[0].text.Find(Cp936Text("无法保存设置文件 ") + path.c_str()),
               0);
-    EXPECT_EQ(Manager().m_options.AutoSwitch, 1);
+    EXPECT_EQ(Manager().Options().AutoSwitch, 1);
 }
 
 } // namespace

@@ -265,7 +265,7 @@ TEST_F(UpdateCheckTest, TakesANewStartPageOnlyWhenItIsAWebAddressThatDiffers) {
         server_.WriteFile("quorin.inf", std::string("<QUORIN VerNo=\"34\" I=\"") + item.install +
                                             "\" URL2=\"" + item.url2 + "\"/>");
         Check(server_.Url("quorin.inf"), false);
-        EXPECT_EQ(App().GetDictManager().m_strDefaultURL, CString(item.expected));
+        EXPECT_EQ(App().GetDictManager().DefaultUrl(), CString(item.expected));
         EXPECT_EQ(StoredDefaultUrl(), CString(item.expected));
         app_.reset();
     }

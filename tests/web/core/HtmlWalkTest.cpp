@@ -67,7 +67,7 @@ TEST_F(HtmlWalkTest, EdgeCasesOfTheWalk) {
          "na\u00EFve[adj.naive] a b c d r\u00E9sum\u00E9 a b c d nai\u0308ve[adj.naive]"},
     };
     for (const Case& c : cases) {
-        manager.m_options.CheckHyphen = c.checkHyphen;
+        manager.EditOptions().CheckHyphen = c.checkHyphen;
         monitor = {};
         auto document = Walk(c.page);
         EXPECT_EQ(Text(*document), c.text) << c.page;

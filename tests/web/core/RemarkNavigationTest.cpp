@@ -191,12 +191,13 @@ TEST_F(RemarkNavigationTest, DeletingRemarksFromTheCommand) {
     EXPECT_TRUE(engine->DeleteRemarksPresetsSelection());
 
     RemarkNavigationChoice navigation;
-    DeleteRemarksChoice choice{false, false, true};
+    remark::DeleteRemarksChoice choice{
+        .currentDocument = false, .deleteAll = true, .removeUnderlines = false};
     EXPECT_FALSE(engine->DeleteRemarks(choice, navigation, monitor));
     EXPECT_EQ(Text(), "a bee [y] c");
     EXPECT_EQ(engine->m_bRemarkScopeActive, 0);
 
-    choice = {true, true, false};
+    choice = {.currentDocument = true, .deleteAll = false, .removeUnderlines = true};
     EXPECT_TRUE(engine->DeleteRemarks(choice, navigation, monitor));
     EXPECT_EQ(Selected(), "[y]");
     EXPECT_TRUE(navigation.wholeDocument);

@@ -50,7 +50,7 @@ TEST_F(WordAccessTest, CurrentWord) {
         bool selectWord;
         const char* word;
     };
-    manager.m_options.DictCheckHyphen = 1;
+    manager.EditOptions().DictCheckHyphen = 1;
     const Case cases[] = {
         {"<p>hello world</p>", "", 8, false, "world"},
         {"<p>hello world</p>", "", 6, false, "world"},

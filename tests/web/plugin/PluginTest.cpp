@@ -357,7 +357,7 @@ TEST_F(PluginTest, ClassesRunOnlyFromTheCanonicalLibraryInTheirApartment) {
 }
 
 TEST_F(PluginTest, RemarkAllAnnotatesTheActivePageAsTheEngineWithThePlugInsParameters) {
-    manager.m_options.TraceLog = 1;
+    manager.EditOptions().TraceLog = 1;
     SaveOptions();
     const std::string options = ReadFile(folder.Path() / "quorin.cfg");
     Show("<p>I take off an apple pie\u3000well-known, apple</p>");
@@ -376,7 +376,7 @@ TEST_F(PluginTest, RemarkAllAnnotatesTheActivePageAsTheEngineWithThePlugInsParam
 TEST_F(PluginTest, AStopWhilePreparingSkipsTheWalk) {
     Show("<p>apple pie and apple pie</p>");
     AcceptSettings();
-    ASSERT_EQ(manager.m_context.dictMutex.Wait(0), platform::WaitResult::Signaled);
+    ASSERT_EQ(manager.Context().dictMutex.Wait(0), platform::WaitResult::Signaled);
     bool held = true;
     std::string status;
     QTimer poll;
@@ -388,13 +388,13 @@ TEST_F(PluginTest, AStopWhilePreparingSkipsTheWalk) {
         }
         status = WaitStatus(*wait);
         Press(*wait, IDCANCEL);
-        held = !manager.m_context.dictMutex.Release();
+        held = !manager.Context().dictMutex.Release();
     });
     poll.start();
     EXPECT_EQ(RunPage(211), S_OK);
     poll.stop();
     if (held) {
-        EXPECT_TRUE(manager.m_context.dictMutex.Release());
+        EXPECT_TRUE(manager.Context().dictMutex.Release());
     }
     EXPECT_EQ(status.rfind("Quorin词典初始化", 0), 0u) << status;
     EXPECT_EQ(Html(*document_), "<p>apple pie and apple pie</p>");

@@ -125,7 +125,7 @@ TEST_F(BrowseViewTest, EnterInTheAddressBoxNavigatesAndRecordsTheLoadedAddress) 
 }
 
 TEST_F(BrowseViewTest, TheZoomOptionAppliesToTheFirstPageOnly) {
-    manager.m_options.HtmlFontSize = 3;
+    manager.EditOptions().HtmlFontSize = 3;
     CMyHtmlView zoomed(app);
     Show(zoomed);
     QSignalSpy loaded(&zoomed.GetPage(), &QWebEnginePage::loadFinished);

@@ -157,7 +157,7 @@ TEST_F(EditViewTest, TheOpenedPageIsReadOnlyUntilBrowseModeIsSwitchedOff) {
 // The first page opens for reading at the zoom option (5 counts as 4); a later page opens for
 // editing at the zoom the view has.
 TEST_F(EditViewTest, LaterPagesOpenForEditingAndKeepTheZoom) {
-    manager.m_options.HtmlFontSize = 5;
+    manager.EditOptions().HtmlFontSize = 5;
     Open(WriteFile("first.htm", "<p>first</p>"));
     ASSERT_TRUE(view->RefreshStates());
     EXPECT_FALSE(view->GetStates().designMode);

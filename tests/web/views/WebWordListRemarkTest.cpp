@@ -46,7 +46,7 @@ void Press(QDialog& dialog, int id) {
 class WebWordListRemarkTest : public WebViewTest {
 protected:
     WebWordListRemarkTest() {
-        manager.m_options.PageNum = 50; // the rows a word list shows at once
+        manager.EditOptions().PageNum = 50; // the rows a word list shows at once
         app.m_pRemarkSettingDlg = std::unique_ptr<QDialog>(new CRemarkSettingDialog(&manager));
         app.m_pRemarkWaitDlg = std::unique_ptr<QDialog>(new CRemarkWaitDlg);
         CWordAnalyzerView::Services analyzerServices;

@@ -7,6 +7,7 @@
 #include "engine/words/WordEntry.h"
 #include "lookup/results/core/ResultTemplate.h"
 #include "platform/base/text/CodePage.h"
+#include "tests/support/DictManagerTestAccess.h"
 #include "tests/support/TestFolder.h"
 #include "tools/dictgen/DictBuilder.h"
 
@@ -43,12 +44,12 @@ protected:
         AddGroup("G1", 0, {"EN"});
         AddGroup("G4", 4, {"EN", "EN", "EN2"});
         AddGroup(Cp("汉语"), 0, {"ZH"});
-        for (const auto& group : manager.m_groups) {
+        for (const auto& group : manager.Groups()) {
             groups.push_back(group.get());
         }
         manager.PreloadGroupDicts(groups);
-        manager.m_options.DictIntelligentize = 1;
-        manager.m_options.CheckHistory = 0;
+        manager.EditOptions().DictIntelligentize = 1;
+        manager.EditOptions().CheckHistory = 0;
     }
 
     std::string LookUp(const CString& word) {
@@ -82,7 +83,7 @@ private:
         group->m_strName = name;
         group->m_nType = type;
         group->m_dictNames = std::move(dicts);
-        manager.m_groups.push_back(std::move(group));
+        DictManagerTestAccess::Groups(manager).push_back(std::move(group));
     }
 };
 
@@ -117,7 +118,7 @@ TEST_F(LocalResultTest, APhraseIsLookedUpWithItsBlanksAndAFullWidthBlankIsABlank
 }
 
 TEST_F(LocalResultTest, AChineseWordWithAFullWidthBlankBehindIsLookedUpWithoutHistoryRow) {
-    manager.m_options.CheckHistory = 1;
+    manager.EditOptions().CheckHistory = 1;
     // 啊 is B0 A1: its trail byte and the blank's first byte make A1 A1 without being a blank.
     std::string page = LookUp(Cp("啊　"));
     EXPECT_TRUE(chinese);
@@ -128,7 +129,7 @@ TEST_F(LocalResultTest, AChineseWordWithAFullWidthBlankBehindIsLookedUpWithoutHi
 }
 
 TEST_F(LocalResultTest, TheHistoryRowSumsEveryHistory) {
-    manager.m_options.CheckHistory = 1;
+    manager.EditOptions().CheckHistory = 1;
     const std::pair<const char*, std::uint32_t> counts[] = {{"first", 1000}, {"second", 234}};
     for (const auto& [name, count] : counts) {
         CHistoryRegist* history = manager.AddHistory(name, "", false, true);
@@ -141,7 +142,7 @@ TEST_F(LocalResultTest, TheHistoryRowSumsEveryHistory) {
     EXPECT_NE(page.find(platform::Utf8ToCp936(
                   "<tr><td><hr>【历史总次数】:1,234\r\n【历史文件次数】:2\r\n</td></tr></table>")),
               std::string::npos);
-    manager.m_options.CheckHistory = 0;
+    manager.EditOptions().CheckHistory = 0;
     EXPECT_EQ(LookUp("run").find(platform::Utf8ToCp936("历史")), std::string::npos);
 }
 

@@ -203,7 +203,7 @@ TEST(ResultTemplate, TheSampleInstallationNamesATemplateWithItsSectionsAndPictur
     CDictManager manager;
     manager.SetInstallFolder(QUORIN_SAMPLE_INSTALLATION, "tambel.cfg");
     manager.LoadConfig();
-    ASSERT_EQ(manager.m_strResultTemplate, "Template/result.htm");
+    ASSERT_EQ(manager.ResultTemplate(), "Template/result.htm");
     CResultTemplate resultTemplate;
     ASSERT_TRUE(resultTemplate.Load(CString(QUORIN_SAMPLE_INSTALLATION "/Template/result.htm")));
     EXPECT_NE(resultTemplate.Head().Find("<style>"), -1);
