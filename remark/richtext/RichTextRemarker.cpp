@@ -540,7 +540,7 @@ bool RichTextRemarker::IsRemarkOf(const CString& word, const CString& bracketTex
         return IsRemarkOfText(word, bracketText);
     }
     // A phrase is annotated under the form the phrase store holds ("took off" as "take off").
-    CPhraseFile* phrases = m_manager.m_pPhraseFile.get();
+    CPhraseFile* phrases = m_manager.PhraseFile();
     if (phrases == nullptr) {
         return false;
     }

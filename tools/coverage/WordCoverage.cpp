@@ -4,11 +4,14 @@
 #include "engine/config/RemarkSetting.h"
 #include "engine/manager/DictManager.h"
 #include "engine/words/WordEntry.h"
+#include "platform/speech/Voices.h"
 #include "remark/core/RemarkTextBuilders.h"
 
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstdio>
+#include <memory>
 #include <unordered_map>
 
 namespace coverage {
@@ -167,6 +170,20 @@ Coverage MeasureCoverage(CDictManager& manager, const CDictGroupPtrArray& groups
         }
     }
     return result;
+}
+
+bool LoadSilentInstallation(CDictManager& manager, const char* folder, const char* program) {
+    const auto silent = [] {
+        return std::unique_ptr<platform::SpeechVoice>(
+            platform::CreateSilentVoice(platform::CreateImmediateOutput()).release());
+    };
+    manager.SetEnglishVoice(silent());
+    manager.SetChineseVoice(silent());
+    if (!manager.LoadEnvironment(CString(folder), "quorin.cfg", nullptr)) {
+        std::fprintf(stderr, "%s: cannot load the installation %s\n", program, folder);
+        return false;
+    }
+    return true;
 }
 
 } // namespace coverage

@@ -10,6 +10,10 @@
 
 namespace coverage {
 
+// Loads the installation at folder as the programs do ("quorin.cfg"), with silent voices so that
+// loading needs no sound device; a failure is said on standard error under the program's name.
+bool LoadSilentInstallation(CDictManager& manager, const char* folder, const char* program);
+
 // The words of an English text as the word analysis cuts them with hyphens and apostrophes
 // joining words: bracketed remarks and non-ASCII bytes are dropped first; a word is ASCII letters,
 // hyphens and apostrophes that begins with a letter; the endings 're, 've, 'll, 's, 'm and 'd are

@@ -5,7 +5,6 @@
 #include "engine/manager/DictManager.h"
 #include "engine/words/WordEntry.h"
 #include "platform/base/text/CodePage.h"
-#include "platform/speech/Voices.h"
 #include "tools/coverage/WordCoverage.h"
 
 #include <algorithm>
@@ -42,22 +41,6 @@ void PrintMostFrequent(const char* caption, const std::map<std::string, std::siz
         std::printf(" %s (%zu)", sorted[k].second.c_str(), sorted[k].first);
     }
     std::printf("\n");
-}
-
-// Loads the installation at folder as the programs do, with silent voices so that loading needs
-// no sound device.
-bool LoadInstallation(CDictManager& manager, const char* folder) {
-    const auto silent = [] {
-        return std::unique_ptr<platform::SpeechVoice>(
-            platform::CreateSilentVoice(platform::CreateImmediateOutput()).release());
-    };
-    manager.SetEnglishVoice(silent());
-    manager.SetChineseVoice(silent());
-    if (!manager.LoadEnvironment(CString(folder), "quorin.cfg", nullptr)) {
-        std::fprintf(stderr, "word_coverage: cannot load the installation %s\n", folder);
-        return false;
-    }
-    return true;
 }
 
 // The first hit of every word of the list (one a line), as the annotation would show it:
@@ -102,7 +85,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     CDictManager manager;
-    if (!LoadInstallation(manager, argv[firstHits ? 2 : 1])) {
+    if (!coverage::LoadSilentInstallation(manager, argv[firstHits ? 2 : 1], "word_coverage")) {
         return 1;
     }
     CDictGroupPtrArray groups;

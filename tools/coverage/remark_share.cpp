@@ -4,11 +4,10 @@
 // "file<TAB>word<TAB>remark" instead.
 #include "engine/manager/DictManager.h"
 #include "platform/base/files/WholeFile.h"
-#include "platform/speech/Voices.h"
 #include "tools/coverage/RemarkShare.h"
+#include "tools/coverage/WordCoverage.h"
 
 #include <cstdio>
-#include <memory>
 #include <string>
 
 #include <QGuiApplication>
@@ -26,13 +25,7 @@ int main(int argc, char** argv) {
     }
     QGuiApplication application(argc, argv);
     CDictManager manager;
-    for (std::unique_ptr<platform::SpeechVoice>* voice :
-         {&manager.m_pEnglishVoice, &manager.m_pChineseVoice}) {
-        *voice = std::unique_ptr<platform::SpeechVoice>(
-            platform::CreateSilentVoice(platform::CreateImmediateOutput()).release());
-    }
-    if (!manager.LoadEnvironment(CString(argv[first]), "quorin.cfg", nullptr)) {
-        std::fprintf(stderr, "remark_share: cannot load the installation %s\n", argv[first]);
+    if (!coverage::LoadSilentInstallation(manager, argv[first], "remark_share")) {
         return 1;
     }
     int status = 0;
