@@ -212,7 +212,7 @@ void CDictManager::MoveFoundWords(const CString& dictName, std::vector<CWordEntr
     std::shared_lock<std::shared_mutex> lock(m_dictListsLock);
     if (CDictFile* dict = FindDictFile(dictName, kDirectionEnglish)) {
         if (dict->Open(IndexUserClassDicts())) {
-            MoveFound(*dict, source, target, cancel);
+            MoveFound(*this, *dict, source, target, cancel);
         }
         dict->Release(false);
     } else if (CUserDictFile* user = FindUserDict(dictName, kDirectionEnglish)) {

@@ -1,6 +1,8 @@
 #include "shell/frames/MainFrame.h"
 
 #include "engine/config/DictOptions.h"
+#include "engine/manager/DictManager.h"
+#include "engine/support/AppLog.h"
 #include "platform/base/files/Path.h"
 #include "platform/base/text/Utf8Text.h"
 #include "platform/keyboard/LockKeyState.h"
