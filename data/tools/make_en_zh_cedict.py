@@ -88,7 +88,7 @@ from collections import defaultdict
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from check_generated import english_sort_key, unescape  # noqa: E402
 from cmu_lexicon import pronunciation, read_lexicon, spoken  # noqa: E402
-from wordnet_english import read_tag_counts  # noqa: E402
+from wordnet_english import read_index, read_tag_counts  # noqa: E402
 from wordnet_senses import WordSenses  # noqa: E402
 
 WORDNET = "/usr/share/wordnet"
@@ -576,16 +576,11 @@ def read_first_senses(folder):
     best = {}
     for order, (part, letter) in enumerate((("noun", "n"), ("verb", "v"), ("adj", "a"),
                                             ("adv", "r"))):
-        with open(os.path.join(folder, "index." + part), encoding="latin-1") as index:
-            for line in index:
-                if line.startswith(" "):
-                    continue
-                fields = line.split()
-                offsets = fields[6 + int(fields[3]):]
-                for number, offset in enumerate(offsets, 1):
-                    key = (-counts.get((fields[0], part, number), 0), order, number)
-                    if fields[0] not in best or key < best[fields[0]][0]:
-                        best[fields[0]] = (key, (offset, letter))
+        for lemma, offsets in read_index(os.path.join(folder, "index." + part)):
+            for number, offset in enumerate(offsets, 1):
+                key = (-counts.get((lemma, part, number), 0), order, number)
+                if lemma not in best or key < best[lemma][0]:
+                    best[lemma] = (key, (offset, letter))
     return {lemma: synset for lemma, (_, synset) in best.items()}
 
 

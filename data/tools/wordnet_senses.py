@@ -16,7 +16,7 @@ only a headword that translates nothing but rarer senses goes after the others.
 import os
 import re
 
-from wordnet_english import read_tag_counts
+from wordnet_english import read_index, read_tag_counts
 
 PARTS = (("noun", "n"), ("verb", "v"), ("adj", "a"), ("adv", "r"))
 # Words that tell no sense from another.
@@ -82,16 +82,11 @@ class WordSenses:
             self._signatures[key] = frozenset(signature)
         self._senses = {}  # lemma -> [(synset, tag count)] most frequent first
         for order, (part, letter) in enumerate(PARTS):
-            with open(os.path.join(folder, "index." + part), encoding="latin-1") as index:
-                for line in index:
-                    if line.startswith(" "):
-                        continue
-                    fields = line.split()
-                    offsets = fields[6 + int(fields[3]):]
-                    for number, offset in enumerate(offsets, 1):
-                        count = counts.get((fields[0], part, number), 0)
-                        self._senses.setdefault(fields[0], []).append(
-                            ((-count, order, number), (offset, letter), count))
+            for lemma, offsets in read_index(os.path.join(folder, "index." + part)):
+                for number, offset in enumerate(offsets, 1):
+                    count = counts.get((lemma, part, number), 0)
+                    self._senses.setdefault(lemma, []).append(
+                        ((-count, order, number), (offset, letter), count))
         for lemma, senses in self._senses.items():
             senses.sort()
             self._senses[lemma] = [(synset, count) for _, synset, count in senses]
