@@ -4,6 +4,7 @@
 // a page of unclosed "[" and the deletion of every remark of a page, which must stay linear; the
 // memory a large page holds while open and after it closed.
 #include "bench/BenchInstallation.h"
+#include "bench/ModelPageHost.h"
 #include "engine/manager/DictManager.h"
 #include "engine/stores/PhraseFile.h"
 #include "engine/words/WordEntry.h"
@@ -27,15 +28,6 @@
 #include <benchmark/benchmark.h>
 
 namespace {
-
-class PageHost : public HtmlPageHost {
-public:
-    std::shared_ptr<platform::html::Document> document;
-    std::shared_ptr<platform::html::Document> GetDocument() override { return document; }
-    CString GetLocationURL() override { return {}; }
-    CString GetTitle() override { return {}; }
-    void Flush() override {}
-};
 
 class Monitor : public RemarkRunMonitor {
 public:
@@ -147,7 +139,7 @@ Sample& TheSample() {
 void RemarkSourceOnThePage(benchmark::State& state) {
     Sample& sample = TheSample();
     std::u16string html = platform::Utf8ToUtf16(PageText());
-    PageHost host;
+    bench::ModelPageHost host;
     Monitor monitor;
     for (auto _ : state) {
         state.PauseTiming();
@@ -192,7 +184,7 @@ void RemarkSourceBySize(benchmark::State& state) {
     const auto brackets = [](const std::u16string& text) {
         return std::count(text.begin(), text.end(), u'[');
     };
-    PageHost host;
+    bench::ModelPageHost host;
     Monitor monitor;
     std::int64_t remarks = 0;
     for (auto _ : state) {
@@ -228,7 +220,7 @@ void FindNextRemarkOverUnclosedBrackets(benchmark::State& state) {
     for (int i = 0; i < state.range(0); ++i) {
         html += u"[ a ";
     }
-    PageHost host;
+    bench::ModelPageHost host;
     host.document = platform::html::Document::parse(html);
     CDictManager* manager = nullptr;
     web::HtmlRemarkEngine engine(host, {manager, nullptr, nullptr, nullptr},
@@ -261,7 +253,7 @@ void DeleteOnPage(benchmark::State& state, const std::u16string& word, int words
         }
         html += word;
     }
-    PageHost host;
+    bench::ModelPageHost host;
     CDictManager* manager = nullptr;
     Monitor monitor;
     for (auto _ : state) {
@@ -324,7 +316,7 @@ BENCHMARK(DeleteAllRemarksAndUnderlines)
 // parsed page) and "model" (its text model).
 void PageMemory(benchmark::State& state) {
     const std::string html = PageText(static_cast<size_t>(state.range(0)) << 20);
-    auto read = [](PageHost& host) {
+    auto read = [](bench::ModelPageHost& host) {
         CDictManager* manager = nullptr;
         CString text;
         web::HtmlRemarkEngine(host, {manager, nullptr, nullptr, nullptr}, web::BrowseViewVariant())
@@ -337,7 +329,7 @@ void PageMemory(benchmark::State& state) {
         bench::MeasureInChild(
             [&] {
                 const std::int64_t start = bench::ResidentBytes();
-                PageHost host;
+                bench::ModelPageHost host;
                 host.document = platform::html::Document::parseBytes(html);
                 CString text = read(host);
                 const std::int64_t open = bench::ResidentBytes();
@@ -354,7 +346,7 @@ void PageMemory(benchmark::State& state) {
         bench::MeasureInChild(
             [&] {
                 const std::int64_t start = bench::ResidentBytes();
-                PageHost host;
+                bench::ModelPageHost host;
                 host.document = platform::html::Document::parseBytes(html);
                 ::malloc_trim(0);
                 const std::int64_t tree = bench::ResidentBytes();

@@ -1,9 +1,9 @@
 // Replace All on a web page's model, as the edit view runs it: the cost per replacement at 400 and
 // 4,000 matches in pages of one match in about 280 characters (goal: at 4,000 within 1.5x of that
 // at 400), in paragraphs of one match each and in one preformatted block holding every line.
+#include "bench/ModelPageHost.h"
 #include "platform/base/text/TextSearch.h"
 #include "platform/html/HtmlDocument.h"
-#include "web/core/HtmlPageHost.h"
 #include "web/views/ModelSearch.h"
 
 #include <string>
@@ -11,15 +11,6 @@
 #include <benchmark/benchmark.h>
 
 namespace {
-
-class PageHost : public HtmlPageHost {
-public:
-    std::shared_ptr<platform::html::Document> document;
-    std::shared_ptr<platform::html::Document> GetDocument() override { return document; }
-    CString GetLocationURL() override { return {}; }
-    CString GetTitle() override { return {}; }
-    void Flush() override {}
-};
 
 // A wait dialog that is never due, so that the run's own cost is measured.
 class QuietMonitor : public platform::ReplaceMonitor {
@@ -49,7 +40,7 @@ std::u16string MatchPage(int lines, bool oneBlock) {
 void BM_ReplaceAllPage(benchmark::State& state) {
     const int matches = static_cast<int>(state.range(0));
     const std::u16string html = MatchPage(matches, state.range(1) != 0);
-    PageHost host;
+    bench::ModelPageHost host;
     ModelSearch search(host);
     for (auto _ : state) {
         state.PauseTiming();

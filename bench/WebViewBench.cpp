@@ -11,6 +11,7 @@
 // page (goal: 0.2 s on any page).
 #include "QtBenchMain.h"
 #include "bench/BenchInstallation.h"
+#include "bench/ModelPageHost.h"
 #include "engine/manager/DictManager.h"
 #include "platform/html/HtmlDocument.h"
 #include "platform/webhost/LivePage.h"
@@ -162,17 +163,6 @@ private:
     LivePage& mirror_;
 };
 
-// A parsed page with nothing behind it.
-class ModelHost : public HtmlPageHost {
-public:
-    std::shared_ptr<Document> GetDocument() override { return document; }
-    CString GetLocationURL() override { return {}; }
-    CString GetTitle() override { return {}; }
-    void Flush() override {}
-
-    std::shared_ptr<Document> document;
-};
-
 // The sample installation with its annotating groups, every style annotating with the phonetic,
 // warmed by one run so that both measurements find the dictionaries read.
 class Annotator {
@@ -184,7 +174,7 @@ public:
         }
         manager_->GetRemarkGroups(groups_);
         manager_->PreloadGroupDicts(groups_);
-        ModelHost warm;
+        bench::ModelPageHost warm;
         warm.document = Document::parseBytes(RemarkPage());
         CRemarkWaitDlg dialog;
         Run(warm, dialog);
@@ -243,7 +233,7 @@ BENCHMARK(BM_RemarkLivePage)->Unit(benchmark::kMillisecond)->Iterations(3)->UseR
 void BM_RemarkModelOnly(benchmark::State& state) {
     Annotator& annotator = TheAnnotator();
     std::string html = RemarkPage();
-    ModelHost host;
+    bench::ModelPageHost host;
     CRemarkWaitDlg dialog;
     for (auto _ : state) {
         state.PauseTiming();
