@@ -7,6 +7,7 @@
 #include "platform/webhost/PageCompletion.h"
 
 #include <QCoreApplication>
+#include <QWebEngineLoadingInfo>
 #include <QWebEngineScript>
 
 namespace platform::webhost {
@@ -45,9 +46,29 @@ AddOnPage::AddOnPage(AddOnPaneHost& host, AddOnBridgeOptions options, QObject* p
     : WebPage(parent), host_(host), bridge_(*this, PostToUiThread, std::move(options)) {
     connect(&mirror(), &LivePage::requestMade, this,
             [this](const QString& address, bool) { OnRequest(address); });
+    connect(this, &QWebEnginePage::loadingChanged, this,
+            [this](const QWebEngineLoadingInfo& info) { OnLoadingChanged(info); });
 }
 
 AddOnPage::~AddOnPage() = default;
+
+void AddOnPage::SetUnreachablePage(const std::string& utf8Html) {
+    unreachablePage_ = QString::fromStdString(utf8Html);
+}
+
+void AddOnPage::OnLoadingChanged(const QWebEngineLoadingInfo& info) {
+    constexpr int kAborted = -3;
+    if (info.status() != QWebEngineLoadingInfo::LoadFailedStatus || unreachablePage_.isEmpty() ||
+        info.errorCode() == kAborted ||
+        info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain) {
+        return;
+    }
+    // Not inside the engine's notification: the page is replaced once the failed load is over.
+    QMetaObject::invokeMethod(
+        this,
+        [this, page = unreachablePage_] { setHtml(page, QUrl(QStringLiteral("about:blank"))); },
+        Qt::QueuedConnection);
+}
 
 void AddOnPage::NavigatePage(const CString& address) {
     bridge_.SetPageAddress(address);

@@ -3,6 +3,10 @@
 #include "platform/webhost/AddOnBridge.h"
 #include "platform/webhost/WebPage.h"
 
+#include <string>
+
+#include <QString>
+
 namespace platform::webhost {
 
 // What an add-on page asks of the program around its pane; called on the UI thread.
@@ -28,6 +32,9 @@ public:
     // folder is taken from it.
     void NavigatePage(const CString& address);
     AddOnBridge& bridge() { return bridge_; }
+    // The page shown (UTF-8 HTML) in place of a page that could not be loaded; empty: the web
+    // engine's own error page.
+    void SetUnreachablePage(const std::string& utf8Html);
 
     // Calls a function of the page's own script (in the page's world) with string arguments;
     // false when the name is no identifier.
@@ -46,9 +53,14 @@ private:
         return host_.DocumentText(request);
     }
 
+    // A failed load shows the unreachable page; a load broken off by another navigation and a
+    // server's own error page are left alone.
+    void OnLoadingChanged(const QWebEngineLoadingInfo& info);
+
     AddOnPaneHost& host_;
     AddOnBridge bridge_;
     WebPage* fetcher_ = nullptr;
+    QString unreachablePage_;
 };
 
 } // namespace platform::webhost

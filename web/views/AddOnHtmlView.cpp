@@ -6,9 +6,7 @@
 
 #include <QFrame>
 #include <QMetaObject>
-#include <QUrl>
 #include <QVBoxLayout>
-#include <QWebEngineLoadingInfo>
 #include <QWebEngineView>
 
 using platform::webhost::AddOnBridgeOptions;
@@ -29,8 +27,6 @@ CAddOnHtmlView::CAddOnHtmlView(MainAppServices& app)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(border);
-    connect(m_pPage, &QWebEnginePage::loadingChanged, this,
-            [this](const QWebEngineLoadingInfo& info) { OnLoadingChanged(info); });
 }
 
 CAddOnHtmlView::~CAddOnHtmlView() = default;
@@ -40,22 +36,7 @@ void CAddOnHtmlView::NavigatePage(const CString& address) {
 }
 
 void CAddOnHtmlView::SetUnreachablePage(const std::string& utf8Html) {
-    m_unreachablePage = QString::fromStdString(utf8Html);
-}
-
-void CAddOnHtmlView::OnLoadingChanged(const QWebEngineLoadingInfo& info) {
-    // A load that was broken off (by another navigation) and a server's own error page are left
-    // alone; any other failure shows our page.
-    constexpr int kAborted = -3;
-    if (info.status() != QWebEngineLoadingInfo::LoadFailedStatus || m_unreachablePage.isEmpty() ||
-        info.errorCode() == kAborted ||
-        info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain) {
-        return;
-    }
-    // Not inside the engine's notification: the page is replaced once the failed load is over.
-    QMetaObject::invokeMethod(
-        this, [this] { m_pPage->setHtml(m_unreachablePage, QUrl(QStringLiteral("about:blank"))); },
-        Qt::QueuedConnection);
+    m_pPage->SetUnreachablePage(utf8Html);
 }
 
 void CAddOnHtmlView::ShowMiniBrowser(const CString& address) {

@@ -5,7 +5,6 @@
 #include "seams/AddOnPageView.h"
 
 class MainAppServices;
-class QWebEngineLoadingInfo;
 class QWebEngineView;
 
 // The view of the online resources pane and of each add-on pane: an add-on's page whose own-scheme
@@ -31,10 +30,8 @@ private:
     void ShowMiniBrowser(const CString& address) override;
     void OpenWebPage(const CString& address) override;
     std::optional<CString> DocumentText(platform::webhost::DocumentTextRequest request) override;
-    void OnLoadingChanged(const QWebEngineLoadingInfo& info);
 
     MainAppServices& m_app;
     QWebEngineView* m_pBrowser;
     platform::webhost::AddOnPage* m_pPage;
-    QString m_unreachablePage;
 };

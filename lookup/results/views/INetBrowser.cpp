@@ -44,31 +44,12 @@ CINetBrowser::CINetBrowser(LookupViewHost& host, const CString& installationFold
     connect(m_pPage, &QWebEnginePage::loadProgress, this, &CINetBrowser::loadProgressChanged);
     connect(m_pPage, &QWebEnginePage::loadFinished, this,
             [this](bool) { emit loadProgressChanged(100); });
-    connect(m_pPage, &QWebEnginePage::loadingChanged, this,
-            [this](const QWebEngineLoadingInfo& info) { OnLoadingChanged(info); });
 }
 
 CINetBrowser::~CINetBrowser() = default;
 
 void CINetBrowser::SetUnreachablePage(const std::string& utf8Html) {
-    m_unreachablePage = QString::fromStdString(utf8Html);
-}
-
-void CINetBrowser::OnLoadingChanged(const QWebEngineLoadingInfo& info) {
-    // A load broken off by another navigation and a server's own error page are left alone.
-    constexpr int kAborted = -3;
-    if (info.status() != QWebEngineLoadingInfo::LoadFailedStatus || m_unreachablePage.isEmpty() ||
-        info.errorCode() == kAborted ||
-        info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain) {
-        return;
-    }
-    // Not inside the engine's notification: the page is replaced once the failed load is over.
-    QMetaObject::invokeMethod(
-        this,
-        [this, page = m_unreachablePage] {
-            m_pPage->setHtml(page, QUrl(QStringLiteral("about:blank")));
-        },
-        Qt::QueuedConnection);
+    m_pPage->SetUnreachablePage(utf8Html);
 }
 
 void CINetBrowser::NavigatePage(const CString& url) {

@@ -5,7 +5,6 @@
 
 #include <string>
 
-#include <QWebEngineLoadingInfo>
 #include <QWebEngineView>
 
 class CAppLog;
@@ -62,8 +61,6 @@ private:
 
     CString m_strInstallationFolder;
     platform::webhost::AddOnPage* m_pPage;
-    void OnLoadingChanged(const QWebEngineLoadingInfo& info);
 
     CString m_strCurrentPage;
-    QString m_unreachablePage;
 };
