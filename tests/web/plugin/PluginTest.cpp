@@ -386,7 +386,11 @@ TEST_F(PluginTest, AStopWhilePreparingSkipsTheWalk) {
         if (wait == nullptr || !held) {
             return;
         }
+        // The dialog shows before the run says that it prepares: the stop waits for that.
         status = WaitStatus(*wait);
+        if (status.rfind("Quorin词典初始化", 0) != 0) {
+            return;
+        }
         Press(*wait, IDCANCEL);
         held = !manager.Context().dictMutex.Release();
     });
