@@ -20,7 +20,8 @@ TEST(WordTextTest, WordTextIsAsciiLettersAndTheAllowedJoiners) {
         {"well-known", false, false, false}, {"well-known", true, false, true},
         {"it's", true, false, false},        {"it's", false, true, true},
         {"mp3", true, true, false},          {"苹果", true, true, false},
-        {"a b", true, true, false},
+        {"a b", true, true, false},          {"don’t", false, true, true},
+        {"don’t", false, false, false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(IsWordText(Cp936Text(c.text), c.hyphen, c.apostrophe), c.word) << c.text;
@@ -44,6 +45,8 @@ TEST(WordTextTest, StripRemarksDropsRemarksAndKeepsWordsApart) {
         {"hello，world", "hello\nworld"},
         {"全角　space", "\n\n space"},
         {"Résumé", "Résumé"},
+        // A typographic apostrophe stays between letters only.
+        {"don’t ‘word’ café’s", "don’t \nword\n café’s"},
     };
     for (const Case& c : cases) {
         CString text = Cp936Text(c.text);
