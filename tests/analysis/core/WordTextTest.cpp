@@ -107,6 +107,24 @@ TEST(SourceTextTest, WordAtScansForwardFromThePositionAndBackFromTheCharacterBef
     }
 }
 
+// With apostrophes allowed, the typographic one joins the letters around it; a closing quote and
+// letters with marks are no ends of a word.
+TEST(SourceTextTest, WordAtTakesLettersWithMarksAndApostrophesBetweenLetters) {
+    const struct {
+        std::u32string text;
+        int position;
+        WordRange range;
+    } cases[] = {
+        {U"don\u2019t stop", 1, {0, 5}},    {U"rock\u2019n\u2019roll", 6, {0, 11}},
+        {U"\u2018word\u2019 x", 2, {1, 5}}, {U"it's", 0, {0, 4}},
+        {U"a na\u00EFve one", 3, {2, 7}},   {U"nai\u0308ve", 0, {0, 6}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(WordAt(Text(c.text), c.position, false, true), c.range) << c.position;
+    }
+    EXPECT_EQ(WordAt(Text(U"don\u2019t"), 1, false, false), (WordRange{0, 3}));
+}
+
 TEST(SourceTextTest, TrimRangeDropsBlanksAndLineEndsAtBothEnds) {
     const std::u32string text = U"x  word \r\ny";
     EXPECT_EQ(TrimRange(Text(text), {1, 10}), (WordRange{3, 7}));
