@@ -78,6 +78,7 @@ void AnalysisPipeline::TokenizeText(CString& text, WordList& words) {
     if (text.view().find("\xA1\xA1") != std::string_view::npos) {
         text.Replace(CString("\xA1\xA1"), CString(" "));
     }
+    PlainApostrophesBetweenLetters(text);
     const std::string_view bytes = text.view();
     const int length = static_cast<int>(bytes.size());
     // The bytes of the letter at index i: 1 for an ASCII letter, 2 for an accented one, else 0.

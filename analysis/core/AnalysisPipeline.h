@@ -78,7 +78,8 @@ public:
     bool HistoryUpdated() const { return historyUpdated_; }
 
     // --- The stages, each usable on its own ---
-    // Fills words from text (full-width spaces become blanks first; positions refer to that text).
+    // Fills words from text (full-width spaces become blanks and typographic apostrophes between
+    // letters "'" first; positions refer to that text).
     void TokenizeText(CString& text, WordList& words);
     // Stages 3 to 5 in one pass: the list that TokenizeText, SplitContractions (when
     // "CheckSingleQuote" is set) and MergeDuplicates give one after the other, with a record kept

@@ -1,6 +1,7 @@
 #include "analysis/core/SourceViewText.h"
 
 #include "engine/words/WordText.h"
+#include "platform/base/text/LatinLetters.h"
 
 #include <algorithm>
 
@@ -13,7 +14,19 @@ bool IsSpaceOrLineEnd(char32_t c) {
 } // namespace
 
 WordRange WordAt(const CharacterText& text, int position, bool hyphen, bool apostrophe) {
-    auto isWord = [&](int p) { return IsWordCharacter(text.at(p), hyphen, apostrophe); };
+    auto isLetter = [&](int p) {
+        const char32_t c = text.at(p);
+        return IsWordCharacter(c, false, false) || IsAccentedLetter(c) ||
+               platform::IsCombiningMark(c);
+    };
+    auto isWord = [&](int p) {
+        const char32_t c = text.at(p);
+        if (isLetter(p) || IsWordCharacter(c, hyphen, apostrophe)) {
+            return true;
+        }
+        return apostrophe && c == platform::kTypographicApostrophe && p > 0 &&
+               p + 1 < text.length && isLetter(p - 1) && isLetter(p + 1);
+    };
     int end = -1;
     if (position >= text.length) {
         end = text.length - 1;

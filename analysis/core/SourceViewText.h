@@ -20,8 +20,9 @@ struct WordRange {
     friend bool operator==(const WordRange&, const WordRange&) = default;
 };
 
-// The word around position: forward from the position over word characters (ASCII letters, and
-// '-' or '\'' when allowed), backward from the character before it. A position at or beyond the
+// The word around position: forward from the position over word characters (ASCII letters,
+// letters with marks, and '-' or an apostrophe when allowed: '\'' anywhere, the typographic one
+// between letters), backward from the character before it. A position at or beyond the
 // length ends the word at the last character. No word gives -1, -1.
 WordRange WordAt(const CharacterText& text, int position, bool hyphen, bool apostrophe);
 

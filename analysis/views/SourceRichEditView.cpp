@@ -5,6 +5,8 @@
 #include "engine/manager/DictManager.h"
 #include "engine/words/WordText.h"
 #include "platform/base/files/WholeFile.h"
+#include "platform/base/text/CodePage.h"
+#include "platform/base/text/LatinLetters.h"
 #include "platform/richedit/FormatMasks.h"
 #include "platform/ui/dialogs/FindReplaceDialog.h"
 #include "platform/ui/documents/Document.h"
@@ -17,6 +19,8 @@
 #include "seams/AnalyzerPane.h"
 #include "seams/CommandIds.h"
 #include "seams/FormatNotify.h"
+
+#include <algorithm>
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -438,7 +442,14 @@ CString CSourceRichEditView::GetWordAt(int position) {
                                    options && options->DictCheckSingleQuote);
     m_nWordStart = range.start;
     m_nWordEnd = range.end;
-    return range.start < 0 ? CString() : m_pBuffer->text(range.start, range.end);
+    if (range.start < 0) {
+        return {};
+    }
+    // The word as the dictionaries hold it: "don't" for "don’t", "naive" for "naïve".
+    std::u16string word = m_pBuffer->textUtf16(range.start, range.end);
+    std::replace(word.begin(), word.end(), static_cast<char16_t>(platform::kTypographicApostrophe),
+                 u'\'');
+    return CString(platform::Utf16ToCp936(platform::WithoutMarksCp936Lacks(word)));
 }
 
 CString CSourceRichEditView::TrimSelectedRange() {

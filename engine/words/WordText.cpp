@@ -13,6 +13,25 @@ bool IsLeadRangeByte(unsigned char byte) {
     return byte >= 0x81 && byte <= 0xFE;
 }
 
+bool IsTypographicApostrophe(unsigned char lead, unsigned char trail) {
+    return lead == static_cast<unsigned char>(kTypographicApostropheCp936[0]) &&
+           trail == static_cast<unsigned char>(kTypographicApostropheCp936[1]);
+}
+
+// The bytes of the letter at text[i]: 1 for an ASCII letter, 2 for an accented one, else 0.
+int LetterBytesAt(std::string_view text, size_t i) {
+    if (i >= text.size()) {
+        return 0;
+    }
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (IsAsciiLetter(byte)) {
+        return 1;
+    }
+    return i + 1 < text.size() && IsAccentedLetter(byte, static_cast<unsigned char>(text[i + 1]))
+               ? 2
+               : 0;
+}
+
 // Where the remark that opens at text[open] ("[") ends: the index of its "]", or npos when it
 // does not close on its line within kMaxRemarkBytes.
 size_t RemarkEnd(std::string_view text, size_t open) {
@@ -64,7 +83,9 @@ bool IsWordText(const CString& text, bool hyphen, bool apostrophe) {
     for (size_t i = 0; i < bytes.size(); ++i) {
         const auto byte = static_cast<unsigned char>(bytes[i]);
         if (IsLeadRangeByte(byte) && i + 1 < bytes.size() &&
-            IsAccentedLetter(byte, static_cast<unsigned char>(bytes[i + 1]))) {
+            (IsAccentedLetter(byte, static_cast<unsigned char>(bytes[i + 1])) ||
+             (apostrophe &&
+              IsTypographicApostrophe(byte, static_cast<unsigned char>(bytes[i + 1]))))) {
             ++i;
         } else if (!IsWordCharacter(byte, hyphen, apostrophe)) {
             return false;
@@ -73,12 +94,45 @@ bool IsWordText(const CString& text, bool hyphen, bool apostrophe) {
     return true;
 }
 
+void PlainApostrophesBetweenLetters(CString& text) {
+    const std::string_view bytes = text.view();
+    // A byte search first: most texts hold no typographic apostrophe.
+    if (bytes.find(kTypographicApostropheCp936) == std::string_view::npos) {
+        return;
+    }
+    std::string plain;
+    plain.reserve(bytes.size());
+    bool afterLetter = false;
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(bytes[i]);
+        if (const int letter = LetterBytesAt(bytes, i); letter > 0) {
+            plain.append(bytes.substr(i, static_cast<size_t>(letter)));
+            i += static_cast<size_t>(letter) - 1;
+            afterLetter = true;
+            continue;
+        }
+        const bool pair = IsLeadRangeByte(byte) && i + 1 < bytes.size();
+        if (pair && afterLetter &&
+            IsTypographicApostrophe(byte, static_cast<unsigned char>(bytes[i + 1])) &&
+            LetterBytesAt(bytes, i + 2) > 0) {
+            plain += '\'';
+        } else {
+            plain.append(bytes.substr(i, pair ? 2 : 1));
+        }
+        i += pair ? 1 : 0;
+        afterLetter = false;
+    }
+    text = CString(std::move(plain));
+}
+
 void StripRemarks(CString& text) {
     const std::string_view bytes = text.view();
     std::string kept;
     kept.reserve(bytes.size());
+    bool afterLetter = false;
     for (size_t i = 0; i < bytes.size(); ++i) {
         const auto byte = static_cast<unsigned char>(bytes[i]);
+        bool letter = false;
         if (byte == '[') {
             const size_t end = RemarkEnd(bytes, i);
             if (end != std::string_view::npos) {
@@ -86,7 +140,9 @@ void StripRemarks(CString& text) {
             }
         } else if (IsLeadRangeByte(byte) && i + 1 < bytes.size()) {
             const auto trail = static_cast<unsigned char>(bytes[i + 1]);
-            if (IsAccentedLetter(byte, trail)) {
+            letter = IsAccentedLetter(byte, trail);
+            if (letter || (afterLetter && IsTypographicApostrophe(byte, trail) &&
+                           LetterBytesAt(bytes, i + 2) > 0)) {
                 kept.append(bytes.substr(i, 2));
             } else {
                 kept += byte == 0xA1 && trail == 0xA1 ? ' ' : '\n';
@@ -94,7 +150,9 @@ void StripRemarks(CString& text) {
             ++i;
         } else if (byte >= 1 && byte <= 127 && byte != ']') {
             kept += static_cast<char>(byte);
+            letter = IsAsciiLetter(byte);
         }
+        afterLetter = letter;
     }
     text = CString(std::move(kept));
 }

@@ -9,11 +9,20 @@
 // character is a letter.
 
 // True when text is not empty and every character is an ASCII letter, an accented letter of code
-// page 936, or '-' when hyphens are allowed, or '\'' when apostrophes are allowed.
+// page 936, or '-' when hyphens are allowed, or '\'' or the typographic apostrophe when apostrophes
+// are allowed.
 bool IsWordText(const CString& text, bool hyphen, bool apostrophe);
 
-// The same test for one character.
+// The same test for one character, '\'' being the only apostrophe.
 bool IsWordCharacter(char32_t character, bool hyphen, bool apostrophe);
+
+// The typographic apostrophe of code page 936 text ("\xA1\xAF").
+inline constexpr char kTypographicApostropheCp936[] = "\xA1\xAF";
+
+// Every typographic apostrophe of a code page 936 text that stands between two letters (ASCII or
+// accented) becomes '\'', in place, so that "don\u2019t" is cut, counted and looked up as "don't".
+// A closing quote after a word stays as it is.
+void PlainApostrophesBetweenLetters(CString& text);
 
 // A Latin letter with an accent or another mark (U+00C0..U+024F but the signs × and ÷): it belongs
 // to its word as the ASCII letters do ("Résumé" is one word).
@@ -31,9 +40,9 @@ bool JoinsWord(char32_t joiner, char32_t next);
 // Drops annotation remarks and everything that is not ASCII, in place: "[" opens a remark when its
 // "]" (nested ones counted) comes before the end of the line and within kMaxRemarkBytes, and the
 // remark goes with its brackets; any other "[" and an unmatched "]" are dropped alone. Outside
-// remarks, bytes 1..127 and the accented letters are kept, the full-width blank becomes a blank and
-// every other two-byte character a line break, so that words apart in the text stay apart
-// ("apple苹果tree" gives "apple\ntree").
+// remarks, bytes 1..127, the accented letters and a typographic apostrophe between letters are
+// kept, the full-width blank becomes a blank and every other two-byte character a line break, so
+// that words apart in the text stay apart ("apple苹果tree" gives "apple\ntree").
 void StripRemarks(CString& text);
 inline constexpr int kMaxRemarkBytes = 4096; // far above an explanation cut to its longest
 

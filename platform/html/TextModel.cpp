@@ -26,6 +26,12 @@ bool IsLowSurrogate(char16_t c) {
     return c >= 0xDC00 && c <= 0xDFFF;
 }
 
+// A letter that a typographic apostrophe may join: ASCII, with marks, or a combining mark.
+bool IsLetter(char16_t c) {
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || IsLatinLetterWithMarks(c) ||
+           IsCombiningMark(c);
+}
+
 bool IsInline(const Node& node) {
     const Element* element = node.asElement();
     return element != nullptr && !element->isBlock();
@@ -298,7 +304,13 @@ void TextModel::textStep(const Text& text) {
         char32_t codePoint = width == 2 ? 0x10000 + ((static_cast<char32_t>(c) - 0xD800) << 10) +
                                               (data[static_cast<size_t>(offset + 1)] - 0xDC00)
                                         : c;
-        push(before, {node, offset + width}, base + offset, unit, ClassOf(codePoint));
+        CharClass charClass = ClassOf(codePoint);
+        if (codePoint == kTypographicApostrophe && offset + 1 < text.length() &&
+            IsLetter(data[static_cast<size_t>(offset + 1)]) && !text_.empty() &&
+            IsLetter(text_.back())) {
+            charClass = CharClass::Word; // an apostrophe of its word, as "'" is
+        }
+        push(before, {node, offset + width}, base + offset, unit, charClass);
     }
     textOffset_ = offset + width;
     if (textOffset_ >= text.length()) {

@@ -10,7 +10,8 @@ namespace platform::html {
 
 // What a character of the page text is to the "word" unit.
 enum class CharClass : std::uint8_t {
-    Word,  // ASCII letter, digit or apostrophe: runs of these make a word
+    Word,  // ASCII letter, digit, letter with marks or apostrophe ("'", and the typographic
+           // one between letters): runs of these make a word
     Blank, // space, tab, no-break space, ideographic space: trail the word before them
     Break, // a line break, read as "\r\n"
     Other, // any other character: punctuation, CJK, symbols; each is a word of its own

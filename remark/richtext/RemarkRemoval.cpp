@@ -58,8 +58,9 @@ std::vector<CString> WordsBefore(const platform::RichTextBuffer& buffer, int ope
         const int last = p;
         for (; p >= 0; --p) {
             const char16_t ch = buffer.characterAt(p);
-            const bool joiner = (ch == u'\'' || ch == u'-') && p < last && p > 0 &&
-                                IsWordLetter(buffer.characterAt(p - 1));
+            const bool joiner =
+                (ch == u'\'' || ch == u'-' || ch == platform::kTypographicApostrophe) && p < last &&
+                p > 0 && IsWordLetter(buffer.characterAt(p - 1));
             if (!IsWordLetter(ch) && !joiner) {
                 break;
             }
@@ -67,8 +68,10 @@ std::vector<CString> WordsBefore(const platform::RichTextBuffer& buffer, int ope
         if (p == last) {
             break;
         }
-        words.emplace_back(platform::Utf16ToCp936(
-            platform::WithoutMarksCp936Lacks(buffer.textUtf16(p + 1, last + 1))));
+        std::u16string word = buffer.textUtf16(p + 1, last + 1);
+        std::replace(word.begin(), word.end(),
+                     static_cast<char16_t>(platform::kTypographicApostrophe), u'\'');
+        words.emplace_back(platform::Utf16ToCp936(platform::WithoutMarksCp936Lacks(word)));
         if (p < 0 || !IsBlank(buffer.characterAt(p))) {
             break;
         }

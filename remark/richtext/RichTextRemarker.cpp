@@ -70,23 +70,10 @@ public:
                    ? m_text[static_cast<size_t>(index)]
                    : 0;
     }
-    // The text of a word, in the code page.
-    CString Word(int start, int last) const {
-        std::string ascii;
-        ascii.reserve(static_cast<size_t>(last - start + 1));
-        for (int p = start; p <= last; ++p) {
-            const char16_t ch = At(p);
-            if (ch >= 0x80) {
-                std::u16string word;
-                for (int q = start; q <= last; ++q) {
-                    word.push_back(At(q));
-                }
-                return CString(platform::Utf16ToCp936(platform::WithoutMarksCp936Lacks(word)));
-            }
-            ascii.push_back(static_cast<char>(ch));
-        }
-        return CString(std::move(ascii));
-    }
+    // The text of a word, in the code page, its typographic apostrophes as "'" ("don't").
+    CString Word(int start, int last) const { return Text(start, last, true); }
+    // The text of start..last, in the code page, as it stands.
+    CString Text(int start, int last) const { return Text(start, last, false); }
     void Inserted(int count) { m_nInserted += count; }
 
     // Whether the character at position continues a word that stands before it: a letter, or a
@@ -96,7 +83,8 @@ public:
         if (IsLetter(ch) || platform::IsCombiningMark(ch)) {
             return true;
         }
-        return ((hyphen && ch == u'-') || (apostrophe && ch == u'\'')) &&
+        return ((hyphen && ch == u'-') ||
+                (apostrophe && (ch == u'\'' || ch == platform::kTypographicApostrophe))) &&
                JoinsWord(ch, At(position + 1));
     }
 
@@ -218,6 +206,26 @@ public:
     }
 
 private:
+    CString Text(int start, int last, bool plainApostrophes) const {
+        std::string ascii;
+        ascii.reserve(static_cast<size_t>(last - start + 1));
+        for (int p = start; p <= last; ++p) {
+            const char16_t ch = At(p);
+            if (ch >= 0x80) {
+                std::u16string text;
+                for (int q = start; q <= last; ++q) {
+                    const char16_t unit = At(q);
+                    text.push_back(plainApostrophes && unit == platform::kTypographicApostrophe
+                                       ? u'\''
+                                       : unit);
+                }
+                return CString(platform::Utf16ToCp936(platform::WithoutMarksCp936Lacks(text)));
+            }
+            ascii.push_back(static_cast<char>(ch));
+        }
+        return CString(std::move(ascii));
+    }
+
     std::u16string m_text;
     int m_nOrigin;
     int m_nInserted = 0;
@@ -300,7 +308,7 @@ void RichTextRemarker::Scan(int rangeStart, int rangeEnd, bool followLength, boo
         // text) is annotated.
         const CString& annotated = phrase ? phraseText : word;
         for (const platform::TextRange& remark : text.RemarksAt(wordLast + 1, rangeEnd)) {
-            if (IsRemarkOf(annotated, text.Word(remark.start, remark.end))) {
+            if (IsRemarkOf(annotated, text.Text(remark.start, remark.end))) {
                 position = wordLast + 1;
                 count = 0;
                 m_arrRemarkedWords.AddUnique(annotated);

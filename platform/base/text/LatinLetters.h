@@ -15,6 +15,11 @@ bool IsLatinLetterWithMarks(char32_t character);
 // A combining diacritical mark (U+0300..U+036F): part of the letter before it.
 bool IsCombiningMark(char32_t character);
 
+// The typographic apostrophe (U+2019, A1 AF in code page 936). Between two letters it is an
+// apostrophe of its word as "'" is ("don\u2019t", "rock\u2019n\u2019roll"); anywhere else it is a
+// closing quote and no part of a word ("\u2018word\u2019").
+inline constexpr char32_t kTypographicApostrophe = 0x2019;
+
 // The letter, or letters, without marks ("ï" -> "i", "Æ" -> "AE", "ß" -> "ss"); empty for a
 // character that is no Latin letter of U+00C0..U+017F.
 std::string_view LettersWithoutMarks(char32_t character);

@@ -102,6 +102,12 @@ TEST_F(AnalysisPipelineTest, SortsWordsAndPhrasesIntoTheFirstGroupThatKnowsThem)
         {"look，after", none, "0[look*1 after*1] 1[] 2[]"},
         {"look　after", none, "0[look after*1] 1[] 2[]"},
         {"Résumé tree", none, "0[tree*1] 1[] 2[Résumé*1]"},
+        // A typographic apostrophe between letters is the word's apostrophe; a closing quote is
+        // not.
+        {"it’s don’t it's don't", quote, "0[it*2] 1[] 2[don't*2]"},
+        {"rock’n’roll", quote, "0[] 1[] 2[rock'n'roll*1]"},
+        {"‘word’ it’s[它是] users’", quote, "0[word*1 it*1] 1[] 2[users*1]"},
+        {"it’s", none, "0[it*1] 1[] 2[s*1]"},
         {"look--after", hyphen, "0[look*1 after*1] 1[] 2[]"},
         // A "[" that does not close on its line is no remark.
         {"the [[ apple\nthe [x] tree", none, "0[the*2 apple*1 tree*1] 1[] 2[]"},

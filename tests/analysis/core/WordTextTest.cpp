@@ -20,7 +20,8 @@ TEST(WordTextTest, WordTextIsAsciiLettersAndTheAllowedJoiners) {
         {"well-known", false, false, false}, {"well-known", true, false, true},
         {"it's", true, false, false},        {"it's", false, true, true},
         {"mp3", true, true, false},          {"苹果", true, true, false},
-        {"a b", true, true, false},
+        {"a b", true, true, false},          {"don’t", false, true, true},
+        {"don’t", false, false, false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(IsWordText(Cp936Text(c.text), c.hyphen, c.apostrophe), c.word) << c.text;
@@ -44,6 +45,8 @@ TEST(WordTextTest, StripRemarksDropsRemarksAndKeepsWordsApart) {
         {"hello，world", "hello\nworld"},
         {"全角　space", "\n\n space"},
         {"Résumé", "Résumé"},
+        // A typographic apostrophe stays between letters only.
+        {"don’t ‘word’ café’s", "don’t \nword\n café’s"},
     };
     for (const Case& c : cases) {
         CString text = Cp936Text(c.text);
@@ -102,6 +105,24 @@ TEST(SourceTextTest, WordAtScansForwardFromThePositionAndBackFromTheCharacterBef
         EXPECT_EQ(WordAt(Text(c.text), c.position, c.hyphen, false), c.range)
             << c.position << " hyphen " << c.hyphen;
     }
+}
+
+// With apostrophes allowed, the typographic one joins the letters around it; a closing quote and
+// letters with marks are no ends of a word.
+TEST(SourceTextTest, WordAtTakesLettersWithMarksAndApostrophesBetweenLetters) {
+    const struct {
+        std::u32string text;
+        int position;
+        WordRange range;
+    } cases[] = {
+        {U"don\u2019t stop", 1, {0, 5}},    {U"rock\u2019n\u2019roll", 6, {0, 11}},
+        {U"\u2018word\u2019 x", 2, {1, 5}}, {U"it's", 0, {0, 4}},
+        {U"a na\u00EFve one", 3, {2, 7}},   {U"nai\u0308ve", 0, {0, 6}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(WordAt(Text(c.text), c.position, false, true), c.range) << c.position;
+    }
+    EXPECT_EQ(WordAt(Text(U"don\u2019t"), 1, false, false), (WordRange{0, 3}));
 }
 
 TEST(SourceTextTest, TrimRangeDropsBlanksAndLineEndsAtBothEnds) {

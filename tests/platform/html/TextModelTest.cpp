@@ -88,6 +88,10 @@ TEST(TextModelTest, WordWalk) {
         {"apple苹果 pie", {"apple", "苹", "果 ", "pie"}},
         // A letter with a diacritic is a letter of its word, however the page writes it.
         {"naïve r&eacute;sum&#233; naïve", {"naïve ", "résumé ", "naïve"}},
+        // A typographic apostrophe between letters is an apostrophe; elsewhere a quote.
+        {"don&rsquo;t rock\u2019n\u2019roll", {"don\u2019t ", "rock\u2019n\u2019roll"}},
+        {"&lsquo;word&rsquo; users\u2019 \u2019t",
+         {"\u2018", "word", "\u2019 ", "users", "\u2019 ", "\u2019", "t"}},
         {"a&nbsp;b\u3000c", {"a\u00A0", "b\u3000", "c"}},
         {"one<br>two", {"one", "\r\n", "two"}},
         {"<p>one </p><p>two</p>", {"one", "\r\n", "two"}},

@@ -1,6 +1,7 @@
 #include "remark/richtext/RichTextRemarker.h"
 
 #include "engine/words/WordEntry.h"
+#include "platform/base/text/PlainTextCodec.h"
 #include "platform/richedit/FormatMasks.h"
 #include "platform/richedit/RichTextBuffer.h"
 #include "remark/core/RemarkRunMonitor.h"
@@ -332,6 +333,46 @@ TEST_F(RichTextRemarkerTest, AWordWithLettersTheCodePageLacksIsAnnotatedWhole) {
     RemarkScope scope;
     remark::ApplyDeleteRemarksChoice(buffer, judge, all, scope, false, monitor);
     EXPECT_EQ(buffer.savePlainText(platform::TextEncoding::Utf8), original);
+}
+
+// A typographic apostrophe between letters is an apostrophe of its word: "dog’s" is looked up as
+// "dog's", "cat’n’dog" is one word that no dictionary holds; the closing quote of "‘cat’" is no
+// part of the word. In UTF-8 and UTF-16 files alike the remarks go and leave the text's bytes.
+TEST_F(RichTextRemarkerTest, ATypographicApostropheBetweenLettersJoinsTheWord) {
+    manager.EditOptions().CheckSingleQuote = 1;
+    Style().m_bIncludeGroup = 0;
+    Style().m_bRemarkFirst = 0;
+    const remark::RemarkJudge judge = [this](const CString& word, const CString& bracketText) {
+        return remarker.IsRemarkOf(word, bracketText);
+    };
+    struct Case {
+        const char* text;
+        const char* annotated;
+    };
+    const Case cases[] = {
+        {"dog\u2019s sea.", "dog\u2019s[(dog):n.\u72D7] sea."},
+        {"cat\u2019n\u2019dog sea.", "cat\u2019n\u2019dog sea[n.\u6D77]."},
+        {"\u2018cat\u2019 dog, \u2018sea\u2019.",
+         "\u2018cat[n.\u732B]\u2019 dog, \u2018sea[n.\u6D77]\u2019."},
+        {"dogs\u2019 sea.", "dogs[(dog):n.\u72D7]\u2019 sea."},
+    };
+    for (const platform::TextEncoding encoding :
+         {platform::TextEncoding::Utf8, platform::TextEncoding::Utf16}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.text);
+            const auto bytes = [encoding](const char* utf8) {
+                return platform::EncodeText(platform::Utf8ToUtf16(utf8), encoding);
+            };
+            buffer.loadPlainText(bytes(c.text), encoding);
+            RunWhole();
+            EXPECT_EQ(buffer.savePlainText(encoding), bytes(c.annotated));
+            remark::DeleteRemarksChoice all;
+            all.deleteAll = true;
+            RemarkScope scope;
+            remark::ApplyDeleteRemarksChoice(buffer, judge, all, scope, false, monitor);
+            EXPECT_EQ(buffer.savePlainText(encoding), bytes(c.text));
+        }
+    }
 }
 
 TEST_F(RichTextRemarkerTest, UndoTakesBackTheWholeRun) {

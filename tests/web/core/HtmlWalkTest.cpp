@@ -65,6 +65,10 @@ TEST_F(HtmlWalkTest, EdgeCasesOfTheWalk) {
         // up without the accents code page 936 lacks ("résumé", a word of its own, has no entry).
         {"na&iuml;ve a b c d r\u00E9sum\u00E9 a b c d nai\u0308ve", true,
          "na\u00EFve[adj.naive] a b c d r\u00E9sum\u00E9 a b c d nai\u0308ve[adj.naive]"},
+        // A word with a typographic apostrophe is one word, passed over as "don't" is; a closing
+        // quote is no part of its word.
+        {"apple&rsquo;s pie, &lsquo;apple&rsquo; pie", true,
+         "apple\u2019s pie[n.pie], \u2018apple[n.apple]\u2019 pie"},
     };
     for (const Case& c : cases) {
         manager.EditOptions().CheckHyphen = c.checkHyphen;
