@@ -35,9 +35,9 @@ Ranking: the explanation lists at most MAX_CHINESE headwords, best first:
    copy" before 繁殖 "to breed" for reproduce), less SINGLE_CHARACTER_STEPS for a single
    character;
 5. shorter before longer, then by code;
-6. a single character that is the bound form of a later, common headword that gives the word (it
-   is part of it and has all its senses) right after that word, which takes its place: 忽略
-   before 忽.
+6. a single character that is part of a later, common headword that gives the word too right
+   after that word, which takes its place: the word says which of the character's senses is
+   meant (忽略 before 忽, 存在 before 在 for exist, 执行 before 执 for execute).
 
 Marked, name and weak headwords are listed only while fewer than two plain ones are. An inflected
 word whose best headword is rare, while that of its base form is more common, or whose best
@@ -147,6 +147,11 @@ REGISTERS = {
     "jocular", "humble", "honorific", "neologism", "bound form", "idiom", "proverb", "saying",
     "fig.", "lit.", "onom.", "surname", "abbr.",
 }
+# The fields of the texts the dictionary is read with (licences, manuals, technical news): a
+# sense labelled with one of them goes before unlabelled ones ("(computing) to compile": 编译 before
+# 编辑, "to edit; to compile").
+FIELDS = {"computing", "Internet"}
+FIELD_STEPS = 8
 # British spelling -> American spelling, tried in this order at every place of the word.
 BRITISH_TO_AMERICAN = (
     ("our", "or"), ("tre", "ter"), ("tres", "ters"), ("tred", "tered"), ("bre", "ber"),
@@ -213,6 +218,13 @@ def is_marked(sense):
         for remark in re.split(r"[,;]", inner))
 
 
+def is_field(sense):
+    """True for a sense labelled with one of the FIELDS: "(computing) to compile (source code)",
+    "profile (Internet)"."""
+    label = re.match(r"^\(([^()]*)\) ", sense) or re.search(r" \(([^()]*)\)$", sense)
+    return bool(label) and label.group(1) in FIELDS
+
+
 WHOLE, PREPOSITIONAL, HEADED = 0, 1, 2
 
 
@@ -267,18 +279,20 @@ def sense_steps(word_senses, word, index):
     return min(MAX_SENSE_STEPS, math.log2((top + 1) / (count + 1)) + RANK_STEP * index)
 
 
-def rank(marked, name, abbreviation, sense, frequency, headword, steps=0):
+def rank(marked, name, abbreviation, sense, frequency, headword, steps=0, field=False):
     """The order of the headwords that give a word: smaller first. sense counts the senses of
     the headword before the one that gives the word; abbreviation tells a name's reading; steps
-    are the sense_steps of the WordNet sense it translates."""
+    are the sense_steps of the WordNet sense it translates; field tells a sense labelled with one
+    of the FIELDS."""
     single = len(headword) == 1
     weak = single and (abbreviation or frequency < COMMON_CHARACTER)
     return (
         marked,
         1 if name else 0,
         1 if weak else 0,
-        SENSE_STEP * sense - FREQUENCY_WEIGHT * (int(math.log2(frequency)) if frequency else 0) +
-        (SINGLE_CHARACTER_STEPS if single else 0) + steps,
+        (-FIELD_STEPS if field and not single else SENSE_STEP * sense + steps) -
+        FREQUENCY_WEIGHT * (int(math.log2(frequency)) if frequency else 0) +
+        (SINGLE_CHARACTER_STEPS if single else 0),
         len(headword),
     )
 
@@ -301,14 +315,11 @@ def chosen(ranked):
     return listed
 
 
-def bound_forms_after_words(ranked, readings, frequencies):
-    """ranked with each single character that is the bound form of a later, common headword
-    (RARE_HEADWORD or more in jieba's dictionary) right after that word, which takes its place:
-    the character is part of the word and has every sense the word has (忽 "to neglect; to
-    overlook; to ignore; suddenly" of 忽略 "to neglect; to overlook; to ignore")."""
-    def senses(headword):
-        return {sense for _, listed in readings[headword] for sense in listed}
-
+def bound_forms_after_words(ranked, frequencies):
+    """ranked with each single character that is part of a later, common headword (RARE_HEADWORD
+    or more in jieba's dictionary) right after that word, which takes its place: both give the
+    word, and the longer one tells which of the character's senses is meant (在 "to exist; to be
+    (located) at; ..." after 存在 "to exist")."""
     ranked = list(ranked)
     for character, order in list(ranked):
         if len(character) != 1:
@@ -316,8 +327,7 @@ def bound_forms_after_words(ranked, readings, frequencies):
         at = ranked.index((character, order))
         for later in ranked[at + 1:]:
             if character in later[0] and is_plain(later[1]) and \
-                    frequencies.get(later[0], 0) >= RARE_HEADWORD and \
-                    senses(later[0]) <= senses(character):
+                    frequencies.get(later[0], 0) >= RARE_HEADWORD:
                 ranked.remove(later)
                 ranked.insert(at, later)
                 break
@@ -355,7 +365,7 @@ def invert(readings, frequencies, names_first, word_senses):
                     name = is_name(pinyin) or "(name)" in sense
                     marked = (MARKED if is_marked(sense) or figurative else
                               IDIOM_SENSE if idiom else 0)
-                    facts = (marked, name, before, frequency)
+                    facts = (marked, name, before, frequency, is_field(sense))
                     given[how][key].setdefault(headword, []).append(facts)
                     spellings[key].add(word)
                 before += 1
@@ -369,10 +379,10 @@ def invert(readings, frequencies, names_first, word_senses):
             steps = sense_steps(word_senses, key,
                                 word_senses.matched_sense(key, english(readings, headword)))
             candidates[headword] = min(
-                rank(marked, name and lower_case, name, sense, frequency, headword, steps)
-                for marked, name, sense, frequency in facts)
+                rank(marked, name and lower_case, name, sense, frequency, headword, steps, field)
+                for marked, name, sense, frequency, field in facts)
         ranked = bound_forms_after_words(
-            sorted(candidates.items(), key=lambda item: (item[1], item[0])), readings, frequencies)
+            sorted(candidates.items(), key=lambda item: (item[1], item[0])), frequencies)
         best_headword, best = ranked[0]
         if best[0] == MARKED or (best[2] and frequencies.get(best_headword, 0) < COMMON_CHARACTER):
             continue  # only marked senses or rare characters: no usual translation
