@@ -291,7 +291,7 @@ def rank(marked, name, abbreviation, sense, frequency, headword, steps=0, field=
         1 if name else 0,
         1 if weak else 0,
         (-FIELD_STEPS if field and not single else SENSE_STEP * sense + steps) -
-        FREQUENCY_WEIGHT * (int(math.log2(frequency)) if frequency else 0) +
+        FREQUENCY_WEIGHT * (math.log2(frequency) if frequency else 0) +
         (SINGLE_CHARACTER_STEPS if single else 0),
         len(headword),
     )
