@@ -225,6 +225,24 @@ def is_field(sense):
     return bool(label) and label.group(1) in FIELDS
 
 
+def field_compounds(readings):
+    """{headword: {lower-case word}}: the words of the senses labelled with one of the FIELDS of
+    the longer headwords that begin with a headword of two or more characters (安装 of 安装包
+    "(computing) installation package": installation, package)."""
+    found = defaultdict(set)
+    for compound, entry in readings.items():
+        for _, senses in entry:
+            for sense in senses:
+                if not is_field(sense):
+                    continue
+                for end in range(2, len(compound)):
+                    if compound[:end] in readings:
+                        found[compound[:end]].update(
+                            word.lower() for word in re.findall(r"[A-Za-z]+", PARENTHESES.sub(
+                                " ", sense)))
+    return found
+
+
 WHOLE, PREPOSITIONAL, HEADED = 0, 1, 2
 
 
@@ -369,6 +387,7 @@ def invert(readings, frequencies, names_first, word_senses):
                     given[how][key].setdefault(headword, []).append(facts)
                     spellings[key].add(word)
                 before += 1
+    compound_fields = field_compounds(readings)
     words = {}
     for key, forms in spellings.items():
         # Names go after ordinary words only for a word that some sense writes in lower case.
@@ -378,8 +397,10 @@ def invert(readings, frequencies, names_first, word_senses):
         for headword, facts in giving.items():
             steps = sense_steps(word_senses, key,
                                 word_senses.matched_sense(key, english(readings, headword)))
+            in_compound = key in compound_fields.get(headword, ())
             candidates[headword] = min(
-                rank(marked, name and lower_case, name, sense, frequency, headword, steps, field)
+                rank(marked, name and lower_case, name, sense, frequency, headword, steps,
+                     field or in_compound)
                 for marked, name, sense, frequency, field in facts)
         ranked = bound_forms_after_words(
             sorted(candidates.items(), key=lambda item: (item[1], item[0])), frequencies)
