@@ -636,18 +636,29 @@ def derived_headwords(word, words, related, word_senses, readings):
     return []
 
 
-def with_derived(word, ranked, words, related, word_senses, frequencies):
+def part_of_sense(word_senses, word, english_senses):
+    """The part of speech ("n", "v", "a", "r") of the WordNet sense of word that a headword of
+    these English senses translates, or None when it translates none that can be told."""
+    index = word_senses.matched_sense(word, english_senses)
+    return None if index is None else word_senses.senses(word)[index][0][1]
+
+
+def with_derived(word, ranked, words, related, word_senses, readings, frequencies):
     """ranked (a word's own headwords, best first) with the best headword that its first
     derivation gives (derivation_ending: an adjective from its noun, a noun from its verb; not a
     synonym nor an adjective's adverb) put before the first own headword that it ranks before: as
     a headword of its own, with the base headword's frequency, the sense_steps of the word's sense
     that the derivation comes from and DERIVED_STEPS more ("physical": 物理的 of physics before
     皮肉, "skin and flesh"). ranked itself when it ranks before none."""
-    for base, ending, taken, _, synset in related.get(word, []):
+    for base, ending, taken, base_synset, synset in related.get(word, []):
         if base not in words or taken == 1 or base == word + "ly":
             continue  # a synonym, an adjective's adverb: the word's own come first
+        # Not a headword of the base as another part of speech than the one the word is derived
+        # from ("statement" of the verb state: not 国家, a nation).
         plain = [headword for headword, order in words[base][1]
-                 if is_plain(order) and len(headword) > 1]
+                 if is_plain(order) and len(headword) > 1 and
+                 part_of_sense(word_senses, base, english(readings, headword)) in
+                 (None, base_synset[1])]
         if not plain:
             continue
         steps = sense_steps(word_senses, word, word_senses.sense_index(word, synset))
@@ -766,7 +777,7 @@ def main(arguments):
                 derived += 1
                 listed = (extra + listed)[:MAX_CHINESE]
         elif own and not participle:
-            ranked = with_derived(key, own[1], words, related, word_senses, frequencies)
+            ranked = with_derived(key, own[1], words, related, word_senses, readings, frequencies)
             if ranked is not own[1]:
                 derived += 1
                 listed = chosen(ranked)
