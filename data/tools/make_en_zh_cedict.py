@@ -229,8 +229,8 @@ def is_marked(sense):
 
 
 def is_field(sense):
-    """True for a sense labelled with one of the FIELDS: "(computing) to compile (source code)",
-    "profile (Internet)"."""
+    """True for a sense labelled with one of the FIELDS, before it or after it: "(computing) to
+    compile (source code)", "thread (computing)"."""
     label = re.match(r"^\(([^()]*)\) ", sense) or re.search(r" \(([^()]*)\)$", sense)
     return bool(label) and label.group(1) in FIELDS
 
