@@ -80,8 +80,12 @@ spelling, else none.
 
 Supplement: the hand-written words of en-zh-supplement.tsv that the rules above give no Chinese.
 
+First senses: the words of en-zh-first-senses.tsv, judged by hand, take the Chinese it gives first
+and keep their other headwords in their order after it (at most MAX_CHINESE in all).
+
 Usage: make_en_zh_cedict.py DATA_FOLDER [WordNet folder] [SCOWL folder] [jieba dict]
-Reads DATA_FOLDER/zh-en-cedict.tsv, en-zh-supplement.tsv and bwr-baseforms.tsv, writes
+Reads DATA_FOLDER/zh-en-cedict.tsv, en-zh-supplement.tsv, en-zh-first-senses.tsv and
+bwr-baseforms.tsv, writes
 DATA_FOLDER/en-zh-cedict.tsv.
 """
 
@@ -695,6 +699,17 @@ def read_supplement(path):
     return words
 
 
+def read_judged_first_senses(path):
+    """{lower-case word: Chinese} of en-zh-first-senses.tsv."""
+    words = {}
+    with open(path, encoding="utf-8") as table:
+        for line in table:
+            if line.strip() and not line.startswith("#"):
+                word, chinese = line.rstrip("\n").split("\t")[:2]
+                words[word.lower()] = chinese
+    return words
+
+
 def american_spellings(folder):
     """{British spelling: American spelling}: a word of SCOWL's british-words and the first
     spelling by BRITISH_TO_AMERICAN that american-words or english-words (the words of both) list,
@@ -806,6 +821,15 @@ def main(arguments):
         if word not in explained:
             explained[word] = (spellings.get(word, word), listed)
             supplemented += 1
+    # The first senses judged by hand for the texts the dictionary is read with.
+    judged = 0
+    for word, chinese in read_judged_first_senses(
+            os.path.join(folder, "en-zh-first-senses.tsv")).items():
+        if word in explained and explained[word][1][0] != chinese:
+            headword, listed = explained[word]
+            others = [other for other in listed if other != chinese]
+            explained[word] = (headword, [chinese] + others[:MAX_CHINESE - 1])
+            judged += 1
     british = 0
     for word, spelling in american.items():
         if spelling in explained:
@@ -832,7 +856,7 @@ def main(arguments):
             out.write(line + "\n")
     print(f"en-zh-cedict.tsv: {len(lines)} words, {with_phonetic} with a phonetic, "
           f"{derived} with derived headwords, {british} British spellings, "
-          f"{supplemented} from the supplement")
+          f"{supplemented} from the supplement, {judged} first senses judged")
     return 0
 
 
