@@ -26,7 +26,7 @@ import sys
 import tempfile
 from collections import Counter
 
-TOP = 1500
+TOP = 3000
 MAX_BYTES = 200_000
 EXCLUDED = {"GPL-3", "python-policy.txt.gz", "python-policy.txt", "TPJ13.pod"}
 DOC_NAME = re.compile(r"^(?:README|NEWS)(?:[._-].*)?$|\.txt(?:\.gz)?$", re.IGNORECASE)
