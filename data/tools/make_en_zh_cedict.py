@@ -710,6 +710,19 @@ def read_judged_first_senses(path):
     return words
 
 
+def put_first(explained, first_senses):
+    """Puts the judged Chinese of each word of first_senses first in explained, the word's other
+    Chinese after it in their order; returns the words changed."""
+    changed = set()
+    for word, chinese in first_senses.items():
+        if word in explained and explained[word][1][0] != chinese:
+            headword, listed = explained[word]
+            others = [other for other in listed if other != chinese]
+            explained[word] = (headword, [chinese] + others[:MAX_CHINESE - 1])
+            changed.add(word)
+    return changed
+
+
 def american_spellings(folder):
     """{British spelling: American spelling}: a word of SCOWL's british-words and the first
     spelling by BRITISH_TO_AMERICAN that american-words or english-words (the words of both) list,
@@ -821,20 +834,17 @@ def main(arguments):
         if word not in explained:
             explained[word] = (spellings.get(word, word), listed)
             supplemented += 1
-    # The first senses judged by hand for the texts the dictionary is read with.
-    judged = 0
-    for word, chinese in read_judged_first_senses(
-            os.path.join(folder, "en-zh-first-senses.tsv")).items():
-        if word in explained and explained[word][1][0] != chinese:
-            headword, listed = explained[word]
-            others = [other for other in listed if other != chinese]
-            explained[word] = (headword, [chinese] + others[:MAX_CHINESE - 1])
-            judged += 1
+    # The first senses judged by hand for the texts the dictionary is read with, before a British
+    # spelling takes its American one's Chinese and again after, for a British spelling judged on
+    # its own.
+    first_senses = read_judged_first_senses(os.path.join(folder, "en-zh-first-senses.tsv"))
+    judged = put_first(explained, first_senses)
     british = 0
     for word, spelling in american.items():
         if spelling in explained:
             explained[word] = (word, explained[spelling][1])
             british += 1
+    judged |= put_first(explained, first_senses)
 
     lexicon = read_lexicon()
     lines = []
@@ -856,7 +866,7 @@ def main(arguments):
             out.write(line + "\n")
     print(f"en-zh-cedict.tsv: {len(lines)} words, {with_phonetic} with a phonetic, "
           f"{derived} with derived headwords, {british} British spellings, "
-          f"{supplemented} from the supplement, {judged} first senses judged")
+          f"{supplemented} from the supplement, {len(judged)} first senses judged")
     return 0
 
 
