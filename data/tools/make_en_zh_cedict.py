@@ -81,7 +81,8 @@ spelling, else none.
 Supplement: the hand-written words of en-zh-supplement.tsv that the rules above give no Chinese.
 
 First senses: the words of en-zh-first-senses.tsv, judged by hand, take the Chinese it gives first
-and keep their other headwords in their order after it (at most MAX_CHINESE in all).
+and keep their other headwords in their order after it (at most MAX_CHINESE in all); a British
+spelling listed there keeps its own.
 
 Usage: make_en_zh_cedict.py DATA_FOLDER [WordNet folder] [SCOWL folder] [jieba dict]
 Reads DATA_FOLDER/zh-en-cedict.tsv, en-zh-supplement.tsv, en-zh-first-senses.tsv and

@@ -14,7 +14,8 @@ or else the word itself, in lower case; only remarks whose word the inverted dic
 count (the basic dictionary's words get no remark, WordNet's English-only ones are left out).
 
 Usage: register_words.py [--top N] REMARK_SHARE INSTALLATION EN_ZH_CEDICT_TSV
-Prints "word<TAB>frequency<TAB>Chinese；Chinese..." for the TOP (default) most frequent words.
+Prints "word<TAB>frequency<TAB>Chinese；Chinese..." for the N most frequent words (TOP unless
+--top N), most frequent first, words as often in the order of the alphabet.
 """
 
 import glob
