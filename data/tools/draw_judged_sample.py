@@ -7,10 +7,11 @@ The texts are annotated as the whole-text annotation of the sample installation 
 (tools/coverage/remark_share --list). One remark is kept per word (case folded, the first met),
 also a remark in English only, which fits no text; random.Random(SEED) draws SAMPLE of them.
 
-Usage: draw_judged_sample.py REMARK_SHARE INSTALLATION TEXT...
+Usage: draw_judged_sample.py [--seed N] REMARK_SHARE INSTALLATION TEXT...
 REMARK_SHARE is the built tools/coverage/remark_share; INSTALLATION a copy of the sample
 installation; each TEXT a plain text in UTF-8. Prints "text<TAB>word<TAB>context<TAB>first
-sense<TAB>remark" lines, the verdicts left to the judge.
+sense<TAB>remark" lines, the verdicts left to the judge. --seed N draws with another seed than
+SEED, for a sample the rules were not tuned on.
 """
 
 import os
@@ -40,6 +41,9 @@ def context(text, word):
 
 
 def main(arguments):
+    seed = SEED
+    if arguments[:1] == ["--seed"] and len(arguments) > 1 and arguments[1].isdigit():
+        seed, arguments = int(arguments[1]), arguments[2:]
     if len(arguments) < 3:
         print(__doc__, file=sys.stderr)
         return 2
@@ -56,7 +60,7 @@ def main(arguments):
         if word.lower() not in seen:
             seen.add(word.lower())
             remarks.append((path, word, remark))
-    for path, word, remark in random.Random(SEED).sample(remarks, SAMPLE):
+    for path, word, remark in random.Random(seed).sample(remarks, SAMPLE):
         print(f"{os.path.basename(path)}\t{word}\t{context(contents[path], word)}\t"
               f"{first_sense(remark)}\t{remark}")
     return 0

@@ -238,11 +238,21 @@ TEST_F(SampleInstallationTest, GeneratedDictionariesExplainTheirWords) {
         {"Dict/en-zh-cedict.dic", "northern", "northern", "北方的", "'nCrDRn"},
         {"Dict/en-zh-cedict.dic", "Japanese", "Japanese", "日语", "!dHApE'niz"},
         // A participle whose own Chinese is of one narrow use (受刑, to be executed) is found
-        // through its verb; a character after the word it is the bound form of.
+        // through its verb.
         {"Dict/en-zh-cedict.dic", "executed", "execute", "执行", "'PksE!kjut"},
-        {"Dict/en-zh-cedict.dic", "ignore", "ignore", "忽略；忽", "Mg'nCr"},
+        // The first sense judged by hand for licences and manuals before the others in their
+        // order (函数 before 功能), also one that CC-CEDICT gives in no sense of the word
+        // (守护进程; daemon is not in the CMU lexicon).
+        {"Dict/en-zh-cedict.dic", "functions", "function", "函数；功能；职能", "'fKNkFEn"},
+        {"Dict/en-zh-cedict.dic", "daemon", "daemon", "守护进程；妖魔", ""},
         // A noun that CC-CEDICT gives only in the plural (设施, "facilities").
         {"Dict/en-zh-cedict.dic", "facility", "facility", "设施", "fE'sMlMti"},
+        // The computing sense first, labelled (编译, "(computing) to compile") or as the head of
+        // a computing term (安装 of 安装包, "installation package"); a common character after the
+        // word it is part of.
+        {"Dict/en-zh-cedict.dic", "compiled", "compile", "编译；编辑", "kEm'paMl"},
+        {"Dict/en-zh-cedict.dic", "installation", "installation", "安装；装置", "!MnstE'leMFEn"},
+        {"Dict/en-zh-cedict.dic", "exists", "exist", "存在；在", "Mg'zMst"},
         {"Dict/zh-en-cedict.dic", "软件", "软件", "software", "ruǎnjiàn"},
         {"Dict/zh-en-cedict.dic", "鹦鹉", "鹦鹉", "parrot", "yīngwǔ"},
     };
