@@ -118,6 +118,15 @@ bool CLookupApp::InitInstance() {
 }
 
 bool CLookupApp::OnIdle(long count) {
+    if (!m_bDictLoadStarted) {
+        m_bDictLoadStarted = true;
+        const CDictOptions& options = m_dictManager.Options();
+        m_dictLoad.Start({options.GDEnIndex, options.GDChIndex}, this, [this] {
+            if (m_pMainDlg != nullptr) {
+                m_pMainDlg->ReloadIndexLists();
+            }
+        });
+    }
     if (m_pResultsModule != nullptr && !m_bResultsModuleLoading) {
         m_bResultsModuleLoading = true;
         m_pResultsModule->LoadInBackground();

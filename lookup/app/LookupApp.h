@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dictui/DictionaryLoad.h"
 #include "engine/manager/DictManager.h"
 #include "engine/support/AppLog.h"
 #include "lookup/app/LookupCommandLineInfo.h"
@@ -75,7 +76,8 @@ public:
     CDictGroupPtrArray m_captureGroups; // "GetWordGroup"
 
 protected:
-    // The first idle time loads the result views' module, its libraries mapped on a worker.
+    // The first idle time opens the index lists' dictionaries on a worker, then fills the lists,
+    // and loads the result views' module, its libraries mapped on another.
     bool OnIdle(long count) override;
 
 private:
@@ -97,6 +99,8 @@ private:
     // The flat menus' style; outlives every menu of the windows below.
     CCoolMenu m_coolMenu{m_lookAndFeel};
     CDictManager m_dictManager;
+    DictionaryLoad m_dictLoad{m_dictManager}; // the index lists' dictionaries, after the window
+    bool m_bDictLoadStarted = false;
     CAppLog m_log;
     CLookupCommandLineInfo m_cmdInfo;
     std::unique_ptr<SingleInstance> m_pInstance;

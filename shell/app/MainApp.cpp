@@ -140,7 +140,7 @@ CMainApp::~CMainApp() {
     m_bUpdateAbort = true;
     JoinWorker(m_updateWorker);
     JoinWorker(m_phraseKeysWorker);
-    JoinWorker(m_dictLoadWorker);
+    m_dictLoad.Wait();
     m_pUpdateReceiver.reset();
     if (m_bFirstInstance) {
         m_urlHistory.Save(m_strUrlFile);
@@ -609,10 +609,7 @@ void CMainApp::LoadDictionariesAtStart(std::function<void()> loaded) {
     if (m_dictManager.Options().RapidStarUp == 0) {
         names = CDictManager::GroupDictNames(m_analyseGroups);
     }
-    m_dictLoadWorker.Start([this, names = std::move(names), loaded = std::move(loaded)]() mutable {
-        m_dictManager.PreloadDicts(names);
-        PostCall(this, std::move(loaded));
-    });
+    m_dictLoad.Start(std::move(names), this, std::move(loaded));
 }
 
 void CMainApp::StartLookupProgram(bool hide) {
