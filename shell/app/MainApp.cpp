@@ -141,6 +141,7 @@ CMainApp::~CMainApp() {
     JoinWorker(m_updateWorker);
     JoinWorker(m_phraseKeysWorker);
     m_dictLoad.Wait();
+    JoinWorker(m_programStartWorker);
     m_pUpdateReceiver.reset();
     if (m_bFirstInstance) {
         m_urlHistory.Save(m_strUrlFile);
@@ -625,7 +626,9 @@ void CMainApp::StartLookupProgram(bool hide) {
                      m_dictManager.Options().TambelFileName.GetString());
         return;
     }
-    UiServices::Current().StartProgram(command);
+    // Starting a process waits until it runs its program, which takes the longer the larger this
+    // process is: a worker waits, not the window.
+    m_programStartWorker.Start([command] { UiServices::Current().StartProgram(command); });
 }
 
 void CMainApp::RepairPluginRegistration() {

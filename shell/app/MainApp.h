@@ -203,6 +203,7 @@ private:
     bool m_bStartFinishing = false;           // FinishStart is queued or done
     WorkerThread m_phraseKeysWorker;          // reads the phrase store's keys at start
     DictionaryLoad m_dictLoad{m_dictManager}; // opens the analysis groups' dictionaries at start
+    WorkerThread m_programStartWorker;        // starts the look-up program
     std::unique_ptr<WebModuleLoader> m_pWebModule;
 
     // The update check. The flags belong to the GUI thread; the worker reads only the abort.
