@@ -47,13 +47,14 @@ public:
     bool InitInstance();
     int ExitCode() const { return m_nExitCode; }
 
-    // Queues a word in the add-word dialog and shows it with the focus.
+    // Queues a word in the add-word dialog, made at the first call, and shows it with the focus.
     bool AddToDictionary(const CString& word, const CString& explanation, const CString& headword,
                          const CString& phonetic);
 
     CDictManager& GetDictManager() { return m_dictManager; }
     CAppLog& GetLog() { return m_log; }
     CLookupDlg* GetLookupDlg() const { return m_pMainDlg.get(); }
+    // Null until the first AddToDictionary.
     CDictWordEntryAddDlg* GetAddWordDlg() const { return m_pAddWordDlg.get(); }
     const CLookupCommandLineInfo& CommandLine() const { return m_cmdInfo; }
     const LookupAppSettings& Settings() const { return m_settings; }
