@@ -80,8 +80,6 @@ bool CLookupApp::InitInstance() {
     if (!failure.IsEmpty()) {
         return Fail(failure);
     }
-    m_pAddWordDlg = std::make_unique<CDictWordEntryAddDlg>(&m_dictManager, UiServices::Current());
-
     m_dictManager.LoadEnvironment(m_strProgramFolder, "tambel.cfg", 1, &m_log);
     m_dictManager.LoadHistories();
     StartTraceLog(m_log, m_dictManager, m_strProgramFolder);
@@ -118,6 +116,15 @@ bool CLookupApp::InitInstance() {
 }
 
 bool CLookupApp::OnIdle(long count) {
+    if (!m_bDictLoadStarted) {
+        m_bDictLoadStarted = true;
+        const CDictOptions& options = m_dictManager.Options();
+        m_dictLoad.Start({options.GDEnIndex, options.GDChIndex}, this, [this] {
+            if (m_pMainDlg != nullptr) {
+                m_pMainDlg->ReloadIndexLists();
+            }
+        });
+    }
     if (m_pResultsModule != nullptr && !m_bResultsModuleLoading) {
         m_bResultsModuleLoading = true;
         m_pResultsModule->LoadInBackground();
@@ -195,8 +202,14 @@ void CLookupApp::LoadSkin() {
 
 bool CLookupApp::AddToDictionary(const CString& word, const CString& explanation,
                                  const CString& headword, const CString& phonetic) {
-    if (m_pAddWordDlg == nullptr) {
+    if (m_pMainDlg == nullptr) {
         return false;
+    }
+    // Made at its first use, a child of the main dialog: the start does not wait for it.
+    if (m_pAddWordDlg == nullptr) {
+        m_pAddWordDlg =
+            std::make_unique<CDictWordEntryAddDlg>(&m_dictManager, UiServices::Current());
+        m_pAddWordDlg->Create(m_pMainDlg.get());
     }
     // The dialog takes the preferred form before the explanation.
     m_pAddWordDlg->QueueWord(word, headword, explanation, phonetic);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dictui/DictionaryLoad.h"
 #include "engine/manager/DictManager.h"
 #include "engine/support/AppLog.h"
 #include "lookup/app/LookupCommandLineInfo.h"
@@ -46,13 +47,14 @@ public:
     bool InitInstance();
     int ExitCode() const { return m_nExitCode; }
 
-    // Queues a word in the add-word dialog and shows it with the focus.
+    // Queues a word in the add-word dialog, made at the first call, and shows it with the focus.
     bool AddToDictionary(const CString& word, const CString& explanation, const CString& headword,
                          const CString& phonetic);
 
     CDictManager& GetDictManager() { return m_dictManager; }
     CAppLog& GetLog() { return m_log; }
     CLookupDlg* GetLookupDlg() const { return m_pMainDlg.get(); }
+    // Null until the first AddToDictionary.
     CDictWordEntryAddDlg* GetAddWordDlg() const { return m_pAddWordDlg.get(); }
     const CLookupCommandLineInfo& CommandLine() const { return m_cmdInfo; }
     const LookupAppSettings& Settings() const { return m_settings; }
@@ -75,7 +77,8 @@ public:
     CDictGroupPtrArray m_captureGroups; // "GetWordGroup"
 
 protected:
-    // The first idle time loads the result views' module, its libraries mapped on a worker.
+    // The first idle time opens the index lists' dictionaries on a worker, then fills the lists,
+    // and loads the result views' module, its libraries mapped on another.
     bool OnIdle(long count) override;
 
 private:
@@ -97,6 +100,8 @@ private:
     // The flat menus' style; outlives every menu of the windows below.
     CCoolMenu m_coolMenu{m_lookAndFeel};
     CDictManager m_dictManager;
+    DictionaryLoad m_dictLoad{m_dictManager}; // the index lists' dictionaries, after the window
+    bool m_bDictLoadStarted = false;
     CAppLog m_log;
     CLookupCommandLineInfo m_cmdInfo;
     std::unique_ptr<SingleInstance> m_pInstance;

@@ -86,7 +86,6 @@ void CLeftPaneWnd::InitIndexLists() {
     for (IndexList& list : m_lists) {
         list.view->InsertColumn(0, "Word", LVCFMT_LEFT, kColumnWidth);
     }
-    ReloadIndexLists();
 }
 
 void CLeftPaneWnd::ReloadIndexLists() {

@@ -56,7 +56,8 @@ public:
                  QWidget* parent = nullptr);
     ~CLeftPaneWnd() override;
 
-    // Once, after creation: the tabs with their pictures, the columns, both lists filled.
+    // Once, after creation: the tabs with their pictures and the columns. The lists stay empty
+    // until ReloadIndexLists, which builds their dictionaries' indexes when they are not yet.
     void InitIndexLists();
 
     QWidget* Widget() override { return this; }

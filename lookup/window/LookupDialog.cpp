@@ -1,6 +1,5 @@
 #include "lookup/window/LookupDialog.h"
 
-#include "dictui/DictWordEntryAddDialog.h"
 #include "engine/manager/DictManager.h"
 #include "lookup/app/LookupApp.h"
 #include "lookup/app/LookupCommandIds.h"
@@ -114,9 +113,6 @@ bool CLookupDlg::CreateWindow() {
         m_app.GetCoolMenu().ConvertMenu(m_commandBars.Menu(menu));
     }
     StartCaptureEngine();
-    if (CDictWordEntryAddDlg* addWord = m_app.GetAddWordDlg()) {
-        addWord->Create(this);
-    }
     return Create();
 }
 

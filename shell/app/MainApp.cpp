@@ -140,7 +140,8 @@ CMainApp::~CMainApp() {
     m_bUpdateAbort = true;
     JoinWorker(m_updateWorker);
     JoinWorker(m_phraseKeysWorker);
-    JoinWorker(m_dictLoadWorker);
+    m_dictLoad.Wait();
+    JoinWorker(m_programStartWorker);
     m_pUpdateReceiver.reset();
     if (m_bFirstInstance) {
         m_urlHistory.Save(m_strUrlFile);
@@ -609,10 +610,7 @@ void CMainApp::LoadDictionariesAtStart(std::function<void()> loaded) {
     if (m_dictManager.Options().RapidStarUp == 0) {
         names = CDictManager::GroupDictNames(m_analyseGroups);
     }
-    m_dictLoadWorker.Start([this, names = std::move(names), loaded = std::move(loaded)]() mutable {
-        m_dictManager.PreloadDicts(names);
-        PostCall(this, std::move(loaded));
-    });
+    m_dictLoad.Start(std::move(names), this, std::move(loaded));
 }
 
 void CMainApp::StartLookupProgram(bool hide) {
@@ -628,7 +626,9 @@ void CMainApp::StartLookupProgram(bool hide) {
                      m_dictManager.Options().TambelFileName.GetString());
         return;
     }
-    UiServices::Current().StartProgram(command);
+    // Starting a process waits until it runs its program, which takes the longer the larger this
+    // process is: a worker waits, not the window.
+    m_programStartWorker.Start([command] { UiServices::Current().StartProgram(command); });
 }
 
 void CMainApp::RepairPluginRegistration() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dictui/DictionaryLoad.h"
 #include "engine/manager/DictManager.h"
 #include "engine/support/AppLog.h"
 #include "platform/ui/app/GuiThread.h"
@@ -198,10 +199,11 @@ private:
     QPointer<CMainFrame> m_pMainFrame; // deletes itself when closed
     SourceView* m_pFocusedSource = nullptr;
     int m_nExitCode = 0;
-    bool m_bFirstInstance = false;   // only the first instance writes "url.dat" at exit
-    bool m_bStartFinishing = false;  // FinishStart is queued or done
-    WorkerThread m_phraseKeysWorker; // reads the phrase store's keys at start
-    WorkerThread m_dictLoadWorker;   // opens the analysis groups' dictionaries at start
+    bool m_bFirstInstance = false;            // only the first instance writes "url.dat" at exit
+    bool m_bStartFinishing = false;           // FinishStart is queued or done
+    WorkerThread m_phraseKeysWorker;          // reads the phrase store's keys at start
+    DictionaryLoad m_dictLoad{m_dictManager}; // opens the analysis groups' dictionaries at start
+    WorkerThread m_programStartWorker;        // starts the look-up program
     std::unique_ptr<WebModuleLoader> m_pWebModule;
 
     // The update check. The flags belong to the GUI thread; the worker reads only the abort.

@@ -3,18 +3,13 @@
 #include "shell/app/BkColorStatic.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPixmap>
 #include <QScreen>
 #include <QVBoxLayout>
-#include <QWindow>
 
 namespace {
-
-// How long the splash screen waits for the window system to show it.
-constexpr int kMaxExposeWaitMs = 1000;
 
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr COLORREF kBlueText = 0xFF0000; // COLORREF blue
@@ -86,7 +81,7 @@ bool CSplashDialog::OnInitDialog() {
     return true;
 }
 
-void CSplashDialog::ShowNow() {
+void CSplashDialog::ShowCentred() {
     Create();
     adjustSize();
     const QWidget* owner = parentWidget();
@@ -95,15 +90,6 @@ void CSplashDialog::ShowNow() {
                            : QApplication::primaryScreen()->availableGeometry();
     move(area.center() - rect().center());
     show();
-    // The window system shows the window a moment later: wait for it (input stays queued) and
-    // paint, so that the splash shows at once whatever the start does next.
-    QElapsedTimer waited;
-    waited.start();
-    while (windowHandle() != nullptr && !windowHandle()->isExposed() &&
-           waited.elapsed() < kMaxExposeWaitMs) {
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
-    }
-    repaint();
 }
 
 void CSplashDialog::paintEvent(QPaintEvent*) {

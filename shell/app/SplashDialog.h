@@ -12,8 +12,9 @@ class CSplashDialog : public CDialog {
 public:
     explicit CSplashDialog(QWidget* parent);
 
-    // Shows the dialog centred over its parent and paints it and its banner now.
-    void ShowNow();
+    // Shows the dialog centred over its parent. It paints from the event loop, like any window:
+    // the start leaves that loop free while the dictionaries load.
+    void ShowCentred();
 
     CBkColorStatic* m_pLoading; // 1092 "加载词典和历史词频..."
     CBkColorStatic* m_pVersion; // 1093 "版本:" + "V5.5"

@@ -327,7 +327,7 @@ void CMainFrame::ShowSplashWhileLoading() {
     m_bLoading = true;
     if (m_app.ShowsSplash()) {
         m_pSplash = std::make_unique<CSplashDialog>(this);
-        m_pSplash->ShowNow();
+        m_pSplash->ShowCentred();
     }
     m_app.LoadDictionariesAtStart([frame = QPointer<CMainFrame>(this)] {
         if (frame != nullptr) {

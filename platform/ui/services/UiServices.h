@@ -75,7 +75,7 @@ public:
     // with the desktop's default application; anything else is refused (false).
     virtual bool OpenWithDefaultApplication(const CString& target) = 0;
     // Starts a program by argument vector (arguments[0] is the program), never through a shell;
-    // false when it could not start.
+    // false when it could not start. Any thread may call it: it returns once the program runs.
     virtual bool StartProgram(const std::vector<CString>& arguments) = 0;
     // Told when a modal dialog's loop has started and it waits for the user. The desktop does
     // nothing; tests answer the dialog here.

@@ -137,6 +137,7 @@ protected:
         auto panel = std::make_unique<CLeftPaneWnd>(manager, host_, skins_, look_, maker);
         panel->resize(200, height);
         panel->InitIndexLists();
+        panel->ReloadIndexLists();
         return panel;
     }
 

@@ -1,9 +1,13 @@
 // The main look-up window: placement, layout, its hide and close paths, its commands and where
 // each look-up goes.
 #include "engine/config/DictOptions.h"
+#include "engine/dictionaries/DictFile.h"
+#include "engine/words/WordEntry.h"
 #include "lookup/app/LookupCommandIds.h"
 #include "lookup/core/WindowPlacement.h"
 #include "lookup/index/LeftPaneWnd.h"
+#include "lookup/results/core/LocalResult.h"
+#include "lookup/results/core/ResultTemplate.h"
 #include "lookup/window/LookupAboutDialog.h"
 #include "lookup/window/TrayIcon.h"
 #include "platform/base/files/Path.h"
@@ -12,8 +16,10 @@
 #include "platform/ui/widgets/OwnerDataList.h"
 #include "tests/lookup/LookupFixture.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include <QAction>
 #include <QDialog>
@@ -314,21 +320,39 @@ TEST_F(LookupTest, TheLeftPanelTakesThePlaceAndFollowsTheFlag) {
     EXPECT_TRUE(panel.widget->isHidden());
 }
 
-// The window makes its index panel at start, filled from the options; an entry that the panel
-// has shown puts its word into the word box.
-TEST_F(LookupTest, TheIndexPanelFillsAtStartAndAShownEntryTakesTheWordBox) {
+// The window shows before any dictionary opens: the first idle time opens the index panel's
+// dictionaries on a worker and then fills the panel from the options. A look-up made before they
+// are open (on its own thread, as the window's look-ups run) waits for its dictionary and finds
+// the word. An entry that the panel has shown puts its word into the word box.
+TEST_F(LookupTest, TheIndexPanelFillsOnceItsDictionariesOpenAfterTheWindow) {
     ASSERT_TRUE(Start());
     auto* panel = dynamic_cast<CLeftPaneWnd*>(GetDlgItem(&Dialog(), IDC_LEFT_PANEL));
     ASSERT_NE(panel, nullptr);
     auto* english = static_cast<COwnerDataList*>(GetDlgItem(panel, CLeftPaneWnd::kEnglishListId));
-    EXPECT_GT(english->GetItemCount(), 0);
+    CDictManager& manager = App().GetDictManager();
+    CDictFile* dictionary = manager.FindDictFile(manager.Options().GDEnIndex, 0);
+    ASSERT_NE(dictionary, nullptr);
+    EXPECT_TRUE(Dialog().isVisible());
+    EXPECT_FALSE(dictionary->IsOpen());
+    EXPECT_EQ(english->GetItemCount(), 0);
+
+    CDictGroupPtrArray groups;
+    manager.ParseGroupList(manager.Options().LookUpGroup, groups);
+    static_cast<CWinApp&>(App()).OnIdle(0);
+    LocalResult found;
+    std::thread lookUp(
+        [&] { found = BuildLocalResult(manager, CResultTemplate(), groups, "apple", nullptr); });
+    ASSERT_TRUE(ProcessEventsUntil([english] { return english->GetItemCount() > 0; }));
+    lookUp.join();
+    EXPECT_TRUE(std::any_of(found.hits.begin(), found.hits.end(), [&](const auto& hit) {
+        return hit->m_strDictName == manager.Options().GDEnIndex;
+    }));
+    EXPECT_EQ(english->GetItemCount(), dictionary->GetEntryCount());
+
     FakeTopPanel top;
     FakeResultViews views;
     Dialog().SetTopPanel(&top);
     Dialog().SetResultViews(&views);
-    CDictManager& manager = App().GetDictManager();
-    CDictFile* dictionary = manager.FindDictFile(manager.Options().GDEnIndex, 0);
-    ASSERT_NE(dictionary, nullptr);
     Dialog().ShowIndexEntry(*dictionary, "apple");
     EXPECT_EQ(views.calls, std::vector<std::string>{"entry apple"});
     EXPECT_EQ(top.word, "apple");

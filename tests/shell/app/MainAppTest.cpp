@@ -438,7 +438,7 @@ TEST_F(ShellTest, TheAnnotationDialogsAreMadeAtStart) {
 TEST_F(ShellTest, TheSplashShowsTheVersionOnWhite) {
     ASSERT_TRUE(Start());
     CSplashDialog splash(&Frame());
-    splash.ShowNow();
+    splash.ShowCentred();
     EXPECT_EQ(splash.m_pVersion->text(), QString::fromUtf8("版本:V5.5"));
     EXPECT_EQ(splash.m_pWebSite->GetBkColor(), RGB(255, 255, 255));
     EXPECT_EQ(splash.m_pWebSite->GetTextColor(), COLORREF{0xFF0000});

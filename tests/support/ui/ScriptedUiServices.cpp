@@ -1,6 +1,7 @@
 #include "tests/support/ui/ScriptedUiServices.h"
 
 #include "platform/base/text/CodePage.h"
+#include "platform/ui/app/GuiThread.h"
 #include "platform/ui/text/FrameworkText.h"
 
 #include <algorithm>
@@ -170,6 +171,12 @@ bool ScriptedUiServices::OpenWithDefaultApplication(const CString& target) {
 }
 
 bool ScriptedUiServices::StartProgram(const std::vector<CString>& arguments) {
+    // A start from a worker is recorded on the GUI thread, where the test reads the record.
+    if (!IsGuiThread()) {
+        bool started = false;
+        CallOnGuiThread([&] { started = StartProgram(arguments); });
+        return started;
+    }
     startedPrograms.push_back(arguments);
     return programsStart && !arguments.empty();
 }
