@@ -254,7 +254,9 @@ TEST_F(FolderTreeTest, TheLabelEditorStartsFromAndWritesTheRealName) {
         const QString started = editor->text();
         editor->setText(typed.isNull() ? started : typed);
         QTest::keyClick(editor, Qt::Key_Return);
-        // The closed editor goes, so that the next edit finds its own.
+        // The delegate commits and closes through a queued call; the closed editor goes, so that
+        // the next edit finds its own.
+        Pump();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         return started;
     };
