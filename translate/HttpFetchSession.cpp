@@ -1,5 +1,7 @@
 #include "translate/HttpFetchSession.h"
 
+#include "platform/base/net/TransferReason.h"
+
 #include <algorithm>
 #include <cctype>
 
@@ -80,6 +82,18 @@ std::string RequestUrl(const UrlParts& parts) {
     return url + "/" + parts.object;
 }
 
+// The first count characters of text in code page 936, where a lead byte (0x81 to 0xFE) and
+// the byte after it are one character.
+std::string CutToCharacters(std::string text, size_t count) {
+    size_t end = 0;
+    for (size_t characters = 0; end < text.size() && characters < count; ++characters) {
+        const auto byte = static_cast<unsigned char>(text[end]);
+        end += byte >= 0x81 && byte <= 0xFE && end + 1 < text.size() ? 2 : 1;
+    }
+    text.resize(end);
+    return text;
+}
+
 platform::HttpRequest AddOnRequest() {
     platform::HttpRequest request;
     request.verb = platform::HttpVerb::Post;
@@ -145,15 +159,14 @@ long CHttpFetchSession::FetchUrl(std::string_view address, std::string& reply) c
 
 std::string CHttpFetchSession::TransferMessage(const UrlParts& parts,
                                                const platform::HttpResult& result) const {
-    std::string message = parts.host + ": " + result.error;
+    std::string message = parts.host + ": " + platform::TransferReasonText(result).str();
     if (!secret_.empty()) {
         for (size_t found = message.find(secret_); found != std::string::npos;
              found = message.find(secret_, found + std::size(kMask) - 1)) {
             message.replace(found, secret_.size(), kMask);
         }
     }
-    message.resize(std::min(message.size(), kMaxMessageLength));
-    return message;
+    return CutToCharacters(message, kMaxMessageLength);
 }
 
 } // namespace translate

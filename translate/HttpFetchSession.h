@@ -31,7 +31,7 @@ public:
     // A failed transfer gives this plus libcurl's code, which keeps it clear of 1, the negative
     // codes and every HTTP status.
     static constexpr long kTransferErrors = 12000;
-    // A failed transfer's message is cut to this many characters.
+    // A failed transfer's message is cut to this many characters (of code page 936).
     static constexpr std::size_t kMaxMessageLength = 1022;
 
     explicit CHttpFetchSession(platform::HttpLimits limits = platform::kShortTextLimits);
@@ -47,7 +47,8 @@ public:
     // gives kFetched; another status is given as it is and leaves reply as it was, as do
     // kNoRequest and kNoStatusLine. A failed transfer (no connection, time-out, a reply over the
     // limit, a refused redirect) sets reply to a message of the failure and the host, never the
-    // rest of the address, and gives kTransferErrors plus libcurl's code.
+    // rest of the address ("<host>: " and TransferReasonText: Chinese, the technical text in
+    // brackets), and gives kTransferErrors plus libcurl's code.
     long FetchUrl(std::string_view address, std::string& reply) const;
 
 private:

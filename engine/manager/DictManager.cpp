@@ -50,10 +50,10 @@ CDictManager::~CDictManager() {
 }
 
 void CDictManager::AttachSharedBlock() {
-    std::string error;
+    platform::SystemFailure error;
     m_context.sharedSegment = platform::SharedSegment::Attach(error);
     if (!m_context.sharedSegment) {
-        m_strAttachError = CString(error);
+        m_strAttachError = error.message;
         return;
     }
     m_context.sharedBlock = m_context.sharedSegment->Block();

@@ -4,7 +4,6 @@
 #include "lookup/app/LookupApp.h"
 #include "lookup/results/core/LocalResult.h"
 #include "lookup/results/views/PageTextSource.h"
-#include "platform/base/files/Path.h"
 #include "platform/base/text/CodePage.h"
 #include "platform/base/text/Utf8Text.h"
 #include "platform/ui/services/ErrorBox.h"
@@ -13,7 +12,6 @@
 #include "platform/webhost/PageSaveFile.h"
 #include "suite/UnreachablePage.h"
 
-#include <QFile>
 #include <QUrl>
 
 CLookupResultViews::CLookupResultViews(LookupViewHost& host, CLookupApp& app)
@@ -120,10 +118,11 @@ void CLookupResultViews::SavePage(QWidget* view, QWidget* owner) {
     if (!UiServices::Current().ChooseFile(owner, request, path)) {
         return;
     }
-    if (!platform::webhost::SavePageToFile(
-            *webView->page(),
-            QFile::decodeName(QByteArray::fromStdString(platform::ToDiskPath(path))))) {
-        ShowError(UiServices::Current(), owner, Cp936Text("保存网页失败!"));
+    CString failure;
+    if (!platform::webhost::SavePageToFile(*webView->page(), path, failure)) {
+        ShowError(UiServices::Current(), owner,
+                  Cp936Text("保存网页失败!") +
+                      (failure.IsEmpty() ? CString() : CString("\n") + failure));
     }
 }
 

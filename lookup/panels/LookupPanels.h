@@ -92,6 +92,7 @@ public:
     MakePageTextSource(QWidget* view, ScreenTextSource::Answer answer) = 0;
     // Saves the page of one of the two views as one HTML file that the user names
     // ("网页文件(*.htm;*.html)", owner the dialogs' parent); a save that fails says so
-    // ("保存网页失败!"). A view that shows no page saves nothing.
+    // ("保存网页失败!", and the file and the reason where the write failed). A view that shows no
+    // page saves nothing.
     virtual void SavePage(QWidget* view, QWidget* owner) = 0;
 };

@@ -1,9 +1,13 @@
 #include "platform/webhost/PageSaveFile.h"
 
+#include "platform/base/files/FailureReason.h"
+#include "platform/base/files/WholeFile.h"
+#include "platform/base/text/Utf8Text.h"
+#include "platform/ui/text/ShownName.h"
+
 #include <QEventLoop>
 #include <QFile>
 #include <QPointer>
-#include <QSaveFile>
 #include <QTemporaryDir>
 #include <QWebEngineDownloadRequest>
 #include <QWebEnginePage>
@@ -45,7 +49,8 @@ bool SaveWithEngine(QWebEnginePage& page, const QString& file) {
 
 } // namespace
 
-bool SavePageToFile(QWebEnginePage& page, const QString& path) {
+bool SavePageToFile(QWebEnginePage& page, const CString& path, CString& failure) {
+    failure.Empty();
     // The engine reports a save into a folder it cannot write as completed, and writes over the
     // target in place; so it saves into a folder of ours, and the file goes to its place whole
     // or not at all.
@@ -58,9 +63,15 @@ bool SavePageToFile(QWebEnginePage& page, const QString& path) {
     if (!SaveWithEngine(page, saved) || !source.open(QIODevice::ReadOnly)) {
         return false;
     }
-    QSaveFile target(path);
-    return target.open(QIODevice::WriteOnly) && target.write(source.readAll()) == source.size() &&
-           target.commit();
+    const QByteArray bytes = source.readAll();
+    const IoStatus written =
+        ReplaceFileAtomically(path, std::string_view(bytes.data(), bytes.size()));
+    if (!written.IsOk()) {
+        failure = Cp936Text("无法写入文件 ") + ShownName(path) + Cp936Text("：") +
+                  FailureReasonText(written);
+        return false;
+    }
+    return true;
 }
 
 } // namespace platform::webhost

@@ -670,11 +670,11 @@ void CMainApp::CheckForUpdates(bool asked) {
     request.address = m_settings.updateAddress;
     request.limits = m_settings.updateLimits;
     std::string runtime;
-    std::string error;
+    platform::SystemFailure error;
     if (platform::RuntimeDir(runtime, error)) {
         request.storeFolder = platform::FromDiskPath(runtime);
     } else {
-        m_log.Format("Update description not kept: %s", error.c_str());
+        m_log.Format("Update description not kept: %s", error.logText.c_str());
     }
     m_updateWorker.Start([this, request] { UpdateCheckThread(request); });
 }

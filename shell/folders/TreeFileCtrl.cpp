@@ -44,11 +44,22 @@ QString Shown(const CString& text) {
     return ToQString(ShownName(text));
 }
 
-// The label editor hands its text to the tree, which renames first and relabels after.
+// The label editor starts from the label's real characters, not from the shown label (which
+// has "□" for what the code page lacks), and hands its text to the tree, which renames first and
+// relabels after.
 class RenameDelegate : public QStyledItemDelegate {
 public:
     RenameDelegate(CTreeFileCtrl* tree, std::function<QTreeWidgetItem*(const QModelIndex&)> item)
         : QStyledItemDelegate(tree), m_tree(tree), m_item(std::move(item)) {}
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override {
+        auto* line = qobject_cast<QLineEdit*>(editor);
+        QTreeWidgetItem* item = m_item(index);
+        if (line != nullptr && item != nullptr) {
+            line->setText(m_tree->EditTextOf(item));
+        } else {
+            QStyledItemDelegate::setEditorData(editor, index);
+        }
+    }
     void setModelData(QWidget* editor, QAbstractItemModel*,
                       const QModelIndex& index) const override {
         if (auto* line = qobject_cast<QLineEdit*>(editor)) {
@@ -268,6 +279,21 @@ QString CTreeFileCtrl::LabelFor(CFolderTreeItem& record) const {
         return Shown(dot > 0 ? record.m_strName.Left(dot) : record.m_strName);
     }
     return Shown(record.m_strName);
+}
+
+QString CTreeFileCtrl::EditTextOf(QTreeWidgetItem* item) const {
+    const CFolderTreeItem* record = RecordOf(item);
+    if (record == nullptr) {
+        return item->text(0);
+    }
+    CString label = record->m_strName;
+    if (record->m_bLabelDiffers) {
+        const int dot = label.ReverseFind('.');
+        if (dot > 0) {
+            label = label.Left(dot);
+        }
+    }
+    return QString::fromStdU16String(platform::DisplayPath(label));
 }
 
 QTreeWidgetItem* CTreeFileCtrl::MakePathItem(std::unique_ptr<CFolderTreeItem> record, bool shared,
@@ -1140,7 +1166,7 @@ CString CTreeFileCtrl::FolderOfItem(QTreeWidgetItem* item) const {
 
 void CTreeFileCtrl::EndRename(QTreeWidgetItem* item, const QString& text) {
     CFolderTreeItem* record = RecordOf(item);
-    if (record == nullptr || text.isEmpty() || text == item->text(0)) {
+    if (record == nullptr || text.isEmpty() || text == EditTextOf(item)) {
         return;
     }
     CString name = platform::FromDiskPath(text.toStdString());

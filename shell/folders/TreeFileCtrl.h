@@ -151,6 +151,10 @@ public:
 
     // The label's text of a record (the label mode decides).
     QString LabelFor(CFolderTreeItem& record) const;
+    // The text the label editor starts from: the label's own characters (DisplayPath), where the
+    // label shows "□" for those the code page lacks; an item without a file, its label. An edit
+    // left as it is renames nothing.
+    QString EditTextOf(QTreeWidgetItem* item) const;
     // The typed label of an edit: renames and relabels, or reports and keeps the old label.
     void EndRename(QTreeWidgetItem* item, const QString& text);
 

@@ -155,9 +155,9 @@ TEST_F(ExportsTest, GetUrlFetchesHttpAddressesAndNothingElse) {
 
 TEST_F(ExportsTest, AnUnreachableHostGivesAMessage) {
     const std::optional<std::string> reply = library_.Call("GetUrl", "http://127.0.0.1:1/");
-    ASSERT_TRUE(reply.has_value());
-    EXPECT_EQ(reply->rfind("127.0.0.1: ", 0), 0u) << *reply;
-    EXPECT_GT(reply->size(), std::string("127.0.0.1: ").size());
+    EXPECT_EQ(reply,
+              std::optional<std::string>("127.0.0.1: 无法连接到服务器，连接被拒绝或服务器无法到达 "
+                                         "(Couldn't connect to server)"));
 }
 
 TEST_F(ExportsTest, ANullArgumentIsAnEmptyText) {

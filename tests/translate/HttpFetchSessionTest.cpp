@@ -1,6 +1,9 @@
 #include "translate/HttpFetchSession.h"
 
+#include "platform/base/text/CodePage.h"
 #include "tests/support/HttpServerFixture.h"
+
+#include <curl/curl.h>
 
 #include <gtest/gtest.h>
 
@@ -82,9 +85,8 @@ TEST_F(FetchUrlTest, AStalledReplyIsAFailedTransferWithItsMessage) {
     quick.totalTimeoutMs = 300;
     std::string reply;
     const long code = CHttpFetchSession(quick).FetchUrl(server_.Url("silent"), reply);
-    EXPECT_GT(code, CHttpFetchSession::kTransferErrors);
-    EXPECT_EQ(reply.rfind("127.0.0.1: ", 0), 0u) << reply;
-    EXPECT_GT(reply.size(), std::string("127.0.0.1: ").size());
+    EXPECT_EQ(code, CHttpFetchSession::kTransferErrors + CURLE_OPERATION_TIMEDOUT);
+    EXPECT_EQ(platform::Cp936ToUtf8(reply), "127.0.0.1: 连接超时 (Timeout was reached)");
 }
 
 TEST(FetchUrl, AMessageHidesTheSecretAndIsCutTo1022Characters) {
@@ -99,6 +101,19 @@ TEST(FetchUrl, AMessageHidesTheSecretAndIsCutTo1022Characters) {
     EXPECT_EQ(reply.size(), CHttpFetchSession::kMaxMessageLength);
     EXPECT_EQ(reply.find(secret), std::string::npos);
     EXPECT_EQ(reply.rfind("***hhh", 0), 0u) << reply.substr(0, 40);
+}
+
+// The cut counts characters: a Chinese character at the end is kept whole or left out.
+TEST(FetchUrl, TheCutKeepsTheMessagesCharactersWhole) {
+    for (const size_t hostLength : {1017u, 1018u}) {
+        std::string reply;
+        const std::string address = "http://" + std::string(hostLength, 'h') + "/";
+        EXPECT_GT(CHttpFetchSession().FetchUrl(address, reply), CHttpFetchSession::kTransferErrors);
+        const std::u16string characters = platform::Cp936ToUtf16(reply);
+        EXPECT_EQ(characters.size(), CHttpFetchSession::kMaxMessageLength) << hostLength;
+        EXPECT_EQ(characters.find(u'\uFFFD'), std::u16string::npos) << hostLength;
+        EXPECT_EQ(platform::Utf16ToCp936(characters), reply) << hostLength;
+    }
 }
 
 } // namespace

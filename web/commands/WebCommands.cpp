@@ -6,6 +6,7 @@
 #include "platform/ui/services/ErrorBox.h"
 #include "platform/ui/services/MessageBoxStyle.h"
 #include "platform/ui/services/UiServices.h"
+#include "platform/ui/text/ShownName.h"
 #include "remark/dialogs/DialogDelRemarkSetting.h"
 #include "remark/dialogs/DialogWordRemark.h"
 #include "remark/dialogs/RemarkWaitDialog.h"
@@ -57,14 +58,16 @@ SaveWebPageOutcome SaveWebPage(HtmlPageHost& host, CSaveHtmlWaitDlg& wait, QWidg
     page.address = host.GetLocationURL();
 
     PageSaveResult result = PageSaveResult::Failed;
-    std::string error;
+    PageSaveFailure failure;
     SaveWaitMonitor monitor(wait);
     wait.RunWithWorker([&] {
-        result = WritePageWithResources(page, target, monitor, limits, error);
+        result = WritePageWithResources(page, target, monitor, limits, failure);
         wait.CloseFromWorker();
     });
     if (result == PageSaveResult::Failed) {
-        ShowError(UiServices::Current(), owner, Cp936Text("保存网页失败!"));
+        ShowError(UiServices::Current(), owner,
+                  Cp936Text("保存网页失败!\n") + Cp936Text(failure.what) + " " +
+                      ShownName(failure.path) + Cp936Text("：") + failure.reason);
     }
     switch (result) {
     case PageSaveResult::Saved:

@@ -17,7 +17,7 @@ namespace web {
 
 // "另存为(&A)...": asks for the file (".htm" by default, the page's title as its name), reads the
 // page on the GUI thread, saves it with its resources on a worker while the wait dialog runs and,
-// after the dialog closed, reports a failure with "保存网页失败!".
+// after the dialog closed, reports a failure: "保存网页失败!", what could not be written and why.
 enum class SaveWebPageOutcome {
     Saved,
     DialogCancelled, // the user cancelled the file dialog: nothing was written

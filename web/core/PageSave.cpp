@@ -1,5 +1,6 @@
 #include "web/core/PageSave.h"
 
+#include "platform/base/files/FailureReason.h"
 #include "platform/base/files/Path.h"
 #include "platform/base/files/WholeFile.h"
 #include "platform/base/text/CodePage.h"
@@ -8,6 +9,7 @@
 #include "platform/html/Serializer.h"
 #include "platform/html/Url.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <optional>
 #include <system_error>
@@ -547,7 +549,7 @@ void DeclareGbkCharset(CString& html) {
 
 PageSaveResult WritePageWithResources(const PageSnapshot& page, const PageSaveTarget& target,
                                       PageSaveMonitor& monitor, const PageSaveLimits& limits,
-                                      std::string& error) {
+                                      PageSaveFailure& failure) {
     CString html = page.html;
     std::string address = page.address.str();
     SaveRun run{target, monitor, limits, platform::Cp936ToUtf8(address), false, std::nullopt,
@@ -578,7 +580,11 @@ PageSaveResult WritePageWithResources(const PageSnapshot& page, const PageSaveTa
     std::error_code folderError;
     std::filesystem::create_directories(platform::ToDiskPath(target.saveFolder), folderError);
     if (!std::filesystem::is_directory(platform::ToDiskPath(target.saveFolder))) {
-        error = "cannot create the folder " + platform::ToDiskPath(target.saveFolder);
+        // A file in the folder's place makes no error of create_directories.
+        CString shownFolder = target.saveFolder;
+        shownFolder.TrimRight('/');
+        failure = {"无法创建文件夹", shownFolder,
+                   platform::SystemReasonText(folderError ? folderError.value() : ENOTDIR)};
         return PageSaveResult::Failed;
     }
     DeclareGbkCharset(html);
@@ -605,7 +611,7 @@ PageSaveResult WritePageWithResources(const PageSnapshot& page, const PageSaveTa
     }
     platform::IoStatus written = platform::ReplaceFileAtomically(target.savePath, html.view());
     if (!written.IsOk()) {
-        error = written.Message();
+        failure = {"无法写入文件", target.savePath, platform::FailureReasonText(written)};
         return PageSaveResult::Failed;
     }
     return PageSaveResult::Saved;

@@ -78,11 +78,18 @@ CString MakeLocalFileName(const CString& resourceFolder, const std::string& addr
 // Makes the meta charset of the page's HTML "gbk", or inserts one into its head.
 void DeclareGbkCharset(CString& html);
 
+// Why a save failed, for the user's message "<what> <path>：<reason>".
+struct PageSaveFailure {
+    const char* what = ""; // UTF-8: "无法创建文件夹" or "无法写入文件"
+    CString path;          // the folder or file
+    CString reason;        // Chinese (FailureReasonText)
+};
+
 // Downloads the resources, rewrites their links and writes the page (through a temporary file).
-// Cancelled: nothing is written and the files this save made are removed. Failed: error says why
-// (a folder or the page could not be written); the old file stays.
+// Cancelled: nothing is written and the files this save made are removed. Failed: failure says
+// what could not be written and why; the old file stays.
 PageSaveResult WritePageWithResources(const PageSnapshot& page, const PageSaveTarget& target,
                                       PageSaveMonitor& monitor, const PageSaveLimits& limits,
-                                      std::string& error);
+                                      PageSaveFailure& failure);
 
 } // namespace web

@@ -1,5 +1,6 @@
 #include "web/views/MyHtmlEditDoc.h"
 
+#include "platform/base/files/FailureReason.h"
 #include "platform/base/files/WholeFile.h"
 #include "platform/base/text/CodePage.h"
 #include "platform/base/text/Utf8Text.h"
@@ -9,6 +10,7 @@
 #include "platform/ui/services/ErrorBox.h"
 #include "platform/ui/services/MessageBoxStyle.h"
 #include "platform/ui/services/UiServices.h"
+#include "platform/ui/text/ShownName.h"
 #include "seams/AnalyzerPane.h"
 #include "seams/MainAppServices.h"
 #include "web/core/PageSave.h"
@@ -87,6 +89,7 @@ bool CMyHtmlEditDoc::OnSaveDocument(const CString& path) {
         page = view->GetHost().GetDocument();
     }
     bool saved = false;
+    CString reason;
     if (page != nullptr) {
         CString html(platform::Utf16ToCp936(page->serialize(), platform::Unmappable::CharRef));
         // The charset goes into the head, inside the root element, as the page save writes it.
@@ -100,10 +103,15 @@ bool CMyHtmlEditDoc::OnSaveDocument(const CString& path) {
         } else {
             web::DeclareGbkCharset(html);
         }
-        saved = platform::ReplaceFileAtomically(path, html.view()).IsOk();
+        const platform::IoStatus written = platform::ReplaceFileAtomically(path, html.view());
+        saved = written.IsOk();
+        if (!saved) {
+            reason = Cp936Text("\n无法写入文件 ") + ShownName(path) + Cp936Text("：") +
+                     platform::FailureReasonText(written);
+        }
     }
     if (!saved) {
-        ShowError(UiServices::Current(), view, Cp936Text("保存网页失败!"));
+        ShowError(UiServices::Current(), view, Cp936Text("保存网页失败!") + reason);
         return false;
     }
     SetModifiedFlag(false);

@@ -57,6 +57,7 @@ constexpr SystemReason kSystemReasons[] = {
     {ETIMEDOUT, "连接超时"},
     {ECONNREFUSED, "连接被拒绝"},
     {ECONNRESET, "连接被对方重置"},
+    {EADDRINUSE, "地址已被占用"},
     {EHOSTUNREACH, "无法到达主机"},
     {ENETUNREACH, "网络不可达"},
     {ENETDOWN, "网络已断开"},

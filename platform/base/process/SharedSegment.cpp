@@ -151,7 +151,7 @@ std::string SharedSegment::SegmentName(const std::string& runtimeDir) {
     return "/QuorinSharedMem-" + std::to_string(::geteuid()) + "-" + hex;
 }
 
-std::unique_ptr<SharedSegment> SharedSegment::Attach(std::string& error) {
+std::unique_ptr<SharedSegment> SharedSegment::Attach(SystemFailure& error) {
     std::string runtimeDir;
     if (!RuntimeDir(runtimeDir, error)) {
         return nullptr;
@@ -160,11 +160,11 @@ std::unique_ptr<SharedSegment> SharedSegment::Attach(std::string& error) {
 }
 
 std::unique_ptr<SharedSegment> SharedSegment::Attach(const std::string& runtimeDir,
-                                                     std::string& error) {
+                                                     SystemFailure& error) {
     const std::string name = SegmentName(runtimeDir);
-    const std::string what = "shared memory " + name + ": ";
     if (runtimeDir.size() >= kRuntimeDirBytes) {
-        error = what + "the runtime folder's path is too long";
+        error = Failure("cannot use folder", "无法使用文件夹", runtimeDir, "its path is too long",
+                        "文件名或路径过长");
         return nullptr;
     }
     // Processes killed while attached through other runtime folders left their segments.
@@ -172,12 +172,12 @@ std::unique_ptr<SharedSegment> SharedSegment::Attach(const std::string& runtimeD
 
     ScopedFd initLock(OpenLockFile(runtimeDir + kInitLockFile));
     if (initLock.get() < 0 || Flock(initLock.get(), LOCK_EX) != 0) {
-        error = SystemError(what + "cannot lock " + runtimeDir + kInitLockFile);
+        error = FailedSystemCall("cannot lock", "无法锁定文件", runtimeDir + kInitLockFile);
         return nullptr;
     }
     ScopedFd liveness(OpenLockFile(runtimeDir + kLivenessFile));
     if (liveness.get() < 0) {
-        error = SystemError(what + "cannot open " + runtimeDir + kLivenessFile);
+        error = FailedSystemCall("cannot open", "无法打开文件", runtimeDir + kLivenessFile);
         return nullptr;
     }
 
@@ -185,24 +185,27 @@ std::unique_ptr<SharedSegment> SharedSegment::Attach(const std::string& runtimeD
     if (Flock(liveness.get(), LOCK_EX | LOCK_NB) == 0) {
         // Nobody is attached: whatever segment is left belongs to processes that have ended.
         if (::shm_unlink(name.c_str()) != 0 && errno != ENOENT) {
-            error = SystemError(what + "cannot remove the stale segment");
+            error = FailedSystemCall("cannot remove the stale shared memory",
+                                     "无法删除上次留下的共用内存", name);
             return nullptr;
         }
         ScopedFd segment(::shm_open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
         if (segment.get() < 0) {
-            error = SystemError(what + "cannot create");
+            error = FailedSystemCall("cannot create shared memory", "无法创建共用内存", name);
             return nullptr;
         }
         void* address = nullptr;
         if (::fchmod(segment.get(), 0600) != 0 || ::ftruncate(segment.get(), sizeof(Layout)) != 0 ||
             (address = MapSegment(segment.get(), sizeof(Layout))) == nullptr) {
-            error = SystemError(what + "cannot set up");
+            error = FailedSystemCall("cannot set up shared memory", "无法设置共用内存", name);
             ::shm_unlink(name.c_str());
             return nullptr;
         }
         layout = new (address) Layout{};
         if (!InitialiseMutex(&layout->dictMutex) || !InitialiseMutex(&layout->historyMutex)) {
-            error = what + "cannot create the process-shared mutexes";
+            error =
+                Failure("cannot set up shared memory", "无法设置共用内存", name,
+                        "the process-shared mutexes cannot be created", "无法创建进程间的互斥锁");
             ::munmap(address, sizeof(Layout));
             ::shm_unlink(name.c_str());
             return nullptr;
@@ -218,7 +221,7 @@ std::unique_ptr<SharedSegment> SharedSegment::Attach(const std::string& runtimeD
         // Nobody can take the liveness lock while we hold the initialisation lock, so the
         // non-atomic change from exclusive to shared lets nobody in between.
         if (Flock(liveness.get(), LOCK_SH) != 0) {
-            error = SystemError(what + "cannot lock " + runtimeDir + kLivenessFile);
+            error = FailedSystemCall("cannot lock", "无法锁定文件", runtimeDir + kLivenessFile);
             ::munmap(address, sizeof(Layout));
             ::shm_unlink(name.c_str());
             return nullptr;
@@ -226,42 +229,49 @@ std::unique_ptr<SharedSegment> SharedSegment::Attach(const std::string& runtimeD
     } else if (errno == EWOULDBLOCK) {
         // Others are attached; they hold only shared locks, so this does not block.
         if (Flock(liveness.get(), LOCK_SH) != 0) {
-            error = SystemError(what + "cannot lock " + runtimeDir + kLivenessFile);
+            error = FailedSystemCall("cannot lock", "无法锁定文件", runtimeDir + kLivenessFile);
             return nullptr;
         }
         ScopedFd segment(::shm_open(name.c_str(), O_RDWR | O_CLOEXEC, 0));
         if (segment.get() < 0) {
-            error = SystemError(what + "cannot open the segment of the running processes");
+            error = FailedSystemCall("cannot open the shared memory of the running processes",
+                                     "无法打开正在运行的程序的共用内存", name);
             return nullptr;
         }
         struct stat info {};
         if (::fstat(segment.get(), &info) != 0) {
-            error = SystemError(what + "cannot examine");
+            error = FailedSystemCall("cannot examine shared memory", "无法查看共用内存", name);
             return nullptr;
         }
         // The name is public: refuse a segment that another user made or can reach.
         if (info.st_uid != ::geteuid() || (info.st_mode & 077) != 0) {
-            error = what + "belongs to another user or is open to other users";
+            error = Failure("cannot use shared memory", "无法使用共用内存", name,
+                            "it belongs to another user or is open to other users",
+                            "它属于其他用户，或其他用户也能访问它");
             return nullptr;
         }
         if (info.st_size != static_cast<off_t>(sizeof(Layout))) {
-            error = what + "has an unexpected size (made by another version?)";
+            error = Failure("cannot use shared memory", "无法使用共用内存", name,
+                            "it has an unexpected size (made by another version?)",
+                            "它的大小不对，可能由另一版本的程序创建");
             return nullptr;
         }
         void* address = MapSegment(segment.get(), sizeof(Layout));
         if (address == nullptr) {
-            error = SystemError(what + "cannot map");
+            error = FailedSystemCall("cannot map shared memory", "无法映射共用内存", name);
             return nullptr;
         }
         layout = static_cast<Layout*>(address);
         if (layout->magic != kSegmentMagic || layout->size != sizeof(Layout)) {
-            error = what + "has an unexpected layout (made by another version?)";
+            error = Failure("cannot use shared memory", "无法使用共用内存", name,
+                            "it has an unexpected layout (made by another version?)",
+                            "它的格式不对，可能由另一版本的程序创建");
             ::munmap(address, sizeof(Layout));
             return nullptr;
         }
         layout->block.ProcessCount.fetch_add(1);
     } else {
-        error = SystemError(what + "cannot lock " + runtimeDir + kLivenessFile);
+        error = FailedSystemCall("cannot lock", "无法锁定文件", runtimeDir + kLivenessFile);
         return nullptr;
     }
     return std::unique_ptr<SharedSegment>(

@@ -2,6 +2,7 @@
 
 #include "platform/base/process/DictSharedBlock.h"
 #include "platform/base/process/NamedMutex.h"
+#include "platform/base/process/SystemCalls.h"
 
 #include <atomic>
 #include <cstddef>
@@ -26,11 +27,12 @@ namespace platform {
 class SharedSegment {
 public:
     // Attaches through the user's runtime folder (RuntimeDir). On failure returns null and sets
-    // error to a message that says what went wrong; the program should then refuse to start.
-    static std::unique_ptr<SharedSegment> Attach(std::string& error);
+    // error to what went wrong and why; the program should then refuse to start.
+    static std::unique_ptr<SharedSegment> Attach(SystemFailure& error);
     // Attaches through the lock files in runtimeDir: processes that give the same folder share
     // one segment.
-    static std::unique_ptr<SharedSegment> Attach(const std::string& runtimeDir, std::string& error);
+    static std::unique_ptr<SharedSegment> Attach(const std::string& runtimeDir,
+                                                 SystemFailure& error);
     // The shared-memory object of runtimeDir: "/QuorinSharedMem-<uid>-<hash of runtimeDir>".
     static std::string SegmentName(const std::string& runtimeDir);
 

@@ -1,5 +1,9 @@
 #include "platform/base/process/SystemCalls.h"
 
+#include "platform/base/files/FailureReason.h"
+#include "platform/base/files/Path.h"
+#include "platform/base/text/Utf8Text.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +18,35 @@ std::string EnvironmentValue(const char* name) {
 
 std::string SystemError(const std::string& what) {
     return what + ": " + std::strerror(errno);
+}
+
+namespace {
+
+SystemFailure MakeFailure(std::string_view logWhat, const char* shownWhat,
+                          const std::string& diskPath, std::string_view logReason,
+                          const CString& shownReason) {
+    SystemFailure failure;
+    failure.logText.append(logWhat).append(" ").append(diskPath).append(": ").append(logReason);
+    failure.message =
+        Cp936Text(shownWhat) + " " + FromDiskPath(diskPath) + Cp936Text("：") + shownReason;
+    return failure;
+}
+
+} // namespace
+
+SystemFailure FailedSystemCall(std::string_view logWhat, const char* shownWhat,
+                               const std::string& diskPath) {
+    const int code = errno;
+    // strerrordesc_np gives the English text whatever the locale.
+    const char* description = strerrordesc_np(code);
+    return MakeFailure(logWhat, shownWhat, diskPath,
+                       description != nullptr ? description : "unknown error",
+                       SystemReasonText(code));
+}
+
+SystemFailure Failure(std::string_view logWhat, const char* shownWhat, const std::string& diskPath,
+                      std::string_view logReason, const char* shownReason) {
+    return MakeFailure(logWhat, shownWhat, diskPath, logReason, Cp936Text(shownReason));
 }
 
 std::string RealPath(const std::string& diskPath) {

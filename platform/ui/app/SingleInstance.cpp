@@ -1,8 +1,13 @@
 #include "platform/ui/app/SingleInstance.h"
 
+#include "platform/base/files/FailureReason.h"
 #include "platform/base/files/Path.h"
 #include "platform/base/process/RuntimeDir.h"
 #include "platform/base/text/CodePage.h"
+#include "platform/base/text/Utf8Text.h"
+#include "platform/ui/text/WidgetText.h"
+
+#include <cerrno>
 
 #include <QDeadlineTimer>
 #include <QLocalServer>
@@ -38,6 +43,18 @@ void SetState(QLocalSocket* socket, ConnectionState state) {
     socket->setProperty("state", static_cast<int>(state));
 }
 
+// Why the server could not listen, in Chinese; Qt's own text in brackets when no reason is known.
+CString SocketReasonText(const QLocalServer& server) {
+    switch (server.serverError()) {
+    case QAbstractSocket::SocketAccessError:
+        return platform::SystemReasonText(EACCES);
+    case QAbstractSocket::AddressInUseError:
+        return platform::SystemReasonText(EADDRINUSE);
+    default:
+        return Cp936Text("未知错误 (") + FromQString(server.errorString()) + ")";
+    }
+}
+
 } // namespace
 
 struct SingleInstance::Pending {
@@ -62,13 +79,13 @@ SingleInstance::~SingleInstance() {
 
 SingleInstance::Start SingleInstance::Acquire() {
     if (name_.isEmpty() || name_.contains(u'/') || name_.startsWith(u'.')) {
-        error_ = QStringLiteral("unusable program name \"%1\"").arg(name_);
+        error_ = ToQString(Cp936Text("程序名不能使用：")) + name_;
         return Start::Failed;
     }
     std::string folder;
-    std::string folderError;
+    platform::SystemFailure folderError;
     if (!platform::RuntimeDir(folder, folderError)) {
-        error_ = QString::fromStdString(folderError);
+        error_ = ToQString(folderError.message);
         return Start::Failed;
     }
     const QString base = QString::fromStdString(folder) + u'/' + name_;
@@ -82,7 +99,11 @@ SingleInstance::Start SingleInstance::Acquire() {
         if (lock_->error() == QLockFile::LockFailedError) {
             return Start::Second;
         }
-        error_ = QStringLiteral("cannot take the lock %1").arg(lockPath_);
+        const CString reason = lock_->error() == QLockFile::PermissionError
+                                   ? platform::SystemReasonText(EACCES)
+                                   : Cp936Text("未知错误");
+        error_ = ToQString(Cp936Text("无法锁定文件 ") + FromQString(lockPath_) + Cp936Text("：") +
+                           reason);
         return Start::Failed;
     }
 
@@ -91,7 +112,8 @@ SingleInstance::Start SingleInstance::Acquire() {
     // A socket file left by an instance that died; the lock makes it ours to remove.
     QLocalServer::removeServer(socketPath_);
     if (!server_->listen(socketPath_)) {
-        error_ = server_->errorString();
+        error_ = ToQString(Cp936Text("无法建立接收启动请求的套接字 ") + FromQString(socketPath_) +
+                           Cp936Text("：") + SocketReasonText(*server_));
         return Start::Failed;
     }
     connect(server_, &QLocalServer::newConnection, this, &SingleInstance::OnNewConnection);

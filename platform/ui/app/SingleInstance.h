@@ -42,6 +42,7 @@ public:
         Failed, // no runtime folder, an unusable name, or the lock or socket failed
     };
     Start Acquire();
+    // Why Acquire failed, for the user: "<what failed> <file>：<reason>", the reason in Chinese.
     const QString& ErrorString() const { return error_; }
 
     // Second instance: sends the request and waits up to timeoutMs for the answer.

@@ -1,5 +1,6 @@
 #include "engine/manager/DictManager.h"
 
+#include "platform/base/text/Utf8Text.h"
 #include "tests/support/TestFolder.h"
 
 #include <sys/wait.h>
@@ -144,7 +145,8 @@ TEST(DictManager, UnusableRuntimeFolderIsReportedNotHidden) {
     ::setenv("QUORIN_RUNTIME_DIR", notAFolder.c_str(), 1);
     CDictManager manager;
     EXPECT_FALSE(manager.IsAttached());
-    EXPECT_FALSE(manager.AttachError().IsEmpty());
+    EXPECT_EQ(manager.AttachError(),
+              Cp936Text("无法使用文件夹 ") + CString(notAFolder) + Cp936Text("：这不是文件夹"));
     EXPECT_EQ(manager.Context().sharedBlock, nullptr);
 }
 

@@ -22,6 +22,18 @@ TEST_F(LookupTest, AMissingInstallationIsSeededFromTheSample) {
     EXPECT_TRUE(std::filesystem::is_directory(home_ + "/Dict"));
 }
 
+// A runtime folder that cannot be used stops the start; the message says why in Chinese.
+TEST_F(LookupTest, AnUnusableRuntimeFolderStopsTheStartWithItsReason) {
+    const std::string file = folder_ / "runtime";
+    std::ofstream(file) << "not a folder";
+    ::setenv("QUORIN_RUNTIME_DIR", file.c_str(), 1);
+    services_.AnswerMessageBox(IDOK);
+    EXPECT_FALSE(Start());
+    ASSERT_EQ(services_.messageBoxes.size(), 1u);
+    EXPECT_EQ(services_.messageBoxes[0].text,
+              Cp936Text("无法启动: 无法使用文件夹 ") + CString(file) + Cp936Text("：这不是文件夹"));
+}
+
 TEST_F(LookupTest, ADamagedConfigurationIsReportedOnceByAVisibleStart) {
     std::filesystem::remove(ConfigPath());
     std::ofstream(ConfigPath()) << "<QUORIN></Stray>";

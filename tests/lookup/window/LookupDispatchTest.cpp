@@ -156,7 +156,10 @@ TEST_F(LookupDispatchTest, TheLocalPageIsSavedToTheChosenFileOrTheFailureSaid) {
     services_.AnswerMessageBox(IDOK);
     views.SavePage(views.LocalView(), &Dialog());
     ASSERT_EQ(services_.messageBoxes.size(), 1u);
-    EXPECT_EQ(platform::Cp936ToUtf8(services_.messageBoxes[0].text.view()), "保存网页失败!");
+    EXPECT_EQ(platform::Cp936ToUtf8(services_.messageBoxes[0].text.view()),
+              "保存网页失败!\n无法写入文件 " + saved +
+                  "/page.htm：路径中有一部分不是文件夹 (Not a "
+                  "directory)");
     std::string after;
     ASSERT_TRUE(platform::ReadWholeFile(CString(saved), after).IsOk());
     EXPECT_EQ(after, bytes);

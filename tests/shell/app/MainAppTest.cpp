@@ -302,6 +302,31 @@ TEST_F(ShellTest, AMissingNameIsReportedAndOpensNothing) {
     EXPECT_TRUE(Frames().empty());
 }
 
+// A runtime folder that cannot be used stops the start; the message says why in Chinese.
+TEST_F(ShellTest, AnUnusableRuntimeFolderStopsTheStartWithItsReason) {
+    const std::string file = MakeFile("runtime");
+    const struct {
+        std::string folder;
+        const char* message; // UTF-8; the folder's path goes between its two parts
+        const char* reason;
+    } cases[] = {
+        {file, "无法启动: 无法使用文件夹 ", "：这不是文件夹"},
+        {file + "/quorin", "无法启动: 无法创建文件夹 ",
+         "：路径中有一部分不是文件夹 (Not a directory)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder);
+        ::setenv("QUORIN_RUNTIME_DIR", c.folder.c_str(), 1);
+        services_.messageBoxes.clear();
+        services_.AnswerMessageBox(IDOK);
+        EXPECT_FALSE(Start());
+        EXPECT_EQ(App().ExitCode(), 1);
+        ASSERT_EQ(services_.messageBoxes.size(), 1u);
+        EXPECT_EQ(services_.messageBoxes[0].text,
+                  Cp936Text(c.message) + CString(c.folder) + Cp936Text(c.reason));
+    }
+}
+
 TEST_F(ShellTest, ADamagedInstallationIsReportedOnceAndTheProgramRunsOn) {
     EditOptions([](CDictOptions& options, ConfigOthersTexts&) { options.TraceLog = 1; });
     std::filesystem::remove(home_ + "/bwr.sdc");

@@ -239,6 +239,43 @@ TEST_F(FolderTreeTest, RenameTakesTypedNamesOutsideTheCodePage) {
     EXPECT_EQ(item->text(0), QString::fromUtf8("□□.txt"));
 }
 
+// The label shows "□" for characters outside the code page; the editor holds the real ones, so an
+// edit changes only what is typed.
+TEST_F(FolderTreeTest, TheLabelEditorStartsFromAndWritesTheRealName) {
+    Write(At(kKorean), "korean");
+    Show();
+    const auto edit = [this](QTreeWidgetItem* item, const QString& typed) {
+        EXPECT_TRUE(tree_.BeginRenameItem(item));
+        auto* editor = tree_.viewport()->findChild<QLineEdit*>();
+        EXPECT_NE(editor, nullptr);
+        if (editor == nullptr) {
+            return QString();
+        }
+        const QString started = editor->text();
+        editor->setText(typed.isNull() ? started : typed);
+        QTest::keyClick(editor, Qt::Key_Return);
+        // The delegate commits and closes through a queued call; the closed editor goes, so that
+        // the next edit finds its own.
+        Pump();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return started;
+    };
+    QTreeWidgetItem* item = Item(kKorean);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->text(0), QString::fromUtf8("□□.txt"));
+    EXPECT_EQ(edit(item, QString()), QString::fromUtf8("한국.txt"));
+    EXPECT_TRUE(std::filesystem::exists(At(kKorean)));
+    EXPECT_EQ(edit(item, QString::fromUtf8("한국 2.txt")), QString::fromUtf8("한국.txt"));
+    EXPECT_TRUE(std::filesystem::exists(At("한국 2.txt")));
+    tree_.m_nLabelMode = 0;
+    tree_.RefreshTree();
+    item = Item("한국 2.txt");
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(edit(item, QString::fromUtf8("한국")), QString::fromUtf8("한국 2"));
+    EXPECT_TRUE(std::filesystem::exists(At(kKorean)));
+    EXPECT_TRUE(ui_.messageBoxes.empty());
+}
+
 TEST_F(FolderTreeTest, DeleteAsksTrashesAndShiftDeletesForGood) {
     Write(At("keep.txt"));
     Write(At(kLatin1));

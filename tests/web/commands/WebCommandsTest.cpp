@@ -146,7 +146,9 @@ TEST_F(WebCommandsTest, SavePageAsksForTheFileAndReportsAFailure) {
     services.AnswerMessageBox(IDOK);
     EXPECT_EQ(SaveWebPage(host, wait, nullptr, limits), SaveWebPageOutcome::Failed);
     ASSERT_EQ(services.messageBoxes.size(), 1u);
-    EXPECT_EQ(services.messageBoxes[0].text, Cp("保存网页失败!"));
+    EXPECT_EQ(services.messageBoxes[0].text,
+              Cp("保存网页失败!\n无法写入文件 " + std::string(target / "taken.htm") +
+                 "：这是文件夹，不是文件 (Is a directory)"));
     EXPECT_EQ(services.messageBoxes[0].caption, Cp("错误"));
     EXPECT_EQ(services.messageBoxes[0].flags, MB_OK | MB_ICONERROR);
     EXPECT_TRUE(std::filesystem::is_directory(target / "taken.htm"));

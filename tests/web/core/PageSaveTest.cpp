@@ -1,11 +1,13 @@
 #include "web/core/PageSave.h"
 
+#include "platform/base/files/FailureReason.h"
 #include "platform/base/text/CodePage.h"
 #include "platform/html/HtmlDocument.h"
 #include "platform/html/Url.h"
 #include "tests/support/HttpServerFixture.h"
 #include "tests/support/TemporaryFolder.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -143,8 +145,8 @@ protected:
 
     PageSaveResult Save(const std::string& html, const PageSaveLimits& limits = {}) {
         PageSnapshot page{CString(html), CString(server.Url("dir/page.html"))};
-        error.clear();
-        return WritePageWithResources(page, target, monitor, limits, error);
+        failure = {};
+        return WritePageWithResources(page, target, monitor, limits, failure);
     }
 
     int RequestsOf(const std::string& path) const {
@@ -161,7 +163,7 @@ protected:
     TemporaryFolder folder;
     PageSaveTarget target;
     TestSaveMonitor monitor;
-    std::string error;
+    PageSaveFailure failure;
 };
 
 TEST_F(PageSaveTest, ResourcesAreDownloadedOncePerPassAndLinkedRelatively) {
@@ -172,7 +174,7 @@ TEST_F(PageSaveTest, ResourcesAreDownloadedOncePerPassAndLinkedRelatively) {
         Port() +
         "/dir/a/logo.gif\"><img src=\"redirect?to=file%3A%2F%2F%2Fetc%2Fpasswd\"><img "
         "src=\"missing.gif\"><td background=\"a/logo.gif\"></body>";
-    ASSERT_EQ(Save(page), PageSaveResult::Saved) << error;
+    ASSERT_EQ(Save(page), PageSaveResult::Saved) << failure.reason.str();
     std::string logo = "\"./page.files/logo.gif\"";
     EXPECT_EQ(ReadFile(folder / "s/page.htm"),
               "<!-- saved from url=http://127.0.0.1:" + Port() +
@@ -193,7 +195,8 @@ TEST_F(PageSaveTest, ResourcesAreDownloadedOncePerPassAndLinkedRelatively) {
     EXPECT_EQ(monitor.scales, (std::vector<double>{0.75, 0.05}));
 
     // A second save of the page numbers its files after the first's.
-    ASSERT_EQ(Save("<body><img src=\"a/logo.gif\"></body>"), PageSaveResult::Saved) << error;
+    ASSERT_EQ(Save("<body><img src=\"a/logo.gif\"></body>"), PageSaveResult::Saved)
+        << failure.reason.str();
     EXPECT_NE(ReadFile(folder / "s/page.htm").find("./page.files/logo2.gif"), std::string::npos);
 }
 
@@ -201,7 +204,7 @@ TEST_F(PageSaveTest, TheDoctypeStaysFirstAndTheHtmlElementKeepsItsAttributes) {
     ASSERT_EQ(Save("<!DOCTYPE html>\r\n<html lang=\"en\"><head><meta charset=\"utf-8\"></head>"
                    "<body>na&#239;ve</body></html>"),
               PageSaveResult::Saved)
-        << error;
+        << failure.reason.str();
     EXPECT_EQ(ReadFile(folder / "s/page.htm"),
               "<!DOCTYPE html>\r\n<!-- saved from url=http://127.0.0.1:" + Port() +
                   "/dir -->\r\n<html lang=\"en\"><head><meta charset=\"gbk\"></head>"
@@ -209,11 +212,11 @@ TEST_F(PageSaveTest, TheDoctypeStaysFirstAndTheHtmlElementKeepsItsAttributes) {
     // A charset the page does not declare goes into its head, or behind its doctype.
     ASSERT_EQ(Save("<!DOCTYPE html><html><HEAD><title>t</title></HEAD><body>x</body></html>"),
               PageSaveResult::Saved)
-        << error;
+        << failure.reason.str();
     EXPECT_NE(ReadFile(folder / "s/page.htm")
                   .find("-->\r\n<html><HEAD><meta charset=\"gbk\"><title>t</title>"),
               std::string::npos);
-    ASSERT_EQ(Save("<!DOCTYPE html><p>x</p>"), PageSaveResult::Saved) << error;
+    ASSERT_EQ(Save("<!DOCTYPE html><p>x</p>"), PageSaveResult::Saved) << failure.reason.str();
     EXPECT_EQ(ReadFile(folder / "s/page.htm"),
               "<!DOCTYPE html><!-- saved from url=http://127.0.0.1:" + Port() +
                   "/dir -->\r\n<meta charset=\"gbk\"><p>x</p>");
@@ -226,7 +229,7 @@ TEST_F(PageSaveTest, BaseHrefFailedAndLimitedDownloadsKeepTheirAddresses) {
     std::string page = "<head><base href=\"sub/\"></head><body><img src=\"x.gif\"><img "
                        "src=\"../big.gif\"><img src=\"../silent\"><img "
                        "src=\"https://127.0.0.1:1/x.gif\"></body>";
-    ASSERT_EQ(Save(page, limits), PageSaveResult::Saved) << error;
+    ASSERT_EQ(Save(page, limits), PageSaveResult::Saved) << failure.reason.str();
     std::string saved = ReadFile(folder / "s/page.htm");
     EXPECT_NE(saved.find("<img src=\"./page.files/x.gif\"><img src=\"../big.gif\"><img "
                          "src=\"../silent\"><img src=\"https://127.0.0.1:1/x.gif\">"),
@@ -255,15 +258,37 @@ TEST_F(PageSaveTest, AFolderThatCannotBeWrittenFailsAndKeepsTheOldFile) {
         GTEST_SKIP() << "the folder stays writable for this user";
     }
     EXPECT_EQ(Save("<body>new</body>"), PageSaveResult::Failed);
-    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(failure.reason, platform::SystemReasonText(EACCES));
     ::chmod((folder / "s").c_str(), 0700);
     EXPECT_EQ(ReadFile(folder / "s/page.htm"), "old");
 }
 
-TEST_F(PageSaveTest, ATargetThatIsAFolderFails) {
-    std::filesystem::create_directories(folder / "s/page.htm");
-    EXPECT_EQ(Save("<body>new</body>"), PageSaveResult::Failed);
-    EXPECT_TRUE(std::filesystem::is_directory(folder / "s/page.htm"));
+// The failure names what could not be written and why, for the user's message.
+TEST_F(PageSaveTest, ATargetThatCannotBeMadeFailsWithItsReason) {
+    const struct {
+        const char* made; // a folder ending in '/', else a file
+        const char* what;
+        std::string path;
+        int reason;
+    } cases[] = {
+        {"s/page.htm/", "无法写入文件", folder / "s/page.htm", EISDIR},
+        {"s", "无法创建文件夹", folder / "s", EEXIST},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.made);
+        std::filesystem::remove_all(folder / "s");
+        const std::string made = folder / c.made;
+        if (made.back() == '/') {
+            std::filesystem::create_directories(made);
+        } else {
+            std::ofstream(made) << "a file";
+        }
+        EXPECT_EQ(Save("<body>new</body>"), PageSaveResult::Failed);
+        EXPECT_STREQ(failure.what, c.what);
+        EXPECT_EQ(failure.path, CString(c.path));
+        EXPECT_EQ(failure.reason, platform::SystemReasonText(c.reason));
+    }
+    EXPECT_TRUE(std::filesystem::is_regular_file(folder / "s"));
 }
 
 // Saves of pages opened from the disk: their resources come from the file system or from the
@@ -273,13 +298,13 @@ protected:
     PageSaveResult Save(const std::string& html, const std::string& pagePath) {
         PageSnapshot page{CString(html), CString(platform::html::FileUrl(pagePath))};
         PageSaveTarget target = MakeSaveTarget(CString(folder / "s/page.htm"));
-        error.clear();
-        return WritePageWithResources(page, target, monitor, {}, error);
+        failure = {};
+        return WritePageWithResources(page, target, monitor, {}, failure);
     }
 
     TemporaryFolder folder;
     TestSaveMonitor monitor;
-    std::string error;
+    PageSaveFailure failure;
 };
 
 TEST_F(LocalPageSaveTest, ALocalPagesResourcesAreCopiedAndOnlyShownLinksCount) {
@@ -295,7 +320,8 @@ TEST_F(LocalPageSaveTest, ALocalPagesResourcesAreCopiedAndOnlyShownLinksCount) {
         "href=\"next.htm\"><link rel=\"home\" href=\"next.htm\"><link rel=\"up\" "
         "href=\"next.htm\"><link href=\"next.htm\"></head><body><img src=\"a/logo.gif\"><img "
         "src=\"a/missing.gif\"><img src=\"a\"><iframe src=\"inner.htm\"></iframe></body>";
-    ASSERT_EQ(Save(page, folder / "my page/page.htm"), PageSaveResult::Saved) << error;
+    ASSERT_EQ(Save(page, folder / "my page/page.htm"), PageSaveResult::Saved)
+        << failure.reason.str();
     EXPECT_EQ(
         ReadFile(folder / "s/page.htm"),
         "<head><meta charset=\"gbk\"><link rel=\"stylesheet\" href=\"./page.files/style.css\">"
@@ -338,7 +364,7 @@ TEST_F(LocalPageSaveTest, AnArchivesResourcesComeFromTheArchive) {
                              "src=\"http://site.example/dir/a/logo.gif\"><img "
                              "src=\"http://site.example/dir/absent.gif\"><iframe "
                              "src=\"cid:frame1@site\"></iframe></body>";
-    ASSERT_EQ(Save(page, folder / "saved.mht"), PageSaveResult::Saved) << error;
+    ASSERT_EQ(Save(page, folder / "saved.mht"), PageSaveResult::Saved) << failure.reason.str();
     EXPECT_EQ(
         ReadFile(folder / "s/page.htm"),
         "<meta charset=\"gbk\"><body><img src=\"./page.files/logo.gif\"><img "

@@ -20,7 +20,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <sys/stat.h>
 
 #include <QComboBox>
 #include <QJsonArray>
@@ -242,19 +241,19 @@ TEST_F(EditViewTest, SavingWritesTheEditedPageInTheCodePage) {
     EXPECT_NE(saved.find("&#128512;"), std::string::npos) << "a character outside the code page";
     EXPECT_FALSE(document->IsModified());
 
-    // A folder that cannot be written: the message, the old file, still modified.
-    if (::geteuid() != 0) {
-        Select("caf");
-        view->ExecCommand("italic");
-        ASSERT_TRUE(view->RefreshStates());
-        ::chmod(folder.Path().c_str(), 0500);
-        services.AnswerMessageBox(IDOK);
-        EXPECT_FALSE(document->DoFileSave());
-        ::chmod(folder.Path().c_str(), 0700);
-        ASSERT_EQ(services.messageBoxes.size(), 1u);
-        EXPECT_EQ(services.messageBoxes[0].text, Cp("保存网页失败!"));
-        EXPECT_TRUE(document->IsModified());
-    }
+    // A file that cannot be written (a folder took its place): the message with the file and the
+    // reason, still modified.
+    Select("caf");
+    view->ExecCommand("italic");
+    ASSERT_TRUE(view->RefreshStates());
+    std::filesystem::remove(path);
+    std::filesystem::create_directory(path);
+    services.AnswerMessageBox(IDOK);
+    EXPECT_FALSE(document->DoFileSave());
+    ASSERT_EQ(services.messageBoxes.size(), 1u);
+    EXPECT_EQ(services.messageBoxes[0].text, Cp("保存网页失败!\n无法写入文件 " + path.string() +
+                                                "：这是文件夹，不是文件 (Is a directory)"));
+    EXPECT_TRUE(document->IsModified());
 }
 
 TEST_F(EditViewTest, AnArchiveIsSavedAsAPageOfItsOwn) {

@@ -47,6 +47,7 @@ TEST(FailureReasonTest, CommonSystemErrorsReadInChineseWithTheSystemsText) {
         {ENOTSUP, "不支持此操作", "Operation not supported"},
         {ETIMEDOUT, "连接超时", "Connection timed out"},
         {ECONNREFUSED, "连接被拒绝", "Connection refused"},
+        {EADDRINUSE, "地址已被占用", "Address already in use"},
     };
     for (const ReasonCase& entry : cases) {
         const CString expected = Cp936Text(entry.reason) + " (" + entry.system + ")";

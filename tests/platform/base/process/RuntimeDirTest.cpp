@@ -1,8 +1,10 @@
 #include "platform/base/process/RuntimeDir.h"
 
+#include "platform/base/text/Utf8Text.h"
 #include "tests/support/ProcessHelpers.h"
 
 #include <cstdlib>
+#include <fcntl.h>
 #include <optional>
 #include <string>
 #include <sys/stat.h>
@@ -71,30 +73,47 @@ TEST_F(RuntimeDirTest, FolderComesFromTheEnvironmentAndIsCreatedPrivate) {
             c.expected.front() == '/' ? c.expected : inTest(c.expected.c_str());
 
         std::string path;
-        std::string error;
-        ASSERT_TRUE(platform::RuntimeDir(path, error)) << error;
+        platform::SystemFailure error;
+        ASSERT_TRUE(platform::RuntimeDir(path, error)) << error.logText;
         EXPECT_EQ(path, expected);
         EXPECT_TRUE(S_ISDIR(Mode(path)));
         EXPECT_EQ(Mode(path) & 0777, 0700u);
     }
 }
 
-TEST_F(RuntimeDirTest, FolderThatOthersCouldReachIsRefused) {
+// Each refusal says in Chinese what failed, on which folder, and why.
+TEST_F(RuntimeDirTest, UnusableFolderIsRefusedWithItsReason) {
     const std::string open = dir_.path() + "/open";
     const std::string link = dir_.path() + "/link";
+    const std::string file = dir_.path() + "/file";
+    const std::string readOnly = dir_.path() + "/read-only";
     ASSERT_EQ(::mkdir(open.c_str(), 0700), 0);
     ASSERT_EQ(::chmod(open.c_str(), 0755), 0);
     ASSERT_EQ(::symlink(dir_.path().c_str(), link.c_str()), 0);
+    ASSERT_EQ(::close(::creat(file.c_str(), 0600)), 0);
+    ASSERT_EQ(::mkdir(readOnly.c_str(), 0500), 0);
     const struct {
         std::string folder;
-        const char* messagePart;
-    } cases[] = {{open, "open to other users"}, {link, "is not a folder"}};
+        const char* message; // UTF-8; the folder's path goes between its two parts
+        const char* reason;
+    } cases[] = {
+        {open, "无法使用文件夹 ", "：其他用户也能访问它 (权限应为 0700)"},
+        {link, "无法使用文件夹 ", "：这不是文件夹"},
+        {file, "无法使用文件夹 ", "：这不是文件夹"},
+        {file + "/quorin", "无法创建文件夹 ", "：路径中有一部分不是文件夹 (Not a directory)"},
+        {readOnly, "无法写入文件夹 ", "：没有访问权限 (Permission denied)"},
+    };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder);
+        if (c.folder == readOnly && ::geteuid() == 0) {
+            continue; // the superuser writes in any folder
+        }
         ::setenv("QUORIN_RUNTIME_DIR", c.folder.c_str(), 1);
         std::string path;
-        std::string error;
-        EXPECT_FALSE(platform::RuntimeDir(path, error)) << c.folder;
-        EXPECT_NE(error.find(c.messagePart), std::string::npos) << error;
+        platform::SystemFailure error;
+        EXPECT_FALSE(platform::RuntimeDir(path, error));
+        EXPECT_EQ(error.message, Cp936Text(c.message) + CString(c.folder) + Cp936Text(c.reason));
+        EXPECT_NE(error.logText.find(c.folder), std::string::npos) << error.logText;
     }
 }
 

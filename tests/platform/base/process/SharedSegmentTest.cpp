@@ -1,7 +1,10 @@
 #include "platform/base/process/SharedSegment.h"
 
+#include "platform/base/files/FailureReason.h"
+#include "platform/base/text/Utf8Text.h"
 #include "tests/support/ProcessHelpers.h"
 
+#include <cerrno>
 #include <chrono>
 #include <fcntl.h>
 #include <filesystem>
@@ -72,14 +75,14 @@ protected:
     ~SharedSegmentTest() override { ::shm_unlink(SharedSegment::SegmentName(dir_.path()).c_str()); }
 
     std::unique_ptr<SharedSegment> Attach() const {
-        std::string error;
+        platform::SystemFailure error;
         auto segment = SharedSegment::Attach(dir_.path(), error);
-        EXPECT_NE(segment, nullptr) << error;
+        EXPECT_NE(segment, nullptr) << error.logText;
         return segment;
     }
     // For children: attach or end the child with kAttachFailed.
     std::unique_ptr<SharedSegment> AttachInChild() const {
-        std::string error;
+        platform::SystemFailure error;
         auto segment = SharedSegment::Attach(dir_.path(), error);
         if (segment == nullptr) {
             ::_exit(kAttachFailed);
@@ -125,10 +128,10 @@ TEST_F(SharedSegmentTest, FirstAttacherCreatesTheBlockAndASecondOnlyRaisesProces
 
 TEST_F(SharedSegmentTest, OneProcessMayAttachTwiceThroughTheRuntimeFolderOfItsEnvironment) {
     ::setenv("QUORIN_RUNTIME_DIR", dir_.path().c_str(), 1);
-    std::string error;
+    platform::SystemFailure error;
     auto byEnvironment = SharedSegment::Attach(error);
     ::unsetenv("QUORIN_RUNTIME_DIR");
-    ASSERT_NE(byEnvironment, nullptr) << error;
+    ASSERT_NE(byEnvironment, nullptr) << error.logText;
     auto byFolder = Attach();
     ASSERT_NE(byFolder, nullptr);
     EXPECT_EQ(byFolder->Block()->ProcessCount, 2u);
@@ -369,7 +372,7 @@ TEST_F(SharedSegmentTest, AttachRemovesTheSegmentsOfKilledProgramsOfOtherFolders
     }
     for (const std::string& folder : {killed, gone}) {
         ChildProcess child([&folder](const Channel& test) {
-            std::string error;
+            platform::SystemFailure error;
             auto segment = SharedSegment::Attach(folder, error);
             return segment && test.Send(kReady) && test.Expect(kGo) ? 0 : kAttachFailed;
         });
@@ -380,9 +383,9 @@ TEST_F(SharedSegmentTest, AttachRemovesTheSegmentsOfKilledProgramsOfOtherFolders
         child.Kill();
     }
     std::filesystem::remove_all(gone);
-    std::string error;
+    platform::SystemFailure error;
     auto runningSegment = SharedSegment::Attach(running, error);
-    ASSERT_NE(runningSegment, nullptr) << error;
+    ASSERT_NE(runningSegment, nullptr) << error.logText;
 
     auto segment = Attach();
     EXPECT_FALSE(SegmentExists(SharedSegment::SegmentName(killed)));
@@ -394,16 +397,18 @@ TEST_F(SharedSegmentTest, AttachRemovesTheSegmentsOfKilledProgramsOfOtherFolders
 
 TEST_F(SharedSegmentTest, AttachReportsAMissingRuntimeFolder) {
     const std::string missing = dir_.path() + "/missing";
-    std::string error;
+    platform::SystemFailure error;
     EXPECT_EQ(SharedSegment::Attach(missing, error), nullptr);
-    EXPECT_NE(error.find(missing + "/QuorinSharedMem.init"), std::string::npos) << error;
+    EXPECT_EQ(error.message, Cp936Text("无法锁定文件 ") + CString(missing) +
+                                 "/QuorinSharedMem.init" + Cp936Text("：") +
+                                 platform::SystemReasonText(ENOENT));
 }
 
 // Sets up what the test's runtime folder holds before a process attaches.
 struct AttachFailure {
     const char* name;
     std::function<void(const std::string& segmentName)> prepare;
-    const char* messagePart;
+    const char* message; // UTF-8; before it, what failed and the segment's name
 };
 
 void PrintTo(const AttachFailure& failure, std::ostream* out) {
@@ -422,9 +427,11 @@ TEST_P(AttachFailureTest, AttachReportsWhyItCannotProvideTheSegment) {
     ASSERT_EQ(::flock(liveness, LOCK_SH), 0);
     GetParam().prepare(segmentName);
 
-    std::string error;
+    platform::SystemFailure error;
     EXPECT_EQ(SharedSegment::Attach(dir_.path(), error), nullptr);
-    EXPECT_NE(error.find(GetParam().messagePart), std::string::npos) << error;
+    CString expected = Cp936Text(GetParam().message);
+    expected.Replace("NAME", segmentName.c_str());
+    EXPECT_EQ(error.message, expected);
     ::close(liveness);
 }
 
@@ -438,14 +445,16 @@ void MakeSegment(const std::string& name, mode_t mode, off_t size) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, AttachFailureTest,
-    ::testing::Values(AttachFailure{"SegmentOfTheRunningProcessesGone", [](const std::string&) {},
-                                    "cannot open the segment"},
-                      AttachFailure{"SegmentOfAnotherSize",
-                                    [](const std::string& name) { MakeSegment(name, 0600, 16); },
-                                    "unexpected size"},
-                      AttachFailure{"SegmentOpenToOthers",
-                                    [](const std::string& name) { MakeSegment(name, 0644, 16); },
-                                    "open to other users"}),
+    ::testing::Values(
+        AttachFailure{"SegmentOfTheRunningProcessesGone", [](const std::string&) {},
+                      "无法打开正在运行的程序的共用内存 NAME：文件或文件夹不存在 (No such file or "
+                      "directory)"},
+        AttachFailure{"SegmentOfAnotherSize",
+                      [](const std::string& name) { MakeSegment(name, 0600, 16); },
+                      "无法使用共用内存 NAME：它的大小不对，可能由另一版本的程序创建"},
+        AttachFailure{"SegmentOpenToOthers",
+                      [](const std::string& name) { MakeSegment(name, 0644, 16); },
+                      "无法使用共用内存 NAME：它属于其他用户，或其他用户也能访问它"}),
     [](const auto& test) { return std::string(test.param.name); });
 
 } // namespace
