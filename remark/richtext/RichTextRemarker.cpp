@@ -49,6 +49,28 @@ bool IsTokenSeparator(char16_t ch) {
            ch == 0x3000;
 }
 
+// Whether a phrase of the store may begin with the two words, each as it stands or in one of its
+// base forms: false when no candidate that ExpandPhraseForms makes of them begins a key, so that
+// none needs a look-up.
+bool MayBeginPhrase(const PhraseKeys& keys, const std::vector<CString>& words,
+                    const std::vector<std::vector<CString>>& forms) {
+    if (keys.GetType() == CPhraseFile::kChineseType) {
+        return true; // its keys are two-byte pieces, not words
+    }
+    std::vector<PhraseKeys::WordKey> seconds{PhraseKeys::KeyOfWord(words[1].view())};
+    for (const CString& form : forms[1]) {
+        seconds.push_back(PhraseKeys::KeyOfWord(form.view()));
+    }
+    const auto mayBegin = [&](const CString& first) {
+        const PhraseKeys::WordKey key = PhraseKeys::KeyOfWord(first.view());
+        return keys.MayBeginKey({key}) &&
+               std::any_of(seconds.begin(), seconds.end(), [&](const PhraseKeys::WordKey& second) {
+                   return keys.MayBeginKey({key, second});
+               });
+    };
+    return mayBegin(words[0]) || std::any_of(forms[0].begin(), forms[0].end(), mayBegin);
+}
+
 // Markup ends on its line within this many characters, and an address within this many.
 constexpr int kMaxMarkupLength = 512;
 constexpr int kMaxAddressLength = 2048;
@@ -273,7 +295,7 @@ void RichTextRemarker::Scan(int rangeStart, int rangeEnd, bool followLength, boo
                             bool apostrophe, const bool& remarking, RemarkRunMonitor& monitor,
                             const PhraseCheck& explains, const WordHandler& handler) {
     RunText text(m_buffer, rangeStart);
-    m_nextWordForms = {};
+    m_phraseWordForms.clear();
     int count = kRemarkSpacing;
     bool inWord = false;
     bool stopped = false;
@@ -404,21 +426,17 @@ bool RichTextRemarker::MatchPhraseAt(const RunText& text, const CString& word, i
         return false;
     }
     const std::vector<CString> words{word, text.Word(start, last)};
+    // The keys taken once for all the candidates: each look-up through the store takes its lock.
+    const std::shared_ptr<const PhraseKeys> keys = phrases->Keys();
+    const std::vector<std::vector<CString>> forms{PhraseWordForms(words[0]),
+                                                  PhraseWordForms(words[1])};
+    if (!MayBeginPhrase(*keys, words, forms)) {
+        return false;
+    }
     std::vector<int> ends{wordLast, last};
     std::vector<CString> further;
     std::vector<CString> candidates;
-    // The word after this one is mostly the next word of the scan: its forms are kept for it.
-    std::vector<std::vector<CString>> forms(2);
-    if (m_nextWordForms.word == word) {
-        forms[0] = std::move(m_nextWordForms.forms);
-    } else {
-        m_manager.FindPhraseWordForms(word, forms[0]);
-    }
-    m_manager.FindPhraseWordForms(words[1], forms[1]);
-    m_nextWordForms = {words[1], forms[1]};
     m_manager.ExpandPhraseForms(words, forms, candidates, kPhraseCandidateLimit);
-    // The keys taken once for all the candidates: each look-up through the store takes its lock.
-    const std::shared_ptr<const PhraseKeys> keys = phrases->Keys();
     for (const CString& candidate : candidates) {
         unsigned char flag = 0;
         if (!keys->ContainsPhrase(candidate, flag)) {
@@ -455,6 +473,14 @@ bool RichTextRemarker::MatchPhraseAt(const RunText& text, const CString& word, i
         }
     }
     return false;
+}
+
+const std::vector<CString>& RichTextRemarker::PhraseWordForms(const CString& word) const {
+    const auto [kept, added] = m_phraseWordForms.try_emplace(std::string(word.view()));
+    if (added) {
+        m_manager.FindPhraseWordForms(word, kept->second);
+    }
+    return kept->second;
 }
 
 int RichTextRemarker::RemarkWordAt(int start, int last, bool phrase, const CString& text,

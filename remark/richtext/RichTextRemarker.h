@@ -4,6 +4,8 @@
 #include "remark/core/SortedStringArray.h"
 
 #include <functional>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 class CDictGroup;
@@ -125,13 +127,10 @@ private:
     platform::RichTextBuffer& m_buffer;
     CDictManager& m_manager;
     CSortedStringArray m_arrRemarkedWords; // annotated in the current run with RemarkFirst
-    // The word that MatchPhraseAt read behind the last one, with its base forms: mostly the
-    // scan's next word.
-    struct WordForms {
-        CString word;
-        std::vector<CString> forms;
-    };
-    mutable WordForms m_nextWordForms;
+    // The base forms by which phrase candidates vary a word, found once per word in a run: a text
+    // repeats most of its words.
+    const std::vector<CString>& PhraseWordForms(const CString& word) const;
+    mutable std::unordered_map<std::string, std::vector<CString>> m_phraseWordForms;
     bool m_bUndoRemark = false;
     CString m_strDefaultFace;
 };
