@@ -389,7 +389,12 @@ std::u16string RichTextBuffer::characters(int from, int to) const {
     if (from >= to) {
         return {};
     }
-    std::u16string units = document_->toRawText().mid(from, to - from).toStdU16String();
+    // The selection's text is read from the fragments of the range alone, paragraph ends as
+    // Qt's separators.
+    QTextCursor range(document_);
+    range.setPosition(from);
+    range.setPosition(to, QTextCursor::KeepAnchor);
+    std::u16string units = range.selectedText().toStdU16String();
     for (char16_t& unit : units) {
         if (unit == kQtParagraphSeparator) {
             unit = kParagraphEndReading;
@@ -698,7 +703,33 @@ void RichTextBuffer::setFormat(const CharFormat& format, std::uint32_t mask) {
     setFormatOf(range.start, range.end, format, mask);
 }
 
+bool RichTextBuffer::isOneCharacter(int from, int to) const {
+    return to == from + 1 && from >= 0 && from < length() &&
+           document_->characterAt(from) != QChar::ParagraphSeparator;
+}
+
+QTextCharFormat RichTextBuffer::formatOfCharacter(QTextCursor& at, int position) const {
+    // The cursor behind a character that ends no paragraph reads that character's format.
+    at.setPosition(position + 1);
+    return at.charFormat();
+}
+
 void RichTextBuffer::setFormatOf(int from, int to, const CharFormat& format, std::uint32_t mask) {
+    if (isOneCharacter(from, to)) {
+        // One character (an annotation's underline of a first letter) is found in the document's
+        // fragments directly, not by walking its paragraph's.
+        QTextCursor edit(document_);
+        const QTextCharFormat q = formatOfCharacter(edit, from);
+        const CharFormat& old = convertedFormat(q);
+        CharFormat changed = old;
+        ApplyCharFormat(changed, format, mask);
+        if (changed != old) {
+            edit.setPosition(from);
+            edit.setPosition(to, QTextCursor::KeepAnchor);
+            edit.setCharFormat(IsRtfObject(q) ? Reformatted(q, changed) : preparedFormat(changed));
+        }
+        return;
+    }
     struct Change {
         int start;
         int end;
@@ -751,6 +782,13 @@ CharFormat RichTextBuffer::getFormat(std::uint32_t* mask) const {
 }
 
 CharFormat RichTextBuffer::formatOf(int from, int to, std::uint32_t* mask) const {
+    if (isOneCharacter(from, to)) {
+        if (mask) {
+            *mask = kCharFormatMaskAll;
+        }
+        QTextCursor at(document_);
+        return convertedFormat(formatOfCharacter(at, from));
+    }
     std::uint32_t same = kCharFormatMaskAll;
     const CharFormat* first = nullptr;
     CharFormat firstFormat;

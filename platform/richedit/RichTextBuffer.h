@@ -241,6 +241,9 @@ private:
     void beginLoad(QTextCursor& edit);
     void endLoad(QTextCursor& edit);
     CharFormat formatAtInsertionPoint(int position) const;
+    // Whether from..to is one character that ends no paragraph, and its format read with at.
+    bool isOneCharacter(int from, int to) const;
+    QTextCharFormat formatOfCharacter(QTextCursor& at, int position) const;
     // The document's format for format, converted once and kept for the next insertions.
     const QTextCharFormat& preparedFormat(const CharFormat& format);
     // Our format for a format of the document, converted once and kept for the next readings.

@@ -77,20 +77,24 @@ constexpr int kMaxAddressLength = 2048;
 
 } // namespace
 
-// The characters a run reads, taken from the buffer once when it starts. Every insertion of the
-// run lies before the scan position, so the character at a position at or behind the last
-// insertion is the one that stood inserted positions before it.
+// The characters a run reads, taken from the buffer as the scan comes to them, a stretch at a
+// time (a large text read whole would hold the window at the run's start). Every insertion of
+// the run lies before the scan position, so the character at a position at or behind the last
+// insertion is the one that stood inserted positions before it, and the text ahead is as it was.
 class RichTextRemarker::RunText {
 public:
-    RunText(const platform::RichTextBuffer& buffer, int from)
-        : m_text(buffer.characters(from, -1)), m_nOrigin(from) {}
+    RunText(const platform::RichTextBuffer& buffer, int from) : m_buffer(buffer), m_nOrigin(from) {}
 
     // 0 outside the text.
     char16_t At(int position) const {
         const int index = position - m_nOrigin - m_nInserted;
-        return index >= 0 && index < static_cast<int>(m_text.size())
-                   ? m_text[static_cast<size_t>(index)]
-                   : 0;
+        if (index < 0) {
+            return 0;
+        }
+        if (index >= static_cast<int>(m_text.size()) && !m_bWhole) {
+            ReadTo(index);
+        }
+        return index < static_cast<int>(m_text.size()) ? m_text[static_cast<size_t>(index)] : 0;
     }
     // The text of a word, in the code page.
     CString Word(int start, int last) const {
@@ -240,7 +244,19 @@ public:
     }
 
 private:
-    std::u16string m_text;
+    // The characters read so far, and whether they reach the text's end.
+    void ReadTo(int index) const {
+        constexpr int kStretch = 65536;
+        const int wanted = index + 1 - static_cast<int>(m_text.size()) + kStretch;
+        const int from = m_nOrigin + m_nInserted + static_cast<int>(m_text.size());
+        const std::u16string read = m_buffer.characters(from, from + wanted);
+        m_text += read;
+        m_bWhole = static_cast<int>(read.size()) < wanted;
+    }
+
+    const platform::RichTextBuffer& m_buffer;
+    mutable std::u16string m_text;
+    mutable bool m_bWhole = false;
     int m_nOrigin;
     int m_nInserted = 0;
 };
@@ -265,11 +281,13 @@ bool RichTextRemarker::RemarkSource(bool selectionOnly, const std::vector<CDictG
         return m_manager.LookUpWordEx(entry, false, nullptr, groups, kEnglishKeyed,
                                       kRenderPlainTextMain);
     };
+    m_lookUps.clear();
     Scan(rangeStart, rangeEnd, !selectionOnly, options.CheckHyphen != 0,
          options.CheckSingleQuote != 0, remarking, monitor, explains,
          [&](int start, int last, bool phrase, const CString& text, int& count) {
              return RemarkWordAt(start, last, phrase, text, count, groups);
          });
+    m_lookUps.clear();
     return true;
 }
 
@@ -485,12 +503,8 @@ const std::vector<CString>& RichTextRemarker::PhraseWordForms(const CString& wor
 
 int RichTextRemarker::RemarkWordAt(int start, int last, bool phrase, const CString& text,
                                    int& count, const std::vector<CDictGroup*>& groups) {
-    CWordEntryEx entry;
-    entry.m_strWord = text;
-    const bool found = m_manager.LookUpWordEx(entry, m_manager.Options().Intelligentize != 0,
-                                              nullptr, groups, kEnglishKeyed, kRenderPlainTextMain);
-    const CRemarkSetting* style =
-        found ? FindNamedRecord(entry.m_strGroupName, m_manager.RemarkSettings()) : nullptr;
+    const WordLookUp& lookUp = LookUpInRun(text, groups);
+    const CRemarkSetting* style = lookUp.style;
     if (style == nullptr) {
         ++count;
         return 0;
@@ -510,14 +524,33 @@ int RichTextRemarker::RemarkWordAt(int start, int last, bool phrase, const CStri
     }
     const int inserted =
         InsertAnnotation(start, last + 1, phrase,
-                         style->m_bIncludePhone != 0 ? entry.m_strPhonetic : CString(),
-                         BuildRemarkText(entry, *style), *style, CString())
+                         style->m_bIncludePhone != 0 ? lookUp.phonetic : CString(),
+                         lookUp.remarkText, *style, CString())
             .total;
     if (style->m_bRemarkFirst != 0) {
         m_arrRemarkedWords.AddUnique(text);
     }
     count = 0;
     return inserted;
+}
+
+const RichTextRemarker::WordLookUp&
+RichTextRemarker::LookUpInRun(const CString& text, const std::vector<CDictGroup*>& groups) {
+    const auto [kept, added] = m_lookUps.try_emplace(std::string(text.view()));
+    if (added) {
+        CWordEntryEx entry;
+        entry.m_strWord = text;
+        if (m_manager.LookUpWordEx(entry, m_manager.Options().Intelligentize != 0, nullptr, groups,
+                                   kEnglishKeyed, kRenderPlainTextMain)) {
+            WordLookUp& lookUp = kept->second;
+            lookUp.style = FindNamedRecord(entry.m_strGroupName, m_manager.RemarkSettings());
+            if (lookUp.style != nullptr) {
+                lookUp.phonetic = entry.m_strPhonetic;
+                lookUp.remarkText = BuildRemarkText(entry, *lookUp.style);
+            }
+        }
+    }
+    return kept->second;
 }
 
 int RichTextRemarker::RemarkListedWordAt(int start, int last, bool phrase, const CString& text,

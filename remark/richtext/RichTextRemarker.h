@@ -106,6 +106,15 @@ private:
                        CString& phraseText) const;
     int RemarkWordAt(int start, int last, bool phrase, const CString& text, int& count,
                      const std::vector<CDictGroup*>& groups);
+    // What RemarkSource needs of a word's look-up: the style of the group that knows it (none
+    // when no group does), its phonetic and its remark text in that style.
+    struct WordLookUp {
+        const CRemarkSetting* style = nullptr;
+        CString phonetic;
+        CString remarkText;
+    };
+    // The word's look-up, made once per word in a run: a text repeats most of its words.
+    const WordLookUp& LookUpInRun(const CString& text, const std::vector<CDictGroup*>& groups);
     // IsRemarkOf of a word or of a phrase as the phrase store holds it.
     bool IsRemarkOfText(const CString& word, const CString& bracketText) const;
     int RemarkListedWordAt(int start, int last, bool phrase, const CString& text, int& count,
@@ -131,6 +140,7 @@ private:
     // repeats most of its words.
     const std::vector<CString>& PhraseWordForms(const CString& word) const;
     mutable std::unordered_map<std::string, std::vector<CString>> m_phraseWordForms;
+    std::unordered_map<std::string, WordLookUp> m_lookUps; // of the current RemarkSource run
     bool m_bUndoRemark = false;
     CString m_strDefaultFace;
 };
