@@ -522,11 +522,10 @@ int RichTextRemarker::RemarkWordAt(int start, int last, bool phrase, const CStri
         const remark::MaskedFormat format = remark::AnnotationFormat(*style);
         m_buffer.setFormatOf(start, last + 1, format.format, format.mask);
     }
-    const int inserted =
-        InsertAnnotation(start, last + 1, phrase,
-                         style->m_bIncludePhone != 0 ? lookUp.phonetic : CString(),
-                         lookUp.remarkText, *style, CString())
-            .total;
+    const int inserted = InsertAnnotation(start, last + 1, phrase,
+                                          style->m_bIncludePhone != 0 ? lookUp.phonetic : CString(),
+                                          lookUp.remarkText, *style, CString())
+                             .total;
     if (style->m_bRemarkFirst != 0) {
         m_arrRemarkedWords.AddUnique(text);
     }
