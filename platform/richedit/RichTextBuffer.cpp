@@ -389,8 +389,7 @@ std::u16string RichTextBuffer::characters(int from, int to) const {
     if (from >= to) {
         return {};
     }
-    // The selection's text is read from the fragments of the range alone, paragraph ends as
-    // Qt's separators.
+    // Read from the range's own fragments (not the whole text), paragraph ends as Qt's separators.
     QTextCursor range(document_);
     range.setPosition(from);
     range.setPosition(to, QTextCursor::KeepAnchor);

@@ -268,7 +268,7 @@ private:
     bool layoutDeferred_ = false; // the outermost deferral stopped the layout
     QSizeF deferredPageSize_;     // the page size the layout had before it was deferred
     QBasicTimer layoutPacer_;     // a slice of the layout at each pass of the event loop
-    bool nudgingLayout_ = false;  // a change of no length that only resets the layout's steps
+    bool nudgingLayout_ = false;  // a range marked changed only to pace the layout
 };
 
 } // namespace platform

@@ -425,6 +425,7 @@ void RichTextRemarker::Scan(int rangeStart, int rangeEnd, bool followLength, boo
     }
     m_buffer.endUndoGroup();
     m_buffer.endDeferredLayout();
+    m_phraseWordForms.clear();
     if (!stopped && !monitor.IsStopped()) {
         monitor.FinishWork();
     }

@@ -104,6 +104,9 @@ private:
     // moves to the phrase's last character.
     bool MatchPhraseAt(const RunText& text, const CString& word, int& wordLast, int rangeEnd,
                        CString& phraseText) const;
+    // The base forms by which phrase candidates vary a word, found once per word in a run: a text
+    // repeats most of its words.
+    const std::vector<CString>& PhraseWordForms(const CString& word) const;
     int RemarkWordAt(int start, int last, bool phrase, const CString& text, int& count,
                      const std::vector<CDictGroup*>& groups);
     // What RemarkSource needs of a word's look-up: the style of the group that knows it (none
@@ -136,10 +139,7 @@ private:
     platform::RichTextBuffer& m_buffer;
     CDictManager& m_manager;
     CSortedStringArray m_arrRemarkedWords; // annotated in the current run with RemarkFirst
-    // The base forms by which phrase candidates vary a word, found once per word in a run: a text
-    // repeats most of its words.
-    const std::vector<CString>& PhraseWordForms(const CString& word) const;
-    mutable std::unordered_map<std::string, std::vector<CString>> m_phraseWordForms;
+    mutable std::unordered_map<std::string, std::vector<CString>> m_phraseWordForms; // of a run
     std::unordered_map<std::string, WordLookUp> m_lookUps; // of the current RemarkSource run
     bool m_bUndoRemark = false;
     CString m_strDefaultFace;
