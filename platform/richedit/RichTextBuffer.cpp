@@ -5,13 +5,16 @@
 #include "platform/rtf/RtfWriter.h"
 
 #include <algorithm>
+#include <chrono>
 
+#include <QAbstractTextDocumentLayout>
 #include <QColor>
 #include <QFont>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFragment>
 #include <QTextLayout>
+#include <QTimerEvent>
 
 namespace platform {
 
@@ -308,6 +311,10 @@ bool MatchesAt(std::u16string_view haystack, std::u16string_view pattern, int at
 // linear.
 constexpr int kReplaceLayoutStretch = 65536;
 
+// The characters ahead of the laid-out text that a slice of the paced layout marks changed: far
+// more than one of Qt's smallest steps lays out in any window.
+constexpr int kMarkedSpan = 65536;
+
 } // namespace
 
 // The code page 936 whole text and where each block starts in it, and the text with one unit
@@ -328,6 +335,9 @@ RichTextBuffer::RichTextBuffer(QObject* parent)
 RichTextBuffer::~RichTextBuffer() = default;
 
 void RichTextBuffer::onContentsChange() {
+    if (nudgingLayout_) {
+        return;
+    }
     textCache_.reset();
     insertionFormat_.reset();
     emit changed();
@@ -379,7 +389,11 @@ std::u16string RichTextBuffer::characters(int from, int to) const {
     if (from >= to) {
         return {};
     }
-    std::u16string units = document_->toRawText().mid(from, to - from).toStdU16String();
+    // Read from the range's own fragments (not the whole text), paragraph ends as Qt's separators.
+    QTextCursor range(document_);
+    range.setPosition(from);
+    range.setPosition(to, QTextCursor::KeepAnchor);
+    std::u16string units = range.selectedText().toStdU16String();
     for (char16_t& unit : units) {
         if (unit == kQtParagraphSeparator) {
             unit = kParagraphEndReading;
@@ -501,6 +515,7 @@ void RichTextBuffer::beginLoad(QTextCursor& edit) {
     // layout sees the load as a new document and lays it out step by step from the event loop;
     // after a removal it would lay out the whole text at once.
     emit loadStarted();
+    layoutPacer_.stop();
     document_->setUndoRedoEnabled(false);
     edit.beginEditBlock();
     document_->clear();
@@ -687,7 +702,33 @@ void RichTextBuffer::setFormat(const CharFormat& format, std::uint32_t mask) {
     setFormatOf(range.start, range.end, format, mask);
 }
 
+bool RichTextBuffer::isOneCharacter(int from, int to) const {
+    return to == from + 1 && from >= 0 && from < length() &&
+           document_->characterAt(from) != QChar::ParagraphSeparator;
+}
+
+QTextCharFormat RichTextBuffer::formatOfCharacter(QTextCursor& at, int position) const {
+    // The cursor behind a character that ends no paragraph reads that character's format.
+    at.setPosition(position + 1);
+    return at.charFormat();
+}
+
 void RichTextBuffer::setFormatOf(int from, int to, const CharFormat& format, std::uint32_t mask) {
+    if (isOneCharacter(from, to)) {
+        // One character (an annotation's underline of a first letter) is found in the document's
+        // fragments directly, not by walking its paragraph's.
+        QTextCursor edit(document_);
+        const QTextCharFormat q = formatOfCharacter(edit, from);
+        const CharFormat& old = convertedFormat(q);
+        CharFormat changed = old;
+        ApplyCharFormat(changed, format, mask);
+        if (changed != old) {
+            edit.setPosition(from);
+            edit.setPosition(to, QTextCursor::KeepAnchor);
+            edit.setCharFormat(IsRtfObject(q) ? Reformatted(q, changed) : preparedFormat(changed));
+        }
+        return;
+    }
     struct Change {
         int start;
         int end;
@@ -740,6 +781,13 @@ CharFormat RichTextBuffer::getFormat(std::uint32_t* mask) const {
 }
 
 CharFormat RichTextBuffer::formatOf(int from, int to, std::uint32_t* mask) const {
+    if (isOneCharacter(from, to)) {
+        if (mask) {
+            *mask = kCharFormatMaskAll;
+        }
+        QTextCursor at(document_);
+        return convertedFormat(formatOfCharacter(at, from));
+    }
     std::uint32_t same = kCharFormatMaskAll;
     const CharFormat* first = nullptr;
     CharFormat firstFormat;
@@ -1111,7 +1159,67 @@ void RichTextBuffer::endDeferredLayout() {
     // A view that set a page size of its own meanwhile (it was resized) keeps it.
     if (--layoutDeferrals_ == 0 && layoutDeferred_ && document_->pageSize().isNull()) {
         document_->setPageSize(deferredPageSize_);
+        layoutPacer_.start(0, this);
     }
+}
+
+void RichTextBuffer::timerEvent(QTimerEvent* event) {
+    if (event->timerId() == layoutPacer_.timerId()) {
+        layOutSlice();
+    } else {
+        QObject::timerEvent(event);
+    }
+}
+
+namespace {
+
+bool IsLaidOut(const QTextBlock& block) {
+    return block.layout()->lineCount() > 0;
+}
+
+// The first block that is not laid out: the layout goes from the start, so the blocks laid out
+// are the first ones.
+QTextBlock FirstBlockNotLaidOut(const QTextDocument& document) {
+    int low = 0;
+    int high = document.blockCount() - 1;
+    while (low < high) {
+        const int middle = low + (high - low) / 2;
+        if (IsLaidOut(document.findBlockByNumber(middle))) {
+            low = middle + 1;
+        } else {
+            high = middle;
+        }
+    }
+    return document.findBlockByNumber(low);
+}
+
+} // namespace
+
+void RichTextBuffer::layOutSlice() {
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(kLayoutSlice);
+    while (!document_->pageSize().isNull()) {
+        const QTextBlock front = FirstBlockNotLaidOut(*document_);
+        if (IsLaidOut(front)) {
+            break;
+        }
+        // Qt's layout goes on from the event loop in steps that double up to 200,000 characters,
+        // of which a text with many formats takes far longer than a pause may last. A change
+        // marked where the layout stands sets them back to their smallest and lays out one of
+        // them. It is marked over the text ahead, so that the step ends inside it: a text past
+        // the marked range and not yet laid out would be taken for laid out.
+        const int span = std::min(document_->characterCount() - front.position(), kMarkedSpan);
+        nudgingLayout_ = true;
+        document_->markContentsDirty(front.position(), span);
+        nudgingLayout_ = false;
+        if (!IsLaidOut(front)) {
+            break; // a block the layout leaves out: Qt's own steps go on
+        }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return;
+        }
+    }
+    layoutPacer_.stop();
 }
 
 } // namespace platform

@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include <QBasicTimer>
 #include <QObject>
 #include <QSizeF>
 #include <QTextCursor>
@@ -204,11 +205,15 @@ public:
     void pauseUndoGroup(const std::function<void()>& pause);
     // Until the matching endDeferredLayout (they nest), a shown document that is laid out to its
     // end is not laid out: changes cost no layout, and a view that shows the document shows no
-    // text meanwhile. The end lays the whole text out once, step by step from the event loop as
-    // after a load (or at once for a view that asks for a position in it). A layout still under
-    // way after a load is left to go on.
+    // text meanwhile. The end lays the whole text out once, from its start, in slices from the
+    // event loop that each end once kLayoutSlice has passed (or at once for a view that asks for
+    // a position in it), so the window answers between them. A layout still under way after a
+    // load is left to go on.
     void beginDeferredLayout();
     void endDeferredLayout();
+    // Whether a layout that endDeferredLayout started is still under way.
+    bool isLayingOut() const { return layoutPacer_.isActive(); }
+    static constexpr int kLayoutSlice = 20; // milliseconds
 
 signals:
     // Every change of the text or of its formats.
@@ -219,6 +224,9 @@ signals:
     // A load replaced the whole content; sent before selectionChanged.
     void loaded();
     void selectionChanged();
+
+protected:
+    void timerEvent(QTimerEvent* event) override;
 
 private:
     struct TextCache;
@@ -233,11 +241,16 @@ private:
     void beginLoad(QTextCursor& edit);
     void endLoad(QTextCursor& edit);
     CharFormat formatAtInsertionPoint(int position) const;
+    // Whether from..to is one character that ends no paragraph, and its format read with at.
+    bool isOneCharacter(int from, int to) const;
+    QTextCharFormat formatOfCharacter(QTextCursor& at, int position) const;
     // The document's format for format, converted once and kept for the next insertions.
     const QTextCharFormat& preparedFormat(const CharFormat& format);
     // Our format for a format of the document, converted once and kept for the next readings.
     const CharFormat& convertedFormat(const QTextCharFormat& format) const;
     void clearUndoHistory();
+    // One slice of the layout that endDeferredLayout started; stops the pacer at the text's end.
+    void layOutSlice();
 
     QTextDocument* document_;
     QTextCursor cursor_; // the selection; follows edits made by others
@@ -254,6 +267,8 @@ private:
     int layoutDeferrals_ = 0;
     bool layoutDeferred_ = false; // the outermost deferral stopped the layout
     QSizeF deferredPageSize_;     // the page size the layout had before it was deferred
+    QBasicTimer layoutPacer_;     // a slice of the layout at each pass of the event loop
+    bool nudgingLayout_ = false;  // a range marked changed only to pace the layout
 };
 
 } // namespace platform

@@ -49,26 +49,52 @@ bool IsTokenSeparator(char16_t ch) {
            ch == 0x3000;
 }
 
+// Whether a phrase of the store may begin with the two words, each as it stands or in one of its
+// base forms: false when no candidate that ExpandPhraseForms makes of them begins a key, so that
+// none needs a look-up.
+bool MayBeginPhrase(const PhraseKeys& keys, const std::vector<CString>& words,
+                    const std::vector<std::vector<CString>>& forms) {
+    if (keys.GetType() == CPhraseFile::kChineseType) {
+        return true; // its keys are two-byte pieces, not words
+    }
+    std::vector<PhraseKeys::WordKey> seconds{PhraseKeys::KeyOfWord(words[1].view())};
+    for (const CString& form : forms[1]) {
+        seconds.push_back(PhraseKeys::KeyOfWord(form.view()));
+    }
+    const auto mayBegin = [&](const CString& first) {
+        const PhraseKeys::WordKey key = PhraseKeys::KeyOfWord(first.view());
+        return keys.MayBeginKey({key}) &&
+               std::any_of(seconds.begin(), seconds.end(), [&](const PhraseKeys::WordKey& second) {
+                   return keys.MayBeginKey({key, second});
+               });
+    };
+    return mayBegin(words[0]) || std::any_of(forms[0].begin(), forms[0].end(), mayBegin);
+}
+
 // Markup ends on its line within this many characters, and an address within this many.
 constexpr int kMaxMarkupLength = 512;
 constexpr int kMaxAddressLength = 2048;
 
 } // namespace
 
-// The characters a run reads, taken from the buffer once when it starts. Every insertion of the
-// run lies before the scan position, so the character at a position at or behind the last
-// insertion is the one that stood inserted positions before it.
+// The characters a run reads, taken from the buffer as the scan comes to them, a stretch at a
+// time (a large text read whole would hold the window at the run's start). Every insertion of
+// the run lies before the scan position, so the character at a position at or behind the last
+// insertion is the one that stood inserted positions before it, and the text ahead is as it was.
 class RichTextRemarker::RunText {
 public:
-    RunText(const platform::RichTextBuffer& buffer, int from)
-        : m_text(buffer.characters(from, -1)), m_nOrigin(from) {}
+    RunText(const platform::RichTextBuffer& buffer, int from) : m_buffer(buffer), m_nOrigin(from) {}
 
     // 0 outside the text.
     char16_t At(int position) const {
         const int index = position - m_nOrigin - m_nInserted;
-        return index >= 0 && index < static_cast<int>(m_text.size())
-                   ? m_text[static_cast<size_t>(index)]
-                   : 0;
+        if (index < 0) {
+            return 0;
+        }
+        if (index >= static_cast<int>(m_text.size()) && !m_bWhole) {
+            ReadTo(index);
+        }
+        return index < static_cast<int>(m_text.size()) ? m_text[static_cast<size_t>(index)] : 0;
     }
     // The text of a word, in the code page, its typographic apostrophes as "'" ("don't").
     CString Word(int start, int last) const { return Text(start, last, true); }
@@ -226,7 +252,19 @@ private:
         return CString(std::move(ascii));
     }
 
-    std::u16string m_text;
+    // The characters read so far, and whether they reach the text's end.
+    void ReadTo(int index) const {
+        constexpr int kStretch = 65536;
+        const int wanted = index + 1 - static_cast<int>(m_text.size()) + kStretch;
+        const int from = m_nOrigin + m_nInserted + static_cast<int>(m_text.size());
+        const std::u16string read = m_buffer.characters(from, from + wanted);
+        m_text += read;
+        m_bWhole = static_cast<int>(read.size()) < wanted;
+    }
+
+    const platform::RichTextBuffer& m_buffer;
+    mutable std::u16string m_text;
+    mutable bool m_bWhole = false;
     int m_nOrigin;
     int m_nInserted = 0;
 };
@@ -251,11 +289,13 @@ bool RichTextRemarker::RemarkSource(bool selectionOnly, const std::vector<CDictG
         return m_manager.LookUpWordEx(entry, false, nullptr, groups, kEnglishKeyed,
                                       kRenderPlainTextMain);
     };
+    m_lookUps.clear();
     Scan(rangeStart, rangeEnd, !selectionOnly, options.CheckHyphen != 0,
          options.CheckSingleQuote != 0, remarking, monitor, explains,
          [&](int start, int last, bool phrase, const CString& text, int& count) {
              return RemarkWordAt(start, last, phrase, text, count, groups);
          });
+    m_lookUps.clear();
     return true;
 }
 
@@ -281,7 +321,7 @@ void RichTextRemarker::Scan(int rangeStart, int rangeEnd, bool followLength, boo
                             bool apostrophe, const bool& remarking, RemarkRunMonitor& monitor,
                             const PhraseCheck& explains, const WordHandler& handler) {
     RunText text(m_buffer, rangeStart);
-    m_nextWordForms = {};
+    m_phraseWordForms.clear();
     int count = kRemarkSpacing;
     bool inWord = false;
     bool stopped = false;
@@ -393,6 +433,7 @@ void RichTextRemarker::Scan(int rangeStart, int rangeEnd, bool followLength, boo
     }
     m_buffer.endUndoGroup();
     m_buffer.endDeferredLayout();
+    m_phraseWordForms.clear();
     if (!stopped && !monitor.IsStopped()) {
         monitor.FinishWork();
     }
@@ -412,21 +453,17 @@ bool RichTextRemarker::MatchPhraseAt(const RunText& text, const CString& word, i
         return false;
     }
     const std::vector<CString> words{word, text.Word(start, last)};
+    // The keys taken once for all the candidates: each look-up through the store takes its lock.
+    const std::shared_ptr<const PhraseKeys> keys = phrases->Keys();
+    const std::vector<std::vector<CString>> forms{PhraseWordForms(words[0]),
+                                                  PhraseWordForms(words[1])};
+    if (!MayBeginPhrase(*keys, words, forms)) {
+        return false;
+    }
     std::vector<int> ends{wordLast, last};
     std::vector<CString> further;
     std::vector<CString> candidates;
-    // The word after this one is mostly the next word of the scan: its forms are kept for it.
-    std::vector<std::vector<CString>> forms(2);
-    if (m_nextWordForms.word == word) {
-        forms[0] = std::move(m_nextWordForms.forms);
-    } else {
-        m_manager.FindPhraseWordForms(word, forms[0]);
-    }
-    m_manager.FindPhraseWordForms(words[1], forms[1]);
-    m_nextWordForms = {words[1], forms[1]};
     m_manager.ExpandPhraseForms(words, forms, candidates, kPhraseCandidateLimit);
-    // The keys taken once for all the candidates: each look-up through the store takes its lock.
-    const std::shared_ptr<const PhraseKeys> keys = phrases->Keys();
     for (const CString& candidate : candidates) {
         unsigned char flag = 0;
         if (!keys->ContainsPhrase(candidate, flag)) {
@@ -465,14 +502,18 @@ bool RichTextRemarker::MatchPhraseAt(const RunText& text, const CString& word, i
     return false;
 }
 
+const std::vector<CString>& RichTextRemarker::PhraseWordForms(const CString& word) const {
+    const auto [kept, added] = m_phraseWordForms.try_emplace(std::string(word.view()));
+    if (added) {
+        m_manager.FindPhraseWordForms(word, kept->second);
+    }
+    return kept->second;
+}
+
 int RichTextRemarker::RemarkWordAt(int start, int last, bool phrase, const CString& text,
                                    int& count, const std::vector<CDictGroup*>& groups) {
-    CWordEntryEx entry;
-    entry.m_strWord = text;
-    const bool found = m_manager.LookUpWordEx(entry, m_manager.Options().Intelligentize != 0,
-                                              nullptr, groups, kEnglishKeyed, kRenderPlainTextMain);
-    const CRemarkSetting* style =
-        found ? FindNamedRecord(entry.m_strGroupName, m_manager.RemarkSettings()) : nullptr;
+    const WordLookUp& lookUp = LookUpInRun(text, groups);
+    const CRemarkSetting* style = lookUp.style;
     if (style == nullptr) {
         ++count;
         return 0;
@@ -490,16 +531,34 @@ int RichTextRemarker::RemarkWordAt(int start, int last, bool phrase, const CStri
         const remark::MaskedFormat format = remark::AnnotationFormat(*style);
         m_buffer.setFormatOf(start, last + 1, format.format, format.mask);
     }
-    const int inserted =
-        InsertAnnotation(start, last + 1, phrase,
-                         style->m_bIncludePhone != 0 ? entry.m_strPhonetic : CString(),
-                         BuildRemarkText(entry, *style), *style, CString())
-            .total;
+    const int inserted = InsertAnnotation(start, last + 1, phrase,
+                                          style->m_bIncludePhone != 0 ? lookUp.phonetic : CString(),
+                                          lookUp.remarkText, *style, CString())
+                             .total;
     if (style->m_bRemarkFirst != 0) {
         m_arrRemarkedWords.AddUnique(text);
     }
     count = 0;
     return inserted;
+}
+
+const RichTextRemarker::WordLookUp&
+RichTextRemarker::LookUpInRun(const CString& text, const std::vector<CDictGroup*>& groups) {
+    const auto [kept, added] = m_lookUps.try_emplace(std::string(text.view()));
+    if (added) {
+        CWordEntryEx entry;
+        entry.m_strWord = text;
+        if (m_manager.LookUpWordEx(entry, m_manager.Options().Intelligentize != 0, nullptr, groups,
+                                   kEnglishKeyed, kRenderPlainTextMain)) {
+            WordLookUp& lookUp = kept->second;
+            lookUp.style = FindNamedRecord(entry.m_strGroupName, m_manager.RemarkSettings());
+            if (lookUp.style != nullptr) {
+                lookUp.phonetic = entry.m_strPhonetic;
+                lookUp.remarkText = BuildRemarkText(entry, *lookUp.style);
+            }
+        }
+    }
+    return kept->second;
 }
 
 int RichTextRemarker::RemarkListedWordAt(int start, int last, bool phrase, const CString& text,

@@ -4,6 +4,8 @@
 #include "remark/core/SortedStringArray.h"
 
 #include <functional>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 class CDictGroup;
@@ -102,8 +104,20 @@ private:
     // moves to the phrase's last character.
     bool MatchPhraseAt(const RunText& text, const CString& word, int& wordLast, int rangeEnd,
                        CString& phraseText) const;
+    // The base forms by which phrase candidates vary a word, found once per word in a run: a text
+    // repeats most of its words.
+    const std::vector<CString>& PhraseWordForms(const CString& word) const;
     int RemarkWordAt(int start, int last, bool phrase, const CString& text, int& count,
                      const std::vector<CDictGroup*>& groups);
+    // What RemarkSource needs of a word's look-up: the style of the group that knows it (none
+    // when no group does), its phonetic and its remark text in that style.
+    struct WordLookUp {
+        const CRemarkSetting* style = nullptr;
+        CString phonetic;
+        CString remarkText;
+    };
+    // The word's look-up, made once per word in a run: a text repeats most of its words.
+    const WordLookUp& LookUpInRun(const CString& text, const std::vector<CDictGroup*>& groups);
     // IsRemarkOf of a word or of a phrase as the phrase store holds it.
     bool IsRemarkOfText(const CString& word, const CString& bracketText) const;
     int RemarkListedWordAt(int start, int last, bool phrase, const CString& text, int& count,
@@ -125,13 +139,8 @@ private:
     platform::RichTextBuffer& m_buffer;
     CDictManager& m_manager;
     CSortedStringArray m_arrRemarkedWords; // annotated in the current run with RemarkFirst
-    // The word that MatchPhraseAt read behind the last one, with its base forms: mostly the
-    // scan's next word.
-    struct WordForms {
-        CString word;
-        std::vector<CString> forms;
-    };
-    mutable WordForms m_nextWordForms;
+    mutable std::unordered_map<std::string, std::vector<CString>> m_phraseWordForms; // of a run
+    std::unordered_map<std::string, WordLookUp> m_lookUps; // of the current RemarkSource run
     bool m_bUndoRemark = false;
     CString m_strDefaultFace;
 };

@@ -3,10 +3,12 @@
 #include "platform/rtf/RtfReader.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <QAbstractTextDocumentLayout>
+#include <QCoreApplication>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
@@ -411,6 +413,42 @@ TEST(RichTextBufferTest, ADeferredLayoutLaysOutNothingUntilItEnds) {
         EXPECT_GT(first.layout()->lineCount(), 0);
         EXPECT_GT(buffer.document()->lastBlock().layout()->lineCount(), 0);
     }
+}
+
+// The layout that the end of a deferral starts goes on from the event loop to the text's end,
+// every paragraph where a whole layout puts it, and it changes no text.
+TEST(RichTextBufferTest, TheLayoutAfterADeferralReachesTheEndWithEveryParagraphInPlace) {
+    RichTextBuffer buffer;
+    buffer.document()->documentLayout(); // as the view that shows it makes it
+    buffer.document()->setTextWidth(400);
+    std::string text;
+    for (int line = 0; line < 20000; ++line) {
+        text +=
+            "Line " + std::to_string(line) + " of a long text" + std::string(line % 97, '.') + "\n";
+    }
+    buffer.loadPlainText(text);
+    buffer.document()->size();
+
+    buffer.beginDeferredLayout();
+    buffer.setSelection(0, 0);
+    buffer.replaceSelection(u">", true);
+    buffer.endDeferredLayout();
+    int changes = 0;
+    QObject::connect(&buffer, &RichTextBuffer::changed, [&changes] { ++changes; });
+    EXPECT_TRUE(buffer.isLayingOut());
+    EXPECT_EQ(buffer.document()->lastBlock().layout()->lineCount(), 0);
+    while (buffer.isLayingOut()) {
+        QCoreApplication::processEvents();
+    }
+    int notLaidOut = 0;
+    for (QTextBlock block = buffer.document()->begin(); block.isValid(); block = block.next()) {
+        notLaidOut += block.layout()->lineCount() == 0 ? 1 : 0;
+    }
+    EXPECT_EQ(notLaidOut, 0);
+    const std::unique_ptr<QTextDocument> whole(buffer.document()->clone());
+    whole->setTextWidth(400);
+    EXPECT_EQ(buffer.document()->size(), whole->size());
+    EXPECT_EQ(changes, 0);
 }
 
 // A layout still under way after a load would go on at no width: it is left as it is.

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <string>
 #include <vector>
 
 #include <QAbstractTextDocumentLayout>
@@ -372,6 +373,22 @@ TEST_F(RichTextRemarkerTest, ATypographicApostropheBetweenLettersJoinsTheWord) {
             remark::ApplyDeleteRemarksChoice(buffer, judge, all, scope, false, monitor);
             EXPECT_EQ(buffer.savePlainText(encoding), bytes(c.text));
         }
+    }
+}
+
+// A run reads the text a stretch at a time: a phrase across the end of the first stretch, or a
+// word, and the text after them are annotated as in a text read whole.
+TEST_F(RichTextRemarkerTest, ALongTextIsAnnotatedAcrossTheStretchesItIsReadIn) {
+    Style().m_bIncludePhone = 1;
+    Style().m_bRemarkFirst = 0;
+    for (const size_t lead : {65529u, 65534u, 65536u}) {
+        const std::string blanks(lead, ' ');
+        Load((blanks + "He took off. cat.").c_str());
+        RunWhole();
+        EXPECT_EQ(Text(), Cp936Text((blanks + "He took off[teIk Qf][<四级>v.起飞]. "
+                                              "cat[<四级>n.猫].")
+                                        .c_str()))
+            << lead;
     }
 }
 
