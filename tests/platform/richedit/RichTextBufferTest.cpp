@@ -659,8 +659,7 @@ private:
     int stopAt_;
 };
 
-// A stopped Replace All keeps what it replaced, as one undo step; the text shown to the monitor
-// at each report has every replacement made so far.
+// A stopped Replace All keeps what it replaced, as one undo step.
 TEST(RichTextBufferTest, AStoppedReplaceAllKeepsItsReplacementsAsOneUndoStep) {
     RichTextBuffer buffer;
     buffer.loadPlainText("a a a a a");
