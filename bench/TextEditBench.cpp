@@ -1,11 +1,14 @@
 // Editing large texts as a user does, with an editor showing the buffer's document.
-// - Replace All: the cost per replacement at 400 and 4,000 matches in texts of one match in
-//   about 280 characters (goal: at 4,000 within 1.5x of that at 400).
+// - Replace All under the wait dialog, as the find dialog runs it: the cost per replacement at
+//   400 and 4,000 matches in texts of short lines like a licence's, one match in about 280
+//   characters (goal: at 4,000 within 1.5x of that at 400), and the longest pause of the event
+//   loop during the run (goal: 100 ms).
 // - A second document opened beside a laid-out text of 1, 5 and 16 MB in the main window's tabbed
 //   workspace: the time to show it, and the longest pause of the event loop in the second after.
 #include "QtBenchMain.h"
 #include "platform/base/text/TextSearch.h"
 #include "platform/richedit/RichTextBuffer.h"
+#include "platform/ui/dialogs/ReplaceWaitDialog.h"
 #include "platform/ui/documents/FrameWnd.h"
 
 #include <algorithm>
@@ -40,14 +43,18 @@ std::string MatchLines(int lines) {
     return text;
 }
 
-// A monitor that is never due: the run still lets the layout catch up stretch by stretch, as
-// under the wait dialog, without the dialog's passes of the event loop (whose number follows the
-// wall clock, and so the machine's load).
-class QuietMonitor : public platform::ReplaceMonitor {
-public:
-    bool IsDue() override { return false; }
-    bool Report(double) override { return true; }
-};
+// Short lines as in the licences (about 47 characters), one "License" in every sixth line:
+// a match in about 280 characters.
+std::string LicenceLines(int matches) {
+    std::string text;
+    for (int match = 0; match < matches; ++match) {
+        text += "  " + std::to_string(match) + ". Terms under the License for use and copying\n";
+        for (int line = 0; line < 5; ++line) {
+            text += "  the quick brown fox jumps over the lazy dog again\n";
+        }
+    }
+    return text;
+}
 
 void WaitForLayout(const QTextDocument& document) {
     while (document.lastBlock().layout()->lineCount() == 0) {
@@ -55,29 +62,68 @@ void WaitForLayout(const QTextDocument& document) {
     }
 }
 
+// A timer that records how late it comes: the longest time the event loop did not run.
+class PauseProbe {
+public:
+    PauseProbe() {
+        QObject::connect(&tick_, &QTimer::timeout, [this] { Tick(); });
+        clock_.start();
+        tick_.start(5);
+    }
+    double Longest() {
+        Tick();
+        return longest_;
+    }
+
+private:
+    void Tick() {
+        const qint64 now = clock_.elapsed();
+        longest_ = std::max(longest_, static_cast<double>(now - last_));
+        last_ = now;
+    }
+    QTimer tick_;
+    QElapsedTimer clock_;
+    qint64 last_ = 0;
+    double longest_ = 0;
+};
+
+// Replace All as the find dialog runs it in the main program: under the wait dialog, which
+// shows after a moment and then lets the event loop run every few tens of milliseconds, over an
+// editor that shows a text of short lines laid out to its end.
 void BM_ReplaceAllShown(benchmark::State& state) {
     const int matches = static_cast<int>(state.range(0));
-    const std::string text = MatchLines(matches);
+    const std::string text = LicenceLines(matches);
+    QWidget window;
+    window.resize(800, 600);
+    window.show();
+    double longestPause = 0;
     for (auto _ : state) {
         state.PauseTiming();
         platform::RichTextBuffer buffer;
-        QTextEdit editor;
-        editor.setDocument(buffer.document());
-        editor.resize(800, 600);
-        editor.show();
+        auto* editor = new QTextEdit(&window);
+        editor->setDocument(buffer.document());
+        editor->resize(800, 600);
+        editor->show();
         buffer.loadPlainText(text);
         WaitForLayout(*buffer.document());
-        QuietMonitor monitor;
+        CReplaceWaitDlg wait(&window);
         state.ResumeTiming();
-        const int replaced =
-            buffer.ReplaceAll(u"License", u"LICENCE", platform::SearchOptions{}, &monitor);
+        PauseProbe probe;
+        const int replaced = wait.Run([&](platform::ReplaceMonitor& monitor) {
+            return buffer.ReplaceAll(u"License", u"LICENCE", platform::SearchOptions{}, &monitor);
+        });
         QApplication::processEvents();
+        longestPause = std::max(longestPause, probe.Longest());
+        state.PauseTiming();
         if (replaced != matches) {
             state.SkipWithError("wrong count");
         }
+        delete editor;
+        state.ResumeTiming();
     }
     state.counters["per_match"] = benchmark::Counter(
         matches, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["longest_pause_ms"] = longestPause;
 }
 BENCHMARK(BM_ReplaceAllShown)->Arg(400)->Arg(4000)->Unit(benchmark::kMillisecond);
 

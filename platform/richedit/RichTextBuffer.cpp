@@ -305,11 +305,14 @@ bool MatchesAt(std::u16string_view haystack, std::u16string_view pattern, int at
            (at + size == end || classAt(at + size) != classAt(at + size - 1));
 }
 
-// Positions Replace All changes between two catch-ups of the layout: a group of changes is laid
-// out at its end, from its first change to its last, so the stretch bounds that pause; each
-// catch-up also moves every block behind the stretch, so fewer, longer stretches keep the run
-// linear.
-constexpr int kReplaceLayoutStretch = 65536;
+// Positions Replace All changes between two catch-ups of the layout. A group of changes is laid
+// out at its end, from its first change to its last, and each catch-up also moves every block
+// behind the stretch: over a text of many short lines that move costs as much as laying the
+// stretch out, so a catch-up comes only once a stretch this long is done, right after the monitor
+// let the event loop run, and the event loop runs between catch-ups as the monitor asks.
+constexpr int kReplaceLayoutStretch = 32768;
+// A stretch this long is laid out without waiting for the monitor.
+constexpr int kReplaceLayoutStretchLimit = 4 * kReplaceLayoutStretch;
 
 // The characters ahead of the laid-out text that a slice of the paced layout marks changed: far
 // more than one of Qt's smallest steps lays out in any window.
@@ -318,7 +321,7 @@ constexpr int kMarkedSpan = 65536;
 } // namespace
 
 // The code page 936 whole text and where each block starts in it, and the text with one unit
-// per position for find; rebuilt after a change when next asked for.
+// per position for find; each part built when first asked for after a change.
 struct RichTextBuffer::TextCache {
     std::shared_ptr<const CString> wholeText;
     std::vector<int> blockByteStarts;
@@ -475,18 +478,21 @@ CString RichTextBuffer::wholeText() const {
 
 const RichTextBuffer::TextCache& RichTextBuffer::textCache() const {
     if (!textCache_) {
-        auto cache = std::make_unique<TextCache>();
+        textCache_ = std::make_unique<TextCache>();
+    }
+    if (!textCache_->wholeText) {
+        std::vector<int> blockByteStarts;
         std::string bytes;
-        cache->blockByteStarts.reserve(static_cast<size_t>(document_->blockCount()));
+        blockByteStarts.reserve(static_cast<size_t>(document_->blockCount()));
         for (QTextBlock block = document_->begin(); block.isValid(); block = block.next()) {
-            cache->blockByteStarts.push_back(static_cast<int>(bytes.size()));
+            blockByteStarts.push_back(static_cast<int>(bytes.size()));
             bytes += ReadingBytes(ReadingText(block.text()));
             if (block.next().isValid()) {
                 bytes += EncodeText(LineEndText(lineEndAfter(block)), TextEncoding::Cp936);
             }
         }
-        cache->wholeText = std::make_shared<const CString>(std::move(bytes));
-        textCache_ = std::move(cache);
+        textCache_->blockByteStarts = std::move(blockByteStarts);
+        textCache_->wholeText = std::make_shared<const CString>(std::move(bytes));
     }
     return *textCache_;
 }
@@ -945,8 +951,10 @@ int RichTextBuffer::insertFormatted(int position, const std::vector<FormattedTex
 }
 
 const std::u16string& RichTextBuffer::positionText() const {
-    const TextCache& cache = textCache();
-    if (!cache.positionText) {
+    if (!textCache_) {
+        textCache_ = std::make_unique<TextCache>();
+    }
+    if (!textCache_->positionText) {
         textCache_->positionText = characters(0, -1);
     }
     return *textCache_->positionText;
@@ -1067,14 +1075,21 @@ int RichTextBuffer::ReplaceAll(std::u16string_view text, std::u16string_view rep
         if (monitor == nullptr || replaced == count) {
             continue;
         }
-        const bool layoutDue = edit.position() - stretchStart >= kReplaceLayoutStretch;
-        if (layoutDue || monitor->IsDue()) {
-            bool goOn = true;
-            pauseUndoGroup([&] { goOn = monitor->Report(static_cast<double>(replaced) / count); });
+        const int stretch = edit.position() - stretchStart;
+        bool goOn = true;
+        bool catchUp = stretch >= kReplaceLayoutStretchLimit;
+        if (monitor->IsDue()) {
+            // The text is changed meanwhile and its layout is not: a view drawn now shows the
+            // lines as they were laid out last.
+            goOn = monitor->Report(static_cast<double>(replaced) / count);
+            catchUp = catchUp || stretch >= kReplaceLayoutStretch;
+        }
+        if (!goOn) {
+            break;
+        }
+        if (catchUp) {
+            pauseUndoGroup([] {});
             stretchStart = -1;
-            if (!goOn) {
-                break;
-            }
         }
     }
     endUndoGroup();

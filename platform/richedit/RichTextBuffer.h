@@ -181,8 +181,9 @@ public:
     // TextSearchTarget: find with wrap around the ends, replace the matched selection, replace all.
     // Replace All finds every match in the text as it stands (matches do not overlap), then
     // replaces them front to back as one undo step, each in the format replaceSelection would give
-    // it, and leaves the caret behind the last replacement. With a monitor it lets the layout catch
-    // up every few thousand characters and reports whenever the monitor is due.
+    // it, and leaves the caret behind the last replacement. With a monitor it reports whenever the
+    // monitor is due, and lets the layout catch up only after a stretch of some tens of thousands
+    // of characters (a view drawn at a report meanwhile shows the lines as last laid out).
     bool FindNext(std::u16string_view text, const SearchOptions& options) override;
     bool ReplaceSelection(std::u16string_view text, std::u16string_view replacement,
                           const SearchOptions& options) override;

@@ -697,8 +697,7 @@ private:
     int stopAt_;
 };
 
-// A stopped Replace All keeps what it replaced, as one undo step; the text shown to the monitor
-// at each report has every replacement made so far.
+// A stopped Replace All keeps what it replaced, as one undo step.
 TEST(RichTextBufferTest, AStoppedReplaceAllKeepsItsReplacementsAsOneUndoStep) {
     RichTextBuffer buffer;
     buffer.loadPlainText("a a a a a");
@@ -717,6 +716,46 @@ TEST(RichTextBufferTest, AStoppedReplaceAllKeepsItsReplacementsAsOneUndoStep) {
     EXPECT_EQ(never.fractions.size(), 4u) << "no report after the last replacement";
     EXPECT_TRUE(buffer.undo());
     EXPECT_EQ(buffer.wholeText().str(), "a a a a a");
+}
+
+// A monitor that is due after every replacement, as a busy wait dialog is.
+class AlwaysDueMonitor : public ReplaceMonitor {
+public:
+    bool IsDue() override { return true; }
+    bool Report(double) override {
+        ++reports;
+        return true;
+    }
+    int reports = 0;
+};
+
+// Over a shown text laid out to its end, the monitor hears of the run far more often than the
+// layout catches up, and by the end the layout has caught up with every change: each block is
+// laid out from its text as it stands.
+TEST(RichTextBufferTest, AMonitoredReplaceAllLeavesEveryBlockLaidOutFromItsNewText) {
+    RichTextBuffer buffer;
+    buffer.document()->documentLayout(); // as the view that shows it makes it
+    buffer.document()->setTextWidth(400);
+    std::string text;
+    for (int line = 0; line < 6000; ++line) {
+        text += line % 3 == 0 ? "under the License, line " + std::to_string(line) + "\n"
+                              : "a line of words with no match in it\n";
+    }
+    buffer.loadPlainText(text);
+    buffer.document()->size(); // laid out to the end
+    ASSERT_GT(buffer.document()->lastBlock().layout()->lineCount(), 0);
+
+    AlwaysDueMonitor monitor;
+    EXPECT_EQ(buffer.ReplaceAll(u"License", u"LICENCE TEXT", SearchOptions{}, &monitor), 2000);
+    EXPECT_EQ(monitor.reports, 1999);
+    for (QTextBlock block = buffer.document()->begin(); block.isValid(); block = block.next()) {
+        const QTextLayout& layout = *block.layout();
+        ASSERT_GT(layout.lineCount(), 0) << block.blockNumber();
+        const QTextLine last = layout.lineAt(layout.lineCount() - 1);
+        ASSERT_EQ(last.textStart() + last.textLength(), block.length() - 1) << block.blockNumber();
+    }
+    EXPECT_TRUE(buffer.undo());
+    EXPECT_EQ(buffer.wholeText().str().find("LICENCE"), std::string::npos);
 }
 
 // A load over a shown document leaves most of the layout to the event loop, as Qt's own
