@@ -220,6 +220,11 @@ QRect CSkinDialog::RestoredGeometry() const {
     return normalGeometry().isValid() ? normalGeometry() : geometry();
 }
 
+void CSkinDialog::FillWorkArea() {
+    // Through the window: a geometry the widget is given ends its maximised state.
+    windowHandle()->setGeometry(screen()->availableGeometry());
+}
+
 void CSkinDialog::FitFrame(const QSize& clientSize) {
     const bool visible = isVisible();
     setWindowFlag(Qt::FramelessWindowHint, skin_ != nullptr);
@@ -440,8 +445,12 @@ bool CSkinDialog::event(QEvent* event) {
         windowHandle() != nullptr && !(windowHandle()->windowStates() & Qt::WindowMaximized)) {
         // The window system's window made anew (for a child that draws through the graphics
         // stack, or a frame change) does not inherit the maximised state: a window manager would
-        // show it as a normal window the size of the screen, which nothing restores.
+        // show it as a normal window the size of the screen, which nothing restores; without one
+        // it would keep the widget's last size.
         windowHandle()->setWindowStates(windowState());
+        if (!systemMaximises_) {
+            FillWorkArea();
+        }
     }
     return CDialog::event(event);
 }
@@ -486,11 +495,11 @@ void CSkinDialog::changeEvent(QEvent* event) {
         // window manager, which knows no place of its own for a window made anew while maximised.
         const auto* change = static_cast<QWindowStateChangeEvent*>(event);
         const bool wasMaximised = change->oldState() & Qt::WindowMaximized;
-        if (!systemMaximises_ && isMaximized() && !wasMaximised && screen()) {
+        if (!systemMaximises_ && isMaximized() && !wasMaximised && windowHandle() != nullptr) {
             if (!normalGeometry_.isValid()) {
                 normalGeometry_ = normalGeometry();
             }
-            setGeometry(screen()->availableGeometry());
+            FillWorkArea();
         } else if (!isMaximized() && !isMinimized() && wasMaximised) {
             if (normalGeometry_.isValid() && geometry() != normalGeometry_) {
                 setGeometry(normalGeometry_);
