@@ -220,6 +220,11 @@ QRect CSkinDialog::RestoredGeometry() const {
     return normalGeometry().isValid() ? normalGeometry() : geometry();
 }
 
+void CSkinDialog::FillWorkArea() {
+    // Through the window: a geometry the widget is given ends its maximised state.
+    windowHandle()->setGeometry(screen()->availableGeometry());
+}
+
 void CSkinDialog::FitFrame(const QSize& clientSize) {
     const bool visible = isVisible();
     setWindowFlag(Qt::FramelessWindowHint, skin_ != nullptr);
@@ -436,6 +441,17 @@ bool CSkinDialog::event(QEvent* event) {
     if (event->type() == QEvent::WindowTitleChange && skin_) {
         update(0, 0, width(), skin_->Frame().top);
     }
+    if (event->type() == QEvent::WinIdChange && internalWinId() != 0 && isMaximized() &&
+        windowHandle() != nullptr && !(windowHandle()->windowStates() & Qt::WindowMaximized)) {
+        // The window system's window made anew (for a child that draws through the graphics
+        // stack, or a frame change) does not inherit the maximised state: a window manager would
+        // show it as a normal window the size of the screen, which nothing restores; without one
+        // it would keep the widget's last size.
+        windowHandle()->setWindowStates(windowState());
+        if (!systemMaximises_) {
+            FillWorkArea();
+        }
+    }
     return CDialog::event(event);
 }
 
@@ -474,17 +490,18 @@ void CSkinDialog::changeEvent(QEvent* event) {
         update(0, 0, width(), skin_->Frame().top);
     } else if (event->type() == QEvent::WindowStateChange) {
         // Without a window system that does it, the window places itself: a maximised one covers
-        // the work area of its screen, and a restored one goes back where it was. A window
-        // manager would take a size asked for meanwhile as the end of its maximised state.
+        // the work area of its screen. A window manager would take a size asked for meanwhile as
+        // the end of its maximised state. A restored window goes back where it was, also under a
+        // window manager, which knows no place of its own for a window made anew while maximised.
         const auto* change = static_cast<QWindowStateChangeEvent*>(event);
         const bool wasMaximised = change->oldState() & Qt::WindowMaximized;
-        if (!systemMaximises_ && isMaximized() && !wasMaximised && screen()) {
+        if (!systemMaximises_ && isMaximized() && !wasMaximised && windowHandle() != nullptr) {
             if (!normalGeometry_.isValid()) {
                 normalGeometry_ = normalGeometry();
             }
-            setGeometry(screen()->availableGeometry());
+            FillWorkArea();
         } else if (!isMaximized() && !isMinimized() && wasMaximised) {
-            if (!systemMaximises_ && normalGeometry_.isValid()) {
+            if (normalGeometry_.isValid() && geometry() != normalGeometry_) {
                 setGeometry(normalGeometry_);
             }
             normalGeometry_ = QRect();

@@ -109,6 +109,9 @@ private:
     const CWindowSkin* FindSkin(const CString& skinName) const;
     // Frameless with a skin, decorated without, the client keeping that size.
     void FitFrame(const QSize& clientSize);
+    // Covers the work area of the screen, the place of a maximised window without a window
+    // manager.
+    void FillWorkArea();
 
     class ToolTipWrapper;
 

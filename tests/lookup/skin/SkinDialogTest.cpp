@@ -2,14 +2,17 @@
 
 #include "lookup/skin/WindowSkin.h"
 #include "tests/lookup/skin/SkinFixture.h"
+#include "tests/support/ui/EventWait.h"
 
 #include <QApplication>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QScreen>
 #include <QTest>
 #include <QToolTip>
+#include <QWindow>
 
 namespace skin_test {
 
@@ -19,6 +22,7 @@ class CTestSkinDlg : public CSkinDialog {
 
 public:
     using CSkinDialog::CSkinDialog;
+    using CSkinDialog::destroy;
     std::vector<int> commands;
 
 protected:
@@ -161,6 +165,27 @@ TEST_F(SkinDialogTest, TheShapeHoldsTheCentreButNotTheRoundCornersAndAMaximisedO
     QCoreApplication::processEvents();
     EXPECT_EQ(dialog.geometry(), normal);
     EXPECT_FALSE(dialog.mask().contains(QPoint(0, 0)));
+}
+
+// The window system's window made anew while the dialog is maximised (a frame change, a child
+// that draws through the graphics stack) is maximised too, and a restore brings back the place
+// from before, also where the window system maximises and restores windows.
+TEST_F(SkinDialogTest, AWindowMadeAnewWhileMaximisedStaysMaximisedAndRestoresItsPlace) {
+    dialog.SetSystemMaximises(true);
+    const QRect normal = dialog.geometry();
+    dialog.SetRestoredGeometry(normal);
+    dialog.showMaximized();
+    ASSERT_TRUE(ProcessEventsUntil([this] { return dialog.isMaximized(); }));
+    const QPointer<QWindow> before = dialog.windowHandle();
+    dialog.hide();
+    dialog.destroy();
+    dialog.show();
+    ASSERT_TRUE(before.isNull());
+    ASSERT_TRUE(dialog.isMaximized());
+    EXPECT_TRUE(dialog.windowHandle()->windowStates() & Qt::WindowMaximized);
+    dialog.showNormal();
+    EXPECT_TRUE(ProcessEventsUntil([&] { return dialog.geometry() == normal; }));
+    EXPECT_EQ(dialog.geometry(), normal);
 }
 
 TEST_F(SkinDialogTest, WithoutASkinTheDialogKeepsItsFrameAndClientSize) {
