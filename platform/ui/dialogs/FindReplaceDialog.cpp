@@ -108,8 +108,9 @@ CFindReplaceDialog* CFindReplaceDialog::Show(QWidget* parent, QObject* owner,
     if (dialog == nullptr) {
         dialog = new CFindReplaceDialog;
         TheDialog() = dialog;
+        // A dialog window over its parent, not a tool window: while a tool window is active its
+        // parent's shortcuts stay live, and the menus' Alt keys would take the dialog's mnemonics.
         dialog->Create(parent);
-        dialog->setWindowFlag(Qt::Tool);
     }
     dialog->owner_ = owner;
     dialog->target_ = target;

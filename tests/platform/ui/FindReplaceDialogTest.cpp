@@ -5,10 +5,16 @@
 #include <string>
 #include <vector>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -80,6 +86,30 @@ TEST(FindReplaceDialogTest, OneDialogSearchesItsTargetAndKeepsTheLastSearch) {
     Control<QPushButton>(dialog, IDOK)->click();
     Control<QPushButton>(dialog, IDCANCEL)->click();
     EXPECT_FALSE(dialog->isVisible());
+}
+
+// The dialog's own mnemonics win over its window's menus while it is active: Alt+A presses
+// 全部替换(&A), not the window's menu of the same letter.
+TEST(FindReplaceDialogTest, ItsMnemonicsWinOverTheMenusOfItsWindow) {
+    QMainWindow window;
+    QMenu* menu = window.menuBar()->addMenu(QString::fromUtf8("分析(&A)"));
+    menu->addAction("item");
+    QSignalSpy menuShown(menu, &QMenu::aboutToShow);
+    window.show();
+    RecordingTarget target;
+    CFindReplaceDialog* dialog = CFindReplaceDialog::Show(&window, &target, &target, true, "word");
+    ASSERT_NE(dialog, nullptr);
+    dialog->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+
+    // A mnemonic presses its button as a click shown for a moment: wait for the click.
+    QSignalSpy replaceAllClicked(Control<QPushButton>(dialog, 1025), &QPushButton::clicked);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::AltModifier);
+    ASSERT_TRUE(replaceAllClicked.count() > 0 || replaceAllClicked.wait(10000));
+    EXPECT_EQ(target.calls, (std::vector<std::string>{"replace all"}));
+    EXPECT_EQ(menuShown.count(), 0);
+    menu->hide();
+    Control<QPushButton>(dialog, IDCANCEL)->click();
 }
 
 } // namespace
