@@ -57,27 +57,36 @@ int WriteAll(int descriptor, std::string_view bytes) {
     return 0;
 }
 
-// The start time of process pid (clock ticks after boot, field 22 of /proc/<pid>/stat); none when
-// no such process runs.
-std::optional<unsigned long long> ProcessStartTime(unsigned long long pid) {
+// What /proc tells of a process: it runs (since a start time), it does not, or /proc cannot tell.
+struct ProcessStart {
+    enum class State { Running, Gone, Unknown } state;
+    unsigned long long ticks = 0; // clock ticks after boot, field 22 of /proc/<pid>/stat
+};
+
+ProcessStart ProcessStartTime(unsigned long long pid) {
     std::string stat;
-    if (!ReadWholeFile(CString("/proc/" + std::to_string(pid) + "/stat"), stat).IsOk()) {
-        return std::nullopt;
+    const IoStatus read = ReadWholeFile(CString("/proc/" + std::to_string(pid) + "/stat"), stat);
+    if (!read.IsOk()) {
+        // Only a missing entry means no such process (ESRCH: it went while being read); running
+        // out of descriptors or memory says nothing about it.
+        const int code = read.SystemCode();
+        return {code == ENOENT || code == ESRCH ? ProcessStart::State::Gone
+                                                : ProcessStart::State::Unknown};
     }
     // The command name in parentheses may hold blanks and parentheses: fields count from the
     // last ')', which ends it; the state there is field 3.
     const size_t close = stat.rfind(')');
     if (close == std::string::npos) {
-        return std::nullopt;
+        return {ProcessStart::State::Unknown};
     }
     std::istringstream fields(stat.substr(close + 1));
     std::string field;
     for (int number = 3; number <= kStartTimeField && (fields >> field); ++number) {
         if (number == kStartTimeField) {
-            return std::strtoull(field.c_str(), nullptr, 10);
+            return {ProcessStart::State::Running, std::strtoull(field.c_str(), nullptr, 10)};
         }
     }
-    return std::nullopt;
+    return {ProcessStart::State::Unknown};
 }
 
 // A name part that differs between processes and calls: "<pid>-<start time>-<counter>" in hex,
@@ -87,7 +96,7 @@ std::string UniqueSuffix() {
     static std::atomic<unsigned> counter{0};
     char suffix[64];
     std::snprintf(suffix, sizeof suffix, "%x-%llx-%x", static_cast<unsigned>(getpid()),
-                  ProcessStartTime(static_cast<unsigned long long>(getpid())).value_or(0),
+                  ProcessStartTime(static_cast<unsigned long long>(getpid())).ticks,
                   counter.fetch_add(1));
     return suffix;
 }
@@ -113,14 +122,16 @@ ParseTemporarySuffix(std::string_view text) {
 }
 
 // Whether a temporary file named with suffix belongs to no running process: its pid runs no
-// more, or runs another process (started at another time).
+// more, or runs another process (started at another time). When /proc cannot tell, the file is
+// kept: it may be the save of a running process, and a later save looks again.
 bool IsStaleSuffix(std::string_view suffix) {
     const auto owner = ParseTemporarySuffix(suffix);
     if (!owner) {
         return false;
     }
-    const std::optional<unsigned long long> started = ProcessStartTime(owner->first);
-    return !started || *started != owner->second;
+    const ProcessStart started = ProcessStartTime(owner->first);
+    return started.state == ProcessStart::State::Gone ||
+           (started.state == ProcessStart::State::Running && started.ticks != owner->second);
 }
 
 // Removes the stale temporary files of folder (a disk path ending in '/') whose names begin with

@@ -620,10 +620,6 @@ TEST_F(UserDictTest, CatchingUpFindsAnotherManagersWords) {
 // the stores' backs (in place, as no store writes): a store that reopened it would refuse it.
 TEST_F(UserDictTest, AStoreReopensOnlyWhenItsOwnFilesChanged) {
     auto mine = Create("mine");
-    ASSERT_TRUE(mine->Lock());
-    bool existed = false;
-    ASSERT_TRUE(mine->AddWord(Entry("kept", "1"), existed));
-    EXPECT_TRUE(mine->Unlock());
     // The other dictionary's files count their changes apart from those of "mine": files that
     // share a generation slot reopen on each other's changes, as they should.
     const auto slotOf = [this](const std::string& file) {
@@ -644,6 +640,11 @@ TEST_F(UserDictTest, AStoreReopensOnlyWhenItsOwnFilesChanged) {
             otherName = name;
         }
     }
+    // Made after the candidates: one passed over for sharing a slot with "mine" has raised it.
+    ASSERT_TRUE(mine->Lock());
+    bool existed = false;
+    ASSERT_TRUE(mine->AddWord(Entry("kept", "1"), existed));
+    EXPECT_TRUE(mine->Unlock());
     CDictManager other;
     other.SetInstallFolder(folder_.Prefix().c_str(), "quorin.cfg");
     CUserDictFile theirs(&other.Context());

@@ -5,11 +5,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <signal.h>
 #include <sstream>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -338,6 +340,49 @@ TEST(AtomicReplaceTest, ASaveRemovesTheStaleTemporaryFilesOfItsOwnTarget) {
     EXPECT_EQ(FolderNames(folder.path()),
               (std::vector<std::string>{live, notATemporary, "History", "doc.rtf"}));
     EXPECT_TRUE(FolderNames(folder / "History").empty());
+}
+
+// While it lives, this process has one free file descriptor: every lower one is taken (the
+// lowest free one is what open returns) and the limit stops above it.
+class OneFreeDescriptor {
+public:
+    OneFreeDescriptor() {
+        getrlimit(RLIMIT_NOFILE, &saved_);
+        const int lowestFree = open("/dev/null", O_RDONLY | O_CLOEXEC);
+        EXPECT_GE(lowestFree, 0);
+        const rlimit lowered{static_cast<rlim_t>(lowestFree) + 1, saved_.rlim_max};
+        EXPECT_EQ(setrlimit(RLIMIT_NOFILE, &lowered), 0);
+        close(lowestFree);
+    }
+    ~OneFreeDescriptor() { setrlimit(RLIMIT_NOFILE, &saved_); }
+    OneFreeDescriptor(const OneFreeDescriptor&) = delete;
+    OneFreeDescriptor& operator=(const OneFreeDescriptor&) = delete;
+
+private:
+    rlimit saved_{};
+};
+
+// Out of descriptors, /proc cannot tell whether a temporary file's process runs: the file stays
+// until a later look can tell.
+TEST(AtomicReplaceTest, ATemporaryFileStaysWhileItsProcessCannotBeLookedUp) {
+    TemporaryFolder folder;
+    const std::string gone =
+        ".doc.rtf." + Hex(static_cast<unsigned>(EndedProcessId())) + "-1f-0.tmp";
+    const std::string live =
+        ".doc.rtf." + Hex(static_cast<unsigned>(getpid())) + "-" + OwnStartTimeHex() + "-7.tmp";
+    for (const std::string& name : {gone, live}) {
+        WriteDiskFile(folder / name, "litter");
+    }
+    {
+        // The folder's listing takes the free descriptor; reading /proc finds none.
+        OneFreeDescriptor descriptors;
+        EXPECT_EQ(platform::RemoveStaleTemporaryFiles(folder.path().c_str()), 0);
+    }
+    std::vector<std::string> both{gone, live};
+    std::sort(both.begin(), both.end());
+    EXPECT_EQ(FolderNames(folder.path()), both);
+    EXPECT_EQ(platform::RemoveStaleTemporaryFiles(folder.path().c_str()), 1);
+    EXPECT_EQ(FolderNames(folder.path()), std::vector<std::string>{live});
 }
 
 // A save killed while it writes leaves its temporary file; the next save removes it.
