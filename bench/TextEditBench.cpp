@@ -5,6 +5,10 @@
 //   loop during the run (goal: 100 ms).
 // - A second document opened beside a laid-out text of 1, 5 and 16 MB in the main window's tabbed
 //   workspace: the time to show it, and the longest pause of the event loop in the second after.
+// - A text of 1, 5 and 16 MB loaded into a shown editor: the time to its first screen, the longest
+//   pause of the event loop until it is laid out to its end (goal: 100 ms), and the time to the
+//   end; bound, in the same run: Qt's own step-by-step layout of the same text (setPlainText).
+// - A key typed into the middle of a shown text of 1 and 16 MB laid out to its end.
 #include "QtBenchMain.h"
 #include "platform/base/text/TextSearch.h"
 #include "platform/richedit/RichTextBuffer.h"
@@ -12,6 +16,7 @@
 #include "platform/ui/documents/FrameWnd.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -20,6 +25,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QMdiArea>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -196,6 +202,105 @@ BENCHMARK(BM_SecondDocumentBeside)
     ->Arg(16)
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
+
+// Text of licence-like short lines, megabytes long.
+std::string LicenceText(std::int64_t megabytes) {
+    const std::string block = LicenceLines(1000);
+    std::string text;
+    text.reserve(
+        static_cast<size_t>(megabytes * 1000000 + static_cast<std::int64_t>(block.size())));
+    while (static_cast<std::int64_t>(text.size()) < megabytes * 1000000) {
+        text += block;
+    }
+    return text;
+}
+
+// A text loaded into a shown editor, through the buffer as the text view loads it (paced: 1) or
+// by the editor's own setPlainText (0), and the event loop run until the text is laid out to its
+// end.
+void BM_OpenLargeText(benchmark::State& state) {
+    const std::string text = LicenceText(state.range(0));
+    const bool paced = state.range(1) != 0;
+    const QString plain = QString::fromStdString(text);
+    QWidget window;
+    window.resize(800, 600);
+    window.show();
+    double longestPause = 0;
+    double toEnd = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        platform::RichTextBuffer buffer;
+        QTextDocument bare;
+        QTextDocument& document = paced ? *buffer.document() : bare;
+        auto* editor = new QTextEdit(&window);
+        editor->setDocument(&document);
+        editor->resize(800, 600);
+        editor->show();
+        QApplication::processEvents();
+        state.ResumeTiming();
+        QElapsedTimer clock;
+        clock.start();
+        if (paced) {
+            // The text view seats its editor anew after a load, at the text's start.
+            buffer.loadPlainText(text);
+            QTextDocument scratch;
+            editor->setDocument(&scratch);
+            editor->setDocument(&document);
+        } else {
+            editor->setPlainText(plain);
+        }
+        editor->viewport()->repaint();
+        state.PauseTiming();
+        PauseProbe probe;
+        while (document.lastBlock().layout()->lineCount() == 0) {
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+        }
+        toEnd = std::max(toEnd, static_cast<double>(clock.elapsed()));
+        longestPause = std::max(longestPause, probe.Longest());
+        delete editor;
+        state.ResumeTiming();
+    }
+    state.counters["longest_pause_ms"] = longestPause;
+    state.counters["to_end_ms"] = toEnd;
+}
+BENCHMARK(BM_OpenLargeText)
+    ->ArgsProduct({{1, 5, 16}, {1, 0}})
+    ->ArgNames({"MB", "paced"})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+// Keys typed into the middle of a shown text laid out to its end, each followed by a pass of the
+// event loop that draws the editor.
+void BM_TypeIntoLargeText(benchmark::State& state) {
+    const std::string text = LicenceText(state.range(0));
+    QWidget window;
+    window.resize(800, 600);
+    window.show();
+    platform::RichTextBuffer buffer;
+    auto* editor = new QTextEdit(&window);
+    editor->setDocument(buffer.document());
+    editor->resize(800, 600);
+    editor->show();
+    buffer.loadPlainText(text);
+    WaitForLayout(*buffer.document());
+    buffer.document()->size();
+    buffer.setSelection(buffer.length() / 2, buffer.length() / 2);
+    QTextCursor middle = editor->textCursor();
+    middle.setPosition(buffer.length() / 2);
+    editor->setTextCursor(middle);
+    editor->ensureCursorVisible();
+    QApplication::processEvents();
+    for (auto _ : state) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+        QApplication::sendEvent(editor, &press);
+        QApplication::sendEvent(editor, &release);
+        editor->viewport()->repaint();
+        QApplication::processEvents();
+    }
+    delete editor;
+}
+BENCHMARK(BM_TypeIntoLargeText)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

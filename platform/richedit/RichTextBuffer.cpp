@@ -314,6 +314,10 @@ constexpr int kReplaceLayoutStretch = 32768;
 // A stretch this long is laid out without waiting for the monitor.
 constexpr int kReplaceLayoutStretchLimit = 4 * kReplaceLayoutStretch;
 
+bool IsLaidOut(const QTextBlock& block) {
+    return block.layout()->lineCount() > 0;
+}
+
 // The characters ahead of the laid-out text that a slice of the paced layout marks changed: far
 // more than one of Qt's smallest steps lays out in any window.
 constexpr int kMarkedSpan = 65536;
@@ -522,6 +526,7 @@ void RichTextBuffer::beginLoad(QTextCursor& edit) {
     // after a removal it would lay out the whole text at once.
     emit loadStarted();
     layoutPacer_.stop();
+    layoutWaitsForGroup_ = false;
     document_->setUndoRedoEnabled(false);
     edit.beginEditBlock();
     document_->clear();
@@ -529,6 +534,11 @@ void RichTextBuffer::beginLoad(QTextCursor& edit) {
 
 void RichTextBuffer::endLoad(QTextCursor& edit) {
     edit.endEditBlock();
+    // Over a shown document Qt has laid out the text's start and goes on in steps that grow far
+    // longer than a pause may last: the paced layout takes over.
+    if (IsLaidOut(document_->firstBlock()) && !IsLaidOut(document_->lastBlock())) {
+        layoutPacer_.start(0, this);
+    }
     document_->setUndoRedoEnabled(true);
     clearUndoHistory();
     textCache_.reset();
@@ -1135,18 +1145,31 @@ void RichTextBuffer::setUndoLimit(int limit) {
 }
 
 void RichTextBuffer::beginUndoGroup() {
+    ++openUndoGroups_;
     cursor_.beginEditBlock();
 }
 
 void RichTextBuffer::endUndoGroup() {
     cursor_.endEditBlock();
+    --openUndoGroups_;
+    resumeWaitingLayout();
+}
+
+void RichTextBuffer::resumeWaitingLayout() {
+    if (openUndoGroups_ == 0 && layoutWaitsForGroup_) {
+        layoutWaitsForGroup_ = false;
+        layoutPacer_.start(0, this);
+    }
 }
 
 void RichTextBuffer::pauseUndoGroup(const std::function<void()>& pause) {
     const int added = undoCommandsAdded_;
     cursor_.endEditBlock();
     const bool recorded = undoCommandsAdded_ != added;
+    --openUndoGroups_;
+    resumeWaitingLayout();
     pause();
+    ++openUndoGroups_;
     // A group that recorded nothing yet has no step to go on with, and must not join the one
     // before it.
     if (recorded) {
@@ -1188,10 +1211,6 @@ void RichTextBuffer::timerEvent(QTimerEvent* event) {
 
 namespace {
 
-bool IsLaidOut(const QTextBlock& block) {
-    return block.layout()->lineCount() > 0;
-}
-
 // The first block that is not laid out: the layout goes from the start, so the blocks laid out
 // are the first ones.
 QTextBlock FirstBlockNotLaidOut(const QTextDocument& document) {
@@ -1211,6 +1230,13 @@ QTextBlock FirstBlockNotLaidOut(const QTextDocument& document) {
 } // namespace
 
 void RichTextBuffer::layOutSlice() {
+    if (openUndoGroups_ > 0) {
+        // A mark inside an open group would lay out the group's changes so far with it: the
+        // layout goes on once the group ends.
+        layoutPacer_.stop();
+        layoutWaitsForGroup_ = true;
+        return;
+    }
     const auto deadline =
         std::chrono::steady_clock::now() + std::chrono::milliseconds(kLayoutSlice);
     while (!document_->pageSize().isNull()) {

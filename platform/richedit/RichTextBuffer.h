@@ -116,7 +116,8 @@ public:
     int byteOffset(int position) const;
     TextSnapshot snapshot() const;
 
-    // Loads replace the whole content, leave the caret at 0 and clear the undo history.
+    // Loads replace the whole content, leave the caret at 0 and clear the undo history. Over a
+    // shown document the text is laid out from the event loop in slices (see endDeferredLayout).
     LoadResult loadPlainText(std::string_view bytes, TextEncoding encoding = TextEncoding::Cp936);
     // With a rewrite, a Unicode save writes the runs in its face as the rewrite gives them (a code
     // page 936 save writes them as they are).
@@ -208,12 +209,13 @@ public:
     // end is not laid out: changes cost no layout, and a view that shows the document shows no
     // text meanwhile. The end lays the whole text out once, from its start, in slices from the
     // event loop that each end once kLayoutSlice has passed (or at once for a view that asks for
-    // a position in it), so the window answers between them. A layout still under way after a
-    // load is left to go on.
+    // a position in it), so the window answers between them; a load of a shown document lays its
+    // text out in the same slices. A layout still under way after a load is left to go on. No
+    // slice runs while an undo group is open (not paused): the layout goes on once it ends.
     void beginDeferredLayout();
     void endDeferredLayout();
-    // Whether a layout that endDeferredLayout started is still under way.
-    bool isLayingOut() const { return layoutPacer_.isActive(); }
+    // Whether a layout that a load or endDeferredLayout started is still under way.
+    bool isLayingOut() const { return layoutPacer_.isActive() || layoutWaitsForGroup_; }
     static constexpr int kLayoutSlice = 20; // milliseconds
 
 signals:
@@ -250,8 +252,10 @@ private:
     // Our format for a format of the document, converted once and kept for the next readings.
     const CharFormat& convertedFormat(const QTextCharFormat& format) const;
     void clearUndoHistory();
-    // One slice of the layout that endDeferredLayout started; stops the pacer at the text's end.
+    // One slice of the paced layout; stops the pacer at the text's end.
     void layOutSlice();
+    // Starts the slices again that waited for the open undo groups, once none is open.
+    void resumeWaitingLayout();
 
     QTextDocument* document_;
     QTextCursor cursor_; // the selection; follows edits made by others
@@ -266,10 +270,12 @@ private:
     std::vector<std::pair<CharFormat, QTextCharFormat>> preparedFormats_;
     mutable std::vector<std::pair<QTextCharFormat, CharFormat>> convertedFormats_;
     int layoutDeferrals_ = 0;
-    bool layoutDeferred_ = false; // the outermost deferral stopped the layout
-    QSizeF deferredPageSize_;     // the page size the layout had before it was deferred
-    QBasicTimer layoutPacer_;     // a slice of the layout at each pass of the event loop
-    bool nudgingLayout_ = false;  // a range marked changed only to pace the layout
+    bool layoutDeferred_ = false;      // the outermost deferral stopped the layout
+    QSizeF deferredPageSize_;          // the page size the layout had before it was deferred
+    QBasicTimer layoutPacer_;          // a slice of the layout at each pass of the event loop
+    bool nudgingLayout_ = false;       // a range marked changed only to pace the layout
+    int openUndoGroups_ = 0;           // undo groups begun and not ended nor paused
+    bool layoutWaitsForGroup_ = false; // the paced layout goes on when the open groups end
 };
 
 } // namespace platform

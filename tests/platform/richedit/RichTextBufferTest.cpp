@@ -415,40 +415,95 @@ TEST(RichTextBufferTest, ADeferredLayoutLaysOutNothingUntilItEnds) {
     }
 }
 
-// The layout that the end of a deferral starts goes on from the event loop to the text's end,
-// every paragraph where a whole layout puts it, and it changes no text.
-TEST(RichTextBufferTest, TheLayoutAfterADeferralReachesTheEndWithEveryParagraphInPlace) {
+// The layout that a load or the end of a deferral starts goes on from the event loop to the
+// text's end, every paragraph where a whole layout puts it, and it changes no text.
+TEST(RichTextBufferTest, ThePacedLayoutReachesTheEndWithEveryParagraphInPlace) {
+    std::string text;
+    std::string rtf = "{\\rtf1\\ansi ";
+    for (int line = 0; line < 20000; ++line) {
+        const std::string words =
+            "Line " + std::to_string(line) + " of a long text" + std::string(line % 97, '.');
+        text += words + "\n";
+        rtf += (line % 7 == 0 ? "{\\b " + words + "}" : words) + "\\par\n";
+    }
+    rtf += "}";
+    enum class Start { Deferral, PlainLoad, RtfLoad };
+    for (const Start start : {Start::Deferral, Start::PlainLoad, Start::RtfLoad}) {
+        SCOPED_TRACE(static_cast<int>(start));
+        RichTextBuffer buffer;
+        buffer.document()->documentLayout(); // as the view that shows it makes it
+        buffer.document()->setTextWidth(400);
+        if (start == Start::Deferral) {
+            buffer.loadPlainText(text);
+            buffer.document()->size();
+            buffer.beginDeferredLayout();
+            buffer.setSelection(0, 0);
+            buffer.replaceSelection(u">", true);
+            buffer.endDeferredLayout();
+        } else if (start == Start::PlainLoad) {
+            buffer.loadPlainText(text);
+        } else {
+            buffer.loadRtf(rtf);
+        }
+        int changes = 0;
+        QObject::connect(&buffer, &RichTextBuffer::changed, [&changes] { ++changes; });
+        EXPECT_TRUE(buffer.isLayingOut());
+        EXPECT_EQ(buffer.document()->lastBlock().layout()->lineCount(), 0);
+        while (buffer.isLayingOut()) {
+            QCoreApplication::processEvents();
+        }
+        const std::unique_ptr<QTextDocument> whole(buffer.document()->clone());
+        whole->setTextWidth(400);
+        EXPECT_EQ(buffer.document()->size(), whole->size());
+        int notInPlace = 0;
+        for (QTextBlock block = buffer.document()->begin(), other = whole->begin(); block.isValid();
+             block = block.next(), other = other.next()) {
+            const QTextLayout& layout = *block.layout();
+            notInPlace += layout.lineCount() == 0 ||
+                                  layout.lineCount() != other.layout()->lineCount() ||
+                                  layout.position() != other.layout()->position()
+                              ? 1
+                              : 0;
+        }
+        EXPECT_EQ(notInPlace, 0);
+        EXPECT_EQ(changes, 0);
+    }
+}
+
+// A slice of the paced layout waits while an undo group is open, whose changes the layout takes
+// once it ends; a paused group lets it go on.
+TEST(RichTextBufferTest, ThePacedLayoutWaitsForAnOpenUndoGroup) {
     RichTextBuffer buffer;
-    buffer.document()->documentLayout(); // as the view that shows it makes it
+    buffer.document()->documentLayout();
     buffer.document()->setTextWidth(400);
     std::string text;
     for (int line = 0; line < 20000; ++line) {
-        text +=
-            "Line " + std::to_string(line) + " of a long text" + std::string(line % 97, '.') + "\n";
+        text += "Line " + std::to_string(line) + " of a long text.\n";
     }
     buffer.loadPlainText(text);
-    buffer.document()->size();
-
-    buffer.beginDeferredLayout();
+    const QTextBlock last = buffer.document()->lastBlock();
+    buffer.beginUndoGroup();
     buffer.setSelection(0, 0);
     buffer.replaceSelection(u">", true);
-    buffer.endDeferredLayout();
-    int changes = 0;
-    QObject::connect(&buffer, &RichTextBuffer::changed, [&changes] { ++changes; });
+    QCoreApplication::processEvents();
     EXPECT_TRUE(buffer.isLayingOut());
-    EXPECT_EQ(buffer.document()->lastBlock().layout()->lineCount(), 0);
+    bool paused = false;
+    buffer.pauseUndoGroup([&] {
+        // The layout goes on while the group is paused.
+        while (buffer.isLayingOut() && last.layout()->lineCount() == 0) {
+            QCoreApplication::processEvents();
+        }
+        paused = true;
+    });
+    EXPECT_TRUE(paused);
+    buffer.endUndoGroup();
     while (buffer.isLayingOut()) {
         QCoreApplication::processEvents();
     }
-    int notLaidOut = 0;
-    for (QTextBlock block = buffer.document()->begin(); block.isValid(); block = block.next()) {
-        notLaidOut += block.layout()->lineCount() == 0 ? 1 : 0;
-    }
-    EXPECT_EQ(notLaidOut, 0);
-    const std::unique_ptr<QTextDocument> whole(buffer.document()->clone());
-    whole->setTextWidth(400);
-    EXPECT_EQ(buffer.document()->size(), whole->size());
-    EXPECT_EQ(changes, 0);
+    EXPECT_GT(last.layout()->lineCount(), 0);
+    EXPECT_EQ(buffer.wholeTextUtf16().substr(0, 7), u">Line 0");
+    EXPECT_TRUE(buffer.undo());
+    EXPECT_EQ(buffer.wholeTextUtf16().substr(0, 6), u"Line 0");
 }
 
 // A layout still under way after a load would go on at no width: it is left as it is.
