@@ -37,6 +37,10 @@ bool CSelectDictDialog::OnInitDialog() {
     }
     m_pList->SetExtendedStyle(LVS_EX_FULLROWSELECT | (m_bMultiSelect ? LVS_EX_CHECKBOXES : 0));
     FillList();
+    // The type names carry their class suffix: the column takes them whole in any font, and the
+    // list shows both columns.
+    m_pList->WidenColumnToContents(1);
+    m_pList->setMinimumWidth(m_pList->WidthForColumns());
     return true;
 }
 

@@ -59,7 +59,8 @@ bool CWordAnalyzerDoc::OnOpenDocument(const CString& path) {
         const PlainTextFile file = ReadPlainTextFile(bytes);
         if (file.binary) {
             ShowError(UiServices::Current(), QApplication::activeWindow(),
-                      Cp936Text("无法打开文件：它不是文本文件（含有零字节）。"));
+                      Cp936Text("无法打开文件 ") + ShownName(path) +
+                          Cp936Text("：它不是文本文件（含有零字节）。"));
             return false;
         }
         m_format = file.format;

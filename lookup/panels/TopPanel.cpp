@@ -198,6 +198,8 @@ void CTopPanel::GoForward() {
 
 void CTopPanel::LookUpHistoryWord(const CString& word) {
     SetWord(word);
+    // The word box changed: the index scrolls to its word, as it does for typing.
+    host_.LocateInIndex(word);
     host_.DispatchLookUp(word);
     UpdateNavButtons();
 }

@@ -68,8 +68,9 @@ CharClass ClassOf(char32_t c) {
     return CharClass::Other;
 }
 
-TextModel::TextModel(const Element* body) : body_(body) {
+TextModel::TextModel(const Element* body, int firstPoint) : body_(body) {
     reset();
+    event_ = firstPoint;
 }
 
 void TextModel::reset() {
@@ -85,6 +86,8 @@ void TextModel::reset() {
     cursor_ = body_;
     phase_ = body_ != nullptr ? Phase::Enter : Phase::Done;
     textOffset_ = 0;
+    // Nothing built is kept: the points are numbered anew as the walk reaches them.
+    event_ = 0;
 }
 
 void TextModel::invalidateFrom(Boundary point) {
@@ -96,7 +99,7 @@ void TextModel::invalidateFrom(Boundary point) {
                                       [&](const Checkpoint& entry) {
                                           return ComparePoints(PointBefore(*entry.node), point) < 0;
                                       });
-    if (first == checkpoints_.begin()) {
+    if (first == checkpoints_.begin() || event_ > kRenumberAfter) {
         reset();
         return;
     }

@@ -44,7 +44,8 @@ struct ModelChar {
 // map to 0 or length().
 class TextModel {
 public:
-    explicit TextModel(const Element* body);
+    // Points are numbered from firstPoint on (0 but in tests of the renumbering).
+    explicit TextModel(const Element* body, int firstPoint = 0);
     TextModel(const TextModel&) = delete;
     TextModel& operator=(const TextModel&) = delete;
 
@@ -201,8 +202,14 @@ private:
     const Node* cursor_ = nullptr;
     Phase phase_ = Phase::Done;
     int textOffset_ = 0;
-    // Numbers of points; they only grow, so that points numbered after a change sort after the
-    // points kept from before it.
+    // Numbers of points; they grow while the model lives, so that points numbered after a change
+    // sort after the points kept from before it. Every change re-reads the page from near the
+    // change on, so a page read whole after each of many changes (a large page edited at its top
+    // and searched or analysed again) would run them past the largest int: once they pass
+    // kRenumberAfter, the next change builds the model anew, numbered from 0. A walk of one page
+    // numbers about one point a character and two a node, far below kRenumberAfter for any page
+    // the programs open.
+    static constexpr int kRenumberAfter = 1 << 30;
     int event_ = 0;
     int textless_ = 0;     // depth inside elements whose content is not page text
     int preformatted_ = 0; // depth inside elements that keep their white space

@@ -1,6 +1,7 @@
 #include "dictui/SelectDictDialog.h"
 #include "dictui/SelectGroupDialog.h"
 #include "platform/base/text/Utf8Text.h"
+#include "platform/ui/text/WidgetText.h"
 #include "platform/ui/widgets/DialogItem.h"
 #include "platform/ui/widgets/ListCtrl.h"
 #include "tests/dictui/InstallationFixture.h"
@@ -9,6 +10,8 @@
 #include <vector>
 
 #include <QAbstractButton>
+#include <QHeaderView>
+#include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -131,6 +134,31 @@ TEST_F(SelectDialogsTest, MultipleChoiceReturnsTheTickedNamesOrNone) {
         const std::vector<CString> expected =
             ticked.empty() ? std::vector<CString>{} : std::vector<CString>{"UA", "N1"};
         EXPECT_EQ(dialog.m_selectedNames, expected);
+    }
+}
+
+// The type names end in their class suffix, longer than the column's 100 pixels in a larger
+// font: the column holds its caption and every name, and the list shows both columns whole.
+TEST_F(SelectDialogsTest, TheTypeColumnShowsItsCaptionAndNamesWhole) {
+    for (bool multiple : {false, true}) {
+        CSelectDictDialog dialog(&manager);
+        dialog.m_bMultiSelect = multiple;
+        dialog.ShowAllClasses(true);
+        services.HandleDialog([&](QDialog& shown) {
+            CListCtrl* list = ListOf(shown, 1008);
+            ASSERT_GT(list->GetItemCount(), 0);
+            const int width = list->columnWidth(1);
+            EXPECT_GE(width, 100);
+            EXPECT_GE(width, list->header()->sectionSizeHint(1));
+            for (int row = 0; row < list->GetItemCount(); ++row) {
+                const QString name = ToQString(list->GetItemText(row, 1));
+                EXPECT_LT(list->fontMetrics().horizontalAdvance(name), width) << name.toStdString();
+            }
+            EXPECT_GE(list->viewport()->width(), list->columnWidth(0) + width);
+            EXPECT_EQ(list->horizontalScrollBar()->maximum(), 0);
+            shown.reject();
+        });
+        EXPECT_EQ(dialog.DoModal(), IDCANCEL) << multiple;
     }
 }
 

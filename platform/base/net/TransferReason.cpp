@@ -14,6 +14,9 @@ namespace {
 struct TransferReason {
     int code;         // libcurl's
     const char* text; // UTF-8
+    // The client names this failure itself ("larger than the limit", "cancelled"), in English for
+    // the log: the Chinese says all of it, so the user reads no English gloss after it.
+    bool namedByClient = false;
 };
 
 constexpr TransferReason kTransferReasons[] = {
@@ -35,9 +38,9 @@ constexpr TransferReason kTransferReasons[] = {
     {CURLE_SEND_ERROR, "发送数据时连接中断"},
     {CURLE_RECV_ERROR, "接收数据时连接中断"},
     {CURLE_PARTIAL_FILE, "回复不完整"},
-    {CURLE_FILESIZE_EXCEEDED, "回复超出允许的大小"},
-    {CURLE_WRITE_ERROR, "无法保存收到的数据"},
-    {CURLE_ABORTED_BY_CALLBACK, "传输已取消"},
+    {CURLE_FILESIZE_EXCEEDED, "回复超出允许的大小", true},
+    {CURLE_WRITE_ERROR, "无法保存收到的数据", true},
+    {CURLE_ABORTED_BY_CALLBACK, "传输已取消", true},
 };
 
 } // namespace
@@ -56,7 +59,8 @@ CString TransferReasonText(const HttpResult& result) {
     } else {
         reason = Cp936Text("网络传输失败，错误 ") + CString(FormatC("%d", code).c_str());
     }
-    if (!result.error.empty()) {
+    const bool namedByClient = known != std::end(kTransferReasons) && known->namedByClient;
+    if (!result.error.empty() && !namedByClient) {
         reason += CString(" (") + CString(result.error) + ")";
     }
     return reason;

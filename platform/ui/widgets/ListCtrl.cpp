@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
 
 // A row: its data and the state last reported.
 class CListCtrl::Item : public QTreeWidgetItem {
@@ -204,6 +205,25 @@ bool CListCtrl::SetColumnWidth(int column, int width) {
     }
     setColumnWidth(column, width);
     return true;
+}
+
+void CListCtrl::WidenColumnToContents(int column) {
+    if (column < 0 || column >= columnCount()) {
+        return;
+    }
+    const int heading = header()->isHidden() ? 0 : header()->sectionSizeHint(column);
+    const int wanted = std::max(heading, sizeHintForColumn(column));
+    if (wanted > columnWidth(column)) {
+        setColumnWidth(column, wanted);
+    }
+}
+
+int CListCtrl::WidthForColumns() const {
+    int width = 2 * frameWidth() + verticalScrollBar()->sizeHint().width();
+    for (int column = 0; column < columnCount(); ++column) {
+        width += columnWidth(column);
+    }
+    return width;
 }
 
 int CListCtrl::InsertItem(int row, const CString& text) {

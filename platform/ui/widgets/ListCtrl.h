@@ -66,6 +66,11 @@ public:
     bool DeleteColumn(int column);
     int GetColumnCount() const { return columnCount(); }
     bool SetColumnWidth(int column, int width);
+    // Widens a column to hold its heading and every text in it (never narrows it): a width given
+    // in pixels for one font may cut its texts in another.
+    void WidenColumnToContents(int column);
+    // The list's width that shows every column whole beside a vertical scroll bar.
+    int WidthForColumns() const;
 
     // Inserts a row at row (past the end appends); returns its index.
     int InsertItem(int row, const CString& text);

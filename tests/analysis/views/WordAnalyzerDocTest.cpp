@@ -84,11 +84,12 @@ TEST_F(WordAnalyzerDocTest, RtfOpensAsRichTextAndAFileWithAZeroByteIsRefused) {
 
     // A file with a zero byte inside is no text: refused, and the document keeps its text.
     services.AnswerMessageBox(IDOK);
-    EXPECT_FALSE(document.OnOpenDocument(Write("zero.txt", std::string("before\0after", 12))));
+    const CString zero = Write("zero.txt", std::string("before\0after", 12));
+    EXPECT_FALSE(document.OnOpenDocument(zero));
     EXPECT_EQ(source.GetWholeText().str(), "H2O");
     ASSERT_EQ(services.messageBoxes.size(), 1u);
     EXPECT_EQ(services.messageBoxes[0].text,
-              Cp936Text("无法打开文件：它不是文本文件（含有零字节）。"));
+              Cp936Text("无法打开文件 ") + zero + Cp936Text("：它不是文本文件（含有零字节）。"));
     services.messageBoxes.clear();
 
     services.AnswerMessageBox(IDOK);

@@ -266,18 +266,22 @@ TEST_F(PanelsTest, BlankWordsAndWordsTheCodePageCannotHoldAreNotLookedUp) {
     EXPECT_EQ(window_->dispatched, std::vector<std::string>{"词典"});
 }
 
-TEST_F(PanelsTest, OnlyTheUsersTypingScrollsTheIndex) {
+// The index follows the word box as the user types and as Back and Forward write their words; a
+// word written from outside the box (a link, the index itself) leaves the index where it is.
+TEST_F(PanelsTest, TypingBackAndForwardScrollTheIndex) {
     CTopPanel& panel = MakeTopPanel();
     Type("a");
     Type("b");
     EXPECT_EQ(window_->located, (std::vector<std::string>{"a", "ab"}));
+    LookUp("x");
+    LookUp("y");
     window_->located.clear();
     panel.SetWord("look");
-    LookUp("x");
-    window_->located.clear();
-    panel.AddToHistory("y");
-    Control<CIconButton>(panel, CTopPanel::kBackId)->click();
     EXPECT_TRUE(window_->located.empty());
+    Control<CIconButton>(panel, CTopPanel::kBackId)->click();
+    Control<CIconButton>(panel, CTopPanel::kForwardId)->click();
+    EXPECT_EQ(window_->located, (std::vector<std::string>{"x", "y"}));
+    EXPECT_EQ(window_->dispatched, (std::vector<std::string>{"x", "y", "x", "y"}));
 }
 
 TEST_F(PanelsTest, TheSourceListHoldsTheUsedSourcesOfTheLastFill) {

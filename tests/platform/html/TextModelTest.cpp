@@ -1,3 +1,5 @@
+#include "platform/html/TextModel.h"
+
 #include "HtmlTestUtil.h"
 #include "platform/base/text/String.h"
 
@@ -225,6 +227,33 @@ TEST(TextModelTest, CharactersAfterEditsInsideTextSitWhereANewModelPutsThem) {
         EXPECT_EQ(CharacterHtml(*document), CharacterHtml(*fresh)) << pass;
         // On past the word, and past the remark's three characters.
         range.moveStart(Unit::Word, retype ? 1 : 4);
+    }
+}
+
+// The model numbers the points it walks, and walks again from near every change: numbers that
+// run high (a large page changed and read whole over and over) start again from 0, and every
+// character keeps its position and text.
+TEST(TextModelTest, PositionsStayRightWhenThePointNumbersRunHigh) {
+    auto document = Parse("<p>one <b>two</b>  three</p><pre>four\nfive</pre>six<br>seven");
+    std::vector<Boundary> points;
+    std::u16string text;
+    {
+        TextModel fresh(document->body());
+        for (int i = 0; fresh.has(i); ++i) {
+            points.push_back(fresh.at(i).before);
+        }
+        text = fresh.text();
+    }
+    ASSERT_GT(points.size(), 20u);
+    // Numbered from near the largest int, so that the first walk fits and the next would not.
+    TextModel model(document->body(), std::numeric_limits<int>::max() - 3 * 40);
+    ASSERT_EQ(model.text(), text);
+    for (int round = 0; round < 4; ++round) {
+        model.invalidateFrom(points[round % 2 == 0 ? 0 : points.size() / 2]);
+        for (size_t i = 0; i < points.size(); ++i) {
+            EXPECT_EQ(model.positionOf(points[i]), static_cast<int>(i)) << round;
+        }
+        EXPECT_EQ(U8(model.text()), U8(text)) << round;
     }
 }
 

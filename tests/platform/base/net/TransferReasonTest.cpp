@@ -8,7 +8,7 @@
 
 namespace {
 
-TEST(TransferReasonTest, CommonTransferFailuresReadInChineseWithTheTransfersText) {
+TEST(TransferReasonTest, CommonTransferFailuresReadInChineseWithTheTransfersOwnText) {
     const struct {
         int code;
         const char* error;  // the transfer's own text
@@ -25,9 +25,10 @@ TEST(TransferReasonTest, CommonTransferFailuresReadInChineseWithTheTransfersText
          "服务器的证书无法验证 (SSL peer certificate or SSH remote key was not OK)"},
         {CURLE_TOO_MANY_REDIRECTS, "Number of redirects hit maximum amount",
          "服务器重定向的次数过多 (Number of redirects hit maximum amount)"},
-        {CURLE_FILESIZE_EXCEEDED, "larger than the limit",
-         "回复超出允许的大小 (larger than the limit)"},
-        {CURLE_ABORTED_BY_CALLBACK, "cancelled", "传输已取消 (cancelled)"},
+        // Failures the client names itself: its English is for the log only.
+        {CURLE_FILESIZE_EXCEEDED, "larger than the limit", "回复超出允许的大小"},
+        {CURLE_ABORTED_BY_CALLBACK, "cancelled", "传输已取消"},
+        {CURLE_WRITE_ERROR, "cannot write the download", "无法保存收到的数据"},
         {CURLE_LDAP_CANNOT_BIND, "LDAP: cannot bind", "网络传输失败，错误 38 (LDAP: cannot bind)"},
         {0, "status 404", ""},
     };
