@@ -14,8 +14,8 @@ or else the word itself, in lower case; only remarks whose word the inverted dic
 count (the basic dictionary's words get no remark, WordNet's English-only ones are left out).
 
 Usage: register_words.py [--top N] REMARK_SHARE INSTALLATION EN_ZH_CEDICT_TSV
-Prints "word<TAB>frequency<TAB>Chinese；Chinese..." for the N most frequent words (TOP unless
---top N), most frequent first, words as often in the order of the alphabet.
+Prints "word<TAB>frequency<TAB>Chinese；Chinese..." for every word remarked, or for the N most
+frequent with --top N, most frequent first, words as often in the order of the alphabet.
 """
 
 import glob
@@ -27,7 +27,6 @@ import sys
 import tempfile
 from collections import Counter
 
-TOP = 3000
 MAX_BYTES = 200_000
 EXCLUDED = {"GPL-3", "python-policy.txt.gz", "python-policy.txt", "TPJ13.pod"}
 DOC_NAME = re.compile(r"^(?:README|NEWS)(?:[._-].*)?$|\.txt(?:\.gz)?$", re.IGNORECASE)
@@ -77,7 +76,7 @@ def read_explained(path):
 
 
 def main(arguments):
-    top = TOP
+    top = None
     if arguments[:1] == ["--top"] and len(arguments) > 1 and arguments[1].isdigit():
         top, arguments = int(arguments[1]), arguments[2:]
     if len(arguments) != 3:
