@@ -5,6 +5,7 @@
 #include "platform/base/net/HttpClient.h"
 #include "platform/ui/app/DesktopLook.h"
 #include "platform/ui/app/WebEnginePreparation.h"
+#include "platform/ui/app/WebEngineSanitizerOptions.h"
 #include "platform/ui/text/Fonts.h"
 #include "suite/ProgramStart.h"
 

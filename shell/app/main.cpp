@@ -3,6 +3,7 @@
 #include "platform/base/net/HttpClient.h"
 #include "platform/ui/app/DesktopLook.h"
 #include "platform/ui/app/WebEnginePreparation.h"
+#include "platform/ui/app/WebEngineSanitizerOptions.h"
 #include "platform/ui/text/Fonts.h"
 #include "plugin/PluginIdentifiers.h"
 #include "seams/WebModule.h"

@@ -14,6 +14,7 @@
 #include <QDesktopServices>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontDialog>
 #include <QInputDialog>
 #include <QKeyEvent>
@@ -38,6 +39,23 @@ CString FromChosenPath(const QString& chosen) {
 
 QString ToDialogPath(const CString& path) {
     return QFile::decodeName(QByteArray::fromStdString(platform::ToDiskPath(path)));
+}
+
+// Puts the dialog on the file it proposes. Qt names a file whose folder does not exist relative
+// to the dialog's fallback, the working folder ("tmp/gone/a.txt" under it), so a document whose
+// folder was removed meanwhile is proposed by its name in the nearest folder that is left.
+void SelectInitialFile(QFileDialog& dialog, const QString& initial) {
+    const QFileInfo file(initial);
+    if (file.isRelative() || QFileInfo(file.absolutePath()).isDir()) {
+        dialog.selectFile(initial);
+        return;
+    }
+    QString folder = file.absolutePath();
+    while (!QFileInfo(folder).isDir()) {
+        folder = QFileInfo(folder).path();
+    }
+    dialog.setDirectory(folder);
+    dialog.selectFile(file.fileName());
 }
 
 // A message box that Escape and the close box leave only where the flags offer an answer for
@@ -141,7 +159,7 @@ public:
         }
         dialog.setDefaultSuffix(ToQString(request.defaultExtension));
         if (!request.initialName.IsEmpty()) {
-            dialog.selectFile(ToDialogPath(request.initialName));
+            SelectInitialFile(dialog, ToDialogPath(request.initialName));
         }
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
             return false;

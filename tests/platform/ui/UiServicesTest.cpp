@@ -6,6 +6,7 @@
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/ui/ScriptedUiServices.h"
 
+#include <filesystem>
 #include <fstream>
 
 #include <QAbstractButton>
@@ -146,6 +147,47 @@ TEST(DesktopInputTextTest, ShowsTheProposalAndGivesTheAnswerOnlyWhenAccepted) {
     }
 }
 
+// What the desktop's Save As dialog showed, and what Enter in it chose.
+struct SaveAsOutcome {
+    QString shownFolder;
+    QString shownName;
+    CString chosen;
+    bool accepted = false;
+};
+
+// Runs the desktop's Save As of a plain text named initialName and presses Enter in it (with Yes
+// to an overwrite question).
+SaveAsOutcome RunDesktopSaveAs(const CString& initialName) {
+    FileDialogRequest request;
+    request.open = false;
+    request.overwritePrompt = true;
+    request.filter = Cp936Text("文本文件 (*.txt)|*.txt|All Files (*.*)|*.*||");
+    request.defaultExtension = "txt";
+    request.initialName = initialName;
+    SaveAsOutcome outcome;
+    bool entered = false;
+    QTimer answer;
+    answer.setInterval(10);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            box->button(QMessageBox::Yes)->click();
+        } else if (auto* dialog = qobject_cast<QFileDialog*>(modal); dialog && !entered) {
+            entered = true;
+            auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(edit, nullptr);
+            outcome.shownFolder = dialog->directory().absolutePath();
+            outcome.shownName = edit->text();
+            // Pressed once this tick is over, so that the ticks go on under the question.
+            QTimer::singleShot(0, edit, [edit] { QTest::keyClick(edit, Qt::Key_Return); });
+        }
+    });
+    answer.start();
+    outcome.accepted = DesktopUiServices().ChooseFile(nullptr, request, outcome.chosen);
+    answer.stop();
+    return outcome;
+}
+
 // Save As of a text saved as plain text: the dialog opens in the document's folder with its name
 // and own extension, and Enter (with Yes to the overwrite question) saves over the document.
 TEST(DesktopSaveAsTest, EnterSavesInPlaceUnderThePlainTextFilter) {
@@ -157,38 +199,28 @@ TEST(DesktopSaveAsTest, EnterSavesInPlaceUnderThePlainTextFilter) {
     for (const char* name : names) {
         SCOPED_TRACE(name);
         const CString path = Cp936Text((folder / name).c_str());
-        FileDialogRequest request;
-        request.open = false;
-        request.overwritePrompt = true;
-        request.filter = Cp936Text("文本文件 (*.txt)|*.txt|All Files (*.*)|*.*||");
-        request.defaultExtension = "txt";
-        request.initialName = path;
-        QString shownFolder;
-        QString shownName;
-        bool entered = false;
-        QTimer answer;
-        answer.setInterval(10);
-        QObject::connect(&answer, &QTimer::timeout, [&] {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-                box->button(QMessageBox::Yes)->click();
-            } else if (auto* dialog = qobject_cast<QFileDialog*>(modal); dialog && !entered) {
-                entered = true;
-                auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-                ASSERT_NE(edit, nullptr);
-                shownFolder = dialog->directory().absolutePath();
-                shownName = edit->text();
-                // Pressed once this tick is over, so that the ticks go on under the question.
-                QTimer::singleShot(0, edit, [edit] { QTest::keyClick(edit, Qt::Key_Return); });
-            }
-        });
-        answer.start();
-        CString chosen;
-        EXPECT_TRUE(DesktopUiServices().ChooseFile(nullptr, request, chosen));
-        answer.stop();
-        EXPECT_EQ(shownFolder, QString::fromStdString(folder.path()));
-        EXPECT_EQ(shownName, QString::fromUtf8(name));
-        EXPECT_EQ(chosen, path);
+        const SaveAsOutcome outcome = RunDesktopSaveAs(path);
+        EXPECT_TRUE(outcome.accepted);
+        EXPECT_EQ(outcome.shownFolder, QString::fromStdString(folder.path()));
+        EXPECT_EQ(outcome.shownName, QString::fromUtf8(name));
+        EXPECT_EQ(outcome.chosen, path);
+    }
+}
+
+// A document whose folder was removed while it was open (saved on closing the window, say): the
+// dialog opens in the nearest folder that is left, with the document's name, and Enter saves
+// there; never under the program's working folder.
+TEST(DesktopSaveAsTest, ADocumentWhoseFolderIsGoneOpensInTheNearestFolderLeft) {
+    TemporaryFolder folder;
+    const char* gone[] = {"gone/film.srt", "gone/deeper/字幕.srt"};
+    for (const char* name : gone) {
+        SCOPED_TRACE(name);
+        const std::string leaf = std::filesystem::path(name).filename().string();
+        const SaveAsOutcome outcome = RunDesktopSaveAs(Cp936Text((folder / name).c_str()));
+        EXPECT_TRUE(outcome.accepted);
+        EXPECT_EQ(outcome.shownFolder, QString::fromStdString(folder.path()));
+        EXPECT_EQ(outcome.shownName, QString::fromStdString(leaf));
+        EXPECT_EQ(outcome.chosen, Cp936Text((folder / leaf).c_str()));
     }
 }
 

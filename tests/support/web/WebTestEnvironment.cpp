@@ -1,5 +1,6 @@
 #include "tests/support/web/WebTestEnvironment.h"
 
+#include "platform/ui/app/WebEngineSanitizerOptions.h"
 #include "platform/webhost/WebHost.h"
 
 #include <memory>
@@ -11,13 +12,6 @@
 #include <QTimer>
 #include <QWebEnginePage>
 #include <gtest/gtest.h>
-
-// The web engine's own code, built without the sanitizers, frees some of its objects through a
-// type of another size and keeps some at exit; a sanitizer build of this program reads this and
-// leaves those two checks off.
-extern "C" const char* __asan_default_options() {
-    return "new_delete_type_mismatch=0:detect_leaks=0";
-}
 
 namespace {
 
