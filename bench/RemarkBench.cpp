@@ -9,6 +9,7 @@
 #include "engine/words/WordEntry.h"
 #include "platform/base/files/WholeFile.h"
 #include "platform/base/loop/PumpCadence.h"
+#include "platform/base/process/LargeBlocks.h"
 #include "platform/richedit/RichTextBuffer.h"
 #include "platform/speech/Voices.h"
 #include "platform/ui/text/Fonts.h"
@@ -661,8 +662,10 @@ BENCHMARK(BM_FindRemarkUnclosed)
 } // namespace
 
 // The buffer and the editor need the application object; the benchmarks need no display. The
-// fonts are the program's, so that the phonetic lays out in its own face as users see it.
+// fonts are the program's, so that the phonetic lays out in its own face as users see it, and
+// large blocks are allocated as the program allocates them.
 int main(int argc, char** argv) {
+    platform::MapLargeBlocks();
     bench::UseOffscreenPlatform();
     QApplication application(argc, argv);
     if (!InstallFonts()) {
