@@ -9,6 +9,7 @@
 #include "engine/words/WordEntry.h"
 #include "platform/base/files/WholeFile.h"
 #include "platform/base/loop/PumpCadence.h"
+#include "platform/base/process/LargeBlocks.h"
 #include "platform/richedit/RichTextBuffer.h"
 #include "platform/speech/Voices.h"
 #include "platform/ui/text/Fonts.h"
@@ -24,6 +25,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -416,6 +418,14 @@ double SecondsBetween(Clock::time_point from, Clock::time_point to) {
     return std::chrono::duration<double>(to - from).count();
 }
 
+// The processor time of the calling thread: unlike the wall clock, it leaves out the time other
+// processes of a loaded machine hold the processor.
+double ThreadSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
 // The wait dialog's side of a run as the program has it (a pass of the event loop at the
 // dialog's cadence), recording the longest time between two passes, in which the window answered
 // nothing; stopped once stopAfter seconds of the run passed, when stopAfter is not negative.
@@ -512,7 +522,8 @@ private:
 // of the event loop until the whole text was laid out again, and that.
 struct ShownRun {
     double firstScreen = 0;
-    double runPause = 0; // the longest pause up to the first screen
+    double firstScreenCpu = 0; // the thread's processor time up to the first screen
+    double runPause = 0;       // the longest pause up to the first screen
     double longestPause = 0;
     double longestPauseEnd = 0; // when it ended, from the run's start
     double laidOut = 0;
@@ -523,11 +534,13 @@ ShownRun AnnotateShown(SampleRun& sample, RichTextRemarker& remarker, ShownEdito
                        double stopAfter) {
     PauseRecordingMonitor monitor(stopAfter);
     const bool remarking = true;
+    const double cpuStart = ThreadSeconds();
     monitor.Start();
     remarker.RemarkSource(false, sample.groups, remarking, monitor);
     shown.ShowSelection();
     shown.editor.viewport()->repaint();
     const Clock::time_point painted = Clock::now();
+    const double cpuPainted = ThreadSeconds();
     monitor.Until(painted);
     const double runPause = monitor.LongestPause();
     while (!shown.LaidOut()) {
@@ -535,6 +548,7 @@ ShownRun AnnotateShown(SampleRun& sample, RichTextRemarker& remarker, ShownEdito
     }
     ShownRun run;
     run.firstScreen = SecondsBetween(monitor.StartedAt(), painted);
+    run.firstScreenCpu = cpuPainted - cpuStart;
     run.runPause = runPause;
     run.longestPause = monitor.LongestPause();
     run.longestPauseEnd = monitor.LongestPauseEnd();
@@ -548,7 +562,8 @@ ShownRun AnnotateShown(SampleRun& sample, RichTextRemarker& remarker, ShownEdito
 // "标注全文" on a text shown in an editor, as the user sees it: from the run's start to the
 // annotated first screen painted, against the walk over a string of the same text in the same
 // iteration (goal: 1.5x); the longest pause of the event loop during the run and after it while
-// the rest of the text is laid out (goal: 100 ms). Wall-clock seconds.
+// the rest of the text is laid out (goal: 100 ms). Wall-clock seconds; the same ratio in the
+// thread's processor time beside it, which the machine's load moves less.
 void BM_RemarkSourceToFirstScreen(benchmark::State& state) {
     SampleRun& sample = Sample();
     const std::string& text = sample.TextOf(state.range(0));
@@ -559,6 +574,8 @@ void BM_RemarkSourceToFirstScreen(benchmark::State& state) {
     ShownEditor shown(buffer);
     double walk = 0;
     double ratio = 0;
+    double walkCpu = 0;
+    double runCpu = 0;
     double runPause = 0;
     double longestPause = 0;
     double longestPauseEnd = 0;
@@ -566,10 +583,13 @@ void BM_RemarkSourceToFirstScreen(benchmark::State& state) {
     for (auto _ : state) {
         shown.Load(text);
         const Clock::time_point walkStart = Clock::now();
+        const double walkCpuStart = ThreadSeconds();
         benchmark::DoNotOptimize(WalkString(sample.manager, sample.groups, walked));
+        walkCpu += ThreadSeconds() - walkCpuStart;
         const double walkSeconds = SecondsBetween(walkStart, Clock::now());
         const ShownRun run = AnnotateShown(sample, remarker, shown, -1);
         state.SetIterationTime(run.firstScreen);
+        runCpu += run.firstScreenCpu;
         walk += walkSeconds;
         ratio = std::max(ratio, run.firstScreen / walkSeconds);
         runPause = std::max(runPause, run.runPause);
@@ -582,6 +602,7 @@ void BM_RemarkSourceToFirstScreen(benchmark::State& state) {
     const auto iterations = static_cast<double>(state.iterations());
     state.counters["string_walk_s"] = walk / iterations;
     state.counters["worst_ratio"] = ratio;
+    state.counters["cpu_ratio"] = runCpu / walkCpu;
     state.counters["run_pause_ms"] = runPause * 1000;
     state.counters["longest_pause_ms"] = longestPause * 1000;
     state.counters["longest_pause_end_s"] = longestPauseEnd;
@@ -641,8 +662,10 @@ BENCHMARK(BM_FindRemarkUnclosed)
 } // namespace
 
 // The buffer and the editor need the application object; the benchmarks need no display. The
-// fonts are the program's, so that the phonetic lays out in its own face as users see it.
+// fonts are the program's, so that the phonetic lays out in its own face as users see it, and
+// large blocks are allocated as the program allocates them.
 int main(int argc, char** argv) {
+    platform::MapLargeBlocks();
     bench::UseOffscreenPlatform();
     QApplication application(argc, argv);
     if (!InstallFonts()) {

@@ -785,6 +785,35 @@ void RichTextBuffer::setFormatOf(int from, int to, const CharFormat& format, std
     edit.endEditBlock();
 }
 
+void RichTextBuffer::setCharacterFormatUnless(int position, const CharFormat& format,
+                                              std::uint32_t mask, std::uint32_t keptMask) {
+    const auto kept = [&](const CharFormat& old) {
+        CharFormat given = old;
+        ApplyCharFormat(given, format, keptMask);
+        return given == old;
+    };
+    if (!isOneCharacter(position, position + 1)) {
+        std::uint32_t same = 0;
+        if (!kept(formatOf(position, position + 1, &same)) || (same & keptMask) != keptMask) {
+            setFormatOf(position, position + 1, format, mask);
+        }
+        return;
+    }
+    QTextCursor edit(document_);
+    const QTextCharFormat q = formatOfCharacter(edit, position);
+    const CharFormat& old = convertedFormat(q);
+    if (kept(old)) {
+        return;
+    }
+    CharFormat changed = old;
+    ApplyCharFormat(changed, format, mask);
+    if (changed != old) {
+        edit.setPosition(position);
+        edit.setPosition(position + 1, QTextCursor::KeepAnchor);
+        edit.setCharFormat(IsRtfObject(q) ? Reformatted(q, changed) : preparedFormat(changed));
+    }
+}
+
 CharFormat RichTextBuffer::getFormat(std::uint32_t* mask) const {
     const TextRange range = selection();
     if (range.start == range.end && insertionFormat_) {

@@ -140,6 +140,10 @@ public:
     // As setFormat and getFormat for the characters from..to (from < to), whatever is selected.
     void setFormatOf(int from, int to, const CharFormat& format, std::uint32_t mask);
     CharFormat formatOf(int from, int to, std::uint32_t* mask = nullptr) const;
+    // As setFormatOf for the character at position, unless it has the attributes of keptMask as
+    // format gives them already; a character that ends no paragraph is read once.
+    void setCharacterFormatUnless(int position, const CharFormat& format, std::uint32_t mask,
+                                  std::uint32_t keptMask);
     // Changes the masked attributes (PFM_*) of every paragraph the selection touches.
     void setParagraphFormat(const ParagraphFormat& format, std::uint32_t mask);
     // The format of the paragraph that holds the selection's start.

@@ -85,9 +85,9 @@ class RichTextRemarker::RunText {
 public:
     RunText(const platform::RichTextBuffer& buffer, int from) : m_buffer(buffer), m_nOrigin(from) {}
 
-    // 0 outside the text.
+    // 0 outside the text (and before the part released).
     char16_t At(int position) const {
-        const int index = position - m_nOrigin - m_nInserted;
+        const int index = position - m_nOrigin - m_nInserted - m_nReleased;
         if (index < 0) {
             return 0;
         }
@@ -101,6 +101,15 @@ public:
     // The text of start..last, in the code page, as it stands.
     CString Text(int start, int last) const { return Text(start, last, false); }
     void Inserted(int count) { m_nInserted += count; }
+    // The scan reads nothing before position any more: the characters kept stay a stretch or two,
+    // however long the text.
+    void Release(int position) {
+        const int index = position - m_nOrigin - m_nInserted - m_nReleased;
+        if (index >= kStretch && index <= static_cast<int>(m_text.size())) {
+            m_text.erase(0, static_cast<size_t>(index));
+            m_nReleased += index;
+        }
+    }
 
     // Whether the character at position continues a word that stands before it: a letter, or a
     // hyphen or an apostrophe that the options allow and that joins what follows.
@@ -254,19 +263,21 @@ private:
 
     // The characters read so far, and whether they reach the text's end.
     void ReadTo(int index) const {
-        constexpr int kStretch = 65536;
         const int wanted = index + 1 - static_cast<int>(m_text.size()) + kStretch;
-        const int from = m_nOrigin + m_nInserted + static_cast<int>(m_text.size());
+        const int from = m_nOrigin + m_nInserted + m_nReleased + static_cast<int>(m_text.size());
         const std::u16string read = m_buffer.characters(from, from + wanted);
         m_text += read;
         m_bWhole = static_cast<int>(read.size()) < wanted;
     }
 
+    static constexpr int kStretch = 65536;
+
     const platform::RichTextBuffer& m_buffer;
-    mutable std::u16string m_text;
+    mutable std::u16string m_text; // from the first character not released
     mutable bool m_bWhole = false;
     int m_nOrigin;
     int m_nInserted = 0;
+    int m_nReleased = 0; // characters dropped from the front of m_text
 };
 
 RichTextRemarker::RichTextRemarker(platform::RichTextBuffer& buffer, CDictManager& manager)
@@ -411,6 +422,7 @@ void RichTextRemarker::Scan(int rangeStart, int rangeEnd, bool followLength, boo
                 position = remarks.back().end + 1;
             }
             tokenStart = position;
+            text.Release(position);
             continue;
         }
         // Markup is passed over whole: its words are no text.
@@ -512,7 +524,7 @@ const std::vector<CString>& RichTextRemarker::PhraseWordForms(const CString& wor
 
 int RichTextRemarker::RemarkWordAt(int start, int last, bool phrase, const CString& text,
                                    int& count, const std::vector<CDictGroup*>& groups) {
-    const WordLookUp& lookUp = LookUpInRun(text, groups);
+    WordLookUp& lookUp = LookUpInRun(text, groups);
     const CRemarkSetting* style = lookUp.style;
     if (style == nullptr) {
         ++count;
@@ -531,10 +543,18 @@ int RichTextRemarker::RemarkWordAt(int start, int last, bool phrase, const CStri
         const remark::MaskedFormat format = remark::AnnotationFormat(*style);
         m_buffer.setFormatOf(start, last + 1, format.format, format.mask);
     }
-    const int inserted = InsertAnnotation(start, last + 1, phrase,
-                                          style->m_bIncludePhone != 0 ? lookUp.phonetic : CString(),
-                                          lookUp.remarkText, *style, CString())
-                             .total;
+    // A text repeats its words in few formats: the parts are made once for each.
+    const platform::CharFormat word = m_buffer.insertionFormatAt(last + 1);
+    auto made = std::find_if(lookUp.annotations.begin(), lookUp.annotations.end(),
+                             [&](const auto& annotation) { return annotation.first == word; });
+    if (made == lookUp.annotations.end()) {
+        lookUp.annotations.emplace_back(
+            word,
+            MakeAnnotationParts(word, style->m_bIncludePhone != 0 ? lookUp.phonetic : CString(),
+                                lookUp.remarkText, *style, CString()));
+        made = std::prev(lookUp.annotations.end());
+    }
+    const int inserted = InsertParts(start, last + 1, phrase, made->second).total;
     if (style->m_bRemarkFirst != 0) {
         m_arrRemarkedWords.AddUnique(text);
     }
@@ -542,7 +562,7 @@ int RichTextRemarker::RemarkWordAt(int start, int last, bool phrase, const CStri
     return inserted;
 }
 
-const RichTextRemarker::WordLookUp&
+RichTextRemarker::WordLookUp&
 RichTextRemarker::LookUpInRun(const CString& text, const std::vector<CDictGroup*>& groups) {
     const auto [kept, added] = m_lookUps.try_emplace(std::string(text.view()));
     if (added) {
@@ -693,6 +713,15 @@ RichTextRemarker::Inserted RichTextRemarker::InsertAnnotation(int start, int pos
                                                               const CString& remarkText,
                                                               const CRemarkSetting& style,
                                                               const CString& face) {
+    return InsertParts(start, position, phrase,
+                       MakeAnnotationParts(m_buffer.insertionFormatAt(position), phonetic,
+                                           remarkText, style, face));
+}
+
+RichTextRemarker::AnnotationParts
+RichTextRemarker::MakeAnnotationParts(const platform::CharFormat& word, const CString& phonetic,
+                                      const CString& remarkText, const CRemarkSetting& style,
+                                      const CString& face) {
     // Each part takes the format of the character before it, without its character style, and
     // the attributes of the style: the phonetic that of the word, the remark text that of the
     // closing bracket.
@@ -701,13 +730,14 @@ RichTextRemarker::Inserted RichTextRemarker::InsertAnnotation(int start, int pos
         platform::ApplyCharFormat(base, masked.format, masked.mask);
         return base;
     };
-    std::vector<platform::FormattedText> parts;
-    const platform::CharFormat word = m_buffer.insertionFormatAt(position);
+    AnnotationParts made;
+    std::vector<platform::FormattedText>& parts = made.parts;
     platform::CharFormat before = word;
     if (!phonetic.IsEmpty()) {
         // The brackets are the first and the last character of the phonetic as it reads.
         std::u16string text =
             platform::DecodeText(("[" + phonetic + "]").view(), platform::TextEncoding::Cp936);
+        made.phonetic = platform::RichTextBuffer::PositionsOf(text);
         const platform::CharFormat bracket = formatted(word, remark::BracketFormat(style));
         const std::u16string close(1, text.back());
         text.pop_back();
@@ -720,14 +750,18 @@ RichTextRemarker::Inserted RichTextRemarker::InsertAnnotation(int start, int pos
         parts.push_back({platform::DecodeText(remarkText.view(), platform::TextEncoding::Cp936),
                          formatted(before, remark::RemarkTextFormat(style, face))});
     }
-    if (parts.empty()) {
+    return made;
+}
+
+RichTextRemarker::Inserted RichTextRemarker::InsertParts(int start, int position, bool phrase,
+                                                         const AnnotationParts& parts) {
+    if (parts.parts.empty()) {
         return {};
     }
     Inserted inserted;
-    inserted.total = m_buffer.insertFormatted(position, parts, m_bUndoRemark);
-    if (inserted.total > 0 && !phonetic.IsEmpty()) {
-        inserted.phonetic =
-            platform::RichTextBuffer::PositionsOf(parts[0].text + parts[1].text + parts[2].text);
+    inserted.total = m_buffer.insertFormatted(position, parts.parts, m_bUndoRemark);
+    if (inserted.total > 0) {
+        inserted.phonetic = parts.phonetic;
     }
     const int phraseEnd = position + inserted.phonetic;
     if (phrase) {
@@ -743,7 +777,13 @@ RichTextRemarker::Inserted RichTextRemarker::InsertAnnotation(int start, int pos
 }
 
 void RichTextRemarker::UnderlineCharAt(int position) {
-    UnderlineRange(position, position + 1);
+    // The author's underline stays the author's.
+    platform::CharFormat underline;
+    underline.underline = true;
+    underline.characterStyle = remark::kRemarkUnderlineStyle;
+    m_buffer.setCharacterFormatUnless(position, underline,
+                                      platform::CFM_UNDERLINE | platform::CFM_STYLE,
+                                      platform::CFM_UNDERLINE);
 }
 
 void RichTextRemarker::UnderlineRange(int from, int to) {

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "platform/base/text/String.h"
+#include "platform/richedit/RichTextBuffer.h"
 #include "remark/core/SortedStringArray.h"
 
 #include <functional>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 class CDictGroup;
@@ -14,10 +16,6 @@ class CRemarkSetting;
 class CWordEntry;
 class CWordEntryEx;
 class RemarkRunMonitor;
-
-namespace platform {
-class RichTextBuffer;
-}
 
 // Annotates the words of a rich text: behind each word or phrase that a dictionary group knows
 // it inserts the phonetic in "[" and "]" and the remark text, formatted by the group's annotation
@@ -109,15 +107,23 @@ private:
     const std::vector<CString>& PhraseWordForms(const CString& word) const;
     int RemarkWordAt(int start, int last, bool phrase, const CString& text, int& count,
                      const std::vector<CDictGroup*>& groups);
+    // The texts an annotation inserts, each in its format, and the positions its phonetic with
+    // the brackets takes.
+    struct AnnotationParts {
+        std::vector<platform::FormattedText> parts;
+        int phonetic = 0;
+    };
     // What RemarkSource needs of a word's look-up: the style of the group that knows it (none
-    // when no group does), its phonetic and its remark text in that style.
+    // when no group does), its phonetic and its remark text in that style, and its annotation's
+    // parts for each format of the word met in the run (a text has few).
     struct WordLookUp {
         const CRemarkSetting* style = nullptr;
         CString phonetic;
         CString remarkText;
+        std::vector<std::pair<platform::CharFormat, AnnotationParts>> annotations;
     };
     // The word's look-up, made once per word in a run: a text repeats most of its words.
-    const WordLookUp& LookUpInRun(const CString& text, const std::vector<CDictGroup*>& groups);
+    WordLookUp& LookUpInRun(const CString& text, const std::vector<CDictGroup*>& groups);
     // IsRemarkOf of a word or of a phrase as the phrase store holds it.
     bool IsRemarkOfText(const CString& word, const CString& bracketText) const;
     int RemarkListedWordAt(int start, int last, bool phrase, const CString& text, int& count,
@@ -133,6 +139,11 @@ private:
     Inserted InsertAnnotation(int start, int position, bool phrase, const CString& phonetic,
                               const CString& remarkText, const CRemarkSetting& style,
                               const CString& face);
+    // The parts of that annotation behind a word of the format word.
+    static AnnotationParts MakeAnnotationParts(const platform::CharFormat& word,
+                                               const CString& phonetic, const CString& remarkText,
+                                               const CRemarkSetting& style, const CString& face);
+    Inserted InsertParts(int start, int position, bool phrase, const AnnotationParts& parts);
     void UnderlineCharAt(int position);
     void UnderlineRange(int from, int to);
 

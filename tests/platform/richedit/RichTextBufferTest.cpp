@@ -207,6 +207,44 @@ TEST(RichTextBufferTest, FormatsOfARangeIgnoreTheSelection) {
     EXPECT_EQ(buffer.getFormat(&mask), red);
 }
 
+// One character takes the format unless it has the kept attributes already ("e" is underlined by
+// the author); its other attributes stay, and its neighbours stay as they were.
+TEST(RichTextBufferTest, ACharacterTakesAFormatUnlessItHasTheKeptAttributes) {
+    const struct {
+        const char* name;
+        int position;
+        bool taken;
+    } cases[] = {
+        {"a plain letter", 0, true},
+        {"a bold red letter", 6, true},
+        {"an underlined letter", 7, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RichTextBuffer buffer;
+        ASSERT_EQ(buffer.loadRtf(kFormattedRtf), LoadResult::Ok); // "plain red\nnext"
+        CharFormat underline;
+        underline.underline = true;
+        buffer.setFormatOf(7, 8, underline, CFM_UNDERLINE);
+        std::uint32_t mask = 0;
+        const CharFormat before = buffer.formatOf(c.position, c.position + 1, &mask);
+        underline.characterStyle = u"Mark";
+        buffer.setCharacterFormatUnless(c.position, underline, CFM_UNDERLINE | CFM_STYLE,
+                                        CFM_UNDERLINE);
+        const std::vector<TextRange> marked = buffer.styledRanges(u"Mark", 0, -1);
+        if (c.taken) {
+            EXPECT_EQ(marked, (std::vector<TextRange>{{c.position, c.position + 1}}));
+            CharFormat expected = before;
+            expected.underline = true;
+            expected.characterStyle = u"Mark";
+            EXPECT_EQ(buffer.formatOf(c.position, c.position + 1, &mask), expected);
+        } else {
+            EXPECT_TRUE(marked.empty());
+            EXPECT_EQ(buffer.formatOf(c.position, c.position + 1, &mask), before);
+        }
+    }
+}
+
 TEST(RichTextBufferTest, FormatChangesKeepEmbeddedObjects) {
     RichTextBuffer buffer;
     ASSERT_EQ(buffer.loadRtf(kMixedRtf), LoadResult::Ok);
