@@ -271,7 +271,7 @@ void CPropPageDict::OnNewDict() {
 }
 
 void CPropPageDict::OnImport() {
-    CWiz97 wizard(m_pManager, m_services, Cp936Text("Import Dictionary"), this);
+    CWiz97 wizard(m_pManager, m_services, Cp936Text("导入词典"), this);
     if (m_pManager != nullptr) {
         wizard.m_strUserFolder = m_pManager->UserFolder();
     }
