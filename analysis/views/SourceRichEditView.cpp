@@ -487,6 +487,14 @@ CString CSourceRichEditView::GetSelectedText() {
                               snapshot.selectionEnd - snapshot.selectionStart);
 }
 
+platform::WordSpellings CSourceRichEditView::SpellingsWithMarks(bool selection) {
+    if (selection) {
+        const platform::TextRange range = m_pBuffer->selection();
+        return platform::SpellingsWithMarks(m_pBuffer->textUtf16(range.start, range.end));
+    }
+    return platform::SpellingsWithMarks(m_pBuffer->wholeTextUtf16());
+}
+
 bool CSourceRichEditView::GetSelectionOffsets(int& start, int& end) {
     std::tie(start, end) = m_pBuffer->selectionByteRange();
     return true;
