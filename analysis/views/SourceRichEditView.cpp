@@ -492,6 +492,10 @@ platform::WordSpellings CSourceRichEditView::SpellingsWithMarks(bool selection) 
         const platform::TextRange range = m_pBuffer->selection();
         return platform::SpellingsWithMarks(m_pBuffer->textUtf16(range.start, range.end));
     }
+    // Most texts lose no marks: the code page 936 text, which the analysis reads anyway, tells.
+    if (!m_pBuffer->wholeTextLosesMarks()) {
+        return {};
+    }
     return platform::SpellingsWithMarks(m_pBuffer->wholeTextUtf16());
 }
 

@@ -26,7 +26,6 @@ bool IsLowSurrogate(char16_t c) {
     return c >= 0xDC00 && c <= 0xDFFF;
 }
 
-// A letter that a typographic apostrophe may join: ASCII, with marks, or a combining mark.
 bool IsInline(const Node& node) {
     const Element* element = node.asElement();
     return element != nullptr && !element->isBlock();

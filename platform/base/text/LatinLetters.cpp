@@ -59,6 +59,12 @@ const std::array<bool, kLastLetter - kFirstLetter + 1>& Cp936Holds() {
     return holds;
 }
 
+// A combining mark, or a letter with marks that code page 936 lacks.
+bool LosesMark(char16_t unit) {
+    return IsCombiningMark(unit) ||
+           (IsLatinLetterWithMarks(unit) && !Cp936Holds()[unit - kFirstLetter]);
+}
+
 } // namespace
 
 bool IsLatinLetterWithMarks(char32_t character) {
@@ -106,12 +112,12 @@ std::u16string WithoutMarksCp936Lacks(std::u16string_view text) {
     return out;
 }
 
+bool LosesMarksInCp936(std::u16string_view text) {
+    return std::any_of(text.begin(), text.end(), LosesMark);
+}
+
 WordSpellings SpellingsWithMarks(std::u16string_view text) {
-    const auto losesMark = [](char16_t unit) {
-        return IsCombiningMark(unit) ||
-               (IsLatinLetterWithMarks(unit) && !Cp936Holds()[unit - kFirstLetter]);
-    };
-    if (std::none_of(text.begin(), text.end(), losesMark)) {
+    if (!LosesMarksInCp936(text)) {
         return {};
     }
     // Every run of the text, under the letters it becomes: its spelling when it lost a mark, else
@@ -127,9 +133,8 @@ WordSpellings SpellingsWithMarks(std::u16string_view text) {
             ++end;
         }
         const std::u16string_view run = text.substr(i, end - i);
-        const bool lost = std::any_of(run.begin(), run.end(), losesMark);
         firstMet.try_emplace(Utf16ToCp936(WithoutMarksCp936Lacks(run)),
-                             lost ? std::u16string(run) : std::u16string());
+                             LosesMarksInCp936(run) ? std::u16string(run) : std::u16string());
         i = end;
     }
     std::erase_if(firstMet, [](const auto& entry) { return entry.second.empty(); });

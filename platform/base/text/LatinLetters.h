@@ -37,6 +37,10 @@ std::string_view LettersWithoutMarks(char32_t character);
 // becomes its letters without marks and a combining mark goes; everything else stays as it is.
 std::u16string WithoutMarksCp936Lacks(std::u16string_view text);
 
+// Whether WithoutMarksCp936Lacks changes text: it holds a combining mark or a letter with marks
+// that code page 936 lacks.
+bool LosesMarksInCp936(std::u16string_view text);
+
 // The spellings with marks that WithoutMarksCp936Lacks takes from the words of a text ("na\u00EFve"
 // becomes "naive"): for each run of word letters that loses a mark, the run as it was first met in
 // the text, under the code page 936 letters it becomes. A run first met as the code page has it
