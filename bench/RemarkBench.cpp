@@ -10,6 +10,7 @@
 #include "platform/base/files/WholeFile.h"
 #include "platform/base/loop/PumpCadence.h"
 #include "platform/base/process/LargeBlocks.h"
+#include "platform/base/text/LatinLetters.h"
 #include "platform/richedit/RichTextBuffer.h"
 #include "platform/speech/Voices.h"
 #include "platform/ui/text/Fonts.h"
@@ -35,6 +36,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QTextLayout>
@@ -304,6 +306,36 @@ void BM_LayOutAnnotatedText(benchmark::State& state) {
     state.counters["characters"] = buffer.length();
 }
 BENCHMARK(BM_LayOutAnnotatedText)->Apply(BothSizes);
+
+// What the start of a text's analysis reads on the GUI thread: the code page 936 text it analyses
+// (mode 0, its cache dropped by an edit), then the spellings with marks of the text's words (mode
+// 1: nothing more for a text without such letters, as this licence text), as the source view
+// reads them. Sizes 1 MB and 5 MB.
+void BM_AnalysisTextOnGuiThread(benchmark::State& state) {
+    SampleRun& sample = Sample();
+    platform::RichTextBuffer buffer;
+    buffer.loadPlainText(sample.TextOf(state.range(0)));
+    const bool spellings = state.range(1) == 1;
+    for (auto _ : state) {
+        if (spellings) {
+            if (buffer.wholeTextLosesMarks()) {
+                benchmark::DoNotOptimize(platform::SpellingsWithMarks(buffer.wholeTextUtf16()));
+            }
+            continue;
+        }
+        state.PauseTiming();
+        QTextCursor edit(buffer.document());
+        edit.insertText(QStringLiteral("x"));
+        edit.deletePreviousChar();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(buffer.wholeText());
+    }
+}
+BENCHMARK(BM_AnalysisTextOnGuiThread)
+    ->ArgsProduct({{static_cast<std::int64_t>(kLargeTextBytes),
+                    static_cast<std::int64_t>(kHugeTextBytes)},
+                   {0, 1}})
+    ->Unit(benchmark::kMillisecond);
 
 bool IsWordByte(char ch, bool hyphen, bool apostrophe) {
     return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || (hyphen && ch == '-') ||

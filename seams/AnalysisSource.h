@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/base/text/LatinLetters.h"
 #include "platform/base/text/String.h"
 
 #include <functional>
@@ -23,6 +24,10 @@ public:
     virtual CString GetSelectedText() = 0;
     // The selection's byte offsets in the whole text; false (both -1) when there is none.
     virtual bool GetSelectionOffsets(int& start, int& end) = 0;
+    // The words of the text an analysis of the whole text or of the selection takes that lose
+    // their marks in it ("na\u00EFve" is "naive" in code page 936), as first met in the text
+    // (platform::SpellingsWithMarks); the word lists show them so.
+    virtual platform::WordSpellings SpellingsWithMarks(bool selection) = 0;
 
     // An analysis starts on the whole text or the selection; the words of its lists are found
     // from where it started.

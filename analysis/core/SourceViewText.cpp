@@ -14,18 +14,13 @@ bool IsSpaceOrLineEnd(char32_t c) {
 } // namespace
 
 WordRange WordAt(const CharacterText& text, int position, bool hyphen, bool apostrophe) {
-    auto isLetter = [&](int p) {
-        const char32_t c = text.at(p);
-        return IsWordCharacter(c, false, false) || IsAccentedLetter(c) ||
-               platform::IsCombiningMark(c);
-    };
     auto isWord = [&](int p) {
         const char32_t c = text.at(p);
-        if (isLetter(p) || IsWordCharacter(c, hyphen, apostrophe)) {
+        if (platform::IsWordLetter(c) || IsWordCharacter(c, hyphen, apostrophe)) {
             return true;
         }
-        return apostrophe && c == platform::kTypographicApostrophe && p > 0 &&
-               p + 1 < text.length && isLetter(p - 1) && isLetter(p + 1);
+        return apostrophe && platform::IsApostropheOfWord(p > 0 ? text.at(p - 1) : 0, c,
+                                                          p + 1 < text.length ? text.at(p + 1) : 0);
     };
     int end = -1;
     if (position >= text.length) {

@@ -487,6 +487,18 @@ CString CSourceRichEditView::GetSelectedText() {
                               snapshot.selectionEnd - snapshot.selectionStart);
 }
 
+platform::WordSpellings CSourceRichEditView::SpellingsWithMarks(bool selection) {
+    if (selection) {
+        const platform::TextRange range = m_pBuffer->selection();
+        return platform::SpellingsWithMarks(m_pBuffer->textUtf16(range.start, range.end));
+    }
+    // Most texts lose no marks: the code page 936 text, which the analysis reads anyway, tells.
+    if (!m_pBuffer->wholeTextLosesMarks()) {
+        return {};
+    }
+    return platform::SpellingsWithMarks(m_pBuffer->wholeTextUtf16());
+}
+
 bool CSourceRichEditView::GetSelectionOffsets(int& start, int& end) {
     std::tie(start, end) = m_pBuffer->selectionByteRange();
     return true;

@@ -80,6 +80,7 @@ public:
     bool GetAllText(CString& text) override;
     CString GetSelectedText() override;
     bool GetSelectionOffsets(int& start, int& end) override;
+    platform::WordSpellings SpellingsWithMarks(bool selection) override;
     void PrepareAnalysisRange(bool selection) override;
     void FindInSource(const CString& word) override;
     void PrepareReadRange(int mode) override;

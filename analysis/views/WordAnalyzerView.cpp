@@ -227,6 +227,16 @@ void CWordAnalyzerView::StartAnalysis(int selection) {
     m_strHistoryName = input.history ? input.history->m_strName : CString();
 
     CString text = selection != 0 ? source->GetSelectedText() : GetSourceText();
+    const auto spellings =
+        std::make_shared<const platform::WordSpellings>(source->SpellingsWithMarks(selection != 0));
+    for (const GroupPage& group : m_groups) {
+        if (group.page) {
+            group.page->SetSpellings(spellings);
+        }
+    }
+    if (m_pUnknownPage) {
+        m_pUnknownPage->SetSpellings(spellings);
+    }
     source->PrepareAnalysisRange(selection != 0);
     m_bAnalysing = true;
 

@@ -164,6 +164,11 @@ void CWordListView::ShowPage() {
     for (int i = 0; i < shown; ++i) {
         CWordEntry* row = m_rows[static_cast<size_t>(m_nPageStart + i)];
         const int item = m_pList->InsertItem(i, row->m_strWord);
+        if (m_pSpellings != nullptr && !m_pSpellings->empty()) {
+            m_pList->topLevelItem(item)->setText(
+                0, QString::fromStdU16String(
+                       platform::WithSpellings(row->m_strWord.view(), *m_pSpellings)));
+        }
         m_pList->SetItemText(item, 1, OneLine(row->GetDisplayExplanation()));
         m_pList->SetItemText(item, 2, Number(row->m_nCount));
         m_pList->SetItemText(item, 3, Number(row->m_nPosition));
@@ -282,7 +287,7 @@ ExportPage CWordListView::GetExportPage(bool checkedOnly) const {
         if (checkedOnly && !GetCheck(item)) {
             continue;
         }
-        page.rows.push_back({m_pList->GetItemText(item, 0), m_pList->GetItemText(item, 1),
+        page.rows.push_back({RowOfItem(item)->m_strWord, m_pList->GetItemText(item, 1),
                              RowOfItem(item)->m_strPhonetic, m_pList->GetItemText(item, 2),
                              m_pList->GetItemText(item, 3), m_pList->GetItemText(item, 4)});
     }
@@ -506,7 +511,7 @@ void CWordListView::OnAddCheckedToDictionary() {
 void CWordListView::OnFindSource() {
     const std::vector<int> selected = m_pList->GetSelectedRows();
     if (!selected.empty() && m_pHost) {
-        m_pHost->FindInSource(m_pList->GetItemText(selected.front(), 0));
+        m_pHost->FindInSource(RowOfItem(selected.front())->m_strWord);
     }
 }
 

@@ -2,10 +2,12 @@
 
 #include "analysis/core/WordListExport.h"
 #include "analysis/core/WordListRows.h"
+#include "platform/base/text/LatinLetters.h"
 #include "platform/base/text/String.h"
 #include "platform/ui/documents/View.h"
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 class CDictManager;
@@ -71,6 +73,11 @@ public:
 
     // The rows of the page (records owned elsewhere); ShowPage shows them from the page start.
     void SetRows(WordRows rows);
+    // The spellings with marks of the analysed text's words: a row's word shows so ("na\u00EFve",
+    // where the row holds "naive"); null or empty shows the words as the rows hold them.
+    void SetSpellings(std::shared_ptr<const platform::WordSpellings> spellings) {
+        m_pSpellings = std::move(spellings);
+    }
     const WordRows& GetRows() const { return m_rows; }
     // Empties the rows and the list.
     void ResetRows();
@@ -131,6 +138,7 @@ private:
     int m_nPageSize = 50;
     int m_nPageStart = 0;
     WordRows m_rows;
+    std::shared_ptr<const platform::WordSpellings> m_pSpellings;
     int m_nSortColumn = -1;
     bool m_bSortAscending = true;
     bool m_bBulk = false;

@@ -69,6 +69,8 @@ def stems(word, ending):
         found.add(stem[:-1] + "y")
     if ending == "s" and stem.endswith("e"):
         found.add(stem[:-1])
+    if ending == "s" and stem.endswith("ie"):
+        found.add(stem[:-2] + "y")
     if len(stem) > 2 and stem[-1] == stem[-2]:
         found.add(stem[:-1])
     return found

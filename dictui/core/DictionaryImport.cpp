@@ -266,9 +266,12 @@ ImportResult RunDictionaryImport(const ImportRequest& request, ImportSink& sink,
 
     switch (result.outcome) {
     case ImportOutcome::Imported:
+        // The count is of the words the dictionary now holds from the source (added, replaced
+        // or kept); a word not stored is counted in the list of such words instead.
         result.summary = Cp936Text("\r\n导入成功！\r\n词典名:") + request.dictName +
                          Cp936Text("\r\n文件路径:") + result.dataPath + Cp936Text("\r\n单词个数:") +
-                         Number(result.parsed) + Cp936Text("\r\n源文件编码:") + encoding;
+                         Number(result.parsed - static_cast<int>(result.unstored.size())) +
+                         Cp936Text("\r\n源文件编码:") + encoding;
         if (!result.unstored.empty()) {
             result.summary += UnstoredSummary(result.unstored);
         }

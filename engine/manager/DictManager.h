@@ -572,8 +572,8 @@ private:
     platform::IoStatus m_lastHistoryFailure;     // of the last AddTextsToHistory
 };
 
-// The leading run of the letters a-z and A-Z, '-' and '\'' of a captured English text; empty when
-// the text starts with any other byte.
+// The leading run of the letters (a-z, A-Z and the accented letters of code page 936), '-' and
+// '\'' of a captured English text; empty when the text starts with any other character.
 CString LeadingEnglishWord(const CString& text);
 
 // The first record (a group or an annotation setting) whose name equals name ignoring case, or

@@ -4,6 +4,7 @@
 #include "engine/manager/DictManager.h"
 #include "engine/stores/PhraseFile.h"
 #include "engine/words/WordEntry.h"
+#include "engine/words/WordText.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -21,8 +22,16 @@ bool IsEnglishWordByte(char c) {
 
 CString LeadingEnglishWord(const CString& text) {
     int length = 0;
-    while (length < text.GetLength() && IsEnglishWordByte(text[length])) {
-        ++length;
+    while (length < text.GetLength()) {
+        if (IsEnglishWordByte(text[length])) {
+            ++length;
+        } else if (length + 1 < text.GetLength() &&
+                   IsAccentedLetter(static_cast<unsigned char>(text[length]),
+                                    static_cast<unsigned char>(text[length + 1]))) {
+            length += 2;
+        } else {
+            break;
+        }
     }
     return text.Left(length);
 }

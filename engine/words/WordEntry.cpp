@@ -54,17 +54,20 @@ bool IsLowerVowel(char ch) {
 // turned its "y" into "i": "-ed", "-er" and "-est". A word ending in the suffix, longer than it by
 // two letters or more and ending in no excluded ending, gives in this order: "-i" + suffix as
 // "-y"; "-ck" + suffix as "-ck" (ckStem); a doubled letter after a vowel as the single one; the
-// stem with the suffix's "e" kept; the bare stem unless it is a consonant-vowel-consonant stem.
+// stem with the suffix's "e" kept; the bare stem unless it is a consonant-vowel-consonant stem, or
+// ends in "i" where the suffix makes no form of such a stem (iStem): "skied" is "ski" + "-ed", but
+// a comparative in "-ier" is always of a "-y" word ("happier"; "Minier" is no form of "mini").
 struct StemRule {
     std::string_view suffix;
     std::string_view excluded[2];
     bool ckStem;
+    bool iStem;
 };
 
 constexpr StemRule kStemRules[] = {
-    {"ed", {}, true},
-    {"er", {"eer", "yer"}, false},
-    {"est", {"eest"}, false},
+    {"ed", {}, true, true},
+    {"er", {"eer", "yer"}, false, false},
+    {"est", {"eest"}, false, false},
 };
 
 // Proposes the stems of word, which ends in rule.suffix, by that rule.
@@ -78,7 +81,8 @@ void ApplyStemRule(CWordEntry& entry, std::string_view word, const StemRule& rul
             return;
         }
     }
-    if (EndsWith(word, "i" + std::string(rule.suffix))) {
+    const bool iEnding = EndsWith(word, "i" + std::string(rule.suffix));
+    if (iEnding) {
         entry.AddBaseForm(Drop(word, length + 1, "y"));
     }
     if (rule.ckStem && EndsWith(word, "ck" + std::string(rule.suffix))) {
@@ -88,7 +92,7 @@ void ApplyStemRule(CWordEntry& entry, std::string_view word, const StemRule& rul
         entry.AddBaseForm(Drop(word, length + 1));
     }
     entry.AddBaseForm(Drop(word, length - 1));
-    if (!CWordEntry::IsCvcStem(Drop(word, length))) {
+    if ((rule.iStem || !iEnding) && !CWordEntry::IsCvcStem(Drop(word, length))) {
         entry.AddBaseForm(Drop(word, length));
     }
 }

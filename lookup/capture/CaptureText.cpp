@@ -1,13 +1,19 @@
 #include "lookup/capture/CaptureText.h"
 
 #include "platform/base/text/CodePage.h"
+#include "platform/base/text/LatinLetters.h"
 
 #include <string>
 
 namespace {
 
-bool IsWordChar(char16_t c) {
-    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'-' || c == u'\'';
+// The character at text[i] is one of a word's: a letter (ASCII or with marks), '-', '\'', or the
+// typographic apostrophe between two letters.
+bool IsWordCharacterAt(const std::u16string& text, std::size_t i) {
+    const char16_t c = text[i];
+    return platform::IsWordLetter(c) || c == u'-' || c == u'\'' ||
+           platform::IsApostropheOfWord(i > 0 ? text[i - 1] : 0, c,
+                                        i + 1 < text.size() ? text[i + 1] : 0);
 }
 
 bool EndsLine(char16_t c) {
@@ -29,13 +35,12 @@ CString CutCapturedText(const std::u16string& text, std::size_t offset) {
         return {};
     }
     std::size_t start = offset;
-    if (text[offset] < 0x80) {
-        if (!IsWordChar(text[offset])) {
-            return {};
-        }
-        while (start > 0 && IsWordChar(text[start - 1])) {
+    if (IsWordCharacterAt(text, offset)) {
+        while (start > 0 && IsWordCharacterAt(text, start - 1)) {
             --start;
         }
+    } else if (text[offset] < 0x80) {
+        return {};
     }
     std::string bytes;
     std::size_t lastBlank = std::string::npos;
@@ -55,8 +60,17 @@ CString CutCapturedText(const std::u16string& text, std::size_t offset) {
             break;
         }
         std::string character;
-        if (!platform::CodePointToCp936(codePoint, character)) {
-            break;
+        if (platform::IsApostropheOfWord(i > 0 ? text[i - 1] : 0, unit,
+                                         i + 1 < text.size() ? text[i + 1] : 0)) {
+            character = "'";
+        } else if (platform::IsCombiningMark(codePoint)) {
+            i += units;
+            continue;
+        } else if (!platform::CodePointToCp936(codePoint, character)) {
+            character = platform::LettersWithoutMarks(codePoint);
+            if (character.empty()) {
+                break;
+            }
         }
         if (bytes.size() + character.size() > static_cast<std::size_t>(kMaxCapturedBytes)) {
             goesOn = true;

@@ -41,6 +41,13 @@ QRect ScreenGeometryAt(QPoint point) {
     return screen != nullptr ? screen->geometry() : QRect();
 }
 
+// A captured text is Chinese unless it starts with an English word, whose first letter may have an
+// accent ("été").
+bool IsChineseText(const CString& text) {
+    return !text.IsEmpty() && static_cast<unsigned char>(text[0]) >= 0x80 &&
+           LeadingEnglishWord(text).IsEmpty();
+}
+
 // A Chinese explanation's pieces between ';', at most six lines and "..." after them.
 CString ChineseExplanationLines(const CString& explanation) {
     CString lines;
@@ -226,7 +233,7 @@ void CLookupDlg::OnCaptureDone() {
     }
     CDictManager& manager = m_app.GetDictManager();
     CString display;
-    if (static_cast<unsigned char>(text[0]) >= 0x80) {
+    if (IsChineseText(text)) {
         if (manager.Options().GetChWord == 0) {
             return;
         }
@@ -266,7 +273,7 @@ void CLookupDlg::FillPopup(CString text, CString display) {
     CWordEntryEx entry;
     entry.m_strWord = CString(text).Trim();
     bool found = false;
-    if (!entry.m_strWord.IsEmpty() && static_cast<unsigned char>(entry.m_strWord[0]) >= 0x80) {
+    if (IsChineseText(entry.m_strWord)) {
         found =
             manager.LookUpChinesePrefix(entry, useBaseForms, &cancel, m_app.m_captureGroups, 1, 4);
         text = entry.m_strWord;

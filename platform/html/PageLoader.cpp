@@ -193,6 +193,16 @@ CString PageText(const Document& document) {
     return text;
 }
 
+std::u16string PageTextUtf16(const Document& document) {
+    std::u16string text = document.bodyText() + u"\r\n";
+    for (const Frame& frame : document.frames()) {
+        if (frame.readable && frame.document != nullptr) {
+            text += frame.document->bodyText() + u"\r\n";
+        }
+    }
+    return text;
+}
+
 bool ExtractPageText(const CString& path, CString& text, std::string& error) {
     LoadedPage page = LoadPageFile(path);
     if (page.document == nullptr) {

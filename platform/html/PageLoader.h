@@ -27,6 +27,8 @@ LoadedPage LoadPageFile(const CString& path);
 // The text of a page as the word statistics take it: the body text followed by "\r\n", then for
 // each readable frame its body text followed by "\r\n"; code page 936.
 CString PageText(const Document& document);
+// The same text in UTF-16, its letters as the page has them.
+std::u16string PageTextUtf16(const Document& document);
 
 // LoadPageFile and PageText in one; false with the reason in error when the file cannot be read.
 bool ExtractPageText(const CString& path, CString& text, std::string& error);

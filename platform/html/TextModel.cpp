@@ -26,12 +26,6 @@ bool IsLowSurrogate(char16_t c) {
     return c >= 0xDC00 && c <= 0xDFFF;
 }
 
-// A letter that a typographic apostrophe may join: ASCII, with marks, or a combining mark.
-bool IsLetter(char16_t c) {
-    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || IsLatinLetterWithMarks(c) ||
-           IsCombiningMark(c);
-}
-
 bool IsInline(const Node& node) {
     const Element* element = node.asElement();
     return element != nullptr && !element->isBlock();
@@ -308,9 +302,9 @@ void TextModel::textStep(const Text& text) {
                                               (data[static_cast<size_t>(offset + 1)] - 0xDC00)
                                         : c;
         CharClass charClass = ClassOf(codePoint);
-        if (codePoint == kTypographicApostrophe && offset + 1 < text.length() &&
-            IsLetter(data[static_cast<size_t>(offset + 1)]) && !text_.empty() &&
-            IsLetter(text_.back())) {
+        if (IsApostropheOfWord(text_.empty() ? 0 : text_.back(), codePoint,
+                               offset + 1 < text.length() ? data[static_cast<size_t>(offset + 1)]
+                                                          : 0)) {
             charClass = CharClass::Word; // an apostrophe of its word, as "'" is
         }
         push(before, {node, offset + width}, base + offset, unit, charClass);

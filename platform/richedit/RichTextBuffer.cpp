@@ -328,6 +328,7 @@ constexpr int kMarkedSpan = 65536;
 // per position for find; each part built when first asked for after a change.
 struct RichTextBuffer::TextCache {
     std::shared_ptr<const CString> wholeText;
+    bool losesMarks = false; // some letter of wholeText lost its marks
     std::vector<int> blockByteStarts;
     std::optional<std::u16string> positionText;
 };
@@ -480,6 +481,10 @@ CString RichTextBuffer::wholeText() const {
     return *textCache().wholeText;
 }
 
+bool RichTextBuffer::wholeTextLosesMarks() const {
+    return textCache().losesMarks;
+}
+
 const RichTextBuffer::TextCache& RichTextBuffer::textCache() const {
     if (!textCache_) {
         textCache_ = std::make_unique<TextCache>();
@@ -490,7 +495,9 @@ const RichTextBuffer::TextCache& RichTextBuffer::textCache() const {
         blockByteStarts.reserve(static_cast<size_t>(document_->blockCount()));
         for (QTextBlock block = document_->begin(); block.isValid(); block = block.next()) {
             blockByteStarts.push_back(static_cast<int>(bytes.size()));
-            bytes += ReadingBytes(ReadingText(block.text()));
+            const std::u16string reading = ReadingText(block.text());
+            textCache_->losesMarks = textCache_->losesMarks || LosesMarksInCp936(reading);
+            bytes += ReadingBytes(reading);
             if (block.next().isValid()) {
                 bytes += EncodeText(LineEndText(lineEndAfter(block)), TextEncoding::Cp936);
             }

@@ -112,6 +112,8 @@ public:
     CString text(int from, int to) const;
     std::u16string wholeTextUtf16() const;
     CString wholeText() const;
+    // Whether a letter of the text loses its marks in wholeText() ("na\u00EFve" reads "naive").
+    bool wholeTextLosesMarks() const;
     // Byte length of the code page 936 text before the position.
     int byteOffset(int position) const;
     TextSnapshot snapshot() const;

@@ -291,6 +291,7 @@ TEST_F(ImportWizardTest, ImportsIntoANewDictionaryAndShowsTheSummary) {
     const CString source = Source("#a|x|p\r\n#b|y\r\n");
     Import([&](QDialog& shown) {
         auto& wizard = dynamic_cast<CWiz97&>(shown);
+        EXPECT_EQ(wizard.windowTitle(), QString("Import Dictionary"));
         FillFirstPage(wizard, source, "Fresh", "汉英词典", "2.5");
         ASSERT_TRUE(QTest::qWaitFor([&] { return wizard.GetActiveIndex() == 2; }, 10000));
         const CString summary = Cp936Text("\r\n导入成功！\r\n词典名:Fresh\r\n文件路径:") +

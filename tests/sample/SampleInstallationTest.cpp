@@ -497,9 +497,12 @@ TEST_F(SampleInstallationTest, CutsOnlyPlausibleSuffixesAndSaysFormsAsThemselves
     };
     const Case cases[] = {
         {"rivest", "", nullptr}, // a surname: "rive" takes no "-est"
-        {"biggest", "big", nullptr}, {"happier", "happy", nullptr}, {"running", "run", nullptr},
-        {"sought", "seek", "sCt"},   {"sworn", "swear", "swCrn"},   {"glued", "glue", "glud"},
-        {"seek", "seek", "sik"},
+        {"Minier", "", nullptr}, // a surname: no comparative is of "mini"
+        {"biggest", "big", nullptr},     {"happier", "happy", nullptr},
+        {"running", "run", nullptr},     {"sought", "seek", "sCt"},
+        {"sworn", "swear", "swCrn"},     {"glued", "glue", "glud"},
+        {"seek", "seek", "sik"},         {"agencies", "agency", "'eMdHEnsiz"},
+        {"studies", "study", "'stKdiz"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.word);
@@ -528,6 +531,9 @@ TEST(EnglishWordsTest, CutsWordsAsTheWordAnalysisDoes) {
         {"-start 'quoted' end-", {"start", "quoted'", "end-"}},
         {"keep [drop [nested] drop] keep", {"keep", "keep"}},
         {"caf\xC3\xA9 na\xC3\xAFve", {"caf", "nave"}}, // non-ASCII bytes are dropped
+        // The typographic apostrophe between letters is the word's; a closing quote is not.
+        {"I don\u2019t, rock\u2019n\u2019roll", {"I", "don't", "rock'n'roll"}},
+        {"users\u2019 \u2018quoted\u2019 it\u2019s", {"users", "quoted", "it"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -565,6 +571,19 @@ TEST_F(SampleInstallationTest, RemarksOfLicencesAndAManualAreInChinese) {
         EXPECT_GT(share.remarks.size(), 150U);
         EXPECT_GE(share.Share(), 0.98) << share.InChinese() << " of " << share.remarks.size();
     }
+}
+
+// A remark's word runs back over a typographic apostrophe between letters, not over a quote.
+TEST_F(SampleInstallationTest, ARemarksWordTakesItsTypographicApostrophe) {
+    LoadCopy();
+    const coverage::RemarkShare share =
+        coverage::AnnotationRemarks(manager, "They jettison\u2019d it; \u2018jettison\u2019 them.",
+                                    platform::TextEncoding::Utf8);
+    std::vector<std::string> words;
+    for (const coverage::TextRemark& remark : share.remarks) {
+        words.push_back(remark.word);
+    }
+    EXPECT_EQ(words, (std::vector<std::string>{"jettison\u2019d", "jettison"}));
 }
 
 // The annotation goes by the groups of the annotation settings, in their order: the basic

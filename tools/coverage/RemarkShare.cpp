@@ -4,6 +4,7 @@
 #include "engine/config/DictGroup.h"
 #include "engine/manager/DictManager.h"
 #include "platform/base/text/CodePage.h"
+#include "platform/base/text/LatinLetters.h"
 #include "platform/richedit/RichTextBuffer.h"
 #include "remark/core/RemarkRunMonitor.h"
 #include "remark/richtext/RemarkFormats.h"
@@ -28,8 +29,13 @@ bool IsChineseCharacter(char16_t ch) {
     return (ch >= 0x3400 && ch <= 0x4DBF) || (ch >= 0x4E00 && ch <= 0x9FFF);
 }
 
-bool IsWordCharacter(char16_t ch) {
-    return (ch >= u'A' && ch <= u'Z') || (ch >= u'a' && ch <= u'z') || ch == u'-' || ch == u'\'';
+// The character at position of the buffer is one of a word's: a letter, '-', '\'' or the
+// typographic apostrophe between letters.
+bool IsWordCharacterAt(const platform::RichTextBuffer& buffer, int position) {
+    const char16_t ch = buffer.characterAt(position);
+    return platform::IsWordLetter(ch) || ch == u'-' || ch == u'\'' ||
+           platform::IsApostropheOfWord(position > 0 ? buffer.characterAt(position - 1) : 0, ch,
+                                        buffer.characterAt(position + 1));
 }
 
 } // namespace
@@ -58,7 +64,7 @@ RemarkShare AnnotationRemarks(CDictManager& manager, std::string_view text,
     RemarkShare share;
     for (const platform::TextRange& range : buffer.styledRanges(remark::kRemarkStyle, 0, -1)) {
         int wordStart = range.start;
-        while (wordStart > 0 && IsWordCharacter(buffer.characterAt(wordStart - 1))) {
+        while (wordStart > 0 && IsWordCharacterAt(buffer, wordStart - 1)) {
             --wordStart;
         }
         const std::u16string remark = buffer.textUtf16(range.start, range.end);

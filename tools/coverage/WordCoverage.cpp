@@ -4,6 +4,8 @@
 #include "engine/config/RemarkSetting.h"
 #include "engine/manager/DictManager.h"
 #include "engine/words/WordEntry.h"
+#include "platform/base/text/CodePage.h"
+#include "platform/base/text/LatinLetters.h"
 #include "platform/speech/Voices.h"
 #include "remark/core/RemarkTextBuilders.h"
 
@@ -22,18 +24,24 @@ bool IsLetter(char ch) {
     return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z');
 }
 
-// The text without bracketed remarks (nested brackets counted) and without non-ASCII bytes.
+// The text (UTF-8) without bracketed remarks (nested brackets counted) and without non-ASCII
+// characters but the typographic apostrophe between letters, which becomes '\''.
 std::string StripRemarks(std::string_view text) {
+    const std::u16string characters = platform::Utf8ToUtf16(text);
     std::string out;
     int depth = 0;
-    for (char ch : text) {
-        auto byte = static_cast<unsigned char>(ch);
-        if (ch == '[') {
+    for (size_t i = 0; i < characters.size(); ++i) {
+        const char16_t ch = characters[i];
+        if (ch == u'[') {
             ++depth;
-        } else if (ch == ']') {
+        } else if (ch == u']') {
             depth = std::max(depth - 1, 0);
-        } else if (depth == 0 && byte >= 1 && byte <= 127) {
-            out += ch;
+        } else if (depth == 0 && ch >= 1 && ch <= 127) {
+            out += static_cast<char>(ch);
+        } else if (depth == 0 && platform::IsApostropheOfWord(
+                                     i > 0 ? characters[i - 1] : 0, ch,
+                                     i + 1 < characters.size() ? characters[i + 1] : 0)) {
+            out += '\'';
         }
     }
     return out;

@@ -14,10 +14,11 @@ namespace coverage {
 // loading needs no sound device; a failure is said on standard error under the program's name.
 bool LoadSilentInstallation(CDictManager& manager, const char* folder, const char* program);
 
-// The words of an English text as the word analysis cuts them with hyphens and apostrophes
-// joining words: bracketed remarks and non-ASCII bytes are dropped first; a word is ASCII letters,
-// hyphens and apostrophes that begins with a letter; the endings 're, 've, 'll, 's, 'm and 'd are
-// split off and, being no words of their own, left out.
+// The words of an English text (UTF-8) as the word analysis cuts them with hyphens and
+// apostrophes joining words: bracketed remarks and non-ASCII characters are dropped first, but a
+// typographic apostrophe between letters, which is read as '\''; a word is ASCII letters, hyphens
+// and apostrophes that begins with a letter; the endings 're, 've, 'll, 's, 'm and 'd are split
+// off and, being no words of their own, left out.
 std::vector<std::string> EnglishWords(std::string_view text);
 
 // What the look-ups of a text's words found, counted over every occurrence. The first hit is the

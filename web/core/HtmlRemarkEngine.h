@@ -181,7 +181,8 @@ private:
     bool DeleteRemarksFromRange(bool selection, RemovalSteps& steps);
     // The first remark that lies from the range's start on, and a range over its elements.
     std::optional<FoundRemark> NextRemark(const platform::html::TextRange& from);
-    bool IsWordByte(char c) const;
+    // Whether character, between before and after, is one of a word's as the options cut words.
+    bool IsWordCharacterOf(char32_t before, char32_t character, char32_t after) const;
 
     HtmlPageHost& host_;
     HtmlRemarkServices services_;

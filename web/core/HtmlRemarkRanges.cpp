@@ -3,6 +3,7 @@
 #include "engine/support/AppLog.h"
 #include "engine/words/WordEntry.h"
 #include "engine/words/WordText.h"
+#include "platform/base/text/LatinLetters.h"
 #include "platform/html/PageLoader.h"
 #include "platform/html/Tree.h"
 #include "web/core/HtmlRemarkEngine.h"
@@ -386,6 +387,27 @@ bool HtmlRemarkEngine::IsFramesetPage() {
 
 // --- The word under the caret ---
 
+namespace {
+
+// The character offset characters from the caret (-1 the one before it, 1 the one after it), read
+// at the far end of a probe over the characters between; 0 where there is none. A character of
+// two units (a line break, a surrogate pair) reads as one of them, which is never a letter.
+char32_t CharacterBeside(const TextRange& caret, int offset) {
+    TextRange probe = caret;
+    const int moved = offset < 0 ? -probe.moveStart(Unit::Character, offset)
+                                 : probe.moveEnd(Unit::Character, offset);
+    if (moved != (offset < 0 ? -offset : offset)) {
+        return 0;
+    }
+    const std::u16string text = probe.text();
+    if (text.empty()) {
+        return 0;
+    }
+    return offset < 0 ? text.front() : text.back();
+}
+
+} // namespace
+
 bool HtmlRemarkEngine::GetAllText(CString& text) {
     text.Empty();
     std::shared_ptr<Document> document = host_.GetDocument();
@@ -399,10 +421,13 @@ bool HtmlRemarkEngine::GetAllText(CString& text) {
     return true;
 }
 
-bool HtmlRemarkEngine::IsWordByte(char c) const {
+bool HtmlRemarkEngine::IsWordCharacterOf(char32_t before, char32_t character,
+                                         char32_t after) const {
     const CDictOptions& options = services_.manager->Options();
-    return IsWordCharacter(static_cast<unsigned char>(c), options.DictCheckHyphen != 0,
-                           options.DictCheckSingleQuote != 0);
+    const bool apostrophe = options.DictCheckSingleQuote != 0;
+    return platform::IsWordLetter(character) ||
+           IsWordCharacter(character, options.DictCheckHyphen != 0, apostrophe) ||
+           (apostrophe && platform::IsApostropheOfWord(before, character, after));
 }
 
 CString HtmlRemarkEngine::GetCurrentWord(bool selectWord) {
@@ -417,53 +442,47 @@ CString HtmlRemarkEngine::GetCurrentWord(bool selectWord) {
     TextRange& range = *found;
     bool moveFailed = false; // the most recent move of the range moved nothing
     auto track = [&moveFailed](int moved) { moveFailed = moved == 0; };
-    auto first = [this](const CString& text) { return !text.IsEmpty() && IsWordByte(text[0]); };
-    auto last = [this](const CString& text) {
-        return !text.IsEmpty() && IsWordByte(text[text.GetLength() - 1]);
+    // A word never starts or ends with the typographic apostrophe, so its first and last
+    // characters are tested alone.
+    auto first = [this](const std::u16string& text) {
+        return !text.empty() && IsWordCharacterOf(0, text.front(), 0);
+    };
+    auto last = [this](const std::u16string& text) {
+        return !text.empty() && IsWordCharacterOf(0, text.back(), 0);
     };
 
-    CString text = range.textCp936();
-    if (text.IsEmpty()) {
-        // A caret: widen it over the word around it.
-        int moved = range.moveStart(Unit::Character, -1);
-        track(moved);
-        text = range.textCp936();
-        if (moved != 0) {
-            track(range.moveStart(Unit::Character, 1));
-            if (first(text)) {
-                track(range.moveStart(Unit::Word, -1));
-            }
+    if (range.text().empty()) {
+        // A caret: widen it over the word around it. The typographic apostrophe beside the caret
+        // is the word's when letters stand on either side of it.
+        const char32_t before2 = CharacterBeside(range, -2);
+        const char32_t before = CharacterBeside(range, -1);
+        const char32_t after = CharacterBeside(range, 1);
+        const char32_t after2 = CharacterBeside(range, 2);
+        if (IsWordCharacterOf(before2, before, after)) {
+            track(range.moveStart(Unit::Word, -1));
         }
-        moved = range.moveEnd(Unit::Character, 1);
-        track(moved);
-        text = range.textCp936();
-        if (moved != 0) {
-            track(range.moveEnd(Unit::Character, -1));
-            if (last(text)) {
-                track(range.moveEnd(Unit::Word, 1));
-                for (int i = 0; i < text.GetLength(); ++i) {
-                    CString now = range.textCp936();
-                    if (moveFailed || last(now)) {
-                        break;
-                    }
-                    track(range.moveEnd(Unit::Character, -1));
+        if (IsWordCharacterOf(before, after, after2)) {
+            track(range.moveEnd(Unit::Word, 1));
+            const size_t limit = range.text().size();
+            for (size_t i = 0; i < limit; ++i) {
+                if (moveFailed || last(range.text())) {
+                    break;
                 }
+                track(range.moveEnd(Unit::Character, -1));
             }
         }
     }
     if (selectWord) {
-        int limit = range.textCp936().GetLength();
-        for (int i = 0; i < limit; ++i) {
-            CString now = range.textCp936();
-            if (moveFailed || last(now)) {
+        size_t limit = range.text().size();
+        for (size_t i = 0; i < limit; ++i) {
+            if (moveFailed || last(range.text())) {
                 break;
             }
             track(range.moveEnd(Unit::Character, -1));
         }
-        limit = range.textCp936().GetLength();
-        for (int i = 0; i < limit; ++i) {
-            CString now = range.textCp936();
-            if (moveFailed || first(now)) {
+        limit = range.text().size();
+        for (size_t i = 0; i < limit; ++i) {
+            if (moveFailed || first(range.text())) {
                 break;
             }
             track(range.moveStart(Unit::Character, 1));
@@ -471,7 +490,10 @@ CString HtmlRemarkEngine::GetCurrentWord(bool selectWord) {
         range.select();
         host_.Flush();
     }
-    return range.textCp936();
+    // As the word analysis reads it: "don\u2019t" is looked up as "don't".
+    CString word = range.textCp936();
+    PlainApostrophesBetweenLetters(word);
+    return word;
 }
 
 void HtmlRemarkEngine::RemarkCurrentWord(const CString& word, const CString& dictWord,

@@ -4,6 +4,7 @@
 #include "platform/base/text/Utf8Text.h"
 #include "platform/html/HtmlDocument.h"
 #include "platform/html/MhtArchive.h"
+#include "platform/html/PageLoader.h"
 #include "platform/ui/documents/Document.h"
 #include "platform/ui/documents/FrameWnd.h"
 #include "platform/ui/services/UiServices.h"
@@ -387,6 +388,16 @@ bool LivePageView::GetAllText(CString& text) {
     }
     SyncPage();
     return m_pEngine->GetAllText(text);
+}
+
+// The selection of a page is analysed as the word at its caret, which is looked up without the
+// marks code page 936 lacks: the spellings are the whole page's.
+platform::WordSpellings LivePageView::SpellingsWithMarks(bool) {
+    std::shared_ptr<platform::html::Document> document = GetHost().GetDocument();
+    if (!PageHasArrived() || document == nullptr) {
+        return {};
+    }
+    return platform::SpellingsWithMarks(platform::html::PageTextUtf16(*document));
 }
 
 CString LivePageView::GetSelectedText() {

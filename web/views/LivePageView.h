@@ -70,6 +70,7 @@ public:
     void PrepareReadRange(int mode) override;
     void FindNextInSource(const CString& word) override;
     bool GetSelectionOffsets(int& start, int& end) override;
+    platform::WordSpellings SpellingsWithMarks(bool selection) override;
 
     // RemarkNavigationTarget: the removal toolbox's buttons.
     bool GoToNextRemark(RemarkScope& scope) override;

@@ -2,6 +2,7 @@
 
 #include "platform/base/text/CodePage.h"
 
+#include <algorithm>
 #include <array>
 
 namespace platform {
@@ -58,6 +59,12 @@ const std::array<bool, kLastLetter - kFirstLetter + 1>& Cp936Holds() {
     return holds;
 }
 
+// A combining mark, or a letter with marks that code page 936 lacks.
+bool LosesMark(char16_t unit) {
+    return IsCombiningMark(unit) ||
+           (IsLatinLetterWithMarks(unit) && !Cp936Holds()[unit - kFirstLetter]);
+}
+
 } // namespace
 
 bool IsLatinLetterWithMarks(char32_t character) {
@@ -67,6 +74,15 @@ bool IsLatinLetterWithMarks(char32_t character) {
 
 bool IsCombiningMark(char32_t character) {
     return character >= 0x300 && character <= 0x36F;
+}
+
+bool IsWordLetter(char32_t character) {
+    return (character >= 'a' && character <= 'z') || (character >= 'A' && character <= 'Z') ||
+           IsLatinLetterWithMarks(character) || IsCombiningMark(character);
+}
+
+bool IsApostropheOfWord(char32_t before, char32_t character, char32_t after) {
+    return character == kTypographicApostrophe && IsWordLetter(before) && IsWordLetter(after);
 }
 
 std::string_view LettersWithoutMarks(char32_t character) {
@@ -92,6 +108,72 @@ std::u16string WithoutMarksCp936Lacks(std::u16string_view text) {
             }
         }
         out.push_back(unit);
+    }
+    return out;
+}
+
+bool LosesMarksInCp936(std::u16string_view text) {
+    return std::any_of(text.begin(), text.end(), LosesMark);
+}
+
+WordSpellings SpellingsWithMarks(std::u16string_view text) {
+    if (!LosesMarksInCp936(text)) {
+        return {};
+    }
+    // Every run of the text, under the letters it becomes: its spelling when it lost a mark, else
+    // empty.
+    WordSpellings firstMet;
+    for (size_t i = 0; i < text.size();) {
+        if (!IsWordLetter(text[i])) {
+            ++i;
+            continue;
+        }
+        size_t end = i;
+        while (end < text.size() && IsWordLetter(text[end])) {
+            ++end;
+        }
+        const std::u16string_view run = text.substr(i, end - i);
+        firstMet.try_emplace(Utf16ToCp936(WithoutMarksCp936Lacks(run)),
+                             LosesMarksInCp936(run) ? std::u16string(run) : std::u16string());
+        i = end;
+    }
+    std::erase_if(firstMet, [](const auto& entry) { return entry.second.empty(); });
+    return firstMet;
+}
+
+std::u16string WithSpellings(std::string_view cp936, const WordSpellings& spellings) {
+    const auto letterBytes = [cp936](size_t i) -> size_t {
+        const auto byte = static_cast<unsigned char>(cp936[i]);
+        if ((byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z')) {
+            return 1;
+        }
+        return byte == 0xA8 && i + 1 < cp936.size() &&
+                       static_cast<unsigned char>(cp936[i + 1]) >= 0xA1 &&
+                       static_cast<unsigned char>(cp936[i + 1]) <= 0xC0
+                   ? 2
+                   : 0;
+    };
+    std::u16string out;
+    size_t i = 0;
+    while (i < cp936.size()) {
+        size_t end = i;
+        while (end < cp936.size() && letterBytes(end) > 0) {
+            end += letterBytes(end);
+        }
+        if (end > i) {
+            const std::string run(cp936.substr(i, end - i));
+            const auto found = spellings.find(run);
+            out += found != spellings.end() ? found->second : Cp936ToUtf16(run);
+            i = end;
+            continue;
+        }
+        // The other characters up to the next letter, whole: a lead byte takes its trail byte.
+        while (end < cp936.size() && letterBytes(end) == 0) {
+            const auto next = static_cast<unsigned char>(cp936[end]);
+            end += next >= 0x81 && next <= 0xFE && end + 1 < cp936.size() ? 2 : 1;
+        }
+        out += Cp936ToUtf16(cp936.substr(i, end - i));
+        i = end;
     }
     return out;
 }

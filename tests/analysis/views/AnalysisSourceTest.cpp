@@ -45,6 +45,7 @@ public:
         end = selectionEnd;
         return true;
     }
+    platform::WordSpellings SpellingsWithMarks(bool) override { return {}; }
     void PrepareAnalysisRange(bool selection) override {
         calls.push_back("PrepareAnalysisRange " + std::to_string(selection));
     }

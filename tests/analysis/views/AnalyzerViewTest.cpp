@@ -143,6 +143,42 @@ TEST_F(AnalyzerGroupsTest, AnalysisFillsEveryPageAndCaption) {
     EXPECT_EQ(frame.ended, 2);
 }
 
+// A word whose marks code page 936 lacks is counted and looked up without them, and listed as it
+// was first met in the text; what the list exports and finds in the text is the word it counts.
+TEST_F(AnalyzerViewTest, TheListShowsAWordWithTheMarksItWasFirstMetWith) {
+    const struct {
+        const char* text; // UTF-8
+        std::vector<std::string> shown;
+        std::vector<std::string> counted;
+    } cases[] = {
+        {"Na\u00EFve Zo\u00EB and na\u00EFve-looking r\u00E9sum\u00E9, naive",
+         {"Na\u00EFve", "Zo\u00EB", "and", "na\u00EFve-looking", "r\u00E9sum\u00E9"},
+         {"Naive", "Zoe", "and", "naive-looking", "r\u00E9sum\u00E9"}},
+        {"naive, then na\u00EFve", {"naive", "then"}, {"naive", "then"}},
+    };
+    installation.manager.EditOptions().CheckHyphen = 1;
+    installation.manager.EditOptions().PageNum = 50;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        Build();
+        source->GetBuffer().loadPlainText(c.text, platform::TextEncoding::Utf8);
+        analyzer->StartAnalysis(0);
+        WaitForAnalysis();
+        CWordListView* page = analyzer->GetUnknownPage();
+        CListCtrl* list = page->GetListCtrl();
+        std::vector<std::string> shown;
+        std::vector<std::string> counted;
+        for (int item = 0; item < list->GetItemCount(); ++item) {
+            shown.push_back(list->topLevelItem(item)->text(0).toStdString());
+        }
+        for (const ExportRow& row : page->GetExportPage(false).rows) {
+            counted.push_back(platform::Cp936ToUtf8(row.word.view()));
+        }
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_EQ(counted, c.counted);
+    }
+}
+
 TEST_F(AnalyzerViewTest, ClosingMidAnalysisJoinsTheWorkerAndFreesTheDictionary) {
     CDictManager& manager = installation.manager;
     {

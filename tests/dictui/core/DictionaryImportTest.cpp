@@ -154,6 +154,7 @@ TEST_F(DictionaryImportTest, AHeadwordTheCodePageCannotHoldIsReportedNotStoredAl
     ASSERT_EQ(result.unstored.size(), 2U);
     EXPECT_EQ(platform::Cp936ToUtf8(result.unstored[0].view()), "na<U+00EF>veté");
     const std::string summary = platform::Cp936ToUtf8(result.summary.view());
+    EXPECT_NE(summary.find("\r\n单词个数:2\r\n"), std::string::npos) << summary;
     EXPECT_NE(summary.find("未导入的单词(代码页936无法保存其中的字符):2\r\nna<U+00EF>veté\r\n"
                            "Zo<U+00EB>"),
               std::string::npos)

@@ -68,11 +68,13 @@ TEST(BaseFormsTest, IrregularFormsFirstThenTheSuffixRules) {
         {"bed", {}},
         {"later", Forms({"late"})},
         {"bigger", Forms({"big", "bigge", "bigg"})},
-        {"happier", Forms({"happy", "happie", "happi"})},
+        {"happier", Forms({"happy", "happie"})},
+        {"Minier", Forms({"Miny", "Minie"})}, // a surname; no comparative is of a word in "-i"
+        {"skied", Forms({"sky", "skie", "ski"})},
         {"player", {}},
         {"career", {}},
         {"latest", Forms({"late"})},
-        {"happiest", Forms({"happy", "happie", "happi"})},
+        {"happiest", Forms({"happy", "happie"})},
         {"tallest", Forms({"tal", "talle", "tall"})},
         {"happily", Forms({"happy", "happi"})},
         {"truly", Forms({"true", "tru"})},
@@ -157,7 +159,7 @@ TEST(BaseFormsTest, TheLexiconKeepsOnlyTheCutsThatEnglishMakes) {
         {"rived", Forms({"rive"})}, // the verb's own forms
         {"rives", Forms({"rif", "rife", "rive"})},
         {"biggest", Forms({"big", "bigge", "bigg"})},
-        {"happier", Forms({"happy", "happie", "happi"})},
+        {"happier", Forms({"happy", "happie"})},
         {"happys", {}}, // "-s" of an adjective
         {"faster", Forms({"faste", "fast"})},
         {"soonest", Forms({"soone", "soon"})},

@@ -94,9 +94,15 @@ TEST_F(CaptureTextTest, SplitCapturedTextFindsTheStoredPhraseAsItStood) {
 
 TEST(LeadingEnglishWord, TakesLettersHyphensAndApostrophes) {
     const std::pair<const char*, const char*> cases[] = {
-        {"don't stop", "don't"}, {"well-known.", "well-known"},
-        {"fox", "fox"},          {" fox", ""},
-        {"3 foxes", ""},         {"", ""},
+        {"don't stop", "don't"},
+        {"well-known.", "well-known"},
+        {"fox", "fox"},
+        {" fox", ""},
+        {"3 foxes", ""},
+        {"", ""},
+        {"caf\xA8\xA6 au lait", "caf\xA8\xA6"},        // "café"
+        {"\xA8\xA6t\xA8\xA6, x", "\xA8\xA6t\xA8\xA6"}, // "été"
+        {"\xA1\xAFword", ""},                          // a quotation mark
     };
     for (const auto& [text, word] : cases) {
         EXPECT_EQ(LeadingEnglishWord(text), CString(word)) << text;

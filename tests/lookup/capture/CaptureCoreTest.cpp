@@ -28,6 +28,19 @@ TEST(CutCapturedText, StartsAtTheWordAndRunsToTheLineEnd) {
         {U16("The quick brown fox"), 12, "brown fox"},
         {U16("a well-known fact"), 7, "well-known fact"},
         {U16("don't stop"), 3, "don't stop"},
+        // The typographic apostrophe between letters is the word's, and read as '\''; a closing
+        // quote is not.
+        {U16("I don\u2019t know"), 6, "don't know"},
+        {U16("I don\u2019t know"), 5, "don't know"},
+        {U16("rock\u2019n\u2019roll"), 8, "rock'n'roll"},
+        {U16("the users\u2019 files"), 8, "users\u2019 files"},
+        {U16("\u2018quoted\u2019 word"), 3, "quoted\u2019 word"},
+        // Letters with marks are the word's; those code page 936 lacks lose their marks.
+        {U16("a na\u00EFve idea"), 5, "naive idea"},
+        {U16("a na\u00EFve idea"), 4, "naive idea"},
+        {U16("a nai\u0308ve idea"), 6, "naive idea"},
+        {U16("le caf\u00E9 noir"), 6, "caf\u00E9 noir"},
+        {U16("\u00C9t\u00E9 x"), 2, "Et\u00E9 x"},
         {U16("他是狐狸。"), 2, "狐狸。"},
         {U16("fox, dog"), 3, ""},
         {U16("fox (dog)"), 4, ""},

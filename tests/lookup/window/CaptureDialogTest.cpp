@@ -236,6 +236,9 @@ TEST_F(CaptureTest, TheCaptureEndShowsThePopupOrNothing) {
         {"Take  off now", "Take off"},
         {"brown, fox", "brown"},
         {",;.", nullptr},
+        // A word whose first letter has an accent is English, not Chinese.
+        {"été chaud", "été   ", 1, 1},
+        {"été chaud", nullptr, 1, 0},
         {"brown fox", nullptr, 1, 1, false, true},
         {"brown fox", nullptr, 1, 1, false, false, true},
     };

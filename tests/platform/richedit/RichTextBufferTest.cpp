@@ -77,6 +77,31 @@ TEST(RichTextBufferTest, CountsPositionsAndReadsTextOverParagraphsAndAnObject) {
     EXPECT_EQ(buffer.wholeText(), Bytes("a\xd6\xd0\r\nxe"));
 }
 
+// The whole text tells whether a letter of it lost its marks on its way into code page 936, and
+// follows the edits.
+TEST(RichTextBufferTest, TheWholeTextTellsWhetherALetterLostItsMarks) {
+    const struct {
+        const char* text; // UTF-8
+        bool losesMarks;
+    } cases[] = {
+        {"plain text", false},
+        {"caf\u00E9 r\u00E9sum\u00E9", false}, // code page 936 holds "é"
+        {"a\nna\u00EFve", true},
+        {"nai\u0308ve", true},
+    };
+    for (const auto& c : cases) {
+        RichTextBuffer buffer;
+        buffer.loadPlainText(c.text, TextEncoding::Utf8);
+        EXPECT_EQ(buffer.wholeTextLosesMarks(), c.losesMarks) << c.text;
+    }
+    RichTextBuffer buffer;
+    buffer.loadPlainText("naive", TextEncoding::Utf8);
+    EXPECT_FALSE(buffer.wholeTextLosesMarks());
+    buffer.setSelection(2, 3);
+    buffer.replaceSelection(u"\u00EF", true);
+    EXPECT_TRUE(buffer.wholeTextLosesMarks());
+}
+
 TEST(RichTextBufferTest, SelectionIsClampedAndNegativeMeansTheEnd) {
     RichTextBuffer buffer;
     buffer.loadPlainText("hello");

@@ -1,3 +1,4 @@
+#include "platform/base/text/Utf8Text.h"
 #include "tests/web/WebTestFixture.h"
 
 using namespace web;
@@ -51,6 +52,7 @@ TEST_F(WordAccessTest, CurrentWord) {
         const char* word;
     };
     manager.EditOptions().DictCheckHyphen = 1;
+    manager.EditOptions().DictCheckSingleQuote = 1;
     const Case cases[] = {
         {"<p>hello world</p>", "", 8, false, "world"},
         {"<p>hello world</p>", "", 6, false, "world"},
@@ -61,6 +63,18 @@ TEST_F(WordAccessTest, CurrentWord) {
         {"<p>say (hello), please</p>", " (hello), ", 0, false, " (hello), "},
         {"<p>say (hello), please</p>", " (hello), ", 0, true, "hello"},
         {"<p>hello world</p>", "", 8, true, "world"},
+        // The typographic apostrophe between letters is the word's, read as '\''; a closing
+        // quote is not.
+        {"<p>I don\u2019t know</p>", "", 5, false, "don't"},
+        {"<p>I don\u2019t know</p>", "", 6, false, "don't"},
+        {"<p>I don&rsquo;t know</p>", "", 3, false, "don't"},
+        {"<p>the users\u2019 files</p>", "", 9, false, "users"},
+        {"<p>the users\u2019 files</p>", "", 10, false, ""},
+        // Letters with marks are the word's (looked up without the marks code page 936 lacks).
+        {"<p>a na\u00EFve idea</p>", "", 4, false, "naive"},
+        {"<p>a na\u00EFve idea</p>", "", 5, false, "naive"},
+        {"<p>le caf&eacute; noir</p>", "", 4, true, "caf\u00E9"},
+        {"<p>(caf\u00E9)</p>", "(caf\u00E9)", 0, true, "caf\u00E9"},
     };
     for (const Case& c : cases) {
         Open(c.page);
@@ -73,11 +87,20 @@ TEST_F(WordAccessTest, CurrentWord) {
         }
         range.select();
         HtmlRemarkEngine engine = Engine();
-        EXPECT_EQ(engine.GetCurrentWord(c.selectWord), CString(c.word)) << c.page << c.caret;
+        EXPECT_EQ(engine.GetCurrentWord(c.selectWord), Cp936Text(c.word)) << c.page << c.caret;
         if (c.selectWord) {
             EXPECT_EQ(Selected(), c.word) << c.page;
         }
     }
+    // The selected word keeps the apostrophe the page has.
+    Open("<p>I don\u2019t know</p>");
+    TextRange caret = *document->createBodyRange();
+    caret.setEndPoint(platform::html::EndPoint::EndToStart, caret);
+    caret.moveStart(platform::html::Unit::Character, 4);
+    caret.select();
+    EXPECT_EQ(Engine().GetCurrentWord(true), CString("don't"));
+    EXPECT_EQ(Selected(), "don\u2019t");
+
     Open("<p>x</p>");
     EXPECT_EQ(Engine().GetCurrentWord(false), CString(""));
 }
