@@ -31,6 +31,7 @@
 #include <QMenu>
 #include <QRect>
 #include <QResizeEvent>
+#include <QScreen>
 #include <QWindowStateChangeEvent>
 
 using namespace lookup_ids;
@@ -42,6 +43,23 @@ constexpr int kOnlineViewId = 0xE900;
 
 const char* const kPlacementSection = "Setting";
 const char* const kPlacementEntry = "WP";
+
+// The placement on the work area of the screen that holds its centre, else of the primary screen.
+WindowPlacement OnScreen(const WindowPlacement& placement, const QSize& minimum) {
+    const QPoint centre(placement.left / 2 + placement.right / 2,
+                        placement.top / 2 + placement.bottom / 2);
+    const QScreen* screen = QGuiApplication::screenAt(centre);
+    if (screen == nullptr) {
+        screen = QGuiApplication::primaryScreen();
+    }
+    if (screen == nullptr) {
+        return placement;
+    }
+    const QRect area = screen->availableGeometry();
+    return placement.FittedInto(
+        {area.left(), area.top(), area.left() + area.width(), area.top() + area.height()},
+        minimum.width(), minimum.height());
+}
 
 } // namespace
 
@@ -149,7 +167,7 @@ void CLookupDlg::ShowAtStart(bool hide) {
     if (m_app.GetProfileBinary(kPlacementSection, kPlacementEntry, bytes)) {
         saved = WindowPlacement::FromBytes(bytes);
     }
-    const WindowPlacement placement = saved.value_or(WindowPlacement());
+    const WindowPlacement placement = OnScreen(saved.value_or(WindowPlacement()), minimumSize());
     move(placement.left, placement.top);
     resize(placement.right - placement.left, placement.bottom - placement.top);
     // A hidden start stays hidden, with or without a tray: the main program starts us so at its own
