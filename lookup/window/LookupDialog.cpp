@@ -119,9 +119,11 @@ bool CLookupDlg::CreateWindow() {
     // A window manager or a compositor maximises and restores the window; on a bare X server
     // (and offscreen) the dialog does.
     auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-    SetSystemMaximises(x11 != nullptr && x11->connection() != nullptr
-                           ? X11WindowManagerRuns(x11->connection())
-                           : QGuiApplication::platformName() == QLatin1String("wayland"));
+    const bool onX11 = x11 != nullptr && x11->connection() != nullptr;
+    const bool windowManager = onX11 && X11WindowManagerRuns(x11->connection());
+    SetSystemMaximises(onX11 ? windowManager
+                             : QGuiApplication::platformName() == QLatin1String("wayland"));
+    SetSystemMinimises(!onX11 || windowManager);
     m_pTrayIcon->SetNotificationWnd(&m_commandBars);
     m_pTrayIcon->SetIconResource(IDR_MAINFRAME);
     if (QMenu* mainMenu = m_commandBars.Menu(IDR_MAIN_MENU)) {
@@ -177,7 +179,11 @@ void CLookupDlg::ShowAtStart(bool hide) {
     }
     switch (placement.showCommand) {
     case WindowPlacement::kShowMinimized:
-        showMinimized();
+        if (m_bSystemMinimises) {
+            showMinimized();
+        } else {
+            showNormal();
+        }
         break;
     case WindowPlacement::kShowMaximized:
         SetRestoredGeometry(geometry());
@@ -393,7 +399,7 @@ void CLookupDlg::LookUpWord(const CString& word) {
 void CLookupDlg::HideWindow() {
     if (m_pTrayIcon->CanHideToTray()) {
         hide();
-    } else {
+    } else if (m_bSystemMinimises) {
         showMinimized();
     }
 }

@@ -276,6 +276,24 @@ TEST_F(LookupTest, TheHideAndClosePathsWithAndWithoutATray) {
     }
 }
 
+// On an X server without a window manager nothing iconifies a window: without a tray, hiding
+// leaves the window as it is instead of marking it minimised, which would stop its pages drawing.
+TEST_F(LookupTest, WhereNothingMinimisesHidingWithoutATrayLeavesTheWindow) {
+    tray_->available = false;
+    ASSERT_TRUE(Start());
+    Dialog().SetSystemMinimises(false);
+    for (const bool escape : {true, false}) {
+        if (escape) {
+            QTest::keyClick(&Dialog(), Qt::Key_Escape);
+        } else {
+            Dialog().HideWindow();
+        }
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(Dialog().isVisible()) << escape;
+        EXPECT_FALSE(Dialog().isMinimized()) << escape;
+    }
+}
+
 TEST_F(LookupTest, EachCaptureModeCommandIsSavedAtOnceAndChecked) {
     struct Case {
         UINT id;
