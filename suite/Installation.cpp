@@ -27,6 +27,11 @@ bool SeedInstallation(const CString& folder, const std::vector<CString>& sampleC
             continue;
         }
         fs::create_directories(fs::path(target).parent_path(), code);
+        if (code) {
+            error = Cp936Text("无法把示例安装复制到 ") + folder + Cp936Text("：") +
+                    platform::SystemReasonText(code.value());
+            return false;
+        }
         const std::string partial = target + ".seeding." + std::to_string(getpid());
         fs::remove_all(partial, code);
         fs::copy(sample, partial, fs::copy_options::recursive, code);

@@ -23,8 +23,11 @@
 #include "platform/base/text/Utf8Text.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
+#include <string>
 #include <system_error>
+#include <unistd.h>
 #include <utility>
 
 namespace {
@@ -50,6 +53,38 @@ StartUpProblem UnloadedFile(const CString& path) {
         opened.IsOk() ? platform::IoStatus::Failure(platform::IoError::Damaged, "load", path)
                       : opened;
     return {path, platform::FailureReasonText(why), {}};
+}
+
+// Why a store that changes cannot open path for writing, or Ok when it can. A file that the store
+// makes when it is missing fails for its folder's reason when the folder takes no new file (a
+// read-only installation).
+platform::IoStatus WhyNotWritable(const CString& path, bool madeWhenMissing) {
+    platform::RandomAccessFile file;
+    const platform::IoStatus opened = file.Open(path, platform::RandomAccessFile::Mode::ReadWrite);
+    if (!madeWhenMissing || opened.Error() != platform::IoError::System ||
+        opened.SystemCode() != ENOENT) {
+        return opened;
+    }
+    const std::string folder =
+        std::filesystem::path(platform::ToDiskPath(path)).parent_path().string();
+    if (::access(folder.c_str(), W_OK | X_OK) != 0) {
+        return platform::IoStatus::FromSystem(errno, "create", path);
+    }
+    return opened;
+}
+
+// A store that changes and failed to open: the first of its files that cannot be opened for
+// writing, with the reason, else the reported file as a data file that failed to load.
+StartUpProblem UnloadedStore(const CString& reported, const CString& dataPath,
+                             bool dataMadeWhenMissing, const CString& indexPath) {
+    const std::pair<CString, bool> files[] = {{dataPath, dataMadeWhenMissing}, {indexPath, true}};
+    for (const auto& [path, madeWhenMissing] : files) {
+        const platform::IoStatus why = WhyNotWritable(path, madeWhenMissing);
+        if (!why.IsOk()) {
+            return {path, platform::FailureReasonText(why), {}};
+        }
+    }
+    return UnloadedFile(reported);
 }
 
 // A warning sink that adds the reader's warnings about path to report.
@@ -214,7 +249,9 @@ bool CDictManager::LoadEnvironment(const CString& folder, const CString& configF
     m_pWordLexicon->SetFolder(folder);
     LoadVoices();
     if (!OpenHistoryList()) {
-        ReportUnloadedFile(m_pHistoryListFile->GetDataPath());
+        m_startUpReport.push_back(UnloadedStore(m_pHistoryListFile->GetDataPath(),
+                                                m_pHistoryListFile->GetDataPath(), true,
+                                                m_pHistoryListFile->GetIndexPath()));
     }
     const CString phrasePath = m_strInstallFolder + kPhraseFile;
     if (!m_pPhraseFile->Open(phrasePath)) {
@@ -249,7 +286,8 @@ void CDictManager::DropDamagedUserDicts() {
         });
     }
     for (const std::unique_ptr<CUserDictFile>& dict : damaged) {
-        ReportUnloadedFile(dict->GetIndexPath());
+        m_startUpReport.push_back(
+            UnloadedStore(dict->GetIndexPath(), dict->GetDataPath(), false, dict->GetIndexPath()));
     }
 }
 

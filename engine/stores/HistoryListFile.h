@@ -22,6 +22,7 @@ public:
 
     void SetPaths(const CString& indexPath, const CString& dataPath);
     const CString& GetDataPath() const { return m_dataFile.GetPath(); }
+    const CString& GetIndexPath() const { return m_index.GetPath(); }
     // Opens (or creates) both files. False when they cannot be opened or the lock cannot be had.
     bool Open();
 

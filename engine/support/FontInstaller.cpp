@@ -2,6 +2,7 @@
 
 #include "platform/base/files/Path.h"
 #include "platform/base/files/WholeFile.h"
+#include "platform/base/process/RuntimeDir.h"
 #include "platform/base/text/CodePage.h"
 #include "resources/fonts/PhoneticFontData.h"
 
@@ -128,10 +129,21 @@ bool CFontInstaller::InstallFont(const CString& faceName) {
     if (font.m_bInstalled || font.m_bPresentBefore) {
         return false;
     }
-    if (!ExtractFont(font.m_strTargetFile, font.m_nResourceId, font.m_strResourceType)) {
-        return false;
+    CString target = font.m_strTargetFile;
+    if (!ExtractFont(target, font.m_nResourceId, font.m_strResourceType)) {
+        // A fonts folder that takes no file (a read-only home) still leaves this process the
+        // font: a copy in the runtime folder, which lasts while the user's session does.
+        std::string runtime;
+        platform::SystemFailure failure;
+        if (!platform::RuntimeDir(runtime, failure)) {
+            return false;
+        }
+        target = platform::JoinPath(platform::FromDiskPath(runtime), font.m_strFaceName + ".ttf");
+        if (!ExtractFont(target, font.m_nResourceId, font.m_strResourceType)) {
+            return false;
+        }
     }
-    const std::string file = platform::ToDiskPath(font.m_strTargetFile);
+    const std::string file = platform::ToDiskPath(target);
     font.m_bInstalled = FcConfigAppFontAddFile(nullptr, FcText(file)) == FcTrue;
     return font.m_bInstalled;
 }

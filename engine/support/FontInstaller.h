@@ -42,6 +42,8 @@ public:
     bool InstallAll();
     // Installs the listed font of that face name: false when none is listed, when it was installed
     // already or present before, when it cannot be written, or when fontconfig refuses the file.
+    // Where the fonts folder takes no file, the font is written to the runtime folder instead and
+    // serves this process only.
     bool InstallFont(const CString& faceName);
     // Writes the font resource to the file (replacing it as a whole; the folder is created when
     // missing). False when there is no such resource or the file cannot be written.

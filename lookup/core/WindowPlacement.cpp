@@ -2,12 +2,35 @@
 
 #include "engine/stores/LittleEndian.h"
 
+#include <algorithm>
+
 namespace {
 
 // The record's fields in their order, as 4-byte words.
 constexpr int kWords = 11;
 
+// One axis of the fit: the start and length of the window's span on the area's span.
+void FitSpan(std::int32_t& start, std::int32_t& end, std::int32_t areaStart, std::int32_t areaEnd,
+             std::int32_t minimum) {
+    const std::int64_t length = std::max<std::int64_t>(
+        std::min<std::int64_t>(std::int64_t{end} - start, std::int64_t{areaEnd} - areaStart),
+        minimum);
+    std::int64_t first = start;
+    first = std::min<std::int64_t>(first, areaEnd - length);
+    first = std::max<std::int64_t>(first, areaStart);
+    start = static_cast<std::int32_t>(first);
+    end = static_cast<std::int32_t>(first + length);
+}
+
 } // namespace
+
+WindowPlacement WindowPlacement::FittedInto(const WorkArea& area, std::int32_t minWidth,
+                                            std::int32_t minHeight) const {
+    WindowPlacement fitted = *this;
+    FitSpan(fitted.left, fitted.right, area.left, area.right, minWidth);
+    FitSpan(fitted.top, fitted.bottom, area.top, area.bottom, minHeight);
+    return fitted;
+}
 
 std::vector<unsigned char> WindowPlacement::ToBytes() const {
     const std::uint32_t words[kWords] = {

@@ -30,6 +30,23 @@ struct WindowPlacement {
     std::int32_t right = 832;
     std::int32_t bottom = 628;
 
+    // The part of a screen that windows may use, with right and bottom outside it, as the normal
+    // rectangle's.
+    struct WorkArea {
+        std::int32_t left = 0;
+        std::int32_t top = 0;
+        std::int32_t right = 0;
+        std::int32_t bottom = 0;
+    };
+
+    // This placement with its normal rectangle on the work area, as the original platform puts a
+    // restored window on a screen: moved in by as little as it takes, and made as small as the area
+    // where it is larger, though never below the minimum size (it then starts at the area's left or
+    // top edge). A record written on a larger screen, or the first start's place on a small one,
+    // so never leaves the window's title or close box outside the screen.
+    WindowPlacement FittedInto(const WorkArea& area, std::int32_t minWidth,
+                               std::int32_t minHeight) const;
+
     std::vector<unsigned char> ToBytes() const;
     // Nothing for a value of another length than kSize.
     static std::optional<WindowPlacement> FromBytes(std::span<const unsigned char> bytes);

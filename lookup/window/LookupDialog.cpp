@@ -31,6 +31,7 @@
 #include <QMenu>
 #include <QRect>
 #include <QResizeEvent>
+#include <QScreen>
 #include <QWindowStateChangeEvent>
 
 using namespace lookup_ids;
@@ -42,6 +43,23 @@ constexpr int kOnlineViewId = 0xE900;
 
 const char* const kPlacementSection = "Setting";
 const char* const kPlacementEntry = "WP";
+
+// The placement on the work area of the screen that holds its centre, else of the primary screen.
+WindowPlacement OnScreen(const WindowPlacement& placement, const QSize& minimum) {
+    const QPoint centre(placement.left / 2 + placement.right / 2,
+                        placement.top / 2 + placement.bottom / 2);
+    const QScreen* screen = QGuiApplication::screenAt(centre);
+    if (screen == nullptr) {
+        screen = QGuiApplication::primaryScreen();
+    }
+    if (screen == nullptr) {
+        return placement;
+    }
+    const QRect area = screen->availableGeometry();
+    return placement.FittedInto(
+        {area.left(), area.top(), area.left() + area.width(), area.top() + area.height()},
+        minimum.width(), minimum.height());
+}
 
 } // namespace
 
@@ -101,9 +119,11 @@ bool CLookupDlg::CreateWindow() {
     // A window manager or a compositor maximises and restores the window; on a bare X server
     // (and offscreen) the dialog does.
     auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-    SetSystemMaximises(x11 != nullptr && x11->connection() != nullptr
-                           ? X11WindowManagerRuns(x11->connection())
-                           : QGuiApplication::platformName() == QLatin1String("wayland"));
+    const bool onX11 = x11 != nullptr && x11->connection() != nullptr;
+    const bool windowManager = onX11 && X11WindowManagerRuns(x11->connection());
+    SetSystemMaximises(onX11 ? windowManager
+                             : QGuiApplication::platformName() == QLatin1String("wayland"));
+    SetSystemMinimises(!onX11 || windowManager);
     m_pTrayIcon->SetNotificationWnd(&m_commandBars);
     m_pTrayIcon->SetIconResource(IDR_MAINFRAME);
     if (QMenu* mainMenu = m_commandBars.Menu(IDR_MAIN_MENU)) {
@@ -149,7 +169,7 @@ void CLookupDlg::ShowAtStart(bool hide) {
     if (m_app.GetProfileBinary(kPlacementSection, kPlacementEntry, bytes)) {
         saved = WindowPlacement::FromBytes(bytes);
     }
-    const WindowPlacement placement = saved.value_or(WindowPlacement());
+    const WindowPlacement placement = OnScreen(saved.value_or(WindowPlacement()), minimumSize());
     move(placement.left, placement.top);
     resize(placement.right - placement.left, placement.bottom - placement.top);
     // A hidden start stays hidden, with or without a tray: the main program starts us so at its own
@@ -159,7 +179,11 @@ void CLookupDlg::ShowAtStart(bool hide) {
     }
     switch (placement.showCommand) {
     case WindowPlacement::kShowMinimized:
-        showMinimized();
+        if (m_bSystemMinimises) {
+            showMinimized();
+        } else {
+            showNormal();
+        }
         break;
     case WindowPlacement::kShowMaximized:
         SetRestoredGeometry(geometry());
@@ -375,7 +399,7 @@ void CLookupDlg::LookUpWord(const CString& word) {
 void CLookupDlg::HideWindow() {
     if (m_pTrayIcon->CanHideToTray()) {
         hide();
-    } else {
+    } else if (m_bSystemMinimises) {
         showMinimized();
     }
 }

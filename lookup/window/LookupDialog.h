@@ -96,8 +96,13 @@ public:
     void OnSize(int cx);
     // The splitter bar in place 1002 (dragging it moves the left edge of the result areas).
     CSplitterBar& Splitter() { return m_splitter; }
-    // Hides the window to the tray, or minimises it while hiding would leave no way back.
+    // Hides the window to the tray, or minimises it while hiding would leave no way back; where
+    // nothing can minimise it either, the window stays as it is.
     void HideWindow();
+    // Whether the window system iconifies a minimised window: not an X server without a window
+    // manager, where the window would stay on the screen marked minimised and its pages would no
+    // longer be drawn. Found when the window is made.
+    void SetSystemMinimises(bool systemMinimises) { m_bSystemMinimises = systemMinimises; }
     // Shows the window (maximised when it was), on top of the others and active.
     void ShowActivated();
 
@@ -226,6 +231,7 @@ private:
     int m_nChinese = 0; // the look-up word holds a byte of 0x80 or above
 
     bool m_bDestroyed = false;
+    bool m_bSystemMinimises = true;
     std::function<void()> m_onDestroyed;
 
     // Screen capture (LookupDialogCapture.cpp).

@@ -1,6 +1,7 @@
 // What every program of the suite shares: starting another program of the suite, the display
 // check and the seeding of the installation folder.
 #include "platform/base/files/WholeFile.h"
+#include "platform/base/text/Utf8Text.h"
 #include "suite/Installation.h"
 #include "suite/ProgramStart.h"
 #include "tests/support/TemporaryFolder.h"
@@ -8,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -103,6 +105,24 @@ TEST_F(SeedInstallationTest, WithoutASampleTheReasonNamesTheFolder) {
     EXPECT_FALSE(SeedInstallation(CString(root_ / "home"), {CString(root_ / "nothing")}, error));
     EXPECT_NE(error.Find(CString(root_ / "home")), -1);
     EXPECT_FALSE(fs::exists(root_ / "home"));
+}
+
+// A folder above the installation that cannot be made gives its own reason (the superuser makes
+// folders anywhere, so there is nothing to see for it).
+TEST_F(SeedInstallationTest, AFolderThatCannotBeMadeGivesItsReason) {
+    if (::geteuid() == 0) {
+        GTEST_SKIP() << "the superuser makes folders anywhere";
+    }
+    fs::create_directories(root_ / "home");
+    fs::permissions(root_ / "home", fs::perms::owner_write, fs::perm_options::remove);
+    CString error;
+    const bool seeded = SeedInstallation(CString(root_ / "home/.local/share/quorin"),
+                                         {CString(root_ / "sample")}, error);
+    fs::permissions(root_ / "home", fs::perms::owner_write, fs::perm_options::add);
+    EXPECT_FALSE(seeded);
+    EXPECT_EQ(error, Cp936Text("无法把示例安装复制到 ") +
+                         CString(root_ / "home/.local/share/quorin") +
+                         Cp936Text("：没有访问权限 (Permission denied)"));
 }
 
 } // namespace

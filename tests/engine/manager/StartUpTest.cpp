@@ -21,6 +21,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -183,6 +184,50 @@ TEST_F(StartUpTest, ReportsDamagedDictionariesAndGroupsAndLeavesTheDictionariesO
     EXPECT_EQ(report["group.cfg"], Cp936Text("文件不完整，在 </GroupList> 之前就结束了"));
     EXPECT_TRUE(SystemNames().empty());
     EXPECT_EQ(UserNames(), std::vector<CString>{"Words"});
+}
+
+// A store that changes but cannot be written is said with the reason it cannot, not as damaged.
+TEST_F(StartUpTest, AStoreThatCannotBeWrittenIsSaidWithItsReason) {
+    AddUserDict("User", "Words", kEnglishChinese, {{"word", "a word"}});
+    fs::remove(folder.Path() / "User/Words.udix");
+    fs::create_directory(folder.Path() / "User/Words.udix");
+    fs::create_directories(folder.Path() / "History/hlist.hlinx");
+    Load();
+
+    std::map<CString, CString> report;
+    for (const StartUpProblem& problem : manager.GetStartUpReport()) {
+        report[problem.path.Mid(Root().GetLength())] = problem.reason;
+    }
+    const CString folderReason = Cp936Text("这是文件夹，不是文件 (Is a directory)");
+    EXPECT_EQ(report["User/Words.udix"], folderReason);
+    EXPECT_EQ(report["History/hlist.hlinx"], folderReason);
+    EXPECT_TRUE(UserNames().empty());
+}
+
+// In an installation the user may not write to, the user dictionary and the list of counted files
+// are said as such (the superuser writes anywhere, so there is nothing to see for it).
+TEST_F(StartUpTest, AReadOnlyInstallationIsSaidAsOne) {
+    if (::geteuid() == 0) {
+        GTEST_SKIP() << "the superuser writes anywhere";
+    }
+    AddUserDict("User", "Words", kEnglishChinese, {{"word", "a word"}});
+    fs::create_directory(folder.Path() / "History");
+    const auto readOnly = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+    for (const char* path : {"User/Words.udic", "User/Words.udix", "History"}) {
+        fs::permissions(folder.Path() / path, readOnly, fs::perm_options::remove);
+    }
+    Load();
+    for (const char* path : {"User/Words.udic", "User/Words.udix", "History"}) {
+        fs::permissions(folder.Path() / path, readOnly, fs::perm_options::add);
+    }
+
+    std::map<CString, CString> report;
+    for (const StartUpProblem& problem : manager.GetStartUpReport()) {
+        report[problem.path.Mid(Root().GetLength())] = problem.reason;
+    }
+    const CString denied = Cp936Text("没有访问权限 (Permission denied)");
+    EXPECT_EQ(report["User/Words.udic"], denied);
+    EXPECT_EQ(report["History/hlist.hldat"], denied);
 }
 
 TEST_F(StartUpTest, FolderIsTheSameWithOrWithoutATrailingSeparator) {

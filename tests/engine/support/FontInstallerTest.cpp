@@ -170,6 +170,19 @@ TEST_F(FontInstallerTest, AFontThisProcessAddedFromMemoryIsNotInstalled) {
     FT_Done_FreeType(library);
 }
 
+// A home whose fonts folder cannot be made (read-only, or, as here for any user, under a file)
+// still gives this process the font, from the runtime folder.
+TEST_F(FontInstallerTest, AFontsFolderThatCannotBeMadeLeavesTheFontToThisProcess) {
+    ASSERT_TRUE(platform::WriteWholeFile((folder_ / "home").c_str(), "a file").IsOk());
+    ScopedEnvironment dataHome("XDG_DATA_HOME", folder_ / "home/data");
+    ScopedEnvironment runtime("QUORIN_RUNTIME_DIR", folder_ / "runtime");
+    ASSERT_FALSE(CFontInstaller::IsFontPresent(kPhoneticFontFace));
+    EXPECT_TRUE(InstallPhoneticFontWhenMissing());
+    EXPECT_TRUE(CFontInstaller::IsFontPresent(kPhoneticFontFace));
+    EXPECT_EQ(ReadFile(folder_ / "runtime/ReZuredoro.ttf"),
+              std::string(reinterpret_cast<const char*>(kPhoneticFontData), kPhoneticFontDataSize));
+}
+
 // Decodes the first UTF-8 sequence of text (the table's symbols lie below U+0800).
 char32_t FirstCodePoint(const std::string& text) {
     const auto lead = static_cast<unsigned char>(text[0]);

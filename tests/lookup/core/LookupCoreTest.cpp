@@ -12,7 +12,9 @@
 #include "tests/support/SpeechTestSupport.h"
 #include "tests/support/TemporaryFolder.h"
 
+#include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -63,6 +65,48 @@ TEST(WindowPlacementTest, The44ByteRecordReadsBackAndOtherLengthsAreIgnored) {
     const WindowPlacement first;
     EXPECT_EQ(first.right - first.left, 588);
     EXPECT_EQ(first.bottom - first.top, 463);
+}
+
+// The normal rectangle on an 800 x 600 work area (another where a case says), with the window's
+// minimum size 480 x 360.
+TEST(WindowPlacementTest, TheNormalRectangleIsMovedAndCutOntoTheWorkArea) {
+    using Rect = std::vector<std::int32_t>;
+    constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+    constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+    struct Case {
+        const char* what;
+        Rect area;
+        Rect saved;
+        Rect fitted;
+    };
+    const Case cases[] = {
+        {"inside stays", {0, 0, 800, 600}, {100, 120, 740, 600}, {100, 120, 740, 600}},
+        {"the first start's place", {0, 0, 800, 600}, {244, 165, 832, 628}, {212, 137, 800, 600}},
+        {"from a larger screen", {0, 0, 800, 600}, {2000, 1500, 2588, 1963}, {212, 137, 800, 600}},
+        {"left of and above", {0, 0, 800, 600}, {-300, -50, 288, 413}, {0, 0, 588, 463}},
+        {"larger than the area", {0, 0, 800, 600}, {0, 0, 1000, 900}, {0, 0, 800, 600}},
+        {"an area below a panel", {0, 32, 800, 600}, {244, 10, 832, 473}, {212, 32, 800, 495}},
+        {"a screen right of another",
+         {1920, 0, 3840, 1080},
+         {1800, 100, 2388, 563},
+         {1920, 100, 2508, 563}},
+        {"lower than the area", {0, 0, 640, 400}, {244, 165, 832, 628}, {52, 0, 640, 400}},
+        {"smaller than the minimum", {0, 0, 400, 300}, {244, 165, 832, 628}, {0, 0, 480, 360}},
+        {"turned inside out", {0, 0, 800, 600}, {500, 400, 100, 100}, {320, 240, 800, 600}},
+        {"the widest values", {0, 0, 800, 600}, {kMin, kMin, kMax, kMax}, {0, 0, 800, 600}},
+    };
+    for (const Case& c : cases) {
+        WindowPlacement saved;
+        saved.left = c.saved[0];
+        saved.top = c.saved[1];
+        saved.right = c.saved[2];
+        saved.bottom = c.saved[3];
+        saved.showCommand = WindowPlacement::kShowMaximized;
+        const WindowPlacement fitted =
+            saved.FittedInto({c.area[0], c.area[1], c.area[2], c.area[3]}, 480, 360);
+        EXPECT_EQ(Rect({fitted.left, fitted.top, fitted.right, fitted.bottom}), c.fitted) << c.what;
+        EXPECT_EQ(fitted.showCommand, WindowPlacement::kShowMaximized) << c.what;
+    }
 }
 
 TEST(ResultTemplateTest, TheOptionGivesTheTemplatesAddress) {

@@ -24,6 +24,7 @@
 #include <QAction>
 #include <QDialog>
 #include <QMenu>
+#include <QScreen>
 #include <QTest>
 
 namespace lookup_test {
@@ -40,12 +41,32 @@ void WritePlacement(CLookupApp& app, std::vector<unsigned char> bytes) {
     app.WriteProfileBinary("Setting", "WP", bytes.data(), bytes.size());
 }
 
-TEST_F(LookupTest, TheFirstStartOpensAtItsDefaultPlace) {
+// The first start's place is 588 x 463 at (244, 165); the test platform's 800 x 800 screen cannot
+// hold it there, so it comes as near as the screen allows.
+TEST_F(LookupTest, TheFirstStartOpensAtItsDefaultPlaceOnTheScreen) {
     ASSERT_TRUE(Start());
     EXPECT_TRUE(Dialog().isVisible());
     EXPECT_EQ(Dialog().windowTitle(), QStringLiteral("Tambel词典.Net"));
-    EXPECT_EQ(Dialog().pos(), QPoint(244, 165));
+    const QRect area = Dialog().screen()->availableGeometry();
+    ASSERT_EQ(area, QRect(0, 0, 800, 800));
+    EXPECT_EQ(Dialog().pos(), QPoint(212, 165));
     EXPECT_EQ(Dialog().size(), QSize(588, 463));
+}
+
+// A place saved on a larger screen, or on a screen that is gone, comes back onto this one.
+TEST_F(LookupTest, APlaceOutsideTheScreenComesBackOntoIt) {
+    WindowPlacement far;
+    far.left = 2000;
+    far.top = 1500;
+    far.right = 2640;
+    far.bottom = 1980;
+    {
+        CLookupApp profile;
+        profile.SetRegistryKey(Cp936Text("Harvo科技"));
+        WritePlacement(profile, far.ToBytes());
+    }
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(QRect(Dialog().pos(), Dialog().size()), QRect(160, 320, 640, 480));
 }
 
 TEST_F(LookupTest, ThePlacementIsWrittenWhenTheWindowGoesAndReadBack) {
@@ -68,7 +89,7 @@ TEST_F(LookupTest, ThePlacementIsWrittenWhenTheWindowGoesAndReadBack) {
         WritePlacement(profile, std::vector<unsigned char>(40, 1));
     }
     ASSERT_TRUE(Start());
-    EXPECT_EQ(Dialog().pos(), QPoint(244, 165));
+    EXPECT_EQ(Dialog().pos(), QPoint(212, 165)); // the first start's place on the screen
 }
 
 // Maximised from the system menu, it offers to restore; the record keeps the restored place with
@@ -252,6 +273,24 @@ TEST_F(LookupTest, TheHideAndClosePathsWithAndWithoutATray) {
         EXPECT_EQ(outcome, c.outcome) << "case " << index;
         app_.reset();
         std::filesystem::remove_all(folder_ / "config"); // the next start at the default place
+    }
+}
+
+// On an X server without a window manager nothing iconifies a window: without a tray, hiding
+// leaves the window as it is instead of marking it minimised, which would stop its pages drawing.
+TEST_F(LookupTest, WhereNothingMinimisesHidingWithoutATrayLeavesTheWindow) {
+    tray_->available = false;
+    ASSERT_TRUE(Start());
+    Dialog().SetSystemMinimises(false);
+    for (const bool escape : {true, false}) {
+        if (escape) {
+            QTest::keyClick(&Dialog(), Qt::Key_Escape);
+        } else {
+            Dialog().HideWindow();
+        }
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(Dialog().isVisible()) << escape;
+        EXPECT_FALSE(Dialog().isMinimized()) << escape;
     }
 }
 
