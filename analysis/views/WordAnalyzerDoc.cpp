@@ -9,13 +9,17 @@
 #include "platform/base/files/WholeFile.h"
 #include "platform/base/text/CodePage.h"
 #include "platform/base/text/Utf8Text.h"
+#include "platform/ui/app/WinApp.h"
+#include "platform/ui/documents/FrameWnd.h"
 #include "platform/ui/documents/View.h"
 #include "platform/ui/services/ErrorBox.h"
 #include "platform/ui/services/UiServices.h"
 #include "platform/ui/text/ShownName.h"
+#include "platform/ui/text/WidgetText.h"
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QStatusBar>
 
 namespace {
 
@@ -65,12 +69,25 @@ bool CWordAnalyzerDoc::OnOpenDocument(const CString& path) {
         }
         m_format = file.format;
         if (source) {
-            result = source->GetBuffer().loadPlainText(file.text, file.decodeAs);
+            CLoadWaitDlg wait(QApplication::activeWindow(), m_loadWaitClock);
+            result = wait.Run([&](platform::LoadMonitor& monitor) {
+                return source->GetBuffer().loadPlainText(file.text, file.decodeAs, &monitor);
+            });
         }
     }
     if (result == platform::LoadResult::TooLong) {
         ShowError(UiServices::Current(), QApplication::activeWindow(),
-                  Cp936Text("文件太大，无法打开：文本超过16777215个字符。"));
+                  Cp936Text("无法打开文件 ") + ShownName(path) +
+                      Cp936Text("：文件太大，文本超过16777215个字符。"));
+        return false;
+    }
+    if (result == platform::LoadResult::Stopped) {
+        SetModifiedFlag(false); // the text is empty: nothing to save
+        CWinApp* app = AfxGetApp();
+        if (CMDIFrameWnd* frame = app != nullptr ? app->GetMainFrame() : nullptr) {
+            frame->statusBar()->showMessage(
+                ToQString(Cp936Text("已停止打开文件 ") + ShownName(path) + Cp936Text("。")));
+        }
         return false;
     }
     if (result == platform::LoadResult::Malformed) {
