@@ -12,6 +12,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace {
 
@@ -97,6 +98,10 @@ bool CLoadWaitDlg::Report(double fraction) {
 
 bool CLoadWaitDlg::eventFilter(QObject* watched, QEvent* event) {
     if (!IsUserInput(*event)) {
+        return false;
+    }
+    // The window system's input reaches the dialog through its window, which is no child of it.
+    if (watched == windowHandle()) {
         return false;
     }
     for (const QObject* object = watched; object != nullptr; object = object->parent()) {

@@ -145,7 +145,10 @@ TEST_F(WordAnalyzerDocTest, KeysDuringALoadGoNowhereAndStopOpensNothing) {
             }
             ++keysWithTheDialog;
             if (stop) {
-                qobject_cast<QPushButton*>(GetDlgItem(wait, IDOK))->click();
+                // Clicked as the window system delivers a click: through the dialog's window.
+                auto* button = qobject_cast<QPushButton*>(GetDlgItem(wait, IDOK));
+                QTest::mouseClick(wait->windowHandle(), Qt::LeftButton, {},
+                                  button->mapTo(wait, button->rect().center()));
             }
         });
         typist.start(0);
