@@ -32,6 +32,9 @@ public:
     WaitCursor& operator=(const WaitCursor&) = delete;
 };
 
+// A text of fewer bytes loads in one piece, in well under 100 ms.
+constexpr size_t kLoadInOnePieceBelow = 1 << 20;
+
 } // namespace
 
 CSourceRichEditView* CWordAnalyzerDoc::SourceView() const {
@@ -68,7 +71,9 @@ bool CWordAnalyzerDoc::OnOpenDocument(const CString& path) {
             return false;
         }
         m_format = file.format;
-        if (source) {
+        if (source && file.text.size() < kLoadInOnePieceBelow) {
+            result = source->GetBuffer().loadPlainText(file.text, file.decodeAs);
+        } else if (source) {
             CLoadWaitDlg wait(QApplication::activeWindow(), m_loadWaitClock);
             result = wait.Run([&](platform::LoadMonitor& monitor) {
                 return source->GetBuffer().loadPlainText(file.text, file.decodeAs, &monitor);

@@ -118,7 +118,7 @@ TEST_F(WordAnalyzerDocTest, ATextOverTheLimitIsRefusedByName) {
 // nowhere; its Stop opens nothing and leaves no text behind.
 TEST_F(WordAnalyzerDocTest, KeysDuringALoadGoNowhereAndStopOpensNothing) {
     std::string text;
-    for (int line = 0; text.size() < 400000; ++line) {
+    for (int line = 0; text.size() < 1200000; ++line) {
         text += "Line " + std::to_string(line) + " of a long text.\r\n";
     }
     const CString path = Write("long.txt", text);
