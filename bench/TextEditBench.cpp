@@ -5,11 +5,13 @@
 //   loop during the run (goal: 100 ms).
 // - A second document opened beside a laid-out text of 1, 5 and 16 MB in the main window's tabbed
 //   workspace: the time to show it, and the longest pause of the event loop in the second after.
-// - A text of 1, 5 and 16 MB loaded into a shown editor: the time to its first screen, the longest
-//   pause of the event loop until it is laid out to its end (goal: 100 ms), and the time to the
-//   end; bound, in the same run: Qt's own step-by-step layout of the same text (setPlainText).
+// - A text of 1, 5 and 16 MB loaded into a shown editor in slices under the wait dialog: the time
+//   to its first screen, the longest pause of the event loop from the load's start until the text
+//   is laid out to its end (goal: 100 ms), and the time to the end; beside it, in the same run,
+//   the load in one piece and Qt's own step-by-step layout of the same text (setPlainText).
 // - A key typed into the middle of a shown text of 1 and 16 MB laid out to its end.
 #include "QtBenchMain.h"
+#include "analysis/views/LoadWaitDialog.h"
 #include "platform/base/text/TextSearch.h"
 #include "platform/richedit/RichTextBuffer.h"
 #include "platform/ui/dialogs/ReplaceWaitDialog.h"
@@ -215,12 +217,14 @@ std::string LicenceText(std::int64_t megabytes) {
     return text;
 }
 
-// A text loaded into a shown editor, through the buffer as the text view loads it (paced: 1) or
-// by the editor's own setPlainText (0), and the event loop run until the text is laid out to its
-// end.
+// A text loaded into a shown editor: by the editor's own setPlainText (load 0), through the
+// buffer in one piece (1), or through the buffer in slices under the text view's wait dialog (2),
+// as the text document opens it; then the event loop runs until the text is laid out to its end.
+// The iteration's time is the load to its first screen; the longest pause counts from the load's
+// start (a load in one piece is one pause).
 void BM_OpenLargeText(benchmark::State& state) {
     const std::string text = LicenceText(state.range(0));
-    const bool paced = state.range(1) != 0;
+    const int load = static_cast<int>(state.range(1));
     const QString plain = QString::fromStdString(text);
     QWidget window;
     window.resize(800, 600);
@@ -231,7 +235,7 @@ void BM_OpenLargeText(benchmark::State& state) {
         state.PauseTiming();
         platform::RichTextBuffer buffer;
         QTextDocument bare;
-        QTextDocument& document = paced ? *buffer.document() : bare;
+        QTextDocument& document = load != 0 ? *buffer.document() : bare;
         auto* editor = new QTextEdit(&window);
         editor->setDocument(&document);
         editor->resize(800, 600);
@@ -240,18 +244,25 @@ void BM_OpenLargeText(benchmark::State& state) {
         state.ResumeTiming();
         QElapsedTimer clock;
         clock.start();
-        if (paced) {
-            // The text view seats its editor anew after a load, at the text's start.
-            buffer.loadPlainText(text);
+        // The text view seats its editor anew as a load ends, at the text's start.
+        QObject::connect(&buffer, &platform::RichTextBuffer::loaded, editor, [&] {
             QTextDocument scratch;
             editor->setDocument(&scratch);
             editor->setDocument(&document);
-        } else {
+        });
+        PauseProbe probe;
+        if (load == 0) {
             editor->setPlainText(plain);
+        } else if (load == 1) {
+            buffer.loadPlainText(text);
+        } else {
+            CLoadWaitDlg wait(&window);
+            wait.Run([&](platform::LoadMonitor& monitor) {
+                return buffer.loadPlainText(text, platform::TextEncoding::Cp936, &monitor);
+            });
         }
         editor->viewport()->repaint();
         state.PauseTiming();
-        PauseProbe probe;
         while (document.lastBlock().layout()->lineCount() == 0) {
             QApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
         }
@@ -264,8 +275,8 @@ void BM_OpenLargeText(benchmark::State& state) {
     state.counters["to_end_ms"] = toEnd;
 }
 BENCHMARK(BM_OpenLargeText)
-    ->ArgsProduct({{1, 5, 16}, {1, 0}})
-    ->ArgNames({"MB", "paced"})
+    ->ArgsProduct({{1, 5, 16}, {2, 1, 0}})
+    ->ArgNames({"MB", "load"})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 

@@ -9,13 +9,17 @@
 #include "platform/base/files/WholeFile.h"
 #include "platform/base/text/CodePage.h"
 #include "platform/base/text/Utf8Text.h"
+#include "platform/ui/app/WinApp.h"
+#include "platform/ui/documents/FrameWnd.h"
 #include "platform/ui/documents/View.h"
 #include "platform/ui/services/ErrorBox.h"
 #include "platform/ui/services/UiServices.h"
 #include "platform/ui/text/ShownName.h"
+#include "platform/ui/text/WidgetText.h"
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QStatusBar>
 
 namespace {
 
@@ -27,6 +31,9 @@ public:
     WaitCursor(const WaitCursor&) = delete;
     WaitCursor& operator=(const WaitCursor&) = delete;
 };
+
+// A text of fewer bytes loads in one piece, in well under 100 ms.
+constexpr size_t kLoadInOnePieceBelow = 1 << 20;
 
 } // namespace
 
@@ -64,13 +71,28 @@ bool CWordAnalyzerDoc::OnOpenDocument(const CString& path) {
             return false;
         }
         m_format = file.format;
-        if (source) {
+        if (source && file.text.size() < kLoadInOnePieceBelow) {
             result = source->GetBuffer().loadPlainText(file.text, file.decodeAs);
+        } else if (source) {
+            CLoadWaitDlg wait(QApplication::activeWindow(), m_loadWaitClock);
+            result = wait.Run([&](platform::LoadMonitor& monitor) {
+                return source->GetBuffer().loadPlainText(file.text, file.decodeAs, &monitor);
+            });
         }
     }
     if (result == platform::LoadResult::TooLong) {
         ShowError(UiServices::Current(), QApplication::activeWindow(),
-                  Cp936Text("文件太大，无法打开：文本超过16777215个字符。"));
+                  Cp936Text("无法打开文件 ") + ShownName(path) +
+                      Cp936Text("：文件太大，文本超过16777215个字符。"));
+        return false;
+    }
+    if (result == platform::LoadResult::Stopped) {
+        SetModifiedFlag(false); // the text is empty: nothing to save
+        CWinApp* app = AfxGetApp();
+        if (CMDIFrameWnd* frame = app != nullptr ? app->GetMainFrame() : nullptr) {
+            frame->statusBar()->showMessage(
+                ToQString(Cp936Text("已停止打开文件 ") + ShownName(path) + Cp936Text("。")));
+        }
         return false;
     }
     if (result == platform::LoadResult::Malformed) {

@@ -1,11 +1,14 @@
 #pragma once
 
 #include "analysis/core/TextFileFormat.h"
+#include "analysis/views/LoadWaitDialog.h"
 #include "platform/base/files/IoStatus.h"
 #include "platform/base/text/String.h"
 #include "platform/ui/documents/Document.h"
 
+#include <chrono>
 #include <string>
+#include <utility>
 
 class CSourceRichEditView;
 
@@ -15,7 +18,9 @@ void ReportDocumentSaveFailure(const CString& path, const platform::IoStatus& st
 // The document of a text window (".rtf", plain texts and the subtitle formats). It keeps no text of
 // its own: the text lives in the source view's buffer. ".rtf" files are read and written as rich
 // text; any other file as plain text in the encoding it was read in, with its byte-order mark.
-// Every save asks whether to write rich or plain text.
+// Every save asks whether to write rich or plain text. A plain text of a megabyte or more loads
+// under the wait dialog (CLoadWaitDlg); its Stop opens nothing and says so in the main window's
+// status bar.
 class CWordAnalyzerDoc : public CDocument {
 public:
     CWordAnalyzerDoc() = default;
@@ -28,9 +33,12 @@ public:
     bool SaveWithType(const CString& path, bool richText);
 
     const PlainTextFormat& GetPlainTextFormat() const { return m_format; }
+    // The clock of the load's wait dialog, for tests that move it by hand.
+    void SetLoadWaitClock(CLoadWaitDlg::Clock clock) { m_loadWaitClock = std::move(clock); }
 
 private:
     CSourceRichEditView* SourceView() const;
 
     PlainTextFormat m_format;
+    CLoadWaitDlg::Clock m_loadWaitClock = std::chrono::steady_clock::now;
 };

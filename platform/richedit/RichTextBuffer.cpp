@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <future>
 
 #include <QAbstractTextDocumentLayout>
 #include <QColor>
@@ -555,27 +556,75 @@ void RichTextBuffer::endLoad(QTextCursor& edit) {
     emit selectionChanged();
 }
 
-LoadResult RichTextBuffer::loadPlainText(std::string_view bytes, TextEncoding encoding) {
-    const std::u16string decoded = DecodeText(bytes, encoding);
-    // Paragraphs end at CR LF, LF and CR; each remembers which.
+namespace {
+
+// A plain text as the document takes it: paragraphs end at CR LF, LF and CR, each remembering
+// which.
+struct SplitText {
     QString text;
-    text.reserve(static_cast<qsizetype>(decoded.size()));
     std::vector<LineEnd> lineEnds;
+};
+
+SplitText SplitParagraphs(std::string_view bytes, TextEncoding encoding) {
+    const std::u16string decoded = DecodeText(bytes, encoding);
+    SplitText split;
+    split.text.reserve(static_cast<qsizetype>(decoded.size()));
     for (size_t i = 0; i < decoded.size(); ++i) {
         const char16_t unit = decoded[i];
         if (unit == u'\r' && i + 1 < decoded.size() && decoded[i + 1] == u'\n') {
-            lineEnds.push_back(LineEnd::CrLf);
+            split.lineEnds.push_back(LineEnd::CrLf);
             ++i;
         } else if (unit == u'\r') {
-            lineEnds.push_back(LineEnd::Cr);
+            split.lineEnds.push_back(LineEnd::Cr);
         } else if (unit == u'\n') {
-            lineEnds.push_back(LineEnd::Lf);
+            split.lineEnds.push_back(LineEnd::Lf);
         } else {
-            text += QChar(unit);
+            split.text += QChar(unit);
             continue;
         }
-        text += QChar(kQtParagraphSeparator);
+        split.text += QChar(kQtParagraphSeparator);
     }
+    return split;
+}
+
+// Decodes on a worker while the monitor is asked on this thread; a stop is answered once the
+// worker is done (it cannot be cut short), and gives nothing.
+std::optional<SplitText> SplitParagraphsBeside(std::string_view bytes, TextEncoding encoding,
+                                               LoadMonitor& monitor) {
+    auto split = std::async(std::launch::async, SplitParagraphs, bytes, encoding);
+    bool stopped = false;
+    while (split.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready) {
+        if (!stopped && monitor.IsDue() && !monitor.Report(0)) {
+            stopped = true;
+        }
+    }
+    if (stopped) {
+        return std::nullopt;
+    }
+    return split.get();
+}
+
+// The characters a slice of a monitored load inserts. A slice may end inside a paragraph, or
+// between the units of a surrogate pair: the document joins the pieces.
+constexpr qsizetype kLoadSlice = 1 << 16;
+
+} // namespace
+
+LoadResult RichTextBuffer::loadPlainText(std::string_view bytes, TextEncoding encoding,
+                                         LoadMonitor* monitor) {
+    std::optional<SplitText> split;
+    if (monitor != nullptr) {
+        split = SplitParagraphsBeside(bytes, encoding, *monitor);
+        if (!split) {
+            // As a stop while inserting: nothing of the old text or the new stays.
+            loadPlainText({}, encoding);
+            return LoadResult::Stopped;
+        }
+    } else {
+        split = SplitParagraphs(bytes, encoding);
+    }
+    const QString& text = split->text;
+    const std::vector<LineEnd>& lineEnds = split->lineEnds;
     if (text.size() > kTextLimit) {
         return LoadResult::TooLong;
     }
@@ -588,18 +637,47 @@ LoadResult RichTextBuffer::loadPlainText(std::string_view bytes, TextEncoding en
     beginLoad(edit);
     edit.setBlockFormat(paragraphFormat);
     edit.setBlockCharFormat(format);
-    edit.insertText(text, format);
     // The first line end is the usual one, which also ends paragraphs made later; blocks whose
     // line end differs carry theirs.
     defaultLineEnd_ = lineEnds.empty() ? LineEnd::CrLf : lineEnds.front();
-    QTextBlock block = document_->begin();
-    for (const LineEnd lineEnd : lineEnds) {
-        if (lineEnd != defaultLineEnd_) {
-            QTextBlockFormat blockFormat = block.blockFormat();
-            blockFormat.setProperty(kLineEndProperty, static_cast<int>(lineEnd));
-            QTextCursor(block).setBlockFormat(blockFormat);
+    size_t ended = 0; // paragraphs whose line end is set
+    const auto markLineEnds = [&](size_t count) {
+        QTextBlock block = document_->findBlockByNumber(static_cast<int>(ended));
+        for (; ended < count; ++ended, block = block.next()) {
+            const LineEnd lineEnd = lineEnds[ended];
+            if (lineEnd != defaultLineEnd_) {
+                QTextBlockFormat blockFormat = block.blockFormat();
+                blockFormat.setProperty(kLineEndProperty, static_cast<int>(lineEnd));
+                QTextCursor(block).setBlockFormat(blockFormat);
+            }
         }
-        block = block.next();
+    };
+    if (monitor == nullptr) {
+        edit.insertText(text, format);
+        markLineEnds(lineEnds.size());
+        endLoad(edit);
+        return LoadResult::Ok;
+    }
+    // In slices inside the load's one edit block, so that the document's layout sees one change
+    // at the end, as from a load in one piece.
+    size_t paragraphs = 0;
+    for (qsizetype from = 0; from < text.size();) {
+        const qsizetype to = std::min(text.size(), from + kLoadSlice);
+        const QString slice = text.sliced(from, to - from);
+        edit.insertText(slice, format);
+        paragraphs += static_cast<size_t>(slice.count(QChar(kQtParagraphSeparator)));
+        markLineEnds(paragraphs);
+        from = to;
+        if (monitor->IsDue() &&
+            !monitor->Report(static_cast<double>(from) / static_cast<double>(text.size()))) {
+            // Nothing of the text stays: the buffer is as after a load of no text.
+            document_->clear();
+            edit.setBlockFormat(paragraphFormat);
+            edit.setBlockCharFormat(format);
+            defaultLineEnd_ = LineEnd::CrLf;
+            endLoad(edit);
+            return LoadResult::Stopped;
+        }
     }
     endLoad(edit);
     return LoadResult::Ok;

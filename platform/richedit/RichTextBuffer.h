@@ -33,6 +33,18 @@ enum class LoadResult {
     Ok,
     Malformed, // RTF with faults: what could be read was loaded
     TooLong,   // more than RichTextBuffer::kTextLimit characters: nothing was loaded
+    Stopped,   // the monitor stopped the load: the buffer is empty
+};
+
+// Whoever waits for a long load: told how far it got now and then, and able to stop it there.
+class LoadMonitor {
+public:
+    virtual ~LoadMonitor() = default;
+
+    // Whether a report is due; asked often, so cheap.
+    virtual bool IsDue() = 0;
+    // The part done, 0 to 1. False stops the load.
+    virtual bool Report(double fraction) = 0;
 };
 
 // A range of positions, start inclusive, end exclusive; start is -1 when there is none.
@@ -120,7 +132,11 @@ public:
 
     // Loads replace the whole content, leave the caret at 0 and clear the undo history. Over a
     // shown document the text is laid out from the event loop in slices (see endDeferredLayout).
-    LoadResult loadPlainText(std::string_view bytes, TextEncoding encoding = TextEncoding::Cp936);
+    // With a monitor, a plain text is decoded on a worker and inserted in slices of some tens of
+    // thousands of characters, the monitor asked between them; the document takes the text as
+    // one change at the end, as from a load in one piece. A stop leaves the buffer empty.
+    LoadResult loadPlainText(std::string_view bytes, TextEncoding encoding = TextEncoding::Cp936,
+                             LoadMonitor* monitor = nullptr);
     // With a rewrite, a Unicode save writes the runs in its face as the rewrite gives them (a code
     // page 936 save writes them as they are).
     std::string savePlainText(TextEncoding encoding = TextEncoding::Cp936,

@@ -8,10 +8,15 @@
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/ui/ScriptedUiServices.h"
 
+#include <chrono>
 #include <string>
 
+#include <QApplication>
 #include <QDialog>
 #include <QPushButton>
+#include <QTest>
+#include <QTextEdit>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -97,6 +102,69 @@ TEST_F(WordAnalyzerDocTest, RtfOpensAsRichTextAndAFileWithAZeroByteIsRefused) {
     EXPECT_EQ(source.GetWholeText().str(), "kept bold");
     ASSERT_EQ(services.messageBoxes.size(), 1u);
     EXPECT_EQ(services.messageBoxes[0].caption, Cp936Text("提示"));
+}
+
+TEST_F(WordAnalyzerDocTest, ATextOverTheLimitIsRefusedByName) {
+    services.AnswerMessageBox(IDOK);
+    const CString big =
+        Write("big.txt", std::string(platform::RichTextBuffer::kTextLimit + 1, 'x'));
+    EXPECT_FALSE(document.OnOpenDocument(big));
+    ASSERT_EQ(services.messageBoxes.size(), 1u);
+    EXPECT_EQ(services.messageBoxes[0].text,
+              Cp936Text("无法打开文件 ") + big + Cp936Text("：文件太大，文本超过16777215个字符。"));
+}
+
+// A large text loads under the wait dialog: keys pressed before it shows and while it shows go
+// nowhere; its Stop opens nothing and leaves no text behind.
+TEST_F(WordAnalyzerDocTest, KeysDuringALoadGoNowhereAndStopOpensNothing) {
+    std::string text;
+    for (int line = 0; text.size() < 1200000; ++line) {
+        text += "Line " + std::to_string(line) + " of a long text.\r\n";
+    }
+    const CString path = Write("long.txt", text);
+    source.show();
+    auto* edit = source.findChild<QTextEdit*>();
+    ASSERT_NE(edit, nullptr);
+    edit->setFocus();
+    QTRY_VERIFY(edit->hasFocus());
+    // Every reading of the wait's clock is 50 ms on: the dialog shows after a few slices.
+    std::chrono::steady_clock::time_point now{};
+    document.SetLoadWaitClock([&] { return now += std::chrono::milliseconds(50); });
+
+    for (const bool stop : {false, true}) {
+        SCOPED_TRACE(stop ? "stopped" : "to the end");
+        int keysBeforeTheDialog = 0;
+        int keysWithTheDialog = 0;
+        QTimer typist;
+        QObject::connect(&typist, &QTimer::timeout, [&] {
+            auto* wait = qobject_cast<CLoadWaitDlg*>(QApplication::activeModalWidget());
+            QTest::keyClick(source.windowHandle(), Qt::Key_L);
+            if (wait == nullptr) {
+                ++keysBeforeTheDialog;
+                return;
+            }
+            ++keysWithTheDialog;
+            if (stop) {
+                // Clicked as the window system delivers a click: through the dialog's window.
+                auto* button = qobject_cast<QPushButton*>(GetDlgItem(wait, IDOK));
+                QTest::mouseClick(wait->windowHandle(), Qt::LeftButton, {},
+                                  button->mapTo(wait, button->rect().center()));
+            }
+        });
+        typist.start(0);
+        const bool opened = document.OnOpenDocument(path);
+        typist.stop();
+        QApplication::processEvents();
+
+        EXPECT_GT(keysBeforeTheDialog, 0);
+        EXPECT_GT(keysWithTheDialog, 0);
+        EXPECT_EQ(opened, !stop);
+        const std::string loaded = source.GetWholeText().str();
+        EXPECT_TRUE(loaded == (stop ? std::string() : text)) << loaded.substr(0, 40);
+        EXPECT_FALSE(source.GetBuffer().canUndo());
+        EXPECT_FALSE(document.IsModified());
+        EXPECT_TRUE(services.messageBoxes.empty());
+    }
 }
 
 TEST_F(WordAnalyzerDocTest, AnAsciiTextGivenChineseIsSavedAsUtf8AndACodePageTextStaysSo) {

@@ -2,9 +2,12 @@
 
 #include "platform/rtf/RtfReader.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <QAbstractTextDocumentLayout>
@@ -32,6 +35,18 @@ constexpr std::uint32_t kRed = 0x0000FF;
 CString Bytes(std::string_view bytes) {
     return CString(std::string(bytes));
 }
+
+// A monitor always due that records the reports and stops the load at the report of index
+// stopAt.
+struct CountingMonitor : LoadMonitor {
+    bool IsDue() override { return true; }
+    bool Report(double fraction) override {
+        reports.push_back(fraction);
+        return reports.size() != stopAt + 1;
+    }
+    std::vector<double> reports;
+    size_t stopAt = static_cast<size_t>(-1);
+};
 
 TEST(RichTextBufferTest, CountsPositionsAndReadsTextOverParagraphsAndAnObject) {
     RichTextBuffer buffer;
@@ -888,16 +903,122 @@ TEST(RichTextBufferTest, ALoadIsLaidOutStepByStep) {
         rtf += "Line " + std::to_string(line) + " of a long text.\\par\n";
     }
     rtf += "}";
-    for (const bool asRtf : {false, true}) {
+    CountingMonitor monitor;
+    const std::pair<const char*, std::function<void()>> loads[] = {
+        {"plain text", [&] { buffer.loadPlainText(text); }},
+        {"plain text in slices",
+         [&] { buffer.loadPlainText(text, TextEncoding::Cp936, &monitor); }},
+        {"rtf", [&] { buffer.loadRtf(rtf); }},
+    };
+    for (const auto& [name, load] : loads) {
         buffer.loadPlainText("an earlier text");
-        if (asRtf) {
-            buffer.loadRtf(rtf);
-        } else {
-            buffer.loadPlainText(text);
-        }
-        SCOPED_TRACE(asRtf ? "rtf" : "plain text");
+        load();
+        SCOPED_TRACE(name);
         EXPECT_GT(buffer.document()->firstBlock().layout()->lineCount(), 0);
         EXPECT_EQ(buffer.document()->lastBlock().layout()->lineCount(), 0);
+    }
+    EXPECT_GT(monitor.reports.size(), 1u);
+}
+
+// A load in slices ends as the load in one piece: the same text, line ends, raw bytes and
+// formats, the caret at 0, no undo history, one change at the end. The
+// texts span several slices, with a surrogate pair and a CR LF across the slices' edges.
+TEST(RichTextBufferTest, ALoadInSlicesEqualsALoadInOnePiece) {
+    const auto repeat = [](const std::string& piece, size_t bytes) {
+        std::string text;
+        while (text.size() < bytes) {
+            text += piece;
+        }
+        return text;
+    };
+    // The first slice ends between the units of a surrogate pair.
+    std::string utf16(2 * 65534, '\0');
+    for (size_t i = 0; i < utf16.size(); i += 2) {
+        utf16[i] = 'x';
+    }
+    for (const char16_t unit : std::u16string(u"a\U0001D11E b\r\nc\rd\ne")) {
+        utf16 += static_cast<char>(unit & 0xFF);
+        utf16 += static_cast<char>(unit >> 8);
+    }
+    struct Case {
+        const char* name;
+        std::string bytes;
+        TextEncoding encoding;
+    };
+    const Case cases[] = {
+        {"code page 936, every line end, stray bytes",
+         repeat("line \xd6\xd0\xce\xc4\r\nnext\nthird\rraw \x80\xff\xb0 end\r\n", 300000),
+         TextEncoding::Cp936},
+        {"lone CRs only", repeat("one\rtwo\r", 200000), TextEncoding::Cp936},
+        {"a CR LF across a slice's edge", std::string(65535, 'x') + "\r\n" + repeat("y\n", 70000),
+         TextEncoding::Cp936},
+        {"one paragraph of several slices", std::string(200001, 'w'), TextEncoding::Utf8},
+        {"utf-8 with a bad byte", repeat("\xe4\xb8\xad\xe6\x96\x87 \xfe\n", 200000),
+         TextEncoding::Utf8},
+        {"utf-16, a surrogate pair on a slice's edge",
+         utf16 + repeat(utf16.substr(2 * 65534), 300000), TextEncoding::Utf16},
+        {"small", "small\r\ntext", TextEncoding::Cp936},
+        {"empty", "", TextEncoding::Cp936},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        RichTextBuffer whole;
+        ASSERT_EQ(whole.loadPlainText(test.bytes, test.encoding), LoadResult::Ok);
+
+        RichTextBuffer sliced;
+        sliced.loadPlainText("an earlier text");
+        sliced.setSelection(3, 5);
+        sliced.replaceSelection(u"changed", true);
+        int changes = 0;
+        int loaded = 0;
+        QObject::connect(&sliced, &RichTextBuffer::changed, [&] { ++changes; });
+        QObject::connect(&sliced, &RichTextBuffer::loaded, [&] { ++loaded; });
+        CountingMonitor monitor;
+        ASSERT_EQ(sliced.loadPlainText(test.bytes, test.encoding, &monitor), LoadResult::Ok);
+
+        EXPECT_EQ(sliced.savePlainText(test.encoding), test.bytes);
+        EXPECT_EQ(sliced.wholeText(), whole.wholeText());
+        EXPECT_EQ(sliced.saveRtf(), whole.saveRtf());
+        EXPECT_EQ(sliced.document()->blockCount(), whole.document()->blockCount());
+        EXPECT_EQ(sliced.caret(), 0);
+        EXPECT_EQ(sliced.selection(), (TextRange{0, 0}));
+        EXPECT_FALSE(sliced.canUndo());
+        EXPECT_FALSE(sliced.canRedo());
+        EXPECT_EQ(sliced.document()->isModified(), whole.document()->isModified());
+        EXPECT_EQ(changes, 1);
+        EXPECT_EQ(loaded, 1);
+        EXPECT_TRUE(std::is_sorted(monitor.reports.begin(), monitor.reports.end()));
+        if (test.bytes.size() > 100000) {
+            EXPECT_GT(monitor.reports.size(), 1u);
+        }
+    }
+}
+
+// A stop, while the text is decoded or while it is inserted, leaves the buffer empty, with
+// nothing to undo, whatever it held before.
+TEST(RichTextBufferTest, AStoppedLoadLeavesTheBufferEmpty) {
+    const std::string text = [] {
+        std::string lines;
+        for (int line = 0; line < 40000; ++line) {
+            lines += "Line " + std::to_string(line) + " of a long text.\r\n";
+        }
+        return lines;
+    }();
+    for (const size_t stopAt : {size_t{0}, size_t{3}}) {
+        SCOPED_TRACE(stopAt);
+        RichTextBuffer buffer;
+        buffer.loadPlainText("an earlier text");
+        buffer.setSelection(3, 5);
+        buffer.replaceSelection(u"changed", true);
+        CountingMonitor monitor;
+        monitor.stopAt = stopAt;
+        EXPECT_EQ(buffer.loadPlainText(text, TextEncoding::Cp936, &monitor), LoadResult::Stopped);
+        EXPECT_EQ(monitor.reports.size(), stopAt + 1);
+        EXPECT_EQ(buffer.length(), 0);
+        EXPECT_EQ(buffer.wholeText(), CString());
+        EXPECT_EQ(buffer.document()->blockCount(), 1);
+        EXPECT_EQ(buffer.caret(), 0);
+        EXPECT_FALSE(buffer.canUndo());
     }
 }
 
