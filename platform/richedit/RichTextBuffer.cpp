@@ -1297,22 +1297,37 @@ void RichTextBuffer::beginDeferredLayout() {
     if (layoutDeferrals_++ > 0) {
         return;
     }
-    // A null page size stops the layout: it only forgets what it had laid out of each change. Only
-    // a layout that has reached the text's end is stopped so: one still under way after a load
-    // would go on step by step at no width, and a document that no view shows has none.
-    layoutDeferred_ = document_->lastBlock().layout()->lineCount() > 0;
+    // A null page size stops the layout: it only forgets what it had laid out of each change. A
+    // document that no view shows has none. A layout still under way (after a load) is stopped
+    // too; the end starts it again from the text's start.
+    layoutDeferred_ = isLayingOut() || document_->lastBlock().layout()->lineCount() > 0;
     if (layoutDeferred_) {
+        layoutPacer_.stop();
+        layoutWaitsForGroup_ = false;
         deferredPageSize_ = document_->pageSize();
+        // Qt's own steps of a layout under way would go on at no width, each as long as a whole
+        // layout of up to 200,000 characters: its layout gets no timer events until the end.
+        document_->documentLayout()->installEventFilter(this);
         document_->setPageSize(QSizeF(0, 0));
     }
 }
 
 void RichTextBuffer::endDeferredLayout() {
+    if (--layoutDeferrals_ > 0 || !layoutDeferred_) {
+        return;
+    }
+    document_->documentLayout()->removeEventFilter(this);
     // A view that set a page size of its own meanwhile (it was resized) keeps it.
-    if (--layoutDeferrals_ == 0 && layoutDeferred_ && document_->pageSize().isNull()) {
+    if (document_->pageSize().isNull()) {
         document_->setPageSize(deferredPageSize_);
         layoutPacer_.start(0, this);
     }
+}
+
+bool RichTextBuffer::eventFilter(QObject* watched, QEvent* event) {
+    // Only while the deferral's null page size stands: a page size a view set meanwhile lays out.
+    return event->type() == QEvent::Timer && watched == document_->documentLayout() &&
+           document_->pageSize().isNull();
 }
 
 void RichTextBuffer::timerEvent(QTimerEvent* event) {

@@ -232,7 +232,7 @@ public:
     // text meanwhile. The end lays the whole text out once, from its start, in slices from the
     // event loop that each end once kLayoutSlice has passed (or at once for a view that asks for
     // a position in it), so the window answers between them; a load of a shown document lays its
-    // text out in the same slices. A layout still under way after a load is left to go on. No
+    // text out in the same slices. A layout still under way after a load is deferred as well. No
     // slice runs while an undo group is open (not paused): the layout goes on once it ends.
     void beginDeferredLayout();
     void endDeferredLayout();
@@ -252,6 +252,7 @@ signals:
 
 protected:
     void timerEvent(QTimerEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     struct TextCache;

@@ -584,20 +584,55 @@ TEST(RichTextBufferTest, ThePacedLayoutWaitsForAnOpenUndoGroup) {
     EXPECT_EQ(buffer.wholeTextUtf16().substr(0, 6), u"Line 0");
 }
 
-// A layout still under way after a load would go on at no width: it is left as it is.
-TEST(RichTextBufferTest, ALayoutUnderWayIsNotDeferred) {
+struct TimerEventCounter : QObject {
+    bool eventFilter(QObject*, QEvent* event) override {
+        count += event->type() == QEvent::Timer ? 1 : 0;
+        return false;
+    }
+    int count = 0;
+};
+
+// A layout still under way after a load is deferred as well: nothing is laid out, at any width,
+// while the event loop runs, and the end lays the text out again in the paced slices.
+TEST(RichTextBufferTest, ALayoutUnderWayIsDeferredToo) {
     RichTextBuffer buffer;
-    buffer.document()->documentLayout();
+    QAbstractTextDocumentLayout* layout = buffer.document()->documentLayout();
     buffer.document()->setTextWidth(400);
     std::string text;
     for (int line = 0; line < 20000; ++line) {
         text += "Line " + std::to_string(line) + " of a long text.\n";
     }
     buffer.loadPlainText(text);
+    ASSERT_TRUE(buffer.isLayingOut());
+    const auto laidOut = [&] {
+        int blocks = 0;
+        for (QTextBlock block = buffer.document()->begin(); block.isValid(); block = block.next()) {
+            blocks += block.layout()->lineCount() > 0 ? 1 : 0;
+        }
+        return blocks;
+    };
+
     buffer.beginDeferredLayout();
-    EXPECT_EQ(buffer.document()->textWidth(), 400);
+    EXPECT_TRUE(buffer.document()->pageSize().isNull());
+    EXPECT_FALSE(buffer.isLayingOut());
+    // Timer events sent to the document's layout: its own steps, were they let through (they stop
+    // once the text's end is laid out).
+    TimerEventCounter timers;
+    layout->installEventFilter(&timers);
+    const QTextBlock last = buffer.document()->lastBlock();
+    while (timers.count < 20 && last.layout()->lineCount() == 0) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    layout->removeEventFilter(&timers);
+    EXPECT_EQ(laidOut(), 0);
     buffer.endDeferredLayout();
+
     EXPECT_EQ(buffer.document()->textWidth(), 400);
+    EXPECT_TRUE(buffer.isLayingOut());
+    while (buffer.isLayingOut()) {
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(laidOut(), buffer.document()->blockCount());
 }
 
 TEST(RichTextBufferTest, NotifiesEveryChangeFormatOnlyChangesIncluded) {
