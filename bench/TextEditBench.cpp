@@ -64,6 +64,15 @@ std::string LicenceLines(int matches) {
     return text;
 }
 
+// An editor in window showing document.
+QTextEdit* ShowEditor(QWidget& window, QTextDocument* document) {
+    auto* editor = new QTextEdit(&window);
+    editor->setDocument(document);
+    editor->resize(800, 600);
+    editor->show();
+    return editor;
+}
+
 void WaitForLayout(const QTextDocument& document) {
     while (document.lastBlock().layout()->lineCount() == 0) {
         QApplication::processEvents();
@@ -108,10 +117,7 @@ void BM_ReplaceAllShown(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         platform::RichTextBuffer buffer;
-        auto* editor = new QTextEdit(&window);
-        editor->setDocument(buffer.document());
-        editor->resize(800, 600);
-        editor->show();
+        QTextEdit* editor = ShowEditor(window, buffer.document());
         buffer.loadPlainText(text);
         WaitForLayout(*buffer.document());
         CReplaceWaitDlg wait(&window);
@@ -236,10 +242,7 @@ void BM_OpenLargeText(benchmark::State& state) {
         platform::RichTextBuffer buffer;
         QTextDocument bare;
         QTextDocument& document = load != 0 ? *buffer.document() : bare;
-        auto* editor = new QTextEdit(&window);
-        editor->setDocument(&document);
-        editor->resize(800, 600);
-        editor->show();
+        QTextEdit* editor = ShowEditor(window, &document);
         QApplication::processEvents();
         state.ResumeTiming();
         QElapsedTimer clock;
@@ -288,10 +291,7 @@ void BM_TypeIntoLargeText(benchmark::State& state) {
     window.resize(800, 600);
     window.show();
     platform::RichTextBuffer buffer;
-    auto* editor = new QTextEdit(&window);
-    editor->setDocument(buffer.document());
-    editor->resize(800, 600);
-    editor->show();
+    QTextEdit* editor = ShowEditor(window, buffer.document());
     buffer.loadPlainText(text);
     WaitForLayout(*buffer.document());
     buffer.document()->size();

@@ -1,17 +1,11 @@
 #include "analysis/views/LoadWaitDialog.h"
 
 #include "platform/base/loop/PumpCadence.h"
-#include "platform/ui/widgets/DialogItem.h"
 
 #include <utility>
 
 #include <QApplication>
 #include <QEvent>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QProgressBar>
-#include <QPushButton>
-#include <QVBoxLayout>
 #include <QWindow>
 
 namespace {
@@ -45,19 +39,8 @@ bool IsUserInput(const QEvent& event) {
 CLoadWaitDlg::CLoadWaitDlg(QWidget* parent, Clock clock)
     : CWaitDialog(parent), clock_(std::move(clock)) {
     setWindowTitle(QString::fromUtf8("正在打开..."));
-    auto* status = new QLabel(QString::fromUtf8("正在打开文件,请等待..."), this);
-    auto* progress = new QProgressBar(this);
-    SetControlId(progress, 1010);
-    progress->setTextVisible(false);
-    auto* stop = new QPushButton(QString::fromUtf8("停止打开"), this);
-    SetControlId(stop, IDOK);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(stop);
-    auto* rows = new QVBoxLayout(this);
-    rows->addWidget(status);
-    rows->addWidget(progress);
-    rows->addLayout(buttons);
+    LayOutStatusAndStop(QString::fromUtf8("正在打开文件,请等待..."), QString::fromUtf8("停止打开"),
+                        IDOK);
 }
 
 CLoadWaitDlg::~CLoadWaitDlg() = default;

@@ -3,11 +3,8 @@
 #include "platform/base/text/Utf8Text.h"
 #include "platform/ui/widgets/DialogItem.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
-#include <QPushButton>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -28,20 +25,10 @@ RemarkWaitLayout RemovalWaitLayout() {
 CRemarkWaitDlg::CRemarkWaitDlg(QWidget* parent, const RemarkWaitLayout& layout)
     : CWaitDialog(parent, layout.progressId), m_layout(layout) {
     setWindowTitle(QString::fromUtf8(layout.caption));
-    auto* status = new QLabel(QString::fromUtf8(layout.annotatingText), this);
+    QLabel* status =
+        LayOutStatusAndStop(QString::fromUtf8(layout.annotatingText),
+                            QString::fromUtf8(layout.stopButtonText), layout.stopButtonId);
     SetControlId(status, layout.statusId);
-    auto* progress = new QProgressBar(this);
-    SetControlId(progress, layout.progressId);
-    progress->setTextVisible(false);
-    auto* stop = new QPushButton(QString::fromUtf8(layout.stopButtonText), this);
-    SetControlId(stop, layout.stopButtonId);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(stop);
-    auto* rows = new QVBoxLayout(this);
-    rows->addWidget(status);
-    rows->addWidget(progress);
-    rows->addLayout(buttons);
 }
 
 CString CRemarkWaitDlg::MakeRingText(int position, int count) {

@@ -1,31 +1,12 @@
 #include "platform/ui/dialogs/ReplaceWaitDialog.h"
 
-#include "platform/ui/widgets/DialogItem.h"
-
 #include <utility>
-
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QProgressBar>
-#include <QPushButton>
-#include <QVBoxLayout>
 
 CReplaceWaitDlg::CReplaceWaitDlg(QWidget* parent, Clock clock)
     : CWaitDialog(parent), clock_(std::move(clock)) {
     setWindowTitle(QString::fromUtf8("正在替换..."));
-    auto* status = new QLabel(QString::fromUtf8("正在替换,请等待..."), this);
-    auto* progress = new QProgressBar(this);
-    SetControlId(progress, 1010);
-    progress->setTextVisible(false);
-    auto* stop = new QPushButton(QString::fromUtf8("停止替换"), this);
-    SetControlId(stop, IDOK);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(stop);
-    auto* rows = new QVBoxLayout(this);
-    rows->addWidget(status);
-    rows->addWidget(progress);
-    rows->addLayout(buttons);
+    LayOutStatusAndStop(QString::fromUtf8("正在替换,请等待..."), QString::fromUtf8("停止替换"),
+                        IDOK);
 }
 
 CReplaceWaitDlg::~CReplaceWaitDlg() = default;

@@ -2,11 +2,16 @@
 
 #include "platform/base/loop/PumpCadence.h"
 #include "platform/ui/app/GuiThread.h"
+#include "platform/ui/widgets/DialogItem.h"
 
 #include <utility>
 
 #include <QApplication>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
 
 CWaitDialog::CWaitDialog(QWidget* parent, int progressId)
     : CDialog(parent), cadence_(std::make_unique<PumpCadence>()), progressId_(progressId) {}
@@ -19,6 +24,23 @@ bool CWaitDialog::PumpDue() const {
 
 void CWaitDialog::SetPumpCadence(PumpCadence cadence) {
     *cadence_ = std::move(cadence);
+}
+
+QLabel* CWaitDialog::LayOutStatusAndStop(const QString& status, const QString& stop, int stopId) {
+    auto* text = new QLabel(status, this);
+    auto* progress = new QProgressBar(this);
+    SetControlId(progress, progressId_);
+    progress->setTextVisible(false);
+    auto* button = new QPushButton(stop, this);
+    SetControlId(button, stopId);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(button);
+    auto* rows = new QVBoxLayout(this);
+    rows->addWidget(text);
+    rows->addWidget(progress);
+    rows->addLayout(buttons);
+    return text;
 }
 
 bool CWaitDialog::OnInitDialog() {

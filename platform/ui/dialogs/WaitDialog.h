@@ -9,7 +9,9 @@
 #include <QPointer>
 
 class PumpCadence;
+class QLabel;
 class QProgressBar;
+class QString;
 
 // The base of the wait dialogs: a progress bar (control 1010 unless told otherwise) from 0 to
 // 100, and the WaitState shared with the work. The dialog runs on the GUI thread in one of two
@@ -63,6 +65,10 @@ protected:
     void StopByUser(int result);
 
     QProgressBar* ProgressBar() const { return progress_; }
+    // Lays the dialog out as a wait is shown: the status text over the progress bar (this
+    // dialog's progress control), the stop button below them on the right. Returns the status
+    // text's label.
+    QLabel* LayOutStatusAndStop(const QString& status, const QString& stop, int stopId);
 
 private:
     void RememberFocus();
