@@ -1,6 +1,7 @@
 #include "shell/folders/ItemProperties.h"
 
 #include "platform/base/files/Path.h"
+#include "platform/ui/services/FileDetailsInChinese.h"
 #include "platform/ui/text/ShownName.h"
 #include "platform/ui/text/WidgetText.h"
 
@@ -14,7 +15,6 @@
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLabel>
-#include <QLocale>
 #include <QUrl>
 
 namespace {
@@ -66,8 +66,7 @@ bool ShowPathProperties(QWidget* owner, const CString& path) {
                          : S_ISDIR(status.st_mode) ? QString::fromUtf8("文件夹")
                                                    : QString::fromUtf8("文件");
     form->addRow(QString::fromUtf8("类型："), new QLabel(kind));
-    form->addRow(QString::fromUtf8("大小："),
-                 new QLabel(QLocale::c().formattedDataSize(status.st_size)));
+    form->addRow(QString::fromUtf8("大小："), new QLabel(DataSizeInChinese(status.st_size)));
     form->addRow(QString::fromUtf8("修改时间："),
                  new QLabel(QDateTime::fromSecsSinceEpoch(status.st_mtime).toString(Qt::ISODate)));
     form->addRow(QString::fromUtf8("权限："), new QLabel(Permissions(status.st_mode)));

@@ -8,8 +8,44 @@
 #include <QStringList>
 #include <QTranslator>
 
+namespace {
+
+// Words of the toolkit's dialogs that its Chinese catalogue lacks: the type column of the file
+// dialog names folders, drives and links through a context the catalogue has no entries for.
+class MissingQtWords : public QTranslator {
+public:
+    using QTranslator::QTranslator;
+
+    QString translate(const char* context, const char* sourceText, const char* /*disambiguation*/,
+                      int /*n*/) const override {
+        struct Word {
+            const char* context;
+            const char* source;
+            const char* chinese;
+        };
+        static const Word words[] = {
+            {"QAbstractFileIconProvider", "Folder", "文件夹"},
+            {"QAbstractFileIconProvider", "Drive", "驱动器"},
+            {"QAbstractFileIconProvider", "Shortcut", "快捷方式"},
+            {"QAbstractFileIconProvider", "Unknown", "未知"},
+        };
+        for (const Word& word : words) {
+            if (qstrcmp(context, word.context) == 0 && qstrcmp(sourceText, word.source) == 0) {
+                return QString::fromUtf8(word.chinese);
+            }
+        }
+        return {};
+    }
+
+    bool isEmpty() const override { return false; }
+};
+
+} // namespace
+
 int InstallChineseQtTranslations() {
     const QLocale chinese(QLocale::Chinese, QLocale::China);
+    // Installed first, so that the catalogues, asked before it, keep their own words.
+    QCoreApplication::installTranslator(new MissingQtWords(QCoreApplication::instance()));
     const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
     int loaded = 0;
     // "qt" gathers the base module's catalogue; the web engine's dialogs have their own.

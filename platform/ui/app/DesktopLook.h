@@ -4,8 +4,8 @@
 // the freedesktop icon theme. Call each once, after the application object exists.
 
 // Loads Qt's Chinese translations (the framework's own dialogs and buttons, and those of the web
-// engine) from Qt's translations folder. Returns how many catalogues were loaded; a missing one is
-// passed over and its texts stay English.
+// engine) from Qt's translations folder, and supplies the few words they lack. Returns how many
+// catalogues were loaded; a missing one is passed over and its texts stay English.
 int InstallChineseQtTranslations();
 
 // The icon theme that commands name their icons in ("document-open"): the desktop's own theme,

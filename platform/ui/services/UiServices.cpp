@@ -2,6 +2,7 @@
 
 #include "platform/base/files/Path.h"
 #include "platform/ui/app/GuiThread.h"
+#include "platform/ui/services/FileDetailsInChinese.h"
 #include "platform/ui/services/FileFilter.h"
 #include "platform/ui/text/FrameworkText.h"
 #include "platform/ui/text/WidgetText.h"
@@ -146,6 +147,7 @@ public:
 
     bool ChooseFile(QWidget* owner, const FileDialogRequest& request, CString& path) override {
         QFileDialog dialog(owner);
+        const ChineseFileDialogScope chinese(dialog);
         dialog.setAcceptMode(request.open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
         dialog.setFileMode(request.open && request.fileMustExist ? QFileDialog::ExistingFile
                                                                  : QFileDialog::AnyFile);
@@ -169,10 +171,14 @@ public:
     }
 
     bool ChooseFolder(QWidget* owner, const CString& title, CString& folder) override {
-        const QString chosen = QFileDialog::getExistingDirectory(owner, ToQString(title));
-        if (chosen.isEmpty()) {
+        QFileDialog dialog(owner, ToQString(title));
+        const ChineseFileDialogScope chinese(dialog);
+        dialog.setFileMode(QFileDialog::Directory);
+        dialog.setOption(QFileDialog::ShowDirsOnly);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
             return false;
         }
+        const QString chosen = dialog.selectedFiles().constFirst();
         folder =
             FromChosenPath(chosen.endsWith(QLatin1Char('/')) ? chosen : chosen + QLatin1Char('/'));
         return true;

@@ -1,6 +1,7 @@
 #include "platform/ui/services/UiServices.h"
 
 #include "platform/base/text/Utf8Text.h"
+#include "platform/ui/app/DesktopLook.h"
 #include "platform/ui/app/GuiThread.h"
 #include "platform/ui/text/WidgetText.h"
 #include "tests/support/TemporaryFolder.h"
@@ -8,10 +9,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDateTime>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -19,6 +24,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QTranslator>
+#include <QTreeView>
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
@@ -222,6 +229,86 @@ TEST(DesktopSaveAsTest, ADocumentWhoseFolderIsGoneOpensInTheNearestFolderLeft) {
         EXPECT_EQ(outcome.shownName, QString::fromStdString(leaf));
         EXPECT_EQ(outcome.chosen, Cp936Text((folder / leaf).c_str()));
     }
+}
+
+// The rows of a file dialog's detail view by name: size, type and date as shown.
+using ShownRows = std::map<QString, QStringList>;
+
+// Runs one of the desktop's file dialogs, shows the folder in it once it is open, reads its detail
+// rows when the toolkit has listed all `expectedRows`, and cancels it.
+ShownRows RowsShownBy(const std::function<void()>& runDialog, const QString& folder,
+                      int expectedRows) {
+    ShownRows rows;
+    QTimer reader;
+    reader.setInterval(10);
+    QObject::connect(&reader, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr) {
+            return;
+        }
+        if (dialog->directory().absolutePath() != folder) {
+            dialog->setDirectory(folder);
+            return;
+        }
+        auto* view = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+        ASSERT_NE(view, nullptr);
+        const QAbstractItemModel* model = view->model();
+        if (model->rowCount(view->rootIndex()) < expectedRows) {
+            return;
+        }
+        for (int row = 0; row < expectedRows; ++row) {
+            QStringList shown;
+            for (int column = 1; column <= 3; ++column) {
+                shown << model->index(row, column, view->rootIndex()).data().toString();
+            }
+            rows[model->index(row, 0, view->rootIndex()).data().toString()] = shown;
+        }
+        dialog->reject();
+    });
+    reader.start();
+    runDialog();
+    reader.stop();
+    return rows;
+}
+
+// The toolkit writes sizes and dates in the system locale and lacks the Chinese word for a folder;
+// under C.UTF-8 (the test's locale) the programs' file dialogs still show all three in Chinese,
+// and the program's default locale is the same after the dialog as before it.
+TEST(DesktopFileDialogTest, ShowsTypesSizesAndDatesInChineseWhateverTheLocale) {
+    ASSERT_NE(QLocale::system().language(), QLocale::Chinese);
+    InstallChineseQtTranslations();
+    TemporaryFolder folder;
+    std::filesystem::create_directory(folder / "sub");
+    std::ofstream(folder / "notes.txt") << std::string(5000, 'x');
+    std::ofstream(folder / "tiny.txt") << "xy";
+    const QString shownFolder = QString::fromStdString(folder.path());
+    const QLocale before;
+    const auto date = [&](const char* name) {
+        return QLocale(QLocale::Chinese, QLocale::China)
+            .toString(QFileInfo(QString::fromStdString(folder / name)).lastModified(),
+                      QLocale::ShortFormat);
+    };
+    const ShownRows expected = {
+        {QStringLiteral("sub"), {QString(), QStringLiteral("文件夹"), date("sub")}},
+        {QStringLiteral("notes.txt"),
+         {QStringLiteral("4.88 KB"), QStringLiteral("纯文本文档"), date("notes.txt")}},
+        {QStringLiteral("tiny.txt"),
+         {QStringLiteral("2 字节"), QStringLiteral("纯文本文档"), date("tiny.txt")}},
+    };
+    FileDialogRequest request;
+    request.open = false;
+    request.initialName = Cp936Text((folder / "notes.txt").c_str());
+    CString chosen;
+    EXPECT_EQ(RowsShownBy([&] { DesktopUiServices().ChooseFile(nullptr, request, chosen); },
+                          shownFolder, 3),
+              expected);
+    EXPECT_EQ(QLocale(), before);
+    const ShownRows folders = RowsShownBy(
+        [&] { DesktopUiServices().ChooseFolder(nullptr, Cp936Text("选择目录"), chosen); },
+        shownFolder, 1);
+    EXPECT_EQ(folders, (ShownRows{{QStringLiteral("sub"), expected.at(QStringLiteral("sub"))}}));
+    EXPECT_EQ(QLocale(), before);
+    qDeleteAll(QCoreApplication::instance()->findChildren<QTranslator*>());
 }
 
 TEST(ScriptedUiServicesTest, AnswersInOrderAndRecordsTheBoxes) {

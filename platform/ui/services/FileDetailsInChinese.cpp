@@ -1,0 +1,59 @@
+#include "platform/ui/services/FileDetailsInChinese.h"
+
+#include <iterator>
+
+#include <QDateTime>
+#include <QFileDialog>
+#include <QFileSystemModel>
+
+namespace {
+
+// The file system model's columns, in the order the dialog shows them.
+constexpr int kSizeColumn = 1;
+constexpr int kDateColumn = 3;
+
+QLocale Chinese() {
+    return QLocale(QLocale::Chinese, QLocale::China);
+}
+
+} // namespace
+
+QVariant FileDetailsInChinese::data(const QModelIndex& index, int role) const {
+    const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+    if (files == nullptr || role != Qt::DisplayRole ||
+        (index.column() != kSizeColumn && index.column() != kDateColumn)) {
+        return QIdentityProxyModel::data(index, role);
+    }
+    const QModelIndex source = mapToSource(index);
+    if (index.column() == kDateColumn) {
+        return Chinese().toString(files->lastModified(source), QLocale::ShortFormat);
+    }
+    // Folders have no size, as in the toolkit's own column.
+    return files->isDir(source) ? QString() : DataSizeInChinese(files->size(source));
+}
+
+ChineseFileDialogScope::ChineseFileDialogScope(QFileDialog& dialog) {
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setProxyModel(new FileDetailsInChinese(&dialog));
+    QLocale::setDefault(Chinese());
+}
+
+ChineseFileDialogScope::~ChineseFileDialogScope() {
+    QLocale::setDefault(previousDefault_);
+}
+
+QString DataSizeInChinese(qint64 bytes) {
+    const QLocale chinese = Chinese();
+    if (bytes < 1024) {
+        return chinese.toString(bytes) + QStringLiteral(" 字节");
+    }
+    // Units of 1,024 with the names Chinese desktops give them.
+    const char* const units[] = {"KB", "MB", "GB", "TB", "PB"};
+    double size = static_cast<double>(bytes) / 1024;
+    std::size_t unit = 0;
+    while (size >= 1024 && unit + 1 < std::size(units)) {
+        size /= 1024;
+        ++unit;
+    }
+    return chinese.toString(size, 'f', 2) + QLatin1Char(' ') + QLatin1String(units[unit]);
+}
