@@ -8,8 +8,8 @@ namespace plugin {
 
 // The library as it is built, beside the main program.
 inline constexpr const char* kLibraryFileName = "Pendrel.so";
-// The name the context-menu entries and the registered paths of the original give it; read as
-// kLibraryFileName (docs/addon-abi.md).
+// The name that stored context-menu entries and registered paths give it, kept so that those
+// written by earlier installations still find it; read as kLibraryFileName (docs/addon-abi.md).
 inline constexpr const char* kRegisteredLibraryName = "Pendrel.dll";
 // HKEY_CURRENT_USER: value "Path", the main program's installation folder.
 inline constexpr const char* kPluginKey = "Software\\Harvo\\Pendrel";

@@ -30,7 +30,7 @@ bool StoreHeader::Decode(const unsigned char* bytes) {
     compactMark = bytes[kCompactMarkOffset];
     name = ReadField(bytes + kNameOffset, kMaxNameBytes);
     description = ReadField(bytes + kDescriptionOffset, kMaxDescriptionBytes);
-    // The version splits in signed arithmetic, truncating, as the original reads it.
+    // The version splits in signed arithmetic, truncating, as the format defines it.
     const auto version = static_cast<std::int32_t>(LittleEndian::GetU32(bytes + kVersionOffset));
     major = static_cast<std::uint16_t>(version / 65536);
     minor = static_cast<std::uint16_t>(version % 65536);

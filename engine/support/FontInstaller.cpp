@@ -18,7 +18,7 @@
 
 namespace {
 
-// A font the programs carry, found by resource number and type as the original's resources were.
+// A font the programs carry, found by the resource number and type that callers ask for.
 struct FontResource {
     std::uint16_t id;
     const char* type;

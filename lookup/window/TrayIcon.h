@@ -49,7 +49,7 @@ public:
     TrayHost& Host() { return *m_pHost; }
     const CString& GetTip() const { return m_strTip; }
 
-    // The tip's limit: the original's 128-byte field with its terminating NUL.
+    // The tip's limit: the desktop platform's 128-byte field with its terminating NUL.
     static constexpr int kMaxTipBytes = 127;
 
 private:

@@ -788,7 +788,7 @@ CharFormat RichTextBuffer::formatAtInsertionPoint(int position) const {
     }
     QTextCursor at(document_);
     at.setPosition(position);
-    // Qt's rule is the original control's: the character before, or after at a paragraph start.
+    // Qt's rule is the rich edit control's: the character before, or after at a paragraph start.
     return convertedFormat(at.charFormat());
 }
 

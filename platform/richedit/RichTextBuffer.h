@@ -78,7 +78,7 @@ struct TextSnapshot {
 
 // The rich text of a text document over a QTextDocument, with the operations the document's
 // views perform on it: reading by character position, loading and saving plain text and RTF,
-// formats, selection, replacement with the original control's format rule, find and undo.
+// formats, selection, replacement with the rich edit control's format rule, find and undo.
 //
 // Positions count UTF-16 units: one per character (two for a character beyond U+FFFF), one per
 // paragraph end, one per embedded object; the length leaves out the end of the last paragraph.

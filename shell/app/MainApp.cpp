@@ -406,7 +406,7 @@ void CMainApp::OnBrowseDictionary() {
     CDictBrowseDlg browser(&m_dictManager, UiServices::Current(), GetMainWnd());
     browser.m_pStore = store;
     browser.m_bEditable = true;
-    // Icon 249 of the original stands as the style's list icon.
+    // The browser's icon is the style's detailed-list icon.
     browser.m_icon = QApplication::style()->standardIcon(QStyle::SP_FileDialogDetailedView);
     browser.DoModal();
     store->Unlock(false);

@@ -137,7 +137,7 @@ CCollectBrowserDlg::CCollectBrowserDlg(MainAppServices& app, QWidget* parent)
     : CDialog(parent), m_app(app), m_records(&CCollect::runtimeClass),
       m_pList(new CListCtrl(this)) {
     setWindowTitle(QString::fromUtf8("英文收集浏览"));
-    // Icon 250 of the original stands as the style's information icon.
+    // The browser's icon is the style's information icon.
     setWindowIcon(QApplication::style()->standardIcon(QStyle::SP_FileDialogInfoView));
     SetControlId(m_pList, kListId);
     auto* buttons = new QHBoxLayout;

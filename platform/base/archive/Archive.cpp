@@ -13,8 +13,8 @@ constexpr uint16_t kNewClassTag = 0xFFFF;      // a class met for the first time
 constexpr uint16_t kClassTag = 0x8000;         // | index: an object of a class met before
 constexpr uint16_t kBigObjectTag = 0x7FFF;     // a u32 tag follows (indexes of 0x7FFF and more)
 constexpr uint32_t kBigClassTag = 0x80000000u; // the class mark of a u32 tag
-// Longest class name the format carries: the original reader's name buffer holds 64 bytes with
-// the terminating NUL.
+// Longest class name the format carries: the desktop platform's reader holds a name in 64 bytes
+// with the terminating NUL.
 constexpr uint16_t kMaxClassNameBytes = 63;
 
 constexpr uint8_t kByteLengthEscape = 0xFF;          // a u16 length follows

@@ -287,8 +287,8 @@ SharedSegment::~SharedSegment() {
     layout_->block.ProcessCount.fetch_sub(1);
     ::munmap(layout_, sizeof(Layout));
     // Under the initialisation lock nobody attaches meanwhile; when our liveness lock can become
-    // exclusive, this was the last attachment and the segment goes, as the original's mapping
-    // did. (A failed conversion may drop our shared lock; we are leaving anyway.)
+    // exclusive, this was the last attachment and the segment goes, as the desktop platform's
+    // named mappings do. (A failed conversion may drop our shared lock; we are leaving anyway.)
     ScopedFd initLock(OpenLockFile(runtimeDir_ + kInitLockFile));
     if (initLock.get() >= 0 && Flock(initLock.get(), LOCK_EX) == 0 &&
         Flock(livenessFd_, LOCK_EX | LOCK_NB) == 0) {

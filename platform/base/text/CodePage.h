@@ -39,7 +39,7 @@ std::string Utf16ToUtf8(std::u16string_view utf16);
 // name read from the disk leads back to the same file: characters the code page holds stand as
 // themselves; every other character, every byte that is not part of well-formed UTF-8, and the
 // backslash (a separator in memory, a plain character on disk) are carried by codes of the code
-// page's user-defined area F8A1..FEFE, which no character uses (docs/architecture.md, "File names
+// page's user-defined area F8A1..FEFE, which no character uses (docs/platform-base.md, "File names
 // outside the code page").
 std::string DiskNameToCp936(std::string_view diskName);
 // The disk bytes of a name in code page 936: the inverse of DiskNameToCp936. Code page 936 text

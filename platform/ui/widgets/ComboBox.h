@@ -6,7 +6,7 @@
 
 #include <QComboBox>
 
-// Look-ups in a combo box's items as the original list boxes do them: texts compare as code page
+// Look-ups in a combo box's items as the platform's list boxes do them: texts compare as code page
 // 936 without regard to ASCII case (_mbsicmp). A search starts after the item start (-1: from the
 // first) and wraps around once; -1 when nothing matches.
 int ComboFindStringExact(const QComboBox* combo, int start, const CString& text);
