@@ -80,7 +80,9 @@ public:
 };
 
 // A small installation: an English dictionary "EN" in group "G" with a few words (apple with a
-// phonetic, "well-known", "take", "off", "take off" explained as "v.apple pie"...), a second group
+// phonetic, "well-known", "take", "off", "take off" explained as "v.apple pie", words that pages
+// spell with accents, in code page 936's spelling and without marks: "naive", "café", "séance",
+// "seance", "éclair", "eclair"...), a second group
 // "Quiet" whose style does not annotate, and the phrases "take off", "look up", "in front of" and
 // "apple pie" (which no dictionary explains).
 // The annotating groups are G then Quiet; G's style is the worked example's: colour #70ADA9,
@@ -105,7 +107,12 @@ protected:
                  {"look up", "v.search"},
                  {"less", "a<b & c"},
                  {"fact", "n.fact"},
-                 {"naive", "adj.naive"}});
+                 {"naive", "adj.naive"},
+                 {Cp("caf\u00E9"), "n.cafe"},
+                 {Cp("s\u00E9ance"), "n.seance"},
+                 {"seance", "n.seance"},
+                 {Cp("\u00E9clair"), "n.eclair"},
+                 {"eclair", "n.eclair"}});
         AddDict("Dict", "quiet.dic", "QUIET", 0, {{"quiet", "adj.quiet"}});
         StoreHeader phrases;
         std::string error;

@@ -3,6 +3,7 @@
 #include "engine/stores/PhraseFile.h"
 #include "engine/support/AppLog.h"
 #include "engine/words/WordEntry.h"
+#include "platform/base/text/LatinLetters.h"
 #include "platform/html/PageLoader.h"
 #include "remark/core/RemarkTextBuilders.h"
 #include "web/core/RemarkMarkupText.h"
@@ -423,13 +424,24 @@ void HtmlRemarkEngine::PasteAnnotation(TextRange& range, const CRemarkSetting& s
 }
 
 void HtmlRemarkEngine::UnderlineFirstLetter(TextRange& range) {
-    CString html = range.htmlTextCp936();
-    if (html.IsEmpty() || html.GetAt(0) == '<') {
+    const std::u16string html = range.htmlText();
+    const std::u16string text = range.text();
+    if (html.empty() || html.front() == u'<' || text.empty()) {
         return;
     }
-    // The first character whole: a two-byte character is never cut.
-    int width = html.IsLeadByteAt(0) && html.GetLength() > 1 ? 2 : 1;
-    range.pasteHTML("<u>" + html.Left(width) + "</u>" + html.Mid(width));
+    // Only the first letter is pasted over, whole with its combining marks ("e\u0301"); the rest
+    // of the word stays as the page has it, so that an element the word only begins or ends in is
+    // not written twice and taking the underline away gives the page back.
+    int characters = 1;
+    while (characters < static_cast<int>(text.size()) &&
+           platform::IsCombiningMark(text[static_cast<size_t>(characters)])) {
+        ++characters;
+    }
+    TextRange letter = range;
+    CollapseToStart(letter);
+    letter.moveEnd(Unit::Character, characters);
+    letter.pasteHTML(u"<u>" + letter.htmlText() + u"</u>");
+    range.setEndPoint(EndPoint::StartToStart, letter);
 }
 
 } // namespace web

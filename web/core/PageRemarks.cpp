@@ -1,5 +1,6 @@
 #include "web/core/PageRemarks.h"
 
+#include "platform/base/text/LatinLetters.h"
 #include "platform/html/Tree.h"
 
 #include <algorithm>
@@ -145,14 +146,32 @@ const Node* NodeAfterPoint(Boundary point) {
     return FollowingNode(*point.node);
 }
 
+// One character: one unit and the combining marks that belong to it ("e\u0301").
+bool IsOneCharacter(std::u16string_view text) {
+    return !text.empty() && std::all_of(text.begin() + 1, text.end(), [](char16_t unit) {
+        return platform::IsCombiningMark(unit);
+    });
+}
+
+// The text right after the node in its line: the next sibling's, or the first text at the start
+// of the inline elements that follow; null when an element without text or a block comes first.
+const Text* TextRightAfter(const Node& node) {
+    const Node* next = NextSibling(node);
+    while (next != nullptr && next->asElement() != nullptr && !next->asElement()->isBlock()) {
+        next = next->child(0);
+    }
+    return next != nullptr ? next->asText() : nullptr;
+}
+
 bool IsFirstLetterUnderline(const Element& underline) {
     if (underline.childCount() != 1 || underline.child(0)->asText() == nullptr ||
-        underline.child(0)->asText()->length() != 1) {
+        !IsOneCharacter(underline.child(0)->asText()->data())) {
         return false;
     }
-    const Node* rest = NextSibling(underline);
-    return rest != nullptr && rest->asText() != nullptr && !rest->asText()->data().empty() &&
-           IsAsciiLetter(rest->asText()->data().front());
+    // The rest of the word, as the walk cut it: the same letters, accented ones and combining
+    // marks too.
+    const Text* rest = TextRightAfter(underline);
+    return rest != nullptr && !rest->data().empty() && platform::IsWordLetter(rest->data().front());
 }
 
 void CollectUnderlines(const Node& parent, std::vector<const Element*>& underlines) {

@@ -21,8 +21,9 @@ struct PageRemark {
 std::vector<PageRemark> FindPageRemarks(const platform::html::Node& root);
 
 // The underlines the annotation made under root: the first letter of a word passed over (a "u"
-// element holding one character with the rest of the word right after it) and a phrase's
-// underline (a "u" element that a remark follows directly).
+// element holding one character, with its combining marks, and right after it the rest of the
+// word, in the text that follows or at the start of an inline element that follows) and a
+// phrase's underline (a "u" element that a remark follows directly).
 std::vector<const platform::html::Element*>
 FindAnnotationUnderlines(const platform::html::Node& root);
 

@@ -2,6 +2,7 @@
 
 #include "engine/words/WordEntry.h"
 #include "tests/web/WebTestFixture.h"
+#include "web/core/PageSave.h"
 
 using namespace web;
 using platform::html::Document;
@@ -82,6 +83,46 @@ TEST_F(PageRemarksTest, AnAnnotatedPageClearedIsTheOriginal) {
             DeleteAll();
         }
         EXPECT_EQ(Serialized(*document), original) << c.name;
+    }
+}
+
+TEST_F(PageRemarksTest, APageOfAccentedWordsClearedSavesAsTheOriginal) {
+    // Every word after "apple" stands too close to its remark: the walk underlines its first
+    // letter, whatever letters follow it, and deleting all takes every underline back.
+    struct Case {
+        const char* name;
+        std::string page;
+        int underlines; // first letters underlined by the walk
+    };
+    const Case cases[] = {
+        {"precomposed", "<p>apple caf\u00E9 s\u00E9ance na\u00EFve</p>", 3},
+        {"named entities", "<p>apple caf&eacute; s&eacute;ance na&iuml;ve</p>", 3},
+        {"numeric entities", "<p>apple caf&#233; s&#xE9;ance na&#239;ve</p>", 3},
+        {"accented first letter", "<p>apple &Eacute;clair &eacute;clair \u00C9CLAIR</p>", 3},
+        {"combining marks", "<p>apple e\u0301clair se\u0301ance nai\u0308ve</p>", 3},
+        {"typographic apostrophes",
+         "<p>apple &lsquo;s&eacute;ance&rsquo; caf&eacute;&rsquo;s &eacute;clair&rsquo;</p>", 2},
+        {"edges of elements",
+         "<p>apple <b>s&eacute;ance</b> <i>s</i>&eacute;ance s<i>&eacute;ance</i> "
+         "s&eacute;<i>ance</i></p><p><em>apple s&eacute;ance</em> caf&eacute;</p>",
+         4},
+    };
+    for (const Case& c : cases) {
+        Open(c.page);
+        CString original;
+        ASSERT_TRUE(GetHtmlForSave(document.get(), original));
+        Annotate();
+        CString annotated;
+        ASSERT_TRUE(GetHtmlForSave(document.get(), annotated));
+        int underlines = 0;
+        for (int at = annotated.Find("<u>"); at >= 0; at = annotated.Find("<u>", at + 1)) {
+            ++underlines;
+        }
+        EXPECT_EQ(underlines, c.underlines) << c.name << ": " << web_test::U8(annotated);
+        DeleteAll();
+        CString cleared;
+        ASSERT_TRUE(GetHtmlForSave(document.get(), cleared));
+        EXPECT_EQ(web_test::U8(cleared), web_test::U8(original)) << c.name;
     }
 }
 
