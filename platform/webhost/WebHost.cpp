@@ -164,6 +164,12 @@ bool IsOwnSchemeAddress(const QString& address) {
     return colon > 0 && OwnSchemes().contains(trimmed.left(colon).toLower());
 }
 
+QUrl FileOfLocalFrame(const QUrl& address) {
+    return address.scheme() == QLatin1String(kLocalFrameScheme)
+               ? QUrl::fromLocalFile(QDir::cleanPath(address.path()))
+               : QUrl();
+}
+
 void RegisterWebSchemes() {
     PrepareWebEngineBeforeApplication();
     RegisterOwnSchemes();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QStringList>
+#include <QUrl>
 
 class QWebEngineProfile;
 
@@ -12,6 +13,10 @@ namespace platform::webhost {
 const QStringList& OwnSchemes();
 // True when the address begins with one of the own schemes and ':' (any case, blanks before).
 bool IsOwnSchemeAddress(const QString& address);
+
+// The file that an address of the frames of pages from the disk shows (the web profile gives each
+// such frame an address of its own scheme); an empty address for any other.
+QUrl FileOfLocalFrame(const QUrl& address);
 
 // Prepares the web engine (PrepareWebEngineBeforeApplication) and registers the own schemes. A
 // program that links the web engine calls it in main() before its QApplication exists.

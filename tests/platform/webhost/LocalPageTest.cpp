@@ -9,6 +9,7 @@
 
 #include <QImage>
 #include <QSignalSpy>
+#include <QTest>
 #include <QWebEngineFindTextResult>
 #include <QWebEngineView>
 #include <gtest/gtest.h>
@@ -162,6 +163,30 @@ TEST_F(LocalPageTest, ReadsNoOtherFileButShowsWhatItNames) {
         RunPageScript(*page_, QStringLiteral("getComputedStyle(document.body).color")).toString(),
         QStringLiteral("rgb(1, 2, 3)"));
     EXPECT_EQ(RunPageScript(*page_, QStringLiteral("ownScript")).toString(), QStringLiteral("ran"));
+}
+
+TEST_F(LocalPageTest, ALinkInAFrameThatTakesTheWholeWindowOpensItsFile) {
+    std::ofstream(folder_ / "saved/frames.htm") << "<body style='margin:0'><iframe src='link.htm' "
+                                                   "style='border:0;width:300px;height:200px'>"
+                                                   "</iframe></body>";
+    std::ofstream(folder_ / "saved/link.htm")
+        << "<body style='margin:0'><a href='beside.htm' target='_top' "
+           "style='display:block;width:300px;height:200px'>whole window</a></body>";
+    QSignalSpy loaded(page_, &QWebEnginePage::loadFinished);
+    page_->load(QUrl::fromLocalFile(QString::fromStdString(folder_ / "saved/frames.htm")));
+    ASSERT_TRUE(loaded.wait(15000));
+    ASSERT_EQ(Shown(QStringLiteral("whole window")), 1);
+
+    loaded.clear();
+    QTest::mouseClick(view_.focusProxy(), Qt::LeftButton, {}, QPoint(100, 100));
+    const QUrl beside = QUrl::fromLocalFile(QString::fromStdString(folder_ / "saved/beside.htm"));
+    ASSERT_TRUE(ProcessEventsUntil(
+        [&] {
+            return page_->url() == beside && !loaded.isEmpty() && loaded.last().first().toBool();
+        },
+        30000))
+        << page_->url().toString().toStdString();
+    EXPECT_GT(Shown(QStringLiteral("beside")), 0);
 }
 
 } // namespace
