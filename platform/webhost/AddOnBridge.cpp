@@ -1,9 +1,9 @@
 #include "platform/webhost/AddOnBridge.h"
 
 #include "platform/base/files/Path.h"
+#include "platform/base/files/RealPathInside.h"
 #include "platform/base/process/SystemCalls.h"
 #include "platform/base/text/CodePage.h"
-#include "platform/webhost/LocalPageFiles.h"
 #include "platform/webhost/abi/AddOnString.h"
 
 #include <cstdlib>

@@ -1,7 +1,8 @@
 #include "platform/webhost/WebHost.h"
 
+#include "platform/base/files/RealPathInside.h"
 #include "platform/ui/app/WebEnginePreparation.h"
-#include "platform/webhost/LocalPageFiles.h"
+#include "platform/webhost/LocalFrameHosts.h"
 
 #include <optional>
 #include <string>

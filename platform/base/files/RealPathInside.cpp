@@ -1,8 +1,8 @@
-#include "platform/webhost/LocalPageFiles.h"
+#include "platform/base/files/RealPathInside.h"
 
 #include "platform/base/process/SystemCalls.h"
 
-namespace platform::webhost {
+namespace platform {
 
 bool IsInsideFolder(const std::string& path, const std::string& folder) {
     if (path.empty() || folder.empty()) {
@@ -20,12 +20,4 @@ std::optional<std::string> RealPathInside(const std::string& folder, const std::
     return realFile;
 }
 
-const std::string& LocalFrameHosts::HostOf(const std::string& realPath) {
-    auto [entry, added] = hosts_.try_emplace(realPath);
-    if (added) {
-        entry->second = "f" + std::to_string(hosts_.size());
-    }
-    return entry->second;
-}
-
-} // namespace platform::webhost
+} // namespace platform

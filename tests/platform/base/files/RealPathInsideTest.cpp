@@ -1,4 +1,4 @@
-#include "platform/webhost/LocalPageFiles.h"
+#include "platform/base/files/RealPathInside.h"
 
 #include "tests/support/TemporaryFolder.h"
 
@@ -7,18 +7,17 @@
 
 #include <gtest/gtest.h>
 
-using platform::webhost::LocalFrameHosts;
-using platform::webhost::RealPathInside;
+using platform::RealPathInside;
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// A page's folder "page" with a file, a folder below it and links, beside a folder "pagex" whose
+// A folder "page" with a file, a folder below it and links, beside a folder "pagex" whose
 // name begins with the page folder's and a file above.
-class LocalPageFilesTest : public ::testing::Test {
+class RealPathInsideTest : public ::testing::Test {
 protected:
-    LocalPageFilesTest() {
+    RealPathInsideTest() {
         fs::create_directories(root_ / "page/below");
         fs::create_directory(root_ / "pagex");
         for (const char* name :
@@ -36,7 +35,7 @@ protected:
     const fs::path root_ = fs::path(folder_.path());
 };
 
-TEST_F(LocalPageFilesTest, AFileIsInsideWhenItsRealPathIsBelowThePageFoldersRealPath) {
+TEST_F(RealPathInsideTest, AFileIsInsideWhenItsRealPathIsBelowThePageFoldersRealPath) {
     const std::string real = fs::canonical(root_).string();
     struct Case {
         const char* folder;
@@ -68,16 +67,6 @@ TEST_F(LocalPageFilesTest, AFileIsInsideWhenItsRealPathIsBelowThePageFoldersReal
             EXPECT_EQ(inside.value_or("refused"), real + "/" + entry.inside) << entry.file;
         }
     }
-}
-
-TEST(LocalFrameHostsTest, EachFileHasAHostOfItsOwn) {
-    LocalFrameHosts hosts;
-    const std::string first = hosts.HostOf("/a/page/one.htm");
-    const std::string second = hosts.HostOf("/a/page/two.txt");
-    EXPECT_NE(first, second);
-    EXPECT_EQ(hosts.HostOf("/a/page/one.htm"), first);
-    EXPECT_EQ(hosts.HostOf("/a/page/two.txt"), second);
-    EXPECT_NE(hosts.HostOf("/b/page/one.htm"), first);
 }
 
 } // namespace
