@@ -8,7 +8,8 @@
 // the "标注设置" and "删除标注" dialogs on a book page of 1.3 MB of text, right after it loaded,
 // with the caret near its end: what the view does before the dialog shows (the page's changes
 // brought into the model, then the frameset test or the current word), beside the same on a small
-// page (goal: 0.2 s on any page).
+// page (goal: 0.2 s on any page). A page from disk with 20 frames beside it, loaded, beside the
+// same frames inline (goal: within 1.5x).
 #include "QtBenchMain.h"
 #include "bench/BenchInstallation.h"
 #include "bench/ModelPageHost.h"
@@ -32,6 +33,7 @@
 #include <vector>
 
 #include <QApplication>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSignalSpy>
@@ -293,6 +295,54 @@ void BM_LargeInsertionWithoutModel(benchmark::State& state) {
 BENCHMARK(BM_LargeInsertionWithoutModel)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3)
+    ->UseRealTime();
+
+// A page from disk with 20 frames, each a page of 2,000 words with a picture beside it: the page
+// loaded until every frame has loaded, each frame's file served in an origin of its own, beside the
+// same page whose frames hold the same pages inline (srcdoc) and load no file.
+constexpr int kFrameCount = 20;
+constexpr int kFrameWords = 2000;
+
+void LoadPageWithFrames(benchmark::State& state, bool framesFromFiles) {
+    TemporaryFolder folder;
+    const std::string framePage =
+        "<img src=\"picture.png\">" + MakePage(RepeatedWords(kFrameWords));
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    picture.save(QString::fromStdString(folder / "picture.png"));
+    std::string html = "<!DOCTYPE html><html><body>";
+    for (int i = 0; i < kFrameCount; ++i) {
+        if (framesFromFiles) {
+            const std::string name = "frame" + std::to_string(i) + ".htm";
+            std::ofstream(folder / name) << framePage;
+            html += "<iframe src=\"" + name + "\"></iframe>";
+        } else {
+            html += "<iframe srcdoc=\"" +
+                    QString::fromStdString(framePage).toHtmlEscaped().toStdString() +
+                    "\"></iframe>";
+        }
+    }
+    const std::string path = WritePage(folder, html + "</body></html>");
+    for (auto _ : state) {
+        LiveView view(platform::webhost::PageMirror::ClicksOnly);
+        if (!view.LoadPlain(path)) {
+            state.SkipWithError("the page did not load");
+            return;
+        }
+    }
+}
+
+void BM_LocalPageWithFrameFiles(benchmark::State& state) {
+    LoadPageWithFrames(state, true);
+}
+BENCHMARK(BM_LocalPageWithFrameFiles)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+
+void BM_LocalPageWithInlineFrames(benchmark::State& state) {
+    LoadPageWithFrames(state, false);
+}
+BENCHMARK(BM_LocalPageWithInlineFrames)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
     ->UseRealTime();
 
 // A book page: paragraphs of 80 words of the bench text, about 1.3 MB of page text at 200,000

@@ -1,6 +1,7 @@
 #include "platform/webhost/AddOnBridge.h"
 
 #include "platform/base/files/Path.h"
+#include "platform/base/files/RealPathInside.h"
 #include "platform/base/process/SystemCalls.h"
 #include "platform/base/text/CodePage.h"
 #include "platform/webhost/abi/AddOnString.h"
@@ -55,14 +56,6 @@ bool IsIdentifier(const CString& name) {
         }
     }
     return true;
-}
-
-bool IsInside(const std::string& path, const std::string& folder) {
-    if (path.empty() || folder.empty()) {
-        return false;
-    }
-    std::string prefix = folder.back() == '/' ? folder : folder + '/';
-    return path.compare(0, prefix.size(), prefix) == 0 && path.size() > prefix.size();
 }
 
 bool IsHttpAddress(const CString& address) {
@@ -218,7 +211,8 @@ bool AddOnBridge::IsTrustedPage(const CString& pagePath) const {
     std::string page = RealPath(ToDiskPath(pagePath));
     std::string folder = RealPath(ToDiskPath(pageFolder_));
     std::string installation = RealPath(ToDiskPath(options_.installationFolder));
-    return IsInside(page, folder) && (folder == installation || IsInside(folder, installation));
+    return IsInsideFolder(page, folder) &&
+           (folder == installation || IsInsideFolder(folder, installation));
 }
 
 void AddOnBridge::LoadLibrary(const CString& name) {
@@ -229,7 +223,7 @@ void AddOnBridge::LoadLibrary(const CString& name) {
     void* library = nullptr;
     std::string resolved = RealPath(ToDiskPath(path));
     struct stat status {};
-    if (IsInside(resolved, RealPath(ToDiskPath(pageFolder_))) &&
+    if (IsInsideFolder(resolved, RealPath(ToDiskPath(pageFolder_))) &&
         ::stat(resolved.c_str(), &status) == 0 && S_ISREG(status.st_mode)) {
         library = ::dlopen(resolved.c_str(), RTLD_NOW | RTLD_LOCAL);
     }

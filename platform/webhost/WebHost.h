@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QStringList>
+#include <QUrl>
 
 class QWebEngineProfile;
 
@@ -13,12 +14,17 @@ const QStringList& OwnSchemes();
 // True when the address begins with one of the own schemes and ':' (any case, blanks before).
 bool IsOwnSchemeAddress(const QString& address);
 
+// The file that an address of the frames of pages from the disk shows (the web profile gives each
+// such frame an address of its own scheme); an empty address for any other.
+QUrl FileOfLocalFrame(const QUrl& address);
+
 // Prepares the web engine (PrepareWebEngineBeforeApplication) and registers the own schemes. A
 // program that links the web engine calls it in main() before its QApplication exists.
 void RegisterWebSchemes();
-// Registers the own schemes with the web engine, before the process's first page or profile: what
-// a module that brings the web engine calls when it loads (its program called
-// PrepareWebEngineBeforeApplication in main()).
+// Registers the own schemes with the web engine, and the scheme under which the frames of pages
+// from the disk show their files, before the process's first page or profile: what a module that
+// brings the web engine calls when it loads (its program called PrepareWebEngineBeforeApplication
+// in main()).
 void RegisterOwnSchemes();
 
 // Makes the profile of this process an off-the-record one, before the first WebProfile(): for
@@ -27,8 +33,9 @@ void UseOffTheRecordProfile();
 
 // The one profile of the process, persistent per user (storage "quorin"), with the program's page
 // script in its own world, a handler that refuses every request of the own schemes, UTF-8 as
-// the encoding of pages that declare none, and local pages that read no file or site by script
-// and load no file outside their own folder.
+// the encoding of pages that declare none, and local pages that read no file or site by script,
+// load no file whose real path lies outside their own folder, and show each frame's file in an
+// origin of its own.
 QWebEngineProfile* WebProfile();
 
 } // namespace platform::webhost

@@ -24,6 +24,15 @@ bool WebPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool
     if (OwnSchemes().contains(url.scheme().toLower()) || (!url.isValid() && !url.isEmpty())) {
         return false;
     }
+    // A link in a frame of a page from the disk that takes the whole window: the file itself.
+    const QUrl file = FileOfLocalFrame(url);
+    if (isMainFrame && !file.isEmpty()) {
+        if (this->url().isLocalFile()) {
+            QMetaObject::invokeMethod(
+                this, [this, file] { setUrl(file); }, Qt::QueuedConnection);
+        }
+        return false;
+    }
     return QWebEnginePage::acceptNavigationRequest(url, type, isMainFrame);
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/base/files/FailureReason.h"
 #include "platform/base/files/Path.h"
+#include "platform/base/files/RealPathInside.h"
 #include "platform/base/files/WholeFile.h"
 #include "platform/base/text/CodePage.h"
 #include "platform/html/HtmlDocument.h"
@@ -197,8 +198,10 @@ struct SaveRun {
     PageSaveMonitor& monitor;
     const PageSaveLimits& limits;
     std::string base; // for resolving links: the page's address, or its <base href>
-    // A local page's resources are copied from the file system, an archive's from the archive.
+    // A local page's resources are copied from the file system, those inside the page's folder
+    // only (as the page shows them), an archive's from the archive.
     bool localPage = false;
+    std::string pageFolder; // a local page's folder, as a disk path
     std::optional<platform::html::MhtArchive> archive;
     std::vector<std::string> createdFiles;
     bool madeResourceFolder = false;
@@ -264,12 +267,13 @@ struct SaveRun {
             }
         }
         if (localPage) {
-            std::string path = platform::html::LocalPathOfFileUrl(address);
+            std::optional<std::string> path =
+                platform::RealPathInside(pageFolder, platform::html::LocalPathOfFileUrl(address));
             std::error_code error;
             std::string bytes;
-            if (!path.empty() && std::filesystem::is_regular_file(path, error) &&
-                std::filesystem::file_size(path, error) <= limits.resource.maxBytes &&
-                platform::ReadWholeFile(platform::FromDiskPath(path), bytes).IsOk()) {
+            if (path.has_value() && std::filesystem::is_regular_file(*path, error) &&
+                std::filesystem::file_size(*path, error) <= limits.resource.maxBytes &&
+                platform::ReadWholeFile(platform::FromDiskPath(*path), bytes).IsOk()) {
                 return store(address, bytes);
             }
             return {};
@@ -552,10 +556,11 @@ PageSaveResult WritePageWithResources(const PageSnapshot& page, const PageSaveTa
                                       PageSaveFailure& failure) {
     CString html = page.html;
     std::string address = page.address.str();
-    SaveRun run{target, monitor, limits, platform::Cp936ToUtf8(address), false, std::nullopt,
+    SaveRun run{target, monitor, limits, platform::Cp936ToUtf8(address), false, {}, std::nullopt,
                 {},     false,   0};
     std::string pagePath = platform::html::LocalPathOfFileUrl(run.base);
     run.localPage = !pagePath.empty();
+    run.pageFolder = std::filesystem::path(pagePath).parent_path().string();
     if (run.localPage && IsArchivePath(pagePath)) {
         std::string bytes;
         std::string archiveError;

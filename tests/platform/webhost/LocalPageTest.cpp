@@ -5,9 +5,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include <QImage>
 #include <QSignalSpy>
+#include <QTest>
+#include <QWebEngineFindTextResult>
 #include <QWebEngineView>
 #include <gtest/gtest.h>
 
@@ -15,14 +18,16 @@ using platform::webhost::WebPage;
 
 namespace {
 
-// A page saved to disk that shows its own picture, style sheet, script and frame, and tries to
-// read a file beside it by XHR and fetch and one in the folder above through a frame's document.
-// "results" collects what each attempt got.
+// A page saved to disk that shows its own pictures, style sheet, script and frames, and tries to
+// read files by XHR and fetch and through its frames' documents: a text file (in a frame and in an
+// object) and a page beside it, a file in the folder above, a link to that file and one to a
+// folder outside. "results"
+// collects what each attempt got; the page beside reports what it could read itself.
 const char* const kPage =
     "<html><head><link rel='stylesheet' href='style.css'><script src='own.js'></script>"
     "<script>"
     "var results = {};"
-    "addEventListener('message', function(e) { results.frameBeside = e.data; });"
+    "addEventListener('message', function(e) { results.besidePage = e.data; });"
     "try {"
     "  var xhr = new XMLHttpRequest();"
     "  xhr.open('GET', 'beside.htm');"
@@ -32,41 +37,91 @@ const char* const kPage =
     "} catch (e) { results.xhr = 'refused'; }"
     "fetch('beside.htm').then(function(r) { return r.text(); })"
     "  .then(function(t) { results.fetch = t; }, function() { results.fetch = 'refused'; });"
-    "function readFrame() {"
+    "function readFrame(frame) {"
     "  try {"
-    "    var d = document.getElementById('other').contentDocument;"
-    "    results.frame = d ? d.body.textContent : 'refused';"
-    "  } catch (e) { results.frame = 'refused'; }"
+    "    var d = frame.contentDocument;"
+    "    results[frame.id] = d ? d.body.textContent : 'refused';"
+    "  } catch (e) { results[frame.id] = 'refused'; }"
     "}"
     "</script></head><body>"
     "<img id='picture' src='picture.png'>"
-    "<iframe src='beside.htm'></iframe>"
-    "<iframe id='other' src='../secret.txt' onload='readFrame()'></iframe>"
+    "<img id='linkedPicture' src='alias.png'>"
+    "<img id='outsidePicture' src='outsideFolder/picture.png'>"
+    "<iframe id='besideText' src='beside.txt' onload='readFrame(this)'></iframe>"
+    "<iframe id='besideHtml' src='beside.htm' onload='readFrame(this)'></iframe>"
+    "<object id='besideObject' data='beside.txt' onload='readFrame(this)'></object>"
+    "<iframe id='above' src='../secret.txt' onload='readFrame(this)'></iframe>"
+    "<iframe id='linkOut' src='secretLink.txt' onload='readFrame(this)'></iframe>"
+    "<iframe id='linkedFolder' src='outsideFolder/secret.txt' onload='readFrame(this)'></iframe>"
     "</body></html>";
+
+// The page beside, shown in a frame: it reports its text, its own picture's width, and what it
+// got of the text file beside it through a frame of its own and by XHR.
+const char* const kBesidePage =
+    "<body><p>beside</p><img id='picture' src='picture.png'>"
+    "<iframe id='inner' src='beside.txt' onload='report()'></iframe><script>"
+    "function report() {"
+    "  var inner;"
+    "  try {"
+    "    var d = document.getElementById('inner').contentDocument;"
+    "    inner = d ? d.body.textContent : 'refused';"
+    "  } catch (e) { inner = 'refused'; }"
+    "  var xhr = new XMLHttpRequest();"
+    "  xhr.open('GET', 'beside.txt');"
+    "  var send = function(got) {"
+    "    parent.postMessage([document.querySelector('p').textContent,"
+    "                        document.getElementById('picture').naturalWidth, inner, "
+    "got].join('|'),"
+    "                       '*');"
+    "  };"
+    "  xhr.onload = function() { send(xhr.responseText); };"
+    "  xhr.onerror = function() { send('refused'); };"
+    "  try { xhr.send(); } catch (e) { send('refused'); }"
+    "}"
+    "</script></body>";
 
 class LocalPageTest : public ::testing::Test {
 protected:
     LocalPageTest() {
-        std::ofstream(std::filesystem::path(folder_.path()) / "secret.txt") << "the user's secret";
-        const std::filesystem::path folder = std::filesystem::path(folder_.path()) / "saved";
-        std::filesystem::create_directory(folder);
+        namespace fs = std::filesystem;
+        const fs::path root(folder_.path());
+        const fs::path outside = root / "outside";
+        fs::create_directory(outside);
+        std::ofstream(root / "secret.txt") << "the user's secret";
+        std::ofstream(outside / "secret.txt") << "another secret";
+        const fs::path folder = root / "saved";
+        fs::create_directory(folder);
         std::ofstream(folder / "page.htm") << kPage;
         std::ofstream(folder / "style.css") << "body { color: rgb(1, 2, 3); }";
         std::ofstream(folder / "own.js") << "var ownScript = 'ran';";
-        std::ofstream(folder / "beside.htm")
-            << "<body><p>beside</p><script>"
-               "parent.postMessage(document.querySelector('p').textContent, '*');"
-               "</script></body>";
+        std::ofstream(folder / "beside.htm") << kBesidePage;
+        std::ofstream(folder / "beside.txt") << "text beside the page";
         QImage picture(7, 5, QImage::Format_RGB32);
         picture.fill(Qt::red);
         picture.save(QString::fromStdString((folder / "picture.png").string()));
+        picture.save(QString::fromStdString((outside / "picture.png").string()));
+        fs::create_symlink("picture.png", folder / "alias.png");
+        fs::create_symlink(root / "secret.txt", folder / "secretLink.txt");
+        fs::create_directory_symlink("../outside", folder / "outsideFolder");
         view_.setPage(page_);
-        view_.resize(400, 300);
+        view_.resize(800, 600);
         view_.show();
     }
 
-    QString Result(const QString& name) {
-        return RunPageScript(*page_, QStringLiteral("String(results.%1)").arg(name)).toString();
+    std::string Result(const char* name) {
+        return RunPageScript(*page_, QStringLiteral("String(results.%1)").arg(QLatin1String(name)))
+            .toString()
+            .toStdString();
+    }
+
+    // How often the page shows the text, frames included, as the engine's find counts it.
+    int Shown(const QString& text) {
+        std::optional<int> matches;
+        page_->findText(text, {}, [&](const QWebEngineFindTextResult& result) {
+            matches = result.numberOfMatches();
+        });
+        ProcessEventsUntil([&] { return matches.has_value(); }, 10000);
+        return matches.value_or(-1);
     }
 
     TemporaryFolder folder_;
@@ -81,26 +136,57 @@ TEST_F(LocalPageTest, ReadsNoOtherFileButShowsWhatItNames) {
     ASSERT_TRUE(loaded.first().first().toBool());
 
     // Each attempt ends one way or the other; a loaded machine may take a while.
-    for (const char* name : {"xhr", "fetch", "frame", "frameBeside"}) {
-        EXPECT_TRUE(ProcessEventsUntil(
-            [&] { return Result(QString::fromLatin1(name)) != QStringLiteral("undefined"); },
-            30000))
-            << name;
+    const char* const refused[] = {"xhr",          "fetch", "besideText", "besideHtml",
+                                   "besideObject", "above", "linkOut",    "linkedFolder"};
+    for (const char* name : refused) {
+        ASSERT_TRUE(ProcessEventsUntil([&] { return Result(name) != "undefined"; }, 30000)) << name;
+        EXPECT_EQ(Result(name), "refused") << name;
     }
-    EXPECT_EQ(Result(QStringLiteral("xhr")), QStringLiteral("refused"));
-    EXPECT_EQ(Result(QStringLiteral("fetch")), QStringLiteral("refused"));
-    EXPECT_EQ(Result(QStringLiteral("frame")), QStringLiteral("refused"));
 
-    // What the page needs to show itself still loads.
-    EXPECT_EQ(Result(QStringLiteral("frameBeside")), QStringLiteral("beside"));
-    EXPECT_EQ(
-        RunPageScript(*page_, QStringLiteral("document.getElementById('picture').naturalWidth"))
-            .toInt(),
-        7);
+    // What the page needs to show itself still loads: the frames beside it show, the page beside
+    // with its own picture, but neither frame reads the other's text.
+    ASSERT_TRUE(ProcessEventsUntil([&] { return Result("besidePage") != "undefined"; }, 30000));
+    EXPECT_EQ(Result("besidePage"), "beside|7|refused|refused");
+    EXPECT_TRUE(ProcessEventsUntil(
+        [&] { return Shown(QStringLiteral("text beside the page")) == 3; }, 30000))
+        << "shown " << Shown(QStringLiteral("text beside the page"));
+    EXPECT_EQ(Shown(QStringLiteral("secret")), 0);
+    auto pictureWidth = [&](const char* id) {
+        return RunPageScript(*page_, QStringLiteral("document.getElementById('%1').naturalWidth")
+                                         .arg(QLatin1String(id)))
+            .toInt();
+    };
+    EXPECT_EQ(pictureWidth("picture"), 7);
+    EXPECT_EQ(pictureWidth("linkedPicture"), 7);
+    EXPECT_EQ(pictureWidth("outsidePicture"), 0);
     EXPECT_EQ(
         RunPageScript(*page_, QStringLiteral("getComputedStyle(document.body).color")).toString(),
         QStringLiteral("rgb(1, 2, 3)"));
     EXPECT_EQ(RunPageScript(*page_, QStringLiteral("ownScript")).toString(), QStringLiteral("ran"));
+}
+
+TEST_F(LocalPageTest, ALinkInAFrameThatTakesTheWholeWindowOpensItsFile) {
+    std::ofstream(folder_ / "saved/frames.htm") << "<body style='margin:0'><iframe src='link.htm' "
+                                                   "style='border:0;width:300px;height:200px'>"
+                                                   "</iframe></body>";
+    std::ofstream(folder_ / "saved/link.htm")
+        << "<body style='margin:0'><a href='beside.htm' target='_top' "
+           "style='display:block;width:300px;height:200px'>whole window</a></body>";
+    QSignalSpy loaded(page_, &QWebEnginePage::loadFinished);
+    page_->load(QUrl::fromLocalFile(QString::fromStdString(folder_ / "saved/frames.htm")));
+    ASSERT_TRUE(loaded.wait(15000));
+    ASSERT_EQ(Shown(QStringLiteral("whole window")), 1);
+
+    loaded.clear();
+    QTest::mouseClick(view_.focusProxy(), Qt::LeftButton, {}, QPoint(100, 100));
+    const QUrl beside = QUrl::fromLocalFile(QString::fromStdString(folder_ / "saved/beside.htm"));
+    ASSERT_TRUE(ProcessEventsUntil(
+        [&] {
+            return page_->url() == beside && !loaded.isEmpty() && loaded.last().first().toBool();
+        },
+        30000))
+        << page_->url().toString().toStdString();
+    EXPECT_GT(Shown(QStringLiteral("beside")), 0);
 }
 
 } // namespace

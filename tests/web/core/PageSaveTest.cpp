@@ -13,6 +13,7 @@
 #include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -335,6 +336,34 @@ TEST_F(LocalPageSaveTest, ALocalPagesResourcesAreCopiedAndOnlyShownLinksCount) {
     EXPECT_EQ(ReadFile(folder / "s/page.files/style.css"), "p{}");
     EXPECT_EQ(ReadFile(folder / "s/page.files/inner.htm"), "<p>inner</p>");
     EXPECT_FALSE(std::filesystem::exists(folder / "s/page.files/next.htm"));
+}
+
+TEST_F(LocalPageSaveTest, OnlyFilesInsideThePagesFolderAreCopied) {
+    namespace fs = std::filesystem;
+    fs::create_directories(folder / "page");
+    fs::create_directories(folder / "outside");
+    std::ofstream(folder / "page/logo.gif") << "LOGO";
+    std::ofstream(folder / "above.txt") << "above";
+    std::ofstream(folder / "outside/secret.txt") << "secret";
+    fs::create_symlink("logo.gif", folder / "page/alias.gif");
+    fs::create_symlink(folder / "above.txt", folder / "page/link.txt");
+    fs::create_directory_symlink("../outside", folder / "page/linked");
+    const std::string page =
+        "<body><img src=\"alias.gif\"><img src=\"../above.txt\"><iframe src=\"link.txt\"></iframe>"
+        "<iframe src=\"linked/secret.txt\"></iframe><img src=\"" +
+        platform::html::FileUrl(folder / "above.txt") + "\"></body>";
+    ASSERT_EQ(Save(page, folder / "page/page.htm"), PageSaveResult::Saved) << failure.reason.str();
+    EXPECT_EQ(ReadFile(folder / "s/page.htm"),
+              "<meta charset=\"gbk\"><body><img src=\"./page.files/alias.gif\"><img "
+              "src=\"../above.txt\"><iframe "
+              "src=\"link.txt\"></iframe><iframe src=\"linked/secret.txt\"></iframe><img src=\"" +
+                  platform::html::FileUrl(folder / "above.txt") + "\"></body>");
+    std::vector<std::string> copied;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder / "s/page.files")) {
+        copied.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(copied, std::vector<std::string>{"alias.gif"});
+    EXPECT_EQ(ReadFile(folder / "s/page.files/alias.gif"), "LOGO");
 }
 
 TEST_F(LocalPageSaveTest, AnArchivesResourcesComeFromTheArchive) {

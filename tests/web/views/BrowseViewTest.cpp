@@ -17,6 +17,7 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 
 #include <QSignalSpy>
 #include <QTest>
@@ -94,6 +95,39 @@ TEST_F(BrowseViewTest, APageOpensAWindowOnlyShortlyAfterAPress) {
         }
         EXPECT_EQ(app.webTemplate.views.size() - before, c.opens ? 1u : 0u);
     }
+}
+
+TEST_F(BrowseViewTest, APageFromDiskOpensAWindowItCannotRead) {
+    TemporaryFolder saved;
+    std::ofstream(saved / "beside.txt") << "text beside the page";
+    std::ofstream(saved / "page.htm")
+        << "<p>opener</p><script>var opened;"
+           "function read() {"
+           "  try { return String(opened.document.body.textContent); }"
+           "  catch (e) { return 'refused'; }"
+           "}</script>";
+    LoadAddress(QUrl::fromLocalFile(QString::fromStdString(saved / "page.htm"))
+                    .toString()
+                    .toUtf8()
+                    .constData());
+    view.GetPresses().Pressed(platform::webhost::UserPresses::Kind::Left);
+    const size_t before = app.webTemplate.views.size();
+    RunPageScript(view.GetPage(), QStringLiteral("opened = window.open('beside.txt')"));
+    ASSERT_EQ(app.webTemplate.views.size(), before + 1);
+
+    // The new window shows the file; the page that opened it reads none of it.
+    auto* opened = dynamic_cast<CMyHtmlView*>(app.webTemplate.views.back().get());
+    ASSERT_NE(opened, nullptr);
+    const QUrl beside = QUrl::fromLocalFile(QString::fromStdString(saved / "beside.txt"));
+    QSignalSpy shown(&opened->GetPage(), &QWebEnginePage::loadFinished);
+    ASSERT_TRUE(ProcessEventsUntil(
+        [&] { return opened->GetPage().url() == beside && !shown.isEmpty(); }, 15000));
+    EXPECT_EQ(RunPageScript(opened->GetPage(), QStringLiteral("document.body.textContent"))
+                  .toString()
+                  .toStdString(),
+              "text beside the page");
+    EXPECT_NE(RunPageScript(view.GetPage(), QStringLiteral("read()")).toString().toStdString(),
+              "text beside the page");
 }
 
 TEST_F(BrowseViewTest, EnterInTheAddressBoxNavigatesAndRecordsTheLoadedAddress) {
