@@ -5,6 +5,7 @@
 #include "engine/stores/PhraseFile.h"
 #include "engine/stores/PhraseKeys.h"
 #include "engine/support/PhoneticIpa.h"
+#include "engine/words/RemarkBrackets.h"
 #include "engine/words/WordEntry.h"
 #include "engine/words/WordText.h"
 #include "platform/base/text/CodePage.h"
@@ -152,23 +153,13 @@ public:
         return -1;
     }
 
-    // The remarks that directly follow a word at position, each as its "[" and its "]": every
-    // "[" whose "]" (nested ones counted) closes on its line within kMaxRemarkBytes, as the
-    // analysis reads remarks.
+    // The remarks that directly follow a word at position, each as its "[" and its "]", found as
+    // the analysis finds remarks.
     std::vector<platform::TextRange> RemarksAt(int position, int rangeEnd) const {
         std::vector<platform::TextRange> remarks;
         while (position < rangeEnd && At(position) == u'[') {
-            const int limit = std::min(rangeEnd, position + kMaxRemarkBytes);
-            int depth = 0;
-            int close = -1;
-            for (int p = position; p < limit && !IsLineBreak(At(p)); ++p) {
-                const char16_t ch = At(p);
-                depth += ch == u'[' ? 1 : ch == u']' ? -1 : 0;
-                if (depth == 0) {
-                    close = p;
-                    break;
-                }
-            }
+            const int close =
+                PairedBracket(position, rangeEnd - 1, [this](int p) { return At(p); });
             if (close < 0) {
                 break;
             }
