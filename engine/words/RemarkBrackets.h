@@ -25,6 +25,8 @@ public:
     // The remarks, in text order: the outermost pairs, those that closed inside a "[" never
     // closed among them.
     std::vector<RemarkPair> Remarks() const;
+    // The "[" read and not closed so far, in the order read.
+    const std::vector<int>& LeftOpen() const { return open_; }
 
 private:
     std::vector<int> open_;
@@ -53,11 +55,13 @@ std::vector<RemarkPair> MatchRemarks(int from, int to, CharacterAt at, bool all)
 }
 
 // The bracket that pairs with the one at position, looked for towards bound (inclusive): for a "["
-// the "]" that closes it, for a "]" the "[" that it closes; -1 when none does. Read backwards the
-// brackets swap their parts and pair alike: a "[" and a "]" pair when the brackets between them
-// balance, whichever end the reading starts from.
+// the "]" that closes it, for a "]" the "[" that it closes; -1 when none does, and then leftOpen,
+// when given, gets the brackets of position's kind that the reading left open, position first:
+// none of them pairs up to bound either. Read backwards the brackets swap their parts and pair
+// alike: a "[" and a "]" pair when the brackets between them balance, whichever end the reading
+// starts from.
 template <typename CharacterAt>
-int PairedBracket(int position, int bound, CharacterAt at) {
+int PairedBracket(int position, int bound, CharacterAt at, std::vector<int>* leftOpen = nullptr) {
     const bool forward = at(position) == '[';
     const int step = forward ? 1 : -1;
     const char opening = forward ? '[' : ']';
@@ -71,6 +75,9 @@ int PairedBracket(int position, int bound, CharacterAt at) {
         } else if (c == closing && matcher.Close(p)) {
             return p;
         }
+    }
+    if (leftOpen != nullptr) {
+        *leftOpen = matcher.LeftOpen();
     }
     return -1;
 }

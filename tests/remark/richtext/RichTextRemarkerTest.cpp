@@ -315,6 +315,16 @@ TEST_F(RichTextRemarkerTest, AnAnnotatedTextIsNotAnnotatedTwice) {
     }
 }
 
+// A "[" behind a word that never closes is text: the words after it are annotated, and a remark
+// that closes among such brackets is still passed over, or taken for the annotation it is.
+TEST_F(RichTextRemarkerTest, ABracketThatNeverClosesIsText) {
+    ExpectExplanationsAnnotated({
+        {"cat[, dog[sea], sun[.", "cat[n.猫][, dog[n.狗][sea], sun[n.太阳][."},
+        {"cat[, dog[, sun[x].", "cat[n.猫][, dog[n.狗][, sun[n.太阳][x]."},
+        {"cat[, dog, sea[n.海][.", "cat[n.猫][, dog[n.狗], sea[n.海][."},
+    });
+}
+
 // The analysis, the annotation and the removal find a remark alike: one that runs over a line
 // break, one longer than 4,096 characters, and one of more bytes than characters in the code page.
 // The analysis drops it, the annotation passes over it (the words in it are no text), and the
