@@ -691,6 +691,32 @@ BENCHMARK(BM_FindRemarkUnclosed)
     ->Complexity(benchmark::oN)
     ->Unit(benchmark::kMillisecond);
 
+// Annotating a text whose words are each followed by a "[" that never closes: "cat[ " again and
+// again, every word the look-up of the sample installation knows.
+void BM_RemarkSourceUnclosedBrackets(benchmark::State& state) {
+    SampleRun& sample = Sample();
+    platform::RichTextBuffer buffer;
+    RichTextRemarker remarker(buffer, sample.manager);
+    StubMonitor monitor;
+    const bool remarking = true;
+    std::string text;
+    for (std::int64_t i = 0; i < state.range(0); ++i) {
+        text += "cat[ ";
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        buffer.loadPlainText(text);
+        state.ResumeTiming();
+        remarker.RemarkSource(false, sample.groups, remarking, monitor);
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_RemarkSourceUnclosedBrackets)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Complexity()
+    ->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 // The buffer and the editor need the application object; the benchmarks need no display. The

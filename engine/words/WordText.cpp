@@ -1,7 +1,9 @@
 #include "engine/words/WordText.h"
 
-#include <algorithm>
+#include "engine/words/RemarkBrackets.h"
+
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -32,25 +34,20 @@ int LetterBytesAt(std::string_view text, size_t i) {
                : 0;
 }
 
-// Where the remark that opens at text[open] ("[") ends: the index of its "]", or npos when it
-// does not close on its line within kMaxRemarkBytes.
-size_t RemarkEnd(std::string_view text, size_t open) {
-    const size_t limit = std::min(text.size(), open + static_cast<size_t>(kMaxRemarkBytes));
-    int depth = 0;
-    for (size_t i = open; i < limit; ++i) {
+// The remarks of a code page 936 text, by byte index: a trail byte is never a bracket.
+std::vector<RemarkPair> RemarksOf(std::string_view text) {
+    RemarkMatcher matcher;
+    for (size_t i = 0; i < text.size(); ++i) {
         const auto byte = static_cast<unsigned char>(text[i]);
-        if (byte == '\n' || byte == '\r') {
-            break;
-        }
-        if (IsLeadRangeByte(byte) && i + 1 < limit) {
-            ++i; // a trail byte is never a bracket
+        if (IsLeadRangeByte(byte)) {
+            ++i;
         } else if (byte == '[') {
-            ++depth;
-        } else if (byte == ']' && --depth == 0) {
-            return i;
+            matcher.Open(static_cast<int>(i));
+        } else if (byte == ']') {
+            matcher.Close(static_cast<int>(i));
         }
     }
-    return std::string_view::npos;
+    return matcher.Remarks();
 }
 
 } // namespace
@@ -127,17 +124,17 @@ void PlainApostrophesBetweenLetters(CString& text) {
 
 void StripRemarks(CString& text) {
     const std::string_view bytes = text.view();
+    const std::vector<RemarkPair> remarks = RemarksOf(bytes);
+    auto remark = remarks.begin();
     std::string kept;
     kept.reserve(bytes.size());
     bool afterLetter = false;
     for (size_t i = 0; i < bytes.size(); ++i) {
         const auto byte = static_cast<unsigned char>(bytes[i]);
         bool letter = false;
-        if (byte == '[') {
-            const size_t end = RemarkEnd(bytes, i);
-            if (end != std::string_view::npos) {
-                i = end;
-            }
+        if (remark != remarks.end() && static_cast<size_t>(remark->open) == i) {
+            i = static_cast<size_t>(remark->close);
+            ++remark;
         } else if (IsLeadRangeByte(byte) && i + 1 < bytes.size()) {
             const auto trail = static_cast<unsigned char>(bytes[i + 1]);
             letter = IsAccentedLetter(byte, trail);
@@ -148,7 +145,7 @@ void StripRemarks(CString& text) {
                 kept += byte == 0xA1 && trail == 0xA1 ? ' ' : '\n';
             }
             ++i;
-        } else if (byte >= 1 && byte <= 127 && byte != ']') {
+        } else if (byte >= 1 && byte <= 127 && byte != '[' && byte != ']') {
             kept += static_cast<char>(byte);
             letter = IsAsciiLetter(byte);
         }

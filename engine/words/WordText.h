@@ -37,14 +37,12 @@ bool IsAccentedLetter(unsigned char lead, unsigned char trail);
 // letter ("don't", "it's"; the possessive "users'" ends before it).
 bool JoinsWord(char32_t joiner, char32_t next);
 
-// Drops annotation remarks and everything that is not ASCII, in place: "[" opens a remark when its
-// "]" (nested ones counted) comes before the end of the line and within kMaxRemarkBytes, and the
-// remark goes with its brackets; any other "[" and an unmatched "]" are dropped alone. Outside
-// remarks, bytes 1..127, the accented letters and a typographic apostrophe between letters are
-// kept, the full-width blank becomes a blank and every other two-byte character a line break, so
-// that words apart in the text stay apart ("apple苹果tree" gives "apple\ntree").
+// Drops annotation remarks and everything that is not ASCII, in place: a remark (RemarkBrackets.h)
+// goes with its brackets, a "[" never closed and a "]" that closes nothing are dropped alone.
+// Outside remarks, bytes 1..127, the accented letters and a typographic apostrophe between letters
+// are kept, the full-width blank becomes a blank and every other two-byte character a line break,
+// so that words apart in the text stay apart ("apple苹果tree" gives "apple\ntree").
 void StripRemarks(CString& text);
-inline constexpr int kMaxRemarkBytes = 4096; // far above an explanation cut to its longest
 
 // A key under which texts equal ignoring case (as CString::CompareNoCase compares them) are equal:
 // single-byte A-Z folded to a-z, the bytes of two-byte characters kept as they are.

@@ -1,11 +1,11 @@
 #include "remark/richtext/RemarkRemoval.h"
 
+#include "engine/words/RemarkBrackets.h"
 #include "engine/words/WordText.h"
 #include "platform/base/text/CodePage.h"
 #include "platform/base/text/LatinLetters.h"
 #include "platform/richedit/FormatMasks.h"
 #include "platform/richedit/RichTextBuffer.h"
-#include "remark/core/RemarkBrackets.h"
 #include "remark/core/RemarkRunMonitor.h"
 #include "remark/core/RemarkScope.h"
 #include "remark/richtext/RemarkFormats.h"
@@ -17,7 +17,8 @@ namespace remark {
 
 namespace {
 
-// How far back a remark's word is looked for over the remarks that follow it.
+// How far back a remark's word is looked for over the remarks between them: a bound on the search,
+// which brackets pair is RemarkBrackets.h's.
 constexpr int kMaxRemarkChain = 4096;
 
 bool IsWordLetter(char16_t ch) {
@@ -40,18 +41,12 @@ std::vector<CString> WordsBefore(const platform::RichTextBuffer& buffer, int ope
     int p = open - 1;
     const int limit = std::max(0, open - kMaxRemarkChain);
     while (p >= limit && buffer.characterAt(p) == u']') {
-        int depth = 0;
-        for (; p >= limit; --p) {
-            const char16_t ch = buffer.characterAt(p);
-            depth += ch == u']' ? 1 : ch == u'[' ? -1 : 0;
-            if (depth == 0) {
-                break;
-            }
-        }
-        if (p < limit) {
+        const int opening =
+            PairedBracket(p, limit, [&buffer](int q) { return buffer.characterAt(q); });
+        if (opening < 0) {
             return {};
         }
-        --p;
+        p = opening - 1;
     }
     std::vector<CString> words;
     while (static_cast<int>(words.size()) < count) {
@@ -119,10 +114,10 @@ std::vector<RemarkPair> MatchRemarks(const platform::RichTextBuffer& buffer,
                 text[static_cast<size_t>(p - from)] = u' ';
             }
         }
-        accepted = remark::MatchRemarks(
+        accepted = ::MatchRemarks(
             from, to, [&](int p) { return inserted[static_cast<size_t>(p - from)]; }, all);
     }
-    const std::vector<RemarkPair> pairs = remark::MatchRemarks(
+    const std::vector<RemarkPair> pairs = ::MatchRemarks(
         from, to, [&](int p) { return text[static_cast<size_t>(p - from)]; }, true);
     std::vector<RemarkPair> judged;
     for (const RemarkPair& pair : pairs) {

@@ -12,10 +12,9 @@ namespace platform {
 class RichTextBuffer;
 }
 
-// Removal of remarks from a rich text. A remark is text that an annotation inserted: a "[" and
-// the "]" that closes it, brackets included; nested brackets make one remark of the outermost
-// pair, a "]" that closes nothing is ignored and a "[" that is never closed is passed over. The
-// text's own brackets stay:
+// Removal of remarks from a rich text. A remark is text that an annotation inserted, found by its
+// brackets as the analysis finds remarks (engine/words/RemarkBrackets.h). The text's own brackets
+// stay:
 // - brackets that carry the remark style (annotated in this program, also after an RTF save or a
 //   word processor's) count;
 // - brackets without it (a plain text read back from its file, a text annotated before the style

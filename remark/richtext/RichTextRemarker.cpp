@@ -5,6 +5,7 @@
 #include "engine/stores/PhraseFile.h"
 #include "engine/stores/PhraseKeys.h"
 #include "engine/support/PhoneticIpa.h"
+#include "engine/words/RemarkBrackets.h"
 #include "engine/words/WordEntry.h"
 #include "engine/words/WordText.h"
 #include "platform/base/text/CodePage.h"
@@ -152,23 +153,12 @@ public:
         return -1;
     }
 
-    // The remarks that directly follow a word at position, each as its "[" and its "]": every
-    // "[" whose "]" (nested ones counted) closes on its line within kMaxRemarkBytes, as the
-    // analysis reads remarks.
-    std::vector<platform::TextRange> RemarksAt(int position, int rangeEnd) const {
+    // The remarks that directly follow a word at position, each as its "[" and its "]", found as
+    // the analysis finds remarks.
+    std::vector<platform::TextRange> RemarksAt(int position, int rangeEnd) {
         std::vector<platform::TextRange> remarks;
         while (position < rangeEnd && At(position) == u'[') {
-            const int limit = std::min(rangeEnd, position + kMaxRemarkBytes);
-            int depth = 0;
-            int close = -1;
-            for (int p = position; p < limit && !IsLineBreak(At(p)); ++p) {
-                const char16_t ch = At(p);
-                depth += ch == u'[' ? 1 : ch == u']' ? -1 : 0;
-                if (depth == 0) {
-                    close = p;
-                    break;
-                }
-            }
+            const int close = ClosingBracket(position, rangeEnd);
             if (close < 0) {
                 break;
             }
@@ -241,6 +231,25 @@ public:
     }
 
 private:
+    // The "]" that closes the "[" at open before rangeEnd, or -1. A "[" that never closes is read
+    // to the range end; the "[" that this reading leaves open are kept (by their place in the text
+    // before the run's insertions), so that a text of many is read to its end once.
+    int ClosingBracket(int open, int rangeEnd) {
+        if (std::binary_search(m_leftOpen.begin(), m_leftOpen.end(), open - m_nInserted)) {
+            return -1;
+        }
+        std::vector<int> leftOpen;
+        const int close = PairedBracket(
+            open, rangeEnd - 1, [this](int p) { return At(p); }, &leftOpen);
+        if (close < 0) {
+            m_leftOpen.clear();
+            for (const int p : leftOpen) {
+                m_leftOpen.push_back(p - m_nInserted);
+            }
+        }
+        return close;
+    }
+
     CString Text(int start, int last, bool plainApostrophes) const {
         std::string ascii;
         ascii.reserve(static_cast<size_t>(last - start + 1));
@@ -278,6 +287,7 @@ private:
     int m_nOrigin;
     int m_nInserted = 0;
     int m_nReleased = 0; // characters dropped from the front of m_text
+    std::vector<int> m_leftOpen;
 };
 
 RichTextRemarker::RichTextRemarker(platform::RichTextBuffer& buffer, CDictManager& manager)

@@ -1,20 +1,22 @@
 #!/usr/bin/env python3
 """Fails when top-level folders include each other, directly or around a longer loop.
 
-Every header is included by its path from the repository root, so the first part of an include
-names the folder it comes from. A folder depends on another when one of its files includes a file
-of the other; the dependencies must form no cycle, so that a reader of folder names can tell which
-folder stands on which. Each cycle is reported with the includes that make it. Build trees (a
-folder holding CMakeCache.txt) and hidden folders are passed over. Takes the folder that holds the
-top-level folders.
+Every include is read, in each of its forms ("x/y.h", <x/y.h>, "../../x/y.h"), and resolved as the
+compiler resolves it: a quoted name against the including file's folder first, then, like a name
+in angle brackets, against the include directories, whose trees mirror the repository root (a
+header the build generates is found there by the same path). A folder depends on another when one
+of its files includes a file of the other; the dependencies must form no cycle, so that a reader
+of folder names can tell which folder stands on which. Each cycle is reported with the includes
+that make it. Build trees (a folder holding CMakeCache.txt) and hidden folders are passed over.
+Takes the folder that holds the top-level folders.
 """
 import os
 import pathlib
 import re
 import sys
 
-root = pathlib.Path(sys.argv[1])
-include = re.compile(r'^\s*#\s*include\s*"([^"/]+)/[^"]*"')
+root = pathlib.Path(os.path.abspath(sys.argv[1]))
+include = re.compile(r'^\s*#\s*include\s*(?:"([^"]+)"|<([^>]+)>)')
 folders = sorted(p.name for p in root.iterdir()
                  if p.is_dir() and not p.name.startswith(".")
                  and not (p / "CMakeCache.txt").exists())
@@ -30,13 +32,27 @@ def sources(folder):
                 yield path, path.relative_to(root)
 
 
+def included_folder(path, match):
+    """The top-level folder of the file that an include names, or None."""
+    quoted, angled = match.groups()
+    name = quoted or angled
+    found = pathlib.Path(os.path.normpath(path.parent / name))
+    if angled or not found.is_file():
+        found = pathlib.Path(os.path.normpath(root / name))
+    try:
+        return found.relative_to(root).parts[0]
+    except ValueError:
+        return None
+
+
 edges = {}  # (from, to) -> the first include that makes it
 for name in folders:
     for path, relative in sources(root / name):
         for number, line in enumerate(path.read_text(encoding="utf-8").splitlines(), 1):
             match = include.match(line)
-            if match and match.group(1) in folders and match.group(1) != name:
-                edges.setdefault((name, match.group(1)), f"{relative}:{number}: {line.strip()}")
+            to = match and included_folder(path, match)
+            if to in folders and to != name:
+                edges.setdefault((name, to), f"{relative}:{number}: {line.strip()}")
 
 # Strongly connected components (Tarjan): a component of more than one folder holds a cycle.
 successors = {name: sorted(to for (start, to) in edges if start == name) for name in folders}

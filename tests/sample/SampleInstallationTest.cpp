@@ -530,6 +530,9 @@ TEST(EnglishWordsTest, CutsWordsAsTheWordAnalysisDoes) {
         {"It's don't you'll o'clock dogs'", {"It", "don't", "you", "o'clock", "dogs'"}},
         {"-start 'quoted' end-", {"start", "quoted'", "end-"}},
         {"keep [drop [nested] drop] keep", {"keep", "keep"}},
+        // A "[" that never closes drops itself only; the remarks after it still go.
+        {"used with [[, the < and > [drop] operators", {"used", "with", "the", "and", "operators"}},
+        {"a ] b [c", {"a", "b", "c"}},
         {"caf\xC3\xA9 na\xC3\xAFve", {"caf", "nave"}}, // non-ASCII bytes are dropped
         // The typographic apostrophe between letters is the word's; a closing quote is not.
         {"I don\u2019t, rock\u2019n\u2019roll", {"I", "don't", "rock'n'roll"}},

@@ -3,6 +3,7 @@
 
 #include "engine/config/RemarkSetting.h"
 #include "engine/manager/DictManager.h"
+#include "engine/words/RemarkBrackets.h"
 #include "engine/words/WordEntry.h"
 #include "platform/base/text/CodePage.h"
 #include "platform/base/text/LatinLetters.h"
@@ -24,23 +25,25 @@ bool IsLetter(char ch) {
     return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z');
 }
 
-// The text (UTF-8) without bracketed remarks (nested brackets counted) and without non-ASCII
-// characters but the typographic apostrophe between letters, which becomes '\''.
+// The text (UTF-8) without its remarks (RemarkBrackets.h) and the brackets of none, and without
+// non-ASCII characters but the typographic apostrophe between letters, which becomes '\''.
 std::string StripRemarks(std::string_view text) {
     const std::u16string characters = platform::Utf8ToUtf16(text);
+    const std::vector<RemarkPair> remarks = MatchRemarks(
+        0, static_cast<int>(characters.size()) - 1,
+        [&characters](int p) { return characters[static_cast<size_t>(p)]; }, true);
+    auto remark = remarks.begin();
     std::string out;
-    int depth = 0;
     for (size_t i = 0; i < characters.size(); ++i) {
         const char16_t ch = characters[i];
-        if (ch == u'[') {
-            ++depth;
-        } else if (ch == u']') {
-            depth = std::max(depth - 1, 0);
-        } else if (depth == 0 && ch >= 1 && ch <= 127) {
+        if (remark != remarks.end() && static_cast<size_t>(remark->open) == i) {
+            i = static_cast<size_t>(remark->close);
+            ++remark;
+        } else if (ch >= 1 && ch <= 127 && ch != u'[' && ch != u']') {
             out += static_cast<char>(ch);
-        } else if (depth == 0 && platform::IsApostropheOfWord(
-                                     i > 0 ? characters[i - 1] : 0, ch,
-                                     i + 1 < characters.size() ? characters[i + 1] : 0)) {
+        } else if (platform::IsApostropheOfWord(i > 0 ? characters[i - 1] : 0, ch,
+                                                i + 1 < characters.size() ? characters[i + 1]
+                                                                          : 0)) {
             out += '\'';
         }
     }

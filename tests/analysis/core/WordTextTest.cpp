@@ -36,10 +36,10 @@ TEST(WordTextTest, StripRemarksDropsRemarksAndKeepsWordsApart) {
         {"apple[苹果] tree", "apple tree"},
         {"a [b [c] d] e", "a  e"},
         {"a ] b", "a  b"},
-        // A "[" that does not close on its line drops itself only.
+        // A "[" that never closes drops itself only; a remark may run over lines.
         {"a [open", "a open"},
         {"use [[ x\nand [y] z", "use  x\nand  z"},
-        {"a [b\nc] d", "a b\nc d"},
+        {"a [b\nc] d", "a  d"},
         // Other characters keep the words apart; accented letters stay in theirs.
         {"apple苹果tree", "apple\n\ntree"},
         {"hello，world", "hello\nworld"},
@@ -53,10 +53,6 @@ TEST(WordTextTest, StripRemarksDropsRemarksAndKeepsWordsApart) {
         StripRemarks(text);
         EXPECT_EQ(text.str(), Cp936Text(c.stripped).str()) << c.text;
     }
-    // A remark longer than any annotation writes is no remark.
-    CString longBracket = "a [" + CString(std::string(kMaxRemarkBytes, 'x')) + "] b";
-    StripRemarks(longBracket);
-    EXPECT_EQ(longBracket.GetLength(), kMaxRemarkBytes + 4);
 }
 
 TEST(WordTextTest, AHyphenJoinsUnlessADashAndAnApostropheJoinsOnlyALetter) {

@@ -1,6 +1,5 @@
 // A text document in the program's own document window, with the real views: the analyser's
 // and the source view's commands reached through the frame's routing, on the sample installation.
-#include "../../shell/ShellFixture.h"
 #include "analysis/views/AnalysisClasses.h"
 #include "analysis/views/SourceRichEditView.h"
 #include "analysis/views/StatFileWaitDialog.h"
@@ -17,6 +16,7 @@
 #include "remark/richtext/RemarkFormats.h"
 #include "seams/CommandIds.h"
 #include "shell/frames/ChildFrame.h"
+#include "tests/shell/ShellFixture.h"
 
 #include <algorithm>
 

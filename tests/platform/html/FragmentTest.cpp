@@ -1,6 +1,6 @@
-#include "HtmlTestUtil.h"
 #include "platform/html/HtmlParser.h"
 #include "platform/html/Serializer.h"
+#include "tests/platform/html/HtmlTestUtil.h"
 
 #include <random>
 

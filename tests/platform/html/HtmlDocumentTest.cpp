@@ -1,6 +1,6 @@
-#include "HtmlTestUtil.h"
 #include "platform/base/text/String.h"
 #include "platform/html/Charset.h"
+#include "tests/platform/html/HtmlTestUtil.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "HtmlTestUtil.h"
 #include "platform/base/text/String.h"
 #include "platform/html/MhtArchive.h"
 #include "platform/html/PageLoader.h"
+#include "tests/platform/html/HtmlTestUtil.h"
 #include "tests/support/TemporaryFolder.h"
 
 #include <filesystem>

@@ -1,6 +1,6 @@
 #include "platform/html/PageMirror.h"
 
-#include "HtmlTestUtil.h"
+#include "tests/platform/html/HtmlTestUtil.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "HtmlTestUtil.h"
 #include "platform/base/text/String.h"
+#include "tests/platform/html/HtmlTestUtil.h"
 
 #include <functional>
 #include <optional>

@@ -1,7 +1,7 @@
 #include "platform/html/TextModel.h"
 
-#include "HtmlTestUtil.h"
 #include "platform/base/text/String.h"
+#include "tests/platform/html/HtmlTestUtil.h"
 
 #include <limits>
 #include <string>

@@ -1,5 +1,5 @@
-#include "DocViewFixture.h"
 #include "platform/ui/commands/CommandTables.h"
+#include "tests/platform/ui/DocViewFixture.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,4 +1,3 @@
-#include "DocViewFixture.h"
 #include "platform/base/files/Path.h"
 #include "platform/base/text/Utf8Text.h"
 #include "platform/ui/app/RecentFileList.h"
@@ -6,6 +5,7 @@
 #include "platform/ui/text/FrameworkText.h"
 #include "platform/ui/text/ShownName.h"
 #include "platform/ui/text/WidgetText.h"
+#include "tests/platform/ui/DocViewFixture.h"
 
 #include <QApplication>
 #include <QMdiArea>

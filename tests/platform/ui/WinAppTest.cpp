@@ -1,7 +1,7 @@
-#include "DocViewFixture.h"
 #include "platform/ui/app/CommandLineInfo.h"
 #include "platform/ui/app/RecentFileList.h"
 #include "platform/ui/commands/CommandTables.h"
+#include "tests/platform/ui/DocViewFixture.h"
 
 #include <utility>
 #include <vector>

@@ -1,6 +1,7 @@
 #include "remark/richtext/RichTextRemarker.h"
 
 #include "engine/words/WordEntry.h"
+#include "engine/words/WordText.h"
 #include "platform/base/text/PlainTextCodec.h"
 #include "platform/richedit/FormatMasks.h"
 #include "platform/richedit/RichTextBuffer.h"
@@ -311,6 +312,56 @@ TEST_F(RichTextRemarkerTest, AnAnnotatedTextIsNotAnnotatedTwice) {
         remark::ApplyDeleteRemarksChoice(buffer, judge, all, scope, false, monitor);
         // In a plain text a remark is known by the word or the phrase before it.
         EXPECT_EQ(Text(), Cp936Text("sun. cat. He took off. dog[sea cat]. cat."));
+    }
+}
+
+// A "[" behind a word that never closes is text: the words after it are annotated, and a remark
+// that closes among such brackets is still passed over, or taken for the annotation it is.
+TEST_F(RichTextRemarkerTest, ABracketThatNeverClosesIsText) {
+    ExpectExplanationsAnnotated({
+        {"cat[, dog[sea], sun[.", "cat[n.猫][, dog[n.狗][sea], sun[n.太阳][."},
+        {"cat[, dog[, sun[x].", "cat[n.猫][, dog[n.狗][, sun[n.太阳][x]."},
+        {"cat[, dog, sea[n.海][.", "cat[n.猫][, dog[n.狗], sea[n.海][."},
+    });
+}
+
+// The analysis, the annotation and the removal find a remark alike: one that runs over a line
+// break, one longer than 4,096 characters, and one of more bytes than characters in the code page.
+// The analysis drops it, the annotation passes over it (the words in it are no text), and the
+// removal takes it for the remark of the word before it (with a judge that accepts any).
+TEST_F(RichTextRemarkerTest, AnalysisAnnotationAndRemovalFindARemarkAlike) {
+    struct Case {
+        const char* name;
+        std::string remark; // behind "dog", followed by "."
+    };
+    std::string sea;
+    std::string chinese;
+    for (int i = 0; i < 1100; ++i) {
+        sea += "sea ";
+        chinese += "海海";
+    }
+    const Case cases[] = {
+        {"over a line break", "[,sea\ncat]"},
+        {"longer than 4,096 characters", "[," + sea + "]"},
+        {"more bytes than characters", "[," + chinese + " sea]"},
+    };
+    ExpectExplanationsAnnotated({});
+    const remark::RemarkJudge any = [](const CString&, const CString&) { return true; };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string text = "dog" + c.remark + ".";
+        CString analysed = Cp936Text(text.c_str());
+        StripRemarks(analysed);
+        EXPECT_EQ(analysed.str(), "dog.");
+
+        Load(text.c_str());
+        RunWhole();
+        EXPECT_EQ(platform::Cp936ToUtf8(Text().view()), "dog[n.狗]" + c.remark + ".");
+
+        Load(text.c_str());
+        int end = buffer.length();
+        remark::DeleteRemarksInRange(buffer, any, 0, end, false);
+        EXPECT_EQ(Text().str(), "dog.");
     }
 }
 
