@@ -4,6 +4,8 @@
 #include "platform/base/text/CodePage.h"
 #include "platform/base/text/Utf8Text.h"
 
+#include <string_view>
+
 namespace {
 
 // The page head; "%Title" stands for the title. The meta element is the only addition to the
@@ -40,6 +42,30 @@ CString HtmlText(const CString& text) {
     return escaped;
 }
 
+// The word in the page's code page, escaped as HtmlText escapes.
+CString HtmlWord(std::u16string_view word) {
+    std::u16string escaped;
+    for (const char16_t character : word) {
+        switch (character) {
+        case u'&':
+            escaped += u"&amp;";
+            break;
+        case u'<':
+            escaped += u"&lt;";
+            break;
+        case u'>':
+            escaped += u"&gt;";
+            break;
+        case u'"':
+            escaped += u"&quot;";
+            break;
+        default:
+            escaped += character;
+        }
+    }
+    return CString(platform::Utf16ToCp936(escaped, platform::Unmappable::CharRef));
+}
+
 CString OneLineExplanation(const CString& text) {
     CString line = text;
     line.Remove('\t');
@@ -69,7 +95,7 @@ void AppendTextPage(std::string& out, const ExportPage& page, const ExportColumn
         const struct {
             bool chosen;
             std::string value;
-        } fields[] = {{columns.word, platform::Cp936ToUtf8(row.word.view())},
+        } fields[] = {{columns.word, platform::Utf16ToUtf8(row.word)},
                       {columns.explanation,
                        platform::Cp936ToUtf8(OneLineExplanation(row.explanation).view())},
                       {columns.phonetic, PhoneticCodesToIpa(row.phonetic.view())},
@@ -108,7 +134,7 @@ void AppendHtmlPage(CString& out, const ExportPage& page, const ExportColumns& c
         const CString cellOpen = alternate ? "<td class=\"alt\">" : "<td>";
         out += "<tr>\r\n";
         out += (alternate ? "<th class=\"DictWordAlt\">" : "<th class=\"DictWord\">") +
-               HtmlText(row.word) + " </th>";
+               HtmlWord(row.word) + " </th>";
         if (columns.explanation) {
             out += cellOpen + HtmlText(row.explanation) + "</td>";
         }

@@ -20,7 +20,8 @@ struct ExportColumns {
 
 // One row as its page shows it: the list's texts and the record's phonetic.
 struct ExportRow {
-    CString word;
+    std::u16string word; // with the marks it was first met with ("naïve"), which the code page
+                         // may lack
     CString explanation;
     CString phonetic;
     CString count;
@@ -36,12 +37,13 @@ struct ExportPage {
 // Per page: "【name】", the titles of the chosen columns, then one line per row, every field
 // followed by a tab and every line by CR LF; an explanation loses its tabs, CRs and LFs, and a
 // phonetic is written in IPA. With blankLineAfterPage (the all-pages export) each page ends with
-// one more CR LF. UTF-8.
+// one more CR LF. UTF-8: every word is written as its page shows it.
 std::string BuildExportText(const std::vector<ExportPage>& pages, const ExportColumns& columns,
                             bool blankLineAfterPage);
 
 // A page titled title with one table per page, alternate rows shaded, and a closing line that
 // links to homePage. The word column is always written. Every value is HTML-escaped; the head
-// declares the code page so that browsers read the Chinese texts right.
+// declares the code page so that browsers read the Chinese texts right, and a letter of a word
+// that the code page lacks is written as a character reference ("na&#239;ve").
 CString BuildExportHtml(const std::vector<ExportPage>& pages, const ExportColumns& columns,
                         const CString& title, const CString& homePage);

@@ -287,9 +287,10 @@ ExportPage CWordListView::GetExportPage(bool checkedOnly) const {
         if (checkedOnly && !GetCheck(item)) {
             continue;
         }
-        page.rows.push_back({RowOfItem(item)->m_strWord, m_pList->GetItemText(item, 1),
-                             RowOfItem(item)->m_strPhonetic, m_pList->GetItemText(item, 2),
-                             m_pList->GetItemText(item, 3), m_pList->GetItemText(item, 4)});
+        page.rows.push_back({m_pList->topLevelItem(item)->text(0).toStdU16String(),
+                             m_pList->GetItemText(item, 1), RowOfItem(item)->m_strPhonetic,
+                             m_pList->GetItemText(item, 2), m_pList->GetItemText(item, 3),
+                             m_pList->GetItemText(item, 4)});
     }
     return page;
 }

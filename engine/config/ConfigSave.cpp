@@ -203,7 +203,8 @@ ConfigSaveResult SaveConfigFile(const ConfigFileSave& save, std::unique_ptr<CXML
         theirs = ParsedOrEmpty(base.view(), save.rootName);
     } else {
         theirs = std::make_unique<CXML>(save.rootName);
-        if (!theirs->ParseDocument(fileBytes, save.rootName)) {
+        // A file cut short is damaged too: a unit it ends inside would be written back whole.
+        if (!theirs->ParseDocument(fileBytes, save.rootName) || !theirs->IsComplete()) {
             std::error_code error;
             std::filesystem::rename(platform::ToDiskPath(save.path),
                                     platform::ToDiskPath(save.path + ".bak"), error);

@@ -14,8 +14,9 @@
 // reads the file again and merges by units: a unit whose text this process changed since the
 // base takes this process's value (present or absent), every other unit the file's; units only
 // the file holds stay. The result is written (atomically) only when its bytes differ from the
-// file's. A file that no longer parses is kept as "<file>.bak" and this process's tree written;
-// so is the tree of a caller without a base (it never read the file).
+// file's. A file that no longer parses, or ends before its root's end tag, is kept as
+// "<file>.bak" and this process's tree written; so is the tree of a caller without a base (it
+// never read the file).
 
 // How a configuration file splits into units.
 enum class ConfigUnits {
@@ -32,7 +33,7 @@ public:
         : platform::IoStatus(std::move(status)) {}
 
     bool othersChanged = false; // other programs' units came in: the caller adopts the result
-    bool keptDamaged = false;   // the file did not parse and was kept as "<file>.bak"
+    bool keptDamaged = false;   // the file did not parse or was cut short; kept as "<file>.bak"
 };
 
 // One configuration file and the lock that guards it.

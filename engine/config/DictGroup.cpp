@@ -1,7 +1,11 @@
 #include "engine/config/DictGroup.h"
 
 #include "engine/config/XML.h"
+#include "platform/base/files/Path.h"
 #include "platform/base/files/WholeFile.h"
+
+#include <filesystem>
+#include <system_error>
 
 namespace {
 
@@ -11,25 +15,39 @@ bool IsNamed(const CXML& element, const char* name) {
     return element.GetName().CompareNoCase(name) == 0;
 }
 
+bool IsMissing(const CString& path) {
+    std::error_code error;
+    return !std::filesystem::exists(platform::ToDiskPath(path), error) && !error;
+}
+
 } // namespace
 
 const CRuntimeClass CGroupRegistEx::runtimeClass("CGroupRegistEx", VERSIONABLE_SCHEMA | 2,
                                                  CRuntimeClass::Create<CGroupRegistEx>,
                                                  &CObject::runtimeClass);
 
-void ReadGroupFile(const CString& path, CDictGroupArray& groups, const XmlWarningSink& warn) {
+GroupFileReading ReadGroupFile(const CString& path, CDictGroupArray& groups,
+                               const XmlWarningSink& warn) {
     groups.clear();
+    GroupFileReading reading;
+    reading.missing = IsMissing(path);
     CXML root;
     if (root.ParseFile(path, kRootName, warn)) {
-        ReadGroupRoot(root, groups);
+        reading.cutGroups = ReadGroupRoot(root, groups);
     }
+    return reading;
 }
 
-void ReadGroupRoot(const CXML& root, CDictGroupArray& groups) {
+std::vector<CString> ReadGroupRoot(const CXML& root, CDictGroupArray& groups) {
     groups.clear();
+    std::vector<CString> cutGroups;
     for (int i = 0; i < root.GetChildCount(); ++i) {
         const CXML& element = *root.GetChild(i);
         if (!IsNamed(element, "Group")) {
+            continue;
+        }
+        if (!element.IsComplete()) {
+            cutGroups.push_back(element.GetAttribute("Name"));
             continue;
         }
         auto group = std::make_unique<CDictGroup>();
@@ -45,6 +63,7 @@ void ReadGroupRoot(const CXML& root, CDictGroupArray& groups) {
         }
         groups.push_back(std::move(group));
     }
+    return cutGroups;
 }
 
 void NumberGroups(CDictGroupArray& groups) {

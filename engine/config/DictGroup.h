@@ -49,13 +49,21 @@ public:
 // An owning list of groups (the manager's, and the copies that dialogs edit).
 using CDictGroupArray = std::vector<std::unique_ptr<CDictGroup>>;
 
+// What reading "group.cfg" found besides its groups.
+struct GroupFileReading {
+    bool missing = false;           // there is no file: no groups
+    std::vector<CString> cutGroups; // the groups left out because the file ends inside them
+};
+
 // Reads the groups of "group.cfg" at path into groups (emptied first); a missing or unreadable
 // file leaves the list empty, and parser warnings go to warn.
-void ReadGroupFile(const CString& path, CDictGroupArray& groups, const XmlWarningSink& warn);
+GroupFileReading ReadGroupFile(const CString& path, CDictGroupArray& groups,
+                               const XmlWarningSink& warn);
 // The root element of "group.cfg".
 inline constexpr const char* kGroupRootName = "GroupList";
-// The groups of a parsed root into groups (emptied first).
-void ReadGroupRoot(const CXML& root, CDictGroupArray& groups);
+// The groups of a parsed root into groups (emptied first). A group whose element the document
+// ends inside is left out, as its member list may be short; the names of those are returned.
+std::vector<CString> ReadGroupRoot(const CXML& root, CDictGroupArray& groups);
 // Sets each group's index to its position.
 void NumberGroups(CDictGroupArray& groups);
 // The tree that WriteGroupFile writes: each group's "Index" is its position.

@@ -232,6 +232,7 @@ void CXML::Clear() {
     }
     m_childCursor = 0;
     m_strText.Empty();
+    m_bComplete = true;
 }
 
 int CXML::FindAttribute(const CString& name) const {
@@ -426,6 +427,7 @@ void CXML::Parse(const CString& startTag, Reader& reader, int depth) {
         rest.TrimLeft();
     }
 
+    m_bComplete = closed;
     if (emptyElement) {
         return;
     }
@@ -447,6 +449,7 @@ void CXML::Parse(const CString& startTag, Reader& reader, int depth) {
         }
         token = ReadNextToken(reader);
     }
+    m_bComplete = closed && token == endTag;
     // A document cut short ends inside its elements: said once, for the innermost.
     if (token != endTag && !reader.overLimit && !reader.cutWarned) {
         reader.cutWarned = true;

@@ -83,6 +83,10 @@ public:
     CXML* GetParent() const { return m_pParent; }
     // Deletes the attributes and the children and empties the text; the name stays.
     void Clear();
+    // False for an element that ParseDocument read from a document ending before its end tag (a
+    // file cut short): its attributes are read, but children it had may be missing. Every element
+    // built or loaded otherwise is complete.
+    bool IsComplete() const { return m_bComplete; }
 
     // --- Attributes (names compared exactly) ---
     void SetAttribute(const CString& name, const CString& value);
@@ -154,6 +158,7 @@ private:
     CString m_strName;
     CXML* m_pParent = nullptr; // the element whose child list holds this one
     CString m_strText;         // character data; the configuration files have none
+    bool m_bComplete = true;   // see IsComplete
     std::vector<std::unique_ptr<CAttribute>> m_attributes; // sorted by name, one per name
     std::size_t m_childCursor = 0;                         // next child of GetNextChild
 };

@@ -173,7 +173,9 @@ public:
     void RereadConfiguration();
 
     // Dictionary groups ("group.cfg").
-    void LoadGroups(const XmlWarningSink& warn = {});
+    // Reads "group.cfg"; with a report, a missing file and each group left out because the file
+    // ends inside it are added to it, saying what that means to the user.
+    void LoadGroups(const XmlWarningSink& warn = {}, std::vector<StartUpProblem>* report = nullptr);
     ConfigSaveResult SaveGroups();
     void ClearGroups();
     // The first group whose name equals name ignoring case, or null.

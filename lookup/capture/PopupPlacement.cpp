@@ -13,7 +13,9 @@ bool KeepsPopup(const Box& popup, bool above, int x, int y) {
 Placement PlacePopup(int x, int y, int width, int height, const Box& screen) {
     Placement placement{x, y + kMargin, false};
     if (placement.y + height - 1 > screen.bottom) {
-        placement.y = y - kMargin - height;
+        // Mirrors the place below: its last row the margin above the cursor's row, so that the
+        // band that keeps it reaches the cursor.
+        placement.y = y - kMargin - height + 1;
         placement.above = true;
     }
     if (placement.x + width - 1 > screen.right) {

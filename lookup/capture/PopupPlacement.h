@@ -24,9 +24,10 @@ struct Placement {
     bool above = false;
 };
 
-// The popup of width x height for the cursor at (x, y) on a screen: below the cursor by the
-// margin; above it when its bottom would pass the screen's bottom; moved left so that its right
-// edge meets the screen's right edge when it would pass it.
+// The popup of width x height for the cursor at (x, y) on a screen: its top row the margin below
+// the cursor's row; when its bottom would pass the screen's bottom, its bottom row the margin
+// above the cursor's row; moved left so that its right edge meets the screen's right edge when it
+// would pass it. Either way KeepsPopup holds for the cursor where it is.
 Placement PlacePopup(int x, int y, int width, int height, const Box& screen);
 
 } // namespace popup_placement

@@ -12,6 +12,7 @@
 #include <QChildEvent>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -30,13 +31,20 @@ bool IsCopyKey(QEvent* event) {
     return key->key() == Qt::Key_C && (key->modifiers() & Qt::ControlModifier) != 0;
 }
 
+bool IsEscapePress(QEvent* event) {
+    return event->type() == QEvent::KeyPress &&
+           static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape;
+}
+
 } // namespace
 
-// Ctrl+C in the view copies the selection as plain text rather than the engine's copy. The engine
-// replaces the widget that takes the keys when the renderer changes, so every child is watched.
-class CResultView::CopyKeyFilter : public QObject {
+// Ctrl+C in the view copies the selection as plain text rather than the engine's copy. Escape,
+// which the engine keeps for itself, goes on to the view's parent as the keys the page leaves do,
+// so that it reaches the window from the view as from its other controls. The engine replaces the
+// widget that takes the keys when the renderer changes, so every child is watched.
+class CResultView::KeyFilter : public QObject {
 public:
-    explicit CopyKeyFilter(CResultView& view) : QObject(&view), view_(view) { Watch(&view); }
+    explicit KeyFilter(CResultView& view) : QObject(&view), view_(view) { Watch(&view); }
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override {
@@ -46,6 +54,10 @@ protected:
                 Watch(child);
             }
             return false;
+        }
+        if (IsEscapePress(event) && view_.parentWidget() != nullptr) {
+            QCoreApplication::sendEvent(view_.parentWidget(), event);
+            return true;
         }
         if (!IsCopyKey(event)) {
             return false;
@@ -74,7 +86,7 @@ private:
 CResultView::CResultView(LookupViewHost& host, QWidget* parent)
     : CWebBrowserCtrl(parent), host_(host) {
     Page().settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
-    new CopyKeyFilter(*this);
+    new KeyFilter(*this);
 }
 
 CResultView::~CResultView() = default;

@@ -9,7 +9,7 @@ class LookupViewHost;
 
 // The look-up window's local result view: shows each look-up's page in the body of the template's
 // page, handles the page's links (speak, look up, web addresses to the desktop's browser), copies
-// the selection with Ctrl+C and offers menu 130 on a right click.
+// the selection with Ctrl+C, leaves Escape to its window and offers menu 130 on a right click.
 //
 // The page's own scripts are off, so nothing of a template or an explanation runs; the program's
 // setter runs in its own world. A page set while the view loads (the template at start-up) is put
@@ -41,7 +41,7 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
-    class CopyKeyFilter;
+    class KeyFilter;
 
     // Puts the stored page into the body, or keeps it for the end of the load.
     void OnSetResultHtml();

@@ -17,8 +17,12 @@ std::string Utf8(const CString& text) {
 
 ExportRow Row(const char* word, const char* explanation, const char* count,
               const char* phonetic = "") {
-    return {
-        Cp936Text(word), Cp936Text(explanation), Cp936Text(phonetic), Cp936Text(count), "7", "3"};
+    return {platform::Utf8ToUtf16(word),
+            Cp936Text(explanation),
+            Cp936Text(phonetic),
+            Cp936Text(count),
+            "7",
+            "3"};
 }
 
 const std::string kHead =
@@ -165,6 +169,23 @@ TEST(WordListExportTest, MarkupIsEscapedInHtmlOnly) {
               "</table>\r\n<p>\r\n");
     EXPECT_EQ(BuildExportText(pages, columns, false),
               "【A&B】\r\n单词\t解释\t音标\t次数\t\r\n\"x\"\t<b>a&b</b>\tʉˌeɫ\t1\t\r\n");
+}
+
+// A word is written as the list shows it, with the marks it was first met with: the text in
+// UTF-8, the page in its code page with a character reference for a letter the code page lacks.
+TEST(WordListExportTest, WordsKeepTheMarksTheListShowsInBothFormats) {
+    ExportColumns columns;
+    columns.explanation = false;
+    columns.count = false;
+    const std::vector<ExportPage> pages = {
+        {"P",
+         {Row("na\u00EFve", "", ""), Row("caf\u00E9", "", ""), Row("r\u00E9sum\u00E9", "", "")}}};
+    EXPECT_EQ(BuildExportText(pages, columns, false),
+              "【P】\r\n单词\t\r\nna\u00EFve\t\r\ncaf\u00E9\t\r\nr\u00E9sum\u00E9\t\r\n");
+    const CString html = BuildExportHtml(pages, columns, Cp936Text("单词列表"), kHome);
+    EXPECT_NE(html.Find("<th class=\"DictWord\">na&#239;ve </th>"), -1);
+    EXPECT_NE(html.Find(Cp936Text("<th class=\"DictWordAlt\">caf\u00E9 </th>")), -1);
+    EXPECT_NE(html.Find(Cp936Text("<th class=\"DictWord\">r\u00E9sum\u00E9 </th>")), -1);
 }
 
 } // namespace

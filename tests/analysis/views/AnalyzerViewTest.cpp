@@ -143,8 +143,8 @@ TEST_F(AnalyzerGroupsTest, AnalysisFillsEveryPageAndCaption) {
     EXPECT_EQ(frame.ended, 2);
 }
 
-// A word whose marks code page 936 lacks is counted and looked up without them, and listed as it
-// was first met in the text; what the list exports and finds in the text is the word it counts.
+// A word whose marks code page 936 lacks is counted and looked up without them, and listed and
+// exported as it was first met in the text.
 TEST_F(AnalyzerViewTest, TheListShowsAWordWithTheMarksItWasFirstMetWith) {
     const struct {
         const char* text; // UTF-8
@@ -168,14 +168,19 @@ TEST_F(AnalyzerViewTest, TheListShowsAWordWithTheMarksItWasFirstMetWith) {
         CListCtrl* list = page->GetListCtrl();
         std::vector<std::string> shown;
         std::vector<std::string> counted;
+        std::vector<std::string> exported;
         for (int item = 0; item < list->GetItemCount(); ++item) {
             shown.push_back(list->topLevelItem(item)->text(0).toStdString());
         }
+        for (const CWordEntry* row : page->GetRows()) {
+            counted.push_back(platform::Cp936ToUtf8(row->m_strWord.view()));
+        }
         for (const ExportRow& row : page->GetExportPage(false).rows) {
-            counted.push_back(platform::Cp936ToUtf8(row.word.view()));
+            exported.push_back(platform::Utf16ToUtf8(row.word));
         }
         EXPECT_EQ(shown, c.shown);
         EXPECT_EQ(counted, c.counted);
+        EXPECT_EQ(exported, c.shown);
     }
 }
 
@@ -341,7 +346,7 @@ TEST_F(AddToHistoryTest, AnUnsavedTextIsCountedAndThePagesKeepTheAnalysis) {
     EXPECT_EQ(analyzer->GetUnknownPage()->GetListCtrl()->GetItemText(0, 0), shown);
     const ExportPage page = analyzer->GetUnknownPage()->GetExportPage(false);
     ASSERT_FALSE(page.rows.empty());
-    EXPECT_EQ(page.rows.front().word, shown);
+    EXPECT_EQ(platform::Utf16ToCp936(page.rows.front().word), shown.str());
 }
 
 TEST_F(AddToHistoryTest, IsOfferedOnlyWhileNothingRuns) {

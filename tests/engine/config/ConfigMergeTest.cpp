@@ -179,6 +179,23 @@ TEST_F(ConfigMergeTest, DamagedFileIsKeptAsBak) {
     EXPECT_EQ(GroupNames(*OpenInstallation(folder)), (std::vector<CString>{"Y", "Z", "X"}));
 }
 
+// A program that read a file cut inside a group left that group out; its save must not write the
+// group's start back as a whole group, which the next start would use with a short member list.
+TEST_F(ConfigMergeTest, AFileCutInsideAGroupIsKeptAsBakAndTheGroupIsNotWrittenWhole) {
+    const std::string cut = "<GroupList>\n<Group Name=\"Y\">\n<Dict Name=\"WordNet\"/>\n</Group>\n"
+                            "<Group Name=\"Z\">\n<Dict Name=\"WordNet\"/>\n";
+    ASSERT_TRUE(platform::WriteWholeFile(CString(folder.Prefix() + "group.cfg"), cut).IsOk());
+    auto manager = OpenInstallation(folder);
+    EXPECT_EQ(GroupNames(*manager), std::vector<CString>{"Y"});
+    AddGroup(*manager, "X");
+
+    const ConfigSaveResult saved = manager->SaveGroups();
+    ASSERT_TRUE(saved.IsOk()) << saved.Message();
+    EXPECT_TRUE(saved.keptDamaged);
+    EXPECT_EQ(Bytes(manager->GroupPath() + ".bak"), cut);
+    EXPECT_EQ(GroupNames(*OpenInstallation(folder)), (std::vector<CString>{"Y", "X"}));
+}
+
 TEST_F(ConfigMergeTest, FolderInPlaceOfTheFileIsAnError) {
     auto manager = OpenInstallation(folder);
     fs::remove(folder.Path() / "group.cfg");

@@ -365,6 +365,25 @@ TEST(XMLRead, TruncatedDocumentKeepsWhatWasReadDropsTheUnfinishedTagAndWarnsOnce
     EXPECT_EQ(nested.warnings, std::vector<CString>{Cp936Text("文件不完整，在 </G> 之前就结束了")});
 }
 
+// A reader that must not use an entry half-read tells the elements a cut document ends inside.
+TEST(XMLRead, ElementsTheDocumentEndsInsideAreIncomplete) {
+    CXML whole;
+    ASSERT_TRUE(Parse(whole, "<R><G n=\"1\"><D/></G></R>", "R").found);
+    EXPECT_TRUE(whole.IsComplete());
+    EXPECT_TRUE(whole.GetChild(0)->IsComplete());
+
+    CXML cut;
+    ASSERT_TRUE(Parse(cut, "<R><A v=\"1\"/><G n=\"1\"><D/>", "R").found);
+    EXPECT_FALSE(cut.IsComplete());
+    ASSERT_EQ(cut.GetChildCount(), 2);
+    EXPECT_TRUE(cut.GetChild(0)->IsComplete());
+    const CXML& group = *cut.GetChild(1);
+    EXPECT_FALSE(group.IsComplete());
+    EXPECT_EQ(group.GetAttribute("n"), "1");
+    ASSERT_EQ(group.GetChildCount(), 1);
+    EXPECT_TRUE(group.GetChild(0)->IsComplete());
+}
+
 TEST(XMLTree, AddChildSortedOrdersByNameAttributeAndKeepsOrderWithout) {
     CXML root("R");
     for (const char* name : {"b", "A", "c"}) {

@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -100,14 +101,16 @@ TEST_F(StartUpTest, EmptyInstallationLoadsEmptyListsAndWritesNothing) {
                                     kRenderPlainTextMain));
     EXPECT_EQ(FilesBelow(folder.Path()), before);
 
-    // The missing configuration files only leave the defaults; the data files are missing.
+    // The missing options and annotation settings only leave the defaults; the group file and
+    // the data files are missing.
     std::vector<CString> missing;
     for (const StartUpProblem& problem : manager.GetStartUpReport()) {
         missing.push_back(problem.path);
         EXPECT_EQ(problem.reason, Cp936Text("文件或文件夹不存在 (No such file or directory)"));
     }
-    EXPECT_EQ(missing, (std::vector<CString>{Root() + "bwr.sdc", Root() + "History/hlist.hldat",
-                                             Root() + "rgp.sdc", Root() + "scp.sdc"}));
+    EXPECT_EQ(missing, (std::vector<CString>{Root() + "group.cfg", Root() + "bwr.sdc",
+                                             Root() + "History/hlist.hldat", Root() + "rgp.sdc",
+                                             Root() + "scp.sdc"}));
 }
 
 TEST_F(StartUpTest, ReportsWhatFailedToLoadOrParseWithItsFile) {
@@ -184,6 +187,62 @@ TEST_F(StartUpTest, ReportsDamagedDictionariesAndGroupsAndLeavesTheDictionariesO
     EXPECT_EQ(report["group.cfg"], Cp936Text("文件不完整，在 </GroupList> 之前就结束了"));
     EXPECT_TRUE(SystemNames().empty());
     EXPECT_EQ(UserNames(), std::vector<CString>{"Words"});
+}
+
+// A group the file ends inside would be used with a short member list: it is left out and named.
+// A missing file leaves no group at all: the report says what that means and how to get the
+// sample's groups back.
+TEST_F(StartUpTest, AGroupFileCutShortOrMissingIsSaidAndNoGroupIsUsedHalfRead) {
+    const std::string whole =
+        Cp936Text("<GroupList>\n"
+                  "<Group Describe=\"\" Index=\"0\" Name=\"基础\" Type=\"0\">\n"
+                  "<Dict Name=\"Basic\"/>\n"
+                  "</Group>\n"
+                  "<Group Describe=\"\" Index=\"1\" Name=\"英语\" Type=\"0\">\n"
+                  "<Dict Name=\"Words\"/>\n"
+                  "<Dict Name=\"Net\"/>\n"
+                  "</Group>\n"
+                  "</GroupList>\n")
+            .str();
+    const struct {
+        const char* name;
+        std::optional<std::string> file;
+        std::vector<CString> groups;
+        std::vector<std::pair<CString, CString>> said; // reason and what was done instead
+    } cases[] = {
+        {"whole", whole, {Cp936Text("基础"), Cp936Text("英语")}, {}},
+        {"cut inside a group",
+         whole.substr(0, whole.find("<Dict Name=\"Net\"")),
+         {Cp936Text("基础")},
+         {{Cp936Text("文件不完整，在 </Group> 之前就结束了"), ""},
+          {Cp936Text("词典组 英语 不完整，文件在组内就结束了"), Cp936Text("未使用该组")}}},
+        {"missing",
+         std::nullopt,
+         {},
+         {{Cp936Text("文件或文件夹不存在 (No such file or directory)"),
+           Cp936Text("没有词典组，每个单词都是未识别；从样例安装复制 group.cfg "
+                     "到安装文件夹可恢复样例的词典组")}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(folder.Path() / "group.cfg");
+        if (c.file) {
+            WriteText(folder.Path() / "group.cfg", *c.file);
+        }
+        Load();
+        std::vector<CString> groups;
+        for (const auto& group : manager.Groups()) {
+            groups.push_back(group->m_strName);
+        }
+        EXPECT_EQ(groups, c.groups);
+        std::vector<std::pair<CString, CString>> said;
+        for (const StartUpProblem& problem : manager.GetStartUpReport()) {
+            if (problem.path == Root() + "group.cfg") {
+                said.emplace_back(problem.reason, problem.done);
+            }
+        }
+        EXPECT_EQ(said, c.said);
+    }
 }
 
 // A store that changes but cannot be written is said with the reason it cannot, not as damaged.

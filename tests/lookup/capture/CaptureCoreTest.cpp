@@ -98,10 +98,11 @@ TEST(PopupPlacement, GoesAboveAtTheBottomAndLeftAtTheRightEdge) {
         bool above;
     };
     // A popup of 100 x 50 pixels; at y 535 its last row is the screen's last, at x 700 its last
-    // column.
+    // column. Above the cursor its last row is 15 rows above the cursor's, as its first row is 15
+    // rows below it below.
     const Case cases[] = {
-        {300, 300, 300, 315, false}, {300, 535, 300, 550, false}, {300, 536, 300, 471, true},
-        {700, 300, 700, 315, false}, {701, 300, 700, 315, false}, {790, 580, 700, 515, true},
+        {300, 300, 300, 315, false}, {300, 535, 300, 550, false}, {300, 536, 300, 472, true},
+        {700, 300, 700, 315, false}, {701, 300, 700, 315, false}, {790, 580, 700, 516, true},
     };
     for (const Case& c : cases) {
         const popup_placement::Placement placement =

@@ -405,7 +405,7 @@ TEST_F(CaptureTest, ThePopupMovesInsideTheScreenAtTheBottomAndRight) {
     Settle();
     ASSERT_TRUE(Popup().isVisible());
     EXPECT_EQ(Popup().x() + Popup().width(), 800);
-    EXPECT_EQ(Popup().y(), 590 - 15 - Popup().height());
+    EXPECT_EQ(Popup().y() + Popup().height() - 1, 590 - 15);
     // Above the cursor the band lies below the popup.
     pointer.y = Popup().y() + Popup().height() + 10;
     pointer.x = Popup().x() + 5;
@@ -414,6 +414,38 @@ TEST_F(CaptureTest, ThePopupMovesInsideTheScreenAtTheBottomAndRight) {
     pointer.y += 10;
     Tick();
     EXPECT_FALSE(Popup().isVisible());
+}
+
+// Wherever the pointer rests, the popup lies on the screen, off the pointer, and the next tick
+// keeps it for the pointer where it is.
+TEST_F(CaptureTest, ThePopupStaysForThePointerWhereverTheScreenPlacesIt) {
+    const struct {
+        const char* where;
+        int x;
+        int y;
+        bool above;
+    } cases[] = {
+        {"middle", 400, 300, false}, {"top left", 0, 0, false},
+        {"top", 400, 0, false},      {"top right", 799, 0, false},
+        {"right", 799, 300, false},  {"bottom right", 799, 599, true},
+        {"bottom", 400, 599, true},  {"bottom left", 0, 599, true},
+        {"left", 0, 300, false},     {"a line near the bottom", 400, 560, true},
+    };
+    const QRect screen(0, 0, 800, 600);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        Popup().hide();
+        pointer = {c.x, c.y, false, false, false, false, 0};
+        Capture("brown fox");
+        Settle();
+        ASSERT_TRUE(Popup().isVisible());
+        const QRect placed = Popup().frameGeometry();
+        EXPECT_TRUE(screen.contains(placed));
+        EXPECT_FALSE(placed.contains(c.x, c.y));
+        EXPECT_EQ(placed.top() > c.y, !c.above);
+        Tick();
+        EXPECT_TRUE(Popup().isVisible());
+    }
 }
 
 TEST_F(CaptureTest, ADraggedPopupKeepsItsPlaceWhileHovered) {

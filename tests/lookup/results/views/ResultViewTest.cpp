@@ -13,9 +13,11 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDialog>
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 namespace {
@@ -163,6 +165,25 @@ TEST_F(ResultViewTest, CtrlCCopiesTheSelectionAsPlainTextAndNothingWithoutOne) {
     EXPECT_TRUE(ProcessEventsUntil(
         [&] { return clipboard->text() == QString::fromUtf8("粗体 text"); }, 5000));
     EXPECT_FALSE(clipboard->mimeData()->hasHtml());
+}
+
+// Escape in the page goes to the window, as it does from the window's other controls (the look-up
+// window hides on it).
+TEST_F(ResultViewTest, EscapeInThePageGoesToTheWindow) {
+    QDialog window;
+    auto* view = new CResultView(host_, &window);
+    (new QVBoxLayout(&window))->addWidget(view);
+    window.resize(400, 300);
+    QSignalSpy rejected(&window, &QDialog::rejected);
+    window.show();
+    QSignalSpy loaded(&view->Page(), &QWebEnginePage::loadFinished);
+    view->Navigate(CString("file://" + (folder_ / "result.htm")));
+    ASSERT_TRUE(loaded.wait(15000));
+    view->SetResultHtml(Cp("<p>apple</p>"));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return view->focusProxy() != nullptr; }));
+
+    QTest::keyClick(view->focusProxy(), Qt::Key_Escape);
+    EXPECT_TRUE(ProcessEventsUntil([&] { return rejected.count() == 1; }, 10000));
 }
 
 // Opens menu 130 with a right click on the element and runs check while it is open; then chooses
