@@ -10,12 +10,27 @@
 //   is laid out to its end (goal: 100 ms), and the time to the end; beside it, in the same run,
 //   the load in one piece and Qt's own step-by-step layout of the same text (setPlainText).
 // - A key typed into the middle of a shown text of 1 and 16 MB laid out to its end.
+// - A text of 1, 5 and 16 MB in the main program's text window: "标注全文" with a selection over
+//   several lines and the editor focused, the longest pause of the event loop from the run's end
+//   until the editor shows the selection again (goal: 100 ms); and Ctrl+End right after the text
+//   was loaded, the longest pause until the caret stands at the text's end (goal: 100 ms).
 #include "QtBenchMain.h"
 #include "analysis/views/LoadWaitDialog.h"
+#include "analysis/views/SourceRichEditView.h"
 #include "platform/base/text/TextSearch.h"
 #include "platform/richedit/RichTextBuffer.h"
+#include "platform/ui/commands/CommandBars.h"
 #include "platform/ui/dialogs/ReplaceWaitDialog.h"
 #include "platform/ui/documents/FrameWnd.h"
+#include "platform/ui/widgets/DialogItem.h"
+#include "seams/CommandIds.h"
+#include "shell/app/MainApp.h"
+#include "shell/app/ShellClasses.h"
+#include "shell/frames/ChildFrame.h"
+#include "shell/frames/MainFrame.h"
+#include "tests/support/SampleInstallationFolders.h"
+#include "tests/support/TemporaryFolder.h"
+#include "tests/support/ui/ScriptedUiServices.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -24,8 +39,10 @@
 #include <sstream>
 #include <string>
 
+#include <QAbstractButton>
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMdiArea>
@@ -312,6 +329,146 @@ void BM_TypeIntoLargeText(benchmark::State& state) {
     delete editor;
 }
 BENCHMARK(BM_TypeIntoLargeText)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond);
+
+// The main program on a copy of the sample installation, its questions answered from a script,
+// with a text window that shows text in its focused editor.
+class ProgramWithText {
+public:
+    explicit ProgramWithText(const std::string& text) {
+        UseSampleInstallation(folder_, QUORIN_SAMPLE_INSTALLATION);
+        MainAppSettings settings;
+        settings.pluginCheckMs = 3600 * 1000;
+        settings.updateCheckMs = 3600 * 1000;
+        settings.showSplash = false;
+        settings.programName = QStringLiteral("quorin");
+        app_ = std::make_unique<CMainApp>(settings);
+        RegisterProgramClasses(*app_);
+        started_ = app_->InitInstance();
+        if (!started_) {
+            return;
+        }
+        Frame().show();
+        Source().GetBuffer().loadPlainText(text);
+        Child().SetActiveView(&Source());
+        FocusEditor();
+    }
+
+    bool Started() const { return started_; }
+    CMainFrame& Frame() { return *app_->GetMainFrameWnd(); }
+    CMDIChildWnd& Child() { return *Frame().MDIGetActive(); }
+    CSourceRichEditView& Source() {
+        return dynamic_cast<CSourceRichEditView&>(
+            *dynamic_cast<CChildFrame&>(Child()).GetUpperView());
+    }
+    QTextEdit& Editor() { return *Source().GetEditor(); }
+    // Gives the editor the focus, as a click into it or the end of a wait dialog does.
+    void FocusEditor() {
+        Frame().activateWindow();
+        QApplication::setActiveWindow(&Frame());
+        Editor().setFocus(Qt::MouseFocusReason);
+        while (!Editor().hasFocus()) {
+            QApplication::processEvents();
+        }
+    }
+    void Run(UINT id) { Frame().GetCommandBars().Execute(id); }
+    bool EditorShowsTheSelection() {
+        const platform::TextRange selection = Source().GetBuffer().selection();
+        const QTextCursor cursor = Editor().textCursor();
+        return cursor.selectionStart() == selection.start && cursor.selectionEnd() == selection.end;
+    }
+
+    ScriptedUiServices services;
+
+private:
+    TemporaryFolder folder_;
+    std::unique_ptr<CMainApp> app_;
+    bool started_ = false;
+};
+
+// "标注全文" with a selection over three paragraphs near the text's top and the editor focused,
+// once the text is laid out: the longest pause during the run, and from the run's end (the
+// editor's focus given back) until the editor shows the selection again.
+void BM_RemarkAllWithASelection(benchmark::State& state) {
+    const std::string text = LicenceText(state.range(0));
+    double runPause = 0;
+    double afterPause = 0;
+    double selectionBack = 0;
+    for (auto _ : state) {
+        ProgramWithText program(text);
+        if (!program.Started()) {
+            state.SkipWithError("the program did not start");
+            break;
+        }
+        QTextDocument& document = *program.Editor().document();
+        WaitForLayout(document);
+        program.Source().GetBuffer().setSelection(document.findBlockByNumber(2).position(),
+                                                  document.findBlockByNumber(5).position());
+        program.services.HandleDialog([](QDialog& dialog) {
+            qobject_cast<QAbstractButton*>(GetDlgItem(&dialog, IDOK))->click();
+        });
+        PauseProbe during;
+        program.Run(program_ids::ID_REMARK_ALL);
+        runPause = std::max(runPause, during.Longest());
+        QElapsedTimer clock;
+        clock.start();
+        PauseProbe after;
+        program.FocusEditor();
+        while (!program.EditorShowsTheSelection() ||
+               document.lastBlock().layout()->lineCount() == 0) {
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+        }
+        afterPause = std::max(afterPause, after.Longest());
+        selectionBack = std::max(selectionBack, static_cast<double>(clock.elapsed()));
+    }
+    state.counters["run_pause_ms"] = runPause;
+    state.counters["after_pause_ms"] = afterPause;
+    state.counters["selection_back_ms"] = selectionBack;
+}
+BENCHMARK(BM_RemarkAllWithASelection)
+    ->Arg(1)
+    ->Arg(5)
+    ->Arg(16)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+// Ctrl+End right after a text was loaded into the focused editor, while the rest of it is laid
+// out from the event loop: the longest pause until the caret stands at the text's end, and the
+// time to it.
+void BM_JumpToTheEndDuringTheLayout(benchmark::State& state) {
+    const std::string text = LicenceText(state.range(0));
+    double longestPause = 0;
+    double toEnd = 0;
+    for (auto _ : state) {
+        ProgramWithText program(text);
+        if (!program.Started()) {
+            state.SkipWithError("the program did not start");
+            break;
+        }
+        QTextEdit& editor = program.Editor();
+        const int end = program.Source().GetBuffer().length();
+        QElapsedTimer clock;
+        clock.start();
+        PauseProbe probe;
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_End, Qt::ControlModifier);
+        QApplication::sendEvent(&editor, &press);
+        QApplication::sendEvent(&editor, &release);
+        while (editor.textCursor().position() != end) {
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+        }
+        editor.viewport()->repaint();
+        longestPause = std::max(longestPause, probe.Longest());
+        toEnd = std::max(toEnd, static_cast<double>(clock.elapsed()));
+    }
+    state.counters["longest_pause_ms"] = longestPause;
+    state.counters["to_end_ms"] = toEnd;
+}
+BENCHMARK(BM_JumpToTheEndDuringTheLayout)
+    ->Arg(1)
+    ->Arg(5)
+    ->Arg(16)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

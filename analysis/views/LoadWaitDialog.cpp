@@ -36,11 +36,10 @@ bool IsUserInput(const QEvent& event) {
 
 } // namespace
 
-CLoadWaitDlg::CLoadWaitDlg(QWidget* parent, Clock clock)
+CLoadWaitDlg::CLoadWaitDlg(QWidget* parent, Clock clock, const Wording& wording)
     : CWaitDialog(parent), clock_(std::move(clock)) {
-    setWindowTitle(QString::fromUtf8("正在打开..."));
-    LayOutStatusAndStop(QString::fromUtf8("正在打开文件,请等待..."), QString::fromUtf8("停止打开"),
-                        IDOK);
+    setWindowTitle(QString::fromUtf8(wording.caption));
+    LayOutStatusAndStop(QString::fromUtf8(wording.status), QString::fromUtf8(wording.stop), IDOK);
 }
 
 CLoadWaitDlg::~CLoadWaitDlg() = default;

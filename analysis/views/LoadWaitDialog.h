@@ -7,7 +7,8 @@
 #include <functional>
 
 // "正在打开..." with a progress bar (1010) and the stop button "停止打开" (IDOK): the wait of a
-// text document's load, which runs on the GUI thread in slices and reports through LoadMonitor.
+// text document's load, which runs on the GUI thread in slices and reports through LoadMonitor;
+// worded "正在排版...", the wait of a jump into a text that is not laid out that far yet.
 // From the start of the run the event loop is served between slices, so that the window answers,
 // while the user's input (keys, clicks, the wheel, shortcuts, closing a window) goes nowhere; the
 // dialog shows only once the run has taken kShowAfter, so that a short load never flashes it, and
@@ -19,7 +20,17 @@ public:
     using Clock = std::function<std::chrono::steady_clock::time_point()>;
     static constexpr std::chrono::milliseconds kShowAfter{500};
 
-    explicit CLoadWaitDlg(QWidget* parent = nullptr, Clock clock = std::chrono::steady_clock::now);
+    // The caption, the status text and the stop button.
+    struct Wording {
+        const char* caption;
+        const char* status;
+        const char* stop;
+    };
+    static constexpr Wording kOpening{"正在打开...", "正在打开文件,请等待...", "停止打开"};
+    static constexpr Wording kLayingOut{"正在排版...", "正在排版文本,请等待...", "停止排版"};
+
+    explicit CLoadWaitDlg(QWidget* parent = nullptr, Clock clock = std::chrono::steady_clock::now,
+                          const Wording& wording = kOpening);
     ~CLoadWaitDlg() override;
 
     // Runs load (a load given this dialog as its monitor) and returns its result; the dialog,

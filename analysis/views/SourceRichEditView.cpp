@@ -1,6 +1,7 @@
 #include "analysis/views/SourceRichEditView.h"
 
 #include "analysis/core/PrintMargins.h"
+#include "analysis/views/LoadWaitDialog.h"
 #include "analysis/views/TextPages.h"
 #include "engine/manager/DictManager.h"
 #include "engine/words/WordText.h"
@@ -157,24 +158,93 @@ void PrintPages(const QTextDocument& text, QPrinter& printer, const PrintMargins
 
 } // namespace
 
-// Brings the text that stood at the editor's top back to the top after an annotation run: the
-// run's end restarts the document's layout, which Qt then does step by step from the event loop,
-// and the editor meanwhile shows the text from its start. Waits for the layout to reach the text
-// (laying it out there at once would hold the window for seconds in a large text), and gives up
-// when the user scrolls or moves the caret first.
-class CSourceRichEditView::TopLineKeeper : public QObject {
-public:
-    explicit TopLineKeeper(QTextEdit* edit)
-        : QObject(edit), m_pEdit(edit), m_top(edit->cursorForPosition(QPoint(0, 0))),
-          m_nOffset(edit->cursorRect(m_top).top()) {}
+namespace {
 
-    // The run ended: the top is brought back as soon as it is laid out.
+// How far the text must be laid out before the editor may show or move the selection without
+// making the document lay the text out up to there at once: to its paragraph, or to the text's
+// end (-1) for a selection over several paragraphs, which Qt measures against the whole text.
+int LayoutNeededBy(const QTextDocument& document, platform::TextRange selection) {
+    return document.findBlock(selection.start) == document.findBlock(selection.end) ? selection.end
+                                                                                    : -1;
+}
+
+bool IsModifierKey(int key) {
+    switch (key) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Meta:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+// Brings back what the editor showed before an annotation run once the text is laid out that far
+// again: the run's end restarts the document's layout, which Qt then does step by step from the
+// event loop, and the editor meanwhile shows the text from its start. Laying the text out there at
+// once would hold the window for seconds in a large text.
+// - The text that stood at the editor's top comes back to the top; a scroll of the user's gives
+//   that up.
+// - The editor's selection (or caret) is parked at the text's start, the buffer keeping it, and
+//   given back once the text is laid out as far as it needs (LayoutNeededBy); a key meant for the
+//   editor gets it back at once (the view lays the text out that far under the wait dialog).
+// A move of the caret by the user or by a command gives both up.
+class CSourceRichEditView::ViewKeeper : public QObject {
+public:
+    explicit ViewKeeper(CSourceRichEditView& view)
+        : QObject(view.m_pEdit), m_view(view), m_pEdit(view.m_pEdit),
+          m_top(m_pEdit->cursorForPosition(QPoint(0, 0))),
+          m_nOffset(m_pEdit->cursorRect(m_top).top()) {}
+
+    // Inside the run's deferred layout, where the editor's cursor moves without a layout: parks
+    // the editor's cursor at the text's start, unless it is a caret there already.
+    void ParkSelection() {
+        const platform::TextRange selection = m_view.m_pBuffer->selection();
+        if (selection.start == 0 && selection.end == 0) {
+            return;
+        }
+        m_bParked = true;
+        m_view.m_bSyncing = true;
+        m_pEdit->setTextCursor(QTextCursor(m_pEdit->document()));
+        m_view.m_bSyncing = false;
+    }
+
+    // The run ended and the layout restarted: each is brought back as soon as it is laid out.
     void Follow() {
         connect(m_pEdit->document()->documentLayout(),
                 &QAbstractTextDocumentLayout::documentSizeChanged, this, [this] { Restore(); });
-        connect(m_pEdit->verticalScrollBar(), &QAbstractSlider::actionTriggered, this,
-                [this] { End(); });
-        connect(m_pEdit, &QTextEdit::cursorPositionChanged, this, [this] { End(); });
+        connect(m_pEdit->verticalScrollBar(), &QAbstractSlider::actionTriggered, this, [this] {
+            m_bKeepingTop = false;
+            Restore();
+        });
+        connect(m_pEdit, &QTextEdit::cursorPositionChanged, this, [this] {
+            if (!m_bGivingBack) {
+                End();
+            }
+        });
+        Restore();
+    }
+
+    bool Parked() const { return m_bParked && !m_bDone; }
+    // How far the parked selection needs the text laid out.
+    int LayoutNeeded() const {
+        return LayoutNeededBy(*m_pEdit->document(), m_view.m_pBuffer->selection());
+    }
+    // The editor takes the buffer's selection again, the text staying where it is shown.
+    void GiveSelectionBack() {
+        m_bParked = false;
+        QScrollBar* bar = m_pEdit->verticalScrollBar();
+        const int shown = bar->value();
+        m_bGivingBack = true;
+        m_view.SyncEditorFromBuffer();
+        m_bGivingBack = false;
+        bar->setValue(shown);
         Restore();
     }
 
@@ -187,23 +257,38 @@ private:
         if (m_bDone) {
             return;
         }
-        const QTextDocument* document = m_pEdit->document();
+        if (m_bParked && m_view.m_pBuffer->isLaidOutTo(LayoutNeeded())) {
+            GiveSelectionBack();
+            return;
+        }
+        if (m_bKeepingTop) {
+            RestoreTop();
+        }
+        if (!m_bParked && !m_bKeepingTop) {
+            End();
+        }
+    }
+    void RestoreTop() {
         if (m_top.block().layout()->lineCount() == 0) {
             return; // not laid out yet
         }
         QScrollBar* bar = m_pEdit->verticalScrollBar();
         const int target = bar->value() + m_pEdit->cursorRect(m_top).top() - m_nOffset;
-        const bool laidOut = document->lastBlock().layout()->lineCount() > 0;
+        const bool laidOut = m_pEdit->document()->lastBlock().layout()->lineCount() > 0;
         if (target > bar->maximum() && !laidOut) {
             return; // the text below the top is not laid out far enough yet
         }
         bar->setValue(target);
-        End();
+        m_bKeepingTop = false;
     }
 
+    CSourceRichEditView& m_view;
     QTextEdit* m_pEdit;
     QTextCursor m_top; // at the first character shown; follows the run's insertions
     int m_nOffset;     // where that character's line stood in the editor
+    bool m_bKeepingTop = true;
+    bool m_bParked = false;
+    bool m_bGivingBack = false;
     bool m_bDone = false;
 };
 
@@ -341,6 +426,10 @@ bool CSourceRichEditView::eventFilter(QObject* watched, QEvent* event) {
                 OnEditRedo();
                 return true;
             }
+            // Stopped under the wait dialog, the key goes nowhere.
+            if (!LayOutForKey(*key)) {
+                return true;
+            }
         }
     }
     return CView::eventFilter(watched, event);
@@ -388,14 +477,52 @@ void CSourceRichEditView::SyncEditorFromBuffer() {
 }
 
 template <class Run>
-void CSourceRichEditView::KeepingTheTopLine(Run run) {
-    delete m_pTopLineKeeper;
-    m_pTopLineKeeper = new TopLineKeeper(m_pEdit);
-    const QPointer<TopLineKeeper> keeper = m_pTopLineKeeper;
+void CSourceRichEditView::KeepingTheView(Run run) {
+    delete m_pViewKeeper;
+    m_pViewKeeper = new ViewKeeper(*this);
+    const QPointer<ViewKeeper> keeper = m_pViewKeeper;
+    // The run defers the layout as well; deferred from here, it still is when the selection is
+    // parked after the run.
+    m_pBuffer->beginDeferredLayout();
     run();
+    if (keeper) {
+        keeper->ParkSelection();
+    }
+    m_pBuffer->endDeferredLayout();
     if (keeper) {
         keeper->Follow();
     }
+}
+
+bool CSourceRichEditView::LayOutTo(int position) {
+    if (m_pBuffer->isLaidOutTo(position)) {
+        return true;
+    }
+    CLoadWaitDlg wait(window(), m_layoutWaitClock, CLoadWaitDlg::kLayingOut);
+    return wait.Run([&](platform::LoadMonitor& monitor) {
+        return m_pBuffer->layOutTo(position, monitor) ? platform::LoadResult::Ok
+                                                      : platform::LoadResult::Stopped;
+    }) == platform::LoadResult::Ok;
+}
+
+bool CSourceRichEditView::LayOutForKey(const QKeyEvent& key) {
+    if (IsModifierKey(key.key())) {
+        return true;
+    }
+    if (const ViewKeeper* keeper = m_pViewKeeper.data(); keeper != nullptr && keeper->Parked()) {
+        if (!LayOutTo(keeper->LayoutNeeded())) {
+            return false;
+        }
+        // The layout's progress may have given it back meanwhile.
+        if (ViewKeeper* still = m_pViewKeeper.data(); still != nullptr && still->Parked()) {
+            still->GiveSelectionBack();
+        }
+    }
+    if (key.matches(QKeySequence::MoveToEndOfDocument) ||
+        key.matches(QKeySequence::SelectEndOfDocument)) {
+        return LayOutTo(-1);
+    }
+    return true;
 }
 
 template <class Change>
@@ -572,7 +699,7 @@ void CSourceRichEditView::RemarkSource(int selection) {
     bool& remarking = *m_services.remarking;
     std::vector<CDictGroup*>& groups = *m_services.remarkGroups;
     remark::RemarkSourceCommand(*m_services.manager, groups, remarking, *wait, this, [&] {
-        KeepingTheTopLine([&] {
+        KeepingTheView([&] {
             Detached([&] {
                 m_pRemarks->Remarker().RemarkSource(selection != 0, groups, remarking, *wait);
             });
@@ -592,7 +719,7 @@ bool CSourceRichEditView::BatchRemarkWords(
     return remark::RemarkCheckedCommand(
         *style, remarking, *wait, [&](const CRemarkSetting& chosen) {
             const std::vector<CWordEntry*> entries = makeEntries();
-            KeepingTheTopLine([&] {
+            KeepingTheView([&] {
                 Detached([&] {
                     m_pRemarks->Remarker().BatchRemarkWords(entries, groupText, chosen, remarking,
                                                             *wait);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "analysis/core/SourceViewText.h"
+#include "analysis/views/LoadWaitDialog.h"
 #include "platform/base/text/String.h"
 #include "platform/richedit/RichTextBuffer.h"
 #include "platform/ui/documents/View.h"
@@ -20,6 +21,7 @@ class CDictManager;
 class CRemarkSettingDialog;
 class CRemarkWaitDlg;
 struct NMCHARFORMAT;
+class QKeyEvent;
 class QTextEdit;
 struct PrintJob;
 class TextViewRemarks;
@@ -64,6 +66,8 @@ public:
     AnalysisSource* GetAnalysisSource() override { return this; }
     platform::RichTextBuffer& GetBuffer() { return *m_pBuffer; }
     QTextEdit* GetEditor() const { return m_pEdit; }
+    // The clock of the wait dialog of a jump into text not laid out yet.
+    void SetLayoutWaitClock(CLoadWaitDlg::Clock clock) { m_layoutWaitClock = std::move(clock); }
 
     // Streams.
     platform::LoadResult LoadRtfFile(const CString& path);
@@ -146,18 +150,26 @@ private:
     // lays itself out once, for the selection the change leaves.
     template <class Change>
     auto Detached(Change change);
-    // Runs an annotation run and brings the text at the editor's top back there once the text
-    // is laid out again that far (TopLineKeeper).
+    // Runs an annotation run and brings the text at the editor's top and the editor's selection
+    // back once the text is laid out again that far (ViewKeeper).
     template <class Run>
-    void KeepingTheTopLine(Run run);
+    void KeepingTheView(Run run);
+    // Lays the text out up to the paragraph that holds position (-1: to its end) under the wait
+    // dialog, unless it is laid out that far; false when the user stopped it.
+    bool LayOutTo(int position);
+    // Before the editor handles a key: a selection parked by a run comes back, and a jump to the
+    // text's end finds it laid out (both under the wait dialog when the text is not laid out that
+    // far yet). False when the user stopped the wait: the key goes nowhere.
+    bool LayOutForKey(const QKeyEvent& key);
     CharacterText Characters() const;
-    class TopLineKeeper;
+    class ViewKeeper;
 
     std::unique_ptr<platform::RichTextBuffer> m_pBuffer;
     QTextEdit* m_pEdit;
     Services m_services;
     std::unique_ptr<TextViewRemarks> m_pRemarks;
-    QPointer<TopLineKeeper> m_pTopLineKeeper; // owned by the editor; ends itself
+    QPointer<ViewKeeper> m_pViewKeeper; // owned by the editor; ends itself
+    CLoadWaitDlg::Clock m_layoutWaitClock = std::chrono::steady_clock::now;
     bool m_bSyncing = false;
     bool m_bDetached = false;
     // Whether the last analysis took the selection: its words are then found from its start.

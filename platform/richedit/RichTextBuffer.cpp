@@ -323,6 +323,9 @@ bool IsLaidOut(const QTextBlock& block) {
 // more than one of Qt's smallest steps lays out in any window.
 constexpr int kMarkedSpan = 65536;
 
+// The characters a layout brought up to a place lays out between two questions to its monitor.
+constexpr int kLayoutStretch = 8192;
+
 } // namespace
 
 // The code page 936 whole text and where each block starts in it, and the text with one unit
@@ -1358,6 +1361,27 @@ QTextBlock FirstBlockNotLaidOut(const QTextDocument& document) {
 
 } // namespace
 
+bool RichTextBuffer::layOutStep() {
+    if (document_->pageSize().isNull()) {
+        return false;
+    }
+    const QTextBlock front = FirstBlockNotLaidOut(*document_);
+    if (IsLaidOut(front)) {
+        return false;
+    }
+    // Qt's layout goes on from the event loop in steps that double up to 200,000 characters, of
+    // which a text with many formats takes far longer than a pause may last. A change marked
+    // where the layout stands sets them back to their smallest and lays out one of them. It is
+    // marked over the text ahead, so that the step ends inside it: a text past the marked range
+    // and not yet laid out would be taken for laid out.
+    const int span = std::min(document_->characterCount() - front.position(), kMarkedSpan);
+    nudgingLayout_ = true;
+    document_->markContentsDirty(front.position(), span);
+    nudgingLayout_ = false;
+    // A block the layout leaves out: Qt's own steps go on.
+    return IsLaidOut(front);
+}
+
 void RichTextBuffer::layOutSlice() {
     if (openUndoGroups_ > 0) {
         // A mark inside an open group would lay out the group's changes so far with it: the
@@ -1368,28 +1392,58 @@ void RichTextBuffer::layOutSlice() {
     }
     const auto deadline =
         std::chrono::steady_clock::now() + std::chrono::milliseconds(kLayoutSlice);
-    while (!document_->pageSize().isNull()) {
-        const QTextBlock front = FirstBlockNotLaidOut(*document_);
-        if (IsLaidOut(front)) {
-            break;
-        }
-        // Qt's layout goes on from the event loop in steps that double up to 200,000 characters,
-        // of which a text with many formats takes far longer than a pause may last. A change
-        // marked where the layout stands sets them back to their smallest and lays out one of
-        // them. It is marked over the text ahead, so that the step ends inside it: a text past
-        // the marked range and not yet laid out would be taken for laid out.
-        const int span = std::min(document_->characterCount() - front.position(), kMarkedSpan);
-        nudgingLayout_ = true;
-        document_->markContentsDirty(front.position(), span);
-        nudgingLayout_ = false;
-        if (!IsLaidOut(front)) {
-            break; // a block the layout leaves out: Qt's own steps go on
-        }
+    while (layOutStep()) {
         if (std::chrono::steady_clock::now() >= deadline) {
             return;
         }
     }
     layoutPacer_.stop();
+}
+
+bool RichTextBuffer::isLaidOutTo(int position) const {
+    const QTextBlock block =
+        position < 0 ? document_->lastBlock() : document_->findBlock(std::min(position, length()));
+    return document_->pageSize().isNull() || IsLaidOut(block);
+}
+
+bool RichTextBuffer::layOutTo(int position, LoadMonitor& monitor) {
+    if (openUndoGroups_ > 0) {
+        return true;
+    }
+    const QTextBlock target =
+        position < 0 ? document_->lastBlock() : document_->findBlock(std::min(position, length()));
+    // The slices from the event loop would only lengthen the monitor's passes: they go on
+    // afterwards from where this layout stopped.
+    const bool paced = layoutPacer_.isActive();
+    layoutPacer_.stop();
+    QAbstractTextDocumentLayout* layout = document_->documentLayout();
+    bool stopped = false;
+    while (!IsLaidOut(target) && layOutStep()) {
+        // The step set Qt's steps back to their smallest: Qt's own layout goes on from there up
+        // to a stretch further at a time, which lays a text out faster than steps each marked.
+        for (QTextBlock front = FirstBlockNotLaidOut(*document_);
+             !IsLaidOut(front) && !monitor.IsDue();) {
+            layout->blockBoundingRect(document_->findBlock(
+                std::min(front.position() + kLayoutStretch, target.position())));
+            const QTextBlock next = FirstBlockNotLaidOut(*document_);
+            if (next == front) {
+                break;
+            }
+            front = next;
+        }
+        if (monitor.IsDue()) {
+            const int front = FirstBlockNotLaidOut(*document_).position();
+            if (!monitor.Report(
+                    std::min(1.0, static_cast<double>(front) / std::max(target.position(), 1)))) {
+                stopped = true;
+                break;
+            }
+        }
+    }
+    if (paced) {
+        layoutPacer_.start(0, this);
+    }
+    return !stopped;
 }
 
 } // namespace platform

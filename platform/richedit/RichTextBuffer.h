@@ -36,7 +36,8 @@ enum class LoadResult {
     Stopped,   // the monitor stopped the load: the buffer is empty
 };
 
-// Whoever waits for a long load: told how far it got now and then, and able to stop it there.
+// Whoever waits for a long load or layout: told how far it got now and then, and able to stop it
+// there.
 class LoadMonitor {
 public:
     virtual ~LoadMonitor() = default;
@@ -239,6 +240,15 @@ public:
     // Whether a layout that a load or endDeferredLayout started is still under way.
     bool isLayingOut() const { return layoutPacer_.isActive() || layoutWaitsForGroup_; }
     static constexpr int kLayoutSlice = 20; // milliseconds
+    // Whether a view may ask for the paragraph that holds position (-1: the last one) without
+    // making the document lay the text out up to there at once: it is laid out, or the layout is
+    // deferred.
+    bool isLaidOutTo(int position) const;
+    // Lays the text out now up to the paragraph that holds position (-1: to its end), in the
+    // steps of the paced layout, and reports to the monitor whenever it is due (the part of the
+    // way done); false when the monitor stopped it. What is laid out stays, and the paced layout
+    // goes on from there. Does nothing inside an undo group.
+    bool layOutTo(int position, LoadMonitor& monitor);
 
 signals:
     // Every change of the text or of its formats.
@@ -275,6 +285,9 @@ private:
     // Our format for a format of the document, converted once and kept for the next readings.
     const CharFormat& convertedFormat(const QTextCharFormat& format) const;
     void clearUndoHistory();
+    // One of Qt's smallest steps of the layout where it stands; false when none was laid out
+    // (the text is laid out, the layout is deferred, or Qt's layout leaves a block out).
+    bool layOutStep();
     // One slice of the paced layout; stops the pacer at the text's end.
     void layOutSlice();
     // Starts the slices again that waited for the open undo groups, once none is open.

@@ -1,6 +1,7 @@
 // A text document in the program's own document window, with the real views: the analyser's
 // and the source view's commands reached through the frame's routing, on the sample installation.
 #include "analysis/views/AnalysisClasses.h"
+#include "analysis/views/LoadWaitDialog.h"
 #include "analysis/views/SourceRichEditView.h"
 #include "analysis/views/StatFileWaitDialog.h"
 #include "analysis/views/WordAnalyzerView.h"
@@ -19,6 +20,8 @@
 #include "tests/shell/ShellFixture.h"
 
 #include <algorithm>
+#include <chrono>
+#include <string>
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -30,6 +33,7 @@
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QTextLayout>
+#include <QTimer>
 
 namespace shell_test {
 namespace {
@@ -260,9 +264,9 @@ TEST_F(TextFrameTest, ALargeTextOpensAtItsBeginningWithoutLayingItAllOut) {
 }
 
 // Annotating a large text shown in the editor: the run's end does not lay the text out whole;
-// the caret and the selection stay on the user's word, the paragraph at the editor's top comes
-// back to the top once the layout (step by step from the event loop) reaches it, and one undo
-// step takes the run back.
+// the selection stays on the user's word, the paragraph at the editor's top comes back to the top
+// and the editor's selection to the word once the layout (step by step from the event loop)
+// reaches them, and one undo step takes the run back.
 TEST_F(TextFrameTest, AnnotatingALargeTextKeepsTheSelectionAndTheTopLine) {
     StartWithText("");
     Frame().show();
@@ -294,14 +298,114 @@ TEST_F(TextFrameTest, AnnotatingALargeTextKeepsTheSelectionAndTheTopLine) {
     const platform::TextRange selection = buffer.selection();
     EXPECT_EQ(selection.start, chosen().position());
     EXPECT_EQ(buffer.text(selection.start, selection.start + 10), "Algorithms");
-    EXPECT_EQ(editor->textCursor().selectionStart(), selection.start);
-    EXPECT_EQ(editor->textCursor().selectionEnd(), selection.end);
+    // The editor gets the selection back once the layout reaches it.
     constexpr int kLayoutTimeoutMs = 120'000;
-    EXPECT_TRUE(
-        ProcessUntil([&] { return chosen().layout()->lineCount() > 0 && topOf(chosen()) == top; },
-                     kLayoutTimeoutMs));
+    EXPECT_TRUE(ProcessUntil(
+        [&] {
+            return chosen().layout()->lineCount() > 0 && topOf(chosen()) == top &&
+                   editor->textCursor().selectionStart() == selection.start &&
+                   editor->textCursor().selectionEnd() == selection.end;
+        },
+        kLayoutTimeoutMs));
     EXPECT_TRUE(buffer.undo());
     EXPECT_EQ(SourceText(), text);
+}
+
+// Lines of a large text, to be shown in the editor while they are laid out.
+std::string LargeText(int paragraphs) {
+    std::string text;
+    for (int i = 0; i < paragraphs; ++i) {
+        text += "Algorithms sort the data. The data is big.\r\n";
+    }
+    return text;
+}
+
+// "标注全文" with a selection over several lines, the editor focused: its focus comes back
+// after the run without the whole text laid out at once (Qt measures such a selection against the
+// whole text), and the editor gets the selection back once the layout reaches the text's end; a
+// key typed before that gets it back at once and acts on it.
+TEST_F(TextFrameTest, ASelectionOverSeveralLinesWaitsForTheLayoutAfterARun) {
+    StartWithText("");
+    Frame().show();
+    platform::RichTextBuffer& buffer = Source().GetBuffer();
+    QTextEdit* editor = Source().GetEditor();
+    QTextDocument* document = editor->document();
+    for (const bool typed : {false, true}) {
+        SCOPED_TRACE(typed ? "a key typed" : "waited for");
+        buffer.loadPlainText(LargeText(8000));
+        ASSERT_TRUE(ProcessUntil([&] { return buffer.isLaidOutTo(-1); }, 120'000));
+        buffer.setSelection(document->findBlockByNumber(2).position(),
+                            document->findBlockByNumber(5).position());
+        FocusEditor(Frame(), *editor);
+        const std::string selected =
+            buffer.text(buffer.selection().start, buffer.selection().end).str();
+        services_.HandleDialog([](QDialog& dialog) { Press(dialog, IDOK); });
+        Run(ID_REMARK_ALL);
+        // As the wait dialog gives the focus back to the window's editor.
+        FocusEditor(Frame(), *editor);
+        EXPECT_EQ(document->lastBlock().layout()->lineCount(), 0);
+        const platform::TextRange selection = buffer.selection();
+        EXPECT_EQ(buffer.text(selection.start, selection.start + 10), "Algorithms");
+        EXPECT_EQ(buffer.text(selection.start, selection.end).str(), selected);
+        if (typed) {
+            QTest::keyClick(editor, Qt::Key_Right, Qt::ShiftModifier);
+            EXPECT_TRUE(buffer.isLaidOutTo(-1));
+            EXPECT_EQ(editor->textCursor().selectionStart(), selection.start);
+            EXPECT_EQ(editor->textCursor().selectionEnd(), selection.end + 1);
+        } else {
+            EXPECT_TRUE(ProcessUntil(
+                [&] {
+                    return editor->textCursor().selectionStart() == selection.start &&
+                           editor->textCursor().selectionEnd() == selection.end;
+                },
+                120'000));
+            EXPECT_TRUE(buffer.isLaidOutTo(-1));
+        }
+        EXPECT_EQ(buffer.selection(), (platform::TextRange{editor->textCursor().selectionStart(),
+                                                           editor->textCursor().selectionEnd()}));
+    }
+}
+
+// Ctrl+End in a text still being laid out lays it out to its end under the wait dialog, with
+// the event loop served on the way; the dialog's Stop leaves the caret where it was and the rest
+// of the layout to the event loop.
+TEST_F(TextFrameTest, CtrlEndInATextStillLaidOutWaitsUnderTheDialog) {
+    StartWithText("");
+    Frame().show();
+    platform::RichTextBuffer& buffer = Source().GetBuffer();
+    QTextEdit* editor = Source().GetEditor();
+    // Every reading of the wait's clock is 50 ms on: the dialog shows after a few steps.
+    std::chrono::steady_clock::time_point now{};
+    Source().SetLayoutWaitClock([&] { return now += std::chrono::milliseconds(50); });
+    for (const bool stop : {true, false}) {
+        SCOPED_TRACE(stop ? "stopped" : "to the end");
+        buffer.loadPlainText(LargeText(20000));
+        FocusEditor(Frame(), *editor);
+        ASSERT_FALSE(buffer.isLaidOutTo(-1));
+        int shown = 0;
+        QTimer watcher;
+        QObject::connect(&watcher, &QTimer::timeout, [&] {
+            auto* wait = qobject_cast<CLoadWaitDlg*>(QApplication::activeModalWidget());
+            if (wait == nullptr) {
+                return;
+            }
+            ++shown;
+            if (stop) {
+                qobject_cast<QAbstractButton*>(GetDlgItem(wait, IDOK))->click();
+            }
+        });
+        watcher.start(0);
+        QTest::keyClick(editor, Qt::Key_End, Qt::ControlModifier);
+        watcher.stop();
+        EXPECT_GT(shown, 0);
+        EXPECT_EQ(buffer.isLaidOutTo(-1), !stop);
+        const int caret = stop ? 0 : buffer.length();
+        EXPECT_EQ(editor->textCursor().position(), caret);
+        EXPECT_EQ(buffer.selection(), (platform::TextRange{caret, caret}));
+        if (stop) {
+            EXPECT_TRUE(ProcessUntil([&] { return buffer.isLaidOutTo(-1); }, 120'000));
+        }
+    }
 }
 
 TEST_F(TextFrameTest, AnOpenedDocumentsUpperViewIsActiveAndHasTheFocus) {

@@ -635,6 +635,41 @@ TEST(RichTextBufferTest, ALayoutUnderWayIsDeferredToo) {
     EXPECT_EQ(laidOut(), buffer.document()->blockCount());
 }
 
+// A layout brought up to a place lays the text out now to the paragraph that holds it, reporting
+// to its monitor on the way; a stop keeps what was laid out and the paced layout goes on from
+// there.
+TEST(RichTextBufferTest, LaysTheTextOutUpToAPlaceUnderAMonitor) {
+    RichTextBuffer buffer;
+    buffer.document()->documentLayout(); // as the view that shows it makes it
+    buffer.document()->setTextWidth(400);
+    std::string text;
+    for (int line = 0; line < 20000; ++line) {
+        text += "Line " + std::to_string(line) + " of a long text.\n";
+    }
+    buffer.loadPlainText(text);
+    const int middle = buffer.document()->findBlockByNumber(10000).position() + 3;
+    ASSERT_FALSE(buffer.isLaidOutTo(middle));
+
+    CountingMonitor monitor;
+    EXPECT_TRUE(buffer.layOutTo(middle, monitor));
+    EXPECT_TRUE(buffer.isLaidOutTo(middle));
+    EXPECT_FALSE(buffer.isLaidOutTo(-1));
+    EXPECT_GT(monitor.reports.size(), 1u);
+    EXPECT_TRUE(std::is_sorted(monitor.reports.begin(), monitor.reports.end()));
+    EXPECT_LE(monitor.reports.back(), 1.0);
+
+    CountingMonitor stopping;
+    stopping.stopAt = 2;
+    EXPECT_FALSE(buffer.layOutTo(-1, stopping));
+    EXPECT_EQ(stopping.reports.size(), 3u);
+    EXPECT_FALSE(buffer.isLaidOutTo(-1));
+    EXPECT_TRUE(buffer.isLayingOut());
+    while (buffer.isLayingOut()) {
+        QCoreApplication::processEvents();
+    }
+    EXPECT_TRUE(buffer.isLaidOutTo(-1));
+}
+
 TEST(RichTextBufferTest, NotifiesEveryChangeFormatOnlyChangesIncluded) {
     RichTextBuffer buffer;
     buffer.loadPlainText("one\ntwo");
