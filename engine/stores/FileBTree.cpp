@@ -122,6 +122,7 @@ bool CFileBTree::OpenFile(bool writable) {
                             .Open(m_indexPath, writable ? RandomAccessFile::Mode::OpenOrCreate
                                                         : RandomAccessFile::Mode::Read)
                             .IsOk();
+    m_refused = false;
     uint64_t length = 0;
     bool ok = opened && m_indexFile.GetLength(length).IsOk();
     if (ok) {
@@ -131,6 +132,7 @@ bool CFileBTree::OpenFile(bool writable) {
             ok = InitialiseNewFile();
         } else {
             ok = ReadHeader(length) && LoadTree(writable);
+            m_refused = !ok;
         }
     }
     if (!ok) {
@@ -386,7 +388,7 @@ std::vector<CFileBTree::IndexWrite> CFileBTree::PendingWrites() const {
     if (m_root->slot != m_headerRootOffset) {
         std::vector<unsigned char> header(4);
         PutU32(header.data(), m_root->slot);
-        writes.push_back({kRootOffsetField, std::move(header)});
+        writes.push_back({kRootOffsetField, std::move(header), !writes.empty()});
     }
     std::sort(old.begin(), old.end(), [](const OldNode& a, const OldNode& b) {
         return a.depth != b.depth ? a.depth < b.depth : a.node->slot < b.node->slot;
@@ -402,10 +404,16 @@ std::vector<CFileBTree::IndexWrite> CFileBTree::PendingWrites() const {
         for (size_t i = run; i < end; ++i) {
             EncodeNode(*old[i].node, &bytes[(i - run) * m_nodeSize]);
         }
-        writes.push_back({old[run].node->slot, std::move(bytes)});
+        const bool stepBegins =
+            !writes.empty() && (run == 0 || old[run - 1].depth != old[run].depth);
+        writes.push_back({old[run].node->slot, std::move(bytes), stepBegins});
         run = end;
     }
     return writes;
+}
+
+bool CFileBTree::HasPendingWrites() const {
+    return m_root && (!m_dirty.empty() || m_root->slot != m_headerRootOffset);
 }
 
 bool CFileBTree::WritePending() {
@@ -413,7 +421,8 @@ bool CFileBTree::WritePending() {
         return false;
     }
     for (const IndexWrite& write : PendingWrites()) {
-        if (!m_indexFile.WriteAt(write.offset, write.bytes.data(), write.bytes.size()).IsOk()) {
+        if ((m_durableOrder && write.stepBegins && !m_indexFile.SyncData().IsOk()) ||
+            !m_indexFile.WriteAt(write.offset, write.bytes.data(), write.bytes.size()).IsOk()) {
             DropCachedNodes();
             return false;
         }
