@@ -156,13 +156,22 @@ void CIndexedStore::CloseBoth() {
 }
 
 bool CIndexedStore::WritePending() {
+    bool dataSynced = false;
+    return WriteWaiting(dataSynced);
+}
+
+bool CIndexedStore::WriteWaiting(bool& dataSynced) {
+    dataSynced = false;
     if (!HoldsLock()) {
         return false;
     }
+    const bool dataWritten = HandOverKeptWrites() && m_dataFile.WritePending();
     // The records are in the data file, durably, before the index points at them.
-    if (HandOverKeptWrites() && m_dataFile.WritePending() &&
-        (!m_index.HasPendingWrites() || m_dataFile.File().SyncData().IsOk()) &&
-        m_index.WritePending()) {
+    const bool indexWaits = m_index.HasPendingWrites();
+    if (dataWritten && indexWaits) {
+        dataSynced = m_dataFile.File().SyncData().IsOk();
+    }
+    if (dataWritten && (dataSynced || !indexWaits) && m_index.WritePending()) {
         return true;
     }
     // Nothing of what waited may go out later: the store reads its files anew.
@@ -189,9 +198,11 @@ void CIndexedStore::LockTaken() {
 }
 
 bool CIndexedStore::FlushFiles() {
-    bool flushed = WritePending();
+    bool dataSynced = false;
+    bool flushed = WriteWaiting(dataSynced);
     if (flushed) {
-        const bool data = m_dataFile.File().Flush().IsOk();
+        // A data file synced before the index's writes holds nothing newer.
+        const bool data = dataSynced || m_dataFile.File().Flush().IsOk();
         const bool index = m_index.Flush();
         flushed = data && index;
     }

@@ -101,6 +101,9 @@ private:
     };
 
     void CloseBoth();
+    // WritePending; dataSynced tells whether the data file was made durable before the index's
+    // writes and written no more.
+    bool WriteWaiting(bool& dataSynced);
     // Opens the index for writing, making it anew when it is refused, or missing beside records.
     bool OpenOrRebuildIndex(std::uint64_t dataLength);
     // Makes the index anew from the data file (dataLength bytes) and what the old index file
