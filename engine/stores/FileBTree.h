@@ -134,16 +134,17 @@ public:
     // With write-behind on, changes wait in memory until WritePending or Flush; off (the
     // default), every operation writes its own.
     void SetWriteBehind(bool on) { m_writeBehind = on; }
-    // With durable order on, WritePending makes the writes before each step durable (fdatasync)
-    // before the step's first write, so that their order holds on the disk across a power cut
-    // too; off (the default), the order holds for a process that dies.
+    // With durable order on, WritePending makes the writes before a write that must follow them
+    // durable (fdatasync) first (IndexWrite::syncFirst), so that the order holds on the disk
+    // across a power cut too; off (the default), it holds for a process that dies.
     void SetDurableOrder(bool on) { m_durableOrder = on; }
     // One write to the index file.
     struct IndexWrite {
         uint64_t offset = 0;
         std::vector<unsigned char> bytes;
-        bool stepBegins = false; // the first write of a step after another: the new slots, the
-                                 // header, the changed slots of each depth
+        // Every write before it must be durable first: the header that points at a new root, and
+        // the first write of a depth where a node gave keys away to a new one.
+        bool syncFirst = false;
     };
     // The writes that WritePending makes, in order: the new slots in one write, the header when
     // the root moved, then the changed existing slots, parents before children (neighbouring

@@ -16,10 +16,10 @@
 //
 // Writes wait in memory (write-behind in both files) until the outermost Unlock of the lock
 // that made them, or WritePending: the data file's go out first and are made durable (fdatasync)
-// before the index's, which go out in the order of CFileBTree::WritePending with its steps made
-// durable one by one; then both files are made durable. The order thus holds across a power cut
-// as across a crash. Other processes see the store only under the lock, so they never see a
-// change half made. A write that fails makes the store drop what waited and read its files anew.
+// before the index's, which go out in the order of CFileBTree::WritePending with durable order on;
+// then both files are made durable. The order thus holds across a power cut as across a crash.
+// Other processes see the store only under the lock, so they never see a change half made. A write
+// that fails makes the store drop what waited and read its files anew.
 //
 // An index that opening refuses (damaged by a crash, a power cut or a copy cut short), or one
 // that is missing or empty beside a data file that holds records, is made anew from the data
