@@ -52,7 +52,9 @@ public:
     void Cut(const CString& path, std::uint64_t length) override {
         ops_.push_back({Op::Kind::Cut, path.str(), length, {}});
     }
-    void Synced(const CString& path) override { ops_.push_back({Op::Kind::Sync, path.str(), 0, {}}); }
+    void Synced(const CString& path) override {
+        ops_.push_back({Op::Kind::Sync, path.str(), 0, {}});
+    }
 
 private:
     std::vector<Op> ops_;
@@ -196,7 +198,7 @@ struct Recording {
 // A batch that adds words, one that splits the root's children until an inner node splits,
 // updates in place and at the end, deletions, and counts of a history, old words and new.
 Recording Record(std::unique_ptr<CUserDictFile> dict, std::unique_ptr<CHistoryRegist> history,
-            Files start) {
+                 Files start) {
     std::vector<std::string> words;
     for (int i = 0; i < 1200; ++i) {
         words.push_back("w" + std::to_string(i * 7919 % 1200));
