@@ -100,6 +100,33 @@ void BM_UserDictInsert(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// Words added one at a time, each under a lock of its own, as a user adds them from a text: every
+// lock ends with its writes made durable, so the figure is real time.
+void BM_UserDictAddEach(benchmark::State& state) {
+    const WordList& list = Words(static_cast<int>(state.range(0)));
+    BenchFolder folder;
+    CDictManager manager;
+    int round = 0;
+    CDictWordEntry entry;
+    bool existed = false;
+    for (auto _ : state) {
+        auto dict = std::make_unique<CUserDictFile>(&manager.Context());
+        const std::string name = "each" + std::to_string(round++);
+        if (!dict->Create(folder.Prefix().c_str(), name.c_str(), 2, CUserDictFile::kEnglishChinese,
+                          1, 0, 2, "")) {
+            std::abort();
+        }
+        for (size_t i = 0; i < list.words.size(); ++i) {
+            entry.m_strWord = list.words[i];
+            entry.m_strExplanation = list.explanations[i];
+            if (!dict->Lock() || !dict->AddWord(entry, existed) || !dict->Unlock()) {
+                std::abort();
+            }
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
 void BM_UserDictLookUp(benchmark::State& state) {
     const WordList& list = Words(static_cast<int>(state.range(0)));
     BenchFolder folder;
@@ -290,6 +317,7 @@ void Sizes(benchmark::internal::Benchmark* benchmark) {
 BENCHMARK(BM_UserDictInsert)->Apply(Sizes);
 BENCHMARK(BM_SqliteInsert)->Apply(Sizes);
 BENCHMARK(BM_MapInsert)->Apply(Sizes);
+BENCHMARK(BM_UserDictAddEach)->Arg(200)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UserDictLookUp)->Apply(Sizes);
 BENCHMARK(BM_SqliteLookUp)->Apply(Sizes);
 BENCHMARK(BM_MapLookUp)->Apply(Sizes);

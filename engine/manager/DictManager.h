@@ -28,6 +28,7 @@ class CDictFile;
 class CDictResultEntry;
 class CDictWordEntry;
 class CHistoryListFile;
+class CIndexedStore;
 class CHistoryRegist;
 struct HistoryWordCount;
 class CObArray;
@@ -501,6 +502,8 @@ private:
     void ReportStartUpProblem(const CString& path, const CString& reason);
     // Reports a data file that failed to load: why it cannot be read, or that it is damaged.
     void ReportUnloadedFile(const CString& path);
+    // Reports a store whose index (at indexPath) was made anew from its data file, and why.
+    void ReportRebuiltIndex(const CIndexedStore& store, const CString& indexPath);
     // Opens the files of every user dictionary once; one whose files do not pass their checks (a
     // damaged index) is reported and left out of the list rather than used half-read.
     void DropDamagedUserDicts();

@@ -44,6 +44,8 @@ constexpr const char* kPhraseFile = "rgp.sdc";
 constexpr const char* kSortKeyFile = "scp.sdc";
 // Said in the start-up report when the installation folder cannot be had (UTF-8).
 constexpr const char* kNoFolder = "没有安装文件夹";
+// What was done about a store whose index was made anew from its data file (UTF-8).
+constexpr const char* kIndexRebuilt = "已从数据文件重建索引, 词条已修复";
 
 // A data file that failed to load: why it cannot be read, or that it is damaged.
 StartUpProblem UnloadedFile(const CString& path) {
@@ -252,6 +254,8 @@ bool CDictManager::LoadEnvironment(const CString& folder, const CString& configF
         m_startUpReport.push_back(UnloadedStore(m_pHistoryListFile->GetDataPath(),
                                                 m_pHistoryListFile->GetDataPath(), true,
                                                 m_pHistoryListFile->GetIndexPath()));
+    } else {
+        ReportRebuiltIndex(*m_pHistoryListFile, m_pHistoryListFile->GetIndexPath());
     }
     const CString phrasePath = m_strInstallFolder + kPhraseFile;
     if (!m_pPhraseFile->Open(phrasePath)) {
@@ -278,6 +282,9 @@ void CDictManager::DropDamagedUserDicts() {
             const bool opened = dict->Lock();
             const bool held = dict->IsLockedByCallingThread();
             static_cast<void>(dict->Unlock(true));
+            if (opened) {
+                ReportRebuiltIndex(*dict, dict->GetIndexPath());
+            }
             if (opened || !held) {
                 return false;
             }
@@ -303,6 +310,13 @@ void CDictManager::ReportStartUpProblem(const CString& path, const CString& reas
 
 void CDictManager::ReportUnloadedFile(const CString& path) {
     m_startUpReport.push_back(UnloadedFile(path));
+}
+
+void CDictManager::ReportRebuiltIndex(const CIndexedStore& store, const CString& indexPath) {
+    if (store.IndexRebuilt()) {
+        m_startUpReport.push_back({indexPath, platform::FailureReasonText(*store.IndexRebuilt()),
+                                   Cp936Text(kIndexRebuilt)});
+    }
 }
 
 void CDictManager::LoadDicts(std::vector<std::unique_ptr<CDictFile>>& systemDicts,

@@ -57,6 +57,7 @@ public:
     std::array<std::unique_ptr<CFileBTreeNode>, kMaxChildren> children;
     CFileBTreeNode* parent = nullptr; // null for the root
     bool dirty = false;               // changed in memory, not yet written
+    bool split = false;               // gave keys away to a new node since it was last written
 };
 
 namespace {
@@ -122,6 +123,7 @@ bool CFileBTree::OpenFile(bool writable) {
                             .Open(m_indexPath, writable ? RandomAccessFile::Mode::OpenOrCreate
                                                         : RandomAccessFile::Mode::Read)
                             .IsOk();
+    m_refused = false;
     uint64_t length = 0;
     bool ok = opened && m_indexFile.GetLength(length).IsOk();
     if (ok) {
@@ -131,6 +133,7 @@ bool CFileBTree::OpenFile(bool writable) {
             ok = InitialiseNewFile();
         } else {
             ok = ReadHeader(length) && LoadTree(writable);
+            m_refused = !ok;
         }
     }
     if (!ok) {
@@ -386,11 +389,18 @@ std::vector<CFileBTree::IndexWrite> CFileBTree::PendingWrites() const {
     if (m_root->slot != m_headerRootOffset) {
         std::vector<unsigned char> header(4);
         PutU32(header.data(), m_root->slot);
-        writes.push_back({kRootOffsetField, std::move(header)});
+        writes.push_back({kRootOffsetField, std::move(header), !writes.empty()});
     }
     std::sort(old.begin(), old.end(), [](const OldNode& a, const OldNode& b) {
         return a.depth != b.depth ? a.depth < b.depth : a.node->slot < b.node->slot;
     });
+    // The first write of a depth where a node gave keys away waits for every write before it:
+    // the keys' new places (the new slots, the parents) are durable before they leave the old.
+    std::vector<bool> depthSplit;
+    for (const OldNode& entry : old) {
+        depthSplit.resize(std::max(depthSplit.size(), static_cast<size_t>(entry.depth) + 1));
+        depthSplit[entry.depth] = depthSplit[entry.depth] || entry.node->split;
+    }
     // Neighbouring slots of one depth go out in one write.
     for (size_t run = 0; run < old.size();) {
         size_t end = run + 1;
@@ -402,10 +412,16 @@ std::vector<CFileBTree::IndexWrite> CFileBTree::PendingWrites() const {
         for (size_t i = run; i < end; ++i) {
             EncodeNode(*old[i].node, &bytes[(i - run) * m_nodeSize]);
         }
-        writes.push_back({old[run].node->slot, std::move(bytes)});
+        const bool depthBegins = run == 0 || old[run - 1].depth != old[run].depth;
+        const bool syncFirst = !writes.empty() && depthBegins && depthSplit[old[run].depth];
+        writes.push_back({old[run].node->slot, std::move(bytes), syncFirst});
         run = end;
     }
     return writes;
+}
+
+bool CFileBTree::HasPendingWrites() const {
+    return m_root && (!m_dirty.empty() || m_root->slot != m_headerRootOffset);
 }
 
 bool CFileBTree::WritePending() {
@@ -413,13 +429,15 @@ bool CFileBTree::WritePending() {
         return false;
     }
     for (const IndexWrite& write : PendingWrites()) {
-        if (!m_indexFile.WriteAt(write.offset, write.bytes.data(), write.bytes.size()).IsOk()) {
+        if ((m_durableOrder && write.syncFirst && !m_indexFile.SyncData().IsOk()) ||
+            !m_indexFile.WriteAt(write.offset, write.bytes.data(), write.bytes.size()).IsOk()) {
             DropCachedNodes();
             return false;
         }
     }
     for (CFileBTreeNode* node : m_dirty) {
         node->dirty = false;
+        node->split = false;
     }
     m_dirty.clear();
     m_headerRootOffset = m_root->slot;
@@ -720,6 +738,7 @@ bool CFileBTree::SplitChild(CFileBTreeNode& parent, int index, CFileBTreeNode& c
     MarkDirty(*parent.children[index + 1]);
     MarkDirty(parent);
     MarkDirty(child);
+    child.split = true;
     return true;
 }
 

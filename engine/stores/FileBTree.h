@@ -83,6 +83,7 @@ public:
     // Keeps what the index's writes change in undo (platform::RandomAccessFile::SetUndo).
     void SetUndo(platform::FileUndo* undo) { m_indexFile.SetUndo(undo); }
     void SetComparator(FileBTreeComparator comparator);
+    FileBTreeComparator Comparator() const { return m_comparator; }
     // kCompareCase or kCompareNoCase; other values change nothing.
     void SetCompareMode(int mode);
 
@@ -95,6 +96,9 @@ public:
     // Closes the file; writes still waiting are dropped.
     void Close();
     bool IsOpen() const { return m_root != nullptr; }
+    // The last Open or OpenReadOnly failed because the file, read whole, did not pass
+    // validation: the index is damaged (not merely unreadable).
+    bool WasRefused() const { return m_refused; }
 
     // Exact search; on success copies the key's entry. A miss is remembered, so that an Insert of
     // the same key right after it does not search again.
@@ -130,15 +134,24 @@ public:
     // With write-behind on, changes wait in memory until WritePending or Flush; off (the
     // default), every operation writes its own.
     void SetWriteBehind(bool on) { m_writeBehind = on; }
+    // With durable order on, WritePending makes the writes before a write that must follow them
+    // durable (fdatasync) first (IndexWrite::syncFirst), so that the order holds on the disk
+    // across a power cut too; off (the default), it holds for a process that dies.
+    void SetDurableOrder(bool on) { m_durableOrder = on; }
     // One write to the index file.
     struct IndexWrite {
         uint64_t offset = 0;
         std::vector<unsigned char> bytes;
+        // Every write before it must be durable first: the header that points at a new root, and
+        // the first write of a depth where a node gave keys away to a new one.
+        bool syncFirst = false;
     };
     // The writes that WritePending makes, in order: the new slots in one write, the header when
     // the root moved, then the changed existing slots, parents before children (neighbouring
     // slots of one depth in one write).
     std::vector<IndexWrite> PendingWrites() const;
+    // Whether anything waits to be written.
+    bool HasPendingWrites() const;
     // Makes the writes of PendingWrites. A failure makes the tree read the file again (or close
     // when that fails) and returns false.
     bool WritePending();
@@ -189,6 +202,8 @@ private:
     uint64_t m_dataLength = 0;       // index's with the slots allocated and not yet written
     uint64_t m_fileLength = 0;       // the index file's length as last written or read
     bool m_writeBehind = false;
+    bool m_durableOrder = false;
+    bool m_refused = false;               // the last opening found the file damaged
     std::vector<CFileBTreeNode*> m_dirty; // the nodes waiting to be written
     // The last Find, when it missed: the key and its position in every node of its path; valid
     // until the tree changes or its order does.

@@ -1,6 +1,19 @@
 #include "engine/stores/HistoryListFile.h"
 
 #include <cstdint>
+#include <string_view>
+
+namespace {
+
+std::uint64_t NameRecordEnd(std::string_view data, std::uint64_t offset, std::uint32_t keyLength) {
+    const std::uint64_t end = offset + keyLength;
+    return end <= data.size() ? end : 0;
+}
+
+// The names follow each other without separators: only the index tells where one ends.
+constexpr RecordLayout kNameRecords{0, NameRecordEnd, nullptr};
+
+} // namespace
 
 CHistoryListFile::CHistoryListFile(const EngineContext* context) : CIndexedStore(Kind::History) {
     SetContext(context);
@@ -13,6 +26,10 @@ void CHistoryListFile::SetPaths(const CString& indexPath, const CString& dataPat
 
 bool CHistoryListFile::OpenFiles() {
     return OpenIndexedFiles(DataAccess::OpenOrCreate);
+}
+
+const RecordLayout* CHistoryListFile::Records() const {
+    return &kNameRecords;
 }
 
 bool CHistoryListFile::Open() {

@@ -41,4 +41,7 @@ public:
     // Implementation details follow.
 private:
     bool OpenFiles() override;
+    // The names' bytes one after the other: a damaged index is made anew from the entries its
+    // slots still hold.
+    const RecordLayout* Records() const override;
 };

@@ -4,12 +4,52 @@
 #include "platform/base/archive/Archive.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <string_view>
 #include <utility>
 
 namespace {
 
 // The two counts that follow a word's bytes in the data file: u32 total, u32 files.
 constexpr int kCountsSize = 8;
+// The longest word the bytes of a data file are searched for when its index is made anew.
+constexpr std::uint64_t kMaxScannedWord = 1024;
+// Bytes below this are no bytes of a word.
+constexpr unsigned char kFirstWordByte = 0x20;
+
+std::uint64_t HistoryRecordEnd(std::string_view data, std::uint64_t offset,
+                               std::uint32_t keyLength) {
+    const std::uint64_t end = offset + keyLength + kCountsSize;
+    return end <= data.size() ? end : 0;
+}
+
+// A word holds no control byte, and the first of its two counts (total) is below 2^24, so its
+// last byte is one: the word ends at most three bytes before the first byte below 0x20. Of the
+// ends that give counts with 1 <= files <= total and a next record that may begin with a word
+// (or the end of the file), the latest.
+std::uint32_t HistoryKeyLengthAt(std::string_view data, std::uint64_t offset) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(data.data());
+    const std::uint64_t limit = std::min<std::uint64_t>(data.size(), offset + kMaxScannedWord);
+    std::uint64_t run = offset;
+    while (run < limit && bytes[run] >= kFirstWordByte) {
+        ++run;
+    }
+    for (std::uint64_t end = run; end > offset && end + 3 >= run; --end) {
+        const std::uint64_t next = end + kCountsSize;
+        if (next > data.size()) {
+            continue;
+        }
+        const std::uint32_t total = LittleEndian::GetU32(bytes + end);
+        const std::uint32_t files = LittleEndian::GetU32(bytes + end + 4);
+        if (files >= 1 && files <= total &&
+            (next == data.size() || bytes[next] >= kFirstWordByte)) {
+            return static_cast<std::uint32_t>(end - offset);
+        }
+    }
+    return 0;
+}
+
+constexpr RecordLayout kHistoryRecords{0, HistoryRecordEnd, HistoryKeyLengthAt};
 
 } // namespace
 
@@ -65,6 +105,10 @@ void CHistoryRegist::Open(const CString& indexPath, const CString& dataPath,
 
 bool CHistoryRegist::OpenFiles() {
     return OpenIndexedFiles(DataAccess::OpenOrCreate);
+}
+
+const RecordLayout* CHistoryRegist::Records() const {
+    return &kHistoryRecords;
 }
 
 void CHistoryRegist::CloseFiles() {

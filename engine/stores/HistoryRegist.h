@@ -113,6 +113,9 @@ private:
     // one write with the bytes between them: the thousands of counts of a text become a few
     // writes. False (the counts still waiting) when the data file could not be read or written.
     bool HandOverKeptWrites() override;
+    // Records of the word's bytes and two counts, from offset 0; a word is told from the counts
+    // that follow it.
+    const RecordLayout* Records() const override;
     // The record of word (hash: KnownWords::Hash of it): known already, or found in the index and
     // then known. Null when the index does not hold the word, or (unreadable set) its counts
     // cannot be read.

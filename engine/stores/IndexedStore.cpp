@@ -1,9 +1,47 @@
 #include "engine/stores/IndexedStore.h"
 
+#include "platform/base/files/Path.h"
+#include "platform/base/files/WholeFile.h"
 #include "platform/base/process/SharedSegment.h"
 #include "platform/base/text/MixBits.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using platform::IoStatus;
 using platform::RandomAccessFile;
+
+namespace {
+
+// The index is made anew in this file beside it, then renamed over it.
+constexpr const char* kRebuildSuffix = ".rebuild";
+
+// Whether the index at path is missing or empty; false when that cannot be told.
+bool IndexIsMissing(const CString& path) {
+    struct stat info {};
+    if (::stat(platform::ToDiskPath(path).c_str(), &info) != 0) {
+        return errno == ENOENT;
+    }
+    return S_ISREG(info.st_mode) && info.st_size == 0;
+}
+
+// Makes a rename in the file's folder durable.
+void SyncFolderOf(const CString& path) {
+    const std::string diskPath = platform::ToDiskPath(path);
+    const std::size_t slash = diskPath.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : diskPath.substr(0, slash + 1);
+    const int descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor >= 0) {
+        static_cast<void>(::fsync(descriptor));
+        ::close(descriptor);
+    }
+}
+
+} // namespace
 
 std::uint32_t StoreGenerationSlot(const platform::FileIdentity& identity) {
     const std::uint64_t x = MixBits(identity.device * 0x9E3779B97F4A7C15ULL ^ identity.inode);
@@ -16,6 +54,7 @@ CIndexedStore::CIndexedStore(Kind kind)
     // The writes of one lock go out together when it is given back.
     m_dataFile.SetWriteBehind(true);
     m_index.SetWriteBehind(true);
+    m_index.SetDurableOrder(true);
     SetUndo(nullptr);
 }
 
@@ -41,13 +80,69 @@ bool CIndexedStore::OpenIndexedFiles(DataAccess access, std::uint64_t minDataLen
     }
     std::uint64_t length = 0;
     opened = opened && m_dataFile.File().GetLength(length).IsOk() && length >= minDataLength &&
-             (access == DataAccess::ReadOnly ? m_index.OpenReadOnly() : m_index.Open());
+             (access == DataAccess::ReadOnly ? m_index.OpenReadOnly() : OpenOrRebuildIndex(length));
     if (!opened) {
         CloseBoth();
         return false;
     }
     Note(m_dataFile.File(), m_dataMark);
     Note(m_index.File(), m_indexMark);
+    return true;
+}
+
+bool CIndexedStore::OpenOrRebuildIndex(std::uint64_t dataLength) {
+    const RecordLayout* layout = Records();
+    if (layout && layout->keyLengthAt && dataLength > layout->firstRecord &&
+        IndexIsMissing(m_index.GetPath())) {
+        return RebuildIndex(dataLength, IoStatus::FromSystem(ENOENT, "open", m_index.GetPath()));
+    }
+    if (m_index.Open()) {
+        return true;
+    }
+    return layout && m_index.WasRefused() &&
+           RebuildIndex(dataLength,
+                        IoStatus::Failure(platform::IoError::Damaged, "load", m_index.GetPath()));
+}
+
+bool CIndexedStore::RebuildIndex(std::uint64_t dataLength, const IoStatus& why) {
+    std::string data(dataLength, '\0');
+    std::string oldIndex;
+    if (!m_dataFile.ReadAt(0, data.data(), data.size())) {
+        return false;
+    }
+    // What the old index still holds; a file that cannot be read adds nothing.
+    static_cast<void>(platform::ReadWholeFile(m_index.GetPath(), oldIndex));
+    const std::vector<FileBTreeKey> records = FindRecords(data, oldIndex, *Records());
+    if (records.empty()) {
+        return false;
+    }
+    const CString rebuildPath = m_index.GetPath() + kRebuildSuffix;
+    const std::string diskRebuildPath = platform::ToDiskPath(rebuildPath);
+    std::remove(diskRebuildPath.c_str());
+    CFileBTree fresh(rebuildPath, CFileBTree::kKeySize, CFileBTree::kStoreValueSize,
+                     CFileBTree::kStoreOrder, &m_dataFile, m_index.Comparator());
+    fresh.SetWriteBehind(true);
+    bool built = fresh.Open();
+    // In file order: a later record of a key replaces the entry of an earlier one.
+    for (std::size_t i = 0; built && i < records.size(); ++i) {
+        const FileBTreeKey& key = records[i];
+        const std::string text = data.substr(key.offset, key.length);
+        built = fresh.Insert(key, text.c_str());
+    }
+    built = built && fresh.Flush();
+    fresh.Close();
+    if (!built || std::rename(diskRebuildPath.c_str(),
+                              platform::ToDiskPath(m_index.GetPath()).c_str()) != 0) {
+        std::remove(diskRebuildPath.c_str());
+        return false;
+    }
+    SyncFolderOf(m_index.GetPath());
+    if (!m_index.Open()) {
+        return false;
+    }
+    m_indexRebuilt = why;
+    // Other processes that hold the old index open reopen theirs.
+    MarkChanged();
     return true;
 }
 
@@ -61,11 +156,22 @@ void CIndexedStore::CloseBoth() {
 }
 
 bool CIndexedStore::WritePending() {
+    bool dataSynced = false;
+    return WriteWaiting(dataSynced);
+}
+
+bool CIndexedStore::WriteWaiting(bool& dataSynced) {
+    dataSynced = false;
     if (!HoldsLock()) {
         return false;
     }
-    // The records are in the data file before the index points at them.
-    if (HandOverKeptWrites() && m_dataFile.WritePending() && m_index.WritePending()) {
+    const bool dataWritten = HandOverKeptWrites() && m_dataFile.WritePending();
+    // The records are in the data file, durably, before the index points at them.
+    const bool indexWaits = m_index.HasPendingWrites();
+    if (dataWritten && indexWaits) {
+        dataSynced = m_dataFile.File().SyncData().IsOk();
+    }
+    if (dataWritten && (dataSynced || !indexWaits) && m_index.WritePending()) {
         return true;
     }
     // Nothing of what waited may go out later: the store reads its files anew.
@@ -92,9 +198,11 @@ void CIndexedStore::LockTaken() {
 }
 
 bool CIndexedStore::FlushFiles() {
-    bool flushed = WritePending();
+    bool dataSynced = false;
+    bool flushed = WriteWaiting(dataSynced);
     if (flushed) {
-        const bool data = m_dataFile.File().Flush().IsOk();
+        // A data file synced before the index's writes holds nothing newer.
+        const bool data = dataSynced || m_dataFile.File().Flush().IsOk();
         const bool index = m_index.Flush();
         flushed = data && index;
     }

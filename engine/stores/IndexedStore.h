@@ -1,21 +1,33 @@
 #pragma once
 
 #include "engine/stores/FileBTree.h"
+#include "engine/stores/IndexRebuild.h"
 #include "engine/stores/LockedStore.h"
 #include "engine/stores/StoreDataFile.h"
 #include "platform/base/files/FileUndo.h"
+#include "platform/base/files/IoStatus.h"
 #include "platform/base/files/RandomAccessFile.h"
 
 #include <cstdint>
+#include <optional>
 
 // The common shape of the stores that change: a data file and its CFileBTree index (key size 8,
 // value size 8, order 16), opened, closed and flushed together under the store's lock.
 //
 // Writes wait in memory (write-behind in both files) until the outermost Unlock of the lock
-// that made them, or WritePending: the data file's go out first, then the index's, in the order
-// of CFileBTree::WritePending; then both files are made durable. Other processes see the store
-// only under the lock, so they never see a change half made. A write that fails makes the store
-// drop what waited and read its files anew.
+// that made them, or WritePending: the data file's go out first and are made durable (fdatasync)
+// before the index's, which go out in the order of CFileBTree::WritePending with durable order on;
+// then both files are made durable. The order thus holds across a power cut as across a crash.
+// Other processes see the store only under the lock, so they never see a change half made. A write
+// that fails makes the store drop what waited and read its files anew.
+//
+// An index that opening refuses (damaged by a crash, a power cut or a copy cut short), or one
+// that is missing or empty beside a data file that holds records, is made anew from the data
+// file when the store writes its files and knows how its records lie (Records): every record
+// the old index's slots still name and every record told from the data file's bytes, indexed in
+// file order so that of two records of one key the later wins. The new index is written beside
+// the old one, made durable and renamed over it; a data file in which no record can be found
+// leaves both files as they are, and the store closed.
 //
 // Which files changed: at every opening and every announcement of its own changes the store
 // notes, for each of its two files, the identity of the file it holds open and the file's change
@@ -42,6 +54,9 @@ public:
     // Under the calling thread's lock: drops what waits and what the store keeps of its files
     // and reads them anew, after their bytes were put back.
     bool ReadFilesAgain();
+    // Why this store made its index anew from the data file (the index was damaged, or missing),
+    // when it did since it was made; nothing otherwise.
+    const std::optional<platform::IoStatus>& IndexRebuilt() const { return m_indexRebuilt; }
 
 protected:
     // How the data file is opened.
@@ -66,6 +81,9 @@ protected:
     // Gives the data file the changes of records that the store keeps back until its writes go
     // out; WritePending calls it first. False when a change could not be made.
     virtual bool HandOverKeptWrites() { return true; }
+    // How the store's records lie in its data file, for making a damaged or missing index anew;
+    // null: the index is never made anew.
+    virtual const RecordLayout* Records() const { return nullptr; }
 
     CStoreDataFile m_dataFile;
     CFileBTree m_index; // over m_dataFile
@@ -83,9 +101,18 @@ private:
     };
 
     void CloseBoth();
+    // WritePending; dataSynced tells whether the data file was made durable before the index's
+    // writes and written no more.
+    bool WriteWaiting(bool& dataSynced);
+    // Opens the index for writing, making it anew when it is refused, or missing beside records.
+    bool OpenOrRebuildIndex(std::uint64_t dataLength);
+    // Makes the index anew from the data file (dataLength bytes) and what the old index file
+    // holds, and opens it. False leaves the old index file as it was.
+    bool RebuildIndex(std::uint64_t dataLength, const platform::IoStatus& why);
     void Note(const platform::RandomAccessFile& file, FileMark& mark) const;
     bool Changed(const platform::RandomAccessFile& file, const FileMark& mark) const;
 
     FileMark m_dataMark;
     FileMark m_indexMark;
+    std::optional<platform::IoStatus> m_indexRebuilt;
 };

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -34,6 +35,37 @@ constexpr unsigned char kDead = 0;
 constexpr const char* kDataExtension = ".udic";
 constexpr const char* kIndexExtension = ".udix";
 constexpr int kReplacedCharacters = 4;
+// The longest headword the bytes of a data file are searched for when its index is made anew.
+constexpr std::uint64_t kMaxScannedHeadword = 1024;
+// Bytes below this are no bytes of a headword.
+constexpr unsigned char kFirstHeadwordByte = 0x20;
+
+std::uint64_t UserRecordEnd(std::string_view data, std::uint64_t offset, std::uint32_t keyLength) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(data.data());
+    const std::uint64_t head = offset + keyLength;
+    if (head + kRecordHeadSize > data.size() || (bytes[head] != kLive && bytes[head] != kDead)) {
+        return 0;
+    }
+    const std::uint64_t end = head + kRecordHeadSize + LittleEndian::GetU32(bytes + head + 4);
+    return end <= data.size() ? end : 0;
+}
+
+// A headword holds no control byte; the live mark after it is 01 00 00 00, or four zero bytes.
+std::uint32_t UserKeyLengthAt(std::string_view data, std::uint64_t offset) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(data.data());
+    const std::uint64_t limit = std::min<std::uint64_t>(data.size(), offset + kMaxScannedHeadword);
+    std::uint64_t end = offset;
+    while (end < limit && bytes[end] >= kFirstHeadwordByte) {
+        ++end;
+    }
+    if (end == offset || end + 4 > data.size() || bytes[end + 1] != 0 || bytes[end + 2] != 0 ||
+        bytes[end + 3] != 0) {
+        return 0;
+    }
+    return static_cast<std::uint32_t>(end - offset);
+}
+
+constexpr RecordLayout kUserRecords{StoreHeader::kSize, UserRecordEnd, UserKeyLengthAt};
 
 // The index beside a data file: "udix" in place of the data path's last four characters, or an
 // existing file whose extension differs from that only in letter case.
@@ -188,6 +220,10 @@ bool CUserDictFile::OpenFiles() {
         m_bOrderChecked = true;
     }
     return true;
+}
+
+const RecordLayout* CUserDictFile::Records() const {
+    return &kUserRecords;
 }
 
 void CUserDictFile::CloseFiles() {

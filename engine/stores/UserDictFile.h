@@ -158,6 +158,8 @@ private:
 
     bool OpenFiles() override;
     void CloseFiles() override;
+    // Records after the header; a headword is told from the live mark that follows it.
+    const RecordLayout* Records() const override;
 
     bool IsChineseKeyed() const;
     // Creates both files, each exclusively, the data file with the header; false when either

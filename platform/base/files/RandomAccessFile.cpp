@@ -1,6 +1,7 @@
 #include "platform/base/files/RandomAccessFile.h"
 
 #include "platform/base/files/FileUndo.h"
+#include "platform/base/files/FileWriteTap.h"
 #include "platform/base/files/Path.h"
 
 #include <cerrno>
@@ -173,6 +174,9 @@ IoStatus RandomAccessFile::WriteAt(uint64_t offset, const void* buffer, size_t s
         }
         done += static_cast<size_t>(count);
     }
+    if (FileWriteTap* tap = CurrentFileWriteTap()) {
+        tap->Wrote(path_, offset, buffer, size);
+    }
     return IoStatus::Ok();
 }
 
@@ -233,6 +237,9 @@ IoStatus RandomAccessFile::SetLength(uint64_t length) {
         }
         return failed;
     }
+    if (FileWriteTap* tap = CurrentFileWriteTap()) {
+        tap->Cut(path_, length);
+    }
     return IoStatus::Ok();
 }
 
@@ -242,6 +249,22 @@ IoStatus RandomAccessFile::Flush() {
     }
     if (fsync(descriptor_) != 0) {
         return IoStatus::FromSystem(errno, "fsync", path_);
+    }
+    if (FileWriteTap* tap = CurrentFileWriteTap()) {
+        tap->Synced(path_);
+    }
+    return IoStatus::Ok();
+}
+
+IoStatus RandomAccessFile::SyncData() {
+    if (descriptor_ < 0) {
+        return IoStatus::Failure(IoError::NotOpen, "sync a closed file", path_);
+    }
+    if (fdatasync(descriptor_) != 0) {
+        return IoStatus::FromSystem(errno, "fdatasync", path_);
+    }
+    if (FileWriteTap* tap = CurrentFileWriteTap()) {
+        tap->Synced(path_);
     }
     return IoStatus::Ok();
 }

@@ -72,6 +72,9 @@ public:
     IoStatus SetLength(uint64_t length);
     // Makes what was written durable (fsync).
     IoStatus Flush();
+    // Makes what was written durable with the length, without the other metadata (fdatasync):
+    // the writes before it reach the disk before any write after it.
+    IoStatus SyncData();
     // From now on every write and cut first keeps what it changes in undo, and a failed write is
     // noted there; null stops that. The undo stays through Close and Open and outlives its use.
     void SetUndo(FileUndo* undo) { undo_ = undo; }

@@ -3,6 +3,7 @@
 #include "engine/dictionaries/DictFile.h"
 #include "engine/manager/DictManager.h"
 #include "engine/stores/HistoryListFile.h"
+#include "engine/stores/HistoryRegist.h"
 #include "engine/stores/PhraseFile.h"
 #include "engine/stores/UserDictFile.h"
 #include "engine/words/SpecialBaseWordTable.h"
@@ -49,6 +50,12 @@ std::set<std::string> FilesBelow(const fs::path& root) {
 
 void WriteText(const fs::path& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
+}
+
+std::string ReadWhole(const fs::path& path) {
+    std::string bytes;
+    EXPECT_TRUE(platform::ReadWholeFile(path.c_str(), bytes).IsOk()) << path;
+    return bytes;
 }
 
 // The stores that callers use without asking answer "not found" and write nothing.
@@ -161,7 +168,8 @@ TEST_F(StartUpTest, ScansDictThenUserSortedByNameKeepingOnlyValidDictionaries) {
 }
 
 // Each damaged file is said at the start with what failed; a dictionary that fails its checks
-// is left out rather than used half-read.
+// is left out rather than used half-read, unless its index alone was damaged: that is made anew
+// from the data file.
 TEST_F(StartUpTest, ReportsDamagedDictionariesAndGroupsAndLeavesTheDictionariesOut) {
     AddDict("Dict", "basic.dic", "Basic", kEnglishChinese,
             {{"apple", "a fruit"}, {"book", "pages"}, {"cat", "an animal"}, {"door", "a way"}});
@@ -171,6 +179,12 @@ TEST_F(StartUpTest, ReportsDamagedDictionariesAndGroupsAndLeavesTheDictionariesO
     AddUserDict("User", "Index", kEnglishChinese, {{"index", "an index"}});
     WriteText(folder.Path() / "User/Index.udix", std::string(600, '\x55'));
     WriteText(folder.Path() / "User/Garbage.udic", std::string(600, '\x55'));
+    // Bytes after the header that hold no record: nothing to make an index from.
+    AddUserDict("User", "Lost", kEnglishChinese);
+    std::ofstream(folder.Path() / "User/Lost.udic", std::ios::binary | std::ios::app)
+        << std::string(100, '\0');
+    WriteText(folder.Path() / "User/Lost.udix", std::string(600, '\x55'));
+    const std::string lostData = ReadWhole(folder.Path() / "User/Lost.udic");
     const std::string groups = "<GroupList>\n<Group Describe=\"d\" Index=\"0\" Name=\"g\" "
                                "Type=\"0\">\n<Dict Name=\"Basic\"/>\n</Group>\n</GroupList>\n";
     WriteText(folder.Path() / "group.cfg", groups.substr(0, groups.size() / 2));
@@ -184,9 +198,67 @@ TEST_F(StartUpTest, ReportsDamagedDictionariesAndGroupsAndLeavesTheDictionariesO
     EXPECT_EQ(report["Dict/basic.dic"], damaged);
     EXPECT_EQ(report["User/Garbage.udic"], damaged);
     EXPECT_EQ(report["User/Index.udix"], damaged);
+    EXPECT_EQ(report["User/Lost.udix"], damaged);
     EXPECT_EQ(report["group.cfg"], Cp936Text("文件不完整，在 </GroupList> 之前就结束了"));
     EXPECT_TRUE(SystemNames().empty());
-    EXPECT_EQ(UserNames(), std::vector<CString>{"Words"});
+    EXPECT_EQ(UserNames(), (std::vector<CString>{"Index", "Words"}));
+    for (const StartUpProblem& problem : manager.GetStartUpReport()) {
+        const CString done = problem.path.Mid(Root().GetLength()) == "User/Index.udix"
+                                 ? Cp936Text("已从数据文件重建索引, 词条已修复")
+                                 : CString();
+        EXPECT_EQ(problem.done, done) << problem.path.str();
+    }
+    CDictWordEntry entry;
+    CUserDictFile* repaired = manager.FindUserDict("Index", CDictManager::kDirectionAny);
+    ASSERT_TRUE(repaired);
+    ASSERT_TRUE(repaired->Lock());
+    EXPECT_TRUE(repaired->ReadEntry("index", entry));
+    EXPECT_TRUE(repaired->Unlock());
+    EXPECT_EQ(entry.m_strExplanation, "an index");
+    EXPECT_EQ(ReadWhole(folder.Path() / "User/Lost.udic"), lostData);
+    EXPECT_EQ(ReadWhole(folder.Path() / "User/Lost.udix"), std::string(600, '\x55'));
+}
+
+// A used history and the counted-file list whose indexes were damaged are made anew at the start
+// with every word and name, and the report says so.
+TEST_F(StartUpTest, DamagedHistoryIndexesAreMadeAnewAndSaid) {
+    fs::create_directory(folder.Path() / "History");
+    Load();
+    CHistoryRegist* history = manager.AddHistory("reading", "", true, true);
+    ASSERT_TRUE(history);
+    ASSERT_TRUE(manager.SaveHistoryList());
+    ASSERT_TRUE(history->Lock());
+    ASSERT_TRUE(history->AddCounts("apple", 3, 1));
+    ASSERT_TRUE(history->AddCounts("pear", 65, 2));
+    ASSERT_TRUE(history->Unlock(true));
+    ASSERT_TRUE(manager.HistoryListFile()->Add(std::vector<CString>{"a.txt", "b.txt"}));
+    fs::remove(folder.Path() / "History/reading.lst");
+    // The root leaf's slot cut short right after its two key entries.
+    WriteText(folder.Path() / "History/hlist.hlinx",
+              ReadWhole(folder.Path() / "History/hlist.hlinx").substr(0, 16 + 9 + 2 * 8));
+
+    CDictManager restarted;
+    ASSERT_TRUE(restarted.LoadEnvironment(Root(), "quorin.cfg", nullptr));
+    restarted.LoadHistories();
+    std::map<CString, CString> done;
+    for (const StartUpProblem& problem : restarted.GetStartUpReport()) {
+        done[problem.path.Mid(Root().GetLength())] = problem.done;
+    }
+    const CString rebuilt = Cp936Text("已从数据文件重建索引, 词条已修复");
+    EXPECT_EQ(done["History/reading.lst"], rebuilt);
+    EXPECT_EQ(done["History/hlist.hlinx"], rebuilt);
+    std::uint32_t total = 0;
+    std::uint32_t files = 0;
+    CHistoryRegist* repaired = restarted.FindHistory("reading");
+    ASSERT_TRUE(repaired);
+    ASSERT_TRUE(repaired->Lock());
+    EXPECT_TRUE(repaired->GetCounts("pear", total, files));
+    EXPECT_TRUE(repaired->GetCounts("apple", total, files));
+    EXPECT_TRUE(repaired->Unlock());
+    EXPECT_EQ(total, 68U);
+    EXPECT_EQ(files, 3U);
+    EXPECT_TRUE(restarted.HistoryListFile()->Contains("a.txt"));
+    EXPECT_TRUE(restarted.HistoryListFile()->Contains("b.txt"));
 }
 
 // A group the file ends inside would be used with a short member list: it is left out and named.

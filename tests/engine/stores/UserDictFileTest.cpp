@@ -673,14 +673,17 @@ TEST_F(UserDictTest, AStoreReopensOnlyWhenItsOwnFilesChanged) {
     CDictWordEntry read;
     EXPECT_TRUE(mine->ReadEntry("kept", read));
     EXPECT_TRUE(mine->Unlock());
+    EXPECT_FALSE(mine->IndexRebuilt().has_value());
 
     // Another store object writes to the files of "mine" (its compaction mark, in place): "mine"
-    // reads them again and finds the damage.
+    // reads them again, finds the damage and makes its index anew.
     ASSERT_TRUE(theirMine.Lock());
     ASSERT_TRUE(theirMine.SetCompactFlag(1));
     EXPECT_TRUE(theirMine.Unlock());
-    EXPECT_FALSE(mine->Lock());
+    EXPECT_TRUE(mine->Lock());
+    EXPECT_TRUE(mine->ReadEntry("kept", read));
     EXPECT_TRUE(mine->Unlock());
+    EXPECT_TRUE(mine->IndexRebuilt().has_value());
 }
 
 TEST_F(UserDictTest, CompactionCopiesTheLiveRecords) {
