@@ -2,6 +2,7 @@
 
 #include "analysis/core/PrintMargins.h"
 #include "analysis/views/TextPages.h"
+#include "analysis/views/UndoWaitDialog.h"
 #include "engine/manager/DictManager.h"
 #include "engine/words/WordText.h"
 #include "platform/base/files/WholeFile.h"
@@ -762,11 +763,36 @@ void CSourceRichEditView::OnEditRepeat() {
 }
 
 void CSourceRichEditView::OnEditUndo() {
-    m_pBuffer->undo();
+    if (m_pBuffer->undoIsInParts()) {
+        UndoOrRedoInParts(false);
+    } else {
+        m_pBuffer->undo();
+    }
 }
 
 void CSourceRichEditView::OnEditRedo() {
-    m_pBuffer->redo();
+    if (m_pBuffer->redoIsInParts()) {
+        UndoOrRedoInParts(true);
+    } else {
+        m_pBuffer->redo();
+    }
+}
+
+void CSourceRichEditView::UndoOrRedoInParts(bool redo) {
+    CUndoWaitDlg wait(window(),
+                      redo ? CUndoWaitDlg::Direction::Redo : CUndoWaitDlg::Direction::Undo,
+                      m_undoWaitClock);
+    KeepingTheTopLine([&] {
+        Detached([&] {
+            wait.Run([&](platform::UndoMonitor& monitor) {
+                if (redo) {
+                    m_pBuffer->redo(&monitor);
+                } else {
+                    m_pBuffer->undo(&monitor);
+                }
+            });
+        });
+    });
 }
 
 PrintJob CSourceRichEditView::MakePrintJob(bool marginGuides) const {
