@@ -156,6 +156,41 @@ void PrintPages(const QTextDocument& text, QPrinter& printer, const PrintMargins
     }
 }
 
+// The cursor at the start of the first line shown at the editor's top. The editor's own hit test
+// walks every block above the point (≈50 ms in the middle of a text of 5 MB): the laid-out blocks,
+// which the layout makes from the text's start, are halved instead.
+QTextCursor TopLineCursor(const QTextEdit& edit) {
+    QTextDocument* document = edit.document();
+    const qreal top = edit.verticalScrollBar()->value();
+    const auto startsAbove = [top](const QTextBlock& block) {
+        const QTextLayout* layout = block.layout();
+        return layout->lineCount() > 0 && layout->position().y() <= top;
+    };
+    int low = 0;
+    int high = document->blockCount() - 1;
+    while (low < high) {
+        const int middle = low + (high - low + 1) / 2;
+        if (startsAbove(document->findBlockByNumber(middle))) {
+            low = middle;
+        } else {
+            high = middle - 1;
+        }
+    }
+    const QTextBlock block = document->findBlockByNumber(low);
+    const QTextLayout* layout = block.layout();
+    int position = block.position();
+    for (int i = 0; i < layout->lineCount(); ++i) {
+        const QTextLine line = layout->lineAt(i);
+        position = block.position() + line.textStart();
+        if (layout->position().y() + line.y() + line.height() > top) {
+            break;
+        }
+    }
+    QTextCursor cursor(document);
+    cursor.setPosition(position);
+    return cursor;
+}
+
 } // namespace
 
 // Brings the text that stood at the editor's top back to the top after an annotation run: the
@@ -166,7 +201,7 @@ void PrintPages(const QTextDocument& text, QPrinter& printer, const PrintMargins
 class CSourceRichEditView::TopLineKeeper : public QObject {
 public:
     explicit TopLineKeeper(QTextEdit* edit)
-        : QObject(edit), m_pEdit(edit), m_top(edit->cursorForPosition(QPoint(0, 0))),
+        : QObject(edit), m_pEdit(edit), m_top(TopLineCursor(*edit)),
           m_nOffset(edit->cursorRect(m_top).top()) {}
 
     // The run ended: the top is brought back as soon as it is laid out.

@@ -1295,15 +1295,17 @@ void RichTextBuffer::undoInParts(int parts, bool redo, UndoMonitor* monitor) {
     // afterwards in the paced slices. The selection follows the edits, as during the run: moved
     // to where the last part ends (the text's end for a redo), it would have the view lay the
     // text out up to there at once.
+    // Deferring the layout forgets that of every paragraph, tens of milliseconds in a large text:
+    // a report may be due before the first part.
     beginDeferredLayout();
-    for (int part = 1; part <= parts; ++part) {
+    for (int part = 0; part < parts; ++part) {
+        if (monitor != nullptr && monitor->IsDue()) {
+            monitor->Report(static_cast<double>(part) / parts);
+        }
         if (redo) {
             document_->redo();
         } else {
             document_->undo();
-        }
-        if (monitor != nullptr && part < parts && monitor->IsDue()) {
-            monitor->Report(static_cast<double>(part) / parts);
         }
     }
     endDeferredLayout();

@@ -58,7 +58,7 @@ class UndoMonitor {
 public:
     virtual ~UndoMonitor() = default;
 
-    // Whether a report is due; asked between the parts, so cheap.
+    // Whether a report is due; asked before each part, so cheap.
     virtual bool IsDue() = 0;
     // The part done, 0 to 1.
     virtual void Report(double fraction) = 0;
@@ -234,7 +234,7 @@ public:
     bool canRedo() const;
     // Whether the next undo (redo) is of a step made in parts: an undo group that paused (an
     // annotation run, Replace All under its wait dialog). Such a step is undone (redone) part by
-    // part with the layout deferred, the monitor told how far it got between the parts, and the
+    // part with the layout deferred, the monitor told how far it got before each part, and the
     // selection stays with the characters it had, as during the run; any other step as one
     // change, the caret where it ends.
     bool undoIsInParts() const;

@@ -441,7 +441,7 @@ struct UndoReports : UndoMonitor {
 };
 
 // A step made in parts (a group paused between its changes) over a shown text is undone and
-// redone part by part, the monitor told how far it got between the parts: nothing is laid out
+// redone part by part, the monitor told how far it got before each part: nothing is laid out
 // until the end, then the paced layout goes on; the selection stays with its characters, and the
 // text is exactly the one before and after the step. A step of one part is one change, the caret
 // where it ends.
@@ -488,7 +488,7 @@ TEST(RichTextBufferTest, AStepMadeInPartsIsUndoneAndRedonePartByPart) {
         EXPECT_TRUE(redo ? buffer.redoIsInParts() : buffer.undoIsInParts());
         UndoReports monitor;
         EXPECT_TRUE(redo ? buffer.redo(&monitor) : buffer.undo(&monitor));
-        EXPECT_EQ(monitor.reports, (std::vector<double>{0.25, 0.5, 0.75}));
+        EXPECT_EQ(monitor.reports, (std::vector<double>{0, 0.25, 0.5, 0.75}));
         EXPECT_EQ(last.layout()->lineCount(), 0);
         EXPECT_TRUE(buffer.isLayingOut());
         EXPECT_TRUE(buffer.wholeTextUtf16() == (redo ? after : before));
