@@ -17,6 +17,8 @@
 #include "QtBenchMain.h"
 #include "analysis/views/LoadWaitDialog.h"
 #include "analysis/views/SourceRichEditView.h"
+#include "analysis/views/UndoWaitDialog.h"
+#include "platform/base/loop/PumpCadence.h"
 #include "platform/base/text/TextSearch.h"
 #include "platform/richedit/RichTextBuffer.h"
 #include "platform/ui/commands/CommandBars.h"
@@ -38,6 +40,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <QAbstractButton>
 #include <QAbstractTextDocumentLayout>
@@ -297,6 +300,120 @@ void BM_OpenLargeText(benchmark::State& state) {
 BENCHMARK(BM_OpenLargeText)
     ->ArgsProduct({{1, 5, 16}, {2, 1, 0}})
     ->ArgNames({"MB", "load"})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+// Inserts a remark of three parts in two formats behind every word of six letters or more,
+// as an annotation run does: one undo group with the layout deferred, paused for the event loop
+// at the wait dialog's cadence.
+void RemarkLongWords(platform::RichTextBuffer& buffer) {
+    const std::u16string text = buffer.characters(0, -1);
+    std::vector<int> ends;
+    int letters = 0;
+    for (int at = 0; at < static_cast<int>(text.size()); ++at) {
+        const char16_t unit = text[static_cast<size_t>(at)];
+        const bool letter = (unit >= u'a' && unit <= u'z') || (unit >= u'A' && unit <= u'Z');
+        if (!letter && letters >= 6) {
+            ends.push_back(at);
+        }
+        letters = letter ? letters + 1 : 0;
+    }
+    platform::CharFormat remark = buffer.insertionFormatAt(0);
+    remark.autoColor = false;
+    remark.color = 0x0000FF;
+    remark.characterStyle = u"Remark";
+    platform::CharFormat phonetic = remark;
+    phonetic.face = u"Quorin Phonetic";
+    const std::vector<platform::FormattedText> parts{
+        {u"[", remark}, {u"ɪɡˈzæmpəl", phonetic}, {u"例子]", remark}};
+    PumpCadence cadence;
+    cadence.Restart();
+    buffer.beginDeferredLayout();
+    buffer.beginUndoGroup();
+    int inserted = 0;
+    for (const int end : ends) {
+        inserted += buffer.insertFormatted(end + inserted, parts, true);
+        if (cadence.IsDue()) {
+            buffer.pauseUndoGroup([&] {
+                QApplication::processEvents();
+                cadence.Pumped();
+            });
+        }
+    }
+    buffer.endUndoGroup();
+    buffer.endDeferredLayout();
+}
+
+// An undo or redo as the text view runs it: that of a step made in parts under the undo wait
+// dialog.
+void UndoOrRedo(QWidget& window, platform::RichTextBuffer& buffer, bool redo) {
+    if (!(redo ? buffer.redoIsInParts() : buffer.undoIsInParts())) {
+        static_cast<void>(redo ? buffer.redo() : buffer.undo());
+        return;
+    }
+    CUndoWaitDlg wait(&window,
+                      redo ? CUndoWaitDlg::Direction::Redo : CUndoWaitDlg::Direction::Undo);
+    wait.Run([&](platform::UndoMonitor& monitor) {
+        static_cast<void>(redo ? buffer.redo(&monitor) : buffer.undo(&monitor));
+    });
+}
+
+// Undo, then Redo, of a large change to a shown text of 1, 5 and 16 MB laid out to its end: an
+// annotation of its long words (change 0) or Replace All of one word in about 280 characters
+// under the wait dialog (1). Each as the text view runs it; the iteration's time is the undo and
+// the redo, the longest pause of the event loop counts from the undo's start until the text is
+// laid out to its end again after the redo, and the texts after each equal those before.
+void BM_UndoLargeChange(benchmark::State& state) {
+    const int change = static_cast<int>(state.range(1));
+    std::string text = LicenceText(state.range(0));
+    if (change == 0) {
+        // The remarks make the text about a tenth longer: annotated, it is of the size named.
+        text.resize(text.size() / 11 * 10);
+    }
+    QWidget window;
+    window.resize(800, 600);
+    window.show();
+    double longestPause = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        platform::RichTextBuffer buffer;
+        QTextEdit* editor = ShowEditor(window, buffer.document());
+        buffer.loadPlainText(text);
+        WaitForLayout(*buffer.document());
+        const std::u16string before = buffer.wholeTextUtf16();
+        if (change == 0) {
+            RemarkLongWords(buffer);
+        } else {
+            CReplaceWaitDlg wait(&window);
+            wait.Run([&](platform::ReplaceMonitor& monitor) {
+                return buffer.ReplaceAll(u"License", u"LICENCE", platform::SearchOptions{},
+                                         &monitor);
+            });
+        }
+        WaitForLayout(*buffer.document());
+        const std::u16string after = buffer.wholeTextUtf16();
+        state.ResumeTiming();
+        PauseProbe probe;
+        UndoOrRedo(window, buffer, false);
+        editor->viewport()->repaint();
+        const bool undone = buffer.wholeTextUtf16() == before;
+        UndoOrRedo(window, buffer, true);
+        editor->viewport()->repaint();
+        state.PauseTiming();
+        const bool redone = buffer.wholeTextUtf16() == after;
+        WaitForLayout(*buffer.document());
+        longestPause = std::max(longestPause, probe.Longest());
+        if (!undone || !redone) {
+            state.SkipWithError("the text differs");
+        }
+        delete editor;
+        state.ResumeTiming();
+    }
+    state.counters["longest_pause_ms"] = longestPause;
+}
+BENCHMARK(BM_UndoLargeChange)
+    ->ArgsProduct({{1, 5, 16}, {0, 1}})
+    ->ArgNames({"MB", "change"})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 

@@ -1,16 +1,29 @@
 // Loading a large plain text into the rich-text buffer while an editor shows its document, beside
-// Qt's own setPlainText of the same text into the same kind of editor. Goal: at 5 MB within 2×.
+// Qt's own setPlainText of the same text into the same kind of editor (goal: at 5 MB within 2×);
+// and a text file of 1, 5 and 16 MB opened by the text document into its shown source view, as
+// the program opens it: the longest pause of the event loop until the text's first screen shows
+// (goal: 100 ms) and when the wait dialog shows (goal: 0.5 s after the open starts).
 #include "QtBenchMain.h"
+#include "analysis/views/LoadWaitDialog.h"
+#include "analysis/views/SourceRichEditView.h"
+#include "analysis/views/WordAnalyzerDoc.h"
+#include "platform/base/files/WholeFile.h"
 #include "platform/richedit/RichTextBuffer.h"
+#include "tests/support/TemporaryFolder.h"
+#include "tests/support/ui/ScriptedUiServices.h"
 
+#include <algorithm>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QTimer>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -72,6 +85,58 @@ void BM_QtSetPlainTextShown(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_QtSetPlainTextShown)->Arg(1 << 20)->Arg(5 << 20)->Unit(benchmark::kMillisecond);
+
+// A text document with its source view shown, as the text template makes them; the file opened
+// anew each iteration.
+void BM_OpenTextFile(benchmark::State& state) {
+    const std::int64_t bytes = state.range(0) * 1000000;
+    TemporaryFolder folder;
+    const CString path(folder / "large.txt");
+    if (!platform::WriteWholeFile(path, LargeText(bytes)).IsOk()) {
+        state.SkipWithError("no file");
+        return;
+    }
+    ScriptedUiServices services;
+    double longestPause = 0;
+    double dialogShown = 0;
+    for (auto _ : state) {
+        CWordAnalyzerDoc document;
+        document.m_bAutoDelete = false;
+        CSourceRichEditView source;
+        CCreateContext context;
+        context.m_pCurrentDoc = &document;
+        source.Create(nullptr, &context);
+        source.resize(800, 600);
+        source.show();
+        QApplication::processEvents();
+        // A timer every 5 ms records how late it comes, and when the wait dialog first shows.
+        QElapsedTimer clock;
+        clock.start();
+        qint64 last = 0;
+        std::optional<qint64> shown;
+        QTimer tick;
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            longestPause = std::max(longestPause, static_cast<double>(clock.elapsed() - last));
+            last = clock.elapsed();
+            if (!shown && qobject_cast<CLoadWaitDlg*>(QApplication::activeModalWidget())) {
+                shown = last;
+            }
+        });
+        tick.start(5);
+        if (!document.OnOpenDocument(path)) {
+            state.SkipWithError("not opened");
+        }
+        source.GetEditor()->viewport()->repaint();
+        longestPause = std::max(longestPause, static_cast<double>(clock.elapsed() - last));
+        dialogShown = std::max(dialogShown, static_cast<double>(shown.value_or(0)));
+        state.PauseTiming();
+        document.RemoveView(&source);
+        state.ResumeTiming();
+    }
+    state.counters["longest_pause_ms"] = longestPause;
+    state.counters["dialog_shown_ms"] = dialogShown;
+}
+BENCHMARK(BM_OpenTextFile)->Arg(1)->Arg(5)->Arg(16)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

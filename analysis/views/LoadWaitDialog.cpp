@@ -1,43 +1,9 @@
 #include "analysis/views/LoadWaitDialog.h"
 
-#include "platform/base/loop/PumpCadence.h"
-
 #include <utility>
 
-#include <QApplication>
-#include <QEvent>
-#include <QWindow>
-
-namespace {
-
-// The user's input that a wait keeps from the windows behind it.
-bool IsUserInput(const QEvent& event) {
-    switch (event.type()) {
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease:
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::Wheel:
-    case QEvent::ContextMenu:
-    case QEvent::TouchBegin:
-    case QEvent::TouchUpdate:
-    case QEvent::TouchEnd:
-    case QEvent::Close:
-        return event.spontaneous();
-    // Sent by Qt itself for a key, not as from the window system.
-    case QEvent::ShortcutOverride:
-    case QEvent::Shortcut:
-        return true;
-    default:
-        return false;
-    }
-}
-
-} // namespace
-
 CLoadWaitDlg::CLoadWaitDlg(QWidget* parent, Clock clock, const Wording& wording)
-    : CWaitDialog(parent), clock_(std::move(clock)) {
+    : CDelayedWaitDlg(parent, std::move(clock)) {
     setWindowTitle(QString::fromUtf8(wording.caption));
     LayOutStatusAndStop(QString::fromUtf8(wording.status), QString::fromUtf8(wording.stop), IDOK);
 }
@@ -46,50 +12,7 @@ CLoadWaitDlg::~CLoadWaitDlg() = default;
 
 platform::LoadResult
 CLoadWaitDlg::Run(const std::function<platform::LoadResult(platform::LoadMonitor&)>& load) {
-    showed_ = false;
-    start_ = clock_();
-    lastPump_ = start_;
-    qApp->installEventFilter(this);
-    const platform::LoadResult result = load(*this);
-    if (showed_) {
-        End();
-    }
-    // Input that arrived during the last slice goes nowhere either.
-    QCoreApplication::processEvents();
-    qApp->removeEventFilter(this);
+    platform::LoadResult result = platform::LoadResult::Ok;
+    RunDelayed([&] { result = load(*this); });
     return result;
-}
-
-bool CLoadWaitDlg::IsDue() {
-    return showed_ ? PumpDue() : clock_() - lastPump_ >= PumpCadence::kInterval;
-}
-
-bool CLoadWaitDlg::Report(double fraction) {
-    if (!showed_ && clock_() - start_ >= kShowAfter) {
-        Begin();
-        showed_ = true;
-    }
-    if (showed_) {
-        SetProgress(fraction);
-        return Pump();
-    }
-    QCoreApplication::processEvents();
-    lastPump_ = clock_();
-    return true;
-}
-
-bool CLoadWaitDlg::eventFilter(QObject* watched, QEvent* event) {
-    if (!IsUserInput(*event)) {
-        return false;
-    }
-    // The window system's input reaches the dialog through its window, which is no child of it.
-    if (watched == windowHandle()) {
-        return false;
-    }
-    for (const QObject* object = watched; object != nullptr; object = object->parent()) {
-        if (object == this) {
-            return false;
-        }
-    }
-    return true;
 }

@@ -3,6 +3,7 @@
 #include "analysis/core/PrintMargins.h"
 #include "analysis/views/LoadWaitDialog.h"
 #include "analysis/views/TextPages.h"
+#include "analysis/views/UndoWaitDialog.h"
 #include "engine/manager/DictManager.h"
 #include "engine/words/WordText.h"
 #include "platform/base/files/WholeFile.h"
@@ -156,6 +157,41 @@ void PrintPages(const QTextDocument& text, QPrinter& printer, const PrintMargins
     }
 }
 
+// The cursor at the start of the first line shown at the editor's top. The editor's own hit test
+// walks every block above the point (≈50 ms in the middle of a text of 5 MB): the laid-out blocks,
+// which the layout makes from the text's start, are halved instead.
+QTextCursor TopLineCursor(const QTextEdit& edit) {
+    QTextDocument* document = edit.document();
+    const qreal top = edit.verticalScrollBar()->value();
+    const auto startsAbove = [top](const QTextBlock& block) {
+        const QTextLayout* layout = block.layout();
+        return layout->lineCount() > 0 && layout->position().y() <= top;
+    };
+    int low = 0;
+    int high = document->blockCount() - 1;
+    while (low < high) {
+        const int middle = low + (high - low + 1) / 2;
+        if (startsAbove(document->findBlockByNumber(middle))) {
+            low = middle;
+        } else {
+            high = middle - 1;
+        }
+    }
+    const QTextBlock block = document->findBlockByNumber(low);
+    const QTextLayout* layout = block.layout();
+    int position = block.position();
+    for (int i = 0; i < layout->lineCount(); ++i) {
+        const QTextLine line = layout->lineAt(i);
+        position = block.position() + line.textStart();
+        if (layout->position().y() + line.y() + line.height() > top) {
+            break;
+        }
+    }
+    QTextCursor cursor(document);
+    cursor.setPosition(position);
+    return cursor;
+}
+
 } // namespace
 
 namespace {
@@ -199,7 +235,7 @@ class CSourceRichEditView::ViewKeeper : public QObject {
 public:
     explicit ViewKeeper(CSourceRichEditView& view)
         : QObject(view.m_pEdit), m_view(view), m_pEdit(view.m_pEdit),
-          m_top(m_pEdit->cursorForPosition(QPoint(0, 0))),
+          m_top(TopLineCursor(*m_pEdit)),
           m_nOffset(m_pEdit->cursorRect(m_top).top()) {}
 
     // Inside the run's deferred layout, where the editor's cursor moves without a layout: parks
@@ -889,11 +925,36 @@ void CSourceRichEditView::OnEditRepeat() {
 }
 
 void CSourceRichEditView::OnEditUndo() {
-    m_pBuffer->undo();
+    if (m_pBuffer->undoIsInParts()) {
+        UndoOrRedoInParts(false);
+    } else {
+        m_pBuffer->undo();
+    }
 }
 
 void CSourceRichEditView::OnEditRedo() {
-    m_pBuffer->redo();
+    if (m_pBuffer->redoIsInParts()) {
+        UndoOrRedoInParts(true);
+    } else {
+        m_pBuffer->redo();
+    }
+}
+
+void CSourceRichEditView::UndoOrRedoInParts(bool redo) {
+    CUndoWaitDlg wait(window(),
+                      redo ? CUndoWaitDlg::Direction::Redo : CUndoWaitDlg::Direction::Undo,
+                      m_undoWaitClock);
+    KeepingTheView([&] {
+        Detached([&] {
+            wait.Run([&](platform::UndoMonitor& monitor) {
+                if (redo) {
+                    m_pBuffer->redo(&monitor);
+                } else {
+                    m_pBuffer->undo(&monitor);
+                }
+            });
+        });
+    });
 }
 
 PrintJob CSourceRichEditView::MakePrintJob(bool marginGuides) const {

@@ -9,8 +9,10 @@
 #include "seams/AnalysisSource.h"
 #include "seams/SourceView.h"
 
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include <QPointer>
@@ -115,8 +117,12 @@ public:
     void OnEditFind();
     void OnEditReplace();
     void OnEditRepeat();
+    // An undo or redo of a step made in parts (an annotation run, Replace All) runs under the
+    // undo wait dialog, and the text at the editor's top comes back there once laid out again.
     void OnEditUndo();
     void OnEditRedo();
+    // The clock of the undo wait dialog, for tests that move it by hand.
+    void SetUndoWaitClock(CDelayedWaitDlg::Clock clock) { m_undoWaitClock = std::move(clock); }
     void OnFilePrint() override;
     void OnFilePrintPreview() override;
     // The font-name and font-size boxes hand the selection a format, and show the selection's.
@@ -162,6 +168,7 @@ private:
     // far yet). False when the user stopped the wait: the key goes nowhere.
     bool LayOutForKey(const QKeyEvent& key);
     CharacterText Characters() const;
+    void UndoOrRedoInParts(bool redo);
     class ViewKeeper;
 
     std::unique_ptr<platform::RichTextBuffer> m_pBuffer;
@@ -174,4 +181,5 @@ private:
     bool m_bDetached = false;
     // Whether the last analysis took the selection: its words are then found from its start.
     bool m_bAnalysedSelection = false;
+    CDelayedWaitDlg::Clock m_undoWaitClock = std::chrono::steady_clock::now;
 };

@@ -17,6 +17,11 @@
 #include "platform/ui/text/ShownName.h"
 #include "platform/ui/text/WidgetText.h"
 
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
 #include <QApplication>
 #include <QGuiApplication>
 #include <QStatusBar>
@@ -33,7 +38,40 @@ public:
 };
 
 // A text of fewer bytes loads in one piece, in well under 100 ms.
-constexpr size_t kLoadInOnePieceBelow = 1 << 20;
+constexpr std::uintmax_t kLoadInOnePieceBelow = 1 << 20;
+
+// Whether a file is read on the GUI thread and loaded in one piece: a regular file of fewer than
+// kLoadInOnePieceBelow bytes. A larger one, or one whose size is not known before it is read, is
+// read on a worker and loaded in slices under the wait dialog.
+bool LoadsInOnePiece(const CString& path) {
+    std::error_code error;
+    const std::filesystem::path file = platform::ToDiskPath(path);
+    if (!std::filesystem::is_regular_file(file, error)) {
+        return false;
+    }
+    const std::uintmax_t size = std::filesystem::file_size(file, error);
+    return !error && size < kLoadInOnePieceBelow;
+}
+
+// A plain-text file read and split into its format and its text.
+struct PlainTextRead {
+    platform::IoStatus status;
+    PlainTextFile file;
+};
+
+PlainTextRead ReadPlainText(const CString& path) {
+    std::string bytes;
+    PlainTextRead read{platform::ReadWholeFile(path, bytes), {}};
+    if (read.status.IsOk()) {
+        read.file = ReadPlainTextFile(bytes);
+    }
+    return read;
+}
+
+void ReportOpenFailure(const CString& path, const CString& reason) {
+    ShowError(UiServices::Current(), QApplication::activeWindow(),
+              Cp936Text("无法打开文件 ") + ShownName(path) + Cp936Text("：") + reason);
+}
 
 } // namespace
 
@@ -48,37 +86,48 @@ CSourceRichEditView* CWordAnalyzerDoc::SourceView() const {
 
 bool CWordAnalyzerDoc::OnOpenDocument(const CString& path) {
     CSourceRichEditView* source = SourceView();
-    std::string bytes;
-    const platform::IoStatus read = platform::ReadWholeFile(path, bytes);
-    if (!read.IsOk()) {
-        ShowError(UiServices::Current(), QApplication::activeWindow(),
-                  Cp936Text("无法打开文件 ") + ShownName(path) + Cp936Text("：") +
-                      platform::FailureReasonText(read));
-        return false;
-    }
     platform::LoadResult result = platform::LoadResult::Ok;
     if (IsRtfPath(path)) {
+        std::string bytes;
+        const platform::IoStatus read = platform::ReadWholeFile(path, bytes);
+        if (!read.IsOk()) {
+            ReportOpenFailure(path, platform::FailureReasonText(read));
+            return false;
+        }
         m_format = {};
         if (source) {
             result = source->GetBuffer().loadRtf(bytes);
         }
     } else {
-        const PlainTextFile file = ReadPlainTextFile(bytes);
-        if (file.binary) {
-            ShowError(UiServices::Current(), QApplication::activeWindow(),
-                      Cp936Text("无法打开文件 ") + ShownName(path) +
-                          Cp936Text("：它不是文本文件（含有零字节）。"));
-            return false;
-        }
-        m_format = file.format;
-        if (source && file.text.size() < kLoadInOnePieceBelow) {
-            result = source->GetBuffer().loadPlainText(file.text, file.decodeAs);
-        } else if (source) {
+        PlainTextRead read;
+        if (!source || LoadsInOnePiece(path)) {
+            read = ReadPlainText(path);
+            if (source && read.status.IsOk() && !read.file.binary) {
+                result = source->GetBuffer().loadPlainText(read.file.text, read.file.decodeAs);
+            }
+        } else {
+            // The wait starts before the read, which would hold the window for a large file.
             CLoadWaitDlg wait(QApplication::activeWindow(), m_loadWaitClock);
             result = wait.Run([&](platform::LoadMonitor& monitor) {
-                return source->GetBuffer().loadPlainText(file.text, file.decodeAs, &monitor);
+                if (!platform::RunBeside([&] { read = ReadPlainText(path); }, monitor)) {
+                    return platform::LoadResult::Stopped;
+                }
+                if (!read.status.IsOk() || read.file.binary) {
+                    return platform::LoadResult::Ok; // refused below
+                }
+                return source->GetBuffer().loadPlainText(read.file.text, read.file.decodeAs,
+                                                         &monitor);
             });
         }
+        if (result != platform::LoadResult::Stopped && !read.status.IsOk()) {
+            ReportOpenFailure(path, platform::FailureReasonText(read.status));
+            return false;
+        }
+        if (read.file.binary) {
+            ReportOpenFailure(path, Cp936Text("它不是文本文件（含有零字节）。"));
+            return false;
+        }
+        m_format = read.file.format;
     }
     if (result == platform::LoadResult::TooLong) {
         ShowError(UiServices::Current(), QApplication::activeWindow(),

@@ -356,7 +356,16 @@ void RichTextBuffer::onContentsChange() {
 }
 
 void RichTextBuffer::onUndoCommandAdded() {
-    ++undoCommandsAdded_;
+    // Qt adds a step of its own at every end of an edit block: the ends at the pauses of an undo
+    // group add parts to the group's step.
+    if (openUndoGroups_ > 0 && groupRecorded_) {
+        ++stepParts_[stepsDone_ - 1];
+        return;
+    }
+    groupRecorded_ = openUndoGroups_ > 0;
+    stepParts_.resize(stepsDone_);
+    stepParts_.push_back(1);
+    ++stepsDone_;
     if (undoLimit_ > 0) {
         undoDepth_ = std::min(undoDepth_ + 1, undoLimit_);
     }
@@ -529,6 +538,9 @@ TextSnapshot RichTextBuffer::snapshot() const {
 void RichTextBuffer::clearUndoHistory() {
     document_->clearUndoRedoStacks();
     undoDepth_ = 0;
+    stepParts_.clear();
+    stepsDone_ = 0;
+    groupRecorded_ = false;
 }
 
 void RichTextBuffer::beginLoad(QTextCursor& edit) {
@@ -557,6 +569,18 @@ void RichTextBuffer::endLoad(QTextCursor& edit) {
     insertionFormat_.reset();
     emit loaded();
     emit selectionChanged();
+}
+
+bool RunBeside(const std::function<void()>& work, LoadMonitor& monitor) {
+    auto done = std::async(std::launch::async, work);
+    bool stopped = false;
+    while (done.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready) {
+        if (!stopped && monitor.IsDue() && !monitor.Report(0)) {
+            stopped = true;
+        }
+    }
+    done.get();
+    return !stopped;
 }
 
 namespace {
@@ -590,21 +614,14 @@ SplitText SplitParagraphs(std::string_view bytes, TextEncoding encoding) {
     return split;
 }
 
-// Decodes on a worker while the monitor is asked on this thread; a stop is answered once the
-// worker is done (it cannot be cut short), and gives nothing.
+// Decodes on a worker while the monitor is asked on this thread; a stop gives nothing.
 std::optional<SplitText> SplitParagraphsBeside(std::string_view bytes, TextEncoding encoding,
                                                LoadMonitor& monitor) {
-    auto split = std::async(std::launch::async, SplitParagraphs, bytes, encoding);
-    bool stopped = false;
-    while (split.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready) {
-        if (!stopped && monitor.IsDue() && !monitor.Report(0)) {
-            stopped = true;
-        }
-    }
-    if (stopped) {
+    SplitText split;
+    if (!RunBeside([&] { split = SplitParagraphs(bytes, encoding); }, monitor)) {
         return std::nullopt;
     }
-    return split.get();
+    return split;
 }
 
 // The characters a slice of a monitored load inserts. A slice may end inside a paragraph, or
@@ -1232,11 +1249,24 @@ bool RichTextBuffer::canRedo() const {
     return document_->isRedoAvailable();
 }
 
-bool RichTextBuffer::undo() {
+bool RichTextBuffer::undoIsInParts() const {
+    return canUndo() && stepsDone_ > 0 && stepParts_[stepsDone_ - 1] > 1;
+}
+
+bool RichTextBuffer::redoIsInParts() const {
+    return canRedo() && stepsDone_ < stepParts_.size() && stepParts_[stepsDone_] > 1;
+}
+
+bool RichTextBuffer::undo(UndoMonitor* monitor) {
     if (!canUndo()) {
         return false;
     }
-    document_->undo(&cursor_);
+    if (undoIsInParts()) {
+        undoInParts(stepParts_[stepsDone_ - 1], false, monitor);
+    } else {
+        document_->undo(&cursor_);
+    }
+    stepsDone_ -= stepsDone_ > 0 ? 1 : 0;
     if (undoLimit_ > 0) {
         --undoDepth_;
     }
@@ -1244,16 +1274,44 @@ bool RichTextBuffer::undo() {
     return true;
 }
 
-bool RichTextBuffer::redo() {
+bool RichTextBuffer::redo(UndoMonitor* monitor) {
     if (!canRedo()) {
         return false;
     }
-    document_->redo(&cursor_);
+    if (redoIsInParts()) {
+        undoInParts(stepParts_[stepsDone_], true, monitor);
+    } else {
+        document_->redo(&cursor_);
+    }
+    stepsDone_ += stepsDone_ < stepParts_.size() ? 1 : 0;
     if (undoLimit_ > 0) {
         undoDepth_ = std::min(undoDepth_ + 1, undoLimit_);
     }
     emit selectionChanged();
     return true;
+}
+
+void RichTextBuffer::undoInParts(int parts, bool redo, UndoMonitor* monitor) {
+    // Qt undoes a step as one change, which a shown document lays out at once over the whole
+    // stretch it spans: seconds for a run over a text of megabytes. Part by part with the layout
+    // deferred, each part costs about what its stretch of the run did, and the text is laid out
+    // afterwards in the paced slices. The selection follows the edits, as during the run: moved
+    // to where the last part ends (the text's end for a redo), it would have the view lay the
+    // text out up to there at once.
+    // Deferring the layout forgets that of every paragraph, tens of milliseconds in a large text:
+    // a report may be due before the first part.
+    beginDeferredLayout();
+    for (int part = 0; part < parts; ++part) {
+        if (monitor != nullptr && monitor->IsDue()) {
+            monitor->Report(static_cast<double>(part) / parts);
+        }
+        if (redo) {
+            document_->redo();
+        } else {
+            document_->undo();
+        }
+    }
+    endDeferredLayout();
 }
 
 void RichTextBuffer::setUndoLimit(int limit) {
@@ -1262,7 +1320,9 @@ void RichTextBuffer::setUndoLimit(int limit) {
 }
 
 void RichTextBuffer::beginUndoGroup() {
-    ++openUndoGroups_;
+    if (openUndoGroups_++ == 0) {
+        groupRecorded_ = false;
+    }
     cursor_.beginEditBlock();
 }
 
@@ -1280,20 +1340,14 @@ void RichTextBuffer::resumeWaitingLayout() {
 }
 
 void RichTextBuffer::pauseUndoGroup(const std::function<void()>& pause) {
-    const int added = undoCommandsAdded_;
+    // The changes after the pause are a part of their own in Qt's history, which the group's step
+    // counts (onUndoCommandAdded); a group that recorded nothing yet joins no step before it.
     cursor_.endEditBlock();
-    const bool recorded = undoCommandsAdded_ != added;
     --openUndoGroups_;
     resumeWaitingLayout();
     pause();
     ++openUndoGroups_;
-    // A group that recorded nothing yet has no step to go on with, and must not join the one
-    // before it.
-    if (recorded) {
-        cursor_.joinPreviousEditBlock();
-    } else {
-        cursor_.beginEditBlock();
-    }
+    cursor_.beginEditBlock();
 }
 
 void RichTextBuffer::beginDeferredLayout() {

@@ -48,6 +48,23 @@ public:
     virtual bool Report(double fraction) = 0;
 };
 
+// Runs work on a worker thread while the monitor is asked on this one every few milliseconds.
+// False when the monitor stopped: a stop is answered once the work is done (it cannot be cut
+// short).
+bool RunBeside(const std::function<void()>& work, LoadMonitor& monitor);
+
+// Whoever waits for a long undo or redo: told how far it got now and then. An undo or redo runs
+// to its end: stopped part way, it would leave a text that no undo step holds.
+class UndoMonitor {
+public:
+    virtual ~UndoMonitor() = default;
+
+    // Whether a report is due; asked before each part, so cheap.
+    virtual bool IsDue() = 0;
+    // The part done, 0 to 1.
+    virtual void Report(double fraction) = 0;
+};
+
 // A range of positions, start inclusive, end exclusive; start is -1 when there is none.
 struct TextRange {
     int start = -1;
@@ -216,8 +233,15 @@ public:
 
     bool canUndo() const;
     bool canRedo() const;
-    bool undo();
-    bool redo();
+    // Whether the next undo (redo) is of a step made in parts: an undo group that paused (an
+    // annotation run, Replace All under its wait dialog). Such a step is undone (redone) part by
+    // part with the layout deferred, the monitor told how far it got before each part, and the
+    // selection stays with the characters it had, as during the run; any other step as one
+    // change, the caret where it ends.
+    bool undoIsInParts() const;
+    bool redoIsInParts() const;
+    bool undo(UndoMonitor* monitor = nullptr);
+    bool redo(UndoMonitor* monitor = nullptr);
     // Undo steps kept; 0 keeps all (see docs/rich-text.md for what the limit does).
     void setUndoLimit(int limit);
     // Joins the changes made until the matching endUndoGroup into one undo step; groups nest.
@@ -226,7 +250,7 @@ public:
     void endUndoGroup();
     // Inside an undo group: closes it for a moment, so that the document's layout catches up
     // with the changes made so far (once, however many they were), runs pause (which may run the
-    // event loop), and goes on with the same undo step.
+    // event loop), and goes on with the same undo step, in a part of its own.
     void pauseUndoGroup(const std::function<void()>& pause);
     // Until the matching endDeferredLayout (they nest), a shown document that is laid out to its
     // end is not laid out: changes cost no layout, and a view that shows the document shows no
@@ -288,6 +312,8 @@ private:
     // One of Qt's smallest steps of the layout where it stands; false when none was laid out
     // (the text is laid out, the layout is deferred, or Qt's layout leaves a block out).
     bool layOutStep();
+    // Undoes (redoes) the parts of one step, the layout deferred and the selection kept.
+    void undoInParts(int parts, bool redo, UndoMonitor* monitor);
     // One slice of the paced layout; stops the pacer at the text's end.
     void layOutSlice();
     // Starts the slices again that waited for the open undo groups, once none is open.
@@ -300,7 +326,11 @@ private:
     LineEnd defaultLineEnd_ = LineEnd::CrLf;
     int undoLimit_ = 0;
     int undoDepth_ = 0; // undo steps within the limit, counted when the limit is set
-    int undoCommandsAdded_ = 0;
+    // The parts of each undo step that Qt's history holds, oldest first: Qt's own steps, one for
+    // each stretch between the pauses of a group. The steps before stepsDone_ can be undone.
+    std::vector<int> stepParts_;
+    size_t stepsDone_ = 0;
+    bool groupRecorded_ = false; // the outermost open undo group has a step of its own
     mutable std::unique_ptr<TextCache> textCache_;
     QTextCursor insertion_; // inserts text at a position without moving the selection
     std::vector<std::pair<CharFormat, QTextCharFormat>> preparedFormats_;

@@ -27,19 +27,24 @@ void CWaitDialog::SetPumpCadence(PumpCadence cadence) {
 }
 
 QLabel* CWaitDialog::LayOutStatusAndStop(const QString& status, const QString& stop, int stopId) {
-    auto* text = new QLabel(status, this);
-    auto* progress = new QProgressBar(this);
-    SetControlId(progress, progressId_);
-    progress->setTextVisible(false);
+    QLabel* text = LayOutStatus(status);
     auto* button = new QPushButton(stop, this);
     SetControlId(button, stopId);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(button);
+    static_cast<QVBoxLayout*>(layout())->addLayout(buttons);
+    return text;
+}
+
+QLabel* CWaitDialog::LayOutStatus(const QString& status) {
+    auto* text = new QLabel(status, this);
+    auto* progress = new QProgressBar(this);
+    SetControlId(progress, progressId_);
+    progress->setTextVisible(false);
     auto* rows = new QVBoxLayout(this);
     rows->addWidget(text);
     rows->addWidget(progress);
-    rows->addLayout(buttons);
     return text;
 }
 

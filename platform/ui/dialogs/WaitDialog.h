@@ -69,6 +69,8 @@ protected:
     // dialog's progress control), the stop button below them on the right. Returns the status
     // text's label.
     QLabel* LayOutStatusAndStop(const QString& status, const QString& stop, int stopId);
+    // The same without a stop button, for a wait that cannot be stopped.
+    QLabel* LayOutStatus(const QString& status);
 
 private:
     void RememberFocus();

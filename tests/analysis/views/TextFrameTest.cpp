@@ -4,8 +4,10 @@
 #include "analysis/views/LoadWaitDialog.h"
 #include "analysis/views/SourceRichEditView.h"
 #include "analysis/views/StatFileWaitDialog.h"
+#include "analysis/views/UndoWaitDialog.h"
 #include "analysis/views/WordAnalyzerView.h"
 #include "dictui/DictWordEntryAddDialog.h"
+#include "platform/base/loop/PumpCadence.h"
 #include "platform/richedit/FormatMasks.h"
 #include "platform/richedit/RichTextBuffer.h"
 #include "platform/ui/commands/CmdTarget.h"
@@ -261,6 +263,74 @@ TEST_F(TextFrameTest, ALargeTextOpensAtItsBeginningWithoutLayingItAllOut) {
     EXPECT_EQ(editor->textCursor().position(), 0);
     EXPECT_EQ(editor->document()->lastBlock().layout()->lineCount(), 0);
     EXPECT_EQ(SourceText(), text);
+}
+
+// Undo and Redo of 标注全文 over a large shown text run part by part under the undo wait
+// dialog, which no key stops: neither lays the text out whole at once, the selection stays on the
+// user's word, the paragraph at the editor's top comes back to the top, and the text is exactly
+// the one before the run, then the annotated one.
+TEST_F(TextFrameTest, UndoAndRedoOfAnAnnotationRunUnderTheWaitInParts) {
+    StartWithText("");
+    Frame().show();
+    constexpr int kParagraphs = 8000;
+    constexpr int kChosen = 4000;
+    std::string text;
+    for (int i = 0; i < kParagraphs; ++i) {
+        text += "Algorithms sort the data. The data is big.\r\n";
+    }
+    platform::RichTextBuffer& buffer = Source().GetBuffer();
+    buffer.loadPlainText(text);
+    QTextEdit* editor = Source().GetEditor();
+    QTextDocument* document = editor->document();
+    const auto chosen = [&] { return document->findBlockByNumber(kChosen); };
+    const auto topOf = [&](const QTextBlock& block) {
+        QTextCursor cursor(block);
+        return editor->cursorRect(cursor).top();
+    };
+    const auto laidOut = [&] { return document->lastBlock().layout()->lineCount() > 0; };
+    constexpr int kLayoutTimeoutMs = 120'000;
+    // Every word of the run is a part of its own: each reading of the pump's clock is 50 ms on.
+    auto* remarkWait = MainAppServices::DialogAs<CRemarkWaitDlg>(App().m_pRemarkWaitDlg);
+    ASSERT_NE(remarkWait, nullptr);
+    std::chrono::steady_clock::time_point now{};
+    const auto moved = [&now] { return now += std::chrono::milliseconds(50); };
+    remarkWait->SetPumpCadence(PumpCadence(PumpCadence::kInterval, moved));
+    Source().SetUndoWaitClock(moved);
+    services_.HandleDialog([](QDialog& dialog) { Press(dialog, IDOK); });
+    Run(ID_REMARK_ALL);
+    const std::string annotated = SourceText();
+    ASSERT_NE(annotated, text);
+    ASSERT_TRUE(ProcessUntil(laidOut, kLayoutTimeoutMs));
+    buffer.setSelection(chosen().position(), chosen().position() + 10); // "Algorithms"
+    QScrollBar* bar = editor->verticalScrollBar();
+    bar->setValue(bar->value() + topOf(chosen()));
+    const int top = topOf(chosen());
+
+    for (const bool redo : {false, true}) {
+        SCOPED_TRACE(redo ? "redo" : "undo");
+        bool waited = false;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            auto* wait = qobject_cast<CUndoWaitDlg*>(QApplication::activeModalWidget());
+            if (wait != nullptr && !waited) {
+                waited = true;
+                QTest::keyClick(wait, Qt::Key_Escape);
+            }
+        });
+        watch.start(0);
+        QTest::keyClick(editor, redo ? Qt::Key_Y : Qt::Key_Z, Qt::ControlModifier);
+        watch.stop();
+        EXPECT_TRUE(waited);
+        EXPECT_FALSE(laidOut());
+        EXPECT_EQ(SourceText(), redo ? annotated : text);
+        const platform::TextRange selection = buffer.selection();
+        EXPECT_EQ(buffer.text(selection.start, selection.start + 10), "Algorithms");
+        EXPECT_EQ(selection.start, chosen().position());
+        EXPECT_TRUE(ProcessUntil(
+            [&] { return chosen().layout()->lineCount() > 0 && topOf(chosen()) == top; },
+            kLayoutTimeoutMs));
+        ASSERT_TRUE(ProcessUntil(laidOut, kLayoutTimeoutMs));
+    }
 }
 
 // Annotating a large text shown in the editor: the run's end does not lay the text out whole;

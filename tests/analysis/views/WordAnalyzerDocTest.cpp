@@ -9,6 +9,7 @@
 #include "tests/support/ui/ScriptedUiServices.h"
 
 #include <chrono>
+#include <fstream>
 #include <string>
 
 #include <QApplication>
@@ -112,6 +113,38 @@ TEST_F(WordAnalyzerDocTest, ATextOverTheLimitIsRefusedByName) {
     ASSERT_EQ(services.messageBoxes.size(), 1u);
     EXPECT_EQ(services.messageBoxes[0].text,
               Cp936Text("无法打开文件 ") + big + Cp936Text("：文件太大，文本超过16777215个字符。"));
+}
+
+// The bytes the calling thread has read through read(2) and its kin, as the kernel counts them;
+// -1 when the kernel keeps no count.
+long long BytesReadByThisThread() {
+    std::ifstream io("/proc/thread-self/io");
+    std::string key;
+    long long value = 0;
+    while (io >> key >> value) {
+        if (key == "rchar:") {
+            return value;
+        }
+    }
+    return -1;
+}
+
+// A large text is read on a worker, under the wait that loads it: the GUI thread reads none of the
+// file's bytes, and the text opens whole.
+TEST_F(WordAnalyzerDocTest, TheGuiThreadReadsNoByteOfALargeText) {
+    std::string text;
+    for (int line = 0; text.size() < 1200000; ++line) {
+        text += "Line " + std::to_string(line) + " of a long text.\r\n";
+    }
+    const CString path = Write("long.txt", text);
+    const long long before = BytesReadByThisThread();
+    if (before < 0) {
+        GTEST_SKIP() << "the kernel keeps no count of the bytes a thread reads";
+    }
+    ASSERT_TRUE(document.OnOpenDocument(path));
+    EXPECT_LT(BytesReadByThisThread() - before, static_cast<long long>(text.size() / 2));
+    EXPECT_TRUE(source.GetWholeText().str() == text);
+    EXPECT_EQ(document.GetPlainTextFormat().encoding, PlainTextEncoding::Utf8);
 }
 
 // A large text loads under the wait dialog: keys pressed before it shows and while it shows go

@@ -433,6 +433,86 @@ TEST(RichTextBufferTest, APausedUndoGroupIsLaidOutAtThePauseAndStaysOneStep) {
     EXPECT_FALSE(buffer.canUndo());
 }
 
+// A monitor of an undo always due that records the reports.
+struct UndoReports : UndoMonitor {
+    bool IsDue() override { return true; }
+    void Report(double fraction) override { reports.push_back(fraction); }
+    std::vector<double> reports;
+};
+
+// A step made in parts (a group paused between its changes) over a shown text is undone and
+// redone part by part, the monitor told how far it got before each part: nothing is laid out
+// until the end, then the paced layout goes on; the selection stays with its characters, and the
+// text is exactly the one before and after the step. A step of one part is one change, the caret
+// where it ends.
+TEST(RichTextBufferTest, AStepMadeInPartsIsUndoneAndRedonePartByPart) {
+    RichTextBuffer buffer;
+    buffer.document()->documentLayout();
+    buffer.document()->setTextWidth(400);
+    std::string text;
+    for (int line = 0; line < 20000; ++line) {
+        text += "Line " + std::to_string(line) + " of a long text.\n";
+    }
+    buffer.loadPlainText(text);
+    const auto layOut = [&] {
+        while (buffer.isLayingOut()) {
+            QCoreApplication::processEvents();
+        }
+    };
+    layOut();
+    const std::u16string before = buffer.wholeTextUtf16();
+    const int chosen = buffer.document()->findBlockByNumber(10000).position();
+    buffer.setSelection(chosen, chosen + 10); // "Line 10000"
+    CharFormat remark = buffer.insertionFormatAt(0);
+    remark.bold = true;
+    constexpr int kParts = 4;
+    buffer.beginDeferredLayout();
+    buffer.beginUndoGroup();
+    for (int part = 0; part < kParts; ++part) {
+        if (part > 0) {
+            buffer.pauseUndoGroup([] {});
+        }
+        for (int line = part * 5000; line < (part + 1) * 5000; line += 7) {
+            const int at = buffer.document()->findBlockByNumber(line).position() + 4;
+            buffer.insertFormatted(at, {{u"[x]", remark}}, true);
+        }
+    }
+    buffer.endUndoGroup();
+    buffer.endDeferredLayout();
+    layOut();
+    const std::u16string after = buffer.wholeTextUtf16();
+    const QTextBlock last = buffer.document()->lastBlock();
+
+    for (const bool redo : {false, true, false}) {
+        SCOPED_TRACE(redo ? "redo" : "undo");
+        EXPECT_TRUE(redo ? buffer.redoIsInParts() : buffer.undoIsInParts());
+        UndoReports monitor;
+        EXPECT_TRUE(redo ? buffer.redo(&monitor) : buffer.undo(&monitor));
+        EXPECT_EQ(monitor.reports, (std::vector<double>{0, 0.25, 0.5, 0.75}));
+        EXPECT_EQ(last.layout()->lineCount(), 0);
+        EXPECT_TRUE(buffer.isLayingOut());
+        EXPECT_TRUE(buffer.wholeTextUtf16() == (redo ? after : before));
+        const TextRange selection = buffer.selection();
+        EXPECT_EQ(buffer.textUtf16(selection.start, selection.end),
+                  redo ? u"Line[x] 10000" : u"Line 10000");
+        layOut();
+        EXPECT_GT(last.layout()->lineCount(), 0);
+    }
+    EXPECT_FALSE(buffer.undoIsInParts());
+    EXPECT_FALSE(buffer.canUndo());
+
+    buffer.setSelection(0, 0);
+    buffer.replaceSelection(u">", true);
+    buffer.setSelection(chosen, chosen);
+    EXPECT_FALSE(buffer.undoIsInParts());
+    UndoReports monitor;
+    EXPECT_TRUE(buffer.undo(&monitor));
+    EXPECT_TRUE(monitor.reports.empty());
+    EXPECT_TRUE(buffer.wholeTextUtf16() == before);
+    EXPECT_EQ(buffer.caret(), 0);
+    EXPECT_FALSE(buffer.isLayingOut());
+}
+
 // Formatted texts go in behind each other, each in its own format, as one undo step; a text that
 // would grow beyond the limit inserts nothing.
 TEST(RichTextBufferTest, InsertsFormattedTextsAsOneChange) {
