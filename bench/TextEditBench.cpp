@@ -342,12 +342,14 @@ void UndoOrRedo(QWidget& window, platform::RichTextBuffer& buffer, bool redo) {
 }
 
 // Undo, then Redo, of a large change to a shown text of 1, 5 and 16 MB laid out to its end: an
-// annotation of its long words (change 0) or Replace All of one word in about 280 characters
-// under the wait dialog (1). Each as the text view runs it; the iteration's time is the undo and
-// the redo, the longest pause of the event loop counts from the undo's start until the text is
-// laid out to its end again after the redo, and the texts after each equal those before.
+// annotation of its longer words (change 0) or Replace All of one word in about 280 characters
+// under the wait dialog (1). Each as the text view runs it (way 0), or in one hold of the GUI
+// thread with the layout live, as before a step was undone in parts (1). The iteration's time is
+// the undo and the redo; the longest pause of the event loop counts from each one's start until
+// the text is laid out to its end again; the texts after each equal those before.
 void BM_UndoLargeChange(benchmark::State& state) {
     const int change = static_cast<int>(state.range(1));
+    const bool inParts = state.range(2) == 0;
     std::string text = LicenceText(state.range(0));
     if (change == 0) {
         // The remarks make the text about a tenth longer: annotated, it is of the size named.
@@ -375,18 +377,25 @@ void BM_UndoLargeChange(benchmark::State& state) {
         }
         WaitForLayout(*buffer.document());
         const std::u16string after = buffer.wholeTextUtf16();
-        state.ResumeTiming();
-        PauseProbe probe;
-        UndoOrRedo(window, buffer, false);
-        editor->viewport()->repaint();
-        const bool undone = buffer.wholeTextUtf16() == before;
-        UndoOrRedo(window, buffer, true);
-        editor->viewport()->repaint();
-        state.PauseTiming();
-        const bool redone = buffer.wholeTextUtf16() == after;
-        WaitForLayout(*buffer.document());
-        longestPause = std::max(longestPause, probe.Longest());
-        if (!undone || !redone) {
+        bool same = true;
+        for (const bool redo : {false, true}) {
+            state.ResumeTiming();
+            PauseProbe probe;
+            if (inParts) {
+                UndoOrRedo(window, buffer, redo);
+            } else {
+                QTextDocument& document = *buffer.document();
+                while (redo ? document.isRedoAvailable() : document.isUndoAvailable()) {
+                    static_cast<void>(redo ? document.redo() : document.undo());
+                }
+            }
+            editor->viewport()->repaint();
+            state.PauseTiming();
+            WaitForLayout(*buffer.document());
+            longestPause = std::max(longestPause, probe.Longest());
+            same = same && buffer.wholeTextUtf16() == (redo ? after : before);
+        }
+        if (!same) {
             state.SkipWithError("the text differs");
         }
         delete editor;
@@ -395,8 +404,8 @@ void BM_UndoLargeChange(benchmark::State& state) {
     state.counters["longest_pause_ms"] = longestPause;
 }
 BENCHMARK(BM_UndoLargeChange)
-    ->ArgsProduct({{1, 5, 16}, {0, 1}})
-    ->ArgNames({"MB", "change"})
+    ->ArgsProduct({{1, 5, 16}, {0, 1}, {0, 1}})
+    ->ArgNames({"MB", "change", "way"})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
