@@ -13,7 +13,6 @@
 #include "QtBenchMain.h"
 #include "analysis/views/LoadWaitDialog.h"
 #include "analysis/views/UndoWaitDialog.h"
-#include "platform/base/loop/PumpCadence.h"
 #include "platform/base/text/TextSearch.h"
 #include "platform/richedit/RichTextBuffer.h"
 #include "platform/ui/dialogs/ReplaceWaitDialog.h"
@@ -288,7 +287,8 @@ BENCHMARK(BM_OpenLargeText)
 
 // Inserts a remark of three parts in two formats behind every word of six letters or more,
 // as an annotation run does: one undo group with the layout deferred, paused for the event loop
-// at the wait dialog's cadence.
+// every 1,000 remarks (a run that looks its words up pauses at its wait dialog's pumps, every few
+// tens of milliseconds of its work: about as often).
 void RemarkLongWords(platform::RichTextBuffer& buffer) {
     const std::u16string text = buffer.characters(0, -1);
     std::vector<int> ends;
@@ -309,18 +309,14 @@ void RemarkLongWords(platform::RichTextBuffer& buffer) {
     phonetic.face = u"Quorin Phonetic";
     const std::vector<platform::FormattedText> parts{
         {u"[", remark}, {u"ɪɡˈzæmpəl", phonetic}, {u"例子]", remark}};
-    PumpCadence cadence;
-    cadence.Restart();
+    constexpr size_t kRemarksAPause = 1000;
     buffer.beginDeferredLayout();
     buffer.beginUndoGroup();
     int inserted = 0;
-    for (const int end : ends) {
-        inserted += buffer.insertFormatted(end + inserted, parts, true);
-        if (cadence.IsDue()) {
-            buffer.pauseUndoGroup([&] {
-                QApplication::processEvents();
-                cadence.Pumped();
-            });
+    for (size_t index = 0; index < ends.size(); ++index) {
+        inserted += buffer.insertFormatted(ends[index] + inserted, parts, true);
+        if ((index + 1) % kRemarksAPause == 0) {
+            buffer.pauseUndoGroup([] { QApplication::processEvents(); });
         }
     }
     buffer.endUndoGroup();
@@ -345,8 +341,9 @@ void UndoOrRedo(QWidget& window, platform::RichTextBuffer& buffer, bool redo) {
 // annotation of its longer words (change 0) or Replace All of one word in about 280 characters
 // under the wait dialog (1). Each as the text view runs it (way 0), or in one hold of the GUI
 // thread with the layout live, as before a step was undone in parts (1). The iteration's time is
-// the undo and the redo; the longest pause of the event loop counts from each one's start until
-// the text is laid out to its end again; the texts after each equal those before.
+// the undo and the redo; the longest pause of the event loop counts from each one's start until it
+// has drawn its first screen (undo_pause_ms), and until the text is laid out to its end again
+// (laid_out_pause_ms); the texts after each equal those before.
 void BM_UndoLargeChange(benchmark::State& state) {
     const int change = static_cast<int>(state.range(1));
     const bool inParts = state.range(2) == 0;
@@ -358,7 +355,8 @@ void BM_UndoLargeChange(benchmark::State& state) {
     QWidget window;
     window.resize(800, 600);
     window.show();
-    double longestPause = 0;
+    double undoPause = 0;
+    double laidOutPause = 0;
     for (auto _ : state) {
         state.PauseTiming();
         platform::RichTextBuffer buffer;
@@ -391,8 +389,9 @@ void BM_UndoLargeChange(benchmark::State& state) {
             }
             editor->viewport()->repaint();
             state.PauseTiming();
+            undoPause = std::max(undoPause, probe.Longest());
             WaitForLayout(*buffer.document());
-            longestPause = std::max(longestPause, probe.Longest());
+            laidOutPause = std::max(laidOutPause, probe.Longest());
             same = same && buffer.wholeTextUtf16() == (redo ? after : before);
         }
         if (!same) {
@@ -401,7 +400,8 @@ void BM_UndoLargeChange(benchmark::State& state) {
         delete editor;
         state.ResumeTiming();
     }
-    state.counters["longest_pause_ms"] = longestPause;
+    state.counters["undo_pause_ms"] = undoPause;
+    state.counters["laid_out_pause_ms"] = laidOutPause;
 }
 BENCHMARK(BM_UndoLargeChange)
     ->ArgsProduct({{1, 5, 16}, {0, 1}, {0, 1}})
