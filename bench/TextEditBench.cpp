@@ -18,7 +18,6 @@
 #include "analysis/views/LoadWaitDialog.h"
 #include "analysis/views/SourceRichEditView.h"
 #include "analysis/views/UndoWaitDialog.h"
-#include "platform/base/loop/PumpCadence.h"
 #include "platform/base/text/TextSearch.h"
 #include "platform/richedit/RichTextBuffer.h"
 #include "platform/ui/commands/CommandBars.h"
@@ -305,7 +304,8 @@ BENCHMARK(BM_OpenLargeText)
 
 // Inserts a remark of three parts in two formats behind every word of six letters or more,
 // as an annotation run does: one undo group with the layout deferred, paused for the event loop
-// at the wait dialog's cadence.
+// every 1,000 remarks (a run that looks its words up pauses at its wait dialog's pumps, every few
+// tens of milliseconds of its work: about as often).
 void RemarkLongWords(platform::RichTextBuffer& buffer) {
     const std::u16string text = buffer.characters(0, -1);
     std::vector<int> ends;
@@ -326,18 +326,14 @@ void RemarkLongWords(platform::RichTextBuffer& buffer) {
     phonetic.face = u"Quorin Phonetic";
     const std::vector<platform::FormattedText> parts{
         {u"[", remark}, {u"ɪɡˈzæmpəl", phonetic}, {u"例子]", remark}};
-    PumpCadence cadence;
-    cadence.Restart();
+    constexpr size_t kRemarksAPause = 1000;
     buffer.beginDeferredLayout();
     buffer.beginUndoGroup();
     int inserted = 0;
-    for (const int end : ends) {
-        inserted += buffer.insertFormatted(end + inserted, parts, true);
-        if (cadence.IsDue()) {
-            buffer.pauseUndoGroup([&] {
-                QApplication::processEvents();
-                cadence.Pumped();
-            });
+    for (size_t index = 0; index < ends.size(); ++index) {
+        inserted += buffer.insertFormatted(ends[index] + inserted, parts, true);
+        if ((index + 1) % kRemarksAPause == 0) {
+            buffer.pauseUndoGroup([] { QApplication::processEvents(); });
         }
     }
     buffer.endUndoGroup();
@@ -359,12 +355,15 @@ void UndoOrRedo(QWidget& window, platform::RichTextBuffer& buffer, bool redo) {
 }
 
 // Undo, then Redo, of a large change to a shown text of 1, 5 and 16 MB laid out to its end: an
-// annotation of its long words (change 0) or Replace All of one word in about 280 characters
-// under the wait dialog (1). Each as the text view runs it; the iteration's time is the undo and
-// the redo, the longest pause of the event loop counts from the undo's start until the text is
-// laid out to its end again after the redo, and the texts after each equal those before.
+// annotation of its longer words (change 0) or Replace All of one word in about 280 characters
+// under the wait dialog (1). Each as the text view runs it (way 0), or in one hold of the GUI
+// thread with the layout live, as before a step was undone in parts (1). The iteration's time is
+// the undo and the redo; the longest pause of the event loop counts from each one's start until it
+// has drawn its first screen (undo_pause_ms), and until the text is laid out to its end again
+// (laid_out_pause_ms); the texts after each equal those before.
 void BM_UndoLargeChange(benchmark::State& state) {
     const int change = static_cast<int>(state.range(1));
+    const bool inParts = state.range(2) == 0;
     std::string text = LicenceText(state.range(0));
     if (change == 0) {
         // The remarks make the text about a tenth longer: annotated, it is of the size named.
@@ -373,7 +372,8 @@ void BM_UndoLargeChange(benchmark::State& state) {
     QWidget window;
     window.resize(800, 600);
     window.show();
-    double longestPause = 0;
+    double undoPause = 0;
+    double laidOutPause = 0;
     for (auto _ : state) {
         state.PauseTiming();
         platform::RichTextBuffer buffer;
@@ -392,28 +392,37 @@ void BM_UndoLargeChange(benchmark::State& state) {
         }
         WaitForLayout(*buffer.document());
         const std::u16string after = buffer.wholeTextUtf16();
-        state.ResumeTiming();
-        PauseProbe probe;
-        UndoOrRedo(window, buffer, false);
-        editor->viewport()->repaint();
-        const bool undone = buffer.wholeTextUtf16() == before;
-        UndoOrRedo(window, buffer, true);
-        editor->viewport()->repaint();
-        state.PauseTiming();
-        const bool redone = buffer.wholeTextUtf16() == after;
-        WaitForLayout(*buffer.document());
-        longestPause = std::max(longestPause, probe.Longest());
-        if (!undone || !redone) {
+        bool same = true;
+        for (const bool redo : {false, true}) {
+            state.ResumeTiming();
+            PauseProbe probe;
+            if (inParts) {
+                UndoOrRedo(window, buffer, redo);
+            } else {
+                QTextDocument& document = *buffer.document();
+                while (redo ? document.isRedoAvailable() : document.isUndoAvailable()) {
+                    static_cast<void>(redo ? document.redo() : document.undo());
+                }
+            }
+            editor->viewport()->repaint();
+            state.PauseTiming();
+            undoPause = std::max(undoPause, probe.Longest());
+            WaitForLayout(*buffer.document());
+            laidOutPause = std::max(laidOutPause, probe.Longest());
+            same = same && buffer.wholeTextUtf16() == (redo ? after : before);
+        }
+        if (!same) {
             state.SkipWithError("the text differs");
         }
         delete editor;
         state.ResumeTiming();
     }
-    state.counters["longest_pause_ms"] = longestPause;
+    state.counters["undo_pause_ms"] = undoPause;
+    state.counters["laid_out_pause_ms"] = laidOutPause;
 }
 BENCHMARK(BM_UndoLargeChange)
-    ->ArgsProduct({{1, 5, 16}, {0, 1}})
-    ->ArgNames({"MB", "change"})
+    ->ArgsProduct({{1, 5, 16}, {0, 1}, {0, 1}})
+    ->ArgNames({"MB", "change", "way"})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 

@@ -18,9 +18,10 @@ void ReportDocumentSaveFailure(const CString& path, const platform::IoStatus& st
 // The document of a text window (".rtf", plain texts and the subtitle formats). It keeps no text of
 // its own: the text lives in the source view's buffer. ".rtf" files are read and written as rich
 // text; any other file as plain text in the encoding it was read in, with its byte-order mark.
-// Every save asks whether to write rich or plain text. A plain text of a megabyte or more loads
-// under the wait dialog (CLoadWaitDlg); its Stop opens nothing and says so in the main window's
-// status bar.
+// Every save asks whether to write rich or plain text. A plain text of a megabyte or more (or one
+// whose size is not known before it is read) is read on a worker and loads under the wait dialog
+// (CLoadWaitDlg), whose time runs from before the read; its Stop opens nothing and says so in the
+// main window's status bar.
 class CWordAnalyzerDoc : public CDocument {
 public:
     CWordAnalyzerDoc() = default;
