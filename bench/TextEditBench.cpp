@@ -10,6 +10,9 @@
 //   is laid out to its end (goal: 100 ms), and the time to the end; beside it, in the same run,
 //   the load in one piece and Qt's own step-by-step layout of the same text (setPlainText).
 // - A key typed into the middle of a shown text of 1 and 16 MB laid out to its end.
+// - Undo, then Redo, of an annotation and of Replace All over a shown text of 1, 5 and 16 MB: the
+//   longest pause of the event loop until the first screen (goal: 100 ms), in parts under the
+//   wait dialog as the text view runs it and in one hold beside it.
 // - A text of 1, 5 and 16 MB in the main program's text window: "标注全文" with a selection over
 //   several lines and the editor focused, the longest pause of the event loop from the run's end
 //   until the editor shows the selection again (goal: 100 ms); and Ctrl+End right after the text
