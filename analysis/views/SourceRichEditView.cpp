@@ -235,8 +235,7 @@ class CSourceRichEditView::ViewKeeper : public QObject {
 public:
     explicit ViewKeeper(CSourceRichEditView& view)
         : QObject(view.m_pEdit), m_view(view), m_pEdit(view.m_pEdit),
-          m_top(TopLineCursor(*m_pEdit)),
-          m_nOffset(m_pEdit->cursorRect(m_top).top()) {}
+          m_top(TopLineCursor(*m_pEdit)), m_nOffset(m_pEdit->cursorRect(m_top).top()) {}
 
     // Inside the run's deferred layout, where the editor's cursor moves without a layout: parks
     // the editor's cursor at the text's start, unless it is a caret there already.
