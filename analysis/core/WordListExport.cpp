@@ -4,6 +4,9 @@
 #include "platform/base/text/CodePage.h"
 #include "platform/base/text/Utf8Text.h"
 
+#include <algorithm>
+#include <iterator>
+#include <string>
 #include <string_view>
 
 namespace {
@@ -33,34 +36,38 @@ constexpr const char* kHtmlHead =
     "td{ font-size:11px;}span.DictTitle { font-family: 宋体; font-size: 16px; margin-bottom: 0; "
     "font-weight:bold }</style><body>";
 
+// The characters HTML text escapes, "&" first so that the others' entities stay as written.
+struct HtmlEscape {
+    char plain;
+    const char* entity;
+};
+constexpr HtmlEscape kHtmlEscapes[] = {
+    {'&', "&amp;"}, {'<', "&lt;"}, {'>', "&gt;"}, {'"', "&quot;"}};
+
 CString HtmlText(const CString& text) {
     CString escaped = text;
-    escaped.Replace(CString("&"), CString("&amp;"));
-    escaped.Replace(CString("<"), CString("&lt;"));
-    escaped.Replace(CString(">"), CString("&gt;"));
-    escaped.Replace(CString("\""), CString("&quot;"));
+    for (const HtmlEscape& escape : kHtmlEscapes) {
+        escaped.Replace(CString(std::string(1, escape.plain).c_str()), CString(escape.entity));
+    }
     return escaped;
 }
 
-// The word in the page's code page, escaped as HtmlText escapes.
+// The word in the page's code page, escaped as HtmlText escapes; escaped before the conversion,
+// so that the references written for letters the code page lacks stay references.
 CString HtmlWord(std::u16string_view word) {
     std::u16string escaped;
     for (const char16_t character : word) {
-        switch (character) {
-        case u'&':
-            escaped += u"&amp;";
-            break;
-        case u'<':
-            escaped += u"&lt;";
-            break;
-        case u'>':
-            escaped += u"&gt;";
-            break;
-        case u'"':
-            escaped += u"&quot;";
-            break;
-        default:
+        const auto* escape =
+            std::find_if(std::begin(kHtmlEscapes), std::end(kHtmlEscapes),
+                         [character](const HtmlEscape& candidate) {
+                             return character == static_cast<char16_t>(candidate.plain);
+                         });
+        if (escape == std::end(kHtmlEscapes)) {
             escaped += character;
+        } else {
+            for (const char* entity = escape->entity; *entity != '\0'; ++entity) {
+                escaped += static_cast<char16_t>(*entity);
+            }
         }
     }
     return CString(platform::Utf16ToCp936(escaped, platform::Unmappable::CharRef));
