@@ -384,9 +384,22 @@ CSourceRichEditView::CSourceRichEditView()
     MapUpdate(ID_EDIT_UNDO, [this](CCmdUI* cmdUI) { cmdUI->Enable(m_pBuffer->canUndo()); });
     MapCommand(ID_EDIT_REDO, &CSourceRichEditView::OnEditRedo);
     MapUpdate(ID_EDIT_REDO, [this](CCmdUI* cmdUI) { cmdUI->Enable(m_pBuffer->canRedo()); });
-    MapCommand(ID_EDIT_CUT, [this] { m_pEdit->cut(); });
-    MapCommand(ID_EDIT_COPY, [this] { m_pEdit->copy(); });
-    MapCommand(ID_EDIT_PASTE, [this] { m_pEdit->paste(); });
+    // The editor's clipboard commands act on the selection, which a run may have parked.
+    MapCommand(ID_EDIT_CUT, [this] {
+        if (GiveParkedSelectionBack()) {
+            m_pEdit->cut();
+        }
+    });
+    MapCommand(ID_EDIT_COPY, [this] {
+        if (GiveParkedSelectionBack()) {
+            m_pEdit->copy();
+        }
+    });
+    MapCommand(ID_EDIT_PASTE, [this] {
+        if (GiveParkedSelectionBack()) {
+            m_pEdit->paste();
+        }
+    });
     MapCommand(ID_EDIT_SELECT_ALL, [this] { m_pBuffer->setSelection(0, -1); });
     MapCommand(ID_FILE_PRINT, &CSourceRichEditView::OnFilePrint);
     MapCommand(ID_FILE_PRINT_PREVIEW, &CSourceRichEditView::OnFilePrintPreview);
@@ -544,6 +557,17 @@ bool CSourceRichEditView::LayOutForKey(const QKeyEvent& key) {
     if (IsModifierKey(key.key())) {
         return true;
     }
+    if (!GiveParkedSelectionBack()) {
+        return false;
+    }
+    if (key.matches(QKeySequence::MoveToEndOfDocument) ||
+        key.matches(QKeySequence::SelectEndOfDocument)) {
+        return LayOutTo(-1);
+    }
+    return true;
+}
+
+bool CSourceRichEditView::GiveParkedSelectionBack() {
     if (const ViewKeeper* keeper = m_pViewKeeper.data(); keeper != nullptr && keeper->Parked()) {
         if (!LayOutTo(keeper->LayoutNeeded())) {
             return false;
@@ -552,10 +576,6 @@ bool CSourceRichEditView::LayOutForKey(const QKeyEvent& key) {
         if (ViewKeeper* still = m_pViewKeeper.data(); still != nullptr && still->Parked()) {
             still->GiveSelectionBack();
         }
-    }
-    if (key.matches(QKeySequence::MoveToEndOfDocument) ||
-        key.matches(QKeySequence::SelectEndOfDocument)) {
-        return LayOutTo(-1);
     }
     return true;
 }

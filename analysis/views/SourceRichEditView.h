@@ -167,6 +167,9 @@ private:
     // text's end finds it laid out (both under the wait dialog when the text is not laid out that
     // far yet). False when the user stopped the wait: the key goes nowhere.
     bool LayOutForKey(const QKeyEvent& key);
+    // A selection parked by a run comes back to the editor, under the wait dialog when the text is
+    // not laid out that far yet. False when the user stopped the wait.
+    bool GiveParkedSelectionBack();
     CharacterText Characters() const;
     void UndoOrRedoInParts(bool redo);
     class ViewKeeper;

@@ -26,6 +26,7 @@
 #include <string>
 
 #include <QAbstractButton>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -400,8 +401,9 @@ TEST_F(TextFrameTest, ASelectionOverSeveralLinesWaitsForTheLayoutAfterARun) {
     platform::RichTextBuffer& buffer = Source().GetBuffer();
     QTextEdit* editor = Source().GetEditor();
     QTextDocument* document = editor->document();
-    for (const bool typed : {false, true}) {
-        SCOPED_TRACE(typed ? "a key typed" : "waited for");
+    enum class After { Waiting, Typing, Copying };
+    for (const After after : {After::Waiting, After::Typing, After::Copying}) {
+        SCOPED_TRACE(static_cast<int>(after));
         buffer.loadPlainText(LargeText(8000));
         ASSERT_TRUE(ProcessUntil([&] { return buffer.isLaidOutTo(-1); }, 120'000));
         buffer.setSelection(document->findBlockByNumber(2).position(),
@@ -417,11 +419,20 @@ TEST_F(TextFrameTest, ASelectionOverSeveralLinesWaitsForTheLayoutAfterARun) {
         const platform::TextRange selection = buffer.selection();
         EXPECT_EQ(buffer.text(selection.start, selection.start + 10), "Algorithms");
         EXPECT_EQ(buffer.text(selection.start, selection.end).str(), selected);
-        if (typed) {
+        if (after == After::Typing) {
             QTest::keyClick(editor, Qt::Key_Right, Qt::ShiftModifier);
             EXPECT_TRUE(buffer.isLaidOutTo(-1));
             EXPECT_EQ(editor->textCursor().selectionStart(), selection.start);
             EXPECT_EQ(editor->textCursor().selectionEnd(), selection.end + 1);
+        } else if (after == After::Copying) {
+            // The menu's Copy copies the selection the run kept, not the parked caret's nothing.
+            QApplication::clipboard()->clear();
+            Run(ID_EDIT_COPY);
+            EXPECT_TRUE(buffer.isLaidOutTo(-1));
+            EXPECT_EQ(QApplication::clipboard()->text(),
+                      editor->document()->toPlainText().mid(selection.start,
+                                                            selection.end - selection.start));
+            EXPECT_FALSE(QApplication::clipboard()->text().isEmpty());
         } else {
             EXPECT_TRUE(ProcessUntil(
                 [&] {
