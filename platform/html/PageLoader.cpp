@@ -2,6 +2,7 @@
 
 #include "platform/base/files/FailureReason.h"
 #include "platform/base/files/Path.h"
+#include "platform/base/files/RealPathInside.h"
 #include "platform/base/files/WholeFile.h"
 #include "platform/base/text/CodePage.h"
 #include "platform/base/text/String.h"
@@ -68,7 +69,7 @@ bool IsEmptyFrameAddress(const std::string& address) {
 
 // The file a frame's relative address names in the page's folder or below it; none for an
 // address with a scheme, an absolute path, a step that is no safe file name ("..", control
-// characters), or a file that resolves (through links) outside the folder.
+// characters), or a file that is missing or resolves (through links) outside the folder.
 std::optional<CString> FrameFile(const CString& folder, const std::string& address) {
     // An address's '\' is a separator, as browsers read it; the rest names files on disk.
     std::string path = PercentDecode(address.substr(0, address.find_first_of("?#")));
@@ -88,14 +89,7 @@ std::optional<CString> FrameFile(const CString& folder, const std::string& addre
         }
         file = JoinPath(file, step);
     }
-    std::error_code code;
-    fs::path real = fs::weakly_canonical(ToDiskPath(file), code);
-    fs::path realFolder = fs::weakly_canonical(ToDiskPath(folder), code);
-    if (code) {
-        return std::nullopt;
-    }
-    auto mismatch = std::mismatch(realFolder.begin(), realFolder.end(), real.begin(), real.end());
-    if (mismatch.first != realFolder.end()) {
+    if (!RealPathInside(ToDiskPath(folder), ToDiskPath(file)).has_value()) {
         return std::nullopt;
     }
     return file;

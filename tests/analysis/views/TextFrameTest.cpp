@@ -266,6 +266,15 @@ TEST_F(TextFrameTest, ALargeTextOpensAtItsBeginningWithoutLayingItAllOut) {
     EXPECT_EQ(SourceText(), text);
 }
 
+// Lines of a large text, to be shown in the editor while they are laid out.
+std::string LargeText(int paragraphs) {
+    std::string text;
+    for (int i = 0; i < paragraphs; ++i) {
+        text += "Algorithms sort the data. The data is big.\r\n";
+    }
+    return text;
+}
+
 // Undo and Redo of 标注全文 over a large shown text run part by part under the undo wait
 // dialog, which no key stops: neither lays the text out whole at once, the selection stays on the
 // user's word, the paragraph at the editor's top comes back to the top, and the text is exactly
@@ -273,12 +282,8 @@ TEST_F(TextFrameTest, ALargeTextOpensAtItsBeginningWithoutLayingItAllOut) {
 TEST_F(TextFrameTest, UndoAndRedoOfAnAnnotationRunUnderTheWaitInParts) {
     StartWithText("");
     Frame().show();
-    constexpr int kParagraphs = 8000;
     constexpr int kChosen = 4000;
-    std::string text;
-    for (int i = 0; i < kParagraphs; ++i) {
-        text += "Algorithms sort the data. The data is big.\r\n";
-    }
+    const std::string text = LargeText(8000);
     platform::RichTextBuffer& buffer = Source().GetBuffer();
     buffer.loadPlainText(text);
     QTextEdit* editor = Source().GetEditor();
@@ -341,12 +346,8 @@ TEST_F(TextFrameTest, UndoAndRedoOfAnAnnotationRunUnderTheWaitInParts) {
 TEST_F(TextFrameTest, AnnotatingALargeTextKeepsTheSelectionAndTheTopLine) {
     StartWithText("");
     Frame().show();
-    constexpr int kParagraphs = 8000;
     constexpr int kChosen = 4000;
-    std::string text;
-    for (int i = 0; i < kParagraphs; ++i) {
-        text += "Algorithms sort the data. The data is big.\r\n";
-    }
+    const std::string text = LargeText(8000);
     platform::RichTextBuffer& buffer = Source().GetBuffer();
     buffer.loadPlainText(text);
     QTextEdit* editor = Source().GetEditor();
@@ -380,15 +381,6 @@ TEST_F(TextFrameTest, AnnotatingALargeTextKeepsTheSelectionAndTheTopLine) {
         kLayoutTimeoutMs));
     EXPECT_TRUE(buffer.undo());
     EXPECT_EQ(SourceText(), text);
-}
-
-// Lines of a large text, to be shown in the editor while they are laid out.
-std::string LargeText(int paragraphs) {
-    std::string text;
-    for (int i = 0; i < paragraphs; ++i) {
-        text += "Algorithms sort the data. The data is big.\r\n";
-    }
-    return text;
 }
 
 // "标注全文" with a selection over several lines, the editor focused: its focus comes back

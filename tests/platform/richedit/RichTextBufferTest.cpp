@@ -20,6 +20,15 @@
 namespace platform {
 namespace {
 
+// Numbered lines of a long text, each a paragraph.
+std::string LongText(int lines) {
+    std::string text;
+    for (int line = 0; line < lines; ++line) {
+        text += "Line " + std::to_string(line) + " of a long text.\n";
+    }
+    return text;
+}
+
 // "a中", then an object, "c", a line break and "d", an empty paragraph, and "e".
 constexpr const char* kMixedRtf =
     "{\\rtf1\\ansi\\ansicpg936 a\\'d6\\'d0\\par {\\pict 01}c\\line d\\par\\par e}";
@@ -449,10 +458,7 @@ TEST(RichTextBufferTest, AStepMadeInPartsIsUndoneAndRedonePartByPart) {
     RichTextBuffer buffer;
     buffer.document()->documentLayout();
     buffer.document()->setTextWidth(400);
-    std::string text;
-    for (int line = 0; line < 20000; ++line) {
-        text += "Line " + std::to_string(line) + " of a long text.\n";
-    }
+    const std::string text = LongText(20000);
     buffer.loadPlainText(text);
     const auto layOut = [&] {
         while (buffer.isLayingOut()) {
@@ -634,10 +640,7 @@ TEST(RichTextBufferTest, ThePacedLayoutWaitsForAnOpenUndoGroup) {
     RichTextBuffer buffer;
     buffer.document()->documentLayout();
     buffer.document()->setTextWidth(400);
-    std::string text;
-    for (int line = 0; line < 20000; ++line) {
-        text += "Line " + std::to_string(line) + " of a long text.\n";
-    }
+    const std::string text = LongText(20000);
     buffer.loadPlainText(text);
     const QTextBlock last = buffer.document()->lastBlock();
     buffer.beginUndoGroup();
@@ -678,10 +681,7 @@ TEST(RichTextBufferTest, ALayoutUnderWayIsDeferredToo) {
     RichTextBuffer buffer;
     QAbstractTextDocumentLayout* layout = buffer.document()->documentLayout();
     buffer.document()->setTextWidth(400);
-    std::string text;
-    for (int line = 0; line < 20000; ++line) {
-        text += "Line " + std::to_string(line) + " of a long text.\n";
-    }
+    const std::string text = LongText(20000);
     buffer.loadPlainText(text);
     ASSERT_TRUE(buffer.isLayingOut());
     const auto laidOut = [&] {
@@ -722,10 +722,7 @@ TEST(RichTextBufferTest, LaysTheTextOutUpToAPlaceUnderAMonitor) {
     RichTextBuffer buffer;
     buffer.document()->documentLayout(); // as the view that shows it makes it
     buffer.document()->setTextWidth(400);
-    std::string text;
-    for (int line = 0; line < 20000; ++line) {
-        text += "Line " + std::to_string(line) + " of a long text.\n";
-    }
+    const std::string text = LongText(20000);
     buffer.loadPlainText(text);
     const int middle = buffer.document()->findBlockByNumber(10000).position() + 3;
     ASSERT_FALSE(buffer.isLaidOutTo(middle));
