@@ -46,6 +46,12 @@ std::vector<std::string> FolderNames(const std::string& folder) {
     return names;
 }
 
+// Names in the order FolderNames gives them: the process ids in temporary names sort anywhere.
+std::vector<std::string> Sorted(std::vector<std::string> names) {
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 // A table row: opening a file that exists (holding "old") or not.
 struct OpenCase {
     Mode mode;
@@ -330,15 +336,13 @@ TEST(AtomicReplaceTest, ASaveRemovesTheStaleTemporaryFilesOfItsOwnTarget) {
         WriteDiskFile(folder / name, "litter");
     }
     ASSERT_TRUE(platform::ReplaceFileAtomically((folder / "doc.rtf").c_str(), "saved").IsOk());
-    EXPECT_EQ(FolderNames(folder.path()),
-              (std::vector<std::string>{live, notATemporary, otherTarget, "doc.rtf"}));
+    EXPECT_EQ(FolderNames(folder.path()), Sorted({live, notATemporary, otherTarget, "doc.rtf"}));
 
     // At a program's start, those of every target under the folder go.
     std::filesystem::create_directory(folder / "History");
     WriteDiskFile(folder / ("History/.h.dat." + ended + "-2-3.tmp"), "litter");
     EXPECT_EQ(platform::RemoveStaleTemporaryFiles(folder.path().c_str()), 2);
-    EXPECT_EQ(FolderNames(folder.path()),
-              (std::vector<std::string>{live, notATemporary, "History", "doc.rtf"}));
+    EXPECT_EQ(FolderNames(folder.path()), Sorted({live, notATemporary, "History", "doc.rtf"}));
     EXPECT_TRUE(FolderNames(folder / "History").empty());
 }
 
