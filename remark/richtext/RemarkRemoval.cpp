@@ -157,8 +157,14 @@ std::optional<std::vector<RemarkPair>> MatchRemarks(const platform::RichTextBuff
                 text[static_cast<size_t>(p - from)] = u' ';
             }
         }
+        if (!GoOn(monitor)) {
+            return std::nullopt;
+        }
         accepted = ::MatchRemarks(
             from, to, [&](int p) { return inserted[static_cast<size_t>(p - from)]; }, all);
+        if (!GoOn(monitor)) {
+            return std::nullopt;
+        }
     }
     const std::vector<RemarkPair> pairs = ::MatchRemarks(
         from, to, [&](int p) { return text[static_cast<size_t>(p - from)]; }, true);

@@ -342,6 +342,17 @@ void HtmlRemarkEngine::RemoveInScope(bool selection, bool underlines, bool remar
         monitor.FinishWork();
         return;
     }
+    // The wait dialog shows before the page is read for what to remove.
+    if (monitor.IsPumpDue()) {
+        monitor.PumpMessages();
+    }
+    if (monitor.IsStopped()) {
+        return;
+    }
+    if (!Prepared(remark_)) {
+        monitor.FinishWork();
+        return;
+    }
     TextRange& range = *remark_.working;
     if (remarks && !selection) {
         range.setEndPoint(EndPoint::EndToStart, *remark_.bounds);
