@@ -484,6 +484,9 @@ public:
     // A pass of the event loop; the time since the last pass ended, its own included, is a pause.
     void Pass() {
         QCoreApplication::processEvents();
+        if (!firstPass_) {
+            firstPass_ = SecondsBetween(start_, Clock::now());
+        }
         Until(Clock::now());
     }
     // The moment the event loop could answer again.
@@ -500,6 +503,9 @@ public:
     double LongestPause() const { return longest_; }
     // When the longest pause ended, from the start.
     double LongestPauseEnd() const { return longestEnd_; }
+    // When the first pass of the event loop ended (the wait dialog shown), from the start; none
+    // before the first.
+    std::optional<double> FirstPass() const { return firstPass_; }
 
 private:
     double stopAfter_;
@@ -507,6 +513,7 @@ private:
     Clock::time_point start_;
     Clock::time_point last_;
     std::optional<Clock::time_point> stoppedAt_;
+    std::optional<double> firstPass_;
     double longest_ = 0;
     double longestEnd_ = 0;
 };
@@ -671,6 +678,63 @@ void BM_StopRemarkSource(benchmark::State& state) {
     state.counters["longest_pause_end_s"] = longestPauseEnd;
 }
 BENCHMARK(BM_StopRemarkSource)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// "删除全部" with the underlines on an annotated text of 1 MB / 5 MB shown in an editor and laid
+// out to its end, under a wait dialog that passes through the event loop at its cadence, as the
+// text view runs it: when the first pass came (the wait dialog shows at it; goal: 0.5 s), the
+// longest pause of the event loop until the text is laid out again (goal: 100 ms), and the whole
+// removal per remark.
+void BM_DeleteAllRemarksUnderTheWait(benchmark::State& state) {
+    SampleRun& sample = Sample();
+    platform::RichTextBuffer buffer;
+    RichTextRemarker remarker(buffer, sample.manager);
+    remarker.SetUndoRemark(true);
+    ShownEditor shown(buffer);
+    const remark::RemarkJudge judge = [&](const CString& word, const CString& bracketText) {
+        return remarker.IsRemarkOf(word, bracketText);
+    };
+    remark::DeleteRemarksChoice all;
+    all.deleteAll = true;
+    double firstPass = 0;
+    double longestPause = 0;
+    double longestPauseEnd = 0;
+    int remarks = 0;
+    for (auto _ : state) {
+        shown.Load(sample.TextOf(state.range(0)));
+        StubMonitor quiet;
+        const bool remarking = true;
+        remarker.RemarkSource(false, sample.groups, remarking, quiet);
+        while (!shown.LaidOut()) {
+            QCoreApplication::processEvents();
+        }
+        remarks = CountRemarks(buffer);
+        PauseRecordingMonitor monitor;
+        RemarkScope scope;
+        monitor.Start();
+        remark::ApplyDeleteRemarksChoice(buffer, judge, all, scope, true, monitor);
+        shown.ShowSelection();
+        while (!shown.LaidOut()) {
+            monitor.Pass();
+        }
+        monitor.Pass();
+        state.SetIterationTime(SecondsBetween(monitor.StartedAt(), Clock::now()));
+        firstPass = std::max(firstPass, monitor.FirstPass().value_or(0));
+        if (monitor.LongestPause() > longestPause) {
+            longestPause = monitor.LongestPause();
+            longestPauseEnd = monitor.LongestPauseEnd();
+        }
+    }
+    CountPerRemark(state, remarks);
+    state.counters["first_pass_s"] = firstPass;
+    state.counters["longest_pause_ms"] = longestPause * 1000;
+    state.counters["longest_pause_end_s"] = longestPauseEnd;
+}
+BENCHMARK(BM_DeleteAllRemarksUnderTheWait)
+    ->Arg(static_cast<std::int64_t>(kLargeTextBytes))
+    ->Arg(static_cast<std::int64_t>(kHugeTextBytes))
+    ->UseManualTime()
+    ->Iterations(2)
+    ->Unit(benchmark::kMillisecond);
 
 // FindRemark over a text of unclosed "[" only: one pass.
 void BM_FindRemarkUnclosed(benchmark::State& state) {

@@ -242,14 +242,20 @@ void MergeFreeBlocks() {
     ::free(block);
 }
 
-// A page of n copies of the word's markup, in paragraphs of wordsAParagraph (0: all in one),
-// parsed afresh for each run of remove.
-void DeleteOnPage(benchmark::State& state, const std::u16string& word, int wordsAParagraph,
+// How a page's words are laid out in blocks: paragraphs of 20 words, all in one paragraph, or
+// lines of 10 words in one div, split by line breaks (a change log's shape).
+enum class Blocks { Paragraphs, OneParagraph, LinesInOneDiv };
+
+// A page of n copies of the word's markup in the blocks' shape, parsed afresh for each run of
+// remove; the time per word is reported as "per_word".
+void DeleteOnPage(benchmark::State& state, const std::u16string& word, Blocks blocks,
                   const std::function<void(web::HtmlRemarkEngine&, Monitor&)>& remove) {
-    std::u16string html = u"<p>";
+    std::u16string html = blocks == Blocks::LinesInOneDiv ? u"<div>" : u"<p>";
     for (int i = 0; i < state.range(0); ++i) {
-        if (wordsAParagraph > 0 && i > 0 && i % wordsAParagraph == 0) {
+        if (i > 0 && blocks == Blocks::Paragraphs && i % 20 == 0) {
             html += u"<p>";
+        } else if (i > 0 && blocks == Blocks::LinesInOneDiv && i % 10 == 0) {
+            html += u"<br>";
         }
         html += word;
     }
@@ -273,39 +279,38 @@ void DeleteOnPage(benchmark::State& state, const std::u16string& word, int words
         remove(engine, monitor);
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
+    state.counters["per_word"] = benchmark::Counter(static_cast<double>(state.range(0)),
+                                                    benchmark::Counter::kIsIterationInvariantRate |
+                                                        benchmark::Counter::kInvert);
 }
 
-// "删除全部(&A)" over a page of n remarks, each in a font element behind its word, in paragraphs
-// of the second argument's remarks (0: all in one). A remark goes with its element, and taking a
-// child out of a paragraph renumbers the children after it: linear in n for paragraphs of a
-// usual size, quadratic in a paragraph's size.
+// "删除全部(&A)" over a page of n remarks, each in a font element behind its word, in the blocks'
+// shape of the second argument (Blocks): linear in n whatever the shape (goal: the time per
+// remark within 1.5x from 1,000 to 10,000).
 void DeleteAllRemarks(benchmark::State& state) {
     DeleteOnPage(state, u"word<font color=#0000FF>[remark]</font> ",
-                 static_cast<int>(state.range(1)),
+                 static_cast<Blocks>(state.range(1)),
                  [](web::HtmlRemarkEngine& engine, Monitor& monitor) {
                      engine.DeleteAllRemarksInScope(false, monitor);
                  });
 }
 BENCHMARK(DeleteAllRemarks)
-    ->Args({1000, 0})
-    ->Args({10000, 0})
-    ->Args({1000, 20})
-    ->Args({10000, 20})
-    ->Args({100000, 20})
+    ->ArgsProduct({{1000, 10000}, {0, 1, 2}})
+    ->Args({100000, 0})
     ->Unit(benchmark::kMillisecond);
 
 // "删除全部" of the toolbox with the underlines: every word's first letter underlined (as the
-// annotation marks a passed-over word) and a remark behind it, 20 words a paragraph.
+// annotation marks a passed-over word) and a remark behind it, in the blocks' shape of the second
+// argument.
 void DeleteAllRemarksAndUnderlines(benchmark::State& state) {
-    DeleteOnPage(state, u"<u>w</u>ord<font color=#0000FF>[remark]</font> ", 20,
+    DeleteOnPage(state, u"<u>w</u>ord<font color=#0000FF>[remark]</font> ",
+                 static_cast<Blocks>(state.range(1)),
                  [](web::HtmlRemarkEngine& engine, Monitor& monitor) {
                      engine.DeleteAllFromNavigation(web::RemarkNavigationChoice{}, monitor);
                  });
 }
 BENCHMARK(DeleteAllRemarksAndUnderlines)
-    ->Arg(1000)
-    ->Arg(4000)
-    ->Arg(16000)
+    ->ArgsProduct({{1000, 10000}, {0, 1, 2}})
     ->Unit(benchmark::kMillisecond);
 
 // A page of the first argument's MB of HTML, parsed and its text read as the analyser reads it

@@ -402,11 +402,15 @@ void DocumentEditor::removeUnderlines(LiveRange& range) {
         }
     }
     for (Element* underline : inside) {
-        if (document_.keepChangeLog_) {
-            logChange(PointBefore(*underline), PointAfter(*underline), underline->innerHTML());
-        }
-        unwrap(*underline);
+        unwrapElement(*underline);
     }
+}
+
+void DocumentEditor::unwrapElement(Element& element) {
+    if (document_.keepChangeLog_) {
+        logChange(PointBefore(element), PointAfter(element), element.innerHTML());
+    }
+    unwrap(element);
 }
 
 void DocumentEditor::logChange(Boundary start, Boundary end, const std::u16string& html) {

@@ -27,6 +27,8 @@ public:
     // Removes underlining (u elements) from the text of the range, splitting a u element that
     // crosses one of its ends.
     void removeUnderlines(LiveRange& range);
+    // Replaces the element by its children, logged as its content replacing it.
+    void unwrapElement(Element& element);
 
     // The DOM primitives, for changes the live page made (PageMirror.h).
     void replaceData(Text& node, int offset, int count, std::u16string_view data);

@@ -4,6 +4,7 @@
 #include "platform/base/text/String.h"
 #include "platform/html/ChangeObserver.h"
 #include "platform/html/Charset.h"
+#include "platform/html/DocumentEditor.h"
 #include "platform/html/HtmlParser.h"
 #include "platform/html/LiveRange.h"
 #include "platform/html/NodeAccess.h"
@@ -229,6 +230,15 @@ std::optional<TextRange> Document::createNodeRange(const Node& first, const Node
         return std::nullopt;
     }
     return TextRange(shared_from_this(), PointBefore(first), PointAfter(last));
+}
+
+bool Document::unwrapElement(const Element& element) {
+    if (&element == body() || !inBody(element)) {
+        return false;
+    }
+    // The tree is this document's: the element is reached again through its parent to change it.
+    DocumentEditor(*this).unwrapElement(*element.parent()->child(element.index())->asElement());
+    return true;
 }
 
 bool Document::setSelection(Boundary start, Boundary end) {

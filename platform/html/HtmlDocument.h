@@ -107,6 +107,10 @@ public:
     // A range from just before the first node to just after the last, siblings in that order in
     // this document's body; none otherwise.
     std::optional<TextRange> createNodeRange(const Node& first, const Node& last);
+    // Replaces an element inside this document's body by its children, whatever elements hold
+    // it (the ranges follow; the change log records the element replaced by its content); false,
+    // and nothing changes, for the body or an element outside it.
+    bool unwrapElement(const Element& element);
 
     SelectionType selectionType() const { return selectionType_; }
     // Selects the text between two points of this document's body (a caret when they are equal).

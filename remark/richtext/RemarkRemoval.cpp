@@ -11,6 +11,9 @@
 #include "remark/richtext/RemarkFormats.h"
 
 #include <algorithm>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace remark {
@@ -93,16 +96,56 @@ bool IsJudgedRemark(const platform::RichTextBuffer& buffer, const RemarkJudge& j
     return false;
 }
 
-// The remarks of the buffer's from..to; with all false only the first.
-std::vector<RemarkPair> MatchRemarks(const platform::RichTextBuffer& buffer,
-                                     const RemarkJudge& judge, int from, int to, bool all) {
+// How many characters a removal reads between two looks at its wait dialog.
+constexpr int kReadStretch = 65536;
+
+// Serves the wait dialog when a pump is due; false once the user stopped.
+bool GoOn(RemarkRunMonitor& monitor) {
+    if (monitor.IsPumpDue()) {
+        monitor.PumpMessages();
+    }
+    return !monitor.IsStopped();
+}
+
+// The characters of from..to-1 and the stretches there that carry the style, read a stretch of
+// the text at a time with the wait dialog served between them; false when the user stopped.
+bool ReadStyled(const platform::RichTextBuffer& buffer, std::u16string_view style, int from, int to,
+                RemarkRunMonitor& monitor, std::u16string* text,
+                std::vector<platform::TextRange>& ranges) {
+    for (int at = from; at < to; at += kReadStretch) {
+        const int end = std::min(to, at + kReadStretch);
+        if (text != nullptr) {
+            *text += buffer.characters(at, end);
+        }
+        for (const platform::TextRange& range : buffer.styledRanges(style, at, end)) {
+            if (!ranges.empty() && ranges.back().end == range.start) {
+                ranges.back().end = range.end;
+            } else {
+                ranges.push_back(range);
+            }
+        }
+        if (!GoOn(monitor)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The remarks of the buffer's from..to; with all false only the first. A large text is read in
+// stretches, the monitor served between them; none when the user stopped.
+std::optional<std::vector<RemarkPair>> MatchRemarks(const platform::RichTextBuffer& buffer,
+                                                    const RemarkJudge& judge, int from, int to,
+                                                    bool all, RemarkRunMonitor& monitor) {
     from = std::max(from, 0);
     to = std::min(to, buffer.length() - 1);
     if (from > to) {
-        return {};
+        return std::vector<RemarkPair>();
     }
-    std::u16string text = buffer.characters(from, to + 1);
-    const std::vector<platform::TextRange> marked = buffer.styledRanges(kRemarkStyle, 0, -1);
+    std::u16string text;
+    std::vector<platform::TextRange> marked;
+    if (!ReadStyled(buffer, kRemarkStyle, from, to + 1, monitor, &text, marked)) {
+        return std::nullopt;
+    }
     std::vector<RemarkPair> accepted;
     if (!marked.empty()) {
         // The characters that carry the remark style are read, the text's own as blanks; then
@@ -114,8 +157,14 @@ std::vector<RemarkPair> MatchRemarks(const platform::RichTextBuffer& buffer,
                 text[static_cast<size_t>(p - from)] = u' ';
             }
         }
+        if (!GoOn(monitor)) {
+            return std::nullopt;
+        }
         accepted = ::MatchRemarks(
             from, to, [&](int p) { return inserted[static_cast<size_t>(p - from)]; }, all);
+        if (!GoOn(monitor)) {
+            return std::nullopt;
+        }
     }
     const std::vector<RemarkPair> pairs = ::MatchRemarks(
         from, to, [&](int p) { return text[static_cast<size_t>(p - from)]; }, true);
@@ -123,6 +172,9 @@ std::vector<RemarkPair> MatchRemarks(const platform::RichTextBuffer& buffer,
     for (const RemarkPair& pair : pairs) {
         if (!all && !accepted.empty() && pair.open > accepted.front().open) {
             break;
+        }
+        if (!GoOn(monitor)) {
+            return std::nullopt;
         }
         if (IsJudgedRemark(buffer, judge, pair)) {
             judged.push_back(pair);
@@ -194,8 +246,13 @@ bool DeletePairs(platform::RichTextBuffer& buffer, const std::vector<RemarkPair>
 }
 
 // Clears the annotation's underlines of from..to. False when the user stopped.
-bool ClearUnderlines(platform::RichTextBuffer& buffer, int from, int to, RemovalSteps& steps) {
-    for (const platform::TextRange& range : buffer.styledRanges(kRemarkUnderlineStyle, from, to)) {
+bool ClearUnderlines(platform::RichTextBuffer& buffer, int from, int to, RemarkRunMonitor& monitor,
+                     RemovalSteps& steps) {
+    std::vector<platform::TextRange> underlines;
+    if (!ReadStyled(buffer, kRemarkUnderlineStyle, from, to, monitor, nullptr, underlines)) {
+        return false;
+    }
+    for (const platform::TextRange& range : underlines) {
         Select(buffer, range.start, range.end);
         buffer.setFormat(platform::CharFormat(), platform::CFM_UNDERLINE | platform::CFM_STYLE);
         if (!steps.Done()) {
@@ -210,17 +267,26 @@ bool ClearUnderlines(platform::RichTextBuffer& buffer, int from, int to, Removal
 // deleted until then stays deleted.
 bool DeleteAllInRange(platform::RichTextBuffer& buffer, const RemarkJudge& judge, int from, int to,
                       bool removeUnderlines, bool canUndo, RemarkRunMonitor& monitor) {
-    const std::vector<RemarkPair> found = MatchRemarks(buffer, judge, from, to, true);
-    const size_t underlines =
-        removeUnderlines ? buffer.styledRanges(kRemarkUnderlineStyle, from, to).size() : 0;
-    RemovalSteps steps(buffer, monitor, found.size() + underlines);
+    // The wait dialog shows before the remarks are looked for, and is served while they are.
+    std::optional<std::vector<RemarkPair>> found;
+    std::vector<platform::TextRange> underlines;
+    if (!GoOn(monitor) || !(found = MatchRemarks(buffer, judge, from, to, true, monitor)) ||
+        (removeUnderlines &&
+         !ReadStyled(buffer, kRemarkUnderlineStyle, from, to, monitor, nullptr, underlines))) {
+        return false;
+    }
+    RemovalSteps steps(buffer, monitor, found->size() + underlines.size());
     int deleted = 0;
+    // One edit, laid out once at its end, as an annotation run is: a layout at each pump took
+    // seconds in a large text.
+    buffer.beginDeferredLayout();
     buffer.beginUndoGroup();
-    bool finished = DeletePairs(buffer, found, canUndo, steps, deleted);
+    bool finished = DeletePairs(buffer, *found, canUndo, steps, deleted);
     if (finished && removeUnderlines) {
-        finished = ClearUnderlines(buffer, from, to - deleted, steps);
+        finished = ClearUnderlines(buffer, from, to - deleted, monitor, steps);
     }
     buffer.endUndoGroup();
+    buffer.endDeferredLayout();
     Select(buffer, from, from);
     if (finished) {
         monitor.FinishWork();
@@ -232,7 +298,8 @@ bool DeleteAllInRange(platform::RichTextBuffer& buffer, const RemarkJudge& judge
 
 bool FindRemark(const platform::RichTextBuffer& buffer, const RemarkJudge& judge, int from, int to,
                 int& open, int& close) {
-    const std::vector<RemarkPair> found = MatchRemarks(buffer, judge, from, to, false);
+    Unwatched unwatched;
+    const std::vector<RemarkPair> found = *MatchRemarks(buffer, judge, from, to, false, unwatched);
     if (found.empty()) {
         return false;
     }
@@ -243,8 +310,8 @@ bool FindRemark(const platform::RichTextBuffer& buffer, const RemarkJudge& judge
 
 int DeleteRemarksInRange(platform::RichTextBuffer& buffer, const RemarkJudge& judge, int from,
                          int& to, bool canUndo) {
-    const std::vector<RemarkPair> found = MatchRemarks(buffer, judge, from, to, true);
     Unwatched unwatched;
+    const std::vector<RemarkPair> found = *MatchRemarks(buffer, judge, from, to, true, unwatched);
     RemovalSteps steps(buffer, unwatched, found.size());
     int deleted = 0;
     // One edit: the document is laid out again once, not once a remark.
@@ -259,7 +326,7 @@ void RemoveUnderline(platform::RichTextBuffer& buffer, int from, int to) {
     Unwatched unwatched;
     RemovalSteps steps(buffer, unwatched, 0);
     buffer.beginUndoGroup();
-    ClearUnderlines(buffer, from, to, steps);
+    ClearUnderlines(buffer, from, to, unwatched, steps);
     buffer.endUndoGroup();
     Select(buffer, from, from);
 }

@@ -798,7 +798,16 @@ void RichTextRemarker::UnderlineCharAt(int position) {
 
 void RichTextRemarker::UnderlineRange(int from, int to) {
     std::uint32_t same = 0;
-    if (m_buffer.formatOf(from, to, &same).underline && (same & platform::CFM_UNDERLINE) != 0) {
+    const bool underlined = m_buffer.formatOf(from, to, &same).underline;
+    if ((same & platform::CFM_UNDERLINE) == 0) {
+        // The author's underline over a part stays the author's: only the other letters are
+        // underlined.
+        for (int position = from; position < to; ++position) {
+            UnderlineCharAt(position);
+        }
+        return;
+    }
+    if (underlined) {
         return; // the author's underline stays the author's
     }
     platform::CharFormat underline;

@@ -13,12 +13,16 @@ public:
         return stopAfterWords >= 0 && static_cast<int>(progress.size()) >= stopAfterWords;
     }
     bool IsPumpDue() override { return pumpDue; }
-    void PumpMessages() override { ++pumps; }
+    void PumpMessages() override {
+        ++pumps;
+        pumpsAt.push_back(progress.size());
+    }
     void FinishWork() override { ++finished; }
 
     std::vector<double> progress;
     int stopAfterWords = -1;
     bool pumpDue = true;
     int pumps = 0;
+    std::vector<size_t> pumpsAt; // the steps reported by each pump
     int finished = 0;
 };

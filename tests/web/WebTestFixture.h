@@ -80,13 +80,12 @@ public:
 };
 
 // A small installation: an English dictionary "EN" in group "G" with a few words (apple with a
-// phonetic, "well-known", "take", "off", "take off" explained as "v.apple pie", words that pages
-// spell with accents, in code page 936's spelling and without marks: "naive", "café", "séance",
-// "seance", "éclair", "eclair"...), a second group
-// "Quiet" whose style does not annotate, and the phrases "take off", "look up", "in front of" and
-// "apple pie" (which no dictionary explains).
-// The annotating groups are G then Quiet; G's style is the worked example's: colour #70ADA9,
-// subscript, no size.
+// phonetic, "well-known", "x-ray", "take", "off", "take off" explained as "v.apple pie", words that
+// pages spell with accents, in code page 936's spelling and without marks: "naive", "café",
+// "séance", "seance", "éclair", "eclair"...), a second group "Quiet" whose style does not annotate,
+// and the phrases "take off", "look up", "in front of" and "apple pie" (which no dictionary
+// explains). The annotating groups are G then Quiet; G's style is the worked example's: colour
+// #70ADA9, subscript, no size.
 class WebInstallation : public ::testing::Test, public TestInstallation {
 protected:
     WebInstallation() {
@@ -96,6 +95,7 @@ protected:
                            "n.apple"},
                  {"pie", "n.pie"},
                  {"well-known", "adj.famous"},
+                 {"x-ray", "n.x-ray"},
                  {"well", "adv.well"},
                  {"known", "adj.known"},
                  {"world", "n.world"},

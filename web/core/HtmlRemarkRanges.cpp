@@ -257,7 +257,7 @@ bool HtmlRemarkEngine::UnwrapUnderlines(RemovalSteps& steps) {
     std::shared_ptr<Document> document = host_.GetDocument();
     std::vector<const platform::html::Element*> chosen = ChooseUnderlines(*document, nullptr);
     for (size_t i = 0; i < chosen.size(); ++i) {
-        document->createNodeRange(*chosen[i], *chosen[i])->removeUnderlines();
+        document->unwrapElement(*chosen[i]);
         const RemovalSteps::Next next = steps.Done();
         if (next == RemovalSteps::Next::Stop) {
             return false;
@@ -342,6 +342,17 @@ void HtmlRemarkEngine::RemoveInScope(bool selection, bool underlines, bool remar
         monitor.FinishWork();
         return;
     }
+    // The wait dialog shows before the page is read for what to remove.
+    if (monitor.IsPumpDue()) {
+        monitor.PumpMessages();
+    }
+    if (monitor.IsStopped()) {
+        return;
+    }
+    if (!Prepared(remark_)) {
+        monitor.FinishWork();
+        return;
+    }
     TextRange& range = *remark_.working;
     if (remarks && !selection) {
         range.setEndPoint(EndPoint::EndToStart, *remark_.bounds);
@@ -375,7 +386,7 @@ void HtmlRemarkEngine::RemoveUnderlines(const platform::html::Node* remark) {
     // read once.
     std::shared_ptr<Document> document = host_.GetDocument();
     for (const platform::html::Element* underline : ChooseUnderlines(*document, remark)) {
-        document->createNodeRange(*underline, *underline)->removeUnderlines();
+        document->unwrapElement(*underline);
     }
     host_.Flush();
 }

@@ -163,15 +163,28 @@ const Text* TextRightAfter(const Node& node) {
     return next != nullptr ? next->asText() : nullptr;
 }
 
+// Whether the text begins with the rest of a word as the walk cut it: a letter (accented ones
+// and combining marks too), or a hyphen and a letter, the rest of a hyphenated word whose first
+// part is one letter ("x-ray", "A-I").
+bool BeginsTheRestOfAWord(const Text& rest) {
+    std::u16string_view data = rest.data();
+    if (!data.empty() && data.front() == u'-') {
+        data.remove_prefix(1);
+        if (data.empty()) {
+            const Text* after = TextRightAfter(rest);
+            data = after != nullptr ? std::u16string_view(after->data()) : std::u16string_view();
+        }
+    }
+    return !data.empty() && platform::IsWordLetter(data.front());
+}
+
 bool IsFirstLetterUnderline(const Element& underline) {
     if (underline.childCount() != 1 || underline.child(0)->asText() == nullptr ||
         !IsOneCharacter(underline.child(0)->asText()->data())) {
         return false;
     }
-    // The rest of the word, as the walk cut it: the same letters, accented ones and combining
-    // marks too.
     const Text* rest = TextRightAfter(underline);
-    return rest != nullptr && !rest->data().empty() && platform::IsWordLetter(rest->data().front());
+    return rest != nullptr && BeginsTheRestOfAWord(*rest);
 }
 
 void CollectUnderlines(const Node& parent, std::vector<const Element*>& underlines) {

@@ -22,7 +22,8 @@ std::vector<PageRemark> FindPageRemarks(const platform::html::Node& root);
 
 // The underlines the annotation made under root: the first letter of a word passed over (a "u"
 // element holding one character, with its combining marks, and right after it the rest of the
-// word, in the text that follows or at the start of an inline element that follows) and a
+// word, in the text that follows or at the start of an inline element that follows; the rest of a
+// hyphenated word begins with its hyphen: "<u>x</u>-ray") and a
 // phrase's underline (a "u" element that a remark follows directly).
 std::vector<const platform::html::Element*>
 FindAnnotationUnderlines(const platform::html::Node& root);

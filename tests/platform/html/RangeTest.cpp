@@ -542,6 +542,31 @@ TEST(RangeTest, ChangeLogReplaysOnAFreshCopyOfThePage) {
     EXPECT_EQ(BodyHtml(*replay), BodyHtml(*document));
 }
 
+// An element unwrapped alone: the elements around it stay whole, ranges follow, and the log
+// replays the change.
+TEST(RangeTest, UnwrappingAnElementLeavesTheElementsAroundIt) {
+    const char* page = "<div><u><li><a>Compile <u>P</u>ython</a></li></u></div>";
+    auto document = Parse(page);
+    document->keepChangeLog();
+    Element* anchor = document->body()->child(0)->child(0)->child(0)->child(0)->asElement();
+    const Element& letter = *anchor->child(1)->asElement();
+    TextRange word = Find(*document, "Python");
+    auto other = Parse("<p><u>x</u></p>");
+    EXPECT_FALSE(other->unwrapElement(letter));
+    EXPECT_FALSE(document->unwrapElement(*document->body()));
+    EXPECT_TRUE(document->unwrapElement(letter));
+    EXPECT_EQ(BodyHtml(*document), "<div><u><li><a>Compile Python</a></li></u></div>");
+    EXPECT_EQ(U8(word.text()), "Python");
+    ASSERT_EQ(document->changes().size(), 1u);
+
+    auto replay = Parse(page);
+    const Change& change = document->changes().front();
+    ASSERT_TRUE(replay->setSelection({replay->nodeAt(change.start.path), change.start.offset},
+                                     {replay->nodeAt(change.end.path), change.end.offset}));
+    replay->createSelectionRange()->pasteHTML(change.html);
+    EXPECT_EQ(BodyHtml(*replay), BodyHtml(*document));
+}
+
 TEST(RangeTest, ANodeRangeSpansItsSiblingsAndDeletesThemWhole) {
     auto document = Parse("<p>a<font color=red><sub>[x]</sub></font><i>y</i> b</p>");
     Element* paragraph = document->body()->child(0)->asElement();

@@ -6,6 +6,7 @@
 #include "remark/richtext/RemarkFormats.h"
 #include "tests/remark/RecordingMonitor.h"
 
+#include <algorithm>
 #include <vector>
 
 #include <QAbstractTextDocumentLayout>
@@ -108,15 +109,17 @@ TEST_F(RemarkRemovalTest, DeletingAllIsOneEditAndOneUndoStep) {
     EXPECT_EQ(buffer.wholeText(), "a [x] b [y] c [z].");
 }
 
-// "删除全部" under the wait dialog: a step per remark (the last first) and per underline, a pump
-// after each, and a stop that keeps what was not deleted yet; either way one undo step.
+// "删除全部" under the wait dialog: a pump before the remarks are looked for (the dialog shows at
+// once), a step per remark (the last first) and per underline, a pump after each, and a stop that
+// keeps what was not deleted yet; either way one undo step.
 TEST_F(RemarkRemovalTest, DeletingAllReportsProgressAndStopsWhenTold) {
     struct Case {
         int stopAfter; // steps; -1: never stopped
         const char* deleted;
         bool underlinesGone;
     };
-    for (const Case& c : {Case{-1, "a  b  c .", true}, Case{2, "a [x] b  c .", false}}) {
+    for (const Case& c : {Case{-1, "a  b  c .", true}, Case{2, "a [x] b  c .", false},
+                          Case{0, "a [x] b [y] c [z].", false}}) {
         Load("a [x] b [y] c [z].");
         Underline(0, 1);
         Underline(6, 7);
@@ -127,14 +130,20 @@ TEST_F(RemarkRemovalTest, DeletingAllReportsProgressAndStopsWhenTold) {
         EXPECT_FALSE(remark::ApplyDeleteRemarksChoice(buffer, judge, all, scope, true, monitor));
         EXPECT_EQ(buffer.wholeText(), c.deleted) << c.stopAfter;
         EXPECT_EQ(UnderlinedAt(0), !c.underlinesGone) << c.stopAfter;
-        const std::vector<double> steps = c.stopAfter < 0
-                                              ? std::vector<double>{0.2, 0.4, 0.6, 0.8, 1.0}
-                                              : std::vector<double>{0.2, 0.4};
+        const std::vector<double> progress{0.2, 0.4, 0.6, 0.8, 1.0};
+        const std::vector<double> steps(progress.begin(),
+                                        progress.begin() + (c.stopAfter < 0 ? 5 : c.stopAfter));
         ASSERT_EQ(monitor.progress.size(), steps.size()) << c.stopAfter;
         for (size_t i = 0; i < steps.size(); ++i) {
             EXPECT_DOUBLE_EQ(monitor.progress[i], steps[i]) << c.stopAfter;
         }
-        EXPECT_EQ(monitor.pumps, c.stopAfter < 0 ? 5 : 2) << c.stopAfter;
+        ASSERT_FALSE(monitor.pumpsAt.empty()) << c.stopAfter;
+        EXPECT_EQ(monitor.pumpsAt.front(), 0u) << c.stopAfter;
+        for (size_t step = 1; step <= steps.size(); ++step) {
+            EXPECT_NE(std::find(monitor.pumpsAt.begin(), monitor.pumpsAt.end(), step),
+                      monitor.pumpsAt.end())
+                << c.stopAfter << ": no pump after step " << step;
+        }
         EXPECT_EQ(monitor.finished, c.stopAfter < 0 ? 1 : 0) << c.stopAfter;
         EXPECT_TRUE(buffer.undo());
         EXPECT_EQ(buffer.wholeText(), "a [x] b [y] c [z].") << c.stopAfter;

@@ -253,6 +253,45 @@ TEST_F(RichTextRemarkerTest, RemovingRemarksLeavesTheTextsOwnBracketsAndUnderlin
     }
 }
 
+// The user's underline over letters that the annotation underlines too (a passed-over word's
+// first letter, a phrase): "删除全部" leaves every character underlined as the user had it.
+TEST_F(RichTextRemarkerTest, TheUsersUnderlineOverLettersTheRunUnderlinesSurvivesDeletingAll) {
+    struct Case {
+        const char* text;
+        const char* underlined; // what the user underlined
+    };
+    const Case cases[] = {
+        {"cat dog red big sun sea.", "d"},
+        {"cat dog red big sun sea.", "red"},
+        {"cat dog red big sun sea.", "og red b"},
+        {"He took off.", "off"},
+        {"He took off.", "e to"},
+    };
+    const remark::RemarkJudge judge = [this](const CString& word, const CString& bracketText) {
+        return remarker.IsRemarkOf(word, bracketText);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " / " + c.underlined);
+        Load(c.text);
+        const int from = PositionOf(c.underlined);
+        const int to = from + static_cast<int>(std::string_view(c.underlined).size());
+        platform::CharFormat own;
+        own.underline = true;
+        buffer.setSelection(from, to);
+        buffer.setFormat(own, platform::CFM_UNDERLINE);
+        RunWhole();
+        remark::DeleteRemarksChoice all;
+        all.deleteAll = true;
+        RemarkScope scope;
+        EXPECT_FALSE(remark::ApplyDeleteRemarksChoice(buffer, judge, all, scope, false, monitor));
+        ASSERT_EQ(Text(), CString(c.text));
+        std::uint32_t mask = 0;
+        for (int p = 0; p < buffer.length(); ++p) {
+            EXPECT_EQ(FormatOf(p, p + 1, mask).underline, p >= from && p < to) << "at " << p;
+        }
+    }
+}
+
 // A run leaves the caret and the selection on the characters the user had them on: an annotation
 // before them moves them, one behind them does not.
 TEST_F(RichTextRemarkerTest, ARunKeepsTheCaretAndTheSelectionWhereTheUserHadThem) {

@@ -18,6 +18,7 @@
 
 #include <QAbstractButton>
 #include <QLineEdit>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -172,7 +173,8 @@ TEST_F(TextRemarkCommandsTest, CheckedCommandRunsWithTheChosenStyle) {
 }
 
 // "删除全部", from the deletion dialog and from the toolbox, runs under the view's removal wait
-// dialog, which its stop button stops: what was not deleted yet stays.
+// dialog, shown before anything is removed; its stop button stops it, and what was not deleted
+// yet stays (stopped at once: everything).
 TEST_F(TextRemarkCommandsTest, DeletingAllRunsUnderTheRemovalWaitDialog) {
     struct Case {
         bool fromToolbox;
@@ -180,7 +182,7 @@ TEST_F(TextRemarkCommandsTest, DeletingAllRunsUnderTheRemovalWaitDialog) {
         const char* left;
     };
     for (const Case& c : {Case{false, false, "a  b  c"}, Case{true, false, "a  b  c"},
-                          Case{false, true, "a [x] b  c"}}) {
+                          Case{false, true, "a [x] b [y] c"}}) {
         TextViewRemarks remarks(buffer, manager);
         CRemarkWaitDlg& wait = remarks.RemovalWaitDialog();
         CDlgDelRemarkNavigation toolbox;
@@ -188,13 +190,20 @@ TEST_F(TextRemarkCommandsTest, DeletingAllRunsUnderTheRemovalWaitDialog) {
         toolbox.SetTargetFinder([&remarks]() -> RemarkNavigationTarget* { return &remarks; });
         LoadAnnotated("a [x] b [y] c");
         int shownChanges = 0;
-        const QMetaObject::Connection watch =
-            QObject::connect(&buffer, &platform::RichTextBuffer::changed, [&] {
-                shownChanges += wait.isVisible() ? 1 : 0;
-                if (c.stop && wait.isVisible()) {
+        bool shownBeforeRemoval = false;
+        QTimer look;
+        QObject::connect(&look, &QTimer::timeout, [&] {
+            if (wait.isVisible()) {
+                shownBeforeRemoval = shownBeforeRemoval || shownChanges == 0;
+                if (c.stop) {
                     Press(wait, IDOK); // "停止删除"
                 }
-            });
+            }
+        });
+        look.start(0);
+        const QMetaObject::Connection watch =
+            QObject::connect(&buffer, &platform::RichTextBuffer::changed,
+                             [&] { shownChanges += wait.isVisible() ? 1 : 0; });
         if (c.fromToolbox) {
             services.HandleDialog([](QDialog& shown) { Press(shown, 1174); });
             remarks.DeleteRemarks(toolbox);
@@ -204,8 +213,10 @@ TEST_F(TextRemarkCommandsTest, DeletingAllRunsUnderTheRemovalWaitDialog) {
             remarks.DeleteRemarks(toolbox);
         }
         QObject::disconnect(watch);
+        look.stop();
         EXPECT_EQ(buffer.wholeText(), c.left) << c.fromToolbox << c.stop;
-        EXPECT_GT(shownChanges, 0) << c.fromToolbox << c.stop;
+        EXPECT_EQ(shownChanges > 0, !c.stop) << c.fromToolbox << c.stop;
+        EXPECT_TRUE(shownBeforeRemoval) << c.fromToolbox << c.stop;
         EXPECT_FALSE(wait.isVisible());
         EXPECT_EQ(wait.windowTitle(), QString::fromUtf8("正在删除标注..."));
         EXPECT_EQ(GetDlgItem(&wait, IDOK)->property("text").toString(),

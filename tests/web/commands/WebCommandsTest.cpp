@@ -245,7 +245,8 @@ TEST_F(WebCommandsTest, DeleteRemarksPresetsTheScopeAndRunsEitherBranch) {
 }
 
 // "删除全部", from the deletion dialog and from the toolbox, runs under the view's removal wait
-// dialog, which its stop button stops: what was not deleted yet stays.
+// dialog, shown before anything is removed; its stop button stops it, and what was not deleted
+// yet stays (stopped at once: everything).
 TEST_F(WebCommandsTest, DeletingAllRunsUnderTheRemovalWaitDialog) {
     struct Case {
         bool fromToolbox;
@@ -254,7 +255,7 @@ TEST_F(WebCommandsTest, DeletingAllRunsUnderTheRemovalWaitDialog) {
     };
     using web_test::Remark;
     for (const Case& c : {Case{false, false, "a b c"}, Case{true, false, "a b c"},
-                          Case{false, true, "a b [y] c"}}) {
+                          Case{false, true, "a [x] b [y] c"}}) {
         bool remarking = false;
         remark::RemovalWait wait(nullptr, &remarking);
         CDlgDelRemarkNavigation toolbox;
@@ -262,14 +263,14 @@ TEST_F(WebCommandsTest, DeletingAllRunsUnderTheRemovalWaitDialog) {
         WebRemarkNavigation navigation(engine, wait);
         toolbox.SetTargetFinder([&navigation]() -> RemarkNavigationTarget* { return &navigation; });
         Open("<p>a " + Remark("x") + " b " + Remark("y") + " c</p>");
-        // The dialog's first pass of the event loop comes after the first remark went.
-        bool waitShown = false;
+        const std::string before = Text();
+        bool shownBeforeRemoval = false;
         bool busy = false;
         QTimer watch;
         QObject::connect(&watch, &QTimer::timeout, [&] {
             if (wait.Dialog().isVisible()) {
-                waitShown = true;
                 busy = remarking;
+                shownBeforeRemoval = shownBeforeRemoval || Text() == before;
                 if (c.stop) {
                     Press(wait.Dialog(), IDOK); // "停止删除"
                 }
@@ -286,7 +287,7 @@ TEST_F(WebCommandsTest, DeletingAllRunsUnderTheRemovalWaitDialog) {
         }
         watch.stop();
         EXPECT_EQ(Text(), c.left) << c.fromToolbox << c.stop;
-        EXPECT_TRUE(waitShown) << c.fromToolbox << c.stop;
+        EXPECT_TRUE(shownBeforeRemoval) << c.fromToolbox << c.stop;
         EXPECT_TRUE(busy);
         EXPECT_FALSE(remarking);
         EXPECT_FALSE(wait.Dialog().isVisible());

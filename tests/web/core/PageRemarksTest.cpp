@@ -126,6 +126,45 @@ TEST_F(PageRemarksTest, APageOfAccentedWordsClearedSavesAsTheOriginal) {
     }
 }
 
+// Pages whose words the walk underlines where the author's markup or a hyphen is: cleared, each
+// saves as it saved before the annotation, the author's underlines element for element.
+TEST_F(PageRemarksTest, HyphensAuthorsUnderlinesAndLongBlocksClearedSaveAsTheOriginal) {
+    std::string lines;
+    for (int i = 0; i < 200; ++i) {
+        lines += "apple pie world hello fact<br>";
+    }
+    struct Case {
+        const char* name;
+        std::string page;
+        const char* annotatedPart; // what the annotation wrote there
+    };
+    const Case cases[] = {
+        {"one-letter word before a hyphen", "<p>apple x-ray pie</p>", "<u>x</u>-ray"},
+        {"hyphen before an element", "<p>apple x-<i>ray</i></p>", "<u>x</u>-<i>ray"},
+        {"author's underline over the words", "<p><u>apple pie world hello fact</u></p>",
+         "<u>p</u>ie"},
+        {"author's underline around a list item",
+         "<div><u><li><a>apple pie world hello fact</a></li></u></div>", "<u>p</u>ie"},
+        {"a long block of lines", "<div>" + lines + "</div>", "<u>p</u>ie"},
+    };
+    for (const Case& c : cases) {
+        Open(c.page);
+        CString original;
+        ASSERT_TRUE(GetHtmlForSave(document.get(), original));
+        const std::string text = Text(*document);
+        Annotate();
+        CString annotated;
+        ASSERT_TRUE(GetHtmlForSave(document.get(), annotated));
+        EXPECT_NE(web_test::U8(annotated).find(c.annotatedPart), std::string::npos)
+            << c.name << ": " << web_test::U8(annotated);
+        DeleteAll();
+        CString cleared;
+        ASSERT_TRUE(GetHtmlForSave(document.get(), cleared));
+        EXPECT_EQ(web_test::U8(cleared), web_test::U8(original)) << c.name;
+        EXPECT_EQ(Text(*document), text) << c.name;
+    }
+}
+
 TEST_F(PageRemarksTest, APageWithoutRemarksIsUnchangedByDeletingAll) {
     const char* const pages[] = {
         kOwnBrackets,
