@@ -4,31 +4,44 @@
 #include <vector>
 
 // Where the remarks of a text are, one rule for the analysis, the annotation and the removal: a
-// remark is the text from a "[" to the "]" that closes it, brackets included, however long and
-// over any number of lines. Nested brackets make one remark of the outermost pair, a "]" that
-// closes nothing is ignored and a "[" that is never closed is passed over (the brackets after it
-// still pair). Positions are the caller's; at(position) gives the character there (0 or any
-// other character for a byte that is no bracket, such as the trail byte of a two-byte character).
+// remark is the text from a "[" to the "]" that closes it on the same line, brackets included,
+// however long the line. Nested brackets make one remark of the outermost pair, a "]" that closes
+// nothing is ignored and a "[" that is not closed on its line is passed over (the brackets after
+// it still pair), so that a stray "[" never reaches a stray "]" lines away. Positions are the
+// caller's; at(position) gives the character there (0 or any other character for a byte that is
+// no bracket, such as the trail byte of a two-byte character).
+
+// Whether character ends a line: LF, CR, the vertical tab (a rich text's line break inside a
+// paragraph), the form feed, NEL and the line and paragraph separators. The annotation never
+// writes one inside a remark.
+constexpr bool IsRemarkLineBreak(char32_t character) {
+    return character == '\n' || character == '\r' || character == '\v' || character == '\f' ||
+           character == 0x85 || character == 0x2028 || character == 0x2029;
+}
 
 struct RemarkPair {
     int open;  // position of the "["
     int close; // position of its "]"
 };
 
-// Pairs the brackets of a text read in order: one stack of the open "[".
+// Pairs the brackets of a text read in order: one stack of the open "[", emptied at each line's
+// end.
 class RemarkMatcher {
 public:
-    void Open(int position) { open_.push_back(position); }
-    // A "]" at position. True when it closes a remark and no "[" before it is left open: the
-    // remarks up to position are known.
-    bool Close(int position);
+    // Reads the character at position. True when remarks up to position became known: it is a
+    // "]" that closes a remark and no "[" before it on its line is left open, or it ends a line
+    // where remarks closed inside a "[" left open.
+    bool Read(int position, char32_t character);
     // The remarks, in text order: the outermost pairs, those that closed inside a "[" never
     // closed among them.
     std::vector<RemarkPair> Remarks() const;
-    // The "[" read and not closed so far, in the order read.
+    // The "[" of the current line read and not closed so far, in the order read.
     const std::vector<int>& LeftOpen() const { return open_; }
 
 private:
+    bool Close(int position);
+    bool EndLine();
+
     std::vector<int> open_;
     std::vector<RemarkPair> found_;
     std::vector<RemarkPair> pending_; // outermost pairs closed while an earlier "[" was open
@@ -40,11 +53,8 @@ template <typename CharacterAt>
 std::vector<RemarkPair> MatchRemarks(int from, int to, CharacterAt at, bool all) {
     RemarkMatcher matcher;
     for (int p = std::max(from, 0); p <= to; ++p) {
-        const auto c = at(p);
-        if (c == '[') {
-            matcher.Open(p);
-        } else if (c == ']' && matcher.Close(p) && !all) {
-            return matcher.Remarks();
+        if (matcher.Read(p, at(p)) && !all) {
+            break;
         }
     }
     std::vector<RemarkPair> found = matcher.Remarks();
@@ -54,25 +64,28 @@ std::vector<RemarkPair> MatchRemarks(int from, int to, CharacterAt at, bool all)
     return found;
 }
 
-// The bracket that pairs with the one at position, looked for towards bound (inclusive): for a "["
-// the "]" that closes it, for a "]" the "[" that it closes; -1 when none does, and then leftOpen,
-// when given, gets the brackets of position's kind that the reading left open, position first:
-// none of them pairs up to bound either. Read backwards the brackets swap their parts and pair
-// alike: a "[" and a "]" pair when the brackets between them balance, whichever end the reading
-// starts from.
+// The bracket that pairs with the one at position, looked for towards bound (inclusive) on
+// position's line: for a "[" the "]" that closes it, for a "]" the "[" that it closes; -1 when
+// none does, and then leftOpen, when given, gets the brackets of position's kind that the reading
+// left open, position first: none of them pairs up to bound either. Read backwards the brackets
+// swap their parts and pair alike: a "[" and a "]" pair when the brackets between them balance,
+// whichever end the reading starts from.
 template <typename CharacterAt>
 int PairedBracket(int position, int bound, CharacterAt at, std::vector<int>* leftOpen = nullptr) {
     const bool forward = at(position) == '[';
     const int step = forward ? 1 : -1;
-    const char opening = forward ? '[' : ']';
-    const char closing = forward ? ']' : '[';
     RemarkMatcher matcher;
-    matcher.Open(position);
+    matcher.Read(position, '[');
     for (int p = position + step; forward ? p <= bound : p >= std::max(bound, 0); p += step) {
         const auto c = at(p);
-        if (c == opening) {
-            matcher.Open(p);
-        } else if (c == closing && matcher.Close(p)) {
+        if (IsRemarkLineBreak(static_cast<char32_t>(c))) {
+            break;
+        }
+        // Backwards a "]" opens and a "[" closes.
+        const char32_t part = forward || (c != '[' && c != ']') ? static_cast<char32_t>(c)
+                              : c == '['                        ? U']'
+                                                                : U'[';
+        if (matcher.Read(p, part) && part == ']') {
             return p;
         }
     }

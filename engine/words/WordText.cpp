@@ -41,10 +41,8 @@ std::vector<RemarkPair> RemarksOf(std::string_view text) {
         const auto byte = static_cast<unsigned char>(text[i]);
         if (IsLeadRangeByte(byte)) {
             ++i;
-        } else if (byte == '[') {
-            matcher.Open(static_cast<int>(i));
-        } else if (byte == ']') {
-            matcher.Close(static_cast<int>(i));
+        } else {
+            matcher.Read(static_cast<int>(i), byte);
         }
     }
     return matcher.Remarks();
@@ -145,7 +143,9 @@ void StripRemarks(CString& text) {
                 kept += byte == 0xA1 && trail == 0xA1 ? ' ' : '\n';
             }
             ++i;
-        } else if (byte >= 1 && byte <= 127 && byte != '[' && byte != ']') {
+        } else if (byte == '[' || byte == ']') {
+            kept += '\n'; // a bracket of no remark keeps the words around it apart
+        } else if (byte >= 1 && byte <= 127) {
             kept += static_cast<char>(byte);
             letter = IsAsciiLetter(byte);
         }

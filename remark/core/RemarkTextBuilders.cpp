@@ -29,6 +29,10 @@ CString ComposeRemarkText(const CString& textWord, const CString& dictWord,
         text.Remove('\r');
     }
     text.Replace('\n', ' ');
+    // No other break that ends a line either: a remark's brackets lie on one line
+    // (engine/words/RemarkBrackets.h).
+    text.Replace('\v', ' ');
+    text.Replace('\f', ' ');
     if (maxLength > 0 && text.GetLength() > maxLength) {
         // Left keeps whole characters: a cut inside a two-byte character keeps one byte fewer.
         text = text.Left(maxLength) + "...";

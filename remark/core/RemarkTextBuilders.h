@@ -13,7 +13,8 @@ class CWordEntryEx;
 //
 // The length limit counts bytes of the code page 936 text before its brackets; a longer text keeps
 // its leading whole characters within the limit (one byte fewer when the cut would split a
-// two-byte character) followed by "...". A limit of 0 or less is no limit.
+// two-byte character) followed by "...". A limit of 0 or less is no limit. A vertical tab or a
+// form feed becomes a blank: a remark holds no line break.
 
 // From a look-up hit and an annotation style: the hit's word, matched word, explanation and group
 // name, the style's IncludeGroup, IncludeExplain and MaxExplainLen. CR and LF each become a blank.

@@ -20,8 +20,11 @@ namespace remark {
 
 namespace {
 
-// How far back a remark's word is looked for over the remarks between them: a bound on the search,
-// which brackets pair is RemarkBrackets.h's.
+// How far back from a remark its word is looked for over the remarks that directly follow the
+// word ("word[phonetic][remark]"), in characters. Which brackets pair is RemarkBrackets.h's, on
+// one line; this bounds only the walk back, which each remark of a chain makes over the remarks
+// before it, so that a line of many remarks in a row costs no square of their number. A chain
+// the annotation writes is far shorter.
 constexpr int kMaxRemarkChain = 4096;
 
 bool IsWordLetter(char16_t ch) {
@@ -150,11 +153,20 @@ std::optional<std::vector<RemarkPair>> MatchRemarks(const platform::RichTextBuff
     if (!marked.empty()) {
         // The characters that carry the remark style are read, the text's own as blanks; then
         // the other way round, for the remarks of an earlier annotation read back as plain text.
+        // Line breaks stay in both readings: a remark's brackets lie on one line.
         std::u16string inserted(text.size(), u' ');
+        for (size_t i = 0; i < text.size(); ++i) {
+            if (IsRemarkLineBreak(text[i])) {
+                inserted[i] = text[i];
+            }
+        }
         for (const platform::TextRange& range : marked) {
             for (int p = std::max(range.start, from); p < std::min(range.end, to + 1); ++p) {
-                inserted[static_cast<size_t>(p - from)] = text[static_cast<size_t>(p - from)];
-                text[static_cast<size_t>(p - from)] = u' ';
+                char16_t& own = text[static_cast<size_t>(p - from)];
+                if (!IsRemarkLineBreak(own)) {
+                    inserted[static_cast<size_t>(p - from)] = own;
+                    own = u' ';
+                }
             }
         }
         if (!GoOn(monitor)) {

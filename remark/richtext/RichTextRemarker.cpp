@@ -231,9 +231,9 @@ public:
     }
 
 private:
-    // The "]" that closes the "[" at open before rangeEnd, or -1. A "[" that never closes is read
-    // to the range end; the "[" that this reading leaves open are kept (by their place in the text
-    // before the run's insertions), so that a text of many is read to its end once.
+    // The "]" that closes the "[" at open on its line before rangeEnd, or -1. A "[" that does not
+    // close is read to its line's end; the "[" that this reading leaves open are kept (by their
+    // place in the text before the run's insertions), so that a line of many is read once.
     int ClosingBracket(int open, int rangeEnd) {
         if (std::binary_search(m_leftOpen.begin(), m_leftOpen.end(), open - m_nInserted)) {
             return -1;

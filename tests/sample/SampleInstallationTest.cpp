@@ -533,6 +533,9 @@ TEST(EnglishWordsTest, CutsWordsAsTheWordAnalysisDoes) {
         // A "[" that never closes drops itself only; the remarks after it still go.
         {"used with [[, the < and > [drop] operators", {"used", "with", "the", "and", "operators"}},
         {"a ] b [c", {"a", "b", "c"}},
+        // A remark's brackets lie on one line; a bracket of none keeps the words around it apart.
+        {"array[i\n] = 0; done", {"array", "i", "done"}},
+        {"keep [over\nlines] keep", {"keep", "over", "lines", "keep"}},
         {"caf\xC3\xA9 na\xC3\xAFve", {"caf", "nave"}}, // non-ASCII bytes are dropped
         // The typographic apostrophe between letters is the word's; a closing quote is not.
         {"I don\u2019t, rock\u2019n\u2019roll", {"I", "don't", "rock'n'roll"}},
@@ -542,6 +545,12 @@ TEST(EnglishWordsTest, CutsWordsAsTheWordAnalysisDoes) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(coverage::EnglishWords(c.text), c.words);
     }
+}
+
+// The words inside remarks are those that EnglishWords leaves out, also of nested remarks.
+TEST(EnglishWordsTest, WordsInRemarksAreThoseLeftOut) {
+    EXPECT_EQ(coverage::WordsInRemarks("keep [drop [nested]drop] keep [x\ny] [it's]"),
+              (std::vector<std::string>{"drop", "nested", "drop", "it"}));
 }
 
 // A text nobody here wrote: the analysis groups explain at least 95 % of its words.

@@ -25,9 +25,10 @@ bool IsLetter(char ch) {
     return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z');
 }
 
-// The text (UTF-8) without its remarks (RemarkBrackets.h) and the brackets of none, and without
-// non-ASCII characters but the typographic apostrophe between letters, which becomes '\''.
-std::string StripRemarks(std::string_view text) {
+// The ASCII text of a text (UTF-8) outside its remarks (RemarkBrackets.h), or with inRemarks
+// inside them: a bracket there as a line break, non-ASCII characters dropped but the typographic
+// apostrophe between letters, which becomes '\''.
+std::string PlainText(std::string_view text, bool inRemarks) {
     const std::u16string characters = platform::Utf8ToUtf16(text);
     const std::vector<RemarkPair> remarks = MatchRemarks(
         0, static_cast<int>(characters.size()) - 1,
@@ -36,10 +37,16 @@ std::string StripRemarks(std::string_view text) {
     std::string out;
     for (size_t i = 0; i < characters.size(); ++i) {
         const char16_t ch = characters[i];
-        if (remark != remarks.end() && static_cast<size_t>(remark->open) == i) {
-            i = static_cast<size_t>(remark->close);
+        const bool inside = remark != remarks.end() && i >= static_cast<size_t>(remark->open);
+        if (inside && i == static_cast<size_t>(remark->close)) {
             ++remark;
-        } else if (ch >= 1 && ch <= 127 && ch != u'[' && ch != u']') {
+        }
+        if (inside != inRemarks) {
+            continue;
+        }
+        if (ch == u'[' || ch == u']') {
+            out += '\n';
+        } else if (ch >= 1 && ch <= 127) {
             out += static_cast<char>(ch);
         } else if (platform::IsApostropheOfWord(i > 0 ? characters[i - 1] : 0, ch,
                                                 i + 1 < characters.size() ? characters[i + 1]
@@ -68,6 +75,22 @@ std::string WithoutContraction(const std::string& word) {
         }
     }
     return word;
+}
+
+// The words of a plain text: ASCII letters joined by hyphens and apostrophes, without the
+// endings of contractions.
+std::vector<std::string> CutWords(const std::string& plain) {
+    std::vector<std::string> words;
+    std::string word;
+    for (char ch : plain + ' ') {
+        if (IsLetter(ch) || (!word.empty() && (ch == '-' || ch == '\''))) {
+            word += ch;
+        } else if (!word.empty()) {
+            words.push_back(WithoutContraction(word));
+            word.clear();
+        }
+    }
+    return words;
 }
 
 // True when text (code page 936) holds a Chinese character: a two-byte character outside the rows
@@ -127,17 +150,11 @@ WordFindings LookUp(CDictManager& manager, const CDictGroupPtrArray& groups,
 } // namespace
 
 std::vector<std::string> EnglishWords(std::string_view text) {
-    std::vector<std::string> words;
-    std::string word;
-    for (char ch : StripRemarks(text) + ' ') {
-        if (IsLetter(ch) || (!word.empty() && (ch == '-' || ch == '\''))) {
-            word += ch;
-        } else if (!word.empty()) {
-            words.push_back(WithoutContraction(word));
-            word.clear();
-        }
-    }
-    return words;
+    return CutWords(PlainText(text, false));
+}
+
+std::vector<std::string> WordsInRemarks(std::string_view text) {
+    return CutWords(PlainText(text, true));
 }
 
 std::size_t Coverage::RemarkBytesAt(double share) const {

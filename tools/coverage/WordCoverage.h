@@ -20,6 +20,8 @@ bool LoadSilentInstallation(CDictManager& manager, const char* folder, const cha
 // and apostrophes that begins with a letter; the endings 're, 've, 'll, 's, 'm and 'd are split
 // off and, being no words of their own, left out.
 std::vector<std::string> EnglishWords(std::string_view text);
+// The words inside the text's remarks, cut alike: those that EnglishWords leaves out.
+std::vector<std::string> WordsInRemarks(std::string_view text);
 
 // What the look-ups of a text's words found, counted over every occurrence. The first hit is the
 // one that the word lists and the annotation show.

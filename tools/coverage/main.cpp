@@ -1,4 +1,5 @@
-// word_coverage INSTALLATION FILE...: the share of the words of each English text that the
+// word_coverage INSTALLATION FILE...: the share of the words of each English text (those outside
+// remarks, as the analysis takes them; how many lie inside remarks is said beside) that the
 // installation's analysis groups explain, the share of those whose first hit is in Chinese, the
 // share with a phonetic in the first hit, the remark lengths, and the words most often missed.
 // word_coverage --first-hits INSTALLATION WORD_LIST: the first hit of each word of a list.
@@ -103,11 +104,13 @@ int main(int argc, char** argv) {
         }
         const coverage::Coverage counted =
             coverage::MeasureCoverage(manager, groups, coverage::EnglishWords(text));
-        std::printf("%s: %zu words, %zu found, %.1f%%; first hit in Chinese %.1f%%; phonetic in "
-                    "the first hit %.1f%% of %zu; remark bytes median %zu, 90th percentile %zu\n",
-                    argv[i], counted.words, counted.found, 100.0 * counted.Share(),
-                    100.0 * counted.ChineseShare(), 100.0 * counted.PhoneticShare(),
-                    counted.phoneticKnown, counted.RemarkBytesAt(0.5), counted.RemarkBytesAt(0.9));
+        std::printf("%s: %zu words (and %zu inside remarks, not counted), %zu found, %.1f%%; "
+                    "first hit in Chinese %.1f%%; phonetic in the first hit %.1f%% of %zu; remark "
+                    "bytes median %zu, 90th percentile %zu\n",
+                    argv[i], counted.words, coverage::WordsInRemarks(text).size(), counted.found,
+                    100.0 * counted.Share(), 100.0 * counted.ChineseShare(),
+                    100.0 * counted.PhoneticShare(), counted.phoneticKnown,
+                    counted.RemarkBytesAt(0.5), counted.RemarkBytesAt(0.9));
         PrintMostFrequent("missing", counted.missing);
         PrintMostFrequent("not in Chinese", counted.notInChinese);
     }

@@ -109,9 +109,11 @@ TEST_F(AnalysisPipelineTest, SortsWordsAndPhrasesIntoTheFirstGroupThatKnowsThem)
         {"‘word’ it’s[它是] users’", quote, "0[word*1 it*1] 1[] 2[users*1]"},
         {"it’s", none, "0[it*1] 1[] 2[s*1]"},
         {"look--after", hyphen, "0[look*1 after*1] 1[] 2[]"},
-        // A "[" that never closes is no remark; a remark may run over lines.
+        // A "[" not closed on its line is no remark, nor does it join the words around it.
         {"the [[ apple\nthe [x] tree", none, "0[the*2 apple*1 tree*1] 1[] 2[]"},
-        {"apple [over\nlines] tree", none, "0[apple*1 tree*1] 1[] 2[]"},
+        {"apple [over\nlines] tree", none, "0[apple*1 tree*1] 1[] 2[over*1 lines*1]"},
+        {"array[i\n] = 0; done", none, "0[] 1[] 2[array*1 i*1 done*1]"},
+        {"apple[\ntree it\n]", none, "0[apple*1 tree*1 it*1] 1[] 2[]"},
         {"banana apple mp3", none, "0[apple*1] 1[banana*1] 2[mp*1]"},
         {"go went goes", merge, "0[go;goes;went*3] 1[] 2[]"},
         {"go went goes", none, "0[go*1] 1[] 2[went*1 goes*1]"},

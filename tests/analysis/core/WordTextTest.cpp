@@ -35,11 +35,14 @@ TEST(WordTextTest, StripRemarksDropsRemarksAndKeepsWordsApart) {
     } cases[] = {
         {"apple[苹果] tree", "apple tree"},
         {"a [b [c] d] e", "a  e"},
-        {"a ] b", "a  b"},
-        // A "[" that never closes drops itself only; a remark may run over lines.
-        {"a [open", "a open"},
-        {"use [[ x\nand [y] z", "use  x\nand  z"},
-        {"a [b\nc] d", "a  d"},
+        // A bracket of no remark (a "]" that closes nothing, a "[" not closed on its line) is a
+        // line break; a remark's brackets lie on one line.
+        {"a ] b", "a \n b"},
+        {"a [open", "a \nopen"},
+        {"use [[ x\nand [y] z", "use \n\n x\nand  z"},
+        {"a [b\nc] d", "a \nb\nc\n d"},
+        {"array[i\n] = 0; done", "array\ni\n\n = 0; done"},
+        {"a [b [c]\nd]", "a \nb \nd\n"},
         // Other characters keep the words apart; accented letters stay in theirs.
         {"apple苹果tree", "apple\n\ntree"},
         {"hello，world", "hello\nworld"},

@@ -46,6 +46,8 @@ const Case kCases[] = {
      "[<四级>]", "[<四级>]"},
     {"line breaks", "go", "", "a\r\nb\nc\rd", "", false, true, 0,
      "[a  b c d]", "[a b cd]"},
+    {"other breaks that end a line", "go", "", "a\vb\fc", "", false, true, 0,
+     "[a b c]", "[a b c]"},
 };
 // clang-format on
 

@@ -71,6 +71,9 @@ TEST_F(RemarkRemovalTest, FindsTheFirstBracketThatCloses) {
              Case{"x [y [z] w", true, 5, 7, "x [y  w"},
              Case{"[a][b] [c [d]", true, 0, 2, " [c "},
              Case{"no remark", false, 0, 0, "no remark"},
+             // A remark's brackets lie on one line.
+             Case{"a [b\nc] d", false, 0, 0, "a [b\nc] d"},
+             Case{"x [y\n[z] w]", true, 5, 7, "x [y\n w]"},
          }) {
         Load(c.text);
         int open = -1;

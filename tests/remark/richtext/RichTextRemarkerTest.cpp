@@ -7,6 +7,7 @@
 #include "platform/richedit/RichTextBuffer.h"
 #include "remark/core/RemarkRunMonitor.h"
 #include "remark/core/RemarkScope.h"
+#include "remark/richtext/RemarkFormats.h"
 #include "remark/richtext/RemarkRemoval.h"
 #include "tests/remark/RecordingMonitor.h"
 #include "tests/remark/RemarkInstallation.h"
@@ -18,6 +19,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
 #include <gtest/gtest.h>
@@ -364,8 +366,8 @@ TEST_F(RichTextRemarkerTest, ABracketThatNeverClosesIsText) {
     });
 }
 
-// The analysis, the annotation and the removal find a remark alike: one that runs over a line
-// break, one longer than 4,096 characters, and one of more bytes than characters in the code page.
+// The analysis, the annotation and the removal find a remark alike: one longer than 4,096
+// characters, and one of more bytes than characters in the code page.
 // The analysis drops it, the annotation passes over it (the words in it are no text), and the
 // removal takes it for the remark of the word before it (with a judge that accepts any).
 TEST_F(RichTextRemarkerTest, AnalysisAnnotationAndRemovalFindARemarkAlike) {
@@ -380,7 +382,6 @@ TEST_F(RichTextRemarkerTest, AnalysisAnnotationAndRemovalFindARemarkAlike) {
         chinese += "海海";
     }
     const Case cases[] = {
-        {"over a line break", "[,sea\ncat]"},
         {"longer than 4,096 characters", "[," + sea + "]"},
         {"more bytes than characters", "[," + chinese + " sea]"},
     };
@@ -401,6 +402,65 @@ TEST_F(RichTextRemarkerTest, AnalysisAnnotationAndRemovalFindARemarkAlike) {
         int end = buffer.length();
         remark::DeleteRemarksInRange(buffer, any, 0, end, false);
         EXPECT_EQ(Text().str(), "dog.");
+    }
+}
+
+// Brackets lines apart are no remark, whatever ends the line: a paragraph's end or a line break
+// inside a paragraph. The analysis keeps the words of the lines, the annotation annotates them (a
+// line between two stray brackets too), and the removal leaves the brackets and the text between
+// them: with a judge that accepts any, with the brackets alone in the remark style, and after
+// the annotation, whose remarks go and give the text back.
+TEST_F(RichTextRemarkerTest, BracketsLinesApartAreNoRemark) {
+    struct Case {
+        const char* text; // "\v": a line break inside a paragraph
+        const char* analysed;
+        const char* annotated;
+    };
+    const Case cases[] = {
+        {"dog[sun\ncat].", "dog\nsun\ncat\n.", "dog[n.狗][sun\ncat[n.猫]]."},
+        {"dog[\nsun\n]cat.", "dog\n\nsun\n\ncat.", "dog[n.狗][\nsun[n.太阳]\n]cat[n.猫]."},
+        {"dog[sun\v. cat].", "dog\nsun\v. cat\n.", "dog[n.狗][sun\v. cat[n.猫]]."},
+    };
+    ExpectExplanationsAnnotated({});
+    const remark::RemarkJudge any = [](const CString&, const CString&) { return true; };
+    const auto load = [this](const char* text) {
+        Load(text);
+        for (int p = 0; p < buffer.length(); ++p) {
+            if (buffer.characterAt(p) == u'\v') {
+                QTextCursor cursor(buffer.document());
+                cursor.setPosition(p);
+                cursor.setPosition(p + 1, QTextCursor::KeepAnchor);
+                cursor.insertText(QString(QChar::LineSeparator));
+            }
+        }
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        load(c.text);
+        const CString original = Text();
+        CString analysed = original;
+        StripRemarks(analysed);
+        EXPECT_EQ(analysed.str(), c.analysed);
+
+        int end = buffer.length();
+        EXPECT_EQ(remark::DeleteRemarksInRange(buffer, any, 0, end, false), 0);
+        for (const int bracket : {PositionOf("["), PositionOf("]")}) {
+            platform::CharFormat format;
+            format.characterStyle = remark::kRemarkStyle;
+            buffer.setSelection(bracket, bracket + 1);
+            buffer.setFormat(format, platform::CFM_STYLE);
+        }
+        EXPECT_EQ(remark::DeleteRemarksInRange(buffer, any, 0, end, false), 0);
+
+        load(c.text);
+        RunWhole();
+        EXPECT_EQ(platform::Cp936ToUtf8(Text().view()), c.annotated);
+        remark::DeleteRemarksChoice all;
+        all.deleteAll = true;
+        all.currentDocument = true;
+        RemarkScope scope;
+        remark::ApplyDeleteRemarksChoice(buffer, any, all, scope, false, monitor);
+        EXPECT_EQ(Text(), original);
     }
 }
 

@@ -1,3 +1,4 @@
+#include "engine/words/WordText.h"
 #include "platform/base/text/Utf8Text.h"
 #include "tests/web/WebTestFixture.h"
 
@@ -41,6 +42,33 @@ TEST_F(WordAccessTest, AllTextOfAFramesetPageTakesTheReadableFrames) {
     host.SetDocument(nullptr);
     EXPECT_FALSE(engine.GetAllText(text));
     EXPECT_EQ(text, CString(""));
+}
+
+// A page's text gives a line break at every block boundary and "<br>", so the analysis of a page
+// (its word lists, counts and reading aloud) takes brackets in blocks or lines apart for no remark
+// and keeps the words between them.
+TEST_F(WordAccessTest, BracketsInBlocksOrLinesApartAreNoRemarkOfThePagesText) {
+    struct Case {
+        const char* page;
+        const char* analysed;
+    };
+    const Case cases[] = {
+        {"<p>array[i</p><p>] = 0; done</p>", "array\ni\r\n\n = 0; done\r\n"},
+        {"array[i<br>] = 0; done", "array\ni\r\n\n = 0; done\r\n"},
+        {"<pre>a[b\nc]d</pre>", "a\nb\r\nc\nd\r\n"},
+        {"<table><tr><td>a[b</td><td>c]d</td></tr></table>", "a\nb\r\nc\nd\r\n"},
+        {"<div>a[b<div>c</div>d]e</div>", "a\nb\r\nc\r\nd\ne\r\n"},
+        // Inline elements do not end a line.
+        {"<p>x [<b>y</b>] z</p>", "x  z\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.page);
+        Open(c.page);
+        CString text;
+        ASSERT_TRUE(Engine().GetAllText(text));
+        StripRemarks(text);
+        EXPECT_EQ(text.str(), c.analysed);
+    }
 }
 
 TEST_F(WordAccessTest, CurrentWord) {
