@@ -1,6 +1,8 @@
 #include "platform/ui/services/UiServices.h"
 
 #include "platform/base/files/Path.h"
+#include "platform/base/process/ProgramSpawn.h"
+#include "platform/base/text/CodePage.h"
 #include "platform/ui/app/GuiThread.h"
 #include "platform/ui/services/FileDetailsInChinese.h"
 #include "platform/ui/services/FileFilter.h"
@@ -24,7 +26,6 @@
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
-#include <QProcess>
 #include <QPushButton>
 #include <QUrl>
 
@@ -278,11 +279,11 @@ public:
         if (arguments.empty()) {
             return false;
         }
-        QStringList rest;
+        std::vector<std::string> command{platform::ToDiskPath(arguments[0])};
         for (size_t i = 1; i < arguments.size(); ++i) {
-            rest << ToQString(arguments[i]);
+            command.push_back(platform::Cp936ToUtf8(arguments[i].view()));
         }
-        return QProcess::startDetached(ToQString(arguments[0]), rest);
+        return platform::StartDetachedProgram(command) != 0;
     }
 
 private:

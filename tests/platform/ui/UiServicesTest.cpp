@@ -7,21 +7,28 @@
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/ui/ScriptedUiServices.h"
 
+#include <chrono>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
+#include <thread>
+#include <unistd.h>
+#include <vector>
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDateTime>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStyle>
 #include <QTest>
 #include <QTimer>
 #include <QTranslator>
@@ -311,6 +318,74 @@ TEST(DesktopFileDialogTest, ShowsTypesSizesAndDatesInChineseWhateverTheLocale) {
     qDeleteAll(QCoreApplication::instance()->findChildren<QTranslator*>());
 }
 
+// The toolkit sizes the detail columns for short Latin texts; the Chinese sizes, types and dates
+// are wider, and each column is as wide as its texts once the folder is listed.
+TEST(DesktopFileDialogTest, TheDetailColumnsAreAsWideAsTheirTexts) {
+    InstallChineseQtTranslations();
+    TemporaryFolder folder;
+    std::ofstream(folder / "page.htm") << std::string(1000, 'x');
+    std::ofstream(folder / "notes.txt") << "xy";
+    const QString shownFolder = QString::fromStdString(folder.path());
+    QStringList cut;
+    bool listed = false;
+    QTimer reader;
+    reader.setInterval(10);
+    QObject::connect(&reader, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr) {
+            return;
+        }
+        if (dialog->directory().absolutePath() != shownFolder) {
+            dialog->setDirectory(shownFolder);
+            return;
+        }
+        auto* view = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+        ASSERT_NE(view, nullptr);
+        const QAbstractItemModel* model = view->model();
+        if (model->rowCount(view->rootIndex()) < 2) {
+            return;
+        }
+        // The item delegate keeps a margin on each side of the text.
+        const int margins =
+            2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1);
+        cut.clear();
+        for (int row = 0; row < 2; ++row) {
+            for (int column = 1; column <= 3; ++column) {
+                const QString text = model->index(row, column, view->rootIndex()).data().toString();
+                if (text.isEmpty()) {
+                    return;
+                }
+                if (view->fontMetrics().horizontalAdvance(text) + margins >
+                    view->header()->sectionSize(column)) {
+                    cut << text;
+                }
+            }
+        }
+        listed = true;
+        if (cut.isEmpty()) {
+            dialog->reject();
+        }
+    });
+    // A column that stays too narrow fails the test after a while.
+    QTimer giveUp;
+    giveUp.setSingleShot(true);
+    QObject::connect(&giveUp, &QTimer::timeout, [] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            dialog->reject();
+        }
+    });
+    giveUp.start(20000);
+    reader.start();
+    FileDialogRequest request;
+    request.initialName = Cp936Text((folder / "page.htm").c_str());
+    CString chosen;
+    DesktopUiServices().ChooseFile(nullptr, request, chosen);
+    reader.stop();
+    EXPECT_TRUE(listed);
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(QStringLiteral(", ")).toStdString();
+    qDeleteAll(QCoreApplication::instance()->findChildren<QTranslator*>());
+}
+
 TEST(ScriptedUiServicesTest, AnswersInOrderAndRecordsTheBoxes) {
     ScriptedUiServices services;
     services.AnswerMessageBox(IDNO);
@@ -383,6 +458,38 @@ TEST(UiServicesTest, OnlyWebAndMailAddressesGoOutside) {
         EXPECT_EQ(UiServices::Current().OpenExternal(c.target), c.accepted) << c.target.GetString();
     }
     EXPECT_EQ(services.openedTargets.size(), 3u);
+}
+
+// A program the suite starts holds the standard three descriptors and none of the starter's, not
+// even those that are not close-on-exec, as the web engine's profile locks and sockets are.
+TEST(UiServicesTest, AStartedProgramHoldsOnlyTheStandardDescriptors) {
+    TemporaryFolder folder;
+    const std::string listing = folder / "descriptors";
+    const int file = ::open("/dev/null", O_RDONLY);
+    int ends[2] = {-1, -1};
+    ASSERT_GE(file, 0);
+    ASSERT_EQ(::pipe(ends), 0);
+
+    // The shell lists its own descriptors while ls runs, then renames the list into place. Its
+    // output goes to the list for good first: a redirection of ls alone would keep a copy of the
+    // shell's standard output open meanwhile.
+    const bool started = DesktopUiServices().StartProgram(
+        {"/bin/sh", "-c", "exec > \"$1.part\"; ls /proc/$$/fd; exec mv \"$1.part\" \"$1\"", "sh",
+         listing.c_str()});
+    ::close(file);
+    ::close(ends[0]);
+    ::close(ends[1]);
+    ASSERT_TRUE(started);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!std::filesystem::exists(listing) && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    std::ifstream in(listing);
+    std::vector<std::string> descriptors;
+    for (std::string name; in >> name;) {
+        descriptors.push_back(name);
+    }
+    EXPECT_EQ(descriptors, (std::vector<std::string>{"0", "1", "2"}));
 }
 
 } // namespace
