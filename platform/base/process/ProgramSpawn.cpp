@@ -65,9 +65,9 @@ int SpawnProgram(const std::vector<std::string>& arguments, const ChildStreams& 
     return Spawn(arguments, streams, searchPath, 0, child);
 }
 
-pid_t StartDetachedProgram(const std::vector<std::string>& arguments) {
+pid_t StartDetachedProgram(const std::vector<std::string>& arguments, bool searchPath) {
     pid_t child = 0;
-    const int result = Spawn(arguments, ChildStreams{}, false, POSIX_SPAWN_SETSID, child);
+    const int result = Spawn(arguments, ChildStreams{}, searchPath, POSIX_SPAWN_SETSID, child);
     if (result != 0) {
         errno = result;
         return 0;

@@ -24,9 +24,9 @@ struct ChildStreams {
 int SpawnProgram(const std::vector<std::string>& arguments, const ChildStreams& streams,
                  bool searchPath, pid_t& child);
 
-// Starts the program at the path arguments[0] to run on its own, in a session of its own; a
-// thread of this process reaps it when it ends. Returns the child's id, or 0 with errno set when
-// it could not be started.
-pid_t StartDetachedProgram(const std::vector<std::string>& arguments);
+// Starts arguments[0] (a path, or a bare name looked up in PATH when searchPath) to run on its
+// own, in a session of its own; a thread of this process reaps it when it ends. Returns the
+// child's id, or 0 with errno set when it could not be started.
+pid_t StartDetachedProgram(const std::vector<std::string>& arguments, bool searchPath);
 
 } // namespace platform

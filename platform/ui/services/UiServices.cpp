@@ -14,7 +14,6 @@
 
 #include <QCloseEvent>
 #include <QColorDialog>
-#include <QDesktopServices>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -260,7 +259,7 @@ public:
 
     bool OpenExternal(const CString& target) override {
         return IsExternalTarget(target) &&
-               QDesktopServices::openUrl(QUrl(ToQString(target), QUrl::TolerantMode));
+               OpenWithDesktop(QUrl(ToQString(target), QUrl::TolerantMode).toEncoded());
     }
 
     bool OpenWithDefaultApplication(const CString& target) override {
@@ -269,10 +268,9 @@ public:
         }
         if (target.GetAt(0) == '/') {
             const QByteArray disk = QByteArray::fromStdString(platform::ToDiskPath(target));
-            return QDesktopServices::openUrl(
-                QUrl::fromEncoded("file://" + QUrl::toPercentEncoding(disk, "/")));
+            return OpenWithDesktop("file://" + QUrl::toPercentEncoding(disk, "/"));
         }
-        return QDesktopServices::openUrl(QUrl(ToQString(target), QUrl::StrictMode));
+        return OpenWithDesktop(QUrl(ToQString(target), QUrl::StrictMode).toEncoded());
     }
 
     bool StartProgram(const std::vector<CString>& arguments) override {
@@ -283,10 +281,18 @@ public:
         for (size_t i = 1; i < arguments.size(); ++i) {
             command.push_back(platform::Cp936ToUtf8(arguments[i].view()));
         }
-        return platform::StartDetachedProgram(command) != 0;
+        return platform::StartDetachedProgram(command, false) != 0;
     }
 
 private:
+    // Hands an address to the desktop's opener, started as every program of the suite is (the
+    // toolkit's own start would hand it this process's descriptors, which the browser it starts
+    // would then hold).
+    static bool OpenWithDesktop(const QByteArray& address) {
+        return !address.isEmpty() &&
+               platform::StartDetachedProgram({"xdg-open", address.toStdString()}, true) != 0;
+    }
+
     // Made at the first print: making one loads the print system's plug-in and libraries.
     QPrinter& Printer() {
         if (printer_ == nullptr) {

@@ -8,6 +8,7 @@
 #include "tests/support/ui/ScriptedUiServices.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -460,36 +461,58 @@ TEST(UiServicesTest, OnlyWebAndMailAddressesGoOutside) {
     EXPECT_EQ(services.openedTargets.size(), 3u);
 }
 
-// A program the suite starts holds the standard three descriptors and none of the starter's, not
-// even those that are not close-on-exec, as the web engine's profile locks and sockets are.
+// A program the suite starts, itself or through the desktop's opener, holds the standard three
+// descriptors and none of the starter's, not even those that are not close-on-exec, as the web
+// engine's profile locks and sockets are.
 TEST(UiServicesTest, AStartedProgramHoldsOnlyTheStandardDescriptors) {
     TemporaryFolder folder;
-    const std::string listing = folder / "descriptors";
+    // Lists its descriptors, as the desktop's opener in PATH and as a program, to the file that
+    // DESCRIPTOR_LIST names. The shell that reads the script keeps it open, so a shell of its
+    // own lists them; its output goes to the list for good first, since a redirection of ls alone
+    // would keep a copy of the shell's standard output open meanwhile.
+    std::filesystem::create_directory(folder / "bin");
+    const std::string program = folder / "bin/xdg-open";
+    std::ofstream(program) << "#!/bin/sh\n"
+                              "exec /bin/sh -c 'exec > \"$DESCRIPTOR_LIST.part\"; ls /proc/$$/fd;"
+                              " exec mv \"$DESCRIPTOR_LIST.part\" \"$DESCRIPTOR_LIST\"'\n";
+    std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+    const std::string path = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
+    ::setenv("PATH", (folder.path() + "/bin:" + path).c_str(), 1);
     const int file = ::open("/dev/null", O_RDONLY);
     int ends[2] = {-1, -1};
     ASSERT_GE(file, 0);
     ASSERT_EQ(::pipe(ends), 0);
 
-    // The shell lists its own descriptors while ls runs, then renames the list into place. Its
-    // output goes to the list for good first: a redirection of ls alone would keep a copy of the
-    // shell's standard output open meanwhile.
-    const bool started = DesktopUiServices().StartProgram(
-        {"/bin/sh", "-c", "exec > \"$1.part\"; ls /proc/$$/fd; exec mv \"$1.part\" \"$1\"", "sh",
-         listing.c_str()});
+    const struct {
+        const char* name;
+        std::function<bool()> start;
+    } cases[] = {
+        {"program", [&] { return DesktopUiServices().StartProgram({program.c_str()}); }},
+        {"web address", [] { return DesktopUiServices().OpenExternal("https://example.org/"); }},
+        {"local file",
+         [&] { return DesktopUiServices().OpenWithDefaultApplication(program.c_str()); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string listing = folder / c.name;
+        ::setenv("DESCRIPTOR_LIST", listing.c_str(), 1);
+        EXPECT_TRUE(c.start());
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!std::filesystem::exists(listing) && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        std::ifstream in(listing);
+        std::vector<std::string> descriptors;
+        for (std::string name; in >> name;) {
+            descriptors.push_back(name);
+        }
+        EXPECT_EQ(descriptors, (std::vector<std::string>{"0", "1", "2"}));
+    }
     ::close(file);
     ::close(ends[0]);
     ::close(ends[1]);
-    ASSERT_TRUE(started);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!std::filesystem::exists(listing) && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    std::ifstream in(listing);
-    std::vector<std::string> descriptors;
-    for (std::string name; in >> name;) {
-        descriptors.push_back(name);
-    }
-    EXPECT_EQ(descriptors, (std::vector<std::string>{"0", "1", "2"}));
+    ::setenv("PATH", path.c_str(), 1);
+    ::unsetenv("DESCRIPTOR_LIST");
 }
 
 } // namespace
