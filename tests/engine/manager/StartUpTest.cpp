@@ -59,6 +59,18 @@ std::string ReadWhole(const fs::path& path) {
     return bytes;
 }
 
+// What the start-up report says of the file at path: each problem's reason and what was done
+// instead.
+std::vector<std::pair<CString, CString>> Said(const CDictManager& manager, const CString& path) {
+    std::vector<std::pair<CString, CString>> said;
+    for (const StartUpProblem& problem : manager.GetStartUpReport()) {
+        if (problem.path == path) {
+            said.emplace_back(problem.reason, problem.done);
+        }
+    }
+    return said;
+}
+
 // The stores that callers use without asking answer "not found" and write nothing.
 void ExpectEmptyClosedStores(CDictManager& manager) {
     ASSERT_TRUE(manager.PhraseFile());
@@ -308,13 +320,7 @@ TEST_F(StartUpTest, AGroupFileCutShortOrMissingIsSaidAndNoGroupIsUsedHalfRead) {
             groups.push_back(group->m_strName);
         }
         EXPECT_EQ(groups, c.groups);
-        std::vector<std::pair<CString, CString>> said;
-        for (const StartUpProblem& problem : manager.GetStartUpReport()) {
-            if (problem.path == Root() + "group.cfg") {
-                said.emplace_back(problem.reason, problem.done);
-            }
-        }
-        EXPECT_EQ(said, c.said);
+        EXPECT_EQ(Said(manager, Root() + "group.cfg"), c.said);
     }
 }
 
@@ -376,13 +382,7 @@ TEST_F(StartUpTest, ARemarkFileCutShortOrMissingNamesTheGroupsItLostWhichStillAn
         CDictGroupPtrArray groups;
         manager.GetRemarkGroups(groups);
         EXPECT_EQ(groups.size(), c.settings.size());
-        std::vector<std::pair<CString, CString>> said;
-        for (const StartUpProblem& problem : manager.GetStartUpReport()) {
-            if (problem.path == Root() + "remark.cfg") {
-                said.emplace_back(problem.reason, problem.done);
-            }
-        }
-        EXPECT_EQ(said, c.said);
+        EXPECT_EQ(Said(manager, Root() + "remark.cfg"), c.said);
     }
 }
 

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <optional>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -242,11 +243,11 @@ TEST(DesktopSaveAsTest, ADocumentWhoseFolderIsGoneOpensInTheNearestFolderLeft) {
 // The rows of a file dialog's detail view by name: size, type and date as shown.
 using ShownRows = std::map<QString, QStringList>;
 
-// Runs one of the desktop's file dialogs, shows the folder in it once it is open, reads its detail
-// rows when the toolkit has listed all `expectedRows`, and cancels it.
-ShownRows RowsShownBy(const std::function<void()>& runDialog, const QString& folder,
-                      int expectedRows) {
-    ShownRows rows;
+// Runs one of the desktop's file dialogs, shows the folder in it once it is open, and hands its
+// detail view to read whenever the toolkit has listed `expectedRows`, until read returns true;
+// then cancels it.
+void ReadListedRows(const std::function<void()>& runDialog, const QString& folder, int expectedRows,
+                    const std::function<bool(const QTreeView&)>& read) {
     QTimer reader;
     reader.setInterval(10);
     QObject::connect(&reader, &QTimer::timeout, [&] {
@@ -260,22 +261,31 @@ ShownRows RowsShownBy(const std::function<void()>& runDialog, const QString& fol
         }
         auto* view = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
         ASSERT_NE(view, nullptr);
-        const QAbstractItemModel* model = view->model();
-        if (model->rowCount(view->rootIndex()) < expectedRows) {
-            return;
+        if (view->model()->rowCount(view->rootIndex()) >= expectedRows && read(*view)) {
+            dialog->reject();
         }
-        for (int row = 0; row < expectedRows; ++row) {
-            QStringList shown;
-            for (int column = 1; column <= 3; ++column) {
-                shown << model->index(row, column, view->rootIndex()).data().toString();
-            }
-            rows[model->index(row, 0, view->rootIndex()).data().toString()] = shown;
-        }
-        dialog->reject();
     });
     reader.start();
     runDialog();
     reader.stop();
+}
+
+// The detail rows that one of the desktop's file dialogs shows once it has listed
+// `expectedRows`.
+ShownRows RowsShownBy(const std::function<void()>& runDialog, const QString& folder,
+                      int expectedRows) {
+    ShownRows rows;
+    ReadListedRows(runDialog, folder, expectedRows, [&](const QTreeView& view) {
+        const QAbstractItemModel* model = view.model();
+        for (int row = 0; row < expectedRows; ++row) {
+            QStringList shown;
+            for (int column = 1; column <= 3; ++column) {
+                shown << model->index(row, column, view.rootIndex()).data().toString();
+            }
+            rows[model->index(row, 0, view.rootIndex()).data().toString()] = shown;
+        }
+        return true;
+    });
     return rows;
 }
 
@@ -319,6 +329,29 @@ TEST(DesktopFileDialogTest, ShowsTypesSizesAndDatesInChineseWhateverTheLocale) {
     qDeleteAll(QCoreApplication::instance()->findChildren<QTranslator*>());
 }
 
+// The detail texts of the first rows that are wider than their columns; none while a text of
+// theirs is still missing.
+std::optional<QStringList> TextsCutShort(const QTreeView& view, int rows) {
+    // The item delegate keeps a margin on each side of the text.
+    const int margins =
+        2 * (view.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &view) + 1);
+    QStringList cut;
+    for (int row = 0; row < rows; ++row) {
+        for (int column = 1; column <= 3; ++column) {
+            const QString text =
+                view.model()->index(row, column, view.rootIndex()).data().toString();
+            if (text.isEmpty()) {
+                return std::nullopt;
+            }
+            if (view.fontMetrics().horizontalAdvance(text) + margins >
+                view.header()->sectionSize(column)) {
+                cut << text;
+            }
+        }
+    }
+    return cut;
+}
+
 // The toolkit sizes the detail columns for short Latin texts; the Chinese sizes, types and dates
 // are wider, and each column is as wide as its texts once the folder is listed.
 TEST(DesktopFileDialogTest, TheDetailColumnsAreAsWideAsTheirTexts) {
@@ -326,47 +359,8 @@ TEST(DesktopFileDialogTest, TheDetailColumnsAreAsWideAsTheirTexts) {
     TemporaryFolder folder;
     std::ofstream(folder / "page.htm") << std::string(1000, 'x');
     std::ofstream(folder / "notes.txt") << "xy";
-    const QString shownFolder = QString::fromStdString(folder.path());
     QStringList cut;
     bool listed = false;
-    QTimer reader;
-    reader.setInterval(10);
-    QObject::connect(&reader, &QTimer::timeout, [&] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (dialog == nullptr) {
-            return;
-        }
-        if (dialog->directory().absolutePath() != shownFolder) {
-            dialog->setDirectory(shownFolder);
-            return;
-        }
-        auto* view = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
-        ASSERT_NE(view, nullptr);
-        const QAbstractItemModel* model = view->model();
-        if (model->rowCount(view->rootIndex()) < 2) {
-            return;
-        }
-        // The item delegate keeps a margin on each side of the text.
-        const int margins =
-            2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1);
-        cut.clear();
-        for (int row = 0; row < 2; ++row) {
-            for (int column = 1; column <= 3; ++column) {
-                const QString text = model->index(row, column, view->rootIndex()).data().toString();
-                if (text.isEmpty()) {
-                    return;
-                }
-                if (view->fontMetrics().horizontalAdvance(text) + margins >
-                    view->header()->sectionSize(column)) {
-                    cut << text;
-                }
-            }
-        }
-        listed = true;
-        if (cut.isEmpty()) {
-            dialog->reject();
-        }
-    });
     // A column that stays too narrow fails the test after a while.
     QTimer giveUp;
     giveUp.setSingleShot(true);
@@ -376,12 +370,17 @@ TEST(DesktopFileDialogTest, TheDetailColumnsAreAsWideAsTheirTexts) {
         }
     });
     giveUp.start(20000);
-    reader.start();
     FileDialogRequest request;
     request.initialName = Cp936Text((folder / "page.htm").c_str());
     CString chosen;
-    DesktopUiServices().ChooseFile(nullptr, request, chosen);
-    reader.stop();
+    ReadListedRows([&] { DesktopUiServices().ChooseFile(nullptr, request, chosen); },
+                   QString::fromStdString(folder.path()), 2,
+                   [&](const QTreeView& view) {
+                       const std::optional<QStringList> found = TextsCutShort(view, 2);
+                       listed = found.has_value();
+                       cut = found.value_or(QStringList());
+                       return listed && cut.isEmpty();
+                   });
     EXPECT_TRUE(listed);
     EXPECT_TRUE(cut.isEmpty()) << cut.join(QStringLiteral(", ")).toStdString();
     qDeleteAll(QCoreApplication::instance()->findChildren<QTranslator*>());
