@@ -36,16 +36,16 @@ constexpr IntKey kInts[] = {
 
 } // namespace
 
-void ReadRemarkFile(const CString& path, CRemarkSettingArray& settings,
+bool ReadRemarkFile(const CString& path, CRemarkSettingArray& settings,
                     const XmlWarningSink& warn) {
     settings.clear();
     CXML root;
     if (!root.ParseFile(path, kRootName, warn)) {
-        return;
+        return false;
     }
     for (int i = 0; i < root.GetChildCount(); ++i) {
         const CXML& element = *root.GetChild(i);
-        if (element.GetName().CompareNoCase("Remark") != 0) {
+        if (element.GetName().CompareNoCase("Remark") != 0 || !element.IsComplete()) {
             continue;
         }
         // Every field comes from the file: a missing attribute gives "", false or 0, not the
@@ -61,6 +61,7 @@ void ReadRemarkFile(const CString& path, CRemarkSettingArray& settings,
         }
         settings.push_back(std::move(setting));
     }
+    return root.IsComplete();
 }
 
 std::unique_ptr<CXML> BuildRemarkRoot(const CRemarkSettingArray& settings) {

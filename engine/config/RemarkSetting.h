@@ -34,8 +34,9 @@ using CRemarkSettingArray = std::vector<std::unique_ptr<CRemarkSetting>>;
 
 // Reads the settings of "remark.cfg" at path into settings (emptied first). Every field comes
 // from the file: a missing attribute gives "", false or 0, not the constructor's value. A missing
-// or unreadable file leaves the list empty; parser warnings go to warn.
-void ReadRemarkFile(const CString& path, CRemarkSettingArray& settings, const XmlWarningSink& warn);
+// or unreadable file leaves the list empty, and a setting the file ends inside is left out, as
+// its later attributes are lost; parser warnings go to warn. False unless the whole file was read.
+bool ReadRemarkFile(const CString& path, CRemarkSettingArray& settings, const XmlWarningSink& warn);
 // The root element of "remark.cfg".
 inline constexpr const char* kRemarkRootName = "RemarkList";
 // The tree that WriteRemarkFile writes.

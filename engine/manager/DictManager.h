@@ -190,7 +190,11 @@ public:
     static CString JoinNames(const Array& records);
 
     // Annotation settings ("remark.cfg").
-    void LoadRemarkSettings(const XmlWarningSink& warn = {});
+    // Reads "remark.cfg", after the groups. When the file cannot be read whole (missing, cut
+    // short), the groups it does not name are added after its settings, each annotating in the
+    // style of a new setting, and with a report one line names them.
+    void LoadRemarkSettings(const XmlWarningSink& warn = {},
+                            std::vector<StartUpProblem>* report = nullptr);
     ConfigSaveResult SaveRemarkSettings();
     void ClearRemarkSettings();
     // Replaces the destination's settings by copies of the source's.

@@ -242,7 +242,7 @@ bool CDictManager::LoadEnvironment(const CString& folder, const CString& configF
     LoadConfig(WarningsOf(m_strConfigPath, m_startUpReport));
     LoadDicts(m_dictFiles, m_userDicts, &m_startUpReport);
     LoadGroups(WarningsOf(m_strGroupPath, m_startUpReport), &m_startUpReport);
-    LoadRemarkSettings(WarningsOf(m_strRemarkPath, m_startUpReport));
+    LoadRemarkSettings(WarningsOf(m_strRemarkPath, m_startUpReport), &m_startUpReport);
     m_pSpecialBaseWords->SetFolder(folder);
     if (!m_pSpecialBaseWords->Load()) {
         ReportUnloadedFile(m_pSpecialBaseWords->GetPath());

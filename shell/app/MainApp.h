@@ -182,6 +182,9 @@ private:
     // other value: the first page).
     void OnOptions(int firstPage);
     void OnUpdateOptions(CCmdUI* cmdUI);
+    // After the groups were replaced: the analysis groups found again by name, the annotating
+    // groups emptied (each annotation run finds them again).
+    void RebuildGroupLists();
     void OnHelp();
     void OnAppAbout();
     void OnDownloadDictionaries();

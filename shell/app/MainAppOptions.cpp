@@ -29,6 +29,10 @@ void CMainApp::OnOptions(int firstPage) {
         m_bOptionsOpen = false;
         return;
     }
+    // The sheet shows the groups as group.cfg holds them: the look-up program may have saved
+    // since we read it. The groups are new objects: the lists that point at groups are rebuilt.
+    m_dictManager.LoadGroups();
+    RebuildGroupLists();
     UiServices& services = UiServices::Current();
     CTreePropSheet sheet(Cp936Text("设置"), GetMainWnd());
     sheet.m_psh.dwFlags |= PSH_NOAPPLYNOW;
@@ -88,15 +92,18 @@ void CMainApp::OnOptions(int firstPage) {
         if (!groups.IsOk()) {
             ShowSettingsWriteError(GetMainWnd(), m_dictManager.GroupPath(), groups);
         }
-        // The groups are new objects: the lists that point at groups are rebuilt or emptied.
-        m_dictManager.ParseGroupList(m_dictManager.Options().AnalyseGroup, m_analyseGroups);
-        m_remarkGroups.clear();
+        RebuildGroupLists();
         if (!historiesWereOn && m_dictManager.Options().CheckHistory != 0) {
             m_dictManager.LoadHistories();
             m_pChosenHistory = nullptr;
         }
     }
     m_bOptionsOpen = false;
+}
+
+void CMainApp::RebuildGroupLists() {
+    m_dictManager.ParseGroupList(m_dictManager.Options().AnalyseGroup, m_analyseGroups);
+    m_remarkGroups.clear();
 }
 
 void CMainApp::OnUpdateOptions(CCmdUI* cmdUI) {

@@ -3,6 +3,7 @@
 #include "engine/support/AppLog.h"
 #include "lookup/panels/LookupViewHost.h"
 #include "lookup/results/core/ResultLinks.h"
+#include "lookup/results/views/WebViewKeyWatch.h"
 #include "platform/ui/text/WidgetText.h"
 
 using platform::webhost::AddOnBridgeOptions;
@@ -41,6 +42,7 @@ CINetBrowser::CINetBrowser(LookupViewHost& host, const CString& installationFold
     : QWebEngineView(parent), m_strInstallationFolder(installationFolder),
       m_pPage(new INetPage(*this, host, installationFolder)) {
     setPage(m_pPage);
+    new WebViewKeyWatch(*this);
     connect(m_pPage, &QWebEnginePage::loadProgress, this, &CINetBrowser::loadProgressChanged);
     connect(m_pPage, &QWebEnginePage::loadFinished, this,
             [this](bool) { emit loadProgressChanged(100); });

@@ -4,15 +4,14 @@
 #include "lookup/panels/ResultCommands.h"
 #include "lookup/results/core/LocalResult.h"
 #include "lookup/results/core/ResultLinks.h"
+#include "lookup/results/views/WebViewKeyWatch.h"
 #include "platform/base/text/CodePage.h"
 #include "platform/ui/app/GuiThread.h"
 #include "platform/ui/services/UiServices.h"
 #include "platform/ui/text/WidgetText.h"
 
-#include <QChildEvent>
 #include <QClipboard>
 #include <QContextMenuEvent>
-#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -31,62 +30,23 @@ bool IsCopyKey(QEvent* event) {
     return key->key() == Qt::Key_C && (key->modifiers() & Qt::ControlModifier) != 0;
 }
 
-bool IsEscapePress(QEvent* event) {
-    return event->type() == QEvent::KeyPress &&
-           static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape;
-}
-
 } // namespace
 
-// Ctrl+C in the view copies the selection as plain text rather than the engine's copy. Escape,
-// which the engine keeps for itself, goes on to the view's parent as the keys the page leaves do,
-// so that it reaches the window from the view as from its other controls. The engine replaces the
-// widget that takes the keys when the renderer changes, so every child is watched.
-class CResultView::KeyFilter : public QObject {
-public:
-    explicit KeyFilter(CResultView& view) : QObject(&view), view_(view) { Watch(&view); }
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::ChildAdded) {
-            QObject* child = static_cast<QChildEvent*>(event)->child();
-            if (child->isWidgetType()) {
-                Watch(child);
-            }
-            return false;
-        }
-        if (IsEscapePress(event) && view_.parentWidget() != nullptr) {
-            QCoreApplication::sendEvent(view_.parentWidget(), event);
-            return true;
-        }
+CResultView::CResultView(LookupViewHost& host, QWidget* parent)
+    : CWebBrowserCtrl(parent), host_(host) {
+    Page().settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
+    // Ctrl+C in the view copies the selection as plain text rather than the engine's copy.
+    new WebViewKeyWatch(*this, [this](QEvent* event) {
         if (!IsCopyKey(event)) {
             return false;
         }
         if (event->type() == QEvent::ShortcutOverride) {
             event->accept();
         } else {
-            view_.CopySelection();
+            CopySelection();
         }
         return true;
-    }
-
-private:
-    void Watch(QObject* object) {
-        object->installEventFilter(this);
-        for (QObject* child : object->children()) {
-            if (child->isWidgetType()) {
-                Watch(child);
-            }
-        }
-    }
-
-    CResultView& view_;
-};
-
-CResultView::CResultView(LookupViewHost& host, QWidget* parent)
-    : CWebBrowserCtrl(parent), host_(host) {
-    Page().settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
-    new KeyFilter(*this);
+    });
 }
 
 CResultView::~CResultView() = default;

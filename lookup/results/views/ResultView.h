@@ -41,8 +41,6 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
-    class KeyFilter;
-
     // Puts the stored page into the body, or keeps it for the end of the load.
     void OnSetResultHtml();
 

@@ -5,6 +5,8 @@
 #include <QDateTime>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QTimer>
+#include <QTreeView>
 
 namespace {
 
@@ -14,6 +16,30 @@ constexpr int kDateColumn = 3;
 
 QLocale Chinese() {
     return QLocale(QLocale::Chinese, QLocale::China);
+}
+
+// Keeps the detail columns as wide as their texts while the listing fills in (the sizes and dates
+// come after the names): the toolkit sizes them once for short Latin texts, and a wider dialog
+// gives its room to the name column only.
+void FitDetailColumns(QFileDialog& dialog) {
+    auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    if (view == nullptr || view->model() == nullptr) {
+        return;
+    }
+    auto* fit = new QTimer(view);
+    fit->setSingleShot(true);
+    fit->setInterval(0);
+    QObject::connect(fit, &QTimer::timeout, view, [view] {
+        for (int column = kSizeColumn; column <= kDateColumn; ++column) {
+            view->resizeColumnToContents(column);
+        }
+    });
+    const auto later = [fit] { fit->start(); };
+    const QAbstractItemModel* model = view->model();
+    QObject::connect(model, &QAbstractItemModel::rowsInserted, fit, later);
+    QObject::connect(model, &QAbstractItemModel::dataChanged, fit, later);
+    QObject::connect(model, &QAbstractItemModel::layoutChanged, fit, later);
+    QObject::connect(model, &QAbstractItemModel::modelReset, fit, later);
 }
 
 } // namespace
@@ -35,6 +61,7 @@ QVariant FileDetailsInChinese::data(const QModelIndex& index, int role) const {
 ChineseFileDialogScope::ChineseFileDialogScope(QFileDialog& dialog) {
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setProxyModel(new FileDetailsInChinese(&dialog));
+    FitDetailColumns(dialog);
     QLocale::setDefault(Chinese());
 }
 

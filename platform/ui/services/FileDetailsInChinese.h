@@ -18,9 +18,10 @@ public:
 };
 
 // Shows a file dialog in Chinese for as long as it lives: the toolkit's own dialog (a desktop's
-// native one follows the system locale) with the Chinese detail columns, and Chinese as the
-// default locale, from which the toolkit names the file types. The default locale is given back
-// at the end, so that nothing else of the program (the web engine's languages) follows it.
+// native one follows the system locale) with the Chinese detail columns, each kept as wide as its
+// texts, and Chinese as the default locale, from which the toolkit names the file types. The
+// default locale is given back at the end, so that nothing else of the program (the web engine's
+// languages) follows it.
 class ChineseFileDialogScope {
 public:
     explicit ChineseFileDialogScope(QFileDialog& dialog);

@@ -1,6 +1,8 @@
 #include "platform/ui/services/UiServices.h"
 
 #include "platform/base/files/Path.h"
+#include "platform/base/process/ProgramSpawn.h"
+#include "platform/base/text/CodePage.h"
 #include "platform/ui/app/GuiThread.h"
 #include "platform/ui/services/FileDetailsInChinese.h"
 #include "platform/ui/services/FileFilter.h"
@@ -12,7 +14,6 @@
 
 #include <QCloseEvent>
 #include <QColorDialog>
-#include <QDesktopServices>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -24,7 +25,6 @@
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
-#include <QProcess>
 #include <QPushButton>
 #include <QUrl>
 
@@ -259,7 +259,7 @@ public:
 
     bool OpenExternal(const CString& target) override {
         return IsExternalTarget(target) &&
-               QDesktopServices::openUrl(QUrl(ToQString(target), QUrl::TolerantMode));
+               OpenWithDesktop(QUrl(ToQString(target), QUrl::TolerantMode).toEncoded());
     }
 
     bool OpenWithDefaultApplication(const CString& target) override {
@@ -268,24 +268,31 @@ public:
         }
         if (target.GetAt(0) == '/') {
             const QByteArray disk = QByteArray::fromStdString(platform::ToDiskPath(target));
-            return QDesktopServices::openUrl(
-                QUrl::fromEncoded("file://" + QUrl::toPercentEncoding(disk, "/")));
+            return OpenWithDesktop("file://" + QUrl::toPercentEncoding(disk, "/"));
         }
-        return QDesktopServices::openUrl(QUrl(ToQString(target), QUrl::StrictMode));
+        return OpenWithDesktop(QUrl(ToQString(target), QUrl::StrictMode).toEncoded());
     }
 
     bool StartProgram(const std::vector<CString>& arguments) override {
         if (arguments.empty()) {
             return false;
         }
-        QStringList rest;
+        std::vector<std::string> command{platform::ToDiskPath(arguments[0])};
         for (size_t i = 1; i < arguments.size(); ++i) {
-            rest << ToQString(arguments[i]);
+            command.push_back(platform::Cp936ToUtf8(arguments[i].view()));
         }
-        return QProcess::startDetached(ToQString(arguments[0]), rest);
+        return platform::StartDetachedProgram(command, false) != 0;
     }
 
 private:
+    // Hands an address to the desktop's opener, started as every program of the suite is (the
+    // toolkit's own start would hand it this process's descriptors, which the browser it starts
+    // would then hold).
+    static bool OpenWithDesktop(const QByteArray& address) {
+        return !address.isEmpty() &&
+               platform::StartDetachedProgram({"xdg-open", address.toStdString()}, true) != 0;
+    }
+
     // Made at the first print: making one loads the print system's plug-in and libraries.
     QPrinter& Printer() {
         if (printer_ == nullptr) {

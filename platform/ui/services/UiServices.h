@@ -74,8 +74,10 @@ public:
     // Opens a local path (absolute) or a file server's address ("smb://", "sftp://", "nfs://")
     // with the desktop's default application; anything else is refused (false).
     virtual bool OpenWithDefaultApplication(const CString& target) = 0;
-    // Starts a program by argument vector (arguments[0] is the program), never through a shell;
-    // false when it could not start. Any thread may call it: it returns once the program runs.
+    // Starts a program by argument vector (arguments[0] is the program), never through a shell,
+    // to run on its own (platform::StartDetachedProgram: it holds none of this process's
+    // descriptors but the standard three); false when it could not start. Any thread may call it:
+    // it returns once the program runs.
     virtual bool StartProgram(const std::vector<CString>& arguments) = 0;
     // Told when a modal dialog's loop has started and it waits for the user. The desktop does
     // nothing; tests answer the dialog here.

@@ -1,6 +1,7 @@
 #include "shell/folders/core/ShareMount.h"
 
 #include "platform/base/files/FailureReason.h"
+#include "platform/base/process/ProgramSpawn.h"
 #include "platform/base/text/CodePage.h"
 
 #include <cerrno>
@@ -8,11 +9,8 @@
 #include <csignal>
 #include <fcntl.h>
 #include <poll.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace folders {
 namespace {
@@ -47,25 +45,15 @@ bool MountShareWithDesktop(const CString& address, int timeoutMs, std::string& w
     }
     std::vector<std::string> arguments = program;
     arguments.push_back(address.str());
-    std::vector<char*> argv;
-    for (std::string& argument : arguments) {
-        argv.push_back(argument.data());
-    }
-    argv.push_back(nullptr);
 
     int output[2];
     if (pipe2(output, O_CLOEXEC) != 0) {
         why = SystemReason(errno);
         return false;
     }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, output[1], STDERR_FILENO);
     pid_t child = 0;
-    const int spawned = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
+    const int spawned = platform::SpawnProgram(
+        arguments, platform::ChildStreams{true, output[1], output[1]}, true, child);
     close(output[1]);
     if (spawned != 0) {
         close(output[0]);

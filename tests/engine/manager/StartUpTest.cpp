@@ -23,6 +23,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -56,6 +57,18 @@ std::string ReadWhole(const fs::path& path) {
     std::string bytes;
     EXPECT_TRUE(platform::ReadWholeFile(path.c_str(), bytes).IsOk()) << path;
     return bytes;
+}
+
+// What the start-up report says of the file at path: each problem's reason and what was done
+// instead.
+std::vector<std::pair<CString, CString>> Said(const CDictManager& manager, const CString& path) {
+    std::vector<std::pair<CString, CString>> said;
+    for (const StartUpProblem& problem : manager.GetStartUpReport()) {
+        if (problem.path == path) {
+            said.emplace_back(problem.reason, problem.done);
+        }
+    }
+    return said;
 }
 
 // The stores that callers use without asking answer "not found" and write nothing.
@@ -307,13 +320,69 @@ TEST_F(StartUpTest, AGroupFileCutShortOrMissingIsSaidAndNoGroupIsUsedHalfRead) {
             groups.push_back(group->m_strName);
         }
         EXPECT_EQ(groups, c.groups);
-        std::vector<std::pair<CString, CString>> said;
-        for (const StartUpProblem& problem : manager.GetStartUpReport()) {
-            if (problem.path == Root() + "group.cfg") {
-                said.emplace_back(problem.reason, problem.done);
-            }
+        EXPECT_EQ(Said(manager, Root() + "group.cfg"), c.said);
+    }
+}
+
+// A remark.cfg read in part would leave the groups it lost unannotated without a word: each group
+// it does not name annotates in the style of a new setting, and the report names them.
+TEST_F(StartUpTest, ARemarkFileCutShortOrMissingNamesTheGroupsItLostWhichStillAnnotate) {
+    WriteText(folder.Path() / "group.cfg", Cp936Text("<GroupList>\n"
+                                                     "<Group Index=\"0\" Name=\"基础\"/>\n"
+                                                     "<Group Index=\"1\" Name=\"英语\"/>\n"
+                                                     "<Group Index=\"2\" Name=\"汉语\"/>\n"
+                                                     "</GroupList>\n")
+                                               .str());
+    const std::string whole =
+        Cp936Text("<RemarkList>\n"
+                  "<Remark MaxExplainLen=\"32\" Name=\"基础\" bRemark=\"false\"/>\n"
+                  "<Remark MaxExplainLen=\"32\" Name=\"英语\" bRemark=\"true\"/>\n"
+                  "</RemarkList>\n")
+            .str();
+    const CRemarkSetting fresh;
+    const struct {
+        const char* name;
+        std::optional<std::string> file;
+        // Each setting's group, whether it annotates and its longest explanation.
+        std::vector<std::tuple<CString, bool, int>> settings;
+        std::vector<std::pair<CString, CString>> said; // reason and what was done instead
+    } cases[] = {
+        {"whole", whole, {{Cp936Text("基础"), false, 32}, {Cp936Text("英语"), true, 32}}, {}},
+        {"cut inside the second setting",
+         whole.substr(0, whole.find(Cp936Text("英语").str())),
+         {{Cp936Text("基础"), false, 32},
+          {Cp936Text("英语"), true, fresh.m_nMaxExplainLen},
+          {Cp936Text("汉语"), true, fresh.m_nMaxExplainLen}},
+         {{Cp936Text("文件不完整，在 </RemarkList> 之前就结束了"), ""},
+          {Cp936Text("没有词典组 英语、汉语 的标注设置"),
+           Cp936Text("按新设置的默认样式标注这些组；从样例安装复制 remark.cfg "
+                     "到安装文件夹可恢复样例的标注设置")}}},
+        {"missing",
+         std::nullopt,
+         {{Cp936Text("基础"), true, fresh.m_nMaxExplainLen},
+          {Cp936Text("英语"), true, fresh.m_nMaxExplainLen},
+          {Cp936Text("汉语"), true, fresh.m_nMaxExplainLen}},
+         {{Cp936Text("没有词典组 基础、英语、汉语 的标注设置"),
+           Cp936Text("按新设置的默认样式标注这些组；从样例安装复制 remark.cfg "
+                     "到安装文件夹可恢复样例的标注设置")}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(folder.Path() / "remark.cfg");
+        if (c.file) {
+            WriteText(folder.Path() / "remark.cfg", *c.file);
         }
-        EXPECT_EQ(said, c.said);
+        Load();
+        std::vector<std::tuple<CString, bool, int>> settings;
+        for (const auto& setting : manager.RemarkSettings()) {
+            settings.emplace_back(setting->m_strName, setting->m_bRemark != 0,
+                                  setting->m_nMaxExplainLen);
+        }
+        EXPECT_EQ(settings, c.settings);
+        CDictGroupPtrArray groups;
+        manager.GetRemarkGroups(groups);
+        EXPECT_EQ(groups.size(), c.settings.size());
+        EXPECT_EQ(Said(manager, Root() + "remark.cfg"), c.said);
     }
 }
 

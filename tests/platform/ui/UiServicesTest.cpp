@@ -7,21 +7,30 @@
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/ui/ScriptedUiServices.h"
 
+#include <chrono>
+#include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
+#include <optional>
+#include <thread>
+#include <unistd.h>
+#include <vector>
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDateTime>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStyle>
 #include <QTest>
 #include <QTimer>
 #include <QTranslator>
@@ -234,11 +243,11 @@ TEST(DesktopSaveAsTest, ADocumentWhoseFolderIsGoneOpensInTheNearestFolderLeft) {
 // The rows of a file dialog's detail view by name: size, type and date as shown.
 using ShownRows = std::map<QString, QStringList>;
 
-// Runs one of the desktop's file dialogs, shows the folder in it once it is open, reads its detail
-// rows when the toolkit has listed all `expectedRows`, and cancels it.
-ShownRows RowsShownBy(const std::function<void()>& runDialog, const QString& folder,
-                      int expectedRows) {
-    ShownRows rows;
+// Runs one of the desktop's file dialogs, shows the folder in it once it is open, and hands its
+// detail view to read whenever the toolkit has listed `expectedRows`, until read returns true;
+// then cancels it.
+void ReadListedRows(const std::function<void()>& runDialog, const QString& folder, int expectedRows,
+                    const std::function<bool(const QTreeView&)>& read) {
     QTimer reader;
     reader.setInterval(10);
     QObject::connect(&reader, &QTimer::timeout, [&] {
@@ -252,22 +261,31 @@ ShownRows RowsShownBy(const std::function<void()>& runDialog, const QString& fol
         }
         auto* view = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
         ASSERT_NE(view, nullptr);
-        const QAbstractItemModel* model = view->model();
-        if (model->rowCount(view->rootIndex()) < expectedRows) {
-            return;
+        if (view->model()->rowCount(view->rootIndex()) >= expectedRows && read(*view)) {
+            dialog->reject();
         }
-        for (int row = 0; row < expectedRows; ++row) {
-            QStringList shown;
-            for (int column = 1; column <= 3; ++column) {
-                shown << model->index(row, column, view->rootIndex()).data().toString();
-            }
-            rows[model->index(row, 0, view->rootIndex()).data().toString()] = shown;
-        }
-        dialog->reject();
     });
     reader.start();
     runDialog();
     reader.stop();
+}
+
+// The detail rows that one of the desktop's file dialogs shows once it has listed
+// `expectedRows`.
+ShownRows RowsShownBy(const std::function<void()>& runDialog, const QString& folder,
+                      int expectedRows) {
+    ShownRows rows;
+    ReadListedRows(runDialog, folder, expectedRows, [&](const QTreeView& view) {
+        const QAbstractItemModel* model = view.model();
+        for (int row = 0; row < expectedRows; ++row) {
+            QStringList shown;
+            for (int column = 1; column <= 3; ++column) {
+                shown << model->index(row, column, view.rootIndex()).data().toString();
+            }
+            rows[model->index(row, 0, view.rootIndex()).data().toString()] = shown;
+        }
+        return true;
+    });
     return rows;
 }
 
@@ -308,6 +326,63 @@ TEST(DesktopFileDialogTest, ShowsTypesSizesAndDatesInChineseWhateverTheLocale) {
         shownFolder, 1);
     EXPECT_EQ(folders, (ShownRows{{QStringLiteral("sub"), expected.at(QStringLiteral("sub"))}}));
     EXPECT_EQ(QLocale(), before);
+    qDeleteAll(QCoreApplication::instance()->findChildren<QTranslator*>());
+}
+
+// The detail texts of the first rows that are wider than their columns; none while a text of
+// theirs is still missing.
+std::optional<QStringList> TextsCutShort(const QTreeView& view, int rows) {
+    // The item delegate keeps a margin on each side of the text.
+    const int margins =
+        2 * (view.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &view) + 1);
+    QStringList cut;
+    for (int row = 0; row < rows; ++row) {
+        for (int column = 1; column <= 3; ++column) {
+            const QString text =
+                view.model()->index(row, column, view.rootIndex()).data().toString();
+            if (text.isEmpty()) {
+                return std::nullopt;
+            }
+            if (view.fontMetrics().horizontalAdvance(text) + margins >
+                view.header()->sectionSize(column)) {
+                cut << text;
+            }
+        }
+    }
+    return cut;
+}
+
+// The toolkit sizes the detail columns for short Latin texts; the Chinese sizes, types and dates
+// are wider, and each column is as wide as its texts once the folder is listed.
+TEST(DesktopFileDialogTest, TheDetailColumnsAreAsWideAsTheirTexts) {
+    InstallChineseQtTranslations();
+    TemporaryFolder folder;
+    std::ofstream(folder / "page.htm") << std::string(1000, 'x');
+    std::ofstream(folder / "notes.txt") << "xy";
+    QStringList cut;
+    bool listed = false;
+    // A column that stays too narrow fails the test after a while.
+    QTimer giveUp;
+    giveUp.setSingleShot(true);
+    QObject::connect(&giveUp, &QTimer::timeout, [] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            dialog->reject();
+        }
+    });
+    giveUp.start(20000);
+    FileDialogRequest request;
+    request.initialName = Cp936Text((folder / "page.htm").c_str());
+    CString chosen;
+    ReadListedRows([&] { DesktopUiServices().ChooseFile(nullptr, request, chosen); },
+                   QString::fromStdString(folder.path()), 2,
+                   [&](const QTreeView& view) {
+                       const std::optional<QStringList> found = TextsCutShort(view, 2);
+                       listed = found.has_value();
+                       cut = found.value_or(QStringList());
+                       return listed && cut.isEmpty();
+                   });
+    EXPECT_TRUE(listed);
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(QStringLiteral(", ")).toStdString();
     qDeleteAll(QCoreApplication::instance()->findChildren<QTranslator*>());
 }
 
@@ -383,6 +458,60 @@ TEST(UiServicesTest, OnlyWebAndMailAddressesGoOutside) {
         EXPECT_EQ(UiServices::Current().OpenExternal(c.target), c.accepted) << c.target.GetString();
     }
     EXPECT_EQ(services.openedTargets.size(), 3u);
+}
+
+// A program the suite starts, itself or through the desktop's opener, holds the standard three
+// descriptors and none of the starter's, not even those that are not close-on-exec, as the web
+// engine's profile locks and sockets are.
+TEST(UiServicesTest, AStartedProgramHoldsOnlyTheStandardDescriptors) {
+    TemporaryFolder folder;
+    // Lists its descriptors, as the desktop's opener in PATH and as a program, to the file that
+    // DESCRIPTOR_LIST names. The shell that reads the script keeps it open, so a shell of its
+    // own lists them; its output goes to the list for good first, since a redirection of ls alone
+    // would keep a copy of the shell's standard output open meanwhile.
+    std::filesystem::create_directory(folder / "bin");
+    const std::string program = folder / "bin/xdg-open";
+    std::ofstream(program) << "#!/bin/sh\n"
+                              "exec /bin/sh -c 'exec > \"$DESCRIPTOR_LIST.part\"; ls /proc/$$/fd;"
+                              " exec mv \"$DESCRIPTOR_LIST.part\" \"$DESCRIPTOR_LIST\"'\n";
+    std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+    const std::string path = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
+    ::setenv("PATH", (folder.path() + "/bin:" + path).c_str(), 1);
+    const int file = ::open("/dev/null", O_RDONLY);
+    int ends[2] = {-1, -1};
+    ASSERT_GE(file, 0);
+    ASSERT_EQ(::pipe(ends), 0);
+
+    const struct {
+        const char* name;
+        std::function<bool()> start;
+    } cases[] = {
+        {"program", [&] { return DesktopUiServices().StartProgram({program.c_str()}); }},
+        {"web address", [] { return DesktopUiServices().OpenExternal("https://example.org/"); }},
+        {"local file",
+         [&] { return DesktopUiServices().OpenWithDefaultApplication(program.c_str()); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string listing = folder / c.name;
+        ::setenv("DESCRIPTOR_LIST", listing.c_str(), 1);
+        EXPECT_TRUE(c.start());
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!std::filesystem::exists(listing) && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        std::ifstream in(listing);
+        std::vector<std::string> descriptors;
+        for (std::string name; in >> name;) {
+            descriptors.push_back(name);
+        }
+        EXPECT_EQ(descriptors, (std::vector<std::string>{"0", "1", "2"}));
+    }
+    ::close(file);
+    ::close(ends[0]);
+    ::close(ends[1]);
+    ::setenv("PATH", path.c_str(), 1);
+    ::unsetenv("DESCRIPTOR_LIST");
 }
 
 } // namespace

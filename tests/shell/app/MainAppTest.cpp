@@ -341,10 +341,16 @@ TEST_F(ShellTest, ADamagedInstallationIsReportedOnceAndTheProgramRunsOn) {
     const CString home(home_);
     const CString lines[] = {
         home + Cp936Text("/remark.cfg: 缺少元素 <RemarkList> (读不出的设置使用默认值)"),
+        home + Cp936Text("/remark.cfg: 没有词典组 基础词汇、英语、汉语 的标注设置 "
+                         "(按新设置的默认样式标注这些组；从样例安装复制 remark.cfg "
+                         "到安装文件夹可恢复样例的标注设置)"),
         home + Cp936Text("/bwr.sdc: 文件已损坏或不是这种文件 (未载入, 相关功能暂不可用)"),
     };
-    EXPECT_EQ(services_.messageBoxes[0].text,
-              Cp936Text("启动时下列文件未能正常载入:") + "\r\n" + lines[0] + "\r\n" + lines[1]);
+    CString message = Cp936Text("启动时下列文件未能正常载入:");
+    for (const CString& line : lines) {
+        message += "\r\n" + line;
+    }
+    EXPECT_EQ(services_.messageBoxes[0].text, message);
     EXPECT_EQ(services_.messageBoxes[0].caption, Cp936Text("提示"));
     EXPECT_TRUE(Frame().isVisible());
     EXPECT_EQ(OpenedDocuments(*this, Frames()), (std::vector<Opened>{{IDR_TEXTTYPE, text}}));

@@ -1,5 +1,6 @@
 // The options command (32840, 32791, 32792, 32793), its sheet "设置" and the general options page.
 #include "dictui/PropPageAnalyseGroup.h"
+#include "dictui/PropPageGroup.h"
 #include "dictui/TreePropSheet.h"
 #include "engine/config/DictGroup.h"
 #include "engine/stores/HistoryListFile.h"
@@ -18,6 +19,7 @@
 #include <filesystem>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -233,6 +235,35 @@ TEST_F(OptionsCommandTest, OkTakesTheGroupsBackAndRebuildsTheGroupLists) {
                                {&docLib, &defaultFile, &resultTemplate, &defaultUrl}, {}));
     EXPECT_EQ(saved.AnalyseGroup, Cp936Text("生词|"));
     EXPECT_EQ(saved.AddOnList.size(), 2U);
+}
+
+// The look-up program saves group.cfg too: the sheet lists what the file holds when it opens,
+// cancelled or not, and the lists that point at groups follow.
+TEST_F(OptionsCommandTest, TheGroupPageListsTheGroupsAnotherProgramSaved) {
+    ASSERT_TRUE(Start());
+    const CString groupPath = Manager().GroupPath();
+    CDictGroupArray groups;
+    ReadGroupFile(groupPath, groups, {});
+    auto added = std::make_unique<CDictGroup>();
+    added->m_strName = Cp936Text("另一程序的组");
+    groups.push_back(std::move(added));
+    ASSERT_TRUE(WriteGroupFile(groupPath, groups).IsOk());
+
+    std::vector<CString> listed;
+    OnSheet(
+        ID_GROUP_MANAGEMENT,
+        [&](CTreePropSheet& sheet) {
+            CListCtrl* list = dynamic_cast<CPropPageGroup&>(*sheet.GetActivePage()).GetList();
+            for (int row = 0; row < list->GetItemCount(); ++row) {
+                listed.push_back(list->GetItemText(row, 0));
+            }
+        },
+        IDCANCEL);
+    ASSERT_FALSE(listed.empty());
+    EXPECT_EQ(listed.back(), Cp936Text("另一程序的组"));
+    EXPECT_NE(Manager().FindGroup(Cp936Text("另一程序的组")), nullptr);
+    ASSERT_EQ(App().m_analyseGroups.size(), 2U);
+    EXPECT_EQ(App().m_analyseGroups[1], Manager().FindGroup(Cp936Text("生词")));
 }
 
 TEST_F(OptionsCommandTest, CheckBoxesMirrorTheirKeysHiddenOnesToo) {

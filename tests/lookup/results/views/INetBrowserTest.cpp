@@ -14,8 +14,11 @@
 #include <filesystem>
 #include <fstream>
 
+#include <QDialog>
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 using platform::webhost::LivePage;
@@ -195,6 +198,34 @@ TEST_F(INetBrowserTest, ProgressEndsAt100) {
     OpenAddOn();
     ASSERT_FALSE(progress.isEmpty());
     EXPECT_EQ(progress.last().at(0).toInt(), 100);
+}
+
+// Escape in an online dictionary's page goes to the window, as it does from the window's other
+// controls (the look-up window hides on it), even from a search box whose page takes every key.
+TEST_F(INetBrowserTest, EscapeInAnOnlinePageGoesToTheWindow) {
+    server_.WriteFile("search.htm",
+                      "<input id='q' autofocus><script>document.getElementById('q')"
+                      ".addEventListener('keydown', function (e) { e.preventDefault(); });"
+                      "</script>");
+    QDialog window;
+    auto* browser = new CINetBrowser(host_, CString(folder_.Prefix()), &window);
+    (new QVBoxLayout(&window))->addWidget(browser);
+    window.resize(400, 300);
+    QSignalSpy rejected(&window, &QDialog::rejected);
+    window.show();
+    QSignalSpy loaded(browser->page(), &QWebEnginePage::loadFinished);
+    ASSERT_TRUE(browser->LookUpOnline(CString(server_.Url("search.htm")), "x", nullptr));
+    ASSERT_TRUE(loaded.wait(15000));
+    ASSERT_TRUE(ProcessEventsUntil([&] {
+        return browser->focusProxy() != nullptr &&
+               RunPageScript(*browser->page(), QStringLiteral("document.activeElement.id")) ==
+                   QStringLiteral("q");
+    }));
+
+    ASSERT_TRUE(ClickElement(*browser->page(), *browser, QStringLiteral("#q")));
+
+    QTest::keyClick(browser->focusProxy(), Qt::Key_Escape);
+    EXPECT_TRUE(ProcessEventsUntil([&] { return rejected.count() == 1; }, 10000));
 }
 
 TEST(DlgINetUrl, TheAddressIsReadAsTheAddressBoxReadsIt) {
