@@ -1,7 +1,7 @@
 // Loading a large plain text into the rich-text buffer while an editor shows its document, beside
 // Qt's own setPlainText of the same text into the same kind of editor (goal: at 5 MB within 2×);
-// and a text file of 1, 5 and 16 MB opened by the text document into its shown source view, as
-// the program opens it: the longest pause of the event loop until the text's first screen shows
+// and a text file of 0.25, 1, 5 and 16 MB opened by the text document into its shown source view,
+// as the program opens it: the longest pause of the event loop until the text's first screen shows
 // (goal: 100 ms) and when the wait dialog shows (goal: 0.5 s after the open starts).
 #include "QtBenchMain.h"
 #include "analysis/views/LoadWaitDialog.h"
@@ -89,7 +89,7 @@ BENCHMARK(BM_QtSetPlainTextShown)->Arg(1 << 20)->Arg(5 << 20)->Unit(benchmark::k
 // A text document with its source view shown, as the text template makes them; the file opened
 // anew each iteration.
 void BM_OpenTextFile(benchmark::State& state) {
-    const std::int64_t bytes = state.range(0) * 1000000;
+    const std::int64_t bytes = state.range(0) * 1000;
     TemporaryFolder folder;
     const CString path(folder / "large.txt");
     if (!platform::WriteWholeFile(path, LargeText(bytes)).IsOk()) {
@@ -136,7 +136,14 @@ void BM_OpenTextFile(benchmark::State& state) {
     state.counters["longest_pause_ms"] = longestPause;
     state.counters["dialog_shown_ms"] = dialogShown;
 }
-BENCHMARK(BM_OpenTextFile)->Arg(1)->Arg(5)->Arg(16)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenTextFile)
+    ->ArgName("KB")
+    ->Arg(250)
+    ->Arg(1000)
+    ->Arg(5000)
+    ->Arg(16000)
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

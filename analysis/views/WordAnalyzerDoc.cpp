@@ -37,8 +37,9 @@ public:
     WaitCursor& operator=(const WaitCursor&) = delete;
 };
 
-// A text of fewer bytes loads in one piece, in well under 100 ms.
-constexpr std::uintmax_t kLoadInOnePieceBelow = 1 << 20;
+// A text of fewer bytes loads in one piece, its first screen shown within 100 ms (a text of a
+// megabyte held the window ≈0.2 s so).
+constexpr std::uintmax_t kLoadInOnePieceBelow = 1 << 18;
 
 // Whether a file is read on the GUI thread and loaded in one piece: a regular file of fewer than
 // kLoadInOnePieceBelow bytes. A larger one, or one whose size is not known before it is read, is

@@ -129,22 +129,25 @@ long long BytesReadByThisThread() {
     return -1;
 }
 
-// A large text is read on a worker, under the wait that loads it: the GUI thread reads none of the
-// file's bytes, and the text opens whole.
+// A large text (from a quarter of a megabyte) is read on a worker, under the wait that loads it:
+// the GUI thread reads none of the file's bytes, and the text opens whole.
 TEST_F(WordAnalyzerDocTest, TheGuiThreadReadsNoByteOfALargeText) {
-    std::string text;
-    for (int line = 0; text.size() < 1200000; ++line) {
-        text += "Line " + std::to_string(line) + " of a long text.\r\n";
-    }
-    const CString path = Write("long.txt", text);
-    const long long before = BytesReadByThisThread();
-    if (before < 0) {
+    if (BytesReadByThisThread() < 0) {
         GTEST_SKIP() << "the kernel keeps no count of the bytes a thread reads";
     }
-    ASSERT_TRUE(document.OnOpenDocument(path));
-    EXPECT_LT(BytesReadByThisThread() - before, static_cast<long long>(text.size() / 2));
-    EXPECT_TRUE(source.GetWholeText().str() == text);
-    EXPECT_EQ(document.GetPlainTextFormat().encoding, PlainTextEncoding::Utf8);
+    for (const size_t size : {300'000u, 1'200'000u}) {
+        SCOPED_TRACE(size);
+        std::string text;
+        for (int line = 0; text.size() < size; ++line) {
+            text += "Line " + std::to_string(line) + " of a long text.\r\n";
+        }
+        const CString path = Write("long.txt", text);
+        const long long before = BytesReadByThisThread();
+        ASSERT_TRUE(document.OnOpenDocument(path));
+        EXPECT_LT(BytesReadByThisThread() - before, static_cast<long long>(text.size() / 2));
+        EXPECT_TRUE(source.GetWholeText().str() == text);
+        EXPECT_EQ(document.GetPlainTextFormat().encoding, PlainTextEncoding::Utf8);
+    }
 }
 
 // A large text loads under the wait dialog: keys pressed before it shows and while it shows go
