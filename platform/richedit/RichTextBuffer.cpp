@@ -717,13 +717,23 @@ LoadResult RichTextBuffer::loadPlainText(std::string_view bytes, TextEncoding en
 
 std::string RichTextBuffer::savePlainText(TextEncoding encoding,
                                           const FaceTextRewrite* rewrite) const {
-    if (rewrite == nullptr || encoding == TextEncoding::Cp936) {
-        return EncodeText(wholeTextUtf16(), encoding);
-    }
-    const QString face = QString::fromStdU16String(rewrite->face);
+    return EncodeText(*savedText(encoding, rewrite, nullptr), encoding);
+}
+
+std::optional<std::u16string> RichTextBuffer::savedText(TextEncoding encoding,
+                                                        const FaceTextRewrite* rewrite,
+                                                        LoadMonitor* monitor) const {
+    // A code page 936 save writes the runs of the rewrite's face as they are.
+    const bool rewriting = rewrite != nullptr && encoding != TextEncoding::Cp936;
+    const QString face = rewriting ? QString::fromStdU16String(rewrite->face) : QString();
+    const double blocks = document_->blockCount();
     std::u16string out;
+    int done = 0;
     for (QTextBlock block = document_->begin(); block.isValid(); block = block.next()) {
-        for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
+        if (!rewriting) {
+            out += ReadingText(block.text());
+        }
+        for (auto fragment = block.begin(); rewriting && !fragment.atEnd(); ++fragment) {
             const QTextFragment piece = fragment.fragment();
             const QStringList families = piece.charFormat().fontFamilies().toStringList();
             std::u16string text = ReadingText(piece.text());
@@ -735,8 +745,12 @@ std::string RichTextBuffer::savePlainText(TextEncoding encoding,
         if (block.next().isValid()) {
             out += LineEndText(lineEndAfter(block));
         }
+        ++done;
+        if (monitor != nullptr && monitor->IsDue() && !monitor->Report(done / blocks)) {
+            return std::nullopt;
+        }
     }
-    return EncodeText(out, encoding);
+    return out;
 }
 
 LoadResult RichTextBuffer::loadRtf(std::string_view bytes) {

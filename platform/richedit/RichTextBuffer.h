@@ -159,6 +159,10 @@ public:
     // page 936 save writes them as they are).
     std::string savePlainText(TextEncoding encoding = TextEncoding::Cp936,
                               const FaceTextRewrite* rewrite = nullptr) const;
+    // The text that savePlainText encodes, read paragraph by paragraph, the monitor (if any) asked
+    // between them: nothing when it stopped the reading.
+    std::optional<std::u16string> savedText(TextEncoding encoding, const FaceTextRewrite* rewrite,
+                                            LoadMonitor* monitor) const;
     // A text that does not start with "{\rtf" is loaded as code page 936 plain text.
     LoadResult loadRtf(std::string_view bytes);
     std::string saveRtf() const;

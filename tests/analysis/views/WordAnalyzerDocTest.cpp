@@ -224,6 +224,45 @@ TEST_F(WordAnalyzerDocTest, AnAsciiTextGivenChineseIsSavedAsUtf8AndACodePageText
     }
 }
 
+// A plain-text save runs under the wait dialog, the event loop served meanwhile: to its end it
+// writes the whole text, and its Stop writes nothing and leaves the document modified.
+TEST_F(WordAnalyzerDocTest, ASaveRunsUnderTheWaitAndItsStopWritesNothing) {
+    std::string text;
+    for (int line = 0; text.size() < 600000; ++line) {
+        text += "Line " + std::to_string(line) + " of a long text.\r\n";
+    }
+    const CString path = Write("long.txt", text);
+    ASSERT_TRUE(document.OnOpenDocument(path));
+    source.GetBuffer().setSelection(0, 0);
+    source.GetBuffer().replaceSelection(CString("New "), true);
+    // Every reading of the wait's clock is 50 ms on: the dialog shows after a few paragraphs.
+    std::chrono::steady_clock::time_point now{};
+    document.SetLoadWaitClock([&] { return now += std::chrono::milliseconds(50); });
+    for (const bool stop : {true, false}) {
+        SCOPED_TRACE(stop ? "stopped" : "to the end");
+        int shown = 0;
+        QTimer watcher;
+        QObject::connect(&watcher, &QTimer::timeout, [&] {
+            auto* wait = qobject_cast<CLoadWaitDlg*>(QApplication::activeModalWidget());
+            if (wait == nullptr) {
+                return;
+            }
+            ++shown;
+            if (stop) {
+                qobject_cast<QPushButton*>(GetDlgItem(wait, IDOK))->click();
+            }
+        });
+        watcher.start(0);
+        const bool saved = document.OnSaveDocument(path);
+        watcher.stop();
+        EXPECT_GT(shown, 0);
+        EXPECT_EQ(saved, !stop);
+        EXPECT_TRUE(Read(path) == (stop ? text : "New " + text));
+        EXPECT_EQ(document.IsModified(), stop);
+        EXPECT_TRUE(services.messageBoxes.empty());
+    }
+}
+
 TEST_F(WordAnalyzerDocTest, AFailedSaveKeepsTheOldFileAndTheDocumentModified) {
     const CString path = Write("old.txt", "old text");
     ASSERT_TRUE(document.OnOpenDocument(path));
