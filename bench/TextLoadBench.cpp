@@ -2,7 +2,8 @@
 // Qt's own setPlainText of the same text into the same kind of editor (goal: at 5 MB within 2×);
 // and a text file of 0.25, 1, 5 and 16 MB opened by the text document into its shown source view,
 // as the program opens it: the longest pause of the event loop until the text's first screen shows
-// (goal: 100 ms) and when the wait dialog shows (goal: 0.5 s after the open starts).
+// (goal: 100 ms) and when the wait dialog shows (goal: 0.5 s after the open starts); and such a
+// text saved again, the longest pause during the save (goal: 100 ms).
 #include "QtBenchMain.h"
 #include "analysis/views/LoadWaitDialog.h"
 #include "analysis/views/SourceRichEditView.h"
@@ -136,6 +137,58 @@ void BM_OpenTextFile(benchmark::State& state) {
     state.counters["longest_pause_ms"] = longestPause;
     state.counters["dialog_shown_ms"] = dialogShown;
 }
+// A text file of 1, 5 and 16 MB saved by the text document from its shown source view, as the
+// program saves it once the file is chosen: the longest pause of the event loop during the save
+// (goal: 100 ms, the wait dialog shown after 0.5 s).
+void BM_SaveTextFile(benchmark::State& state) {
+    TemporaryFolder folder;
+    const CString path(folder / "large.txt");
+    if (!platform::WriteWholeFile(path, LargeText(state.range(0) * 1000)).IsOk()) {
+        state.SkipWithError("no file");
+        return;
+    }
+    ScriptedUiServices services;
+    CWordAnalyzerDoc document;
+    document.m_bAutoDelete = false;
+    CSourceRichEditView source;
+    CCreateContext context;
+    context.m_pCurrentDoc = &document;
+    source.Create(nullptr, &context);
+    source.resize(800, 600);
+    source.show();
+    if (!document.OnOpenDocument(path)) {
+        state.SkipWithError("not opened");
+        document.RemoveView(&source);
+        return;
+    }
+    QApplication::processEvents();
+    double longestPause = 0;
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        qint64 last = 0;
+        QTimer tick;
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            longestPause = std::max(longestPause, static_cast<double>(clock.elapsed() - last));
+            last = clock.elapsed();
+        });
+        tick.start(5);
+        if (!document.OnSaveDocument(path)) {
+            state.SkipWithError("not saved");
+        }
+        longestPause = std::max(longestPause, static_cast<double>(clock.elapsed() - last));
+    }
+    document.RemoveView(&source);
+    state.counters["longest_pause_ms"] = longestPause;
+}
+BENCHMARK(BM_SaveTextFile)
+    ->ArgName("KB")
+    ->Arg(1000)
+    ->Arg(5000)
+    ->Arg(16000)
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+
 BENCHMARK(BM_OpenTextFile)
     ->ArgName("KB")
     ->Arg(250)
