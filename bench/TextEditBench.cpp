@@ -15,8 +15,10 @@
 //   wait dialog as the text view runs it and in one hold beside it.
 // - A text of 1, 5 and 16 MB in the main program's text window: "标注全文" with a selection over
 //   several lines and the editor focused, the longest pause of the event loop from the run's end
-//   until the editor shows the selection again (goal: 100 ms); and Ctrl+End right after the text
-//   was loaded, the longest pause until the caret stands at the text's end (goal: 100 ms).
+//   until the editor shows the selection again (goal: 100 ms); Ctrl+End right after the text
+//   was loaded, the longest pause until the caret stands at the text's end (goal: 100 ms); the
+//   scroll bar's thumb dragged to the bottom then, the longest pause until the text's end shows
+//   (goal: 100 ms); keys typed into the middle of the text laid out to its end.
 #include "QtBenchMain.h"
 #include "analysis/views/LoadWaitDialog.h"
 #include "analysis/views/SourceRichEditView.h"
@@ -51,6 +53,7 @@
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMdiArea>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextEdit>
@@ -346,7 +349,7 @@ void RemarkLongWords(platform::RichTextBuffer& buffer) {
 // An undo or redo as the text view runs it: that of a step made in parts under the undo wait
 // dialog.
 void UndoOrRedo(QWidget& window, platform::RichTextBuffer& buffer, bool redo) {
-    if (!(redo ? buffer.redoIsInParts() : buffer.undoIsInParts())) {
+    if (!(redo ? buffer.redoIsLarge() : buffer.undoIsLarge())) {
         static_cast<void>(redo ? buffer.redo() : buffer.undo());
         return;
     }
@@ -598,6 +601,72 @@ BENCHMARK(BM_JumpToTheEndDuringTheLayout)
     ->Arg(16)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
+
+// The scroll bar's thumb dragged to the bottom right after a text was loaded into the text
+// window, and held there (moved again at each pass of the event loop, as a hand does) until the
+// text is laid out to its end and shown there: the longest pause, and the time to it.
+void BM_DragToTheBottomDuringTheLayout(benchmark::State& state) {
+    const std::string text = LicenceText(state.range(0));
+    double longestPause = 0;
+    double toEnd = 0;
+    for (auto _ : state) {
+        ProgramWithText program(text);
+        if (!program.Started()) {
+            state.SkipWithError("the program did not start");
+            break;
+        }
+        QTextEdit& editor = program.Editor();
+        QScrollBar& bar = *editor.verticalScrollBar();
+        QElapsedTimer clock;
+        clock.start();
+        PauseProbe probe;
+        bar.setSliderDown(true);
+        while (!program.Source().GetBuffer().isLaidOutTo(-1) || bar.value() != bar.maximum()) {
+            bar.setSliderPosition(bar.maximum());
+            editor.viewport()->repaint();
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+        }
+        bar.setSliderDown(false);
+        editor.viewport()->repaint();
+        longestPause = std::max(longestPause, probe.Longest());
+        toEnd = std::max(toEnd, static_cast<double>(clock.elapsed()));
+    }
+    state.counters["longest_pause_ms"] = longestPause;
+    state.counters["to_end_ms"] = toEnd;
+}
+BENCHMARK(BM_DragToTheBottomDuringTheLayout)
+    ->Arg(1)
+    ->Arg(5)
+    ->Arg(16)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+// Keys typed into the middle of a text of 1, 5 and 16 MB in the main program's text window, laid
+// out to its end, each followed by a pass of the event loop that draws the editor and updates the
+// window's commands and status bar.
+void BM_TypeIntoProgramText(benchmark::State& state) {
+    ProgramWithText program(LicenceText(state.range(0)));
+    if (!program.Started()) {
+        state.SkipWithError("the program did not start");
+        return;
+    }
+    QTextEdit& editor = program.Editor();
+    WaitForLayout(*editor.document());
+    QTextCursor middle = editor.textCursor();
+    middle.setPosition(program.Source().GetBuffer().length() / 2);
+    editor.setTextCursor(middle);
+    editor.ensureCursorVisible();
+    QApplication::processEvents();
+    for (auto _ : state) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+        QApplication::sendEvent(&editor, &press);
+        QApplication::sendEvent(&editor, &release);
+        editor.viewport()->repaint();
+        QApplication::processEvents();
+    }
+}
+BENCHMARK(BM_TypeIntoProgramText)->Arg(1)->Arg(5)->Arg(16)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

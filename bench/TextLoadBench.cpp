@@ -1,8 +1,9 @@
 // Loading a large plain text into the rich-text buffer while an editor shows its document, beside
 // Qt's own setPlainText of the same text into the same kind of editor (goal: at 5 MB within 2×);
-// and a text file of 1, 5 and 16 MB opened by the text document into its shown source view, as
-// the program opens it: the longest pause of the event loop until the text's first screen shows
-// (goal: 100 ms) and when the wait dialog shows (goal: 0.5 s after the open starts).
+// and a text file of 0.25, 1, 5 and 16 MB opened by the text document into its shown source view,
+// as the program opens it: the longest pause of the event loop until the text's first screen shows
+// (goal: 100 ms) and when the wait dialog shows (goal: 0.5 s after the open starts); and such a
+// text saved again, the longest pause during the save (goal: 100 ms).
 #include "QtBenchMain.h"
 #include "analysis/views/LoadWaitDialog.h"
 #include "analysis/views/SourceRichEditView.h"
@@ -89,7 +90,7 @@ BENCHMARK(BM_QtSetPlainTextShown)->Arg(1 << 20)->Arg(5 << 20)->Unit(benchmark::k
 // A text document with its source view shown, as the text template makes them; the file opened
 // anew each iteration.
 void BM_OpenTextFile(benchmark::State& state) {
-    const std::int64_t bytes = state.range(0) * 1000000;
+    const std::int64_t bytes = state.range(0) * 1000;
     TemporaryFolder folder;
     const CString path(folder / "large.txt");
     if (!platform::WriteWholeFile(path, LargeText(bytes)).IsOk()) {
@@ -136,7 +137,66 @@ void BM_OpenTextFile(benchmark::State& state) {
     state.counters["longest_pause_ms"] = longestPause;
     state.counters["dialog_shown_ms"] = dialogShown;
 }
-BENCHMARK(BM_OpenTextFile)->Arg(1)->Arg(5)->Arg(16)->Iterations(3)->Unit(benchmark::kMillisecond);
+// A text file of 1, 5 and 16 MB saved by the text document from its shown source view, as the
+// program saves it once the file is chosen: the longest pause of the event loop during the save
+// (goal: 100 ms, the wait dialog shown after 0.5 s).
+void BM_SaveTextFile(benchmark::State& state) {
+    TemporaryFolder folder;
+    const CString path(folder / "large.txt");
+    if (!platform::WriteWholeFile(path, LargeText(state.range(0) * 1000)).IsOk()) {
+        state.SkipWithError("no file");
+        return;
+    }
+    ScriptedUiServices services;
+    CWordAnalyzerDoc document;
+    document.m_bAutoDelete = false;
+    CSourceRichEditView source;
+    CCreateContext context;
+    context.m_pCurrentDoc = &document;
+    source.Create(nullptr, &context);
+    source.resize(800, 600);
+    source.show();
+    if (!document.OnOpenDocument(path)) {
+        state.SkipWithError("not opened");
+        document.RemoveView(&source);
+        return;
+    }
+    QApplication::processEvents();
+    double longestPause = 0;
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        qint64 last = 0;
+        QTimer tick;
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            longestPause = std::max(longestPause, static_cast<double>(clock.elapsed() - last));
+            last = clock.elapsed();
+        });
+        tick.start(5);
+        if (!document.OnSaveDocument(path)) {
+            state.SkipWithError("not saved");
+        }
+        longestPause = std::max(longestPause, static_cast<double>(clock.elapsed() - last));
+    }
+    document.RemoveView(&source);
+    state.counters["longest_pause_ms"] = longestPause;
+}
+BENCHMARK(BM_SaveTextFile)
+    ->ArgName("KB")
+    ->Arg(1000)
+    ->Arg(5000)
+    ->Arg(16000)
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+
+BENCHMARK(BM_OpenTextFile)
+    ->ArgName("KB")
+    ->Arg(250)
+    ->Arg(1000)
+    ->Arg(5000)
+    ->Arg(16000)
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -29,6 +29,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QPrinter>
@@ -352,6 +353,12 @@ CSourceRichEditView::CSourceRichEditView()
             document->SetModifiedFlag(true);
         }
     });
+    connect(m_pEdit->verticalScrollBar(), &QAbstractSlider::actionTriggered, this,
+            [this](int action) {
+                if (action == QAbstractSlider::SliderMove) {
+                    FollowDragToTheEnd();
+                }
+            });
     connect(m_pEdit, &QTextEdit::customContextMenuRequested, this,
             [this](QPoint at) { ShowContextMenu(m_pEdit->viewport()->mapToGlobal(at)); });
 
@@ -565,6 +572,33 @@ bool CSourceRichEditView::LayOutForKey(const QKeyEvent& key) {
         return LayOutTo(-1);
     }
     return true;
+}
+
+void CSourceRichEditView::FollowDragToTheEnd() {
+    QScrollBar* bar = m_pEdit->verticalScrollBar();
+    if (m_bDragWaits) {
+        // A move during the wait: the thumb stays until the layout is done.
+        bar->setSliderPosition(bar->value());
+        return;
+    }
+    if (!bar->isSliderDown() || bar->sliderPosition() < bar->maximum() - bar->pageStep() ||
+        m_pBuffer->isLaidOutTo(-1)) {
+        return;
+    }
+    // Called as the thumb moves, before the view scrolls: the view stays where it was.
+    bar->setSliderPosition(bar->value());
+    m_bDragWaits = true;
+    const bool laidOut = LayOutTo(-1);
+    m_bDragWaits = false;
+    if (laidOut) {
+        bar->setSliderPosition(bar->maximum());
+    }
+    // The wait kept the button's release from the bar: the drag ends as the button did.
+    if ((QGuiApplication::mouseButtons() & Qt::LeftButton) == 0) {
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(), QPointF(), QPointF(),
+                            Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(bar, &release);
+    }
 }
 
 bool CSourceRichEditView::GiveParkedSelectionBack() {
@@ -944,7 +978,7 @@ void CSourceRichEditView::OnEditRepeat() {
 }
 
 void CSourceRichEditView::OnEditUndo() {
-    if (m_pBuffer->undoIsInParts()) {
+    if (m_pBuffer->undoIsLarge()) {
         UndoOrRedoInParts(false);
     } else {
         m_pBuffer->undo();
@@ -952,7 +986,7 @@ void CSourceRichEditView::OnEditUndo() {
 }
 
 void CSourceRichEditView::OnEditRedo() {
-    if (m_pBuffer->redoIsInParts()) {
+    if (m_pBuffer->redoIsLarge()) {
         UndoOrRedoInParts(true);
     } else {
         m_pBuffer->redo();

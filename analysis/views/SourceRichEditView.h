@@ -170,6 +170,11 @@ private:
     // A selection parked by a run comes back to the editor, under the wait dialog when the text is
     // not laid out that far yet. False when the user stopped the wait.
     bool GiveParkedSelectionBack();
+    // The scroll bar's thumb dragged into the last screen of a text still being laid out: each
+    // paint would lay out the text below it at once, in Qt's growing steps (seconds in a text of
+    // megabytes). The text is laid out to its end under the wait dialog first, the thumb kept
+    // where it was meanwhile, and then goes to the bottom; stopped, it stays.
+    void FollowDragToTheEnd();
     CharacterText Characters() const;
     void UndoOrRedoInParts(bool redo);
     class ViewKeeper;
@@ -182,6 +187,7 @@ private:
     CLoadWaitDlg::Clock m_layoutWaitClock = std::chrono::steady_clock::now;
     bool m_bSyncing = false;
     bool m_bDetached = false;
+    bool m_bDragWaits = false; // a drag of the thumb waits for the layout
     // Whether the last analysis took the selection: its words are then found from its start.
     bool m_bAnalysedSelection = false;
     CDelayedWaitDlg::Clock m_undoWaitClock = std::chrono::steady_clock::now;

@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <system_error>
 
@@ -37,8 +38,9 @@ public:
     WaitCursor& operator=(const WaitCursor&) = delete;
 };
 
-// A text of fewer bytes loads in one piece, in well under 100 ms.
-constexpr std::uintmax_t kLoadInOnePieceBelow = 1 << 20;
+// A text of fewer bytes loads in one piece, its first screen shown within 100 ms (a text of a
+// megabyte held the window ≈0.2 s so).
+constexpr std::uintmax_t kLoadInOnePieceBelow = 1 << 18;
 
 // Whether a file is read on the GUI thread and loaded in one piece: a regular file of fewer than
 // kLoadInOnePieceBelow bytes. A larger one, or one whose size is not known before it is read, is
@@ -169,10 +171,29 @@ bool CWordAnalyzerDoc::OnSaveDocument(const CString& path) {
         platform::Utf8ToUtf16(kPhoneticFontFace), [](std::u16string_view codes) {
             return platform::Utf8ToUtf16(PhoneticCodesToIpa(platform::Utf16ToUtf8(codes)));
         }};
-    const std::string encoded =
-        source->GetBuffer().savePlainText(BufferEncodingOf(m_format.encoding), &phonetics);
-    const platform::IoStatus written =
-        platform::ReplaceFileAtomically(path, WritePlainTextFile(m_format, encoded));
+    // Under the wait: the text is read from the document on the GUI thread, the event loop served
+    // between its paragraphs, then encoded and written on a worker (≈1 s at 16 MB in one hold).
+    const platform::TextEncoding encoding = BufferEncodingOf(m_format.encoding);
+    platform::IoStatus written;
+    CLoadWaitDlg wait(QApplication::activeWindow(), m_loadWaitClock, CLoadWaitDlg::kSaving);
+    const platform::LoadResult result = wait.Run([&](platform::LoadMonitor& monitor) {
+        const std::optional<std::u16string> text =
+            source->GetBuffer().savedText(encoding, &phonetics, &monitor);
+        if (!text) {
+            return platform::LoadResult::Stopped;
+        }
+        // A stop while the file is written comes too late: it is written.
+        platform::RunBeside(
+            [&] {
+                written = platform::ReplaceFileAtomically(
+                    path, WritePlainTextFile(m_format, platform::EncodeText(*text, encoding)));
+            },
+            monitor);
+        return platform::LoadResult::Ok;
+    });
+    if (result == platform::LoadResult::Stopped) {
+        return false; // nothing written
+    }
     if (!written.IsOk()) {
         ReportDocumentSaveFailure(path, written);
         return false;

@@ -342,6 +342,8 @@ RichTextBuffer::RichTextBuffer(QObject* parent)
       insertion_(document_) {
     connect(document_, &QTextDocument::contentsChanged, this, &RichTextBuffer::onContentsChange);
     connect(document_, &QTextDocument::undoCommandAdded, this, &RichTextBuffer::onUndoCommandAdded);
+    connect(document_, &QTextDocument::contentsChange, this,
+            [this](int, int removed, int added) { onChangeSpan(removed, added); });
 }
 
 RichTextBuffer::~RichTextBuffer() = default;
@@ -359,16 +361,26 @@ void RichTextBuffer::onUndoCommandAdded() {
     // Qt adds a step of its own at every end of an edit block: the ends at the pauses of an undo
     // group add parts to the group's step.
     if (openUndoGroups_ > 0 && groupRecorded_) {
-        ++stepParts_[stepsDone_ - 1];
+        ++steps_[stepsDone_ - 1].parts;
         return;
     }
     groupRecorded_ = openUndoGroups_ > 0;
-    stepParts_.resize(stepsDone_);
-    stepParts_.push_back(1);
+    steps_.resize(stepsDone_);
+    steps_.emplace_back();
     ++stepsDone_;
     if (undoLimit_ > 0) {
         undoDepth_ = std::min(undoDepth_ + 1, undoLimit_);
     }
+}
+
+void RichTextBuffer::onChangeSpan(int removed, int added) {
+    // Qt tells the change of an edit block (or of a lone edit) after the history step it added or
+    // joined, and the layout's own marks, the loads and the history's replays are no steps.
+    if (nudgingLayout_ || replayingHistory_ || !document_->isUndoRedoEnabled() || stepsDone_ == 0) {
+        return;
+    }
+    int& span = steps_[stepsDone_ - 1].span;
+    span = std::max({span, removed, added});
 }
 
 int RichTextBuffer::PositionsOf(std::u16string_view text) {
@@ -538,7 +550,7 @@ TextSnapshot RichTextBuffer::snapshot() const {
 void RichTextBuffer::clearUndoHistory() {
     document_->clearUndoRedoStacks();
     undoDepth_ = 0;
-    stepParts_.clear();
+    steps_.clear();
     stepsDone_ = 0;
     groupRecorded_ = false;
 }
@@ -705,13 +717,25 @@ LoadResult RichTextBuffer::loadPlainText(std::string_view bytes, TextEncoding en
 
 std::string RichTextBuffer::savePlainText(TextEncoding encoding,
                                           const FaceTextRewrite* rewrite) const {
-    if (rewrite == nullptr || encoding == TextEncoding::Cp936) {
-        return EncodeText(wholeTextUtf16(), encoding);
-    }
-    const QString face = QString::fromStdU16String(rewrite->face);
+    return EncodeText(*savedText(encoding, rewrite, nullptr), encoding);
+}
+
+std::optional<std::u16string> RichTextBuffer::savedText(TextEncoding encoding,
+                                                        const FaceTextRewrite* rewrite,
+                                                        LoadMonitor* monitor) const {
+    // A code page 936 save writes the runs of the rewrite's face as they are.
+    const bool rewriting = rewrite != nullptr && encoding != TextEncoding::Cp936;
+    const QString face = rewriting ? QString::fromStdU16String(rewrite->face) : QString();
+    const double blocks = document_->blockCount();
     std::u16string out;
+    // Grown as it is read, the text would be copied at each doubling, ≈0.1–0.3 s at once.
+    out.reserve(static_cast<size_t>(length()) + 2 * static_cast<size_t>(blocks));
+    int done = 0;
     for (QTextBlock block = document_->begin(); block.isValid(); block = block.next()) {
-        for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
+        if (!rewriting) {
+            out += ReadingText(block.text());
+        }
+        for (auto fragment = block.begin(); rewriting && !fragment.atEnd(); ++fragment) {
             const QTextFragment piece = fragment.fragment();
             const QStringList families = piece.charFormat().fontFamilies().toStringList();
             std::u16string text = ReadingText(piece.text());
@@ -723,8 +747,12 @@ std::string RichTextBuffer::savePlainText(TextEncoding encoding,
         if (block.next().isValid()) {
             out += LineEndText(lineEndAfter(block));
         }
+        ++done;
+        if (monitor != nullptr && monitor->IsDue() && !monitor->Report(done / blocks)) {
+            return std::nullopt;
+        }
     }
-    return EncodeText(out, encoding);
+    return out;
 }
 
 LoadResult RichTextBuffer::loadRtf(std::string_view bytes) {
@@ -1249,23 +1277,39 @@ bool RichTextBuffer::canRedo() const {
     return document_->isRedoAvailable();
 }
 
-bool RichTextBuffer::undoIsInParts() const {
-    return canUndo() && stepsDone_ > 0 && stepParts_[stepsDone_ - 1] > 1;
+bool RichTextBuffer::undoIsLarge() const {
+    if (!canUndo() || stepsDone_ == 0) {
+        return false;
+    }
+    const UndoStep& step = steps_[stepsDone_ - 1];
+    return step.parts > 1 || step.span >= kLargeStepSpan;
 }
 
-bool RichTextBuffer::redoIsInParts() const {
-    return canRedo() && stepsDone_ < stepParts_.size() && stepParts_[stepsDone_] > 1;
+bool RichTextBuffer::redoIsLarge() const {
+    if (!canRedo() || stepsDone_ >= steps_.size()) {
+        return false;
+    }
+    const UndoStep& step = steps_[stepsDone_];
+    return step.parts > 1 || step.span >= kLargeStepSpan;
+}
+
+void RichTextBuffer::undoStep(bool redo, UndoMonitor* monitor) {
+    replayingHistory_ = true;
+    if (redo ? redoIsLarge() : undoIsLarge()) {
+        undoInParts(steps_[redo ? stepsDone_ : stepsDone_ - 1].parts, redo, monitor);
+    } else if (redo) {
+        document_->redo(&cursor_);
+    } else {
+        document_->undo(&cursor_);
+    }
+    replayingHistory_ = false;
 }
 
 bool RichTextBuffer::undo(UndoMonitor* monitor) {
     if (!canUndo()) {
         return false;
     }
-    if (undoIsInParts()) {
-        undoInParts(stepParts_[stepsDone_ - 1], false, monitor);
-    } else {
-        document_->undo(&cursor_);
-    }
+    undoStep(false, monitor);
     stepsDone_ -= stepsDone_ > 0 ? 1 : 0;
     if (undoLimit_ > 0) {
         --undoDepth_;
@@ -1278,12 +1322,8 @@ bool RichTextBuffer::redo(UndoMonitor* monitor) {
     if (!canRedo()) {
         return false;
     }
-    if (redoIsInParts()) {
-        undoInParts(stepParts_[stepsDone_], true, monitor);
-    } else {
-        document_->redo(&cursor_);
-    }
-    stepsDone_ += stepsDone_ < stepParts_.size() ? 1 : 0;
+    undoStep(true, monitor);
+    stepsDone_ += stepsDone_ < steps_.size() ? 1 : 0;
     if (undoLimit_ > 0) {
         undoDepth_ = std::min(undoDepth_ + 1, undoLimit_);
     }

@@ -159,6 +159,10 @@ public:
     // page 936 save writes them as they are).
     std::string savePlainText(TextEncoding encoding = TextEncoding::Cp936,
                               const FaceTextRewrite* rewrite = nullptr) const;
+    // The text that savePlainText encodes, read paragraph by paragraph, the monitor (if any) asked
+    // between them: nothing when it stopped the reading.
+    std::optional<std::u16string> savedText(TextEncoding encoding, const FaceTextRewrite* rewrite,
+                                            LoadMonitor* monitor) const;
     // A text that does not start with "{\rtf" is loaded as code page 936 plain text.
     LoadResult loadRtf(std::string_view bytes);
     std::string saveRtf() const;
@@ -233,13 +237,16 @@ public:
 
     bool canUndo() const;
     bool canRedo() const;
-    // Whether the next undo (redo) is of a step made in parts: an undo group that paused (an
-    // annotation run, Replace All under its wait dialog). Such a step is undone (redone) part by
-    // part with the layout deferred, the monitor told how far it got before each part, and the
-    // selection stays with the characters it had, as during the run; any other step as one
-    // change, the caret where it ends.
-    bool undoIsInParts() const;
-    bool redoIsInParts() const;
+    // Whether the next undo (redo) is of a large step: one made in parts (an undo group that
+    // paused: an annotation run, Replace All under its wait dialog), or one whose change spans
+    // kLargeStepSpan positions or more (Replace All that ended before its first pause). Such a
+    // step is undone (redone) part by part with the layout deferred, the monitor told how far it
+    // got before each part, and the selection stays with the characters it had, as during the
+    // run; any other step as one change, the caret where it ends.
+    bool undoIsLarge() const;
+    bool redoIsLarge() const;
+    // A change spanning this many positions is laid out for a time that shows (≈0.1 s).
+    static constexpr int kLargeStepSpan = 131072;
     bool undo(UndoMonitor* monitor = nullptr);
     bool redo(UndoMonitor* monitor = nullptr);
     // Undo steps kept; 0 keeps all (see docs/rich-text.md for what the limit does).
@@ -293,6 +300,8 @@ private:
 
     void onContentsChange();
     void onUndoCommandAdded();
+    // Counts a change's span to the undo step it belongs to.
+    void onChangeSpan(int removed, int added);
     const TextCache& textCache() const;
     // The text with one unit per position, as find reads it.
     const std::u16string& positionText() const;
@@ -314,6 +323,8 @@ private:
     bool layOutStep();
     // Undoes (redoes) the parts of one step, the layout deferred and the selection kept.
     void undoInParts(int parts, bool redo, UndoMonitor* monitor);
+    // Undoes (redoes) one step: a large one in parts.
+    void undoStep(bool redo, UndoMonitor* monitor);
     // One slice of the paced layout; stops the pacer at the text's end.
     void layOutSlice();
     // Starts the slices again that waited for the open undo groups, once none is open.
@@ -326,11 +337,17 @@ private:
     LineEnd defaultLineEnd_ = LineEnd::CrLf;
     int undoLimit_ = 0;
     int undoDepth_ = 0; // undo steps within the limit, counted when the limit is set
-    // The parts of each undo step that Qt's history holds, oldest first: Qt's own steps, one for
-    // each stretch between the pauses of a group. The steps before stepsDone_ can be undone.
-    std::vector<int> stepParts_;
+    // Each undo step that Qt's history holds, oldest first: its parts (Qt's own steps, one for
+    // each stretch between the pauses of a group) and the most positions one of its changes
+    // spanned. The steps before stepsDone_ can be undone.
+    struct UndoStep {
+        int parts = 1;
+        int span = 0;
+    };
+    std::vector<UndoStep> steps_;
     size_t stepsDone_ = 0;
-    bool groupRecorded_ = false; // the outermost open undo group has a step of its own
+    bool replayingHistory_ = false; // an undo or redo changes the text
+    bool groupRecorded_ = false;    // the outermost open undo group has a step of its own
     mutable std::unique_ptr<TextCache> textCache_;
     QTextCursor insertion_; // inserts text at a position without moving the selection
     std::vector<std::pair<CharFormat, QTextCharFormat>> preparedFormats_;

@@ -481,6 +481,53 @@ TEST_F(TextFrameTest, CtrlEndInATextStillLaidOutWaitsUnderTheDialog) {
     }
 }
 
+// The scroll bar's thumb dragged to the bottom of a text still being laid out: the text is laid
+// out to its end under the wait dialog while the view stays where it was, then the view shows the
+// text's end; stopped, the view stays and the rest of the layout goes on from the event loop.
+TEST_F(TextFrameTest, DraggingTheThumbToTheBottomDuringTheLayoutWaitsUnderTheDialog) {
+    StartWithText("");
+    Frame().show();
+    platform::RichTextBuffer& buffer = Source().GetBuffer();
+    QScrollBar* bar = Source().GetEditor()->verticalScrollBar();
+    std::chrono::steady_clock::time_point now{};
+    Source().SetLayoutWaitClock([&] { return now += std::chrono::milliseconds(50); });
+    for (const bool stop : {true, false}) {
+        SCOPED_TRACE(stop ? "stopped" : "to the end");
+        buffer.loadPlainText(LargeText(20000));
+        ASSERT_TRUE(ProcessUntil([&] { return bar->maximum() > 0; }));
+        ASSERT_FALSE(buffer.isLaidOutTo(-1));
+        int shown = 0;
+        int valueDuringTheWait = -1;
+        QTimer watcher;
+        QObject::connect(&watcher, &QTimer::timeout, [&] {
+            auto* wait = qobject_cast<CLoadWaitDlg*>(QApplication::activeModalWidget());
+            if (wait == nullptr) {
+                return;
+            }
+            ++shown;
+            valueDuringTheWait = bar->value();
+            if (stop) {
+                qobject_cast<QAbstractButton*>(GetDlgItem(wait, IDOK))->click();
+            }
+        });
+        watcher.start(0);
+        bar->setValue(0);
+        bar->setSliderDown(true);
+        bar->setSliderPosition(bar->maximum());
+        bar->setSliderDown(false);
+        watcher.stop();
+        EXPECT_GT(shown, 0);
+        EXPECT_EQ(valueDuringTheWait, 0);
+        EXPECT_EQ(buffer.isLaidOutTo(-1), !stop);
+        if (stop) {
+            EXPECT_EQ(bar->value(), 0);
+            EXPECT_TRUE(ProcessUntil([&] { return buffer.isLaidOutTo(-1); }, 120'000));
+        } else {
+            EXPECT_EQ(bar->value(), bar->maximum());
+        }
+    }
+}
+
 TEST_F(TextFrameTest, AnOpenedDocumentsUpperViewIsActiveAndHasTheFocus) {
     StartWithText("");
     Frame().activateWindow();

@@ -129,22 +129,25 @@ long long BytesReadByThisThread() {
     return -1;
 }
 
-// A large text is read on a worker, under the wait that loads it: the GUI thread reads none of the
-// file's bytes, and the text opens whole.
+// A large text (from a quarter of a megabyte) is read on a worker, under the wait that loads it:
+// the GUI thread reads none of the file's bytes, and the text opens whole.
 TEST_F(WordAnalyzerDocTest, TheGuiThreadReadsNoByteOfALargeText) {
-    std::string text;
-    for (int line = 0; text.size() < 1200000; ++line) {
-        text += "Line " + std::to_string(line) + " of a long text.\r\n";
-    }
-    const CString path = Write("long.txt", text);
-    const long long before = BytesReadByThisThread();
-    if (before < 0) {
+    if (BytesReadByThisThread() < 0) {
         GTEST_SKIP() << "the kernel keeps no count of the bytes a thread reads";
     }
-    ASSERT_TRUE(document.OnOpenDocument(path));
-    EXPECT_LT(BytesReadByThisThread() - before, static_cast<long long>(text.size() / 2));
-    EXPECT_TRUE(source.GetWholeText().str() == text);
-    EXPECT_EQ(document.GetPlainTextFormat().encoding, PlainTextEncoding::Utf8);
+    for (const size_t size : {300'000u, 1'200'000u}) {
+        SCOPED_TRACE(size);
+        std::string text;
+        for (int line = 0; text.size() < size; ++line) {
+            text += "Line " + std::to_string(line) + " of a long text.\r\n";
+        }
+        const CString path = Write("long.txt", text);
+        const long long before = BytesReadByThisThread();
+        ASSERT_TRUE(document.OnOpenDocument(path));
+        EXPECT_LT(BytesReadByThisThread() - before, static_cast<long long>(text.size() / 2));
+        EXPECT_TRUE(source.GetWholeText().str() == text);
+        EXPECT_EQ(document.GetPlainTextFormat().encoding, PlainTextEncoding::Utf8);
+    }
 }
 
 // A large text loads under the wait dialog: keys pressed before it shows and while it shows go
@@ -218,6 +221,45 @@ TEST_F(WordAnalyzerDocTest, AnAsciiTextGivenChineseIsSavedAsUtf8AndACodePageText
         buffer.replaceSelection(Cp936Text("[你好]"), false);
         ASSERT_TRUE(document.OnSaveDocument(path)) << c.name;
         EXPECT_EQ(Read(path), c.saved) << c.name;
+    }
+}
+
+// A plain-text save runs under the wait dialog, the event loop served meanwhile: to its end it
+// writes the whole text, and its Stop writes nothing and leaves the document modified.
+TEST_F(WordAnalyzerDocTest, ASaveRunsUnderTheWaitAndItsStopWritesNothing) {
+    std::string text;
+    for (int line = 0; text.size() < 600000; ++line) {
+        text += "Line " + std::to_string(line) + " of a long text.\r\n";
+    }
+    const CString path = Write("long.txt", text);
+    ASSERT_TRUE(document.OnOpenDocument(path));
+    source.GetBuffer().setSelection(0, 0);
+    source.GetBuffer().replaceSelection(CString("New "), true);
+    // Every reading of the wait's clock is 50 ms on: the dialog shows after a few paragraphs.
+    std::chrono::steady_clock::time_point now{};
+    document.SetLoadWaitClock([&] { return now += std::chrono::milliseconds(50); });
+    for (const bool stop : {true, false}) {
+        SCOPED_TRACE(stop ? "stopped" : "to the end");
+        int shown = 0;
+        QTimer watcher;
+        QObject::connect(&watcher, &QTimer::timeout, [&] {
+            auto* wait = qobject_cast<CLoadWaitDlg*>(QApplication::activeModalWidget());
+            if (wait == nullptr) {
+                return;
+            }
+            ++shown;
+            if (stop) {
+                qobject_cast<QPushButton*>(GetDlgItem(wait, IDOK))->click();
+            }
+        });
+        watcher.start(0);
+        const bool saved = document.OnSaveDocument(path);
+        watcher.stop();
+        EXPECT_GT(shown, 0);
+        EXPECT_EQ(saved, !stop);
+        EXPECT_TRUE(Read(path) == (stop ? text : "New " + text));
+        EXPECT_EQ(document.IsModified(), stop);
+        EXPECT_TRUE(services.messageBoxes.empty());
     }
 }
 

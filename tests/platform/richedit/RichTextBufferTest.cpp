@@ -491,7 +491,7 @@ TEST(RichTextBufferTest, AStepMadeInPartsIsUndoneAndRedonePartByPart) {
 
     for (const bool redo : {false, true, false}) {
         SCOPED_TRACE(redo ? "redo" : "undo");
-        EXPECT_TRUE(redo ? buffer.redoIsInParts() : buffer.undoIsInParts());
+        EXPECT_TRUE(redo ? buffer.redoIsLarge() : buffer.undoIsLarge());
         UndoReports monitor;
         EXPECT_TRUE(redo ? buffer.redo(&monitor) : buffer.undo(&monitor));
         EXPECT_EQ(monitor.reports, (std::vector<double>{0, 0.25, 0.5, 0.75}));
@@ -504,19 +504,58 @@ TEST(RichTextBufferTest, AStepMadeInPartsIsUndoneAndRedonePartByPart) {
         layOut();
         EXPECT_GT(last.layout()->lineCount(), 0);
     }
-    EXPECT_FALSE(buffer.undoIsInParts());
+    EXPECT_FALSE(buffer.undoIsLarge());
     EXPECT_FALSE(buffer.canUndo());
 
     buffer.setSelection(0, 0);
     buffer.replaceSelection(u">", true);
     buffer.setSelection(chosen, chosen);
-    EXPECT_FALSE(buffer.undoIsInParts());
+    EXPECT_FALSE(buffer.undoIsLarge());
     UndoReports monitor;
     EXPECT_TRUE(buffer.undo(&monitor));
     EXPECT_TRUE(monitor.reports.empty());
     EXPECT_TRUE(buffer.wholeTextUtf16() == before);
     EXPECT_EQ(buffer.caret(), 0);
     EXPECT_FALSE(buffer.isLayingOut());
+}
+
+// A step of one part whose change spans a long stretch (Replace All that ended before any pause)
+// is undone and redone as a large one, with the layout deferred and the monitor told; a change
+// over a short stretch is one change as before.
+TEST(RichTextBufferTest, AOnePartStepOverALongStretchIsUndoneWithTheLayoutDeferred) {
+    RichTextBuffer buffer;
+    buffer.document()->documentLayout();
+    buffer.document()->setTextWidth(400);
+    buffer.loadPlainText(LongText(20000));
+    const auto layOut = [&] {
+        while (buffer.isLayingOut()) {
+            QCoreApplication::processEvents();
+        }
+    };
+    layOut();
+    const std::u16string before = buffer.wholeTextUtf16();
+    ASSERT_EQ(buffer.ReplaceAll(u"long", u"longer", SearchOptions{}, nullptr), 20000);
+    const std::u16string after = buffer.wholeTextUtf16();
+    const QTextBlock last = buffer.document()->lastBlock();
+    for (const bool redo : {false, true}) {
+        SCOPED_TRACE(redo ? "redo" : "undo");
+        EXPECT_TRUE(redo ? buffer.redoIsLarge() : buffer.undoIsLarge());
+        UndoReports monitor;
+        EXPECT_TRUE(redo ? buffer.redo(&monitor) : buffer.undo(&monitor));
+        EXPECT_EQ(monitor.reports, (std::vector<double>{0}));
+        EXPECT_EQ(last.layout()->lineCount(), 0);
+        EXPECT_TRUE(buffer.wholeTextUtf16() == (redo ? after : before));
+        layOut();
+    }
+
+    buffer.setSelection(0, 0);
+    ASSERT_EQ(buffer.ReplaceAll(u"Line 1 ", u"Line one ", SearchOptions{}, nullptr), 1);
+    EXPECT_FALSE(buffer.undoIsLarge());
+    UndoReports monitor;
+    EXPECT_TRUE(buffer.undo(&monitor));
+    EXPECT_TRUE(monitor.reports.empty());
+    EXPECT_GT(last.layout()->lineCount(), 0);
+    EXPECT_TRUE(buffer.wholeTextUtf16() == after);
 }
 
 // Formatted texts go in behind each other, each in its own format, as one undo step; a text that
