@@ -14,7 +14,7 @@ packages=(
     wordnet-base festlex-cmu
     libatspi2.0-dev libxcb1-dev libxcb-xkb-dev libxcb-res0-dev at-spi2-core dbus xvfb xauth xdotool
     libsmbclient-dev libavahi-client-dev
-    qt6-translations-l10n adwaita-icon-theme libqt6svg6
+    qt6-translations-l10n adwaita-icon-theme libqt6svg6 xdg-utils
 )
 # The SMB server that the network view's test starts on the loopback: on CI only, which runs in a
 # container where no init system starts the package's services.
