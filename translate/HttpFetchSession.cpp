@@ -105,7 +105,7 @@ platform::HttpRequest AddOnRequest() {
 
 } // namespace
 
-CHttpFetchSession::CHttpFetchSession(platform::HttpLimits limits) : limits_(limits) {}
+CHttpFetchSession::CHttpFetchSession(platform::HttpLimits limits) : m_limits(limits) {}
 
 std::optional<UrlParts> CHttpFetchSession::SplitUrl(std::string_view address) {
     const size_t schemeEnd = address.find("://");
@@ -139,7 +139,7 @@ long CHttpFetchSession::FetchUrl(std::string_view address, std::string& reply) c
     }
     std::string body;
     const platform::HttpResult result =
-        platform::HttpClient::Send(RequestUrl(*parts), AddOnRequest(), body, limits_);
+        platform::HttpClient::Send(RequestUrl(*parts), AddOnRequest(), body, m_limits);
     if (result.noStatusLine) {
         return kNoStatusLine;
     }
@@ -160,10 +160,10 @@ long CHttpFetchSession::FetchUrl(std::string_view address, std::string& reply) c
 std::string CHttpFetchSession::TransferMessage(const UrlParts& parts,
                                                const platform::HttpResult& result) const {
     std::string message = parts.host + ": " + platform::TransferReasonText(result).str();
-    if (!secret_.empty()) {
-        for (size_t found = message.find(secret_); found != std::string::npos;
-             found = message.find(secret_, found + std::size(kMask) - 1)) {
-            message.replace(found, secret_.size(), kMask);
+    if (!m_secret.empty()) {
+        for (size_t found = message.find(m_secret); found != std::string::npos;
+             found = message.find(m_secret, found + std::size(kMask) - 1)) {
+            message.replace(found, m_secret.size(), kMask);
         }
     }
     return CutToCharacters(message, kMaxMessageLength);

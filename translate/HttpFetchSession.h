@@ -37,7 +37,7 @@ public:
     explicit CHttpFetchSession(platform::HttpLimits limits = platform::kShortTextLimits);
 
     // A text that messages never show (the service's key): it is masked wherever it appears.
-    void HideInMessages(std::string secret) { secret_ = std::move(secret); }
+    void HideInMessages(std::string secret) { m_secret = std::move(secret); }
 
     // Takes an http or https address (the scheme in any case) apart; none for any other scheme,
     // an address without a host, a user name or password before the host, or a malformed port.
@@ -54,8 +54,8 @@ public:
 private:
     std::string TransferMessage(const UrlParts& parts, const platform::HttpResult& result) const;
 
-    platform::HttpLimits limits_;
-    std::string secret_;
+    platform::HttpLimits m_limits;
+    std::string m_secret;
 };
 
 } // namespace translate

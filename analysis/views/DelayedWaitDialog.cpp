@@ -37,17 +37,17 @@ bool IsUserInput(const QEvent& event) {
 } // namespace
 
 CDelayedWaitDlg::CDelayedWaitDlg(QWidget* parent, Clock clock)
-    : CWaitDialog(parent), clock_(std::move(clock)) {}
+    : CWaitDialog(parent), m_clock(std::move(clock)) {}
 
 CDelayedWaitDlg::~CDelayedWaitDlg() = default;
 
 void CDelayedWaitDlg::RunDelayed(const std::function<void()>& work) {
-    showed_ = false;
-    start_ = clock_();
-    lastPump_ = start_;
+    m_showed = false;
+    m_start = m_clock();
+    m_lastPump = m_start;
     qApp->installEventFilter(this);
     work();
-    if (showed_) {
+    if (m_showed) {
         End();
     }
     // Input that arrived during the last slice goes nowhere either.
@@ -56,20 +56,20 @@ void CDelayedWaitDlg::RunDelayed(const std::function<void()>& work) {
 }
 
 bool CDelayedWaitDlg::ReportDue() {
-    return showed_ ? PumpDue() : clock_() - lastPump_ >= PumpCadence::kInterval;
+    return m_showed ? PumpDue() : m_clock() - m_lastPump >= PumpCadence::kInterval;
 }
 
 bool CDelayedWaitDlg::ReportProgress(double fraction) {
-    if (!showed_ && clock_() - start_ >= kShowAfter) {
+    if (!m_showed && m_clock() - m_start >= kShowAfter) {
         Begin();
-        showed_ = true;
+        m_showed = true;
     }
-    if (showed_) {
+    if (m_showed) {
         SetProgress(fraction);
         return Pump();
     }
     QCoreApplication::processEvents();
-    lastPump_ = clock_();
+    m_lastPump = m_clock();
     return true;
 }
 

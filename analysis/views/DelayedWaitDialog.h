@@ -19,7 +19,7 @@ public:
 
     ~CDelayedWaitDlg() override;
 
-    bool Showed() const { return showed_; }
+    bool Showed() const { return m_showed; }
 
 protected:
     CDelayedWaitDlg(QWidget* parent, Clock clock);
@@ -35,8 +35,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    Clock clock_;
-    std::chrono::steady_clock::time_point start_;
-    std::chrono::steady_clock::time_point lastPump_;
-    bool showed_ = false;
+    Clock m_clock;
+    std::chrono::steady_clock::time_point m_start;
+    std::chrono::steady_clock::time_point m_lastPump;
+    bool m_showed = false;
 };

@@ -9,7 +9,7 @@
 
 CSkinPanel::CSkinPanel(CLookAndFeel& lookAndFeel, const CSkinManager& skins,
                        const char* imagePrefix, CLookAndFeel::Colour backColour, QWidget* parent)
-    : CImageWnd(parent), look_(lookAndFeel), backColour_(backColour) {
+    : CImageWnd(parent), m_look(lookAndFeel), m_backColour(backColour) {
     const CString prefix(imagePrefix);
     SetImage(LeftEnd, skins.WatermarkBitmap(prefix + "Left"));
     SetImage(Middle, skins.WatermarkBitmap(prefix + "Mid"));
@@ -18,7 +18,7 @@ CSkinPanel::CSkinPanel(CLookAndFeel& lookAndFeel, const CSkinManager& skins,
 
 void CSkinPanel::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
-    painter.fillRect(event->rect(), ToQColor(look_.GetColour(backColour_)));
+    painter.fillRect(event->rect(), ToQColor(m_look.GetColour(m_backColour)));
     const int leftWidth = GetImageSize(LeftEnd).width();
     const int rightWidth = GetImageSize(RightEnd).width();
     DrawImage(LeftEnd, painter, 0, 0);
@@ -36,5 +36,5 @@ CIconButton* CSkinPanel::MakeButton(int id, unsigned commandImage, const QString
 }
 
 QImage CSkinPanel::CommandImage(unsigned commandId) const {
-    return look_.GetImage(look_.GetImageIndex(commandId));
+    return m_look.GetImage(m_look.GetImageIndex(commandId));
 }

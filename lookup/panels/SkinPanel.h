@@ -18,7 +18,7 @@ public:
     CSkinPanel(CLookAndFeel& lookAndFeel, const CSkinManager& skins, const char* imagePrefix,
                CLookAndFeel::Colour backColour, QWidget* parent = nullptr);
 
-    CLookAndFeel& LookAndFeel() const { return look_; }
+    CLookAndFeel& LookAndFeel() const { return m_look; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -30,6 +30,6 @@ protected:
     QImage CommandImage(unsigned commandId) const;
 
 private:
-    CLookAndFeel& look_;
-    CLookAndFeel::Colour backColour_;
+    CLookAndFeel& m_look;
+    CLookAndFeel::Colour m_backColour;
 };

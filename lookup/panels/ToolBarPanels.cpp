@@ -43,25 +43,25 @@ CToolBarPanel::CToolBarPanel(LookupPanelHost& host, CLookAndFeel& lookAndFeel,
                              const CSkinManager& skins, const char* imagePrefix,
                              CLookAndFeel::Colour backColour,
                              std::span<const ToolBarButton> buttons, QWidget* parent)
-    : CSkinPanel(lookAndFeel, skins, imagePrefix, backColour, parent), host_(host) {
+    : CSkinPanel(lookAndFeel, skins, imagePrefix, backColour, parent), m_host(host) {
     for (const ToolBarButton& entry : buttons) {
         CIconButton* button =
             MakeButton(entry.id, entry.commandImage, QString::fromUtf8(entry.tooltip));
-        button->setGeometry(ButtonLeft(buttonCount_), kButtonTop, kButtonSide, kButtonSide);
+        button->setGeometry(ButtonLeft(m_buttonCount), kButtonTop, kButtonSide, kButtonSide);
         button->setFocusPolicy(Qt::NoFocus);
         button->DrawTransparent();
         connect(button, &CIconButton::clicked, this, [this, id = entry.id] { OnCommand(id); });
         if (entry.id == kToggleLeftPanel) {
-            leftPanelButton_ = button;
+            m_leftPanelButton = button;
         }
-        ++buttonCount_;
+        ++m_buttonCount;
     }
     UpdateLeftPanelButton();
 }
 
 void CToolBarPanel::OnCommand(int id) {
     if (id == kToggleLeftPanel) {
-        host_.ShowLeftPanel(!host_.IsLeftPanelShown());
+        m_host.ShowLeftPanel(!m_host.IsLeftPanelShown());
         UpdateLeftPanelButton();
         return;
     }
@@ -74,9 +74,9 @@ void CToolBarPanel::showEvent(QShowEvent* event) {
 }
 
 void CToolBarPanel::UpdateLeftPanelButton() {
-    if (leftPanelButton_ != nullptr) {
-        leftPanelButton_->SetIcon(
-            CommandImage(host_.IsLeftPanelShown() ? kLeftPanelShownImage : kLeftPanelHiddenImage));
+    if (m_leftPanelButton != nullptr) {
+        m_leftPanelButton->SetIcon(
+            CommandImage(m_host.IsLeftPanelShown() ? kLeftPanelShownImage : kLeftPanelHiddenImage));
     }
 }
 
@@ -85,7 +85,7 @@ CLocalDictToolBarPanel::CLocalDictToolBarPanel(LookupPanelHost& host, CLookAndFe
                                                QWidget* parent)
     : CToolBarPanel(host, lookAndFeel, skins, "ToolBar_LocalDict.",
                     CLookAndFeel::ToolBarLocalDictBack, kLocalButtons, parent),
-      wordBox_(std::move(wordBox)) {
+      m_wordBox(std::move(wordBox)) {
     setObjectName(QString::number(kControlId));
     setWindowTitle(QStringLiteral("ToolBarPanel"));
 }
@@ -100,7 +100,7 @@ void CLocalDictToolBarPanel::OnToolBarCommand(int id) {
         }
         break;
     case 1203:
-        if (wordBox_(word)) {
+        if (m_wordBox(word)) {
             SpeakWord(Host().GetDictManager(), word, true);
         }
         break;
@@ -124,7 +124,7 @@ void CLocalDictToolBarPanel::OnToolBarCommand(int id) {
 
 void CLocalDictToolBarPanel::AddWordWithExplanation() {
     CString word;
-    if (!wordBox_(word)) {
+    if (!m_wordBox(word)) {
         return;
     }
     CDictManager& manager = Host().GetDictManager();
@@ -145,18 +145,18 @@ CINetToolBarPanel::CINetToolBarPanel(LookupPanelHost& host, CLookAndFeel& lookAn
                                      QWidget* parent)
     : CToolBarPanel(host, lookAndFeel, skins, "ToolBar_IE.", CLookAndFeel::ToolBarIeBack,
                     kOnlineButtons, parent),
-      wordBox_(std::move(wordBox)), progress_(new QProgressBar(this)) {
+      m_wordBox(std::move(wordBox)), m_progress(new QProgressBar(this)) {
     setObjectName(QString::number(kControlId));
     setWindowTitle(QStringLiteral("INetToolBarPanel"));
-    SetControlId(progress_, kProgressId);
-    progress_->setRange(0, 100);
-    progress_->setTextVisible(false);
-    progress_->setGeometry(ButtonLeft(ButtonCount()), kButtonTop, kProgressWidth, kButtonSide);
+    SetControlId(m_progress, kProgressId);
+    m_progress->setRange(0, 100);
+    m_progress->setTextVisible(false);
+    m_progress->setGeometry(ButtonLeft(ButtonCount()), kButtonTop, kProgressWidth, kButtonSide);
 }
 
 void CINetToolBarPanel::SetProgress(int percent) {
-    progress_->setValue(percent);
-    progress_->setVisible(percent < 100);
+    m_progress->setValue(percent);
+    m_progress->setVisible(percent < 100);
 }
 
 void CINetToolBarPanel::OnToolBarCommand(int id) {
@@ -181,7 +181,7 @@ void CINetToolBarPanel::OnToolBarCommand(int id) {
         views->SavePage(views->OnlineView(), this);
         break;
     case 1314:
-        if (CString word; wordBox_(word)) {
+        if (CString word; m_wordBox(word)) {
             Host().AddToDictionary(word, views->OnlineSelectedText(), CString(), CString());
         }
         break;

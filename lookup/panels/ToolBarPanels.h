@@ -48,15 +48,15 @@ protected:
     void showEvent(QShowEvent* event) override;
     // The commands of this toolbar besides 1201.
     virtual void OnToolBarCommand(int id) = 0;
-    LookupPanelHost& Host() const { return host_; }
-    int ButtonCount() const { return buttonCount_; }
+    LookupPanelHost& Host() const { return m_host; }
+    int ButtonCount() const { return m_buttonCount; }
 
 private:
     void UpdateLeftPanelButton();
 
-    LookupPanelHost& host_;
-    CIconButton* leftPanelButton_ = nullptr;
-    int buttonCount_ = 0;
+    LookupPanelHost& m_host;
+    CIconButton* m_leftPanelButton = nullptr;
+    int m_buttonCount = 0;
 };
 
 // The local result view's toolbar (1209, "ToolBarPanel"): the left panel, copy, speak the word
@@ -77,7 +77,7 @@ protected:
 private:
     void AddWordWithExplanation();
 
-    WordBoxReader wordBox_;
+    WordBoxReader m_wordBox;
 };
 
 // The online browser's toolbar (1210, "INetToolBarPanel"): the left panel, back, forward,
@@ -96,7 +96,7 @@ public:
 
     // The load progress in percent: the bar shows it below 100 and is hidden from 100 on.
     void SetProgress(int percent);
-    QProgressBar* ProgressBar() const { return progress_; }
+    QProgressBar* ProgressBar() const { return m_progress; }
 
 protected:
     void OnToolBarCommand(int id) override;
@@ -104,6 +104,6 @@ protected:
 private:
     void GoToAddress();
 
-    WordBoxReader wordBox_;
-    QProgressBar* progress_;
+    WordBoxReader m_wordBox;
+    QProgressBar* m_progress;
 };

@@ -37,52 +37,54 @@ bool IsEnterPress(const QEvent* event) {
 
 CTopPanel::CTopPanel(LookupPanelHost& host, CLookAndFeel& lookAndFeel, const CSkinManager& skins,
                      QWidget* parent)
-    : CSkinPanel(lookAndFeel, skins, "TopPanel.", CLookAndFeel::TopPanelBack, parent), host_(host) {
+    : CSkinPanel(lookAndFeel, skins, "TopPanel.", CLookAndFeel::TopPanelBack, parent),
+      m_host(host) {
     setObjectName(QString::number(kControlId));
     setWindowTitle(QStringLiteral("TopPanel"));
 
-    back_ = MakeButton(kBackId, 5006, QString::fromUtf8("向后"));
-    back_->setGeometry(QRect(QPoint(5, 10), QPoint(21, 26)));
-    forward_ = MakeButton(kForwardId, 5007, QString());
-    forward_->setGeometry(QRect(QPoint(25, 10), QPoint(41, 26)));
+    m_back = MakeButton(kBackId, 5006, QString::fromUtf8("向后"));
+    m_back->setGeometry(QRect(QPoint(5, 10), QPoint(21, 26)));
+    m_forward = MakeButton(kForwardId, 5007, QString());
+    m_forward->setGeometry(QRect(QPoint(25, 10), QPoint(41, 26)));
 
-    wordBox_ = new CComboBox(this);
-    SetControlId(wordBox_, kWordBoxId);
-    wordBox_->setEditable(true);
+    m_wordBox = new CComboBox(this);
+    SetControlId(m_wordBox, kWordBoxId);
+    m_wordBox->setEditable(true);
     // Typed words enter the list only by a look-up, and nothing completes them inline.
-    wordBox_->setInsertPolicy(QComboBox::NoInsert);
-    wordBox_->setCompleter(nullptr);
-    wordBox_->setMaxVisibleItems(kWordBoxRows);
-    wordBox_->setGeometry(42, 10, 300, kComboHeight);
+    m_wordBox->setInsertPolicy(QComboBox::NoInsert);
+    m_wordBox->setCompleter(nullptr);
+    m_wordBox->setMaxVisibleItems(kWordBoxRows);
+    m_wordBox->setGeometry(42, 10, 300, kComboHeight);
 
-    lookUp_ = MakeButton(kLookUpId, 5008, QString());
-    lookUp_->setText(QString::fromUtf8("查找"));
-    lookUp_->setGeometry(QRect(QPoint(344, 10), QPoint(393, 34)));
+    m_lookUp = MakeButton(kLookUpId, 5008, QString());
+    m_lookUp->setText(QString::fromUtf8("查找"));
+    m_lookUp->setGeometry(QRect(QPoint(344, 10), QPoint(393, 34)));
 
-    sourceList_ = new CImageCombo(lookAndFeel, this);
-    SetControlId(sourceList_, kSourceListId);
-    sourceList_->setMaxVisibleItems(kSourceListRows);
-    sourceList_->setGeometry(394, 10, 100, kComboHeight);
+    m_sourceList = new CImageCombo(lookAndFeel, this);
+    SetControlId(m_sourceList, kSourceListId);
+    m_sourceList->setMaxVisibleItems(kSourceListRows);
+    m_sourceList->setGeometry(394, 10, 100, kComboHeight);
 
-    mainMenu_ = MakeButton(kMainMenuId, 5009, QString());
-    mainMenu_->setText(QString::fromUtf8("主菜单"));
-    mainMenu_->setFocusPolicy(Qt::ClickFocus);
-    mainMenu_->setGeometry(QRect(QPoint(394, 10), QPoint(451, 34)));
+    m_mainMenu = MakeButton(kMainMenuId, 5009, QString());
+    m_mainMenu->setText(QString::fromUtf8("主菜单"));
+    m_mainMenu->setFocusPolicy(Qt::ClickFocus);
+    m_mainMenu->setGeometry(QRect(QPoint(394, 10), QPoint(451, 34)));
 
-    for (QWidget* child : std::initializer_list<QWidget*>{
-             back_, forward_, wordBox_, wordBox_->lineEdit(), lookUp_, sourceList_, mainMenu_}) {
+    for (QWidget* child :
+         std::initializer_list<QWidget*>{m_back, m_forward, m_wordBox, m_wordBox->lineEdit(),
+                                         m_lookUp, m_sourceList, m_mainMenu}) {
         child->installEventFilter(this);
     }
-    connect(back_, &CIconButton::clicked, this, &CTopPanel::GoBack);
-    connect(forward_, &CIconButton::clicked, this, &CTopPanel::GoForward);
-    connect(lookUp_, &CIconButton::clicked, this, &CTopPanel::LookUp);
-    connect(mainMenu_, &CIconButton::clicked, this, &CTopPanel::ShowMainMenu);
-    connect(wordBox_, &QComboBox::activated, this, &CTopPanel::OnWordChosen);
-    connect(sourceList_, &QComboBox::activated, this, &CTopPanel::LookUp);
-    connect(wordBox_->lineEdit(), &QLineEdit::textEdited, this, [this](const QString& text) {
+    connect(m_back, &CIconButton::clicked, this, &CTopPanel::GoBack);
+    connect(m_forward, &CIconButton::clicked, this, &CTopPanel::GoForward);
+    connect(m_lookUp, &CIconButton::clicked, this, &CTopPanel::LookUp);
+    connect(m_mainMenu, &CIconButton::clicked, this, &CTopPanel::ShowMainMenu);
+    connect(m_wordBox, &QComboBox::activated, this, &CTopPanel::OnWordChosen);
+    connect(m_sourceList, &QComboBox::activated, this, &CTopPanel::LookUp);
+    connect(m_wordBox->lineEdit(), &QLineEdit::textEdited, this, [this](const QString& text) {
         CString typed;
         if (FromQStringChecked(text, typed)) {
-            host_.LocateInIndex(typed);
+            m_host.LocateInIndex(typed);
         }
     });
     FillSourceList();
@@ -92,63 +94,64 @@ CTopPanel::CTopPanel(LookupPanelHost& host, CLookAndFeel& lookAndFeel, const CSk
 CTopPanel::~CTopPanel() = default;
 
 int CTopPanel::SelectedSource() const {
-    const int selected = sourceList_->GetCurSel();
+    const int selected = m_sourceList->GetCurSel();
     return selected < 0 ? lookup_ids::kSourceLocal
-                        : static_cast<int>(sourceList_->GetItemData(selected));
+                        : static_cast<int>(m_sourceList->GetItemData(selected));
 }
 
 const CAddOnRecord* CTopPanel::AddOn(int index) const {
-    return index >= 0 && index < static_cast<int>(addOns_.size()) ? addOns_[index].get() : nullptr;
+    return index >= 0 && index < static_cast<int>(m_addOns.size()) ? m_addOns[index].get()
+                                                                   : nullptr;
 }
 
 const COnlineDictRecord* CTopPanel::OnlineDict(int index) const {
-    return index >= 0 && index < static_cast<int>(onlineDicts_.size()) ? onlineDicts_[index].get()
-                                                                       : nullptr;
+    return index >= 0 && index < static_cast<int>(m_onlineDicts.size()) ? m_onlineDicts[index].get()
+                                                                        : nullptr;
 }
 
 void CTopPanel::SetWord(const CString& word) {
     // The list's current item is the word shown, so that leaving the box does not choose it
     // again (an editable combo box chooses the item its text names when it loses the focus).
-    const int listed = ComboFindStringExact(wordBox_, -1, word);
+    const int listed = ComboFindStringExact(m_wordBox, -1, word);
     if (listed >= 0) {
-        wordBox_->setCurrentIndex(listed);
+        m_wordBox->setCurrentIndex(listed);
     }
-    wordBox_->setEditText(ToQString(word));
+    m_wordBox->setEditText(ToQString(word));
 }
 
 void CTopPanel::AddToHistory(const CString& word) {
-    history_.Add(word);
+    m_history.Add(word);
 }
 
 void CTopPanel::UpdateNavButtons() {
-    back_->setEnabled(history_.CanGoBack());
-    forward_->setEnabled(history_.CanGoForward());
+    m_back->setEnabled(m_history.CanGoBack());
+    m_forward->setEnabled(m_history.CanGoForward());
 }
 
 void CTopPanel::FocusWordBox() {
-    wordBox_->setFocus();
+    m_wordBox->setFocus();
 }
 
 void CTopPanel::FillSourceList() {
-    const CDictOptions& options = host_.GetDictManager().Options();
-    options.CopyAddOns(addOns_, true);
-    options.CopyOnlineDicts(onlineDicts_, true);
-    sourceList_->ResetContent();
-    sourceList_->SetItemData(sourceList_->AddString(Cp936Text("本地词典")),
-                             lookup_ids::kSourceLocal);
-    for (std::size_t i = 0; i < addOns_.size(); ++i) {
-        sourceList_->SetItemData(sourceList_->AddString(addOns_[i]->m_strName),
-                                 lookup_ids::kSourceAddOnFirst + i);
+    const CDictOptions& options = m_host.GetDictManager().Options();
+    options.CopyAddOns(m_addOns, true);
+    options.CopyOnlineDicts(m_onlineDicts, true);
+    m_sourceList->ResetContent();
+    m_sourceList->SetItemData(m_sourceList->AddString(Cp936Text("本地词典")),
+                              lookup_ids::kSourceLocal);
+    for (std::size_t i = 0; i < m_addOns.size(); ++i) {
+        m_sourceList->SetItemData(m_sourceList->AddString(m_addOns[i]->m_strName),
+                                  lookup_ids::kSourceAddOnFirst + i);
     }
-    for (std::size_t i = 0; i < onlineDicts_.size(); ++i) {
-        sourceList_->SetItemData(sourceList_->AddString(onlineDicts_[i]->m_strName),
-                                 lookup_ids::kSourceOnlineFirst + i);
+    for (std::size_t i = 0; i < m_onlineDicts.size(); ++i) {
+        m_sourceList->SetItemData(m_sourceList->AddString(m_onlineDicts[i]->m_strName),
+                                  lookup_ids::kSourceOnlineFirst + i);
     }
-    sourceList_->SetCurSel(0);
+    m_sourceList->SetCurSel(0);
 }
 
 bool CTopPanel::WordBoxText(CString& word) const {
-    return FromQStringChecked(wordBox_->currentText(), word);
+    return FromQStringChecked(m_wordBox->currentText(), word);
 }
 
 void CTopPanel::LookUp() {
@@ -156,76 +159,76 @@ void CTopPanel::LookUp() {
     if (!WordBoxText(word) || CString(word).Trim().IsEmpty()) {
         return;
     }
-    host_.DispatchLookUp(word);
-    history_.Add(word);
+    m_host.DispatchLookUp(word);
+    m_history.Add(word);
     UpdateNavButtons();
     MoveToTop(word);
 }
 
 void CTopPanel::OnWordChosen(int index) {
     CString word;
-    if (!FromQStringChecked(wordBox_->itemText(index), word) || CString(word).Trim().IsEmpty()) {
+    if (!FromQStringChecked(m_wordBox->itemText(index), word) || CString(word).Trim().IsEmpty()) {
         return;
     }
-    host_.DispatchLookUp(word);
-    history_.Add(word);
+    m_host.DispatchLookUp(word);
+    m_history.Add(word);
     UpdateNavButtons();
 }
 
 void CTopPanel::MoveToTop(const CString& word) {
     // The list changes under the edit field, which keeps the word.
-    const QString text = wordBox_->currentText();
-    const int found = ComboFindStringExact(wordBox_, -1, word);
+    const QString text = m_wordBox->currentText();
+    const int found = ComboFindStringExact(m_wordBox, -1, word);
     if (found >= 0) {
-        wordBox_->removeItem(found);
+        m_wordBox->removeItem(found);
     }
-    wordBox_->insertItem(0, ToQString(word));
-    wordBox_->setCurrentIndex(0);
-    wordBox_->setEditText(text);
+    m_wordBox->insertItem(0, ToQString(word));
+    m_wordBox->setCurrentIndex(0);
+    m_wordBox->setEditText(text);
 }
 
 void CTopPanel::GoBack() {
-    if (history_.CanGoBack()) {
-        LookUpHistoryWord(history_.GoBack());
+    if (m_history.CanGoBack()) {
+        LookUpHistoryWord(m_history.GoBack());
     }
 }
 
 void CTopPanel::GoForward() {
-    if (history_.CanGoForward()) {
-        LookUpHistoryWord(history_.GoForward());
+    if (m_history.CanGoForward()) {
+        LookUpHistoryWord(m_history.GoForward());
     }
 }
 
 void CTopPanel::LookUpHistoryWord(const CString& word) {
     SetWord(word);
     // The word box changed: the index scrolls to its word, as it does for typing.
-    host_.LocateInIndex(word);
-    host_.DispatchLookUp(word);
+    m_host.LocateInIndex(word);
+    m_host.DispatchLookUp(word);
     UpdateNavButtons();
 }
 
 void CTopPanel::ShowMainMenu() {
-    QMenu* menu = host_.GetMainMenu();
+    QMenu* menu = m_host.GetMainMenu();
     if (menu == nullptr) {
         return;
     }
-    host_.ConvertMenu(*menu);
+    m_host.ConvertMenu(*menu);
     // The menu's top right corner one pixel below the button's bottom right corner.
     const QPoint corner =
-        mainMenu_->mapToGlobal(QPoint(mainMenu_->width(), mainMenu_->height() + 1));
+        m_mainMenu->mapToGlobal(QPoint(m_mainMenu->width(), m_mainMenu->height() + 1));
     const MenuTrackingScope tracking;
     menu->exec(QPoint(corner.x() - menu->sizeHint().width(), corner.y()));
 }
 
 std::array<QWidget*, 2> CTopPanel::DropDownWindows() const {
-    return {wordBox_->view()->window(), sourceList_->DropDownWindow()};
+    return {m_wordBox->view()->window(), m_sourceList->DropDownWindow()};
 }
 
 bool CTopPanel::eventFilter(QObject* watched, QEvent* event) {
     if (!IsEnterPress(event)) {
         return CSkinPanel::eventFilter(watched, event);
     }
-    if (watched == wordBox_ || watched == wordBox_->lineEdit()) {
+    if (watched == m_wordBox || watched == m_wordBox->lineEdit()) {
         LookUp();
     }
     return true;
@@ -233,8 +236,8 @@ bool CTopPanel::eventFilter(QObject* watched, QEvent* event) {
 
 void CTopPanel::resizeEvent(QResizeEvent* event) {
     CSkinPanel::resizeEvent(event);
-    mainMenu_->move(width() - kGap - mainMenu_->width(), mainMenu_->y());
-    sourceList_->move(mainMenu_->x() - kGap - sourceList_->width(), sourceList_->y());
-    lookUp_->move(sourceList_->x() - kGap - lookUp_->width(), lookUp_->y());
-    wordBox_->resize(lookUp_->x() - kGap - wordBox_->x(), wordBox_->height());
+    m_mainMenu->move(width() - kGap - m_mainMenu->width(), m_mainMenu->y());
+    m_sourceList->move(m_mainMenu->x() - kGap - m_sourceList->width(), m_sourceList->y());
+    m_lookUp->move(m_sourceList->x() - kGap - m_lookUp->width(), m_lookUp->y());
+    m_wordBox->resize(m_lookUp->x() - kGap - m_wordBox->x(), m_wordBox->height());
 }

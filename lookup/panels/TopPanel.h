@@ -59,8 +59,8 @@ public:
     // The drop-down lists of the word box and the source list, over which no capture starts.
     std::array<QWidget*, 2> DropDownWindows() const;
 
-    CComboBox* WordBox() const { return wordBox_; }
-    CImageCombo* SourceList() const { return sourceList_; }
+    CComboBox* WordBox() const { return m_wordBox; }
+    CImageCombo* SourceList() const { return m_sourceList; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -71,14 +71,14 @@ private:
     void MoveToTop(const CString& word);
     void LookUpHistoryWord(const CString& word);
 
-    LookupPanelHost& host_;
-    CIconButton* back_;
-    CIconButton* forward_;
-    CComboBox* wordBox_;
-    CIconButton* lookUp_;
-    CImageCombo* sourceList_;
-    CIconButton* mainMenu_;
-    CNavHistory history_;
-    CAddOnArray addOns_;           // the used add-on pages at the last fill
-    COnlineDictArray onlineDicts_; // the used online dictionaries at the last fill
+    LookupPanelHost& m_host;
+    CIconButton* m_back;
+    CIconButton* m_forward;
+    CComboBox* m_wordBox;
+    CIconButton* m_lookUp;
+    CImageCombo* m_sourceList;
+    CIconButton* m_mainMenu;
+    CNavHistory m_history;
+    CAddOnArray m_addOns;           // the used add-on pages at the last fill
+    COnlineDictArray m_onlineDicts; // the used online dictionaries at the last fill
 };

@@ -110,12 +110,12 @@ QImage Shadow(const QImage& image, const QColor& colour) {
 } // namespace
 
 CCoolMenu::CCoolMenu(CLookAndFeel& lookAndFeel)
-    : look_(lookAndFeel), style_(std::make_unique<CoolMenuStyle>(*this)) {}
+    : m_look(lookAndFeel), m_style(std::make_unique<CoolMenuStyle>(*this)) {}
 
 CCoolMenu::~CCoolMenu() {
     // A QWidget neither owns nor forgets its style: menus still alive go back to the
     // application's style before it is deleted.
-    for (const QPointer<QMenu>& menu : converted_) {
+    for (const QPointer<QMenu>& menu : m_converted) {
         if (menu) {
             menu->setStyle(nullptr);
         }
@@ -127,22 +127,22 @@ bool CCoolMenu::IsSupported(const AppProfile* profile) {
 }
 
 void CCoolMenu::Install(const AppProfile* profile) {
-    enabled_ = IsSupported(profile);
+    m_enabled = IsSupported(profile);
 }
 
 bool CCoolMenu::ConvertMenu(QMenu* menu, bool apply) {
-    if (!enabled_ || !menu) {
+    if (!m_enabled || !menu) {
         return false;
     }
-    if (menu->style() != style_.get()) {
-        menu->setStyle(style_.get());
-        converted_.emplace_back(menu);
+    if (menu->style() != m_style.get()) {
+        menu->setStyle(m_style.get());
+        m_converted.emplace_back(menu);
     }
     for (QAction* action : menu->actions()) {
         if (QMenu* submenu = action->menu()) {
             ConvertMenu(submenu, true);
         } else if (apply && !action->isSeparator()) {
-            const QIcon icon = look_.GetCommandIcon(ControlIdOf(action));
+            const QIcon icon = m_look.GetCommandIcon(ControlIdOf(action));
             if (!icon.isNull()) {
                 action->setIcon(icon);
             }
@@ -153,9 +153,9 @@ bool CCoolMenu::ConvertMenu(QMenu* menu, bool apply) {
 
 const QFont& CCoolMenu::ItemFont(const QStyleOptionMenuItem& item) const {
     const bool grayed = !(item.state & QStyle::State_Enabled);
-    return look_.GetFont(item.menuItemType == QStyleOptionMenuItem::DefaultItem && !grayed
-                             ? CLookAndFeel::Bold
-                             : CLookAndFeel::Plain);
+    return m_look.GetFont(item.menuItemType == QStyleOptionMenuItem::DefaultItem && !grayed
+                              ? CLookAndFeel::Bold
+                              : CLookAndFeel::Plain);
 }
 
 QSize CCoolMenu::MeasureItem(const QStyleOptionMenuItem& item) const {
@@ -179,7 +179,7 @@ QSize CCoolMenu::MeasureItem(const QStyleOptionMenuItem& item) const {
 }
 
 void CCoolMenu::DrawFrame(QPainter& painter, const QRect& rect) const {
-    painter.setPen(Colour(look_, CLookAndFeel::Disabled));
+    painter.setPen(Colour(m_look, CLookAndFeel::Disabled));
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(rect.adjusted(0, 0, -1, -1));
 }
@@ -198,57 +198,57 @@ void CCoolMenu::DrawItem(QPainter& painter, const QStyleOptionMenuItem& item,
     painter.setClipRect(QRect(0, 0, w, h));
 
     // Background: the watermark continues from the menu's origin, else margin and back.
-    if (!watermark_.isNull()) {
+    if (!m_watermark.isNull()) {
         painter.drawTiledPixmap(
-            QRect(0, 0, w, h), QPixmap::fromImage(watermark_),
-            QPoint(r.left() % watermark_.width(), r.top() % watermark_.height()));
+            QRect(0, 0, w, h), QPixmap::fromImage(m_watermark),
+            QPoint(r.left() % m_watermark.width(), r.top() % m_watermark.height()));
     } else {
-        painter.fillRect(0, 0, kMarginWidth, h, Colour(look_, CLookAndFeel::Margin));
+        painter.fillRect(0, 0, kMarginWidth, h, Colour(m_look, CLookAndFeel::Margin));
         painter.fillRect(kMarginWidth, 0, w - kMarginWidth, h,
-                         Colour(look_, CLookAndFeel::BackNormal));
+                         Colour(m_look, CLookAndFeel::BackNormal));
     }
     if (item.menuItemType == QStyleOptionMenuItem::Separator) {
-        painter.fillRect(kTextLeft, 1, w - kTextLeft, 1, Colour(look_, CLookAndFeel::Disabled));
+        painter.fillRect(kTextLeft, 1, w - kTextLeft, 1, Colour(m_look, CLookAndFeel::Disabled));
         painter.restore();
         return;
     }
 
     const auto frame = [&](const QRect& outer, const QColor& fill) {
-        painter.fillRect(outer, Colour(look_, CLookAndFeel::Border));
+        painter.fillRect(outer, Colour(m_look, CLookAndFeel::Border));
         painter.fillRect(outer.adjusted(1, 1, -1, -1), fill);
     };
     if (selected && !grayed) {
-        frame(QRect(1, 1, w - 2, h - 1), Colour(look_, CLookAndFeel::BackSelected));
+        frame(QRect(1, 1, w - 2, h - 1), Colour(m_look, CLookAndFeel::BackSelected));
     } else if (selected && grayed && cursorOutside) {
-        frame(QRect(1, 1, w - 2, h - 1), Colour(look_, CLookAndFeel::BackNormal));
+        frame(QRect(1, 1, w - 2, h - 1), Colour(m_look, CLookAndFeel::BackNormal));
     }
     if (checked) {
         frame(QRect(2, 2, 20, h - 3),
-              Colour(look_, selected && !grayed ? CLookAndFeel::BackCheckedSelected
-                                                : CLookAndFeel::BackChecked));
+              Colour(m_look, selected && !grayed ? CLookAndFeel::BackCheckedSelected
+                                                 : CLookAndFeel::BackChecked));
     }
 
     QImage image = item.icon.isNull() ? QImage() : item.icon.pixmap(16, 16).toImage();
     if (image.isNull() && checked) {
-        image = look_.GetImage(kCheckImageIndex);
+        image = m_look.GetImage(kCheckImageIndex);
     }
     if (!image.isNull()) {
         if (grayed) {
-            painter.drawImage(4, 4, Blended(image, Colour(look_, CLookAndFeel::Disabled)));
+            painter.drawImage(4, 4, Blended(image, Colour(m_look, CLookAndFeel::Disabled)));
         } else if (checked) {
             painter.drawImage(4, 4, image);
         } else if (selected) {
-            painter.drawImage(5, 5, Shadow(image, Colour(look_, CLookAndFeel::Shadow)));
+            painter.drawImage(5, 5, Shadow(image, Colour(m_look, CLookAndFeel::Shadow)));
             painter.drawImage(3, 3, image);
         } else {
-            painter.drawImage(4, 4, Blended(image, Colour(look_, CLookAndFeel::Margin)));
+            painter.drawImage(4, 4, Blended(image, Colour(m_look, CLookAndFeel::Margin)));
         }
     }
 
     painter.setFont(ItemFont(item));
-    painter.setPen(Colour(look_, grayed     ? CLookAndFeel::Disabled
-                                 : selected ? CLookAndFeel::TextSelected
-                                            : CLookAndFeel::Text));
+    painter.setPen(Colour(m_look, grayed     ? CLookAndFeel::Disabled
+                                  : selected ? CLookAndFeel::TextSelected
+                                             : CLookAndFeel::Text));
     const QRect textRect(kTextLeft, 0, w - kTextRightGap - kTextLeft, h);
     const int tab = item.text.indexOf(QLatin1Char('\t'));
     const int flags = Qt::AlignVCenter | kTextFlags;

@@ -31,7 +31,7 @@ public:
     static bool IsSupported(const AppProfile* profile);
     // Reads whether menus are converted, once at start.
     void Install(const AppProfile* profile);
-    bool IsEnabled() const { return enabled_; }
+    bool IsEnabled() const { return m_enabled; }
 
     // Gives the menu and each submenu the flat style and each command its image; converting
     // twice changes nothing. False, changing nothing, when the menus are not enabled.
@@ -47,7 +47,7 @@ public:
 
     // The background picture tiled from each menu's origin ("CCoolMenu" of the skin); a null
     // image for none.
-    void SetWatermark(const QImage& watermark) { watermark_ = watermark; }
+    void SetWatermark(const QImage& watermark) { m_watermark = watermark; }
 
     // The image drawn for a checked item whose command has none.
     static constexpr int kCheckImageIndex = 0;
@@ -55,9 +55,9 @@ public:
 private:
     const QFont& ItemFont(const QStyleOptionMenuItem& item) const;
 
-    CLookAndFeel& look_;
-    bool enabled_ = true;
-    QImage watermark_;
-    std::unique_ptr<CoolMenuStyle> style_;
-    std::vector<QPointer<QMenu>> converted_;
+    CLookAndFeel& m_look;
+    bool m_enabled = true;
+    QImage m_watermark;
+    std::unique_ptr<CoolMenuStyle> m_style;
+    std::vector<QPointer<QMenu>> m_converted;
 };

@@ -16,8 +16,8 @@ CIconButton::CIconButton(QWidget* parent)
 }
 
 void CIconButton::SetIcon(const QImage& iconIn, const QImage& iconOut) {
-    iconIn_ = iconIn;
-    iconOut_ = iconOut.isNull() ? iconIn : iconOut;
+    m_iconIn = iconIn;
+    m_iconOut = iconOut.isNull() ? iconIn : iconOut;
     repaint();
 }
 
@@ -29,15 +29,15 @@ void CIconButton::SetTooltipText(const QString& text, bool activate) {
 }
 
 void CIconButton::DrawTransparent(bool repaint) {
-    transparent_ = true;
+    m_transparent = true;
     if (repaint) {
         update();
     }
 }
 
 void CIconButton::SetHover(bool hover) {
-    if (hover != hover_) {
-        hover_ = hover;
+    if (hover != m_hover) {
+        m_hover = hover;
         update();
     }
 }
@@ -66,12 +66,12 @@ void CIconButton::focusOutEvent(QFocusEvent* event) {
 void CIconButton::paintEvent(QPaintEvent* /*event*/) {
     QPainter painter(this);
     const bool pressed = isDown();
-    const bool in = hover_ || pressed;
+    const bool in = m_hover || pressed;
     const QRect r = rect();
-    if (!transparent_) {
+    if (!m_transparent) {
         painter.fillRect(r, ToQColor(in ? backIn_ : backOut_));
     }
-    if (pressed || hover_) {
+    if (pressed || m_hover) {
         const QColor shadow = ToQColor(GetSystemColour(SystemColour::ButtonShadow));
         const QColor light = ToQColor(GetSystemColour(SystemColour::ButtonHighlight));
         const QColor topLeft = pressed ? shadow : light;
@@ -83,7 +83,7 @@ void CIconButton::paintEvent(QPaintEvent* /*event*/) {
     }
     const QPoint shift = pressed ? QPoint(1, 1) : QPoint(0, 0);
     QRect textRect = r;
-    const QImage& icon = in ? iconIn_ : iconOut_;
+    const QImage& icon = in ? m_iconIn : m_iconOut;
     if (!icon.isNull()) {
         QPoint at(3, (r.height() - icon.height()) / 2);
         if (text().isEmpty()) {

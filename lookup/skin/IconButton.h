@@ -24,10 +24,10 @@ public:
     void DrawTransparent(bool repaint = false);
     // Qt paints the parent before the button, so there is no snapshot to take: true while the
     // button draws transparently.
-    bool CaptureBackground() const { return transparent_; }
-    bool IsHovered() const { return hover_; }
+    bool CaptureBackground() const { return m_transparent; }
+    bool IsHovered() const { return m_hover; }
     // The icon drawn while the button is neither hovered nor pressed.
-    const QImage& Icon() const { return iconOut_; }
+    const QImage& Icon() const { return m_iconOut; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -39,10 +39,10 @@ protected:
 private:
     void SetHover(bool hover);
 
-    QImage iconIn_;
-    QImage iconOut_;
-    bool hover_ = false;
-    bool transparent_ = false;
+    QImage m_iconIn;
+    QImage m_iconOut;
+    bool m_hover = false;
+    bool m_transparent = false;
     COLORREF backIn_;
     COLORREF backOut_;
     COLORREF textIn_;

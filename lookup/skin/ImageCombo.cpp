@@ -57,7 +57,7 @@ private:
 } // namespace
 
 CImageCombo::CImageCombo(const CLookAndFeel& lookAndFeel, QWidget* parent)
-    : CComboBox(parent), look_(lookAndFeel) {
+    : CComboBox(parent), m_look(lookAndFeel) {
     setEditable(false);
     setItemDelegate(new ImageComboDelegate(*this));
 }

@@ -17,8 +17,8 @@ public:
     static unsigned CommandImageOf(unsigned itemData);
     // The window of the drop-down list.
     QWidget* DropDownWindow() const;
-    const CLookAndFeel& LookAndFeel() const { return look_; }
+    const CLookAndFeel& LookAndFeel() const { return m_look; }
 
 private:
-    const CLookAndFeel& look_;
+    const CLookAndFeel& m_look;
 };

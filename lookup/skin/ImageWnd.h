@@ -27,5 +27,5 @@ public:
     QSize GetImageSize(Bitmap bitmap) const;
 
 private:
-    std::array<QImage, BitmapCount> images_;
+    std::array<QImage, BitmapCount> m_images;
 };

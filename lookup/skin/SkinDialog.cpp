@@ -145,67 +145,68 @@ QPoint SnapToWorkArea(const QRect& window, const QRect& workArea, int distance) 
 }
 
 CSkinDialog::CSkinDialog(CSkinManager& skins, QWidget* parent)
-    : CDialog(parent), skins_(skins), client_(new QWidget(this)), systemMenu_(new QMenu(this)),
-      menuRunner_(DefaultMenuRunner), clock_([] { return QDateTime::currentMSecsSinceEpoch(); }) {
-    skins_.AddSkinnedDialog(this);
-    client_->setObjectName(QStringLiteral("client"));
+    : CDialog(parent), m_skins(skins), m_client(new QWidget(this)), m_systemMenu(new QMenu(this)),
+      m_menuRunner(DefaultMenuRunner), m_clock([] { return QDateTime::currentMSecsSinceEpoch(); }) {
+    m_skins.AddSkinnedDialog(this);
+    m_client->setObjectName(QStringLiteral("client"));
     new ToolTipWrapper(*this);
     // Children take the arrow, whatever resize cursor the frame shows.
-    client_->setCursor(Qt::ArrowCursor);
+    m_client->setCursor(Qt::ArrowCursor);
     setMouseTracking(true);
-    if (skins_.RightToLeft()) {
+    if (m_skins.RightToLeft()) {
         setLayoutDirection(Qt::RightToLeft);
     }
     for (const MenuItem& item : kSystemMenu) {
-        QAction* action = systemMenu_->addAction(QString::fromUtf8(item.text));
+        QAction* action = m_systemMenu->addAction(QString::fromUtf8(item.text));
         action->setData(item.command);
         if (item.command == SC_MAXIMIZE) {
-            systemMenu_->addSeparator();
+            m_systemMenu->addSeparator();
         }
     }
 }
 
 CSkinDialog::~CSkinDialog() {
-    skins_.RemoveSkinnedDialog(this);
+    m_skins.RemoveSkinnedDialog(this);
 }
 
 bool CSkinDialog::ApplySkin(const CString& skinName, unsigned iconId, bool translate) {
-    const QSize clientSize = testAttribute(Qt::WA_Resized) || !client_->sizeHint().isValid()
-                                 ? (skin_ ? skin_->CalcWindowRect(rect(), true).size() : size())
-                                 : client_->sizeHint();
+    const QSize clientSize = testAttribute(Qt::WA_Resized) || !m_client->sizeHint().isValid()
+                                 ? (m_skin ? m_skin->CalcWindowRect(rect(), true).size() : size())
+                                 : m_client->sizeHint();
     const CString name = skinName.IsEmpty() ? CSkinManager::ClassNameOf(metaObject()) : skinName;
-    skin_ = FindSkin(skinName);
-    skinApplied_ = true;
-    skinName_ = skinName;
-    const bool translated = translate && skins_.TranslateDialog(name, this, client_, iconId, true);
+    m_skin = FindSkin(skinName);
+    m_skinApplied = true;
+    m_skinName = skinName;
+    const bool translated =
+        translate && m_skins.TranslateDialog(name, this, m_client, iconId, true);
     if (iconId != 0) {
-        const CLookAndFeel& look = skins_.LookAndFeel();
+        const CLookAndFeel& look = m_skins.LookAndFeel();
         QImage icon = look.GetImage(look.GetImageIndex(iconId));
         if (icon.isNull()) {
             icon = ProgramIcon(iconId);
         }
         if (!icon.isNull()) {
             setWindowIcon(
-                QIcon(QPixmap::fromImage(skins_.RightToLeft() ? MirrorIcon(icon) : icon)));
+                QIcon(QPixmap::fromImage(m_skins.RightToLeft() ? MirrorIcon(icon) : icon)));
         }
     }
     FitFrame(clientSize);
-    return skin_ != nullptr || translated;
+    return m_skin != nullptr || translated;
 }
 
 const CWindowSkin* CSkinDialog::FindSkin(const CString& skinName) const {
     const CString name = skinName.IsEmpty() ? CSkinManager::ClassNameOf(metaObject()) : skinName;
-    const CWindowSkin* skin = skins_.FindWindowSkin(name);
-    return skin ? skin : skins_.FindWindowSkinForClass(metaObject());
+    const CWindowSkin* skin = m_skins.FindWindowSkin(name);
+    return skin ? skin : m_skins.FindWindowSkinForClass(metaObject());
 }
 
 void CSkinDialog::ReapplySkin() {
-    if (!skinApplied_) {
+    if (!m_skinApplied) {
         return;
     }
-    const QSize clientSize = client_->size();
-    skin_ = FindSkin(skinName_);
-    buttons_ = CaptionButtons();
+    const QSize clientSize = m_client->size();
+    m_skin = FindSkin(m_skinName);
+    m_buttons = CaptionButtons();
     FitFrame(clientSize);
     update();
 }
@@ -214,8 +215,8 @@ QRect CSkinDialog::RestoredGeometry() const {
     if (windowState() == Qt::WindowNoState) {
         return geometry();
     }
-    if (isMaximized() && normalGeometry_.isValid()) {
-        return normalGeometry_;
+    if (isMaximized() && m_normalGeometry.isValid()) {
+        return m_normalGeometry;
     }
     return normalGeometry().isValid() ? normalGeometry() : geometry();
 }
@@ -227,9 +228,9 @@ void CSkinDialog::FillWorkArea() {
 
 void CSkinDialog::FitFrame(const QSize& clientSize) {
     const bool visible = isVisible();
-    setWindowFlag(Qt::FramelessWindowHint, skin_ != nullptr);
+    setWindowFlag(Qt::FramelessWindowHint, m_skin != nullptr);
     const QRect clientRect(QPoint(0, 0), clientSize);
-    resize((skin_ ? skin_->CalcWindowRect(clientRect, false) : clientRect).size());
+    resize((m_skin ? m_skin->CalcWindowRect(clientRect, false) : clientRect).size());
     LayOutClient();
     FillStatics();
     ApplyShape();
@@ -239,14 +240,14 @@ void CSkinDialog::FitFrame(const QSize& clientSize) {
 }
 
 void CSkinDialog::LayOutClient() {
-    client_->setGeometry(skin_ ? skin_->CalcWindowRect(rect(), true) : rect());
+    m_client->setGeometry(m_skin ? m_skin->CalcWindowRect(rect(), true) : rect());
 }
 
 void CSkinDialog::FillStatics() {
     // Labels fill their rectangle with the dialog colour, also over a watermark.
-    for (QLabel* label : client_->findChildren<QLabel*>()) {
+    for (QLabel* label : m_client->findChildren<QLabel*>()) {
         QPalette palette = label->palette();
-        palette.setColor(QPalette::Window, ToQColor(skins_.DialogBackColour()));
+        palette.setColor(QPalette::Window, ToQColor(m_skins.DialogBackColour()));
         label->setPalette(palette);
         label->setAutoFillBackground(true);
     }
@@ -256,12 +257,12 @@ void CSkinDialog::ApplyShape() {
     if (isMinimized()) {
         return;
     }
-    if (!skin_ || isMaximized()) {
+    if (!m_skin || isMaximized()) {
         clearMask();
         return;
     }
     // A shape that covers nothing would leave no window to click: the whole window stays.
-    const QRegion shape = skin_->Region(size());
+    const QRegion shape = m_skin->Region(size());
     if (shape.isEmpty()) {
         clearMask();
     } else {
@@ -270,8 +271,9 @@ void CSkinDialog::ApplyShape() {
 }
 
 int CSkinDialog::HitAt(const QPoint& point) const {
-    return skin_ ? skin_->HitTest(point, size(), resizable_, isMaximized(), skins_.RightToLeft())
-                 : HTCLIENT;
+    return m_skin
+               ? m_skin->HitTest(point, size(), m_resizable, isMaximized(), m_skins.RightToLeft())
+               : HTCLIENT;
 }
 
 void CSkinDialog::PostSysCommand(int command) {
@@ -286,7 +288,7 @@ void CSkinDialog::OnSysCommand(int command) {
         break;
     case SC_MAXIMIZE:
         if (!isMaximized()) {
-            normalGeometry_ = geometry();
+            m_normalGeometry = geometry();
         }
         showMaximized();
         break;
@@ -306,7 +308,7 @@ void CSkinDialog::OnSysCommand(int command) {
 }
 
 void CSkinDialog::StartKeyboardTracking(int command) {
-    if (isMaximized() || isMinimized() || (command == SC_SIZE && !resizable_)) {
+    if (isMaximized() || isMinimized() || (command == SC_SIZE && !m_resizable)) {
         return;
     }
     if (QGuiApplication::platformName() == QLatin1String("wayland") && windowHandle()) {
@@ -318,24 +320,24 @@ void CSkinDialog::StartKeyboardTracking(int command) {
         }
         return;
     }
-    keyboardTracking_ = true;
-    drag_ = command == SC_MOVE ? Drag::Move : Drag::Resize;
-    trackedEdges_ = {};
-    resizeHit_ = HTBOTTOMRIGHT;
-    trackedFrom_ = geometry();
-    dragGeometry_ = geometry();
-    dragStart_ = QCursor::pos();
+    m_keyboardTracking = true;
+    m_drag = command == SC_MOVE ? Drag::Move : Drag::Resize;
+    m_trackedEdges = {};
+    m_resizeHit = HTBOTTOMRIGHT;
+    m_trackedFrom = geometry();
+    m_dragGeometry = geometry();
+    m_dragStart = QCursor::pos();
     grabMouse(QCursor(command == SC_MOVE ? Qt::SizeAllCursor : Qt::SizeFDiagCursor));
     grabKeyboard();
 }
 
 void CSkinDialog::EndKeyboardTracking(bool keep) {
-    keyboardTracking_ = false;
-    drag_ = Drag::None;
+    m_keyboardTracking = false;
+    m_drag = Drag::None;
     releaseMouse();
     releaseKeyboard();
     if (!keep) {
-        setGeometry(trackedFrom_);
+        setGeometry(m_trackedFrom);
     }
 }
 
@@ -372,25 +374,25 @@ void CSkinDialog::OnTrackingKey(int key) {
     default:
         return;
     }
-    if (drag_ == Drag::Move) {
-        dragGeometry_.translate(step);
+    if (m_drag == Drag::Move) {
+        m_dragGeometry.translate(step);
     } else {
         const Qt::Edges axis =
             step.x() != 0 ? (Qt::LeftEdge | Qt::RightEdge) : (Qt::TopEdge | Qt::BottomEdge);
-        if (!(trackedEdges_ & axis)) {
-            trackedEdges_ |= edge;
+        if (!(m_trackedEdges & axis)) {
+            m_trackedEdges |= edge;
         }
-        const Qt::Edges edges = trackedEdges_;
-        resizeHit_ = edges == (Qt::TopEdge | Qt::LeftEdge)       ? HTTOPLEFT
-                     : edges == (Qt::TopEdge | Qt::RightEdge)    ? HTTOPRIGHT
-                     : edges == (Qt::BottomEdge | Qt::LeftEdge)  ? HTBOTTOMLEFT
-                     : edges == (Qt::BottomEdge | Qt::RightEdge) ? HTBOTTOMRIGHT
-                     : edges == Qt::LeftEdge                     ? HTLEFT
-                     : edges == Qt::RightEdge                    ? HTRIGHT
-                     : edges == Qt::TopEdge                      ? HTTOP
-                                                                 : HTBOTTOM;
-        const Qt::Edges moved = trackedEdges_ & axis;
-        QRect& g = dragGeometry_;
+        const Qt::Edges edges = m_trackedEdges;
+        m_resizeHit = edges == (Qt::TopEdge | Qt::LeftEdge)       ? HTTOPLEFT
+                      : edges == (Qt::TopEdge | Qt::RightEdge)    ? HTTOPRIGHT
+                      : edges == (Qt::BottomEdge | Qt::LeftEdge)  ? HTBOTTOMLEFT
+                      : edges == (Qt::BottomEdge | Qt::RightEdge) ? HTBOTTOMRIGHT
+                      : edges == Qt::LeftEdge                     ? HTLEFT
+                      : edges == Qt::RightEdge                    ? HTRIGHT
+                      : edges == Qt::TopEdge                      ? HTTOP
+                                                                  : HTBOTTOM;
+        const Qt::Edges moved = m_trackedEdges & axis;
+        QRect& g = m_dragGeometry;
         if (moved & Qt::LeftEdge) {
             g.setLeft(std::min(g.left() + step.x(), g.right()));
         } else if (moved & Qt::RightEdge) {
@@ -401,13 +403,13 @@ void CSkinDialog::OnTrackingKey(int key) {
             g.setBottom(std::max(g.bottom() + step.y(), g.top()));
         }
     }
-    TrackTo(dragStart_);
+    TrackTo(m_dragStart);
 }
 
 void CSkinDialog::UpdateSystemMenu() {
     const bool maximised = isMaximized();
     const bool minimised = isMinimized();
-    for (QAction* action : systemMenu_->actions()) {
+    for (QAction* action : m_systemMenu->actions()) {
         switch (action->data().toInt()) {
         case SC_RESTORE:
             action->setEnabled(maximised || minimised);
@@ -416,13 +418,13 @@ void CSkinDialog::UpdateSystemMenu() {
             action->setEnabled(!maximised && !minimised);
             break;
         case SC_SIZE:
-            action->setEnabled(resizable_ && !maximised && !minimised);
+            action->setEnabled(m_resizable && !maximised && !minimised);
             break;
         case SC_MINIMIZE:
             action->setEnabled(!minimised);
             break;
         case SC_MAXIMIZE:
-            action->setEnabled(resizable_ && !maximised);
+            action->setEnabled(m_resizable && !maximised);
             break;
         default:
             break;
@@ -432,14 +434,14 @@ void CSkinDialog::UpdateSystemMenu() {
 
 void CSkinDialog::OpenSystemMenu(const QPoint& at) {
     UpdateSystemMenu();
-    if (const int command = menuRunner_(*systemMenu_, at)) {
+    if (const int command = m_menuRunner(*m_systemMenu, at)) {
         PostSysCommand(command);
     }
 }
 
 bool CSkinDialog::event(QEvent* event) {
-    if (event->type() == QEvent::WindowTitleChange && skin_) {
-        update(0, 0, width(), skin_->Frame().top);
+    if (event->type() == QEvent::WindowTitleChange && m_skin) {
+        update(0, 0, width(), m_skin->Frame().top);
     }
     if (event->type() == QEvent::WinIdChange && internalWinId() != 0 && isMaximized() &&
         windowHandle() != nullptr && !(windowHandle()->windowStates() & Qt::WindowMaximized)) {
@@ -448,7 +450,7 @@ bool CSkinDialog::event(QEvent* event) {
         // show it as a normal window the size of the screen, which nothing restores; without one
         // it would keep the widget's last size.
         windowHandle()->setWindowStates(windowState());
-        if (!systemMaximises_) {
+        if (!m_systemMaximises) {
             FillWorkArea();
         }
     }
@@ -457,11 +459,11 @@ bool CSkinDialog::event(QEvent* event) {
 
 void CSkinDialog::paintEvent(QPaintEvent* /*event*/) {
     QPainter painter(this);
-    const QRect client = skin_ ? skin_->CalcWindowRect(rect(), true) : rect();
-    if (!skin_ || !skin_->PaintClientBackground(painter, client)) {
-        painter.fillRect(client, ToQColor(skins_.DialogBackColour()));
+    const QRect client = m_skin ? m_skin->CalcWindowRect(rect(), true) : rect();
+    if (!m_skin || !m_skin->PaintClientBackground(painter, client)) {
+        painter.fillRect(client, ToQColor(m_skins.DialogBackColour()));
     }
-    if (!skin_) {
+    if (!m_skin) {
         return;
     }
     CWindowSkin::FrameState state;
@@ -469,10 +471,10 @@ void CSkinDialog::paintEvent(QPaintEvent* /*event*/) {
     state.active = isEnabled() && isActiveWindow();
     state.title = windowTitle();
     state.icon = windowIcon().pixmap(16, 16).toImage();
-    state.hover = buttons_.Hover();
-    state.pressed = buttons_.Pressed();
-    state.rightToLeft = skins_.RightToLeft();
-    skin_->Paint(painter, state);
+    state.hover = m_buttons.Hover();
+    state.pressed = m_buttons.Pressed();
+    state.rightToLeft = m_skins.RightToLeft();
+    m_skin->Paint(painter, state);
 }
 
 void CSkinDialog::resizeEvent(QResizeEvent* event) {
@@ -483,11 +485,11 @@ void CSkinDialog::resizeEvent(QResizeEvent* event) {
 
 void CSkinDialog::changeEvent(QEvent* event) {
     CDialog::changeEvent(event);
-    if (!skin_) {
+    if (!m_skin) {
         return;
     }
     if (event->type() == QEvent::ActivationChange || event->type() == QEvent::EnabledChange) {
-        update(0, 0, width(), skin_->Frame().top);
+        update(0, 0, width(), m_skin->Frame().top);
     } else if (event->type() == QEvent::WindowStateChange) {
         // Without a window system that does it, the window places itself: a maximised one covers
         // the work area of its screen. A window manager would take a size asked for meanwhile as
@@ -495,16 +497,16 @@ void CSkinDialog::changeEvent(QEvent* event) {
         // window manager, which knows no place of its own for a window made anew while maximised.
         const auto* change = static_cast<QWindowStateChangeEvent*>(event);
         const bool wasMaximised = change->oldState() & Qt::WindowMaximized;
-        if (!systemMaximises_ && isMaximized() && !wasMaximised && windowHandle() != nullptr) {
-            if (!normalGeometry_.isValid()) {
-                normalGeometry_ = normalGeometry();
+        if (!m_systemMaximises && isMaximized() && !wasMaximised && windowHandle() != nullptr) {
+            if (!m_normalGeometry.isValid()) {
+                m_normalGeometry = normalGeometry();
             }
             FillWorkArea();
         } else if (!isMaximized() && !isMinimized() && wasMaximised) {
-            if (normalGeometry_.isValid() && geometry() != normalGeometry_) {
-                setGeometry(normalGeometry_);
+            if (m_normalGeometry.isValid() && geometry() != m_normalGeometry) {
+                setGeometry(m_normalGeometry);
             }
-            normalGeometry_ = QRect();
+            m_normalGeometry = QRect();
         }
         ApplyShape();
         update();
@@ -512,7 +514,7 @@ void CSkinDialog::changeEvent(QEvent* event) {
 }
 
 void CSkinDialog::mousePressEvent(QMouseEvent* event) {
-    if (keyboardTracking_) {
+    if (m_keyboardTracking) {
         // A click ends a move or size by keyboard where the window is.
         EndKeyboardTracking(true);
         return;
@@ -523,25 +525,25 @@ void CSkinDialog::mousePressEvent(QMouseEvent* event) {
         OpenSystemMenu(global);
         return;
     }
-    if (event->button() != Qt::LeftButton || !skin_) {
+    if (event->button() != Qt::LeftButton || !m_skin) {
         CDialog::mousePressEvent(event);
         return;
     }
-    if (buttons_.LeftButtonDown(hit)) {
-        update(0, 0, width(), skin_->Frame().top);
+    if (m_buttons.LeftButtonDown(hit)) {
+        update(0, 0, width(), m_skin->Frame().top);
         if (hit == HTSYSMENU) {
-            QRect anchor = skin_->AnchorRect(CWindowSkin::SystemAnchor, size());
-            if (skins_.RightToLeft()) {
+            QRect anchor = m_skin->AnchorRect(CWindowSkin::SystemAnchor, size());
+            if (m_skins.RightToLeft()) {
                 anchor.moveLeft(width() - anchor.x() - anchor.width());
             }
-            const qint64 start = clock_();
+            const qint64 start = m_clock();
             UpdateSystemMenu();
             const int chosen =
-                menuRunner_(*systemMenu_, mapToGlobal(anchor.bottomLeft() + QPoint(0, 1)));
+                m_menuRunner(*m_systemMenu, mapToGlobal(anchor.bottomLeft() + QPoint(0, 1)));
             const bool over = anchor.contains(mapFromGlobal(QCursor::pos()));
             const int command =
-                buttons_.SystemMenuClosed(chosen, static_cast<int>(clock_() - start), over);
-            update(0, 0, width(), skin_->Frame().top);
+                m_buttons.SystemMenuClosed(chosen, static_cast<int>(m_clock() - start), over);
+            update(0, 0, width(), m_skin->Frame().top);
             if (command != 0) {
                 PostSysCommand(command);
             }
@@ -554,12 +556,12 @@ void CSkinDialog::mousePressEvent(QMouseEvent* event) {
             windowHandle()->startSystemMove();
             return;
         }
-        drag_ = Drag::Move;
-        dragStart_ = global;
-        dragGeometry_ = geometry();
+        m_drag = Drag::Move;
+        m_dragStart = global;
+        m_dragGeometry = geometry();
         return;
     }
-    if (resizable_ && !isMaximized() && EdgesOf(hit) != Qt::Edges()) {
+    if (m_resizable && !isMaximized() && EdgesOf(hit) != Qt::Edges()) {
         StartResize(hit, global);
     }
 }
@@ -568,38 +570,38 @@ void CSkinDialog::StartResize(int hitCode, const QPoint& global) {
     if (windowHandle() && windowHandle()->startSystemResize(EdgesOf(hitCode))) {
         return;
     }
-    drag_ = Drag::Resize;
-    resizeHit_ = hitCode;
-    dragStart_ = global;
-    dragGeometry_ = geometry();
+    m_drag = Drag::Resize;
+    m_resizeHit = hitCode;
+    m_dragStart = global;
+    m_dragGeometry = geometry();
 }
 
 void CSkinDialog::mouseMoveEvent(QMouseEvent* event) {
-    if (drag_ != Drag::None) {
+    if (m_drag != Drag::None) {
         TrackTo(event->globalPosition().toPoint());
         return;
     }
     const int hit = HitAt(event->position().toPoint());
-    setCursor(CursorOf(resizable_ && !isMaximized() ? hit : HTCLIENT));
-    if (skin_ && buttons_.MouseMove(hit, event->buttons() & Qt::LeftButton)) {
-        update(0, 0, width(), skin_->Frame().top);
+    setCursor(CursorOf(m_resizable && !isMaximized() ? hit : HTCLIENT));
+    if (m_skin && m_buttons.MouseMove(hit, event->buttons() & Qt::LeftButton)) {
+        update(0, 0, width(), m_skin->Frame().top);
     }
     CDialog::mouseMoveEvent(event);
 }
 
 void CSkinDialog::TrackTo(const QPoint& global) {
-    if (drag_ == Drag::Move) {
-        QRect target = dragGeometry_.translated(global - dragStart_);
+    if (m_drag == Drag::Move) {
+        QRect target = m_dragGeometry.translated(global - m_dragStart);
         if (const QScreen* where = screen()) {
             target.moveTopLeft(SnapToWorkArea(target, where->availableGeometry()));
         }
         move(target.topLeft());
         return;
     }
-    if (drag_ == Drag::Resize) {
-        const QPoint delta = global - dragStart_;
-        const Qt::Edges edges = EdgesOf(resizeHit_);
-        QRect target = dragGeometry_;
+    if (m_drag == Drag::Resize) {
+        const QPoint delta = global - m_dragStart;
+        const Qt::Edges edges = EdgesOf(m_resizeHit);
+        QRect target = m_dragGeometry;
         if (edges & Qt::LeftEdge) {
             target.setLeft(std::min(target.left() + delta.x(), target.right()));
         }
@@ -617,16 +619,16 @@ void CSkinDialog::TrackTo(const QPoint& global) {
 }
 
 void CSkinDialog::mouseReleaseEvent(QMouseEvent* event) {
-    if (keyboardTracking_) {
+    if (m_keyboardTracking) {
         return;
     }
-    if (drag_ != Drag::None) {
-        drag_ = Drag::None;
+    if (m_drag != Drag::None) {
+        m_drag = Drag::None;
         return;
     }
-    if (event->button() == Qt::LeftButton && skin_) {
-        const int command = buttons_.LeftButtonUp(isMaximized());
-        update(0, 0, width(), skin_->Frame().top);
+    if (event->button() == Qt::LeftButton && m_skin) {
+        const int command = m_buttons.LeftButtonUp(isMaximized());
+        update(0, 0, width(), m_skin->Frame().top);
         if (command != 0) {
             PostSysCommand(command);
         }
@@ -636,12 +638,12 @@ void CSkinDialog::mouseReleaseEvent(QMouseEvent* event) {
 
 void CSkinDialog::mouseDoubleClickEvent(QMouseEvent* event) {
     const int hit = HitAt(event->position().toPoint());
-    if (event->button() == Qt::LeftButton && skin_) {
+    if (event->button() == Qt::LeftButton && m_skin) {
         if (const int command = CaptionButtons::DoubleClick(hit)) {
             PostSysCommand(command);
             return;
         }
-        if (hit == HTCAPTION && resizable_) {
+        if (hit == HTCAPTION && m_resizable) {
             PostSysCommand(isMaximized() ? SC_RESTORE : SC_MAXIMIZE);
             return;
         }
@@ -650,20 +652,20 @@ void CSkinDialog::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void CSkinDialog::leaveEvent(QEvent* event) {
-    if (skin_ && drag_ == Drag::None &&
-        buttons_.MouseMove(HTNOWHERE, QGuiApplication::mouseButtons() & Qt::LeftButton)) {
-        update(0, 0, width(), skin_->Frame().top);
+    if (m_skin && m_drag == Drag::None &&
+        m_buttons.MouseMove(HTNOWHERE, QGuiApplication::mouseButtons() & Qt::LeftButton)) {
+        update(0, 0, width(), m_skin->Frame().top);
     }
     CDialog::leaveEvent(event);
 }
 
 void CSkinDialog::keyPressEvent(QKeyEvent* event) {
-    if (keyboardTracking_) {
+    if (m_keyboardTracking) {
         OnTrackingKey(event->key());
         return;
     }
     if (event->key() == Qt::Key_Space && event->modifiers() == Qt::AltModifier) {
-        QRect anchor = skin_ ? skin_->AnchorRect(CWindowSkin::SystemAnchor, size()) : QRect();
+        QRect anchor = m_skin ? m_skin->AnchorRect(CWindowSkin::SystemAnchor, size()) : QRect();
         OpenSystemMenu(
             mapToGlobal(anchor.isValid() ? anchor.bottomLeft() + QPoint(0, 1) : QPoint(0, 0)));
         return;

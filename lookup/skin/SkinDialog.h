@@ -41,7 +41,7 @@ public:
     ~CSkinDialog() override;
 
     // The widget the dialog's controls are children of.
-    QWidget* Client() const { return client_; }
+    QWidget* Client() const { return m_client; }
 
     // Finds the window skin of skinName (or of the class chain when empty), translates the
     // dialog's texts when asked, sets the command icon iconId, and lays the frame around the
@@ -50,28 +50,28 @@ public:
     // After the skin manager's load: the window skin of the name ApplySkin was given, found
     // again, around the client as it is. Nothing before the first ApplySkin.
     void ReapplySkin();
-    const CWindowSkin* Skin() const { return skin_; }
+    const CWindowSkin* Skin() const { return m_skin; }
 
     // Whether the frame resizes (the dialog's resizable flag).
-    void SetResizable(bool resizable) { resizable_ = resizable; }
-    bool IsResizable() const { return resizable_; }
+    void SetResizable(bool resizable) { m_resizable = resizable; }
+    bool IsResizable() const { return m_resizable; }
     // Whether the window system maximises and restores the window (a window manager, a
     // compositor); otherwise the dialog covers its screen's work area itself and goes back.
-    void SetSystemMaximises(bool systemMaximises) { systemMaximises_ = systemMaximises; }
+    void SetSystemMaximises(bool systemMaximises) { m_systemMaximises = systemMaximises; }
     // Where the window goes back to from its maximised state; its geometry when it is not. Set
     // by a maximise command, or before showing a window maximised.
     QRect RestoredGeometry() const;
-    void SetRestoredGeometry(const QRect& geometry) { normalGeometry_ = geometry; }
+    void SetRestoredGeometry(const QRect& geometry) { m_normalGeometry = geometry; }
 
     // The system menu (restore, move, size, minimise, maximise, close); derived dialogs may add
     // items, whose data is their command.
-    QMenu* SystemMenu() const { return systemMenu_; }
+    QMenu* SystemMenu() const { return m_systemMenu; }
     // Opens the system menu at a screen point and posts its command.
     void OpenSystemMenu(const QPoint& at);
 
-    void SetMenuRunner(MenuRunner runner) { menuRunner_ = std::move(runner); }
-    void SetClock(Clock clock) { clock_ = std::move(clock); }
-    const CaptionButtons& Buttons() const { return buttons_; }
+    void SetMenuRunner(MenuRunner runner) { m_menuRunner = std::move(runner); }
+    void SetClock(Clock clock) { m_clock = std::move(clock); }
+    const CaptionButtons& Buttons() const { return m_buttons; }
 
 protected:
     // A command of the caption buttons or the system menu, always delivered queued. Minimise,
@@ -115,23 +115,23 @@ private:
 
     class ToolTipWrapper;
 
-    CSkinManager& skins_;
-    QWidget* client_;
-    const CWindowSkin* skin_ = nullptr; // owned by the skin manager
-    bool skinApplied_ = false;
-    CString skinName_; // as ApplySkin was given it
-    bool resizable_ = false;
-    bool systemMaximises_ = false;
-    CaptionButtons buttons_;
-    QMenu* systemMenu_;
-    MenuRunner menuRunner_;
-    Clock clock_;
-    Drag drag_ = Drag::None;
-    int resizeHit_ = 0;
-    QPoint dragStart_;              // global position where the drag began
-    QRect dragGeometry_;            // the window's geometry then
-    QRect normalGeometry_;          // where a maximised window goes back to
-    bool keyboardTracking_ = false; // SC_MOVE or SC_SIZE: the drag runs without a button
-    QRect trackedFrom_;             // the geometry that Escape goes back to
-    Qt::Edges trackedEdges_;        // the edges the arrow keys of SC_SIZE chose
+    CSkinManager& m_skins;
+    QWidget* m_client;
+    const CWindowSkin* m_skin = nullptr; // owned by the skin manager
+    bool m_skinApplied = false;
+    CString m_skinName; // as ApplySkin was given it
+    bool m_resizable = false;
+    bool m_systemMaximises = false;
+    CaptionButtons m_buttons;
+    QMenu* m_systemMenu;
+    MenuRunner m_menuRunner;
+    Clock m_clock;
+    Drag m_drag = Drag::None;
+    int m_resizeHit = 0;
+    QPoint m_dragStart;              // global position where the drag began
+    QRect m_dragGeometry;            // the window's geometry then
+    QRect m_normalGeometry;          // where a maximised window goes back to
+    bool m_keyboardTracking = false; // SC_MOVE or SC_SIZE: the drag runs without a button
+    QRect m_trackedFrom;             // the geometry that Escape goes back to
+    Qt::Edges m_trackedEdges;        // the edges the arrow keys of SC_SIZE chose
 };

@@ -40,20 +40,20 @@ CSkinTab::CSkinTab(QWidget* parent) : QWidget(parent) {
 }
 
 void CSkinTab::SetTabCount(int count) {
-    tabs_.assign(static_cast<size_t>(std::max(count, 0)), Tab{});
+    m_tabs.assign(static_cast<size_t>(std::max(count, 0)), Tab{});
     update();
 }
 
 void CSkinTab::SetTabRect(int tab, int left, int top, int right, int bottom) {
     if (tab >= 0 && tab < GetTabCount()) {
-        tabs_[static_cast<size_t>(tab)].rect =
+        m_tabs[static_cast<size_t>(tab)].rect =
             QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
     }
 }
 
 void CSkinTab::SetTabIcon(int tab, const QImage& icon) {
     if (tab >= 0 && tab < GetTabCount()) {
-        tabs_[static_cast<size_t>(tab)].icon = icon;
+        m_tabs[static_cast<size_t>(tab)].icon = icon;
     }
 }
 
@@ -62,19 +62,19 @@ void CSkinTab::SetTabImages(int tab, const CString& normal, const CString& hover
     if (tab < 0 || tab >= GetTabCount()) {
         return;
     }
-    Tab& entry = tabs_[static_cast<size_t>(tab)];
+    Tab& entry = m_tabs[static_cast<size_t>(tab)];
     entry.normal = LoadTabBitmap(normal);
     entry.hover = LoadTabBitmap(hover);
     entry.selected = LoadTabBitmap(selected);
 }
 
 void CSkinTab::SetCurSel(int tab) {
-    selected_ = tab;
+    m_selected = tab;
     update();
 }
 
 void CSkinTab::SetTransparent(bool repaint) {
-    transparent_ = true;
+    m_transparent = true;
     if (repaint) {
         update();
     }
@@ -82,7 +82,7 @@ void CSkinTab::SetTransparent(bool repaint) {
 
 int CSkinTab::TabAt(const QPoint& point) const {
     for (int i = 0; i < GetTabCount(); ++i) {
-        if (tabs_[static_cast<size_t>(i)].rect.contains(point)) {
+        if (m_tabs[static_cast<size_t>(i)].rect.contains(point)) {
             return i;
         }
     }
@@ -91,7 +91,7 @@ int CSkinTab::TabAt(const QPoint& point) const {
 
 void CSkinTab::DrawTab(QPainter& painter, const Tab& tab, const QImage& bitmap,
                        int iconInset) const {
-    const QRect area = tab.rect.adjusted(0, 0, 0, extraHeight_);
+    const QRect area = tab.rect.adjusted(0, 0, 0, m_extraHeight);
     if (!bitmap.isNull()) {
         // From the top-left corner, clipped to the tab, never stretched.
         painter.save();
@@ -108,34 +108,34 @@ void CSkinTab::DrawTab(QPainter& painter, const Tab& tab, const QImage& bitmap,
 void CSkinTab::paintEvent(QPaintEvent* /*event*/) {
     QPainter painter(this);
     for (int i = GetTabCount() - 1; i >= 0; --i) {
-        const Tab& tab = tabs_[static_cast<size_t>(i)];
-        DrawTab(painter, tab, i == hover_ ? tab.hover : tab.normal, 23);
+        const Tab& tab = m_tabs[static_cast<size_t>(i)];
+        DrawTab(painter, tab, i == m_hover ? tab.hover : tab.normal, 23);
     }
-    if (selected_ >= 0 && selected_ < GetTabCount()) {
-        const Tab& tab = tabs_[static_cast<size_t>(selected_)];
+    if (m_selected >= 0 && m_selected < GetTabCount()) {
+        const Tab& tab = m_tabs[static_cast<size_t>(m_selected)];
         DrawTab(painter, tab, tab.selected, 17);
     }
 }
 
 void CSkinTab::mouseMoveEvent(QMouseEvent* event) {
     const int tab = TabAt(event->position().toPoint());
-    if (tab >= 0 && tab != hover_) {
-        hover_ = tab;
+    if (tab >= 0 && tab != m_hover) {
+        m_hover = tab;
         update();
     }
     QWidget::mouseMoveEvent(event);
 }
 
 void CSkinTab::leaveEvent(QEvent* event) {
-    hover_ = -1;
+    m_hover = -1;
     update();
     QWidget::leaveEvent(event);
 }
 
 void CSkinTab::mousePressEvent(QMouseEvent* event) {
     const int tab = event->button() == Qt::LeftButton ? TabAt(event->position().toPoint()) : -1;
-    if (tab >= 0 && tab != selected_) {
-        selected_ = tab;
+    if (tab >= 0 && tab != m_selected) {
+        m_selected = tab;
         update();
         QMetaObject::invokeMethod(
             this, [this, tab] { emit tabChanged(tab); }, Qt::QueuedConnection);
@@ -146,8 +146,8 @@ void CSkinTab::mousePressEvent(QMouseEvent* event) {
 bool CSkinTab::event(QEvent* event) {
     if (event->type() == QEvent::ToolTip) {
         const auto* help = static_cast<QHelpEvent*>(event);
-        if (hover_ >= 0 && hover_ < static_cast<int>(std::size(kTabTips))) {
-            QToolTip::showText(help->globalPos(), QString::fromUtf8(kTabTips[hover_]), this);
+        if (m_hover >= 0 && m_hover < static_cast<int>(std::size(kTabTips))) {
+            QToolTip::showText(help->globalPos(), QString::fromUtf8(kTabTips[m_hover]), this);
         } else {
             QToolTip::hideText();
             event->ignore();

@@ -23,21 +23,21 @@ public:
 
     // n tabs; the selected and hover tabs are kept.
     void SetTabCount(int count);
-    int GetTabCount() const { return static_cast<int>(tabs_.size()); }
+    int GetTabCount() const { return static_cast<int>(m_tabs.size()); }
     void SetTabRect(int tab, int left, int top, int right, int bottom);
     void SetTabIcon(int tab, const QImage& icon);
     // Bitmap files (BMP); a file that does not read leaves that bitmap empty.
     void SetTabImages(int tab, const CString& normal, const CString& hover,
                       const CString& selected);
-    int GetCurSel() const { return selected_; }
+    int GetCurSel() const { return m_selected; }
     // Selects without telling the parent.
     void SetCurSel(int tab);
-    int GetHoverTab() const { return hover_; }
+    int GetHoverTab() const { return m_hover; }
     // The height added below each tab when its bitmap is drawn.
-    void SetExtraHeight(int height) { extraHeight_ = height; }
+    void SetExtraHeight(int height) { m_extraHeight = height; }
     // Qt paints the parent first: transparent drawing needs no snapshot.
     void SetTransparent(bool repaint = false);
-    bool CaptureBackground() const { return transparent_; }
+    bool CaptureBackground() const { return m_transparent; }
 
 signals:
     // A click selected another tab (posted, as WM_TABCHANGED).
@@ -61,9 +61,9 @@ private:
     int TabAt(const QPoint& point) const;
     void DrawTab(QPainter& painter, const Tab& tab, const QImage& bitmap, int iconInset) const;
 
-    std::vector<Tab> tabs_;
-    int selected_ = -1;
-    int hover_ = -1;
-    int extraHeight_ = 4;
-    bool transparent_ = false;
+    std::vector<Tab> m_tabs;
+    int m_selected = -1;
+    int m_hover = -1;
+    int m_extraHeight = 4;
+    bool m_transparent = false;
 };

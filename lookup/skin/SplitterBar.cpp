@@ -10,7 +10,7 @@
 #include <QWidget>
 
 CSplitterBar::~CSplitterBar() {
-    delete band_;
+    delete m_band;
 }
 
 bool CSplitterBar::Attach(QWidget* parent, int controlId) {
@@ -18,47 +18,47 @@ bool CSplitterBar::Attach(QWidget* parent, int controlId) {
     if (!bar) {
         return false;
     }
-    parent_ = parent;
-    bar_ = bar;
-    id_ = controlId;
-    leftMinimum_ = rightMinimum_ = 10;
+    m_parent = parent;
+    m_bar = bar;
+    m_id = controlId;
+    m_leftMinimum = m_rightMinimum = 10;
     bar->setCursor(Qt::SizeHorCursor);
     bar->installEventFilter(this);
     return true;
 }
 
 void CSplitterBar::SetMinWidths(int left, int right) {
-    leftMinimum_ = left;
-    rightMinimum_ = right;
+    m_leftMinimum = left;
+    m_rightMinimum = right;
 }
 
 bool CSplitterBar::AddLeftControl(int id) {
-    left_.push_back(id);
+    m_left.push_back(id);
     return true;
 }
 
 bool CSplitterBar::AddRightControl(int id) {
-    right_.push_back(id);
+    m_right.push_back(id);
     return true;
 }
 
 std::optional<std::pair<int, int>> CSplitterBar::GetDragLimits() const {
-    if (!parent_ || !bar_) {
+    if (!m_parent || !m_bar) {
         return std::nullopt;
     }
-    const QRect bar = bar_->geometry();
+    const QRect bar = m_bar->geometry();
     // The leftmost place of the bar's left edge and the rightmost place of its right edge
     // (exclusive), in the parent's coordinates.
-    int leftmost = leftMinimum_;
-    for (const int id : left_) {
-        if (const QWidget* control = GetDlgItem(parent_, id)) {
-            leftmost = std::max(leftmost, control->x() + leftMinimum_);
+    int leftmost = m_leftMinimum;
+    for (const int id : m_left) {
+        if (const QWidget* control = GetDlgItem(m_parent, id)) {
+            leftmost = std::max(leftmost, control->x() + m_leftMinimum);
         }
     }
-    int rightmost = parent_->width() - rightMinimum_;
-    for (const int id : right_) {
-        if (const QWidget* control = GetDlgItem(parent_, id)) {
-            rightmost = std::min(rightmost, control->x() + control->width() - rightMinimum_);
+    int rightmost = m_parent->width() - m_rightMinimum;
+    for (const int id : m_right) {
+        if (const QWidget* control = GetDlgItem(m_parent, id)) {
+            rightmost = std::min(rightmost, control->x() + control->width() - m_rightMinimum);
         }
     }
     if (leftmost >= rightmost) {
@@ -68,25 +68,25 @@ std::optional<std::pair<int, int>> CSplitterBar::GetDragLimits() const {
 }
 
 void CSplitterBar::Relayout() {
-    if (!parent_ || !bar_) {
+    if (!m_parent || !m_bar) {
         return;
     }
-    const QRect bar = bar_->geometry();
-    for (const int id : left_) {
-        if (QWidget* control = GetDlgItem(parent_, id)) {
+    const QRect bar = m_bar->geometry();
+    for (const int id : m_left) {
+        if (QWidget* control = GetDlgItem(m_parent, id)) {
             QRect rect = control->geometry();
             rect.setRight(bar.left() - 2);
             control->setGeometry(rect);
         }
     }
-    for (const int id : right_) {
-        if (QWidget* control = GetDlgItem(parent_, id)) {
+    for (const int id : m_right) {
+        if (QWidget* control = GetDlgItem(m_parent, id)) {
             QRect rect = control->geometry();
             rect.setLeft(bar.right() + 2);
             control->setGeometry(rect);
         }
     }
-    parent_->update();
+    m_parent->update();
 }
 
 void CSplitterBar::BeginDrag(int clickX) {
@@ -94,40 +94,40 @@ void CSplitterBar::BeginDrag(int clickX) {
     if (!limits || QWidget::mouseGrabber()) {
         return;
     }
-    limits_ = *limits;
-    dragging_ = true;
-    clickX_ = clickX;
-    shift_ = 0;
-    if (!band_) {
-        band_ = new QRubberBand(QRubberBand::Line, parent_);
+    m_limits = *limits;
+    m_dragging = true;
+    m_clickX = clickX;
+    m_shift = 0;
+    if (!m_band) {
+        m_band = new QRubberBand(QRubberBand::Line, m_parent);
     }
-    band_->setGeometry(bar_->geometry());
-    band_->show();
-    bar_->grabMouse();
-    bar_->grabKeyboard();
+    m_band->setGeometry(m_bar->geometry());
+    m_band->show();
+    m_bar->grabMouse();
+    m_bar->grabKeyboard();
 }
 
 void CSplitterBar::EndDrag() {
-    dragging_ = false;
-    bar_->releaseMouse();
-    bar_->releaseKeyboard();
-    band_->hide();
-    if (shift_ == 0) {
+    m_dragging = false;
+    m_bar->releaseMouse();
+    m_bar->releaseKeyboard();
+    m_band->hide();
+    if (m_shift == 0) {
         return;
     }
-    bar_->move(bar_->x() + shift_, bar_->y());
+    m_bar->move(m_bar->x() + m_shift, m_bar->y());
     Relayout();
-    emit relayout(shift_, id_);
+    emit relayout(m_shift, m_id);
 }
 
 bool CSplitterBar::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != bar_) {
+    if (watched != m_bar) {
         return false;
     }
     switch (event->type()) {
     case QEvent::MouseButtonPress: {
         const auto* press = static_cast<QMouseEvent*>(event);
-        if (dragging_) {
+        if (m_dragging) {
             if (press->button() == Qt::RightButton) {
                 EndDrag();
             }
@@ -135,26 +135,26 @@ bool CSplitterBar::eventFilter(QObject* watched, QEvent* event) {
         }
         if (press->button() == Qt::LeftButton) {
             BeginDrag(press->position().toPoint().x());
-            return dragging_;
+            return m_dragging;
         }
         return false;
     }
     case QEvent::MouseMove:
-        if (dragging_) {
+        if (m_dragging) {
             const int x = static_cast<QMouseEvent*>(event)->position().toPoint().x();
-            shift_ = std::clamp(x - clickX_, limits_.first, limits_.second);
-            band_->setGeometry(bar_->geometry().translated(shift_, 0));
+            m_shift = std::clamp(x - m_clickX, m_limits.first, m_limits.second);
+            m_band->setGeometry(m_bar->geometry().translated(m_shift, 0));
             return true;
         }
         return false;
     case QEvent::MouseButtonRelease:
-        if (dragging_ && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        if (m_dragging && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
             EndDrag();
             return true;
         }
-        return dragging_;
+        return m_dragging;
     case QEvent::KeyPress:
-        if (dragging_) {
+        if (m_dragging) {
             if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
                 EndDrag();
             }
@@ -162,7 +162,7 @@ bool CSplitterBar::eventFilter(QObject* watched, QEvent* event) {
         }
         return false;
     case QEvent::UngrabMouse:
-        if (dragging_) {
+        if (m_dragging) {
             EndDrag();
         }
         return false;

@@ -35,8 +35,8 @@ public:
     // The shifts (parent coordinates) the bar may make, least and most; none when the minimum
     // widths leave no room.
     std::optional<std::pair<int, int>> GetDragLimits() const;
-    QWidget* Bar() const { return bar_; }
-    bool IsDragging() const { return dragging_; }
+    QWidget* Bar() const { return m_bar; }
+    bool IsDragging() const { return m_dragging; }
 
 signals:
     // The bar moved by shift pixels (WM_RELAYOUT); id is the bar's control id.
@@ -47,16 +47,16 @@ private:
     void BeginDrag(int clickX);
     void EndDrag();
 
-    QWidget* parent_ = nullptr; // the parent and its bar outlive the splitter (a member of it)
-    QWidget* bar_ = nullptr;
-    int id_ = 0;
-    std::vector<int> left_;
-    std::vector<int> right_;
-    int leftMinimum_ = 10;
-    int rightMinimum_ = 10;
-    bool dragging_ = false;
-    int clickX_ = 0; // in the bar
-    int shift_ = 0;
-    std::pair<int, int> limits_;
-    QRubberBand* band_ = nullptr;
+    QWidget* m_parent = nullptr; // the parent and its bar outlive the splitter (a member of it)
+    QWidget* m_bar = nullptr;
+    int m_id = 0;
+    std::vector<int> m_left;
+    std::vector<int> m_right;
+    int m_leftMinimum = 10;
+    int m_rightMinimum = 10;
+    bool m_dragging = false;
+    int m_clickX = 0; // in the bar
+    int m_shift = 0;
+    std::pair<int, int> m_limits;
+    QRubberBand* m_band = nullptr;
 };

@@ -7,10 +7,10 @@ CSubclassWnd::~CSubclassWnd() {
 }
 
 bool CSubclassWnd::HookTo(QWidget* window) {
-    if (window_) {
-        window_->removeEventFilter(this);
+    if (m_window) {
+        m_window->removeEventFilter(this);
     }
-    window_ = window;
+    m_window = window;
     if (window) {
         // Qt asks the newest filter first, and a filter that returns false passes the event on to
         // the older ones and then to the window: the order of the chain.
@@ -24,5 +24,5 @@ bool CSubclassWnd::HandleMessage(QEvent* /*event*/) {
 }
 
 bool CSubclassWnd::eventFilter(QObject* watched, QEvent* event) {
-    return watched == window_ && HandleMessage(event);
+    return watched == m_window && HandleMessage(event);
 }

@@ -20,7 +20,7 @@ public:
     // Hooks the window as its newest hook (after leaving an earlier window); null unhooks.
     // Returns true.
     bool HookTo(QWidget* window);
-    QWidget* HookedWindow() const { return window_; }
+    QWidget* HookedWindow() const { return m_window; }
 
 protected:
     // An event of the hooked window: true when the hook handled it (it then goes no further);
@@ -30,5 +30,5 @@ protected:
 private:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-    QPointer<QWidget> window_;
+    QPointer<QWidget> m_window;
 };

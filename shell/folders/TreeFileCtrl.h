@@ -206,8 +206,21 @@ private:
     void MountShare(QTreeWidgetItem* item, bool open);
     void OnShareMounted(const QPersistentModelIndex& index, const folders::NetworkEntry& share,
                         bool mounted, const std::string& why, bool open);
+    // The text with its "%s" marks filled, in order, by name and reason.
+    static CString Compose(const CString& text, const CString& name, const CString& reason = {});
     // Turns auto-refresh off for one of the tree's own operations.
-    class QuietOperation;
+    class QuietOperation {
+    public:
+        explicit QuietOperation(CTreeFileCtrl& tree)
+            : m_tree(tree), m_was(tree.m_bAutoRefresh.exchange(false)) {}
+        ~QuietOperation() { m_tree.m_bAutoRefresh = m_was; }
+        QuietOperation(const QuietOperation&) = delete;
+        QuietOperation& operator=(const QuietOperation&) = delete;
+
+    private:
+        CTreeFileCtrl& m_tree;
+        bool m_was;
+    };
 
     FolderTreeHost& m_host;
     CString m_strRoot;

@@ -94,7 +94,7 @@ CMainDocTemplate::CMainDocTemplate(UINT resourceId, CString documentString, CStr
                                    std::function<std::vector<CString>()> requiredClasses)
     : CMultiDocTemplate(resourceId, std::move(documentString), std::move(documentClass),
                         "CChildFrame", "CWordAnalyzerView"),
-      requiredClasses_(std::move(requiredClasses)) {}
+      m_requiredClasses(std::move(requiredClasses)) {}
 
 CString CMainDocTemplate::MissingClass() const {
     const UiClassRegistry& registry = UiClassRegistry::Instance();
@@ -107,7 +107,7 @@ CString CMainDocTemplate::MissingClass() const {
     if (!registry.HasView(m_viewClass)) {
         return m_viewClass;
     }
-    for (const CString& name : requiredClasses_()) {
+    for (const CString& name : m_requiredClasses()) {
         if (!registry.HasView(name)) {
             return name;
         }

@@ -34,5 +34,5 @@ public:
     CString MissingClass() const;
 
 private:
-    std::function<std::vector<CString>()> requiredClasses_;
+    std::function<std::vector<CString>()> m_requiredClasses;
 };

@@ -7,7 +7,7 @@
 #include "platform/base/text/Utf8Text.h"
 #include "platform/ui/widgets/DialogItem.h"
 #include "platform/ui/widgets/ListCtrl.h"
-#include "tests/dictui/InstallationFixture.h"
+#include "tests/dictui/DictuiInstallation.h"
 #include "tests/support/ui/ScriptedUiServices.h"
 
 #include <functional>

@@ -4,7 +4,7 @@
 #include "platform/ui/text/WidgetText.h"
 #include "platform/ui/widgets/DialogItem.h"
 #include "platform/ui/widgets/ListCtrl.h"
-#include "tests/dictui/InstallationFixture.h"
+#include "tests/dictui/DictuiInstallation.h"
 #include "tests/support/ui/ScriptedUiServices.h"
 
 #include <vector>

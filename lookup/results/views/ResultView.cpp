@@ -33,7 +33,7 @@ bool IsCopyKey(QEvent* event) {
 } // namespace
 
 CResultView::CResultView(LookupViewHost& host, QWidget* parent)
-    : CWebBrowserCtrl(parent), host_(host) {
+    : CWebBrowserCtrl(parent), m_host(host) {
     Page().settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
     // Ctrl+C in the view copies the selection as plain text rather than the engine's copy.
     new WebViewKeyWatch(*this, [this](QEvent* event) {
@@ -53,18 +53,18 @@ CResultView::~CResultView() = default;
 
 void CResultView::SetResultHtml(const CString& html) {
     CallOnGuiThread([this, &html] {
-        page_ = html;
+        m_page = html;
         OnSetResultHtml();
     });
 }
 
 void CResultView::OnSetResultHtml() {
     if (IsLoading()) {
-        pending_ = true;
+        m_pending = true;
         return;
     }
-    pending_ = false;
-    std::u16string text = platform::Cp936ToUtf16(page_.view());
+    m_pending = false;
+    std::u16string text = platform::Cp936ToUtf16(m_page.view());
     QByteArray argument =
         QJsonDocument(QJsonArray{QString::fromStdU16String(text)}).toJson(QJsonDocument::Compact);
     Page().runJavaScript(QStringLiteral("(function (page) { if (!document.body) { return false; }"
@@ -75,7 +75,7 @@ void CResultView::OnSetResultHtml() {
 
 void CResultView::OnDocumentComplete(const CString& url) {
     CWebBrowserCtrl::OnDocumentComplete(url);
-    if (pending_) {
+    if (m_pending) {
         OnSetResultHtml();
     }
 }
@@ -106,10 +106,10 @@ void CResultView::ShowContextMenu(const QPoint& globalPosition) {
     unsigned chosen = 0;
     connect(&menu, &QMenu::triggered, &menu,
             [&chosen](QAction* action) { chosen = action->data().toUInt(); });
-    host_.ConvertMenu(menu);
-    host_.SetMenuTracking(true);
+    m_host.ConvertMenu(menu);
+    m_host.SetMenuTracking(true);
     menu.exec(globalPosition);
-    host_.SetMenuTracking(false);
+    m_host.SetMenuTracking(false);
     if (chosen != 0) {
         OnCommand(chosen);
     }
@@ -124,9 +124,9 @@ bool CResultView::OnCommand(unsigned id) {
             return true;
         }
         if (id == ID_RESULT_SPEAK) {
-            host_.SpeakWord(text);
+            m_host.SpeakWord(text);
         } else {
-            host_.LookUpWord(text);
+            m_host.LookUpWord(text);
         }
         return true;
     }
@@ -148,12 +148,12 @@ bool CResultView::OnBeforeNavigate(const CString& url, const CString& targetFram
     switch (link.kind) {
     case ResultLink::Speak:
         if (link.word) {
-            host_.SpeakWord(*link.word);
+            m_host.SpeakWord(*link.word);
         }
         return true;
     case ResultLink::LookUp:
         if (link.word) {
-            host_.LookUpWord(*link.word);
+            m_host.LookUpWord(*link.word);
         }
         return true;
     case ResultLink::OpenExternal:
@@ -167,7 +167,7 @@ bool CResultView::OnBeforeNavigate(const CString& url, const CString& targetFram
 
 void CResultView::contextMenuEvent(QContextMenuEvent* event) {
     event->accept();
-    if (host_.IsMainWindowVisible()) {
+    if (m_host.IsMainWindowVisible()) {
         ShowContextMenu(event->globalPos());
     }
 }

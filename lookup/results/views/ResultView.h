@@ -44,9 +44,9 @@ private:
     // Puts the stored page into the body, or keeps it for the end of the load.
     void OnSetResultHtml();
 
-    LookupViewHost& host_;
-    CString page_;
-    bool pending_ = false;
+    LookupViewHost& m_host;
+    CString m_page;
+    bool m_pending = false;
 };
 
 // Shows one system dictionary's entry of the word in the view (the index panel's display); false

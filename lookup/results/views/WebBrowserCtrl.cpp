@@ -32,29 +32,29 @@ private:
 };
 
 CWebBrowserCtrl::CWebBrowserCtrl(QWidget* parent, platform::webhost::PageMirror mirror)
-    : QWebEngineView(parent), page_(new BrowserPage(*this, mirror)), find_(*page_) {
-    setPage(page_);
-    connect(&page_->mirror(), &platform::webhost::LivePage::requestMade, this,
+    : QWebEngineView(parent), m_page(new BrowserPage(*this, mirror)), m_find(*m_page) {
+    setPage(m_page);
+    connect(&m_page->mirror(), &platform::webhost::LivePage::requestMade, this,
             [this](const QString& address, bool) {
                 OnBeforeNavigate(FromQString(address), {}, nullptr, 0, {});
             });
-    connect(page_, &QWebEnginePage::loadStarted, this, [this] {
-        navigationRequested_ = false;
-        ++loadsInFlight_;
+    connect(m_page, &QWebEnginePage::loadStarted, this, [this] {
+        m_navigationRequested = false;
+        ++m_loadsInFlight;
         OnDownloadBegin();
     });
-    connect(page_, &QWebEnginePage::loadProgress, this,
+    connect(m_page, &QWebEnginePage::loadProgress, this,
             [this](int percent) { OnProgressChange(percent, 100); });
-    connect(page_, &QWebEnginePage::loadFinished, this, [this](bool) {
-        loadsInFlight_ = std::max(loadsInFlight_ - 1, 0);
+    connect(m_page, &QWebEnginePage::loadFinished, this, [this](bool) {
+        m_loadsInFlight = std::max(m_loadsInFlight - 1, 0);
         OnDownloadComplete();
-        OnDocumentComplete(UrlText(page_->url()));
+        OnDocumentComplete(UrlText(m_page->url()));
     });
-    connect(page_, &QWebEnginePage::urlChanged, this,
+    connect(m_page, &QWebEnginePage::urlChanged, this,
             [this](const QUrl& url) { OnNavigateComplete(UrlText(url)); });
-    connect(page_, &QWebEnginePage::linkHovered, this,
+    connect(m_page, &QWebEnginePage::linkHovered, this,
             [this](const QString& text) { OnStatusTextChange(FromQString(text)); });
-    connect(page_, &QWebEnginePage::titleChanged, this,
+    connect(m_page, &QWebEnginePage::titleChanged, this,
             [this](const QString& text) { OnTitleChange(FromQString(text)); });
     Navigate("about:blank");
 }
@@ -62,20 +62,20 @@ CWebBrowserCtrl::CWebBrowserCtrl(QWidget* parent, platform::webhost::PageMirror 
 CWebBrowserCtrl::~CWebBrowserCtrl() = default;
 
 void CWebBrowserCtrl::Navigate(const CString& url) {
-    navigationRequested_ = true;
-    page_->load(QUrl(ToQString(url)));
+    m_navigationRequested = true;
+    m_page->load(QUrl(ToQString(url)));
 }
 
 void CWebBrowserCtrl::SelectAll() {
-    page_->triggerAction(QWebEnginePage::SelectAll);
+    m_page->triggerAction(QWebEnginePage::SelectAll);
 }
 
 void CWebBrowserCtrl::ExecCopy() {
-    page_->triggerAction(QWebEnginePage::Copy);
+    m_page->triggerAction(QWebEnginePage::Copy);
 }
 
 void CWebBrowserCtrl::ShowFindDialog() {
-    CFindReplaceDialog::Show(window(), this, &find_, false, page_->selectedText());
+    CFindReplaceDialog::Show(window(), this, &m_find, false, m_page->selectedText());
 }
 
 bool CWebBrowserCtrl::AcceptNavigation(const QUrl& url, bool isMainFrame) {
@@ -83,14 +83,14 @@ bool CWebBrowserCtrl::AcceptNavigation(const QUrl& url, bool isMainFrame) {
     bool cancel = isMainFrame && OnBeforeNavigate(address, {}, nullptr, 0, {});
     cancel = FilterNavigate(address) || cancel;
     if (!cancel && isMainFrame) {
-        navigationRequested_ = true;
+        m_navigationRequested = true;
     }
     return !cancel;
 }
 
 void CWebBrowserCtrl::Notify(NMBROWSEREVENT& event) {
-    if (notify_) {
-        notify_(event);
+    if (m_notify) {
+        m_notify(event);
     }
 }
 

@@ -48,20 +48,20 @@ public:
         platform::webhost::PageMirror mirror = platform::webhost::PageMirror::ClicksOnly);
     ~CWebBrowserCtrl() override;
 
-    void SetNotify(std::function<void(NMBROWSEREVENT&)> notify) { notify_ = std::move(notify); }
+    void SetNotify(std::function<void(NMBROWSEREVENT&)> notify) { m_notify = std::move(notify); }
 
     // Starts loading the address; the view counts as loading from now until the load ends.
     void Navigate(const CString& url);
     // True from a navigation's start (ours, or a link's that was let through) until every load
     // the engine started has finished: a load that a newer navigation cut short ends too.
-    bool IsLoading() const { return navigationRequested_ || loadsInFlight_ > 0; }
+    bool IsLoading() const { return m_navigationRequested || m_loadsInFlight > 0; }
     void SelectAll();
     // The engine's own copy of the selection.
     void ExecCopy();
     // Opens the program's find dialog over this page.
     void ShowFindDialog();
 
-    platform::webhost::WebPage& Page() const { return *page_; }
+    platform::webhost::WebPage& Page() const { return *m_page; }
 
     // Whether a navigation of any frame is cancelled; the base cancels none.
     virtual bool FilterNavigate(const CString& url);
@@ -84,11 +84,11 @@ private:
     // A navigation the engine asks about: true when it may go on.
     bool AcceptNavigation(const QUrl& url, bool isMainFrame);
 
-    platform::webhost::WebPage* page_;
-    platform::webhost::PageFind find_;
-    std::function<void(NMBROWSEREVENT&)> notify_;
+    platform::webhost::WebPage* m_page;
+    platform::webhost::PageFind m_find;
+    std::function<void(NMBROWSEREVENT&)> m_notify;
     // A navigation was asked for and its load has not started yet.
-    bool navigationRequested_ = false;
+    bool m_navigationRequested = false;
     // Loads started and not finished.
-    int loadsInFlight_ = 0;
+    int m_loadsInFlight = 0;
 };

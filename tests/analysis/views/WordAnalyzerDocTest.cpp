@@ -6,6 +6,7 @@
 #include "tests/analysis/AnalysisInstallation.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/TemporaryFolder.h"
+#include "tests/support/ui/EventWait.h"
 #include "tests/support/ui/ScriptedUiServices.h"
 
 #include <chrono>
@@ -162,7 +163,7 @@ TEST_F(WordAnalyzerDocTest, KeysDuringALoadGoNowhereAndStopOpensNothing) {
     auto* edit = source.findChild<QTextEdit*>();
     ASSERT_NE(edit, nullptr);
     edit->setFocus();
-    QTRY_VERIFY(edit->hasFocus());
+    ASSERT_TRUE(ProcessEventsUntil([&] { return edit->hasFocus(); }));
     // Every reading of the wait's clock is 50 ms on: the dialog shows after a few slices.
     std::chrono::steady_clock::time_point now{};
     document.SetLoadWaitClock([&] { return now += std::chrono::milliseconds(50); });

@@ -4,7 +4,7 @@
 #include "platform/base/files/WholeFile.h"
 #include "platform/base/text/CodePage.h"
 #include "platform/base/text/Utf8Text.h"
-#include "tests/dictui/InstallationFixture.h"
+#include "tests/dictui/DictuiInstallation.h"
 #include "tests/support/ProcessHelpers.h"
 
 #include <filesystem>

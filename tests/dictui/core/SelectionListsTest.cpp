@@ -1,6 +1,6 @@
 #include "dictui/core/SelectionLists.h"
 
-#include "tests/dictui/InstallationFixture.h"
+#include "tests/dictui/DictuiInstallation.h"
 
 #include <vector>
 

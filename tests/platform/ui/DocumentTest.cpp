@@ -6,11 +6,11 @@
 #include "platform/ui/text/ShownName.h"
 #include "platform/ui/text/WidgetText.h"
 #include "tests/platform/ui/DocViewFixture.h"
+#include "tests/support/ui/EventWait.h"
 
 #include <QApplication>
 #include <QMdiArea>
 #include <QTabBar>
-#include <QTest>
 
 namespace docview_test {
 namespace {
@@ -77,7 +77,8 @@ TEST_F(DocumentTest, ALeftTabKeepsTheSizeOfItsView) {
         {"the window resized, then a third tab",
          [&] {
              frame_->resize(1000, 700);
-             QTRY_COMPARE(first->size(), Workspace()->viewport()->size());
+             ASSERT_TRUE(ProcessEventsUntil(
+                 [&] { return first->size() == Workspace()->viewport()->size(); }));
              app_->OnFileNew();
          }},
     };

@@ -4,6 +4,7 @@
 #include "platform/ui/app/GuiThread.h"
 #include "platform/ui/dialogs/ReplaceWaitDialog.h"
 #include "platform/ui/widgets/DialogItem.h"
+#include "tests/support/ui/EventWait.h"
 #include "tests/support/ui/ScriptedUiServices.h"
 
 #include <atomic>
@@ -209,20 +210,20 @@ public:
 // keys pressed during a wait on the GUI thread reach none of the window's widgets.
 TEST(WaitDialogTest, TheFocusReturnsEveryTimeAndKeysOfTheWaitAreDropped) {
     FocusedWindow focused;
-    QTRY_VERIFY(focused.edit->hasFocus());
+    ASSERT_TRUE(ProcessEventsUntil([&] { return focused.edit->hasFocus(); }));
     for (int run = 0; run < 20; ++run) {
         SCOPED_TRACE(run);
         ProbeWaitDialog dialog(&focused.window);
         if (run % 2 == 0) {
             dialog.Begin();
-            QTRY_VERIFY(dialog.isActiveWindow());
+            ASSERT_TRUE(ProcessEventsUntil([&] { return dialog.isActiveWindow(); }));
             focused.PressKey();
             EXPECT_TRUE(dialog.Pump());
             dialog.End();
         } else {
             dialog.RunWithWorker([&] { dialog.FinishWork(); });
         }
-        QTRY_VERIFY(focused.edit->hasFocus());
+        ASSERT_TRUE(ProcessEventsUntil([&] { return focused.edit->hasFocus(); }));
         EXPECT_EQ(QApplication::activeWindow(), &focused.window);
         QApplication::processEvents();
         EXPECT_EQ(focused.edit->text(), QString());
@@ -233,7 +234,7 @@ TEST(WaitDialogTest, TheFocusReturnsEveryTimeAndKeysOfTheWaitAreDropped) {
 // its progress, and its stop button ends the run at the next report.
 TEST(ReplaceWaitDialogTest, ShowsOnlyForALongRunAndStopEndsTheRun) {
     FocusedWindow focused;
-    QTRY_VERIFY(focused.edit->hasFocus());
+    ASSERT_TRUE(ProcessEventsUntil([&] { return focused.edit->hasFocus(); }));
     std::chrono::steady_clock::time_point now{};
     CReplaceWaitDlg dialog(&focused.window, [&] { return now; });
     dialog.SetPumpCadence(PumpCadence(std::chrono::milliseconds(0)));
@@ -269,7 +270,7 @@ TEST(ReplaceWaitDialogTest, ShowsOnlyForALongRunAndStopEndsTheRun) {
     EXPECT_TRUE(dialog.Showed());
     EXPECT_EQ(progressAtStop, 11);
     EXPECT_FALSE(dialog.isVisible());
-    QTRY_VERIFY(focused.edit->hasFocus());
+    ASSERT_TRUE(ProcessEventsUntil([&] { return focused.edit->hasFocus(); }));
     EXPECT_EQ(focused.edit->text(), QString());
 }
 

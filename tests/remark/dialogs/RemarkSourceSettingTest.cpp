@@ -6,7 +6,7 @@
 #include "platform/ui/widgets/ColorButton.h"
 #include "platform/ui/widgets/DialogItem.h"
 #include "platform/ui/widgets/ListCtrl.h"
-#include "tests/dictui/InstallationFixture.h"
+#include "tests/dictui/DictuiInstallation.h"
 #include "tests/support/DictManagerTestAccess.h"
 #include "tests/support/ui/ScriptedUiServices.h"
 
