@@ -201,7 +201,8 @@ bool DictBrowsePanel::OnSave() {
     const dictui::BrowseSaveResult result = m_model.Save();
     if (!result.saved) {
         ShowStoreFailure(this, m_services, result.failure,
-                         m_model.Store() != nullptr ? m_model.Store()->GetName() : CString());
+                         m_model.Store() != nullptr ? m_model.Store()->GetName() : CString(),
+                         result.reason);
         return false;
     }
     FillList();

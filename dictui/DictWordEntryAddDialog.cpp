@@ -205,12 +205,10 @@ CDictWordEntryAddDlg::AddResult CDictWordEntryAddDlg::AddShownWord() {
         return AddResult::ChecksFailed;
     }
     m_bAdded = true;
-    store->Lock();
     const dictui::StoreResult stored = dictui::StoreWord(
         *store, m_strWord, m_strExplanation, m_strPhonetic, [this] { return ConfirmOverwrite(); });
-    store->Unlock(false);
     if (stored.outcome == dictui::StoreOutcome::Failed) {
-        ShowStoreFailure(this, m_services, stored.failure, store->GetName());
+        ShowStoreFailure(this, m_services, stored.failure, store->GetName(), stored.reason);
         return AddResult::NotStored;
     }
     DropFront();
@@ -239,7 +237,6 @@ void CDictWordEntryAddDlg::OnAddAll() {
         return;
     }
     CUserDictFile* store = m_pManager->FindUserDict(m_strDictName, CDictManager::kDirectionAny);
-    store->Lock();
     while (!m_queue.empty()) {
         const CWordEntry& next = *m_queue.front();
         const CString& word =
@@ -248,14 +245,12 @@ void CDictWordEntryAddDlg::OnAddAll() {
             dictui::StoreWord(*store, word, next.m_strExplanation, next.m_strPhonetic,
                               [this] { return ConfirmOverwrite(); });
         if (stored.outcome == dictui::StoreOutcome::Failed) {
-            store->Unlock(false);
-            ShowStoreFailure(this, m_services, stored.failure, store->GetName());
+            ShowStoreFailure(this, m_services, stored.failure, store->GetName(), stored.reason);
             ShowNextWord();
             return;
         }
         DropFront();
     }
-    store->Unlock(false);
     hide();
 }
 

@@ -113,9 +113,16 @@ CUserDictFile* ChooseUserDictToBrowse(CDictManager* manager, UiServices& service
     }
     if (!store->Lock()) {
         const dictui::StoreFailure failure = dictui::FailureOf(*store);
-        store->Unlock(false);
+        store->UnlockAfterReading();
         ShowStoreFailure(owner, services, failure, store->GetName());
         return nullptr;
     }
     return store;
+}
+
+void EndBrowsing(CUserDictFile& store, UiServices& services, QWidget* owner) {
+    if (!store.Unlock()) {
+        ShowStoreFailure(owner, services, dictui::StoreFailure::Write, store.GetName(),
+                         dictui::FlushFailureReason(store));
+    }
 }

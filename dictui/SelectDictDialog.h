@@ -46,3 +46,6 @@ private:
 // then locked for browsing. Null when nothing was chosen, the dictionary is gone, or the lock
 // failed (its message shown).
 CUserDictFile* ChooseUserDictToBrowse(CDictManager* manager, UiServices& services, QWidget* owner);
+// The browser's end in both programs: gives back the lock that ChooseUserDictToBrowse took and
+// says when what it flushes could not be written.
+void EndBrowsing(CUserDictFile& store, UiServices& services, QWidget* owner);

@@ -37,9 +37,8 @@ bool DictBrowseModel::Reload() {
         return false;
     }
     std::vector<CDictWordEntry> read;
-    m_pStore->Lock();
-    const bool enumerated = m_pStore->EnumerateEntries(read);
-    m_pStore->Unlock(false);
+    const bool enumerated = m_pStore->Lock() && m_pStore->EnumerateEntries(read);
+    m_pStore->UnlockAfterReading();
     for (CDictWordEntry& stored : read) {
         auto entry = std::make_unique<BrowseEntry>();
         entry->entry = std::move(stored);
@@ -162,12 +161,41 @@ void DictBrowseModel::RecordDeletion(const CString& word) {
 }
 
 BrowseSaveResult DictBrowseModel::Save() {
-    const auto failed = [this](const CString& word) {
-        return BrowseSaveResult{false, FailureOf(*m_pStore), word};
-    };
     if (m_pStore == nullptr) {
-        return {false, StoreFailure::Write, CString()};
+        return {false, StoreFailure::Write, CString(), CString()};
     }
+    const std::vector<CString> deletedWords = m_deletedWords;
+    const std::vector<BrowseEntry*> changedEntries = m_changedEntries;
+    std::vector<CString> storedWords;
+    for (const BrowseEntry* entry : m_changedEntries) {
+        storedWords.push_back(entry->storedWord);
+    }
+    const bool compactOwed = m_bCompactOwed;
+    BrowseSaveResult result = WriteChanges();
+    if (result.saved && !m_pStore->WriteDurably()) {
+        result = {false, StoreFailure::Write, CString(), FlushFailureReason(*m_pStore)};
+    }
+    if (!result.saved) {
+        m_deletedWords = deletedWords;
+        m_changedEntries = changedEntries;
+        for (size_t i = 0; i < m_changedEntries.size(); ++i) {
+            m_changedEntries[i]->storedWord = storedWords[i];
+        }
+        m_bCompactOwed = compactOwed;
+        return result;
+    }
+    Reload();
+    for (const auto& entry : m_entries) {
+        CDictManager::CodesToTags(entry->entry.m_strExplanation);
+    }
+    m_bChanged = false;
+    return result;
+}
+
+BrowseSaveResult DictBrowseModel::WriteChanges() {
+    const auto failed = [this](const CString& word) {
+        return BrowseSaveResult{false, FailureOf(*m_pStore), word, CString()};
+    };
     while (!m_deletedWords.empty()) {
         if (!m_pStore->DeleteWord(m_deletedWords.front())) {
             return failed(m_deletedWords.front());
@@ -203,11 +231,6 @@ BrowseSaveResult DictBrowseModel::Save() {
         }
         m_bCompactOwed = false;
     }
-    Reload();
-    for (const auto& entry : m_entries) {
-        CDictManager::CodesToTags(entry->entry.m_strExplanation);
-    }
-    m_bChanged = false;
     return {};
 }
 

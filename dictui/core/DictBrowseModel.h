@@ -46,11 +46,12 @@ struct BrowsePrompts {
 };
 
 // The outcome of Save: on a failure, the word that could not be written (empty for the
-// compaction mark) and why.
+// compaction mark and for a flush) and why.
 struct BrowseSaveResult {
     bool saved = true;
     StoreFailure failure = StoreFailure::Write;
     CString word;
+    CString reason; // why the flush failed, when it said (FlushFailureReason)
 };
 
 // The logic of the dictionary browser over one user dictionary, whose lock the caller holds for
@@ -97,9 +98,10 @@ public:
     void RecordDeletion(const CString& word);
 
     // Writes the deleted words, then the changed entries (a renamed entry's old headword is
-    // deleted first), then the compaction mark, each checked. On success the entries are read
-    // again and the changed flag clears. On a failure what was not written yet stays pending,
-    // the changed flag stays, and nothing is reloaded.
+    // deleted first), then the compaction mark, each checked, and makes them durable. On success
+    // the entries are read again and the changed flag clears. On a failure every change of the
+    // save stays pending (writing one again is harmless), the changed flag stays, and nothing is
+    // reloaded; a flush that failed leaves the store as the last save left it.
     BrowseSaveResult Save();
 
     // Unsaved changes: set by the caller's add, modify and delete commands, cleared by Load and a
@@ -116,6 +118,8 @@ private:
     BrowseEntry* FindEntry(const CString& word) const;
     void Encode(BrowseEntry& entry, const CString& explanation, const CString& phonetic) const;
     bool Reload();
+    // Writes what Save writes; the store holds it, not durable yet.
+    BrowseSaveResult WriteChanges();
 
     CDictManager* m_pManager;
     CUserDictFile* m_pStore;

@@ -11,6 +11,7 @@
 #include "platform/base/text/Utf8Text.h"
 
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -216,10 +217,24 @@ ImportResult RunDictionaryImport(const ImportRequest& request, ImportSink& sink,
     }
     result.dataPath = dict->GetDataPath();
 
-    ScopedStoreLock lock(*dict);
-    if (!lock.IsLocked()) {
+    std::optional<ScopedStoreLock> lock(std::in_place, *dict);
+    if (!lock->IsLocked()) {
         result.outcome = ImportOutcome::LockFailed;
     }
+    int durable = 0;   // the words stored when the last flush worked
+    CString whyFailed; // why a flush failed
+    // Gives the lock back, which flushes the words stored under it. When that fails they are
+    // gone: the run is a failed write.
+    const auto release = [&] {
+        if (lock->Release()) {
+            durable = result.stored;
+            return true;
+        }
+        result.outcome = ImportOutcome::WriteFailed;
+        result.stored = durable;
+        whyFailed = FlushFailureReason(*dict);
+        return false;
+    };
     const bool marked = encoding != "GBK";
     CDictWordEntry word;
     VisitImportEntries(request.format, sourceText.view(), [&](CDictResultEntry& entry) {
@@ -250,19 +265,29 @@ ImportResult RunDictionaryImport(const ImportRequest& request, ImportSink& sink,
             ++result.stored;
         } else if (!existed) {
             result.outcome = ImportOutcome::WriteFailed;
-        } else if (sink.ReplaceExisting(word)) {
-            if (!dict->UpdateWord(word) || !dict->SetCompactFlag(1)) {
-                result.outcome = ImportOutcome::WriteFailed;
-            } else {
-                ++result.stored;
+        } else {
+            // The question is asked with the lock given back, so that no program waits on it.
+            if (!release()) {
+                return false;
+            }
+            const bool replace = sink.ReplaceExisting(word);
+            lock.emplace(*dict);
+            if (!lock->IsLocked()) {
+                result.outcome = ImportOutcome::LockFailed;
+            } else if (replace) {
+                // Another program may have deleted the word meanwhile: it is added then.
+                if (dict->AddWord(word, existed) ||
+                    (existed && dict->UpdateWord(word) && dict->SetCompactFlag(1))) {
+                    ++result.stored;
+                } else {
+                    result.outcome = ImportOutcome::WriteFailed;
+                }
             }
         }
         return result.outcome == ImportOutcome::Imported;
     });
-    // Unlocking flushes the words to disk; a failed flush is a failed write.
-    if (!lock.Release() && result.outcome == ImportOutcome::Imported) {
-        result.outcome = ImportOutcome::WriteFailed;
-    }
+    // A run that stopped keeps what it stored before.
+    release();
 
     switch (result.outcome) {
     case ImportOutcome::Imported:
@@ -281,8 +306,8 @@ ImportResult RunDictionaryImport(const ImportRequest& request, ImportSink& sink,
             FailureSummary(StoreFailureText(StoreFailure::Lock, request.dictName), result.stored);
         break;
     case ImportOutcome::WriteFailed:
-        result.summary =
-            FailureSummary(StoreFailureText(StoreFailure::Write, request.dictName), result.stored);
+        result.summary = FailureSummary(
+            StoreFailureText(StoreFailure::Write, request.dictName, whyFailed), result.stored);
         break;
     default:
         break;

@@ -33,8 +33,8 @@ public:
     // The user dictionary named in the request, created when none of that name exists; null when
     // the creation was refused. Asked only once the source was read.
     virtual CUserDictFile* FindOrCreate(const ImportRequest& request) = 0;
-    // Asked, while the dictionary is locked, for each word that is stored already: whether the
-    // import replaces it.
+    // Asked for each word that is stored already, with the dictionary's lock given back (the
+    // words before it flushed): whether the import replaces it.
     virtual bool ReplaceExisting(const CDictWordEntry& entry) = 0;
 };
 
@@ -44,14 +44,15 @@ enum class ImportOutcome {
     SourceUnreadable, // the source file could not be read
     SourceNotText,    // the source decodes neither as UTF-8 (or UTF-16 with its mark) nor as GBK
     LockFailed,       // the dictionary's lock could not be had
-    WriteFailed,      // a word could not be stored, or the dictionary not flushed
+    WriteFailed,      // a word could not be stored, or the dictionary not flushed (the words
+                      // since the last flush are then not stored)
     Cancelled,        // the cancel flag was set; the words before it are stored
 };
 
 struct ImportResult {
     ImportOutcome outcome = ImportOutcome::Imported;
     int parsed = 0;   // entries read from the source (up to where the run stopped)
-    int stored = 0;   // entries added or replaced
+    int stored = 0;   // entries added or replaced (after a failed flush: those flushed before)
     CString dataPath; // the dictionary's data file, once found or created
     // Headwords not stored because code page 936 lacks a character of theirs, each such character
     // written "<U+00EF>".
@@ -75,7 +76,8 @@ bool DecodeImportSource(std::string_view bytes, CString& text, CString& encoding
 
 // Reads the source, finds or creates the dictionary through the sink, then parses, encodes and
 // stores one entry after the other under the dictionary's lock, asking the sink about words that
-// exist (a replaced word marks the dictionary for compaction). A headword with a character the
+// exist with the lock given back, and taking it again for the answer (a replaced word marks the
+// dictionary for compaction; one deleted meanwhile is added). A headword with a character the
 // code page lacks is not stored but listed in the result; such a character of an explanation
 // is stored as '?'. cancel is polled before every
 // entry; each entry is stored whole. The lock is given back before the run returns, whatever

@@ -45,6 +45,22 @@ CString EntryClipboardText(const CString& word, const CString& explanation,
     return "#" + word + "\r\n|" + explanation + "\r\n|" + phonetic;
 }
 
+namespace {
+
+StoreResult Failed(const CUserDictFile& store) {
+    return {StoreOutcome::Failed, FailureOf(store), CString()};
+}
+
+// Gives back the lock under which outcome was written: the change stands once it is flushed.
+StoreResult Flushed(CUserDictFile& store, ScopedStoreLock& lock, StoreOutcome outcome) {
+    if (!lock.Release()) {
+        return {StoreOutcome::Failed, StoreFailure::Write, FlushFailureReason(store)};
+    }
+    return {outcome, StoreFailure::Write, CString()};
+}
+
+} // namespace
+
 StoreResult StoreWord(CUserDictFile& store, const CString& word, const CString& explanation,
                       const CString& phonetic, const std::function<bool()>& confirmOverwrite) {
     CDictResultEntry result;
@@ -54,19 +70,34 @@ StoreResult StoreWord(CUserDictFile& store, const CString& word, const CString& 
     entry.m_strWord = word;
     entry.m_strExplanation = CDictManager::EncodeExplanation(result);
     bool existed = false;
-    if (store.AddWord(entry, existed)) {
-        return {StoreOutcome::Added, StoreFailure::Write};
-    }
-    if (!existed) {
-        return {StoreOutcome::Failed, FailureOf(store)};
+    {
+        ScopedStoreLock lock(store);
+        if (!lock.IsLocked()) {
+            return Failed(store);
+        }
+        if (store.AddWord(entry, existed)) {
+            return Flushed(store, lock, StoreOutcome::Added);
+        }
+        if (!existed) {
+            return Failed(store);
+        }
+        // Nothing was written: the lock goes before the question.
     }
     if (!confirmOverwrite()) {
-        return {StoreOutcome::Kept, StoreFailure::Write};
+        return {StoreOutcome::Kept, StoreFailure::Write, CString()};
     }
-    if (!store.UpdateWord(entry) || !store.SetCompactFlag(1)) {
-        return {StoreOutcome::Failed, FailureOf(store)};
+    ScopedStoreLock lock(store);
+    if (!lock.IsLocked()) {
+        return Failed(store);
     }
-    return {StoreOutcome::Replaced, StoreFailure::Write};
+    // Another program may have deleted the word while the question was open: it is added then.
+    if (store.AddWord(entry, existed)) {
+        return Flushed(store, lock, StoreOutcome::Added);
+    }
+    if (!existed || !store.UpdateWord(entry) || !store.SetCompactFlag(1)) {
+        return Failed(store);
+    }
+    return Flushed(store, lock, StoreOutcome::Replaced);
 }
 
 } // namespace dictui

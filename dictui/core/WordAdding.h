@@ -45,12 +45,15 @@ enum class StoreOutcome {
 struct StoreResult {
     StoreOutcome outcome = StoreOutcome::Failed;
     StoreFailure failure = StoreFailure::Write;
+    CString reason; // why a write failed, when it said (FlushFailureReason)
 };
 
-// Stores word with the explanation (editable form) and phonetic in store, whose lock the caller
-// took. A word that is stored and live asks confirmOverwrite; on true it is replaced and the store
-// marked for compaction. Every failed write (lock not held, store not open, write failed) gives
-// Failed with its kind.
+// Stores word with the explanation (editable form) and phonetic in store, each change under a
+// lock of its own that flushes it. A word that is stored and live asks confirmOverwrite with the
+// lock given back, so that no program waits on the question; on true the lock is taken again and
+// the entry replaced (the store marked for compaction), or added when the word went meanwhile.
+// Every failure (lock not had, store not open, a write or its flush failed) gives Failed with its
+// kind and reason.
 StoreResult StoreWord(CUserDictFile& store, const CString& word, const CString& explanation,
                       const CString& phonetic, const std::function<bool()>& confirmOverwrite);
 

@@ -317,9 +317,9 @@ public:
     // first of the kind whose name equals name ignoring case. False when there is none, or when a
     // file could not be removed; the dictionary stays listed while the file the scans find (".dic",
     // ".udic") is still there. A file that is gone already counts as removed.
-    bool DeleteDict(const CString& name, DictKind kind);
-    bool DeleteDict(CDictFile* dict);
-    bool DeleteDict(CUserDictFile* dict);
+    [[nodiscard]] bool DeleteDict(const CString& name, DictKind kind);
+    [[nodiscard]] bool DeleteDict(CDictFile* dict);
+    [[nodiscard]] bool DeleteDict(CUserDictFile* dict);
     // The run-time classes of the engine that archives create by name; naming them here links
     // them into every program that loads an environment, so their registrations run before main.
     static const std::vector<const CRuntimeClass*>& EngineRuntimeClasses();
@@ -409,9 +409,9 @@ public:
     bool UpdateHistory(const CString& name, const CString& description, bool isDefault, bool used);
     // Takes the first history of that name out of the list and deletes it with its two files.
     // False when no history has that name or a file could not be removed.
-    bool DeleteHistory(const CString& name);
+    [[nodiscard]] bool DeleteHistory(const CString& name);
     // Writes the list of histories to "history.inf" (replacing the file atomically).
-    bool SaveHistoryList();
+    [[nodiscard]] bool SaveHistoryList();
     // Deletes every history (each closes its files) and empties the list.
     void ClearHistories();
     // Rebuilds the list of histories: those of "history.inf" (as far as it could be read) and one
@@ -428,7 +428,8 @@ public:
     // distinct word) its count and one file, and then records fileName in the list of counted
     // files. False when the history is null or cannot be locked, or when a count or the file
     // could not be stored: then nothing is counted or recorded (LastHistoryFailure says why).
-    bool AddWordsToHistory(CHistoryRegist* history, const CString& fileName, const CObArray& words);
+    [[nodiscard]] bool AddWordsToHistory(CHistoryRegist* history, const CString& fileName,
+                                         const CObArray& words);
     // A text to count into a history: its distinct words with their counts and its file,
     // recorded as counted (empty: not recorded).
     struct HistoryText {
@@ -442,9 +443,9 @@ public:
     // The group lands whole or not at all: when a count or a file cannot be stored (a full disk),
     // the history and the list are put back as they were, every text begun is false and
     // LastHistoryFailure says why.
-    std::vector<bool> AddTextsToHistory(CHistoryRegist* history,
-                                        const std::vector<HistoryText>& texts,
-                                        const std::function<bool(std::size_t)>& begin);
+    [[nodiscard]] std::vector<bool>
+    AddTextsToHistory(CHistoryRegist* history, const std::vector<HistoryText>& texts,
+                      const std::function<bool(std::size_t)>& begin);
     // Why the last AddTextsToHistory or AddWordsToHistory stored nothing: the first write that
     // failed; success when it stored its texts or failed without writing (a lock not had).
     const platform::IoStatus& LastHistoryFailure() const { return m_lastHistoryFailure; }

@@ -42,7 +42,7 @@ void CollectFromDictionary(CDictManager& manager, const CWordEntry& entry,
         if (user->Lock()) {
             user->CollectMatches(entry, hits, mode, !firstOnly, true);
         }
-        static_cast<void>(user->Unlock()); // gives back only what Lock took
+        user->UnlockAfterReading(); // gives back only what Lock took
     }
 }
 
@@ -219,7 +219,7 @@ void CDictManager::MoveFoundWords(const CString& dictName, std::vector<CWordEntr
         if (user->Lock()) {
             MoveFound(*this, *user, source, target, cancel);
         }
-        static_cast<void>(user->Unlock());
+        user->UnlockAfterReading();
     }
 }
 
@@ -243,7 +243,7 @@ void CDictManager::PreloadDicts(const std::vector<CString>& names) {
             dict->Release(false);
         } else if (CUserDictFile* user = FindUserDict(name, kDirectionAny)) {
             static_cast<void>(user->Lock());
-            static_cast<void>(user->Unlock());
+            user->UnlockAfterReading();
         }
     }
 }

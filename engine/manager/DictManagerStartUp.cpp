@@ -281,7 +281,7 @@ void CDictManager::DropDamagedUserDicts() {
             // files close again: a dictionary opens when it is first used.
             const bool opened = dict->Lock();
             const bool held = dict->IsLockedByCallingThread();
-            static_cast<void>(dict->Unlock(true));
+            dict->UnlockAfterReading(true);
             if (opened) {
                 ReportRebuiltIndex(*dict, dict->GetIndexPath());
             }

@@ -31,12 +31,12 @@ public:
     // Adds the file name unless the list holds it already. True when the list holds the name
     // afterwards; false when the list cannot be locked and opened, for an empty name, or when
     // writing failed.
-    bool Add(const CString& fileName);
+    [[nodiscard]] bool Add(const CString& fileName);
     // Adds each of the file names, in order, under one lock: one durable write for them all. True
     // when the list holds every name afterwards; false as Add, for any empty name too.
-    bool Add(const std::vector<CString>& fileNames);
+    [[nodiscard]] bool Add(const std::vector<CString>& fileNames);
     // Empties the list. False when the list cannot be locked and opened or writing failed.
-    bool Clear();
+    [[nodiscard]] bool Clear();
 
     // Implementation details follow.
 private:

@@ -77,15 +77,16 @@ public:
 
     // Empties both files. False when the calling thread does not hold the lock on open files, or
     // when writing failed.
-    bool Clear();
+    [[nodiscard]] bool Clear();
     // Adds the two deltas to the word's counts; a word not counted before gets a record of its
     // own with the deltas as its counts. False when the calling thread does not hold the lock on
     // open files, for an empty word, or when writing failed.
-    bool AddCounts(const CString& word, std::uint32_t totalDelta, std::uint32_t filesDelta);
+    [[nodiscard]] bool AddCounts(const CString& word, std::uint32_t totalDelta,
+                                 std::uint32_t filesDelta);
     // AddCounts(word, total, 1) for each in order, the look-ups of the words met before overlapped
     // a few words ahead. False at the first word that AddCounts would refuse (those before it are
     // counted).
-    bool AddWordCounts(const std::vector<HistoryWordCount>& words);
+    [[nodiscard]] bool AddWordCounts(const std::vector<HistoryWordCount>& words);
     // Adds the word's counts to total and files (which are not reset first). False when the word
     // is not in the history or the calling thread does not hold the lock on open files.
     bool GetCounts(const CString& word, std::uint32_t& total, std::uint32_t& files);

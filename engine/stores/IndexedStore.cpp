@@ -195,6 +195,7 @@ bool CIndexedStore::ReadFilesAgain() {
 
 void CIndexedStore::LockTaken() {
     m_ownUndo.Forget();
+    m_lastWriteFailure = IoStatus::Ok();
 }
 
 bool CIndexedStore::FlushFiles() {
@@ -206,6 +207,8 @@ bool CIndexedStore::FlushFiles() {
         const bool index = m_index.Flush();
         flushed = data && index;
     }
+    m_lastWriteFailure =
+        flushed ? IoStatus::Ok() : (m_callerUndo ? *m_callerUndo : m_ownUndo).FirstFailure();
     if (m_callerUndo) {
         return flushed;
     }

@@ -43,10 +43,14 @@ public:
     // Under the calling thread's lock: writes what this lock changed so far (not durable yet),
     // as Unlock would. False when the calling thread does not hold the lock or a write failed
     // (the store then reads its files anew, and what was not written is lost).
-    bool WritePending();
+    [[nodiscard]] bool WritePending();
     // Under the calling thread's lock: writes what waits and makes both files durable. False as
     // WritePending, or when they cannot be made durable.
-    bool WriteDurably();
+    [[nodiscard]] bool WriteDurably();
+    // Why the last flush of this store's writes (Unlock, WriteDurably) since the outermost Lock
+    // failed: the first write of the lock that failed, as the undo in use saw it; success when
+    // the flush worked, none was made, or the failure gave no reason (a sync that failed).
+    const platform::IoStatus& LastWriteFailure() const { return m_lastWriteFailure; }
     // Keeps what the writes to both files change in undo from now on, so that a change of this
     // store with others can be taken back whole by their caller; null gives the store its own
     // undo back (below).
@@ -92,6 +96,7 @@ protected:
     // whole or not at all. Unused while a caller's undo is set.
     platform::FileUndo m_ownUndo;
     platform::FileUndo* m_callerUndo = nullptr; // not owned
+    platform::IoStatus m_lastWriteFailure;      // of the last flush
 
 private:
     // The change generation of one of the open files, as the store last knew it.

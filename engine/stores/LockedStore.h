@@ -47,7 +47,10 @@ public:
     // Gives back one Lock of the calling thread; with close, the store's files are closed too.
     // False when the store's changes could not be flushed to disk (they are announced anyway,
     // since the files did change). A thread that does not hold the lock changes nothing.
-    bool Unlock(bool close = false);
+    [[nodiscard]] bool Unlock(bool close = false);
+    // Unlock for a lock under which the calling thread wrote nothing (it read, or its Lock
+    // failed): nothing of its own can be lost, so there is no failure to say.
+    void UnlockAfterReading(bool close = false) { static_cast<void>(Unlock(close)); }
     // Takes the lock and gives it back: the store catches up with the changes of other processes.
     // Returns what Lock returned.
     bool CatchUp();
@@ -128,7 +131,7 @@ public:
     bool IsLocked() const { return locked_; }
     // Gives the lock back now and returns what Unlock returned (false: the changes could not be
     // flushed).
-    bool Release() {
+    [[nodiscard]] bool Release() {
         released_ = true;
         return store_.Unlock();
     }

@@ -48,7 +48,7 @@ public:
     void SetPaths(const CString& indexPath, const CString& dataPath);
     // Takes the dictionary mutex, opens (or, after another process's change, reopens) both files
     // read-only, and gives the mutex back. Returns whether the store is open.
-    bool Unlock() { return CatchUp(); }
+    [[nodiscard]] bool Unlock() { return CatchUp(); }
 
     // The keys of the open files with their flag bytes, read on the first call after the files
     // were opened; empty while the store is not open. It stays valid for its holders after the

@@ -42,12 +42,12 @@ bool CreateEmptyPair(const CString& dataPath, const CString& indexPath,
 
 CUserDictFile::CompactResult CUserDictFile::Compact() {
     if (!Lock()) {
-        Unlock();
+        UnlockAfterReading();
         return CompactResult::LockFailed;
     }
     const unsigned char mark = NeedsCompact();
     if (mark == 0) {
-        Unlock();
+        UnlockAfterReading();
         return CompactResult::NotNeeded;
     }
     const CString dataCopy = m_strDataPath + kCopyExtension;
@@ -82,12 +82,14 @@ CUserDictFile::CompactResult CUserDictFile::Compact() {
     Remove(indexOld);
 
     if (!replaced) {
+        // The mark that CopyAllTo cleared is set again; the compaction failed either way.
         static_cast<void>(SetCompactFlag(mark));
-        Unlock();
+        static_cast<void>(Unlock());
         return CompactResult::Failed;
     }
     // 3. Every store, here and in other processes, reopens at its next lock; this one closes.
+    // What it would flush belongs to the files just replaced.
     MarkChanged();
-    Unlock(true);
+    static_cast<void>(Unlock(true));
     return CompactResult::Compacted;
 }

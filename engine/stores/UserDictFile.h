@@ -55,18 +55,19 @@ public:
     // the mutex cannot be had, when either file exists already (nothing is overwritten), or when
     // the files cannot be written; a failed call leaves no file that it made. The unused number
     // is kept for the callers' sake.
-    bool Create(const CString& folder, const CString& name, std::int32_t unused, std::int32_t type,
-                int major, int minor, std::uint16_t value, const CString& description);
+    [[nodiscard]] bool Create(const CString& folder, const CString& name, std::int32_t unused,
+                              std::int32_t type, int major, int minor, std::uint16_t value,
+                              const CString& description);
 
     // Adds a new word, or revives a dead one with the new explanation. For a word that is stored
     // and live, sets existed and returns false without writing anything.
-    bool AddWord(const CDictWordEntry& entry, bool& existed);
+    [[nodiscard]] bool AddWord(const CDictWordEntry& entry, bool& existed);
     // Stores the entry: over its record when the headword keeps its length and the explanation
     // fits, else as a new record at the end of the file that the key then points at.
-    bool UpdateWord(const CDictWordEntry& entry);
+    [[nodiscard]] bool UpdateWord(const CDictWordEntry& entry);
     // Marks the word's record dead; its key stays. True also when the word is not stored; false
     // when the calling thread does not hold the lock or writing failed.
-    bool DeleteWord(const CString& word);
+    [[nodiscard]] bool DeleteWord(const CString& word);
     // Exact look-up of a live record; result gets the headword as stored and the explanation in
     // stored form.
     bool ReadEntry(const CString& word, CDictWordEntry& result);
@@ -104,11 +105,11 @@ public:
     // alone; any other mode gives an empty text. docs/formats/user-dictionary.md shows them.
     bool ExportText(int mode, CString& text);
     // Removes every record and clears the compaction mark.
-    bool Clear();
+    [[nodiscard]] bool Clear();
     // Stores every live record in target (as UpdateWord does), then clears this dictionary's
     // compaction mark: how a dictionary is compacted into a fresh one. The calling thread holds
     // both locks.
-    bool CopyAllTo(CUserDictFile& target);
+    [[nodiscard]] bool CopyAllTo(CUserDictFile& target);
     // How Compact ended.
     enum class CompactResult {
         NotNeeded,  // the compaction mark was clear; nothing was written
@@ -122,9 +123,9 @@ public:
     // while the lock is still held; the change counter then makes every store of every process
     // reopen, and this store's files are closed. After a failure the dictionary and its mark stay
     // as they were and the ".bak" files remain.
-    CompactResult Compact();
+    [[nodiscard]] CompactResult Compact();
     // Writes the compaction mark (header byte 4) unless it holds the value already.
-    bool SetCompactFlag(unsigned char mark);
+    [[nodiscard]] bool SetCompactFlag(unsigned char mark);
     // The compaction mark; 0 when the calling thread does not hold the lock.
     unsigned char NeedsCompact();
     // The type's name followed by "(用户)".

@@ -147,5 +147,5 @@ void CLookupDlg::OnWordBook() {
     browser.m_bEditable = true;
     browser.m_icon = QIcon(QPixmap::fromImage(ProgramIcon(kWordBookIcon)));
     browser.DoModal();
-    store->Unlock(false);
+    EndBrowsing(*store, services, this);
 }

@@ -409,7 +409,7 @@ void CMainApp::OnBrowseDictionary() {
     // The browser's icon is the style's detailed-list icon.
     browser.m_icon = QApplication::style()->standardIcon(QStyle::SP_FileDialogDetailedView);
     browser.DoModal();
-    store->Unlock(false);
+    EndBrowsing(*store, UiServices::Current(), GetMainWnd());
 }
 
 void CMainApp::OnBrowseCollection() {

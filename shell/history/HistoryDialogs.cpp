@@ -122,7 +122,7 @@ void CSelectHistoryDlg::FillList() {
 
 void CSelectHistoryDlg::OnNewHistory() {
     if (AddNewHistory(*m_pManager, this)) {
-        m_pManager->SaveHistoryList();
+        SaveHistoryListOrSay(*m_pManager, this);
         FillList();
     }
 }
@@ -155,6 +155,14 @@ void FillHistoryList(CListCtrl& list, const CDictManager& manager) {
         list.SetItemText(row, 1, history->m_strDescription);
         list.SetItemText(row, 2, HistoryFlagsText(history->m_bUsed, history->m_bDefault));
         list.SetItemData(row, reinterpret_cast<std::uintptr_t>(history.get()));
+    }
+}
+
+void SaveHistoryListOrSay(CDictManager& manager, QWidget* owner) {
+    if (!manager.SaveHistoryList()) {
+        ShowError(UiServices::Current(), owner,
+                  Cp936Text("无法保存历史词频列表 ") + manager.HistoryListPath() + "!",
+                  MB_ICONERROR);
     }
 }
 

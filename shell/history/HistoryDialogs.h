@@ -63,3 +63,5 @@ void FillHistoryList(CListCtrl& list, const CDictManager& manager);
 // and adds it to the manager. False, once the user was told why, when the user cancelled, the
 // name is taken or the history could not be created. The caller saves the list.
 bool AddNewHistory(CDictManager& manager, QWidget* owner);
+// Writes the list of histories ("history.inf"); says so over owner when it could not be written.
+void SaveHistoryListOrSay(CDictManager& manager, QWidget* owner);

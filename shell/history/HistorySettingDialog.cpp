@@ -3,6 +3,7 @@
 #include "engine/manager/DictManager.h"
 #include "engine/stores/HistoryRegist.h"
 #include "engine/support/TextFileIO.h"
+#include "platform/base/files/FailureReason.h"
 #include "platform/base/text/Utf8Text.h"
 #include "platform/ui/services/ErrorBox.h"
 #include "platform/ui/services/UiServices.h"
@@ -24,6 +25,11 @@ constexpr int kImportId = 1113;
 constexpr int kExportId = 1114;
 constexpr int kDeleteId = 1115;
 constexpr int kEmptyId = 1119;
+
+// Why the history's last flush failed, in words; empty when it gave no reason.
+CString WriteReason(const CHistoryRegist& history) {
+    return platform::FailureReasonText(history.LastWriteFailure());
+}
 
 } // namespace
 
@@ -84,11 +90,7 @@ CHistoryRegist* CHistorySettingDlg::Selected() const {
 }
 
 void CHistorySettingDlg::SaveAndRefill() {
-    if (!m_pManager->SaveHistoryList()) {
-        ShowError(UiServices::Current(), this,
-                  Cp936Text("无法保存历史词频列表 ") + m_pManager->HistoryListPath() + "!",
-                  MB_ICONERROR);
-    }
+    SaveHistoryListOrSay(*m_pManager, this);
     FillList();
 }
 
@@ -129,7 +131,8 @@ void CHistorySettingDlg::OnEmpty() {
     }
     const HistoryFailure failure = EmptyHistory(*history);
     if (failure != HistoryFailure::None) {
-        ShowError(UiServices::Current(), this, HistoryFailureText(failure, history->m_strName, {}),
+        ShowError(UiServices::Current(), this,
+                  HistoryFailureText(failure, history->m_strName, {}, WriteReason(*history)),
                   MB_ICONERROR);
     }
 }
@@ -143,7 +146,12 @@ void CHistorySettingDlg::OnDelete() {
                                          Cp936Text("提示"), MB_ICONQUESTION | MB_YESNO) != IDYES) {
         return;
     }
-    m_pManager->DeleteHistory(CString(history->m_strName));
+    // The history goes with its name: the name is copied first.
+    const CString name = history->m_strName;
+    if (!m_pManager->DeleteHistory(name)) {
+        ShowError(UiServices::Current(), this,
+                  Cp936Text("无法删除历史词频 ") + name + Cp936Text(" 的文件!"), MB_ICONERROR);
+    }
     SaveAndRefill();
 }
 
@@ -217,7 +225,8 @@ void CHistorySettingDlg::OnImport() {
     const HistoryFailure failure = ImportIntoHistory(*history, lines, emptyFirst);
     if (failure != HistoryFailure::None) {
         ShowError(UiServices::Current(), this,
-                  HistoryFailureText(failure, history->m_strName, path), MB_ICONERROR);
+                  HistoryFailureText(failure, history->m_strName, path, WriteReason(*history)),
+                  MB_ICONERROR);
     }
     SaveAndRefill();
 }

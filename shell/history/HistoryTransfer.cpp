@@ -15,7 +15,7 @@ namespace {
 HistoryFailure FailedLock(CHistoryRegist& history) {
     const HistoryFailure failure =
         history.IsLockedByCallingThread() ? HistoryFailure::Open : HistoryFailure::Lock;
-    static_cast<void>(history.Unlock());
+    history.UnlockAfterReading();
     return failure;
 }
 
@@ -90,7 +90,7 @@ HistoryFailure ExportHistory(CHistoryRegist& history, const CString& path) {
     const bool read = history.LoadWords();
     const CTextFileIO file(read ? FormatHistoryExport(history.m_words) : CString());
     history.m_words.clear();
-    static_cast<void>(history.Unlock());
+    history.UnlockAfterReading();
     if (!read) {
         return HistoryFailure::Read;
     }
@@ -111,7 +111,7 @@ HistoryFailure ImportIntoHistory(CHistoryRegist& history,
 }
 
 CString HistoryFailureText(HistoryFailure failure, const CString& historyName,
-                           const CString& filePath) {
+                           const CString& filePath, const CString& writeReason) {
     // Names are put in as they are, never read as a format.
     switch (failure) {
     case HistoryFailure::None:
@@ -121,6 +121,9 @@ CString HistoryFailureText(HistoryFailure failure, const CString& historyName,
     case HistoryFailure::Open:
         return Cp936Text("无法打开历史词频 ") + historyName + Cp936Text(" 的文件!");
     case HistoryFailure::Write:
+        if (!writeReason.IsEmpty()) {
+            return Cp936Text("写入历史词频 ") + historyName + Cp936Text(" 失败：") + writeReason;
+        }
         return Cp936Text("写入历史词频 ") + historyName + Cp936Text(" 失败!");
     case HistoryFailure::Read:
         return Cp936Text("读取历史词频 ") + historyName + Cp936Text(" 失败!");

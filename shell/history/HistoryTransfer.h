@@ -59,6 +59,7 @@ HistoryFailure ImportIntoHistory(CHistoryRegist& history,
                                  const std::vector<HistoryImportLine>& lines, bool emptyFirst);
 
 // The message for a failure, naming the history (or, for the file failures, the file); empty for
-// None. Shown with the caption "错误" and an error icon.
+// None. A failed write says its reason when one is given (the history's LastWriteFailure in
+// words). Shown with the caption "错误" and an error icon.
 CString HistoryFailureText(HistoryFailure failure, const CString& historyName,
-                           const CString& filePath);
+                           const CString& filePath, const CString& writeReason = {});

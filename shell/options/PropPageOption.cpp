@@ -3,6 +3,7 @@
 #include "engine/config/DictOptions.h"
 #include "engine/manager/DictManager.h"
 #include "engine/stores/HistoryListFile.h"
+#include "platform/base/files/FailureReason.h"
 #include "platform/base/text/Utf8Text.h"
 #include "platform/ui/dialogs/DataExchange.h"
 #include "platform/ui/services/ErrorBox.h"
@@ -240,7 +241,10 @@ void CPropPageOption::OnClearHistory() {
     m_app.ClearUrlHistory();
     CHistoryListFile* counted = m_app.GetDictManager().HistoryListFile();
     if (counted != nullptr && !counted->Clear()) {
-        ShowError(m_services, this, Cp936Text("清除历史记录失败!"));
+        const CString reason = platform::FailureReasonText(counted->LastWriteFailure());
+        ShowError(m_services, this,
+                  reason.IsEmpty() ? Cp936Text("清除历史记录失败!")
+                                   : Cp936Text("清除历史记录失败：") + reason);
     }
 }
 

@@ -72,7 +72,7 @@ protected:
         std::vector<CDictWordEntry> entries;
         EXPECT_TRUE(dict->Lock());
         EXPECT_TRUE(dict->EnumerateEntries(entries));
-        dict->Unlock();
+        dict->UnlockAfterReading();
         for (const CDictWordEntry& entry : entries) {
             CDictResultEntry result;
             CDictManager::ParseExplanation(entry, result, kRenderTags);
@@ -127,7 +127,7 @@ public:
               }
               channel.Send(kLocked);
               const bool told = channel.Expect(kRelease, kPatienceMs);
-              dict.Unlock();
+              dict.UnlockAfterReading();
               channel.Send(kReleased);
               return told ? 0 : 2;
           }) {

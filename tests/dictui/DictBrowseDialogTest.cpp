@@ -2,12 +2,15 @@
 
 #include "dictui/DictBrowsePanel.h"
 #include "dictui/DictBrowseWordEntryDialog.h"
+#include "dictui/SelectDictDialog.h"
 #include "platform/base/text/Utf8Text.h"
 #include "platform/ui/widgets/DialogItem.h"
 #include "platform/ui/widgets/ListCtrl.h"
 #include "tests/dictui/AddBrowseFixture.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/ui/ScriptedUiServices.h"
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -47,7 +50,7 @@ protected:
         dialog.m_bEditable = true;
         services.HandleDialog(std::move(action));
         const int result = dialog.DoModal();
-        store->Unlock();
+        EndBrowsing(*store, services, nullptr);
         return result;
     }
 
@@ -104,7 +107,7 @@ TEST_F(BrowseDialogTest, ClosingWithChangesAsksWhetherToSave) {
             CUserDictFile* store = Dict("Words2");
             ASSERT_TRUE(store->Lock());
             EXPECT_TRUE(store->DeleteWord("kiwi"));
-            store->Unlock();
+            EXPECT_TRUE(store->Unlock());
         }
     }
 }
@@ -144,6 +147,65 @@ TEST_F(BrowseDialogTest, ModifyAndSaveRefillTheNumberedRows) {
               (std::vector<std::vector<CString>>{{"apple", "changed", "'Apl"},
                                                  {"cherry", Cp936Text("樱桃"), "'tFeri"},
                                                  {"date", "x", ""}}));
+}
+
+TEST_F(BrowseDialogTest, ASaveThatCannotBeFlushedIsSaidAndTheBrowserKeepsTheWord) {
+    const std::uintmax_t limit = std::filesystem::file_size(folder.Path() / "User/Words2.udic");
+    // The save button, and closing with "是" to the question whether to save.
+    for (const bool byClosing : {false, true}) {
+        SCOPED_TRACE(byClosing ? "close" : "save");
+        services.messageBoxes.clear();
+        Browse("Words2", [&](QDialog& browser) {
+            Add(browser, "kiwi", "fruit");
+            if (byClosing) {
+                services.AnswerMessageBox(IDYES);
+            }
+            services.AnswerMessageBox(IDOK);
+            {
+                FileSizeLimit limited(limit);
+                if (byClosing) {
+                    browser.close();
+                } else {
+                    Press(browser, 1123);
+                }
+            }
+            ASSERT_FALSE(services.messageBoxes.empty());
+            EXPECT_EQ(services.messageBoxes.back().text,
+                      Cp936Text("写入词典 Words2 失败：文件超出允许的大小 (File too large)"));
+            EXPECT_TRUE(browser.isVisible());
+            EXPECT_EQ(browser.windowTitle(), QString::fromUtf8("词典浏览:Words2*"));
+            EXPECT_EQ(ListOf(browser)->GetItemText(0, 1), "kiwi");
+            EXPECT_TRUE(Stored("Words2").empty());
+            Press(browser, 1123);
+            browser.close();
+        });
+        EXPECT_EQ(Stored("Words2"), (std::vector<std::vector<CString>>{{"kiwi", "fruit", ""}}));
+        CUserDictFile* store = Dict("Words2");
+        ASSERT_TRUE(store->Lock());
+        EXPECT_TRUE(store->DeleteWord("kiwi"));
+        EXPECT_TRUE(store->Unlock());
+    }
+}
+
+TEST_F(BrowseDialogTest, TheBrowsersEndSaysAWriteItCannotFlush) {
+    CUserDictFile* store = Dict("Words2");
+    ASSERT_TRUE(store->Lock());
+    CDictWordEntry entry;
+    entry.m_strWord = "kiwi";
+    entry.m_strExplanation = "fruit";
+    bool existed = false;
+    EXPECT_TRUE(store->AddWord(entry, existed));
+    services.AnswerMessageBox(IDOK);
+    {
+        FileSizeLimit limited(std::filesystem::file_size(folder.Path() / "User/Words2.udic"));
+        EndBrowsing(*store, services, nullptr);
+    }
+    ASSERT_EQ(services.messageBoxes.size(), 1u);
+    EXPECT_EQ(services.messageBoxes[0].text,
+              Cp936Text("写入词典 Words2 失败：文件超出允许的大小 (File too large)"));
+    EXPECT_EQ(services.messageBoxes[0].caption, Cp936Text("错误"));
+    EXPECT_FALSE(store->IsLockedByCallingThread());
+    EXPECT_TRUE(Stored("Words2").empty());
 }
 
 TEST_F(BrowseDialogTest, TheEntryDialogRefusesAnEmptyWord) {
@@ -191,8 +253,7 @@ TEST_F(BrowseDialogTest, AnotherProcessAddingWordsLosesNothingToTheBrowser) {
                 bool existed = false;
                 const bool locked = dict.Lock();
                 const bool added = locked && dict.AddWord(entry, existed);
-                dict.Unlock();
-                if (added) {
+                if (dict.Unlock() && added) {
                     break;
                 }
                 // A failed add must be one the store reports: not an existing word.

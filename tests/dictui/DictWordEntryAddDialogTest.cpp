@@ -7,8 +7,11 @@
 #include "platform/ui/widgets/ComboBox.h"
 #include "platform/ui/widgets/DialogItem.h"
 #include "tests/dictui/AddBrowseFixture.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/ui/ScriptedUiServices.h"
 
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include <QAbstractButton>
@@ -31,6 +34,9 @@ std::vector<CString> Items(QWidget* box) {
     }
     return items;
 }
+
+constexpr int kAddAll = 1013;
+constexpr int kCancelAll = 1014;
 
 void Press(QWidget& dialog, int id) {
     qobject_cast<QAbstractButton*>(GetDlgItem(&dialog, id))->click();
@@ -134,7 +140,7 @@ TEST_F(AddDialogTest, AnExistingWordIsReplacedOnYesAndKeptOnNo) {
     CUserDictFile* words = Dict("Words");
     ASSERT_TRUE(words->Lock());
     EXPECT_EQ(words->NeedsCompact(), 1);
-    words->Unlock();
+    words->UnlockAfterReading();
 }
 
 TEST_F(AddDialogTest, AWordThatCannotBeStoredStaysShownUntilItIs) {
@@ -157,6 +163,44 @@ TEST_F(AddDialogTest, AWordThatCannotBeStoredStaysShownUntilItIs) {
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(dialog.QueuedCount(), 0);
     EXPECT_EQ(Stored("Words")[3], (std::vector<CString>{"kiwi", "fruit", "p"}));
+}
+
+TEST_F(AddDialogTest, AWordWhoseWriteCannotBeFlushedStaysShownWithTheReason) {
+    // OK and "全部确定" on a new word, and OK on a word that replaces a stored one: each grows
+    // the data file past the limit.
+    struct Case {
+        int button;
+        CString word;
+        std::vector<int> answers; // the overwrite question's, then the error's
+    };
+    for (const Case& c : {Case{IDOK, "kiwi", {IDOK}}, Case{kAddAll, "kiwi", {IDOK}},
+                          Case{IDOK, "apple", {IDYES, IDOK}}}) {
+        SCOPED_TRACE(std::to_string(c.button) + " " + c.word.GetString());
+        QSignalSpy stored(&dialog, &CDictWordEntryAddDlg::wordsStored);
+        services.messageBoxes.clear();
+        Queue(c.word, "", "a longer explanation", "p");
+        Queue("lime");
+        ChooseDictionary("Words");
+        const std::string before = FileBytes("Words");
+        for (const int answer : c.answers) {
+            services.AnswerMessageBox(answer);
+        }
+        {
+            FileSizeLimit limit(std::filesystem::file_size(folder.Path() / "User/Words.udic"));
+            Press(dialog, c.button);
+        }
+        ASSERT_EQ(services.messageBoxes.size(), c.answers.size());
+        EXPECT_EQ(services.messageBoxes.back().text,
+                  Cp936Text("写入词典 Words 失败：文件超出允许的大小 (File too large)"));
+        EXPECT_EQ(services.messageBoxes.back().caption, Cp936Text("错误"));
+        EXPECT_EQ(stored.count(), 0);
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(Text(1009), c.word);
+        EXPECT_EQ(Text(1010), "a longer explanation");
+        EXPECT_EQ(dialog.QueuedCount(), 2);
+        EXPECT_EQ(FileBytes("Words"), before);
+        Press(dialog, kCancelAll);
+    }
 }
 
 TEST_F(AddDialogTest, AddAllStoresTheTypedWordThenEachQueuedForm) {

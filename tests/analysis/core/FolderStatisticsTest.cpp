@@ -246,7 +246,7 @@ TEST_F(FolderStatisticsTest, AStopInsideAGroupRecordsExactlyTheFilesCountedBefor
     const std::vector<std::string> names = {"a.txt", "b.htm", "d.txt", "sub.srt"};
     const std::vector<std::string> lines = {"  (2)\r\n", "  (3)\r\n", "  (1)\r\n", "  (2)\r\n"};
     for (const auto& c : cases) {
-        manager().HistoryListFile()->Clear();
+        ASSERT_TRUE(manager().HistoryListFile()->Clear());
         wait.Reset();
         // The first file is read last, so that the others are read (and mostly cut) when it is
         // counted.

@@ -2,7 +2,9 @@
 
 #include "platform/base/text/Utf8Text.h"
 #include "tests/dictui/AddBrowseFixture.h"
+#include "tests/support/FileSizeLimit.h"
 
+#include <filesystem>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -217,6 +219,36 @@ TEST_F(DictBrowseModelTest, SaveWithoutTheLockKeepsEveryPendingEdit) {
     EXPECT_TRUE(model->Save().saved);
     Close();
     EXPECT_EQ(Stored("Words").size(), 3u);
+}
+
+TEST_F(DictBrowseModelTest, ASaveThatCannotBeFlushedKeepsEveryPendingEditAndSaysWhy) {
+    Open("Zh");
+    model->SetChanged();
+    editedWord = "xyz";
+    editedText = "renamed";
+    ASSERT_NE(Add("abc", "", dictui::kEditEntry), nullptr);
+    Add("kiwi", "a longer explanation");
+    model->Delete(Entry(Cp936Text("苹果")));
+    const std::string before = FileBytes("Zh");
+    dictui::BrowseSaveResult result;
+    {
+        FileSizeLimit limit(std::filesystem::file_size(folder.Path() / "User/Zh.udic"));
+        result = model->Save();
+    }
+    EXPECT_FALSE(result.saved);
+    EXPECT_EQ(result.failure, dictui::StoreFailure::Write);
+    EXPECT_EQ(result.reason, Cp936Text("文件超出允许的大小 (File too large)"));
+    EXPECT_EQ(model->Title(), Cp936Text("词典浏览:Zh*"));
+    EXPECT_EQ(model->DeletedWords(), std::vector<CString>{Cp936Text("苹果")});
+    ASSERT_EQ(model->ChangedEntries().size(), 2u);
+    EXPECT_EQ(model->ChangedEntries()[0]->storedWord, "abc");
+    EXPECT_EQ(model->ChangedEntries()[1]->storedWord, "");
+    EXPECT_EQ(FileBytes("Zh"), before);
+
+    // Without the limit the same edits are written, the old headword removed.
+    EXPECT_TRUE(model->Save().saved);
+    Close();
+    EXPECT_EQ(Stored("Zh"), (Rows{{"kiwi", "a longer explanation", ""}, {"xyz", "renamed", ""}}));
 }
 
 } // namespace

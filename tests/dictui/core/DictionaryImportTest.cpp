@@ -5,10 +5,12 @@
 #include "platform/base/text/CodePage.h"
 #include "platform/base/text/Utf8Text.h"
 #include "tests/dictui/DictuiInstallation.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/ProcessHelpers.h"
 
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -206,7 +208,7 @@ TEST_F(DictionaryImportTest, ALockHeldByAnotherProcessStoresNothing) {
         if (dict == nullptr || !dict->Lock() || !channel.Send(1) || !channel.Expect(2)) {
             return 1;
         }
-        dict->Unlock();
+        dict->UnlockAfterReading();
         return 0;
     });
     ASSERT_TRUE(helper.channel().Expect(1));
@@ -234,6 +236,49 @@ TEST_F(DictionaryImportTest, ExistingWordsAreReplacedOnlyOnYes) {
     EXPECT_EQ(dict->NeedsCompact(), 1);
 }
 
+TEST_F(DictionaryImportTest, TheOverwriteQuestionIsAskedWithTheLockFreeAndTheWordsBeforeFlushed) {
+    Store("UA", "b", "old b");
+    TestSink sink(manager);
+    sink.answers = {true};
+    bool lockFree = false;
+    // Another thread takes the lock at once, finds the word before the question stored, and
+    // deletes the word asked about: the answer then adds it anew.
+    sink.onQuestion = [&] {
+        lockFree =
+            std::async(std::launch::async, [&] {
+                CUserDictFile other(&manager.Context());
+                CDictWordEntry found;
+                const bool locked = other.Open(manager.UserFolder() + "UA.udic") && other.Lock(0);
+                const bool deleted = locked && other.ReadEntry("a", found) && other.DeleteWord("b");
+                return other.Unlock() && deleted;
+            }).get();
+    };
+    const auto result = RunDictionaryImport(Request("UA", "#a|x#b|new b#c|z"), sink, cancel);
+    EXPECT_TRUE(lockFree);
+    EXPECT_EQ(result.outcome, ImportOutcome::Imported);
+    EXPECT_EQ(result.stored, 3);
+    EXPECT_EQ(Entries("UA"), "a=x;b=new b;c=z;");
+}
+
+TEST_F(DictionaryImportTest, AFlushThatFailsIsAFailedWriteWithItsReason) {
+    Store("UA", "b", "old b");
+    const std::string before = Entries("UA");
+    TestSink sink(manager);
+    // The words before the question are flushed there and fail: nothing is stored.
+    dictui::ImportResult result;
+    {
+        FileSizeLimit limit(std::filesystem::file_size(folder.Path() / "User/UA.udic"));
+        result = RunDictionaryImport(Request("UA", "#a|x#b|new b#c|z"), sink, cancel);
+    }
+    EXPECT_EQ(result.outcome, ImportOutcome::WriteFailed);
+    EXPECT_EQ(result.stored, 0);
+    EXPECT_TRUE(sink.asked.empty());
+    EXPECT_EQ(result.summary,
+              Cp936Text("\r\n导入失败! \r\n写入词典 UA 失败：文件超出允许的大小 (File too large) "
+                        "已保存单词个数:0"));
+    EXPECT_EQ(Entries("UA"), before);
+}
+
 TEST_F(DictionaryImportTest, CancelStopsBetweenEntriesAndGivesTheLockBack) {
     Store("UA", "w3", "stored before");
     TestSink sink(manager);
@@ -256,7 +301,7 @@ TEST_F(DictionaryImportTest, CancelStopsBetweenEntriesAndGivesTheLockBack) {
         if (dict == nullptr || !dict->Lock()) {
             return 1;
         }
-        dict->Unlock();
+        dict->UnlockAfterReading();
         return 0;
     });
     EXPECT_EQ(helper.Wait(), 0);

@@ -3,7 +3,9 @@
 #include "dictui/core/StoreMessages.h"
 #include "platform/base/text/Utf8Text.h"
 #include "tests/dictui/AddBrowseFixture.h"
+#include "tests/support/FileSizeLimit.h"
 
+#include <future>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -73,20 +75,74 @@ TEST_F(StoreWordTest, AnExistingWordIsReplacedOnlyWhenConfirmed) {
 }
 
 TEST_F(StoreWordTest, AWordNotStoredSaysWhy) {
-    // Not locked by this thread: nothing is written, and the lock is why.
-    const dictui::StoreResult unlocked =
-        dictui::StoreWord(*Dict("Words"), "date", "x", "", [] { return true; });
-    EXPECT_EQ(unlocked.outcome, dictui::StoreOutcome::Failed);
-    EXPECT_EQ(unlocked.failure, dictui::StoreFailure::Lock);
-    // Locked, but its files are gone: the write is why.
-    CUserDictFile* words = Dict("Words2");
+    // Locked by another program: nothing is written, and the lock is why.
+    {
+        LockHolder holder(folder, "Words");
+        const dictui::StoreResult unlocked =
+            dictui::StoreWord(*Dict("Words"), "date", "x", "", [] { return true; });
+        EXPECT_EQ(unlocked.outcome, dictui::StoreOutcome::Failed);
+        EXPECT_EQ(unlocked.failure, dictui::StoreFailure::Lock);
+    }
+    // Its files are gone: the write is why.
     std::filesystem::remove(folder.Path() / "User" / "Words2.udic");
-    words->Lock();
     const dictui::StoreResult unopened =
-        dictui::StoreWord(*words, "date", "x", "", [] { return true; });
-    words->Unlock();
+        dictui::StoreWord(*Dict("Words2"), "date", "x", "", [] { return true; });
     EXPECT_EQ(unopened.outcome, dictui::StoreOutcome::Failed);
     EXPECT_EQ(unopened.failure, dictui::StoreFailure::Write);
+}
+
+TEST_F(StoreWordTest, AWriteThatCannotBeFlushedIsAFailureWithItsReason) {
+    // A new word and a replaced one both grow the data file past the limit.
+    for (const char* word : {"date", "apple"}) {
+        SCOPED_TRACE(word);
+        const std::string before = FileBytes("Words");
+        dictui::StoreResult result;
+        {
+            FileSizeLimit limit(std::filesystem::file_size(folder.Path() / "User/Words.udic"));
+            result = dictui::StoreWord(*Dict("Words"), word, "a longer explanation", "",
+                                       [] { return true; });
+        }
+        EXPECT_EQ(result.outcome, dictui::StoreOutcome::Failed);
+        EXPECT_EQ(result.failure, dictui::StoreFailure::Write);
+        EXPECT_EQ(result.reason, Cp936Text("文件超出允许的大小 (File too large)"));
+        EXPECT_EQ(FileBytes("Words"), before);
+    }
+}
+
+TEST_F(StoreWordTest, TheOverwriteQuestionIsAskedWithTheLockFree) {
+    // While the question is open another thread takes the lock at once; when it deleted the word
+    // meanwhile, the word is added as new rather than replaced.
+    struct Case {
+        bool deleteMeanwhile;
+        dictui::StoreOutcome outcome;
+        unsigned char compactMark;
+    };
+    for (const Case& c : {Case{false, dictui::StoreOutcome::Replaced, 1},
+                          Case{true, dictui::StoreOutcome::Added, 0}}) {
+        SCOPED_TRACE(c.deleteMeanwhile);
+        const auto meanwhile = [&] {
+            CUserDictFile other(&manager.Context());
+            EXPECT_TRUE(other.Open(Dict("Words")->GetDataPath()));
+            const bool locked = other.Lock(0);
+            const bool deleted = !c.deleteMeanwhile || other.DeleteWord("apple");
+            const bool flushed = other.Unlock();
+            return locked && deleted && flushed;
+        };
+        bool lockFree = false;
+        const dictui::StoreResult result =
+            dictui::StoreWord(*Dict("Words"), "apple", "new", "", [&] {
+                lockFree = std::async(std::launch::async, meanwhile).get();
+                return true;
+            });
+        EXPECT_TRUE(lockFree);
+        EXPECT_EQ(result.outcome, c.outcome);
+        EXPECT_EQ(Stored("Words")[0], (std::vector<CString>{"apple", "new", ""}));
+        CUserDictFile* words = Dict("Words");
+        ASSERT_TRUE(words->Lock());
+        EXPECT_EQ(words->NeedsCompact(), c.compactMark);
+        EXPECT_TRUE(words->SetCompactFlag(0));
+        EXPECT_TRUE(words->Unlock());
+    }
 }
 
 } // namespace

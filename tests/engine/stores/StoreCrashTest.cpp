@@ -147,7 +147,7 @@ protected:
         State state;
         std::vector<CDictWordEntry> entries;
         if (!dict->Lock() || !dict->EnumerateEntries(entries)) {
-            dict->Unlock();
+            dict->UnlockAfterReading();
             return std::nullopt;
         }
         rebuilt = dict->IndexRebuilt().has_value();

@@ -17,7 +17,10 @@
 #include "suite/WebAddresses.h"
 #include "tests/lookup/LookupFixture.h"
 #include "tests/support/DictManagerTestAccess.h"
+#include "tests/support/FileSizeLimit.h"
 
+#include <filesystem>
+#include <optional>
 #include <sys/stat.h>
 
 #include <QAbstractButton>
@@ -438,6 +441,29 @@ TEST_F(WordBookTest, EscapeWithAnUnsavedChangeAsksThroughTheSharedContent) {
     ASSERT_TRUE(Run(ID_WORD_BOOK));
     ASSERT_EQ(services_.messageBoxes.size(), 2u);
     EXPECT_EQ(Utf8(services_.messageBoxes[0].text), "词典已经修改，是否保存?");
+}
+
+TEST_F(WordBookTest, AWriteTheBrowsersLockCannotFlushIsSaidWhenItEnds) {
+    CUserDictFile* store = Manager().FindUserDict("UA", CDictManager::kDirectionAny);
+    std::optional<FileSizeLimit> limit;
+    ChooseUA();
+    services_.HandleDialog([&](QDialog& browser) {
+        // Written under the browser's lock, flushed when the browser ends.
+        CDictWordEntry entry;
+        entry.m_strWord = "kiwi";
+        entry.m_strExplanation = "fruit";
+        bool existed = false;
+        EXPECT_TRUE(store->AddWord(entry, existed));
+        limit.emplace(std::filesystem::file_size(store->GetDataPath().GetString()));
+        browser.reject();
+    });
+    services_.AnswerMessageBox(IDOK);
+    ASSERT_TRUE(Run(ID_WORD_BOOK));
+    limit.reset();
+    ASSERT_EQ(services_.messageBoxes.size(), 1u);
+    EXPECT_EQ(Utf8(services_.messageBoxes[0].text),
+              "写入词典 UA 失败：文件超出允许的大小 (File too large)");
+    EXPECT_FALSE(store->IsLockedByCallingThread());
 }
 
 } // namespace

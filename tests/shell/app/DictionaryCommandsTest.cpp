@@ -6,7 +6,11 @@
 #include "platform/ui/widgets/ListCtrl.h"
 #include "seams/CommandIds.h"
 #include "tests/shell/ShellFixture.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/ProcessHelpers.h"
+
+#include <filesystem>
+#include <optional>
 
 #include <QAbstractButton>
 
@@ -100,7 +104,7 @@ TEST_F(DictionaryCommandsTest, ALockHeldElsewhereIsReportedAndNoBrowserOpens) {
         }
         channel.Send(kLocked);
         const bool told = channel.Expect(kRelease, kPatienceMs);
-        dict.Unlock();
+        dict.UnlockAfterReading();
         return told ? 0 : 2;
     });
     ASSERT_TRUE(holder.channel().Expect(kLocked, kPatienceMs));
@@ -113,6 +117,31 @@ TEST_F(DictionaryCommandsTest, ALockHeldElsewhereIsReportedAndNoBrowserOpens) {
     EXPECT_EQ(services_.messageBoxes[0].text, Cp936Text("词典 Words 正被其他程序使用,请稍后再试!"));
     EXPECT_EQ(services_.messageBoxes[0].caption, Cp936Text("错误"));
     EXPECT_EQ(services_.messageBoxes[0].flags, MB_ICONERROR);
+}
+
+TEST_F(DictionaryCommandsTest, AWriteTheBrowsersLockCannotFlushIsSaidWhenItEnds) {
+    StartWithWords();
+    CUserDictFile* words =
+        App().GetDictManager().FindUserDict("Words", CDictManager::kDirectionAny);
+    std::optional<FileSizeLimit> limit;
+    ChooseWords();
+    services_.HandleDialog([&](QDialog& browser) {
+        // Written under the browser's lock, flushed when the browser ends.
+        CDictWordEntry entry;
+        entry.m_strWord = "kiwi";
+        entry.m_strExplanation = "fruit";
+        bool existed = false;
+        EXPECT_TRUE(words->AddWord(entry, existed));
+        limit.emplace(std::filesystem::file_size(words->GetDataPath().GetString()));
+        browser.close();
+    });
+    services_.AnswerMessageBox(IDOK);
+    Run(ID_BROWSE_DICTIONARY);
+    limit.reset();
+    ASSERT_EQ(services_.messageBoxes.size(), 1u);
+    EXPECT_EQ(services_.messageBoxes[0].text,
+              Cp936Text("写入词典 Words 失败：文件超出允许的大小 (File too large)"));
+    EXPECT_FALSE(words->IsLockedByCallingThread());
 }
 
 } // namespace
