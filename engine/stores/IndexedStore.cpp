@@ -94,25 +94,32 @@ bool CIndexedStore::OpenOrRebuildIndex(std::uint64_t dataLength) {
     const RecordLayout* layout = Records();
     if (layout && layout->keyLengthAt && dataLength > layout->firstRecord &&
         IndexIsMissing(m_index.GetPath())) {
-        return RebuildIndex(dataLength, IoStatus::FromSystem(ENOENT, "open", m_index.GetPath()));
+        return RebuildIndex(*layout, dataLength,
+                            IoStatus::FromSystem(ENOENT, "open", m_index.GetPath()));
     }
+    // The check of the opening holds the keys against the records they name.
+    m_index.SetRecordLayout(layout);
     if (m_index.Open()) {
         return true;
     }
     return layout && m_index.WasRefused() &&
-           RebuildIndex(dataLength,
+           RebuildIndex(*layout, dataLength,
                         IoStatus::Failure(platform::IoError::Damaged, "load", m_index.GetPath()));
 }
 
-bool CIndexedStore::RebuildIndex(std::uint64_t dataLength, const IoStatus& why) {
+bool CIndexedStore::RebuildIndex(const RecordLayout& layout, std::uint64_t dataLength,
+                                 const IoStatus& why) {
     std::string data(dataLength, '\0');
     std::string oldIndex;
     if (!m_dataFile.ReadAt(0, data.data(), data.size())) {
         return false;
     }
-    // What the old index still holds; a file that cannot be read adds nothing.
-    static_cast<void>(platform::ReadWholeFile(m_index.GetPath(), oldIndex));
-    const std::vector<FileBTreeKey> records = FindRecords(data, oldIndex, *Records());
+    // Only records that their bytes do not tell apart are taken from what the old index still
+    // holds; a file that cannot be read adds nothing.
+    if (!layout.keyLengthAt) {
+        static_cast<void>(platform::ReadWholeFile(m_index.GetPath(), oldIndex));
+    }
+    const std::vector<FileBTreeKey> records = FindRecords(data, oldIndex, layout);
     if (records.empty()) {
         return false;
     }
