@@ -942,7 +942,8 @@ void CFileBTree::ForgetKeyTexts() {
 }
 
 bool CFileBTree::Flush() {
-    return m_root && WritePending() && m_indexFile.Flush().IsOk();
+    return m_root && WritePending() &&
+           (!m_indexFile.HasUnsyncedWrites() || m_indexFile.Flush().IsOk());
 }
 
 int CFileBTree::GetCount() const {

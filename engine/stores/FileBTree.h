@@ -134,7 +134,8 @@ public:
     // Drops the key texts that the nodes and the data file keep: the store calls it before it
     // uses data-file offsets again (emptying the data file).
     void ForgetKeyTexts();
-    // Writes what waits, then makes the index file durable (fsync).
+    // Writes what waits, then makes the index file durable (fsync) unless nothing was written
+    // since it last was.
     bool Flush();
 
     // With write-behind on, changes wait in memory until WritePending or Flush; off (the

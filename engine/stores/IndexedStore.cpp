@@ -176,7 +176,7 @@ bool CIndexedStore::WriteWaiting(bool& dataSynced) {
     // The records are in the data file, durably, before the index points at them.
     const bool indexWaits = m_index.HasPendingWrites();
     if (dataWritten && indexWaits) {
-        dataSynced = m_dataFile.File().SyncData().IsOk();
+        dataSynced = !m_dataFile.File().HasUnsyncedWrites() || m_dataFile.File().SyncData().IsOk();
     }
     if (dataWritten && (dataSynced || !indexWaits) && m_index.WritePending()) {
         return true;
@@ -208,8 +208,10 @@ bool CIndexedStore::FlushFiles() {
     bool dataSynced = false;
     bool flushed = WriteWaiting(dataSynced);
     if (flushed) {
-        // A data file synced before the index's writes holds nothing newer.
-        const bool data = dataSynced || m_dataFile.File().Flush().IsOk();
+        // A data file synced before the index's writes holds nothing newer; a file that nothing
+        // was written to since its last sync is not synced again.
+        const bool data = dataSynced || !m_dataFile.File().HasUnsyncedWrites() ||
+                          m_dataFile.File().Flush().IsOk();
         const bool index = m_index.Flush();
         flushed = data && index;
     }
