@@ -261,6 +261,37 @@ TEST_F(StartUpTest, DamagedHistoryIndexesAreMadeAnewAndSaid) {
     EXPECT_TRUE(restarted.HistoryListFile()->Contains("b.txt"));
 }
 
+// A used history whose data file holds no readable record is said to be damaged, and both its
+// files stay as they were.
+TEST_F(StartUpTest, AHistoryWithoutReadableRecordsIsSaidAndLeftAlone) {
+    fs::create_directory(folder.Path() / "History");
+    Load();
+    CHistoryRegist* history = manager.AddHistory("reading", "", true, true);
+    ASSERT_TRUE(history);
+    ASSERT_TRUE(manager.SaveHistoryList());
+    ASSERT_TRUE(history->Lock());
+    ASSERT_TRUE(history->AddCounts("apple", 3, 1));
+    ASSERT_TRUE(history->AddCounts("pear", 65, 2));
+    ASSERT_TRUE(history->Unlock(true));
+    const fs::path data = folder.Path() / "History/reading.dat";
+    const fs::path index = folder.Path() / "History/reading.lst";
+    WriteText(data, std::string(ReadWhole(data).size(), '\0'));
+    WriteText(index, ReadWhole(index).substr(0, 100));
+    const std::string dataBytes = ReadWhole(data);
+    const std::string indexBytes = ReadWhole(index);
+
+    CDictManager restarted;
+    ASSERT_TRUE(restarted.LoadEnvironment(Root(), "quorin.cfg", nullptr));
+    restarted.LoadHistories();
+    std::map<CString, CString> reasons;
+    for (const StartUpProblem& problem : restarted.GetStartUpReport()) {
+        reasons[problem.path.Mid(Root().GetLength())] = problem.reason;
+    }
+    EXPECT_EQ(reasons["History/reading.lst"], Cp936Text("文件已损坏或不是这种文件"));
+    EXPECT_EQ(ReadWhole(data), dataBytes);
+    EXPECT_EQ(ReadWhole(index), indexBytes);
+}
+
 // A group the file ends inside would be used with a short member list: it is left out and named.
 // A missing file leaves no group at all: the report says what that means and how to get the
 // sample's groups back.
