@@ -291,6 +291,12 @@ std::unique_ptr<CFileBTreeNode> CFileBTree::LoadSubtree(const std::vector<unsign
     if (!DecodeSlot(&image[slot], *node)) {
         return nullptr;
     }
+    if (check) {
+        // The records of the keys lie anywhere in the data file: their cache misses overlap.
+        for (int i = 0; i < node->keyCount; ++i) {
+            __builtin_prefetch(check->data.data() + node->keys[i].offset);
+        }
+    }
     uint64_t count = static_cast<uint64_t>(node->keyCount);
     for (int i = 0; i <= node->keyCount; ++i) {
         if (!node->leaf) {
