@@ -219,11 +219,9 @@ TEST_F(StartUpTest, ReportsDamagedDictionariesAndGroupsAndLeavesTheDictionariesO
     EXPECT_EQ(ReadWhole(folder.Path() / "User/Lost.udix"), std::string(600, '\x55'));
 }
 
-// A used history and the counted-file list whose indexes were damaged are made anew at the start
-// with every word and name, and the report says so.
-TEST_F(StartUpTest, DamagedHistoryIndexesAreMadeAnewAndSaid) {
-    fs::create_directory(folder.Path() / "History");
-    Load();
+// Adds the used history "reading", listed, with "apple" counted 3 times in 1 text and "pear" 65
+// times in 2.
+void AddReadingHistory(CDictManager& manager) {
     CHistoryRegist* history = manager.AddHistory("reading", "", true, true);
     ASSERT_TRUE(history);
     ASSERT_TRUE(manager.SaveHistoryList());
@@ -231,6 +229,15 @@ TEST_F(StartUpTest, DamagedHistoryIndexesAreMadeAnewAndSaid) {
     ASSERT_TRUE(history->AddCounts("apple", 3, 1));
     ASSERT_TRUE(history->AddCounts("pear", 65, 2));
     ASSERT_TRUE(history->Unlock(true));
+}
+
+// A used history and the counted-file list whose indexes were damaged are made anew at the start
+// with every word and name, and the report says so.
+TEST_F(StartUpTest, DamagedHistoryIndexesAreMadeAnewAndSaid) {
+    fs::create_directory(folder.Path() / "History");
+    Load();
+    AddReadingHistory(manager);
+    ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(manager.HistoryListFile()->Add(std::vector<CString>{"a.txt", "b.txt"}));
     fs::remove(folder.Path() / "History/reading.lst");
     // The root leaf's slot cut short right after its two key entries.
@@ -266,13 +273,8 @@ TEST_F(StartUpTest, DamagedHistoryIndexesAreMadeAnewAndSaid) {
 TEST_F(StartUpTest, AHistoryWithoutReadableRecordsIsSaidAndLeftAlone) {
     fs::create_directory(folder.Path() / "History");
     Load();
-    CHistoryRegist* history = manager.AddHistory("reading", "", true, true);
-    ASSERT_TRUE(history);
-    ASSERT_TRUE(manager.SaveHistoryList());
-    ASSERT_TRUE(history->Lock());
-    ASSERT_TRUE(history->AddCounts("apple", 3, 1));
-    ASSERT_TRUE(history->AddCounts("pear", 65, 2));
-    ASSERT_TRUE(history->Unlock(true));
+    AddReadingHistory(manager);
+    ASSERT_FALSE(HasFatalFailure());
     const fs::path data = folder.Path() / "History/reading.dat";
     const fs::path index = folder.Path() / "History/reading.lst";
     WriteText(data, std::string(ReadWhole(data).size(), '\0'));

@@ -83,6 +83,22 @@ protected:
         return history;
     }
 
+    // Counts 1,000 words into the history "counts", one text each; what it then lists.
+    Words CountWords() {
+        Words counted;
+        std::unique_ptr<CHistoryRegist> history = History();
+        EXPECT_TRUE(history->Lock());
+        for (int i = 0; i < 1000; ++i) {
+            const std::string word = "w" + std::to_string(i * 7919 % 1000);
+            // Totals whose low bytes are letters and zero, as words would be.
+            const std::uint32_t total = static_cast<std::uint32_t>(1 + i % 300);
+            EXPECT_TRUE(history->AddCounts(word.c_str(), total, 1));
+            counted[word] = std::to_string(total) + "/1";
+        }
+        EXPECT_TRUE(history->Unlock(true));
+        return counted;
+    }
+
     Words HistoryWords(CHistoryRegist& history) {
         Words words;
         EXPECT_TRUE(history.LoadWords());
@@ -158,19 +174,8 @@ TEST_F(IndexRebuildTest, AUserDictionaryGetsEveryWordBack) {
 }
 
 TEST_F(IndexRebuildTest, AHistoryGetsEveryWordAndItsCountsBack) {
-    Words expected;
-    {
-        std::unique_ptr<CHistoryRegist> history = History();
-        ASSERT_TRUE(history->Lock());
-        for (int i = 0; i < 1000; ++i) {
-            const std::string word = "w" + std::to_string(i * 7919 % 1000);
-            // Totals whose low bytes are letters and zero, as words would be.
-            const std::uint32_t total = static_cast<std::uint32_t>(1 + i % 300);
-            ASSERT_TRUE(history->AddCounts(word.c_str(), total, 1));
-            expected[word] = std::to_string(total) + "/1";
-        }
-        ASSERT_TRUE(history->Unlock(true));
-    }
+    const Words expected = CountWords();
+    ASSERT_FALSE(HasFatalFailure());
     const std::string indexBytes = ReadBytes(File("counts.lst"));
     for (const Damage& damage : Damages()) {
         WriteBytes(File("counts.lst"), indexBytes);
@@ -351,17 +356,7 @@ TEST_F(IndexRebuildTest, DamageIsMendedFromTheDataFileAlone) {
 // A history whose data file was cut inside its last record, or whose index has flipped bits,
 // lists every whole record with its counts and nothing else.
 TEST_F(IndexRebuildTest, AHistoryKeepsItsWholeRecordsOnly) {
-    Words all;
-    {
-        std::unique_ptr<CHistoryRegist> history = History();
-        ASSERT_TRUE(history->Lock());
-        for (int i = 0; i < 1000; ++i) {
-            const std::string word = "w" + std::to_string(i * 7919 % 1000);
-            ASSERT_TRUE(history->AddCounts(word.c_str(), static_cast<std::uint32_t>(2 + i), 1));
-            all[word] = std::to_string(2 + i) + "/1";
-        }
-        ASSERT_TRUE(history->Unlock(true));
-    }
+    const Words all = CountWords();
     const std::string dataBytes = ReadBytes(File("counts.dat"));
     const std::string indexBytes = ReadBytes(File("counts.lst"));
     Words withoutLast = all;
