@@ -4,6 +4,7 @@
 
 #include "engine/dictionaries/DictWordEntry.h"
 #include "engine/manager/DictManager.h"
+#include "engine/stores/HistoryRegist.h"
 #include "engine/stores/UserDictFile.h"
 #include "platform/base/text/MultibyteString.h"
 #include "tests/support/TemporaryFolder.h"
@@ -185,6 +186,54 @@ void BM_UserDictLock(benchmark::State& state) {
     state.SetLabel(afterOtherChange ? "after another dictionary changed" : "plain");
 }
 
+// Opening a dictionary of 10,000 or 100,000 words: the first lock of a fresh store object reads
+// and checks the index, then the files close again.
+void BM_UserDictOpen(benchmark::State& state) {
+    const WordList& list = Words(static_cast<int>(state.range(0)));
+    BenchFolder folder;
+    CDictManager manager;
+    const CString dataPath = FillUserDict(manager, folder, list, 0)->GetDataPath();
+    for (auto _ : state) {
+        CUserDictFile dict(&manager.Context());
+        if (!dict.Open(dataPath) || !dict.Lock()) {
+            std::abort();
+        }
+        static_cast<void>(dict.Unlock(true));
+    }
+}
+
+// Opening a history of 100,000 words, as BM_UserDictOpen.
+void BM_HistoryOpen(benchmark::State& state) {
+    const WordList& list = Words(static_cast<int>(state.range(0)));
+    BenchFolder folder;
+    CDictManager manager;
+    const CString index = (folder.Prefix() + "counts.lst").c_str();
+    const CString data = (folder.Prefix() + "counts.dat").c_str();
+    {
+        CHistoryRegist history;
+        history.Open(index, data, &manager.Context());
+        if (!history.Lock()) {
+            std::abort();
+        }
+        for (const std::string& word : list.words) {
+            if (!history.AddCounts(word.c_str(), 3, 1)) {
+                std::abort();
+            }
+        }
+        if (!history.Unlock(true)) {
+            std::abort();
+        }
+    }
+    for (auto _ : state) {
+        CHistoryRegist history;
+        history.Open(index, data, &manager.Context());
+        if (!history.Lock()) {
+            std::abort();
+        }
+        static_cast<void>(history.Unlock(true));
+    }
+}
+
 // SQLite with the dictionary's shape: the word (ignoring case, as the index of an English user
 // dictionary) and its explanation.
 class SqliteDict {
@@ -321,6 +370,8 @@ BENCHMARK(BM_UserDictAddEach)->Arg(200)->UseRealTime()->Unit(benchmark::kMillise
 BENCHMARK(BM_UserDictLookUp)->Apply(Sizes);
 BENCHMARK(BM_SqliteLookUp)->Apply(Sizes);
 BENCHMARK(BM_MapLookUp)->Apply(Sizes);
+BENCHMARK(BM_UserDictOpen)->Apply(Sizes);
+BENCHMARK(BM_HistoryOpen)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UserDictLock)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -509,6 +509,9 @@ private:
     void ReportUnloadedFile(const CString& path);
     // Reports a store whose index (at indexPath) was made anew from its data file, and why.
     void ReportRebuiltIndex(const CIndexedStore& store, const CString& indexPath);
+    // Opens the store's files once (the check of its index) and reports an index made anew, or
+    // a store whose files could not be opened (one whose data file holds no readable record).
+    void ReportOpenedStore(CIndexedStore& store, const CString& indexPath, const CString& dataPath);
     // Opens the files of every user dictionary once; one whose files do not pass their checks (a
     // damaged index) is reported and left out of the list rather than used half-read.
     void DropDamagedUserDicts();

@@ -140,8 +140,8 @@ void CDictManager::LoadHistories() {
         CHistoryRegist* history = FindHistory(name);
         if (history) {
             OpenHistoryFiles(*history, m_strHistoryFolder, &m_context);
-            if (history->m_bUsed && history->CatchUp()) {
-                ReportRebuiltIndex(*history, history->GetIndexPath());
+            if (history->m_bUsed) {
+                ReportOpenedStore(*history, history->GetIndexPath(), history->GetDataPath());
             }
         } else {
             std::unique_ptr<CHistoryRegist> added = std::make_unique<CHistoryRegist>();

@@ -312,6 +312,19 @@ void CDictManager::ReportUnloadedFile(const CString& path) {
     m_startUpReport.push_back(UnloadedFile(path));
 }
 
+void CDictManager::ReportOpenedStore(CIndexedStore& store, const CString& indexPath,
+                                     const CString& dataPath) {
+    // A lock not had says nothing about the files.
+    const bool opened = store.Lock();
+    const bool held = store.IsLockedByCallingThread();
+    static_cast<void>(store.Unlock());
+    if (opened) {
+        ReportRebuiltIndex(store, indexPath);
+    } else if (held) {
+        m_startUpReport.push_back(UnloadedStore(indexPath, dataPath, true, indexPath));
+    }
+}
+
 void CDictManager::ReportRebuiltIndex(const CIndexedStore& store, const CString& indexPath) {
     if (store.IndexRebuilt()) {
         m_startUpReport.push_back({indexPath, platform::FailureReasonText(*store.IndexRebuilt()),

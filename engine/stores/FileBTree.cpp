@@ -1,5 +1,6 @@
 #include "engine/stores/FileBTree.h"
 
+#include "engine/stores/IndexRebuild.h"
 #include "engine/stores/LittleEndian.h"
 #include "platform/base/text/MultibyteString.h"
 
@@ -7,6 +8,8 @@
 #include <array>
 #include <climits>
 #include <cstring>
+#include <string>
+#include <utility>
 
 using platform::RandomAccessFile;
 
@@ -204,29 +207,80 @@ bool CFileBTree::ReadHeader(uint64_t fileLength) {
     return m_dataFile->File().GetLength(m_dataLength).IsOk();
 }
 
-// Reads the whole file at once and builds every node from it, checking each.
-bool CFileBTree::LoadTree(bool repairCounts) {
+// What the walk of a writable opening checks the keys against, and the subtree counts it mends
+// once every check passed.
+struct CFileBTree::TreeCheck {
+    std::string data;                                  // the whole data file
+    std::string previous;                              // the text of the key before, in key order
+    std::string current;                               // the text of the key being checked
+    bool first = true;                                 // no key checked yet
+    std::vector<std::pair<uint32_t, uint32_t>> counts; // slot, count as the keys below add up
+};
+
+// Reads the whole file at once and builds every node from it, checking each. A writable opening
+// also checks every key against the data file and the key before it, and only then mends the
+// subtree counts.
+bool CFileBTree::LoadTree(bool writable) {
     std::vector<unsigned char> image(m_indexLength);
     if (!m_indexFile.ReadAt(0, image.data(), image.size()).IsOk()) {
         return false;
     }
+    std::unique_ptr<TreeCheck> check;
+    if (writable) {
+        check = std::make_unique<TreeCheck>();
+        check->data.resize(m_dataLength);
+        if (!m_dataFile->ReadAt(0, check->data.data(), check->data.size())) {
+            return false;
+        }
+    }
     std::vector<bool> visited((m_indexLength - kFirstSlot) / m_nodeSize, false);
     std::unique_ptr<CFileBTreeNode> root =
-        LoadSubtree(image, m_headerRootOffset, 0, visited, repairCounts);
+        LoadSubtree(image, m_headerRootOffset, 0, visited, check.get());
     if (!root || root->subtreeCount > INT_MAX) {
         return false;
+    }
+    if (check) {
+        for (const auto& [slot, count] : check->counts) {
+            unsigned char bytes[4];
+            PutU32(bytes, count);
+            if (!m_indexFile.WriteAt(uint64_t{slot} + kSubtreeCountField, bytes, sizeof bytes)
+                     .IsOk()) {
+                return false;
+            }
+        }
     }
     m_root = std::move(root);
     return true;
 }
 
+// A key met in key order: it names a whole record of the data file (when the store said how its
+// records lie) and sorts after the key before it.
+bool CFileBTree::CheckKey(TreeCheck& check, const FileBTreeKey& key) const {
+    if (key.length == 0) {
+        return false;
+    }
+    if (m_records && (key.offset < m_records->firstRecord ||
+                      m_records->recordEnd(check.data, key.offset, key.length) == 0)) {
+        return false;
+    }
+    check.current.assign(check.data, key.offset, key.length);
+    if (!check.first &&
+        m_comparator(check.previous.c_str(), check.current.c_str(), m_dataFile) >= 0) {
+        return false;
+    }
+    check.first = false;
+    check.previous.swap(check.current);
+    return true;
+}
+
 // The node at slot with every node below it, their subtree counts as the keys below them add up;
 // null when any of them fails its checks. The slot itself was checked against the grid by
-// whoever named it (the header or the parent's decoding).
+// whoever named it (the header or the parent's decoding). With check, the keys are checked in
+// key order as they are met and counts that do not add up are noted.
 std::unique_ptr<CFileBTreeNode> CFileBTree::LoadSubtree(const std::vector<unsigned char>& image,
                                                         uint32_t slot, int depth,
                                                         std::vector<bool>& visited,
-                                                        bool repairCounts) {
+                                                        TreeCheck* check) {
     const size_t index = (slot - kFirstSlot) / m_nodeSize;
     if (depth > kMaxDepth || index >= visited.size() || visited[index]) {
         return nullptr;
@@ -237,11 +291,17 @@ std::unique_ptr<CFileBTreeNode> CFileBTree::LoadSubtree(const std::vector<unsign
     if (!DecodeSlot(&image[slot], *node)) {
         return nullptr;
     }
+    if (check) {
+        // The records of the keys lie anywhere in the data file: their cache misses overlap.
+        for (int i = 0; i < node->keyCount; ++i) {
+            __builtin_prefetch(check->data.data() + node->keys[i].offset);
+        }
+    }
     uint64_t count = static_cast<uint64_t>(node->keyCount);
-    if (!node->leaf) {
-        for (int i = 0; i <= node->keyCount; ++i) {
+    for (int i = 0; i <= node->keyCount; ++i) {
+        if (!node->leaf) {
             std::unique_ptr<CFileBTreeNode> child =
-                LoadSubtree(image, node->childSlots[i], depth + 1, visited, repairCounts);
+                LoadSubtree(image, node->childSlots[i], depth + 1, visited, check);
             if (!child) {
                 return nullptr;
             }
@@ -249,16 +309,15 @@ std::unique_ptr<CFileBTreeNode> CFileBTree::LoadSubtree(const std::vector<unsign
             child->parent = node.get();
             node->children[i] = std::move(child);
         }
+        if (check && i < node->keyCount && !CheckKey(*check, node->keys[i])) {
+            return nullptr;
+        }
     }
     if (count > UINT32_MAX) {
         return nullptr;
     }
-    if (count != node->subtreeCount && repairCounts) {
-        unsigned char bytes[4];
-        PutU32(bytes, static_cast<uint32_t>(count));
-        if (!m_indexFile.WriteAt(uint64_t{slot} + kSubtreeCountField, bytes, sizeof bytes).IsOk()) {
-            return nullptr;
-        }
+    if (check && count != node->subtreeCount) {
+        check->counts.emplace_back(slot, static_cast<uint32_t>(count));
     }
     node->subtreeCount = static_cast<uint32_t>(count);
     return node;
@@ -889,7 +948,8 @@ void CFileBTree::ForgetKeyTexts() {
 }
 
 bool CFileBTree::Flush() {
-    return m_root && WritePending() && m_indexFile.Flush().IsOk();
+    return m_root && WritePending() &&
+           (!m_indexFile.HasUnsyncedWrites() || m_indexFile.Flush().IsOk());
 }
 
 int CFileBTree::GetCount() const {

@@ -11,6 +11,7 @@
 #include <vector>
 
 class CFileBTreeNode;
+struct RecordLayout;
 
 // Compares a key text with the stored text of an index key (as the data file holds it):
 // negative, zero or positive as keyText sorts before, equal to or after it. The data file is the
@@ -31,8 +32,10 @@ int CompareKeyCase(const char* keyText, const char* storedText, const CStoreData
 // Opening reads the whole file in one read and validates it, so that a damaged index fails to
 // open instead of misleading the walks: key size, order, key counts, child offsets on the slot
 // grid and inside the file, no node reached twice, a depth bound, and key texts inside the data
-// file. Subtree counts that do not add up (an insertion cut short) are rewritten when the file is
-// writable. Every node then stays in memory with the texts of its keys (kept by the data file) as
+// file. A writable opening reads the data file whole too and, in the same walk, checks that the
+// keys are in strictly ascending order across the whole tree and that each names a whole record
+// (SetRecordLayout); only then are subtree counts that do not add up (an insertion cut short)
+// rewritten. Every node then stays in memory with the texts of its keys (kept by the data file) as
 // they are first compared, until the tree is closed. A change is made to the nodes in memory and
 // then written: at the end of the operation, or, with write-behind on (what the stores do), when
 // the owner calls WritePending or Flush, so that the changes of many operations go out together.
@@ -86,10 +89,13 @@ public:
     FileBTreeComparator Comparator() const { return m_comparator; }
     // kCompareCase or kCompareNoCase; other values change nothing.
     void SetCompareMode(int mode);
+    // How the records lie in the data file (IndexRebuild.h), for the check of a writable
+    // opening; null (the default): every key text inside the data file is a record.
+    void SetRecordLayout(const RecordLayout* records) { m_records = records; }
 
     // Opens the index for reading and writing, creating it (or initialising an empty file) when
     // needed. Fails when the data file is not open, the file cannot be opened or created, or it
-    // does not pass validation.
+    // (with the data file) does not pass the checks; a refused file is left as it was.
     bool Open();
     // Opens an existing index for reading only; never creates or repairs it.
     bool OpenReadOnly();
@@ -128,7 +134,8 @@ public:
     // Drops the key texts that the nodes and the data file keep: the store calls it before it
     // uses data-file offsets again (emptying the data file).
     void ForgetKeyTexts();
-    // Writes what waits, then makes the index file durable (fsync).
+    // Writes what waits, then makes the index file durable (fsync) unless nothing was written
+    // since it last was.
     bool Flush();
 
     // With write-behind on, changes wait in memory until WritePending or Flush; off (the
@@ -160,10 +167,12 @@ private:
     bool OpenFile(bool writable);
     bool InitialiseNewFile();
     bool ReadHeader(uint64_t fileLength);
-    bool LoadTree(bool repairCounts);
+    struct TreeCheck;
+    bool LoadTree(bool writable);
+    bool CheckKey(TreeCheck& check, const FileBTreeKey& key) const;
     std::unique_ptr<CFileBTreeNode> LoadSubtree(const std::vector<unsigned char>& image,
                                                 uint32_t slot, int depth,
-                                                std::vector<bool>& visited, bool repairCounts);
+                                                std::vector<bool>& visited, TreeCheck* check);
     void DropCachedNodes();
 
     bool ReadNode(CFileBTreeNode& node);
@@ -188,7 +197,8 @@ private:
     bool EnumerateFrom(CFileBTreeNode& node, int depth, EnumerateCallback callback, void* context);
     int MaxKeys() const { return 2 * m_order - 1; }
 
-    CStoreDataFile* m_dataFile; // not owned: the comparator's context
+    CStoreDataFile* m_dataFile;              // not owned: the comparator's context
+    const RecordLayout* m_records = nullptr; // not owned: how the data file's records lie
     int m_keySize;
     int m_valueSize;
     CString m_indexPath;

@@ -66,9 +66,12 @@ std::map<std::uint64_t, FileBTreeKey> EntriesOf(std::string_view data, std::stri
 
 std::vector<FileBTreeKey> FindRecords(std::string_view data, std::string_view index,
                                       const RecordLayout& layout) {
-    std::map<std::uint64_t, FileBTreeKey> records = EntriesOf(data, index, layout);
-    // The stretches between the records the entries name, read from their bytes: records whose
-    // entries were lost, and those appended after the index was last written.
+    // Records told from their bytes owe nothing to the old index, whose entries may name bytes
+    // that only look like records (another store's index copied over, flipped bits).
+    std::map<std::uint64_t, FileBTreeKey> records;
+    if (!layout.keyLengthAt) {
+        records = EntriesOf(data, index, layout);
+    }
     std::vector<FileBTreeKey> found;
     std::uint64_t position = layout.firstRecord;
     auto next = records.begin();

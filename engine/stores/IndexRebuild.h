@@ -20,9 +20,10 @@ struct RecordLayout {
 };
 
 // The records of a data file whose index is to be made anew, in offset order, one per offset:
-// every key entry left in a slot of the old index (each slot on the grid read on its own,
-// linked or not, as far as the file holds it) that names a whole record, and the records
-// told from their bytes in the stretches that no such entry covers. index may be empty (no
-// index file) or cut short anywhere.
+// those told from the data file's bytes alone, one after the other from firstRecord (bytes that
+// begin no record are passed over one at a time). For a layout without keyLengthAt, whose
+// records cannot be told apart from their bytes, the key entries left in the slots of the old
+// index instead (each slot on the grid read on its own, linked or not, as far as the file holds
+// it) that name whole records. index may be empty (no index file) or cut short anywhere.
 std::vector<FileBTreeKey> FindRecords(std::string_view data, std::string_view index,
                                       const RecordLayout& layout);

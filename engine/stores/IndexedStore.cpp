@@ -94,25 +94,32 @@ bool CIndexedStore::OpenOrRebuildIndex(std::uint64_t dataLength) {
     const RecordLayout* layout = Records();
     if (layout && layout->keyLengthAt && dataLength > layout->firstRecord &&
         IndexIsMissing(m_index.GetPath())) {
-        return RebuildIndex(dataLength, IoStatus::FromSystem(ENOENT, "open", m_index.GetPath()));
+        return RebuildIndex(*layout, dataLength,
+                            IoStatus::FromSystem(ENOENT, "open", m_index.GetPath()));
     }
+    // The check of the opening holds the keys against the records they name.
+    m_index.SetRecordLayout(layout);
     if (m_index.Open()) {
         return true;
     }
     return layout && m_index.WasRefused() &&
-           RebuildIndex(dataLength,
+           RebuildIndex(*layout, dataLength,
                         IoStatus::Failure(platform::IoError::Damaged, "load", m_index.GetPath()));
 }
 
-bool CIndexedStore::RebuildIndex(std::uint64_t dataLength, const IoStatus& why) {
+bool CIndexedStore::RebuildIndex(const RecordLayout& layout, std::uint64_t dataLength,
+                                 const IoStatus& why) {
     std::string data(dataLength, '\0');
     std::string oldIndex;
     if (!m_dataFile.ReadAt(0, data.data(), data.size())) {
         return false;
     }
-    // What the old index still holds; a file that cannot be read adds nothing.
-    static_cast<void>(platform::ReadWholeFile(m_index.GetPath(), oldIndex));
-    const std::vector<FileBTreeKey> records = FindRecords(data, oldIndex, *Records());
+    // Only records that their bytes do not tell apart are taken from what the old index still
+    // holds; a file that cannot be read adds nothing.
+    if (!layout.keyLengthAt) {
+        static_cast<void>(platform::ReadWholeFile(m_index.GetPath(), oldIndex));
+    }
+    const std::vector<FileBTreeKey> records = FindRecords(data, oldIndex, layout);
     if (records.empty()) {
         return false;
     }
@@ -169,7 +176,7 @@ bool CIndexedStore::WriteWaiting(bool& dataSynced) {
     // The records are in the data file, durably, before the index points at them.
     const bool indexWaits = m_index.HasPendingWrites();
     if (dataWritten && indexWaits) {
-        dataSynced = m_dataFile.File().SyncData().IsOk();
+        dataSynced = !m_dataFile.File().HasUnsyncedWrites() || m_dataFile.File().SyncData().IsOk();
     }
     if (dataWritten && (dataSynced || !indexWaits) && m_index.WritePending()) {
         return true;
@@ -202,8 +209,10 @@ bool CIndexedStore::FlushFiles() {
     bool dataSynced = false;
     bool flushed = WriteWaiting(dataSynced);
     if (flushed) {
-        // A data file synced before the index's writes holds nothing newer.
-        const bool data = dataSynced || m_dataFile.File().Flush().IsOk();
+        // A data file synced before the index's writes holds nothing newer; a file that nothing
+        // was written to since its last sync is not synced again.
+        const bool data = dataSynced || !m_dataFile.File().HasUnsyncedWrites() ||
+                          m_dataFile.File().Flush().IsOk();
         const bool index = m_index.Flush();
         flushed = data && index;
     }

@@ -21,13 +21,15 @@
 // Other processes see the store only under the lock, so they never see a change half made. A write
 // that fails makes the store drop what waited and read its files anew.
 //
-// An index that opening refuses (damaged by a crash, a power cut or a copy cut short), or one
+// A writable opening trusts the index only after its check (CFileBTree::Open): every node reached
+// once, the keys in strict order across the whole tree, each naming a whole record (Records).
+// An index that fails it (a crash, a power cut, a copy cut short, another store's index), or one
 // that is missing or empty beside a data file that holds records, is made anew from the data
-// file when the store writes its files and knows how its records lie (Records): every record
-// the old index's slots still name and every record told from the data file's bytes, indexed in
-// file order so that of two records of one key the later wins. The new index is written beside
-// the old one, made durable and renamed over it; a data file in which no record can be found
-// leaves both files as they are, and the store closed.
+// file alone when the store writes its files and knows how its records lie: its records told
+// from their bytes, indexed in file order so that of two records of one key the later wins (a
+// store whose records cannot be told apart takes them from the old index's entries). The new
+// index is written beside the old one, made durable and renamed over it; a data file in which no
+// record can be found leaves both files as they are, and the store closed.
 //
 // Which files changed: at every opening and every announcement of its own changes the store
 // notes, for each of its two files, the identity of the file it holds open and the file's change
@@ -111,9 +113,10 @@ private:
     bool WriteWaiting(bool& dataSynced);
     // Opens the index for writing, making it anew when it is refused, or missing beside records.
     bool OpenOrRebuildIndex(std::uint64_t dataLength);
-    // Makes the index anew from the data file (dataLength bytes) and what the old index file
-    // holds, and opens it. False leaves the old index file as it was.
-    bool RebuildIndex(std::uint64_t dataLength, const platform::IoStatus& why);
+    // Makes the index anew from the data file (dataLength bytes) and opens it. False leaves the
+    // old index file as it was.
+    bool RebuildIndex(const RecordLayout& layout, std::uint64_t dataLength,
+                      const platform::IoStatus& why);
     void Note(const platform::RandomAccessFile& file, FileMark& mark) const;
     bool Changed(const platform::RandomAccessFile& file, const FileMark& mark) const;
 

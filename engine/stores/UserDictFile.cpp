@@ -209,17 +209,7 @@ bool CUserDictFile::CreateFiles() {
 bool CUserDictFile::OpenFiles() {
     // A data file that another process deleted is not made again; one without its whole header
     // is not a dictionary.
-    if (!OpenIndexedFiles(DataAccess::Existing, StoreHeader::kSize)) {
-        return false;
-    }
-    if (IsChineseKeyed() && !m_bOrderChecked) {
-        if (!RestoreKeyOrder()) {
-            CloseFiles();
-            return false;
-        }
-        m_bOrderChecked = true;
-    }
-    return true;
+    return OpenIndexedFiles(DataAccess::Existing, StoreHeader::kSize);
 }
 
 const RecordLayout* CUserDictFile::Records() const {
@@ -332,13 +322,15 @@ bool CUserDictFile::UpdateRecord(const CString& word, const CString& explanation
     }
     FileBTreeKey key;
     RecordHead head;
-    // In place only when the headword keeps its length and the explanation fits; the bytes of a
-    // longer old explanation stay behind the new one.
+    // In place only when the headword keeps its length and the explanation fits; zero bytes take
+    // the place of the rest of a longer old explanation, so that a rebuild of the index, which
+    // reads the records from their bytes, does not read its text as the start of the next record.
     if (m_index.Find(word.GetString(), key) &&
         key.length == static_cast<uint32_t>(word.GetLength()) &&
         ReadRecord(key, head, nullptr, nullptr) &&
         head.explanationLength >= static_cast<std::uint32_t>(explanation.GetLength())) {
-        const std::string record = EncodeRecord(word, explanation);
+        std::string record = EncodeRecord(word, explanation);
+        record.resize(key.length + kRecordHeadSize + head.explanationLength, '\0');
         MarkChanged();
         m_records.erase(key.offset);
         // The headword written over the key's text is equal to it in the index's order (only its
@@ -611,45 +603,4 @@ bool CUserDictFile::CopyAllTo(CUserDictFile& target) {
         return target.UpdateRecord(word, explanation);
     });
     return copied && SetCompactFlag(0);
-}
-
-bool CUserDictFile::RestoreKeyOrder() {
-    std::vector<FileBTreeKey> keys;
-    if (!m_index.Enumerate(CollectKey, &keys)) {
-        return false;
-    }
-    std::vector<std::pair<CString, FileBTreeKey>> texts;
-    texts.reserve(keys.size());
-    for (const FileBTreeKey& key : keys) {
-        const char* text = m_dataFile.KeyText(key);
-        texts.emplace_back(text ? text : "", key);
-    }
-    const EngineContext* context = GetContext();
-    auto compare = [context](const CString& a, const CString& b) {
-        return context ? CChineseOrder::Compare(a.view(), b.view(), context->chineseOrder.get())
-                       : _mbscmp(a.GetString(), b.GetString());
-    };
-    bool ordered = true;
-    for (size_t i = 1; i < texts.size() && ordered; ++i) {
-        ordered = compare(texts[i - 1].first, texts[i].first) < 0;
-    }
-    if (ordered) {
-        return true;
-    }
-    // Keys the order holds equal end up as one key: inserted by record offset, the later
-    // record's entry replaces the earlier one's.
-    std::stable_sort(texts.begin(), texts.end(), [&](const auto& a, const auto& b) {
-        const int order = compare(a.first, b.first);
-        return order != 0 ? order < 0 : a.second.offset < b.second.offset;
-    });
-    MarkChanged();
-    if (!m_index.Reset()) {
-        return false;
-    }
-    for (const auto& [text, key] : texts) {
-        if (!m_index.Insert(key, text.GetString())) {
-            return false;
-        }
-    }
-    return true;
 }

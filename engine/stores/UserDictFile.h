@@ -182,16 +182,12 @@ private:
     // form); false when a record cannot be read or visit returns false.
     template <class Visit>
     bool ForEachLiveRecord(Visit visit);
-    // Rebuilds a Chinese-keyed index whose keys are not in the Chinese order from its own key
-    // entries; of keys that the order holds equal, the later record's wins.
-    bool RestoreKeyOrder();
 
     // Name, description, type, version and value; the data file ("<name>.udic") has the engine's
     // context set for the Chinese order, the index is "<name>.udix".
     StoreHeader m_header;
     CString m_strDataPath;
     CString m_strIndexPath;
-    bool m_bOrderChecked = false; // the index's key order was checked since this object opened it
     // Records read since the files were opened, by offset: a look-up reads the file once.
     std::unordered_map<std::uint32_t, KeptRecord> m_records;
 };

@@ -48,7 +48,9 @@ RandomAccessFile::~RandomAccessFile() {
 RandomAccessFile::RandomAccessFile(RandomAccessFile&& other) noexcept
     : descriptor_(std::exchange(other.descriptor_, -1)), path_(std::move(other.path_)),
       diskPath_(std::move(other.diskPath_)), identity_(other.identity_),
-      position_(std::exchange(other.position_, 0)), undo_(std::exchange(other.undo_, nullptr)) {}
+      position_(std::exchange(other.position_, 0)),
+      unsynced_(std::exchange(other.unsynced_, false)), undo_(std::exchange(other.undo_, nullptr)) {
+}
 
 RandomAccessFile& RandomAccessFile::operator=(RandomAccessFile&& other) noexcept {
     if (this != &other) {
@@ -60,6 +62,7 @@ RandomAccessFile& RandomAccessFile::operator=(RandomAccessFile&& other) noexcept
         diskPath_ = std::move(other.diskPath_);
         identity_ = other.identity_;
         position_ = std::exchange(other.position_, 0);
+        unsynced_ = std::exchange(other.unsynced_, false);
         undo_ = std::exchange(other.undo_, nullptr);
     }
     return *this;
@@ -72,6 +75,7 @@ IoStatus RandomAccessFile::Open(const CString& path, Mode mode) {
     }
     path_ = path;
     position_ = 0;
+    unsynced_ = false;
     const std::string diskPath = ToDiskPath(path);
     if (diskPath.empty() || diskPath.find('\0') != std::string::npos) {
         return IoStatus::Failure(IoError::BadPath, "cannot open", path);
@@ -174,6 +178,7 @@ IoStatus RandomAccessFile::WriteAt(uint64_t offset, const void* buffer, size_t s
         }
         done += static_cast<size_t>(count);
     }
+    unsynced_ = true;
     if (FileWriteTap* tap = CurrentFileWriteTap()) {
         tap->Wrote(path_, offset, buffer, size);
     }
@@ -237,6 +242,7 @@ IoStatus RandomAccessFile::SetLength(uint64_t length) {
         }
         return failed;
     }
+    unsynced_ = true;
     if (FileWriteTap* tap = CurrentFileWriteTap()) {
         tap->Cut(path_, length);
     }
@@ -250,6 +256,7 @@ IoStatus RandomAccessFile::Flush() {
     if (fsync(descriptor_) != 0) {
         return IoStatus::FromSystem(errno, "fsync", path_);
     }
+    unsynced_ = false;
     if (FileWriteTap* tap = CurrentFileWriteTap()) {
         tap->Synced(path_);
     }
@@ -263,6 +270,7 @@ IoStatus RandomAccessFile::SyncData() {
     if (fdatasync(descriptor_) != 0) {
         return IoStatus::FromSystem(errno, "fdatasync", path_);
     }
+    unsynced_ = false;
     if (FileWriteTap* tap = CurrentFileWriteTap()) {
         tap->Synced(path_);
     }

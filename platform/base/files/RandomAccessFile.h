@@ -75,6 +75,9 @@ public:
     // Makes what was written durable with the length, without the other metadata (fdatasync):
     // the writes before it reach the disk before any write after it.
     IoStatus SyncData();
+    // Whether this object wrote or cut the file since it opened it or last made it durable: a
+    // sync without any is left out by the stores.
+    bool HasUnsyncedWrites() const { return unsynced_; }
     // From now on every write and cut first keeps what it changes in undo, and a failed write is
     // noted there; null stops that. The undo stays through Close and Open and outlives its use.
     void SetUndo(FileUndo* undo) { undo_ = undo; }
@@ -85,6 +88,7 @@ private:
     std::string diskPath_; // path_ as the system calls take it
     FileIdentity identity_;
     uint64_t position_ = 0;
+    bool unsynced_ = false;
     FileUndo* undo_ = nullptr; // not owned
 };
 

@@ -232,11 +232,9 @@ TEST_F(StartUpTest, ReportsDamagedDictionariesAndGroupsAndLeavesTheDictionariesO
     EXPECT_EQ(ReadWhole(folder.Path() / "User/Lost.udix"), std::string(600, '\x55'));
 }
 
-// A used history and the counted-file list whose indexes were damaged are made anew at the start
-// with every word and name, and the report says so.
-TEST_F(StartUpTest, DamagedHistoryIndexesAreMadeAnewAndSaid) {
-    fs::create_directory(folder.Path() / "History");
-    Load();
+// Adds the used history "reading", listed, with "apple" counted 3 times in 1 text and "pear" 65
+// times in 2.
+void AddReadingHistory(CDictManager& manager) {
     CHistoryRegist* history = manager.AddHistory("reading", "", true, true);
     ASSERT_TRUE(history);
     ASSERT_TRUE(manager.SaveHistoryList());
@@ -244,6 +242,15 @@ TEST_F(StartUpTest, DamagedHistoryIndexesAreMadeAnewAndSaid) {
     ASSERT_TRUE(history->AddCounts("apple", 3, 1));
     ASSERT_TRUE(history->AddCounts("pear", 65, 2));
     ASSERT_TRUE(history->Unlock(true));
+}
+
+// A used history and the counted-file list whose indexes were damaged are made anew at the start
+// with every word and name, and the report says so.
+TEST_F(StartUpTest, DamagedHistoryIndexesAreMadeAnewAndSaid) {
+    fs::create_directory(folder.Path() / "History");
+    Load();
+    AddReadingHistory(manager);
+    ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(manager.HistoryListFile()->Add(std::vector<CString>{"a.txt", "b.txt"}));
     fs::remove(folder.Path() / "History/reading.lst");
     // The root leaf's slot cut short right after its two key entries.
@@ -272,6 +279,32 @@ TEST_F(StartUpTest, DamagedHistoryIndexesAreMadeAnewAndSaid) {
     EXPECT_EQ(files, 3U);
     EXPECT_TRUE(restarted.HistoryListFile()->Contains("a.txt"));
     EXPECT_TRUE(restarted.HistoryListFile()->Contains("b.txt"));
+}
+
+// A used history whose data file holds no readable record is said to be damaged, and both its
+// files stay as they were.
+TEST_F(StartUpTest, AHistoryWithoutReadableRecordsIsSaidAndLeftAlone) {
+    fs::create_directory(folder.Path() / "History");
+    Load();
+    AddReadingHistory(manager);
+    ASSERT_FALSE(HasFatalFailure());
+    const fs::path data = folder.Path() / "History/reading.dat";
+    const fs::path index = folder.Path() / "History/reading.lst";
+    WriteText(data, std::string(ReadWhole(data).size(), '\0'));
+    WriteText(index, ReadWhole(index).substr(0, 100));
+    const std::string dataBytes = ReadWhole(data);
+    const std::string indexBytes = ReadWhole(index);
+
+    CDictManager restarted;
+    ASSERT_TRUE(restarted.LoadEnvironment(Root(), "quorin.cfg", nullptr));
+    restarted.LoadHistories();
+    std::map<CString, CString> reasons;
+    for (const StartUpProblem& problem : restarted.GetStartUpReport()) {
+        reasons[problem.path.Mid(Root().GetLength())] = problem.reason;
+    }
+    EXPECT_EQ(reasons["History/reading.lst"], Cp936Text("文件已损坏或不是这种文件"));
+    EXPECT_EQ(ReadWhole(data), dataBytes);
+    EXPECT_EQ(ReadWhole(index), indexBytes);
 }
 
 // A group the file ends inside would be used with a short member list: it is left out and named.

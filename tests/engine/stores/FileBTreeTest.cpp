@@ -87,14 +87,15 @@ public:
     const fs::path& IndexPath() const { return indexPath_; }
     const fs::path& DataPath() const { return dataPath_; }
 
-    // Opens the data file and a new tree object on the index.
-    bool Open(bool readOnly = false) {
+    // Opens the data file and a new tree object on the index, in the comparator's order
+    // (without one, the default).
+    bool Open(bool readOnly = false, FileBTreeComparator comparator = nullptr) {
         tree_.reset();
         data_.Close();
         if (!(readOnly ? data_.OpenReadOnly() : data_.Open())) {
             return false;
         }
-        tree_ = std::make_unique<CFileBTree>(indexPath_.c_str(), 8, 8, order_, &data_);
+        tree_ = std::make_unique<CFileBTree>(indexPath_.c_str(), 8, 8, order_, &data_, comparator);
         return readOnly ? tree_->OpenReadOnly() : tree_->Open();
     }
     void Close() {
@@ -187,17 +188,13 @@ TEST_P(FileBTreeModelTest, AgreesWithAnOrderedMapBeforeAndAfterReopening) {
         };
         break;
     }
-    auto setOrder = [&](CFileBTree& tree) {
-        if (param.keyOrder == Order::Case) {
-            tree.SetCompareMode(CFileBTree::kCompareCase);
-        } else if (param.keyOrder == Order::Reversed) {
-            tree.SetComparator(CompareReversed);
-        }
-    };
+    // The order is the tree's before it opens: the opening checks the keys in it.
+    const FileBTreeComparator comparator = param.keyOrder == Order::Case       ? CompareKeyCase
+                                           : param.keyOrder == Order::Reversed ? CompareReversed
+                                                                               : nullptr;
 
     BTreeFiles files(param.order);
-    ASSERT_TRUE(files.Open());
-    setOrder(files.Tree());
+    ASSERT_TRUE(files.Open(false, comparator));
     std::map<std::string, FileBTreeKey, decltype(less)> model(less);
 
     // Short words over a small alphabet repeat often; random letter case makes case variants, and
@@ -271,8 +268,7 @@ TEST_P(FileBTreeModelTest, AgreesWithAnOrderedMapBeforeAndAfterReopening) {
     };
     check(files.Tree());
 
-    ASSERT_TRUE(files.Open());
-    setOrder(files.Tree());
+    ASSERT_TRUE(files.Open(false, comparator));
     check(files.Tree());
 }
 
@@ -744,18 +740,16 @@ TEST(FileBTreeWriteBehind, NothingReachesTheFileBeforeItIsWritten) {
 
 // A process that dies while a batch is written: the file as any prefix of the batch's writes
 // leaves it. Every key the file held before the batch is still found, unless the cut falls
-// between the parent and the shortened node of an inner node's split (children reached twice):
-// opening then refuses the index. Splits of leaves only never leave such a file.
+// between the parent and the shortened node of a split (keys in two leaves, children reached
+// twice): opening then refuses the index.
 TEST(FileBTreeWriteBehind, ABatchCutShortKeepsEveryKeyTheFileHeld) {
     struct Case {
         const char* what;
         int order;
         int before; // keys in the file before the batch
         int batch;  // keys the batch adds
-        bool leavesOnly;
     };
-    for (const Case& c :
-         {Case{"leaf splits", 16, 40, 40, true}, Case{"inner splits", 2, 30, 40, false}}) {
+    for (const Case& c : {Case{"leaf splits", 16, 40, 40}, Case{"inner splits", 2, 30, 40}}) {
         const std::vector<std::string> words = ShuffledWords(c.before + c.batch, 9);
         BTreeFiles files(c.order);
         ASSERT_TRUE(files.Open());
@@ -795,9 +789,9 @@ TEST(FileBTreeWriteBehind, ABatchCutShortKeepsEveryKeyTheFileHeld) {
                 EXPECT_EQ(files.Tree().GetCount(), c.before + c.batch) << c.what;
             }
         }
-        if (c.leavesOnly) {
-            EXPECT_EQ(refused, 0) << c.what;
-        }
+        // A cut between a split's parent and the node that gave keys away leaves those keys in
+        // two nodes (or, above leaves, nodes reached twice): the opening refuses the file.
+        EXPECT_GT(refused, 0) << c.what;
     }
 }
 

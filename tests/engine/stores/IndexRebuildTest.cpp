@@ -13,7 +13,10 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
+#include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -78,6 +81,22 @@ protected:
         auto history = std::make_unique<CHistoryRegist>();
         history->Open(File("counts.lst").c_str(), File("counts.dat").c_str(), &manager_.Context());
         return history;
+    }
+
+    // Counts 1,000 words into the history "counts", one text each; what it then lists.
+    Words CountWords() {
+        Words counted;
+        std::unique_ptr<CHistoryRegist> history = History();
+        EXPECT_TRUE(history->Lock());
+        for (int i = 0; i < 1000; ++i) {
+            const std::string word = "w" + std::to_string(i * 7919 % 1000);
+            // Totals whose low bytes are letters and zero, as words would be.
+            const std::uint32_t total = static_cast<std::uint32_t>(1 + i % 300);
+            EXPECT_TRUE(history->AddCounts(word.c_str(), total, 1));
+            counted[word] = std::to_string(total) + "/1";
+        }
+        EXPECT_TRUE(history->Unlock(true));
+        return counted;
     }
 
     Words HistoryWords(CHistoryRegist& history) {
@@ -155,19 +174,8 @@ TEST_F(IndexRebuildTest, AUserDictionaryGetsEveryWordBack) {
 }
 
 TEST_F(IndexRebuildTest, AHistoryGetsEveryWordAndItsCountsBack) {
-    Words expected;
-    {
-        std::unique_ptr<CHistoryRegist> history = History();
-        ASSERT_TRUE(history->Lock());
-        for (int i = 0; i < 1000; ++i) {
-            const std::string word = "w" + std::to_string(i * 7919 % 1000);
-            // Totals whose low bytes are letters and zero, as words would be.
-            const std::uint32_t total = static_cast<std::uint32_t>(1 + i % 300);
-            ASSERT_TRUE(history->AddCounts(word.c_str(), total, 1));
-            expected[word] = std::to_string(total) + "/1";
-        }
-        ASSERT_TRUE(history->Unlock(true));
-    }
+    const Words expected = CountWords();
+    ASSERT_FALSE(HasFatalFailure());
     const std::string indexBytes = ReadBytes(File("counts.lst"));
     for (const Damage& damage : Damages()) {
         WriteBytes(File("counts.lst"), indexBytes);
@@ -222,6 +230,156 @@ TEST_F(IndexRebuildTest, ADataFileWithoutRecordsLeavesBothFilesAlone) {
     EXPECT_FALSE(dict.IndexRebuilt().has_value());
     EXPECT_EQ(ReadBytes(File("words.udic")), data);
     EXPECT_EQ(ReadBytes(File("words.udix")), index);
+}
+
+// A listing of a store, in its order: each word with its explanation or counts.
+using Listing = std::vector<std::pair<std::string, std::string>>;
+
+// Builds a user dictionary "name" of the words, each explained at length, then some explained
+// shorter in place (which leaves the rest of the old record behind the new one) and some deleted;
+// returns what it lists.
+Listing MakeDictionary(const fs::path& folder, const std::string& name, int count,
+                       const std::string& prefix, CDictManager& manager) {
+    CUserDictFile dict(&manager.Context());
+    EXPECT_TRUE(dict.Create((folder.string() + "/").c_str(), name.c_str(), 2,
+                            CUserDictFile::kEnglishChinese, 1, 0, 2, ""));
+    EXPECT_TRUE(dict.Lock());
+    for (int i = 0; i < count; ++i) {
+        const std::string word = prefix + std::to_string(i * 7919 % count);
+        bool existed = false;
+        EXPECT_TRUE(dict.AddWord(Entry(word, "the explanation of " + word), existed));
+    }
+    for (int i = 0; i < count; i += 7) {
+        EXPECT_TRUE(dict.UpdateWord(Entry(prefix + std::to_string(i), "short")));
+    }
+    for (int i = 3; i < count; i += 11) {
+        EXPECT_TRUE(dict.DeleteWord((prefix + std::to_string(i)).c_str()));
+    }
+    std::vector<CDictWordEntry> entries;
+    EXPECT_TRUE(dict.EnumerateEntries(entries));
+    EXPECT_TRUE(dict.Unlock(true));
+    Listing listing;
+    for (const CDictWordEntry& entry : entries) {
+        listing.emplace_back(entry.m_strWord.str(), entry.m_strExplanation.str());
+    }
+    return listing;
+}
+
+Listing WithoutWord(Listing listing, const std::string& word) {
+    std::erase_if(listing, [&](const auto& entry) { return entry.first == word; });
+    return listing;
+}
+
+// Flips count bits of the file, chosen by seed.
+void FlipBits(const fs::path& path, unsigned seed, int count) {
+    std::string bytes = ReadBytes(path);
+    std::mt19937 random(seed);
+    for (int i = 0; i < count; ++i) {
+        const std::size_t bit = random() % (bytes.size() * 8);
+        bytes[bit / 8] = static_cast<char>(bytes[bit / 8] ^ (1 << (bit % 8)));
+    }
+    WriteBytes(path, bytes);
+}
+
+// Damage that opening must not take for a whole store: the index is made anew from the data file
+// alone, with no word made up and none of the data file's whole records lost; where the data file
+// holds no readable record, both files stay as they were and the store does not open.
+TEST_F(IndexRebuildTest, DamageIsMendedFromTheDataFileAlone) {
+    const fs::path others = File("others");
+    fs::create_directory(others);
+    static_cast<void>(MakeDictionary(others, "small", 100, "s", manager_));
+    static_cast<void>(MakeDictionary(others, "large", 2000, "l", manager_));
+    const Listing words = MakeDictionary(folder_.Path(), "words", 1000, "w", manager_);
+    const fs::path data = File("words.udic");
+    const fs::path index = File("words.udix");
+    const std::string dataBytes = ReadBytes(data);
+    const std::string indexBytes = ReadBytes(index);
+    // The word whose record was appended last: "w" + 999 * 7919 % 1000.
+    const std::string last = "w" + std::to_string(999 * 7919 % 1000);
+
+    struct Case {
+        std::string what;
+        std::function<void()> damage;
+        std::optional<Listing> expected; // nullopt: the store cannot be read
+    };
+    std::vector<Case> cases = {
+        {"the index of a smaller dictionary copied over",
+         [&] { fs::copy_file(others / "small.udix", index, fs::copy_options::overwrite_existing); },
+         words},
+        {"the index of a larger dictionary copied over",
+         [&] { fs::copy_file(others / "large.udix", index, fs::copy_options::overwrite_existing); },
+         words},
+        {"the data file cut inside its last record",
+         [&] { fs::resize_file(data, dataBytes.size() - 3); }, WithoutWord(words, last)},
+        {"every record zeroed, the index cut",
+         [&] {
+             std::string zeroed = dataBytes;
+             std::fill(zeroed.begin() + 288, zeroed.end(), '\0');
+             WriteBytes(data, zeroed);
+             fs::resize_file(index, indexBytes.size() / 2);
+         },
+         std::nullopt},
+    };
+    for (unsigned seed = 1; seed <= 35; ++seed) {
+        cases.push_back({"10 bits of the index flipped (seed " + std::to_string(seed) + ")",
+                         [&, seed] { FlipBits(index, seed, 10); }, words});
+    }
+    for (const Case& c : cases) {
+        WriteBytes(data, dataBytes);
+        WriteBytes(index, indexBytes);
+        c.damage();
+        const std::string damagedData = ReadBytes(data);
+        const std::string damagedIndex = ReadBytes(index);
+        CUserDictFile dict(&manager_.Context());
+        ASSERT_TRUE(dict.Open(data.c_str())) << c.what;
+        const bool opened = dict.Lock();
+        std::vector<CDictWordEntry> entries;
+        EXPECT_EQ(opened && dict.EnumerateEntries(entries), c.expected.has_value()) << c.what;
+        EXPECT_TRUE(dict.Unlock(true));
+        if (!c.expected) {
+            EXPECT_FALSE(dict.IndexRebuilt().has_value()) << c.what;
+            EXPECT_EQ(ReadBytes(data), damagedData) << c.what;
+            EXPECT_EQ(ReadBytes(index), damagedIndex) << c.what;
+            continue;
+        }
+        Listing listing;
+        for (const CDictWordEntry& entry : entries) {
+            listing.emplace_back(entry.m_strWord.str(), entry.m_strExplanation.str());
+        }
+        EXPECT_EQ(listing, *c.expected) << c.what;
+        // The index that stands passes the check: it is trusted as it is or it was made anew.
+        EXPECT_EQ(dict.IndexRebuilt().has_value(), ReadBytes(index) != damagedIndex) << c.what;
+        EXPECT_EQ(ReadBytes(data), damagedData) << c.what;
+    }
+}
+
+// A history whose data file was cut inside its last record, or whose index has flipped bits,
+// lists every whole record with its counts and nothing else.
+TEST_F(IndexRebuildTest, AHistoryKeepsItsWholeRecordsOnly) {
+    const Words all = CountWords();
+    const std::string dataBytes = ReadBytes(File("counts.dat"));
+    const std::string indexBytes = ReadBytes(File("counts.lst"));
+    Words withoutLast = all;
+    withoutLast.erase("w" + std::to_string(999 * 7919 % 1000));
+    struct Case {
+        std::string what;
+        std::function<void()> damage;
+        const Words* expected;
+    };
+    std::vector<Case> cases = {{"the data file cut by 5 bytes",
+                                [&] { fs::resize_file(File("counts.dat"), dataBytes.size() - 5); },
+                                &withoutLast}};
+    for (unsigned seed = 1; seed <= 35; ++seed) {
+        cases.push_back({"10 bits of the index flipped (seed " + std::to_string(seed) + ")",
+                         [&, seed] { FlipBits(File("counts.lst"), seed, 10); }, &all});
+    }
+    for (const Case& c : cases) {
+        WriteBytes(File("counts.dat"), dataBytes);
+        WriteBytes(File("counts.lst"), indexBytes);
+        c.damage();
+        std::unique_ptr<CHistoryRegist> history = History();
+        EXPECT_EQ(HistoryWords(*history), *c.expected) << c.what;
+    }
 }
 
 } // namespace

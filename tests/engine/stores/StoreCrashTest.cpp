@@ -8,6 +8,7 @@
 #include "engine/stores/UserDictFile.h"
 #include "platform/base/files/FileWriteTap.h"
 #include "platform/base/files/WholeFile.h"
+#include "platform/base/text/MultibyteString.h"
 #include "tests/support/TestFolder.h"
 
 #include <algorithm>
@@ -18,6 +19,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -81,10 +83,18 @@ Files AfterCrash(Files files, const std::vector<WriteLog::Op>& ops, std::size_t 
     return files;
 }
 
+// How a power cut keeps the writes made since a file was last synced.
+enum class PowerCut {
+    InOrder,  // each write whole or not at all, those kept in the order they were made
+    Shuffled, // each write whole or not at all, those kept in any order
+    Sectors,  // each 512-byte sector of a write on its own, in order
+};
+
 // What a power cut after the first count operations leaves: of each file, every write before its
-// last sync, and of the writes after it those the random choice keeps.
+// last sync, and of the writes after it what the random choice keeps.
 Files AfterPowerCut(Files files, const std::vector<WriteLog::Op>& ops, std::size_t count,
-                    std::mt19937& random) {
+                    PowerCut model, std::mt19937& random) {
+    constexpr std::uint64_t kSector = 512;
     std::map<std::string, std::size_t> lastSync;
     for (std::size_t i = 0; i < count; ++i) {
         if (ops[i].kind == WriteLog::Op::Kind::Sync) {
@@ -92,18 +102,55 @@ Files AfterPowerCut(Files files, const std::vector<WriteLog::Op>& ops, std::size
         }
     }
     std::bernoulli_distribution keep(0.5);
+    std::vector<WriteLog::Op> kept;
     for (std::size_t i = 0; i < count; ++i) {
         const auto synced = lastSync.find(ops[i].path);
         const bool durable = synced != lastSync.end() && i < synced->second;
-        if (durable || keep(random)) {
-            Apply(ops[i], files[fs::path(ops[i].path).filename().string()]);
+        const WriteLog::Op& op = ops[i];
+        if (durable) {
+            Apply(op, files[fs::path(op.path).filename().string()]);
+        } else if (model == PowerCut::Sectors && op.kind == WriteLog::Op::Kind::Write) {
+            for (std::uint64_t from = op.offset; from < op.offset + op.bytes.size();) {
+                const std::uint64_t to = std::min<std::uint64_t>((from / kSector + 1) * kSector,
+                                                                 op.offset + op.bytes.size());
+                if (keep(random)) {
+                    kept.push_back(
+                        {op.kind, op.path, from, op.bytes.substr(from - op.offset, to - from)});
+                }
+                from = to;
+            }
+        } else if (keep(random)) {
+            kept.push_back(op);
         }
+    }
+    if (model == PowerCut::Shuffled) {
+        std::shuffle(kept.begin(), kept.end(), random);
+    }
+    for (const WriteLog::Op& op : kept) {
+        Apply(op, files[fs::path(op.path).filename().string()]);
     }
     return files;
 }
 
 // The words of both stores: a live headword's explanation, a history word's counts.
 using State = std::map<std::string, std::string>;
+// The words of both stores as they list them: the dictionary's ("d:" and the headword), then the
+// history's ("h:" and the word), each with its value.
+using Listing = std::vector<std::pair<std::string, std::string>>;
+
+// Each store lists every word once, in its key order (ignoring case), and holds it with one value.
+State ListedOnceInOrder(const Listing& listing, const std::string& where) {
+    State state;
+    for (std::size_t i = 0; i < listing.size(); ++i) {
+        const std::string& word = listing[i].first;
+        if (i > 0 && listing[i - 1].first.compare(0, 2, word, 0, 2) == 0) {
+            EXPECT_LT(_mbsicmp(listing[i - 1].first.c_str() + 2, word.c_str() + 2), 0)
+                << where << ": " << listing[i - 1].first << " listed before " << word;
+        }
+        state.insert(listing[i]);
+    }
+    return state;
+}
 
 std::string CountsText(std::uint32_t total, std::uint32_t files) {
     return std::to_string(total) + "/" + std::to_string(files);
@@ -140,11 +187,12 @@ protected:
         return history;
     }
 
-    // The words of the stores in folder; nullopt when either cannot be opened.
-    std::optional<State> Read(const std::string& folder, bool& rebuilt) {
+    // The words of the stores in folder as they list them; nullopt when either cannot be opened.
+    // rebuilt tells whether either index was made anew.
+    std::optional<Listing> Read(const std::string& folder, bool& rebuilt) {
         std::unique_ptr<CUserDictFile> dict = OpenDict(folder);
         std::unique_ptr<CHistoryRegist> history = OpenHistory(folder);
-        State state;
+        Listing listing;
         std::vector<CDictWordEntry> entries;
         if (!dict->Lock() || !dict->EnumerateEntries(entries)) {
             dict->UnlockAfterReading();
@@ -153,16 +201,17 @@ protected:
         rebuilt = dict->IndexRebuilt().has_value();
         EXPECT_TRUE(dict->Unlock());
         for (const CDictWordEntry& entry : entries) {
-            state["d:" + entry.m_strWord.str()] = entry.m_strExplanation.str();
+            listing.emplace_back("d:" + entry.m_strWord.str(), entry.m_strExplanation.str());
         }
         if (!history->LoadWords()) {
             return std::nullopt;
         }
         rebuilt = rebuilt || history->IndexRebuilt().has_value();
         for (const auto& word : history->m_words) {
-            state["h:" + word->m_strWord.str()] = CountsText(word->m_nTotal, word->m_nFiles);
+            listing.emplace_back("h:" + word->m_strWord.str(),
+                                 CountsText(word->m_nTotal, word->m_nFiles));
         }
-        return state;
+        return listing;
     }
 
     static Files ReadFiles(const std::string& folder) {
@@ -195,8 +244,9 @@ struct Recording {
     std::vector<State> states;     // states[0]: before the first change; states[k + 1]: after k
 };
 
-// A batch that adds words, one that splits the root's children until an inner node splits,
-// updates in place and at the end, deletions, and counts of a history, old words and new.
+// Words added one per lock (leaf splits), batches under one lock that split the root's children
+// until an inner node splits, updates in place and at the end, deletions, and counts of a
+// history, old words and new.
 Recording Record(std::unique_ptr<CUserDictFile> dict, std::unique_ptr<CHistoryRegist> history,
                  Files start) {
     std::vector<std::string> words;
@@ -205,6 +255,16 @@ Recording Record(std::unique_ptr<CUserDictFile> dict, std::unique_ptr<CHistoryRe
     }
     State state;
     std::vector<std::function<void()>> changes;
+    // Words added one per lock, as a user adds them: the root leaf splits, then its halves.
+    for (std::size_t i = 0; i < 80; ++i) {
+        changes.push_back([&, i] {
+            bool existed = false;
+            ASSERT_TRUE(dict->Lock());
+            ASSERT_TRUE(dict->AddWord(Entry(words[i], "x" + words[i]), existed));
+            ASSERT_TRUE(dict->Unlock());
+            state["d:" + words[i]] = "x" + words[i];
+        });
+    }
     auto addWords = [&](std::size_t from, std::size_t to) {
         changes.push_back([&, from, to] {
             ASSERT_TRUE(dict->Lock());
@@ -216,9 +276,8 @@ Recording Record(std::unique_ptr<CUserDictFile> dict, std::unique_ptr<CHistoryRe
             ASSERT_TRUE(dict->Unlock());
         });
     };
-    addWords(0, 40);
-    for (std::size_t from = 40; from < words.size(); from += 290) {
-        addWords(from, std::min(words.size(), from + 290));
+    for (std::size_t from = 80; from < words.size(); from += 280) {
+        addWords(from, std::min(words.size(), from + 280));
     }
     changes.push_back([&] {
         ASSERT_TRUE(dict->Lock());
@@ -297,7 +356,9 @@ TEST_F(StoreCrashTest, EveryCrashAndPowerCutLeavesEachWordBeforeOrAfterItsChange
     const Recording run = Record(OpenDict(work), OpenHistory(work), ReadFiles(work));
     ASSERT_FALSE(HasFatalFailure());
     bool rebuiltAtEnd = false;
-    ASSERT_EQ(Read(work, rebuiltAtEnd), run.states.back());
+    const std::optional<Listing> atEnd = Read(work, rebuiltAtEnd);
+    ASSERT_TRUE(atEnd.has_value());
+    ASSERT_EQ(ListedOnceInOrder(*atEnd, "at the end"), run.states.back());
 
     const std::string check = Folder("check");
     auto checkAt = [&](const Files& files, std::size_t cut, const std::string& what) {
@@ -305,27 +366,84 @@ TEST_F(StoreCrashTest, EveryCrashAndPowerCutLeavesEachWordBeforeOrAfterItsChange
         const std::size_t change =
             std::lower_bound(run.ends.begin(), run.ends.end(), cut) - run.ends.begin();
         bool rebuilt = false;
-        const std::optional<State> found = Read(check, rebuilt);
+        const std::optional<Listing> found = Read(check, rebuilt);
         const std::string where = what + " after " + std::to_string(cut) + " of " +
                                   std::to_string(run.ops.size()) + " operations";
         EXPECT_TRUE(found.has_value()) << where;
-        if (found) {
-            ExpectBeforeOrAfter(*found, run.states[change], run.states[change + 1], where);
+        if (!found) {
+            return false;
         }
+        ExpectBeforeOrAfter(ListedOnceInOrder(*found, where), run.states[change],
+                            run.states[change + 1], where);
+        // The index as the opening left it passes the check of the next opening.
+        bool rebuiltAgain = false;
+        EXPECT_EQ(Read(check, rebuiltAgain), found) << where;
+        EXPECT_FALSE(rebuiltAgain) << where;
         return rebuilt;
     };
     int rebuilds = 0;
     for (std::size_t cut = 0; cut <= run.ops.size(); ++cut) {
         rebuilds += checkAt(AfterCrash(run.start, run.ops, cut), cut, "crash") ? 1 : 0;
     }
-    // Some cut fell between an inner node's parent and its shortened self.
+    // Some cuts fell between a split's parent and the node that gave keys away.
     EXPECT_GT(rebuilds, 0);
-    for (const unsigned seed : {1u, 2u, 3u}) {
-        std::mt19937 random(seed);
-        for (std::size_t cut = 0; cut <= run.ops.size(); ++cut) {
-            checkAt(AfterPowerCut(run.start, run.ops, cut, random), cut,
-                    "power cut (seed " + std::to_string(seed) + ")");
+    const std::pair<PowerCut, const char*> models[] = {{PowerCut::InOrder, "in order"},
+                                                       {PowerCut::Shuffled, "shuffled"},
+                                                       {PowerCut::Sectors, "512-byte sectors"}};
+    for (const auto& [model, name] : models) {
+        for (const unsigned seed : {1u, 2u}) {
+            std::mt19937 random(seed);
+            for (std::size_t cut = 0; cut <= run.ops.size(); ++cut) {
+                checkAt(AfterPowerCut(run.start, run.ops, cut, model, random), cut,
+                        std::string("power cut, ") + name + " (seed " + std::to_string(seed) + ")");
+            }
         }
+    }
+}
+
+// A store syncs a file only after writing to it: counts of words counted before change only the
+// data file, and a lock whose writes were made durable before it ends syncs nothing more.
+TEST_F(StoreCrashTest, AFileIsSyncedOnlyAfterAWrite) {
+    struct Case {
+        const char* what;
+        std::function<void(CHistoryRegist&)> change;
+        int dataSyncs;
+        int indexSyncs;
+    };
+    const Case cases[] = {
+        {"counts of words counted before",
+         [](CHistoryRegist& history) {
+             ASSERT_TRUE(history.Lock());
+             ASSERT_TRUE(history.AddCounts("pear", 1, 1));
+             ASSERT_TRUE(history.Unlock());
+         },
+         1, 0},
+        {"a new word written durably, then the lock given back",
+         [](CHistoryRegist& history) {
+             ASSERT_TRUE(history.Lock());
+             ASSERT_TRUE(history.AddCounts("plum", 1, 1));
+             ASSERT_TRUE(history.WriteDurably());
+             ASSERT_TRUE(history.Unlock());
+         },
+         1, 1},
+    };
+    const std::string folder = Folder("syncs");
+    std::unique_ptr<CHistoryRegist> history = OpenHistory(folder);
+    ASSERT_TRUE(history->Lock());
+    ASSERT_TRUE(history->AddCounts("pear", 1, 1));
+    ASSERT_TRUE(history->Unlock());
+    for (const Case& c : cases) {
+        WriteLog log;
+        c.change(*history);
+        log.Stop();
+        std::map<std::string, int> syncs;
+        for (const WriteLog::Op& op : log.Ops()) {
+            if (op.kind == WriteLog::Op::Kind::Sync) {
+                ++syncs[fs::path(op.path).filename().string()];
+            }
+        }
+        EXPECT_EQ(syncs["counts.dat"], c.dataSyncs) << c.what;
+        EXPECT_EQ(syncs["counts.lst"], c.indexSyncs) << c.what;
     }
 }
 

@@ -326,7 +326,7 @@ TEST_F(UserDictTest, RecordBytesFollowTheFormat) {
     ASSERT_TRUE(dict->DeleteWord("go"));
     EXPECT_TRUE(dict->Unlock());
     const std::string data = ReadFileBytes(UserFolder() / "bytes.udic");
-    EXPECT_EQ(data.substr(288), std::string("go\x01\0\0\0\x03\0\0\0rune"
+    EXPECT_EQ(data.substr(288), std::string("go\x01\0\0\0\x03\0\0\0run\0"
                                             "go\x00\0\0\0\x06\0\0\0travel",
                                             30));
 }
