@@ -402,9 +402,10 @@ TEST_F(HistorySettingsTest, AHistoryWhoseFilesAreDamagedExportsNothing) {
         const char* message;
     } cases[] = {
         // The index still names the word, but the end of its record is gone and what is left holds
-        // no whole record. (A cut of one to three bytes leaves bytes that read as a shorter word's
-        // record: a history's records carry no word length.)
-        {5, "读取历史词频 Kept 失败!"},
+        // no whole record: the files are left as they are and do not open. (A cut of one to three
+        // bytes leaves bytes that read as a shorter word's record: a history's records carry no
+        // word length.)
+        {5, "无法打开历史词频 Kept 的文件!"},
         // Nothing of the data file is left: the files do not open.
         {std::numeric_limits<std::uintmax_t>::max(), "无法打开历史词频 Kept 的文件!"},
     };
