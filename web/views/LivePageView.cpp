@@ -10,6 +10,7 @@
 #include "platform/ui/services/UiServices.h"
 #include "platform/ui/text/WidgetText.h"
 #include "platform/webhost/LivePage.h"
+#include "platform/webhost/WebHost.h"
 #include "remark/dialogs/DialogWordRemark.h"
 #include "remark/dialogs/RemarkRuns.h"
 #include "remark/dialogs/RemarkSettingDialog.h"
@@ -120,8 +121,13 @@ bool HasFrameset(const platform::html::Document& document) {
     return false;
 }
 
-// The address the user opened for the address the engine shows.
+// The address the user opened for the address the engine shows: a page from the disk's file (it
+// shows under the local scheme), an archive for its copy.
 QUrl OpenedUrl(const QUrl& shown) {
+    const QUrl file = platform::webhost::FileShownAt(shown);
+    if (!file.isEmpty()) {
+        return file;
+    }
     const auto found = ArchiveCopies().find(shown);
     return found == ArchiveCopies().end() ? shown : found->second;
 }

@@ -3,6 +3,7 @@
 #include "platform/html/Url.h"
 #include "platform/ui/commands/CommandBars.h"
 #include "platform/webhost/LivePage.h"
+#include "platform/webhost/WebHost.h"
 #include "platform/webhost/WebViewRules.h"
 #include "remark/dialogs/DialogWordRemark.h"
 #include "remark/dialogs/SaveHtmlWaitDialog.h"
@@ -121,7 +122,11 @@ TEST_F(BrowseViewTest, APageFromDiskOpensAWindowItCannotRead) {
     const QUrl beside = QUrl::fromLocalFile(QString::fromStdString(saved / "beside.txt"));
     QSignalSpy shown(&opened->GetPage(), &QWebEnginePage::loadFinished);
     ASSERT_TRUE(ProcessEventsUntil(
-        [&] { return opened->GetPage().url() == beside && !shown.isEmpty(); }, 15000));
+        [&] {
+            return platform::webhost::FileOfLocalPage(opened->GetPage().url()) == beside &&
+                   !shown.isEmpty();
+        },
+        15000));
     EXPECT_EQ(RunPageScript(opened->GetPage(), QStringLiteral("document.body.textContent"))
                   .toString()
                   .toStdString(),
