@@ -132,6 +132,13 @@ QUrl OpenedUrl(const QUrl& shown) {
     return found == ArchiveCopies().end() ? shown : found->second;
 }
 
+// The title of a page as the engine gives it; a page from the disk without one, which the engine
+// names by its address of the local scheme, is named by its file, as the engine names a file page.
+QString ShownTitle(const QString& title) {
+    const QUrl file = platform::webhost::FileShownAt(QUrl(title));
+    return file.isEmpty() ? title : QFileInfo(file.toLocalFile()).fileName();
+}
+
 } // namespace
 
 // The live page as the engine reaches it.
@@ -143,7 +150,7 @@ public:
         return page_.mirror().document();
     }
     CString GetLocationURL() override { return FromQString(OpenedUrl(page_.url()).toString()); }
-    CString GetTitle() override { return FromQStringNearest(page_.title()); }
+    CString GetTitle() override { return FromQStringNearest(ShownTitle(page_.title())); }
     void Flush() override { page_.mirror().Flush(); }
     void Send() override { page_.mirror().Send(); }
     long long PageChangeMark() override { return page_.mirror().pageTreeChanges(); }
@@ -265,7 +272,7 @@ void LivePageView::OnNavigateComplete(const QUrl&, bool) {}
 
 void LivePageView::OnTitleChange(const QString& title) {
     if (CDocument* document = GetDocument()) {
-        document->SetTitle(FromQStringNearest(m_titlePrefix + title));
+        document->SetTitle(FromQStringNearest(m_titlePrefix + ShownTitle(title)));
     }
 }
 
