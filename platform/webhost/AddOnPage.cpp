@@ -5,6 +5,7 @@
 #include "platform/ui/text/WidgetText.h"
 #include "platform/webhost/LivePage.h"
 #include "platform/webhost/PageCompletion.h"
+#include "platform/webhost/WebHost.h"
 
 #include <QCoreApplication>
 #include <QWebEngineLoadingInfo>
@@ -76,8 +77,8 @@ void AddOnPage::NavigatePage(const CString& address) {
 }
 
 void AddOnPage::OnRequest(const QString& address) {
-    CString pagePath =
-        url().isLocalFile() ? FromDiskPath(url().toLocalFile().toStdString()) : CString();
+    const QUrl file = FileOfLocalPage(url());
+    CString pagePath = file.isEmpty() ? CString() : FromDiskPath(file.toLocalFile().toStdString());
     bridge_.Dispatch(FromQString(address), pagePath);
 }
 

@@ -1,5 +1,7 @@
 #include "platform/webhost/PageCompletion.h"
 
+#include "platform/webhost/WebHost.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -8,13 +10,22 @@
 #include <QWebEngineScript>
 
 namespace platform::webhost {
+namespace {
+
+// The address a document was opened with: a page from the disk's file (FileShownAt).
+QString OpenedAddress(const QUrl& shown) {
+    const QUrl file = FileShownAt(shown);
+    return (file.isEmpty() ? shown : file).toString();
+}
+
+} // namespace
 
 PageCompletion::PageCompletion(QWebEnginePage& page) : QObject(&page), page_(page) {
     // The load ends once every frame of the page has loaded; the frames' addresses and the top
     // document's HTML are read then, in the program's world.
     connect(&page_, &QWebEnginePage::loadFinished, this, [this](bool) {
         QPointer<PageCompletion> self(this);
-        QString pageUrl = page_.url().toString();
+        QString pageUrl = OpenedAddress(page_.url());
         page_.runJavaScript(
             QStringLiteral(
                 "JSON.stringify({frames: Array.prototype.map.call("
@@ -30,7 +41,7 @@ PageCompletion::PageCompletion(QWebEnginePage& page) : QObject(&page), page_(pag
                 QJsonObject answer = QJsonDocument::fromJson(value.toString().toUtf8()).object();
                 QString html = answer.value(u"html").toString();
                 for (const QJsonValue& frame : answer.value(u"frames").toArray()) {
-                    emit self->documentCompleted(frame.toString(), html);
+                    emit self->documentCompleted(OpenedAddress(QUrl(frame.toString())), html);
                 }
                 emit self->documentCompleted(pageUrl, html);
             });

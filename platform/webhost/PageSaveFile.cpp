@@ -1,9 +1,11 @@
 #include "platform/webhost/PageSaveFile.h"
 
 #include "platform/base/files/FailureReason.h"
+#include "platform/base/files/Path.h"
 #include "platform/base/files/WholeFile.h"
 #include "platform/base/text/Utf8Text.h"
 #include "platform/ui/text/ShownName.h"
+#include "platform/webhost/WebHost.h"
 
 #include <QEventLoop>
 #include <QFile>
@@ -47,13 +49,10 @@ bool SaveWithEngine(QWebEnginePage& page, const QString& file) {
     return download != nullptr && download->state() == QWebEngineDownloadRequest::DownloadCompleted;
 }
 
-} // namespace
-
-bool SavePageToFile(QWebEnginePage& page, const CString& path, CString& failure) {
-    failure.Empty();
-    // The engine reports a save into a folder it cannot write as completed, and writes over the
-    // target in place; so it saves into a folder of ours, and the file goes to its place whole
-    // or not at all.
+// The engine's own save of the page into bytes. The engine reports a save into a folder it cannot
+// write as completed, and writes over the target in place; so it saves into a folder of ours, and
+// the file goes to its place whole or not at all.
+bool SaveWithEngine(QWebEnginePage& page, std::string& bytes) {
     const QTemporaryDir scratch;
     if (!scratch.isValid()) {
         return false;
@@ -63,9 +62,27 @@ bool SavePageToFile(QWebEnginePage& page, const CString& path, CString& failure)
     if (!SaveWithEngine(page, saved) || !source.open(QIODevice::ReadOnly)) {
         return false;
     }
-    const QByteArray bytes = source.readAll();
-    const IoStatus written =
-        ReplaceFileAtomically(path, std::string_view(bytes.data(), bytes.size()));
+    bytes = source.readAll().toStdString();
+    return true;
+}
+
+} // namespace
+
+bool SavePageToFile(QWebEnginePage& page, const CString& path, CString& failure) {
+    failure.Empty();
+    std::string bytes;
+    const QUrl file = FileShownAt(page.url());
+    if (!file.isEmpty()) {
+        // The engine saves a page from the disk as a copy of its file, which it reads from no
+        // address of the local scheme: the file is copied here.
+        if (!ReadWholeFile(FromDiskPath(QFile::encodeName(file.toLocalFile()).toStdString()), bytes)
+                 .IsOk()) {
+            return false;
+        }
+    } else if (!SaveWithEngine(page, bytes)) {
+        return false;
+    }
+    const IoStatus written = ReplaceFileAtomically(path, bytes);
     if (!written.IsOk()) {
         failure = Cp936Text("无法写入文件 ") + ShownName(path) + Cp936Text("：") +
                   FailureReasonText(written);

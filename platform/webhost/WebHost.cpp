@@ -1,9 +1,11 @@
 #include "platform/webhost/WebHost.h"
 
 #include "platform/base/files/RealPathInside.h"
+#include "platform/base/process/SystemCalls.h"
 #include "platform/ui/app/WebEnginePreparation.h"
-#include "platform/webhost/LocalFrameHosts.h"
+#include "platform/webhost/LocalFileHosts.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -37,59 +39,117 @@ public:
     }
 };
 
-// The scheme under which the frames of a page from the disk show their files (LocalFileGuard).
-constexpr char kLocalFrameScheme[] = "qn-frame";
+// The scheme under which pages from the disk, their frames and the files they load show
+// (LocalFileGuard).
+constexpr char kLocalScheme[] = "qn-frame";
 
 // The file's name on disk.
 std::string DiskPath(const QString& path) {
     return QFile::encodeName(path).toStdString();
 }
 
-// What a page from the disk may load of the disk: the engine's own rule
-// (LocalContentCanAccessFileUrls) either lets it read every file by script or refuses it even its
-// own pictures, so the requests are sorted here. A local page's script reads no file (XHR and
-// fetch are refused), and it loads nothing whose real path, links and ".." resolved, lies outside
-// the real path of its own folder; its pictures, style sheets, scripts and frames there load as
-// before. Each frame shows its file under an address of the frame scheme with a host of that
-// file's own, so that the engine's same-origin rule keeps the frame's document from the page's
-// script and from every other frame's; the files of those addresses are checked here too, against
-// the folder of the page at the top. Requests of pages from the web are not touched (the engine
-// refuses them every file anyway) and may load no address of the frame scheme.
+// The address of the local scheme under which the file at the path shows with the host.
+QUrl LocalAddress(const std::string& host, const QString& path) {
+    QUrl address;
+    address.setScheme(QLatin1String(kLocalScheme));
+    address.setHost(QString::fromStdString(host));
+    address.setPath(path);
+    return address;
+}
+
+// True for a web archive, which the engine reads only from a file address.
+bool IsArchive(const QString& path) {
+    return path.endsWith(QStringLiteral(".mht"), Qt::CaseInsensitive) ||
+           path.endsWith(QStringLiteral(".mhtml"), Qt::CaseInsensitive);
+}
+
+// What a page from the disk may load of the disk. The engine's own rule
+// (LocalContentCanAccessFileUrls) makes all files one origin that reads every other, or refuses
+// a page even its own pictures, so the requests are sorted here, and each file shows under an
+// address of the local scheme with a host of its own (LocalFileHosts): the engine's same-origin
+// rule then keeps every file apart as a desktop browser keeps file pages apart. A page from the
+// disk shows under its document host; so does each of its frames. The files it loads (pictures,
+// style sheets, scripts) go to their resource hosts, which refuse the requests that would read
+// them (module imports, fonts: the scheme has no cross-origin sharing), and whose handler sends
+// the others on to the file's address with a one-time pass (LocalFilePasses): the file then
+// arrives as another origin's, so a canvas it is drawn into is tainted and its style rules are
+// refused. A local page's script reads no file (XHR and fetch are refused) and no site (it loads
+// no address but those of the disk and the page's own), and it loads nothing whose real path,
+// links and ".." resolved, lies outside the real path of its own folder. Requests of pages from
+// the web are not touched (the engine refuses them every file) and may load no address of the
+// local scheme. Web archives stay file pages: the engine reads them from no other address, and
+// runs no script in them.
 class LocalFileGuard : public QWebEngineUrlRequestInterceptor {
 public:
-    using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
+    LocalFileGuard(std::shared_ptr<LocalFilePasses> passes, QObject* parent)
+        : QWebEngineUrlRequestInterceptor(parent), passes_(std::move(passes)) {}
 
     void interceptRequest(QWebEngineUrlRequestInfo& info) override {
+        if (info.resourceType() == QWebEngineUrlRequestInfo::ResourceTypeMainFrame) {
+            GuardPage(info);
+            return;
+        }
         const QUrl url = info.requestUrl();
-        const bool frameFile = url.scheme() == QLatin1String(kLocalFrameScheme);
-        if (!url.isLocalFile() && !frameFile) {
+        const bool localScheme = url.scheme() == QLatin1String(kLocalScheme);
+        const QUrl page = FileOfLocalPage(info.firstPartyUrl());
+        if (page.isEmpty()) {
+            info.block(localScheme);
             return;
         }
-        const QUrl page = info.firstPartyUrl();
+        if (!url.isLocalFile() && !localScheme) {
+            info.block(!IsPageOwnAddress(url));
+            return;
+        }
         const QWebEngineUrlRequestInfo::ResourceType type = info.resourceType();
-        if (!page.isLocalFile() || type == QWebEngineUrlRequestInfo::ResourceTypeMainFrame) {
-            info.block(frameFile);
-            return;
-        }
-        const QString path = QDir::cleanPath(frameFile ? url.path() : url.toLocalFile());
+        const QString path = QDir::cleanPath(localScheme ? url.path() : url.toLocalFile());
         const std::optional<std::string> realPath =
             RealPathInside(DiskPath(QFileInfo(page.toLocalFile()).absolutePath()), DiskPath(path));
         if (!realPath.has_value() || ReadsByScript(type)) {
             info.block(true);
             return;
         }
-        if (type == QWebEngineUrlRequestInfo::ResourceTypeSubFrame) {
-            QUrl shown;
-            shown.setScheme(QLatin1String(kLocalFrameScheme));
-            shown.setHost(QString::fromStdString(frameHosts_.HostOf(*realPath)));
-            shown.setPath(path);
-            if (shown != url) {
-                info.redirect(shown);
-            }
+        if (url.isLocalFile() && type != QWebEngineUrlRequestInfo::ResourceTypeSubFrame &&
+            passes_->Take(DiskPath(path), url.query().toStdString())) {
+            return;
+        }
+        const QUrl shown = LocalAddress(type == QWebEngineUrlRequestInfo::ResourceTypeSubFrame
+                                            ? hosts_.DocumentHost(*realPath)
+                                            : hosts_.ResourceHost(*realPath),
+                                        path);
+        if (shown != url) {
+            info.redirect(shown);
         }
     }
 
 private:
+    // A page: a file's shows under its document host. An address of the local scheme loads as a
+    // page only with the document host given for its file, and only when the program or a page
+    // from the disk asks: a page from the web opens no file.
+    void GuardPage(QWebEngineUrlRequestInfo& info) {
+        const QUrl url = info.requestUrl();
+        const bool localScheme = url.scheme() == QLatin1String(kLocalScheme);
+        if (!localScheme && !url.isLocalFile()) {
+            return;
+        }
+        const QString path = QDir::cleanPath(localScheme ? url.path() : url.toLocalFile());
+        if (!localScheme && IsArchive(path)) {
+            return;
+        }
+        const std::string realPath = RealPath(DiskPath(path));
+        if (realPath.empty()) {
+            info.block(true);
+            return;
+        }
+        if (!localScheme) {
+            info.redirect(LocalAddress(hosts_.DocumentHost(realPath), path));
+            return;
+        }
+        const QUrl initiator = info.initiator();
+        info.block(!hosts_.IsDocumentHostOf(url.host().toStdString(), realPath) ||
+                   !(initiator.isEmpty() || initiator.isLocalFile() ||
+                     initiator.scheme() == QLatin1String(kLocalScheme)));
+    }
+
     // XHR and fetch (both kXhr), and the kinds a script starts without showing anything.
     static bool ReadsByScript(QWebEngineUrlRequestInfo::ResourceType type) {
         switch (type) {
@@ -108,16 +168,34 @@ private:
         }
     }
 
-    LocalFrameHosts frameHosts_;
+    // The addresses a page makes of its own content, which reach no site.
+    static bool IsPageOwnAddress(const QUrl& url) {
+        const QString scheme = url.scheme();
+        return scheme == QLatin1String("data") || scheme == QLatin1String("blob") ||
+               scheme == QLatin1String("about");
+    }
+
+    std::shared_ptr<LocalFilePasses> passes_;
+    LocalFileHosts hosts_;
 };
 
-// Serves the files of the frame scheme's addresses, which LocalFileGuard lets through only for
-// files inside the folder of the local page at the top.
-class LocalFrameFileHandler : public QWebEngineUrlSchemeHandler {
+// Serves the addresses of the local scheme, which LocalFileGuard lets through only for files
+// inside the folder of the page from the disk at the top: a document host's file itself, a
+// resource host's as its file address with a one-time pass.
+class LocalFileHandler : public QWebEngineUrlSchemeHandler {
 public:
-    using QWebEngineUrlSchemeHandler::QWebEngineUrlSchemeHandler;
+    LocalFileHandler(std::shared_ptr<LocalFilePasses> passes, QObject* parent)
+        : QWebEngineUrlSchemeHandler(parent), passes_(std::move(passes)) {}
+
     void requestStarted(QWebEngineUrlRequestJob* job) override {
-        const QString path = job->requestUrl().path();
+        const QUrl url = job->requestUrl();
+        const QString path = url.path();
+        if (url.host().startsWith(u'r')) {
+            QUrl file = QUrl::fromLocalFile(path);
+            file.setQuery(QString::fromStdString(passes_->Give(DiskPath(path))));
+            job->redirect(file);
+            return;
+        }
         auto* file = new QFile(path, job);
         if (!QFileInfo(path).isFile() || !file->open(QIODevice::ReadOnly)) {
             job->fail(QWebEngineUrlRequestJob::UrlNotFound);
@@ -125,6 +203,9 @@ public:
         }
         job->reply(QMimeDatabase().mimeTypeForFile(path).name().toUtf8(), file);
     }
+
+private:
+    std::shared_ptr<LocalFilePasses> passes_;
 };
 
 QString ReadResource(const QString& name) {
@@ -165,10 +246,14 @@ bool IsOwnSchemeAddress(const QString& address) {
     return colon > 0 && OwnSchemes().contains(trimmed.left(colon).toLower());
 }
 
-QUrl FileOfLocalFrame(const QUrl& address) {
-    return address.scheme() == QLatin1String(kLocalFrameScheme)
+QUrl FileShownAt(const QUrl& address) {
+    return address.scheme() == QLatin1String(kLocalScheme)
                ? QUrl::fromLocalFile(QDir::cleanPath(address.path()))
                : QUrl();
+}
+
+QUrl FileOfLocalPage(const QUrl& address) {
+    return address.isLocalFile() ? address : FileShownAt(address);
 }
 
 void RegisterWebSchemes() {
@@ -182,11 +267,13 @@ void RegisterOwnSchemes() {
         scheme.setSyntax(QWebEngineUrlScheme::Syntax::Path);
         QWebEngineUrlScheme::registerScheme(scheme);
     }
-    // A local scheme: pages from the web may not load it.
-    QWebEngineUrlScheme frames(kLocalFrameScheme);
-    frames.setSyntax(QWebEngineUrlScheme::Syntax::Host);
-    frames.setFlags(QWebEngineUrlScheme::LocalScheme);
-    QWebEngineUrlScheme::registerScheme(frames);
+    // Not a local scheme, whose requests the engine would let every local page read: its
+    // cross-origin requests that would read a file are refused (LocalFileGuard). Its pages load
+    // files and count as secure, as file pages do.
+    QWebEngineUrlScheme local(kLocalScheme);
+    local.setSyntax(QWebEngineUrlScheme::Syntax::Host);
+    local.setFlags(QWebEngineUrlScheme::LocalAccessAllowed | QWebEngineUrlScheme::SecureScheme);
+    QWebEngineUrlScheme::registerScheme(local);
 }
 
 void UseOffTheRecordProfile() {
@@ -202,7 +289,8 @@ QWebEngineProfile* WebProfile() {
         for (const QString& name : OwnSchemes()) {
             created->installUrlSchemeHandler(name.toLatin1(), handler);
         }
-        created->installUrlSchemeHandler(kLocalFrameScheme, new LocalFrameFileHandler(created));
+        auto passes = std::make_shared<LocalFilePasses>();
+        created->installUrlSchemeHandler(kLocalScheme, new LocalFileHandler(passes, created));
         InstallPageScript(*created);
         // A page that declares no charset reads as the page model reads it: UTF-8 unless the
         // engine's detection finds another encoding (it never reports UTF-8 itself for pages
@@ -212,7 +300,7 @@ QWebEngineProfile* WebProfile() {
         // script, and no file: see LocalFileGuard.
         created->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls,
                                           false);
-        created->setUrlRequestInterceptor(new LocalFileGuard(created));
+        created->setUrlRequestInterceptor(new LocalFileGuard(passes, created));
         return created;
     }();
     return profile;

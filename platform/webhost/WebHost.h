@@ -14,17 +14,21 @@ const QStringList& OwnSchemes();
 // True when the address begins with one of the own schemes and ':' (any case, blanks before).
 bool IsOwnSchemeAddress(const QString& address);
 
-// The file that an address of the frames of pages from the disk shows (the web profile gives each
-// such frame an address of its own scheme); an empty address for any other.
-QUrl FileOfLocalFrame(const QUrl& address);
+// The file that a page from the disk or one of its frames shows at an address of the local scheme
+// (the web profile shows each such document under an address of its own); an empty address for
+// any other.
+QUrl FileShownAt(const QUrl& address);
+// The file of a page from the disk: a file address itself, the file shown at an address of the
+// local scheme (FileShownAt); an empty address for any other.
+QUrl FileOfLocalPage(const QUrl& address);
 
 // Prepares the web engine (PrepareWebEngineBeforeApplication) and registers the own schemes. A
 // program that links the web engine calls it in main() before its QApplication exists.
 void RegisterWebSchemes();
-// Registers the own schemes with the web engine, and the scheme under which the frames of pages
-// from the disk show their files, before the process's first page or profile: what a module that
-// brings the web engine calls when it loads (its program called PrepareWebEngineBeforeApplication
-// in main()).
+// Registers the own schemes with the web engine, and the scheme under which pages from the disk,
+// their frames and the files they load show, before the process's first page or profile: what a
+// module that brings the web engine calls when it loads (its program called
+// PrepareWebEngineBeforeApplication in main()).
 void RegisterOwnSchemes();
 
 // Makes the profile of this process an off-the-record one, before the first WebProfile(): for
@@ -34,8 +38,8 @@ void UseOffTheRecordProfile();
 // The one profile of the process, persistent per user (storage "quorin"), with the program's page
 // script in its own world, a handler that refuses every request of the own schemes, UTF-8 as
 // the encoding of pages that declare none, and local pages that read no file or site by script,
-// load no file whose real path lies outside their own folder, and show each frame's file in an
-// origin of its own.
+// load no file whose real path lies outside their own folder, and show themselves, each frame and
+// each file they load in an origin of its own.
 QWebEngineProfile* WebProfile();
 
 } // namespace platform::webhost

@@ -24,10 +24,14 @@ bool WebPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool
     if (OwnSchemes().contains(url.scheme().toLower()) || (!url.isValid() && !url.isEmpty())) {
         return false;
     }
-    // A link in a frame of a page from the disk that takes the whole window: the file itself.
-    const QUrl file = FileOfLocalFrame(url);
-    if (isMainFrame && !file.isEmpty()) {
-        if (this->url().isLocalFile()) {
+    // A page from the disk shows under the local scheme (WebProfile) as it loads, reloads or
+    // comes back. Any other way to such an address (a link, in the page or in one of its frames
+    // that takes the whole window, or its script) opens the file itself, from a page from the
+    // disk only.
+    const QUrl file = FileShownAt(url);
+    if (isMainFrame && !file.isEmpty() && type != NavigationTypeRedirect &&
+        type != NavigationTypeReload && type != NavigationTypeBackForward) {
+        if (!FileOfLocalPage(this->url()).isEmpty()) {
             QMetaObject::invokeMethod(
                 this, [this, file] { setUrl(file); }, Qt::QueuedConnection);
         }

@@ -10,6 +10,7 @@
 #include "platform/ui/services/UiServices.h"
 #include "platform/ui/text/WidgetText.h"
 #include "platform/webhost/LivePage.h"
+#include "platform/webhost/WebHost.h"
 #include "remark/dialogs/DialogWordRemark.h"
 #include "remark/dialogs/RemarkRuns.h"
 #include "remark/dialogs/RemarkSettingDialog.h"
@@ -120,10 +121,22 @@ bool HasFrameset(const platform::html::Document& document) {
     return false;
 }
 
-// The address the user opened for the address the engine shows.
+// The address the user opened for the address the engine shows: a page from the disk's file (it
+// shows under the local scheme), an archive for its copy.
 QUrl OpenedUrl(const QUrl& shown) {
+    const QUrl file = platform::webhost::FileShownAt(shown);
+    if (!file.isEmpty()) {
+        return file;
+    }
     const auto found = ArchiveCopies().find(shown);
     return found == ArchiveCopies().end() ? shown : found->second;
+}
+
+// The title of a page as the engine gives it; a page from the disk without one, which the engine
+// names by its address of the local scheme, is named by its file, as the engine names a file page.
+QString ShownTitle(const QString& title) {
+    const QUrl file = platform::webhost::FileShownAt(QUrl(title));
+    return file.isEmpty() ? title : QFileInfo(file.toLocalFile()).fileName();
 }
 
 } // namespace
@@ -137,7 +150,7 @@ public:
         return page_.mirror().document();
     }
     CString GetLocationURL() override { return FromQString(OpenedUrl(page_.url()).toString()); }
-    CString GetTitle() override { return FromQStringNearest(page_.title()); }
+    CString GetTitle() override { return FromQStringNearest(ShownTitle(page_.title())); }
     void Flush() override { page_.mirror().Flush(); }
     void Send() override { page_.mirror().Send(); }
     long long PageChangeMark() override { return page_.mirror().pageTreeChanges(); }
@@ -259,7 +272,7 @@ void LivePageView::OnNavigateComplete(const QUrl&, bool) {}
 
 void LivePageView::OnTitleChange(const QString& title) {
     if (CDocument* document = GetDocument()) {
-        document->SetTitle(FromQStringNearest(m_titlePrefix + title));
+        document->SetTitle(FromQStringNearest(m_titlePrefix + ShownTitle(title)));
     }
 }
 

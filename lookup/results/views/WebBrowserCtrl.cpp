@@ -24,7 +24,7 @@ public:
 protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override {
         return WebPage::acceptNavigationRequest(url, type, isMainFrame) &&
-               host_.AcceptNavigation(url, isMainFrame);
+               host_.AcceptNavigation(url, type, isMainFrame);
     }
 
 private:
@@ -78,11 +78,14 @@ void CWebBrowserCtrl::ShowFindDialog() {
     CFindReplaceDialog::Show(window(), this, &m_find, false, m_page->selectedText());
 }
 
-bool CWebBrowserCtrl::AcceptNavigation(const QUrl& url, bool isMainFrame) {
+bool CWebBrowserCtrl::AcceptNavigation(const QUrl& url, QWebEnginePage::NavigationType type,
+                                       bool isMainFrame) {
     CString address = UrlText(url);
     bool cancel = isMainFrame && OnBeforeNavigate(address, {}, nullptr, 0, {});
     cancel = FilterNavigate(address) || cancel;
-    if (!cancel && isMainFrame) {
+    // A redirect (a page from the disk goes on to its address of the local scheme) belongs to the
+    // load already started, which its own end finishes.
+    if (!cancel && isMainFrame && type != QWebEnginePage::NavigationTypeRedirect) {
         m_navigationRequested = true;
     }
     return !cancel;

@@ -82,7 +82,7 @@ private:
 
     void Notify(NMBROWSEREVENT& event);
     // A navigation the engine asks about: true when it may go on.
-    bool AcceptNavigation(const QUrl& url, bool isMainFrame);
+    bool AcceptNavigation(const QUrl& url, QWebEnginePage::NavigationType type, bool isMainFrame);
 
     platform::webhost::WebPage* m_page;
     platform::webhost::PageFind m_find;

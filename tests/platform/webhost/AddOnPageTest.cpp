@@ -1,6 +1,7 @@
 #include "platform/webhost/AddOnPage.h"
 
 #include "platform/webhost/PageCompletion.h"
+#include "platform/webhost/WebHost.h"
 #include "tests/support/HttpServerFixture.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/ui/EventWait.h"
@@ -84,7 +85,7 @@ TEST_F(AddOnPageTest, ScriptNavigationsReachTheAddOnAndItsResultsTheScript) {
     Request(QStringLiteral("qn-mini://http://example.org/"),
             QStringLiteral("echo a%20b:c|text text"));
     EXPECT_EQ(host_.log, std::vector<std::string>{"mini http://example.org/"});
-    EXPECT_TRUE(page_->url().isLocalFile());
+    EXPECT_FALSE(platform::webhost::FileOfLocalPage(page_->url()).isEmpty());
 }
 
 // The requests of "onload" come before the page's channel to the program is open: they wait for

@@ -1,4 +1,6 @@
+#include "platform/webhost/WebHost.h"
 #include "platform/webhost/WebPage.h"
+#include "tests/support/HttpServerFixture.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/ui/EventWait.h"
 #include "tests/support/web/WebTestEnvironment.h"
@@ -80,6 +82,53 @@ const char* const kBesidePage =
     "}"
     "</script></body>";
 
+// A page that tries to read the files it loads: a JSON file and a style sheet beside it as
+// modules, the rules of its own style sheet, the pixels of its own picture through a canvas, and
+// a JSON file as a module from inside a frame of its own. "results" collects what each got.
+const char* const kReadingPage =
+    "<html><head><link rel='stylesheet' href='style.css'><script src='own.js'></script>"
+    "<script>"
+    "var results = {};"
+    "addEventListener('message', function(e) { results.inFrame = e.data; });"
+    "function attempt(name, read) {"
+    "  try {"
+    "    Promise.resolve(read()).then(function(got) { results[name] = String(got); },"
+    "                                 function() { results[name] = 'refused'; });"
+    "  } catch (e) { results[name] = 'refused'; }"
+    "}"
+    "attempt('jsonModule', function() {"
+    "  return import('./data/diary.json', {assert: {type: 'json'}})"
+    "      .then(function(m) { return m.default.entry; });"
+    "});"
+    "attempt('fileModule', function() {"
+    "  return import('file://' + location.pathname.replace(/[^/]*$/, 'data/diary.json'),"
+    "                {assert: {type: 'json'}}).then(function(m) { return m.default.entry; });"
+    "});"
+    "attempt('cssModule', function() {"
+    "  return import('./style.css', {assert: {type: 'css'}})"
+    "      .then(function(m) { return m.default.cssRules[0].cssText; });"
+    "});"
+    "addEventListener('load', function() {"
+    "  attempt('styleRules', function() { return document.styleSheets[0].cssRules[0].cssText; });"
+    "  var canvas = document.createElement('canvas');"
+    "  canvas.getContext('2d').drawImage(document.getElementById('picture'), 0, 0);"
+    "  attempt('pixels', function() {"
+    "    return canvas.getContext('2d').getImageData(0, 0, 1, 1).data.join(',');"
+    "  });"
+    "  attempt('dataUrl', function() { return canvas.toDataURL().length; });"
+    "});"
+    "</script></head><body>"
+    "<img id='picture' src='picture.png'>"
+    "<iframe id='frame' src='reader.htm'></iframe>"
+    "</body></html>";
+
+// The page in the frame: it reports what it got of the JSON file beside it as a module.
+const char* const kReaderPage = "<body><p>reader</p><script>"
+                                "import('./data/diary.json', {assert: {type: 'json'}}).then("
+                                "  function(m) { parent.postMessage(m.default.entry, '*'); },"
+                                "  function() { parent.postMessage('refused', '*'); });"
+                                "</script></body>";
+
 class LocalPageTest : public ::testing::Test {
 protected:
     LocalPageTest() {
@@ -96,6 +145,10 @@ protected:
         std::ofstream(folder / "own.js") << "var ownScript = 'ran';";
         std::ofstream(folder / "beside.htm") << kBesidePage;
         std::ofstream(folder / "beside.txt") << "text beside the page";
+        std::ofstream(folder / "reading.htm") << kReadingPage;
+        std::ofstream(folder / "reader.htm") << kReaderPage;
+        fs::create_directory(folder / "data");
+        std::ofstream(folder / "data/diary.json") << R"({"entry": "the user's diary"})";
         QImage picture(7, 5, QImage::Format_RGB32);
         picture.fill(Qt::red);
         picture.save(QString::fromStdString((folder / "picture.png").string()));
@@ -165,6 +218,48 @@ TEST_F(LocalPageTest, ReadsNoOtherFileButShowsWhatItNames) {
     EXPECT_EQ(RunPageScript(*page_, QStringLiteral("ownScript")).toString(), QStringLiteral("ran"));
 }
 
+TEST_F(LocalPageTest, ReadsNothingOfTheFilesItLoads) {
+    QSignalSpy loaded(page_, &QWebEnginePage::loadFinished);
+    page_->load(QUrl::fromLocalFile(QString::fromStdString(folder_ / "saved/reading.htm")));
+    ASSERT_TRUE(loaded.wait(15000));
+    ASSERT_TRUE(loaded.first().first().toBool());
+
+    const char* const refused[] = {"jsonModule", "fileModule", "cssModule", "styleRules",
+                                   "pixels",     "dataUrl",    "inFrame"};
+    for (const char* name : refused) {
+        ASSERT_TRUE(ProcessEventsUntil([&] { return Result(name) != "undefined"; }, 30000)) << name;
+        EXPECT_EQ(Result(name), "refused") << name;
+    }
+
+    // The page still shows what it loads.
+    EXPECT_EQ(
+        RunPageScript(*page_, QStringLiteral("document.getElementById('picture').naturalWidth"))
+            .toInt(),
+        7);
+    EXPECT_EQ(
+        RunPageScript(*page_, QStringLiteral("getComputedStyle(document.body).color")).toString(),
+        QStringLiteral("rgb(1, 2, 3)"));
+    EXPECT_EQ(RunPageScript(*page_, QStringLiteral("ownScript")).toString(), QStringLiteral("ran"));
+    EXPECT_TRUE(ProcessEventsUntil([&] { return Shown(QStringLiteral("reader")) == 1; }, 30000));
+}
+
+TEST_F(LocalPageTest, ReachesNoSite) {
+    HttpServerFixture server;
+    ASSERT_TRUE(server.running());
+    QSignalSpy loaded(page_, &QWebEnginePage::loadFinished);
+    page_->load(QUrl::fromLocalFile(QString::fromStdString(folder_ / "saved/reading.htm")));
+    ASSERT_TRUE(loaded.wait(15000));
+
+    RunPageScript(*page_, QStringLiteral("var site = new Image();"
+                                         "site.onload = function() { results.site = 'loaded'; };"
+                                         "site.onerror = function() { results.site = 'refused'; };"
+                                         "site.src = '%1';")
+                              .arg(QString::fromStdString(server.Url("picture.png"))));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return Result("site") != "undefined"; }, 30000));
+    EXPECT_EQ(Result("site"), "refused");
+    EXPECT_TRUE(server.Requests().empty());
+}
+
 TEST_F(LocalPageTest, ALinkInAFrameThatTakesTheWholeWindowOpensItsFile) {
     std::ofstream(folder_ / "saved/frames.htm") << "<body style='margin:0'><iframe src='link.htm' "
                                                    "style='border:0;width:300px;height:200px'>"
@@ -182,7 +277,8 @@ TEST_F(LocalPageTest, ALinkInAFrameThatTakesTheWholeWindowOpensItsFile) {
     const QUrl beside = QUrl::fromLocalFile(QString::fromStdString(folder_ / "saved/beside.htm"));
     ASSERT_TRUE(ProcessEventsUntil(
         [&] {
-            return page_->url() == beside && !loaded.isEmpty() && loaded.last().first().toBool();
+            return platform::webhost::FileOfLocalPage(page_->url()) == beside &&
+                   !loaded.isEmpty() && loaded.last().first().toBool();
         },
         30000))
         << page_->url().toString().toStdString();

@@ -1,6 +1,7 @@
 #include "web/views/AddOnHtmlView.h"
 
 #include "engine/support/AppLog.h"
+#include "platform/webhost/WebHost.h"
 #include "seams/MainAppServices.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/ui/EventWait.h"
@@ -123,7 +124,8 @@ TEST_F(AddOnHtmlViewTest, PanePagesGetTheActiveDocumentsTextWithoutRemarksAndOpe
     EXPECT_EQ(app_.log,
               (std::vector<std::string>{"mini http://marker/", "mini http://example.org/a/",
                                         "html http://example.org/b/"}));
-    EXPECT_TRUE(view_->GetPage().url().isLocalFile()) << "the pane's page stays";
+    EXPECT_FALSE(platform::webhost::FileOfLocalPage(view_->GetPage().url()).isEmpty())
+        << "the pane's page stays";
 }
 
 TEST_F(AddOnHtmlViewTest, APageThatCannotBeLoadedGivesWayToOurs) {

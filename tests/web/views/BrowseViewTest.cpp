@@ -2,7 +2,9 @@
 #include "platform/base/files/WholeFile.h"
 #include "platform/html/Url.h"
 #include "platform/ui/commands/CommandBars.h"
+#include "platform/ui/text/WidgetText.h"
 #include "platform/webhost/LivePage.h"
+#include "platform/webhost/WebHost.h"
 #include "platform/webhost/WebViewRules.h"
 #include "remark/dialogs/DialogWordRemark.h"
 #include "remark/dialogs/SaveHtmlWaitDialog.h"
@@ -121,7 +123,11 @@ TEST_F(BrowseViewTest, APageFromDiskOpensAWindowItCannotRead) {
     const QUrl beside = QUrl::fromLocalFile(QString::fromStdString(saved / "beside.txt"));
     QSignalSpy shown(&opened->GetPage(), &QWebEnginePage::loadFinished);
     ASSERT_TRUE(ProcessEventsUntil(
-        [&] { return opened->GetPage().url() == beside && !shown.isEmpty(); }, 15000));
+        [&] {
+            return platform::webhost::FileOfLocalPage(opened->GetPage().url()) == beside &&
+                   !shown.isEmpty();
+        },
+        15000));
     EXPECT_EQ(RunPageScript(opened->GetPage(), QStringLiteral("document.body.textContent"))
                   .toString()
                   .toStdString(),
@@ -197,6 +203,19 @@ TEST_F(BrowseViewTest, TheTitleAndTheAddressFollowThePage) {
     app.address.setEditText(QString());
     titled.OnActivateView(false, &titled, &titled);
     EXPECT_EQ(app.address.currentText(), QStringLiteral("https://quorin.test/page.htm"));
+
+    // A page from the disk without a title is named by its file, its address is the file's.
+    TemporaryFolder saved;
+    std::ofstream(saved / "untitled.htm") << "<p>text</p>";
+    const QUrl file = QUrl::fromLocalFile(QString::fromStdString(saved / "untitled.htm"));
+    QSignalSpy loaded(&titled.GetPage(), &QWebEnginePage::loadFinished);
+    titled.Navigate(FromQString(file.toString()));
+    ASSERT_TRUE(loaded.wait(15000));
+    EXPECT_TRUE(ProcessEventsUntil(
+        [&] { return document.GetTitle() == Cp("网页浏览:untitled.htm"); }, 5000))
+        << "title " << web_test::U8(document.GetTitle());
+    EXPECT_EQ(titled.GetLocationURL(), FromQString(file.toString()));
+
     titled.SetAnalyzerPane(nullptr);
 }
 

@@ -1,6 +1,7 @@
 #include "web/views/MiniBrowserDialog.h"
 
 #include "platform/ui/widgets/DialogItem.h"
+#include "platform/webhost/WebHost.h"
 #include "platform/webhost/WebPage.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/ui/EventWait.h"
@@ -31,12 +32,17 @@ protected:
     }
     QString Shown() { return qobject_cast<QLineEdit*>(GetDlgItem(&dialog_, 2110))->text(); }
     void Press(int id) { qobject_cast<QAbstractButton*>(GetDlgItem(&dialog_, id))->click(); }
+    // The address of the page the browser shows: a page from the disk's file.
+    std::string Showing() {
+        const QUrl shown = dialog_.GetPage().url();
+        const QUrl file = platform::webhost::FileOfLocalPage(shown);
+        return (file.isEmpty() ? shown : file).toString().toStdString();
+    }
     // Waits until the browser shows the page.
     void ExpectShowing(const CString& address) {
         const std::string expected = address.str();
-        EXPECT_TRUE(ProcessEventsUntil(
-            [&] { return dialog_.GetPage().url().toString().toStdString() == expected; }, 10000));
-        EXPECT_EQ(dialog_.GetPage().url().toString().toStdString(), expected);
+        EXPECT_TRUE(ProcessEventsUntil([&] { return Showing() == expected; }, 10000));
+        EXPECT_EQ(Showing(), expected);
     }
 
     TemporaryFolder folder_;

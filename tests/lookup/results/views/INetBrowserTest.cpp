@@ -3,6 +3,7 @@
 #include "lookup/panels/DialogINetUrl.h"
 #include "platform/ui/widgets/DialogItem.h"
 #include "platform/webhost/LivePage.h"
+#include "platform/webhost/WebHost.h"
 #include "suite/UnreachablePage.h"
 #include "tests/lookup/ViewTestSupport.h"
 #include "tests/support/HttpServerFixture.h"
@@ -66,6 +67,13 @@ protected:
         Loaded([&] { browser_.LookUpInAddOn("AddOn/page.htm", "first"); });
     }
 
+    // True while the browser shows the add-on page (a page from the disk shows under the local
+    // scheme).
+    bool ShowsAddOn() const {
+        return platform::webhost::FileOfLocalPage(browser_.page()->url()) ==
+               QUrl::fromLocalFile(QString::fromStdString(folder_ / "AddOn/page.htm"));
+    }
+
     QVariant Main(const QString& script) { return RunPageScript(*browser_.page(), script); }
 
     bool TitleIs(const QString& title, int milliseconds = 10000) {
@@ -110,7 +118,7 @@ TEST_F(INetBrowserTest, OnlyWebAddressesAreNavigatedForOnlineDictionaries) {
 
 TEST_F(INetBrowserTest, AnAddOnPageLoadsOnceThenSearchesUntilAnOnlineLookUp) {
     OpenAddOn();
-    EXPECT_TRUE(browser_.page()->url().isLocalFile());
+    EXPECT_TRUE(ShowsAddOn());
     EXPECT_EQ(browser_.CurrentPage(), CString(folder_.Prefix() + "AddOn/page.htm"));
     browser_.LookUpInAddOn("AddOn/page.htm", Cp("第二"));
     EXPECT_TRUE(TitleIs(QString::fromUtf8("search 第二")));
@@ -178,7 +186,7 @@ TEST_F(INetBrowserTest, AFetchedPageReachesTheScriptOncePerDocumentAndGetTextNot
     // The fetch loads the page in a page of its own, whose render process starts then: most of a
     // second on an idle machine, many seconds under a loaded one.
     EXPECT_TRUE(TitleIs(QStringLiteral("web frame.htm|web fetched.htm"), 60000));
-    EXPECT_TRUE(browser_.page()->url().isLocalFile());
+    EXPECT_TRUE(ShowsAddOn());
 }
 
 TEST_F(INetBrowserTest, PlaySpeaksFromAnyPageAndPageDialogsStaySilent) {
