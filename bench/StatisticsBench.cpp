@@ -3,7 +3,8 @@
 // two bounds measured in the same run: the coreutils pipeline
 // `LC_ALL=C tr -cs 'A-Za-z' '\n' | tr A-Z a-z | sort | uniq -c` over the same files, and on one
 // file a bare tokenizer with one hash count a token. BM_CountingThread times the counting into the
-// history alone, of words cut beforehand. BM_StatisticsShares splits one sequential
+// history alone, of words cut beforehand, and BM_HistoryCount one count of 30 such files under
+// one lock. BM_StatisticsShares splits one sequential
 // pass into its stages: reading, cutting words with phrases (contractions split and repeats
 // merged in the same pass, as the statistics do) and history writes.
 #include "analysis/core/FolderStatistics.h"
@@ -157,30 +158,46 @@ BENCHMARK(BM_FolderStatistics)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
+// The words of the first count gloss files (of their first bytes each, when given), cut
+// beforehand, with their history counts.
+struct CutGlosses {
+    std::vector<WordList> words;
+    std::vector<std::vector<HistoryWordCount>> counts;
+};
+
+CutGlosses CutGlossFiles(Counting& counting, size_t count, int bytes = 0) {
+    const GlossFolder& glossary = Glossary();
+    CutGlosses cut;
+    cut.words.resize(count);
+    for (size_t i = 0; i < count; ++i) {
+        CString text;
+        CString error;
+        ReadStatisticsText(glossary.Files()[i], text, error);
+        if (bytes > 0) {
+            text = text.Left(bytes);
+        }
+        CollectDocumentWords(
+            counting.Manager(), Options(), text, [] { return false; }, cut.words[i]);
+        cut.counts.push_back(HistoryCountsOf(cut.words[i]));
+    }
+    return cut;
+}
+
 // The counting thread's part alone: the 100 files cut beforehand, then counted into a fresh
 // history in groups of 16 under one lock each, as the run counts the files cut ahead.
 void BM_CountingThread(benchmark::State& state) {
     const GlossFolder& glossary = Glossary();
     Counting counting;
-    std::vector<WordList> words(glossary.Files().size());
-    std::vector<std::vector<HistoryWordCount>> counts;
-    for (size_t i = 0; i < words.size(); ++i) {
-        CString text;
-        CString error;
-        ReadStatisticsText(glossary.Files()[i], text, error);
-        CollectDocumentWords(
-            counting.Manager(), Options(), text, [] { return false; }, words[i]);
-        counts.push_back(HistoryCountsOf(words[i]));
-    }
+    const CutGlosses cut = CutGlossFiles(counting, glossary.Files().size());
     constexpr size_t kGroup = 16;
     for (auto _ : state) {
         state.PauseTiming();
         CHistoryRegist* history = counting.FreshHistory();
         state.ResumeTiming();
-        for (size_t first = 0; first < words.size(); first += kGroup) {
+        for (size_t first = 0; first < cut.words.size(); first += kGroup) {
             std::vector<TextToCount> texts;
-            for (size_t i = first; i < std::min(first + kGroup, words.size()); ++i) {
-                texts.push_back({glossary.Files()[i], &words[i], &counts[i]});
+            for (size_t i = first; i < std::min(first + kGroup, cut.words.size()); ++i) {
+                texts.push_back({glossary.Files()[i], &cut.words[i], &cut.counts[i]});
             }
             const std::vector<bool> counted = CountTextsIntoHistory(
                 counting.Manager(), history, texts, [](std::size_t) { return true; });
@@ -192,6 +209,36 @@ void BM_CountingThread(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * glossary.Bytes());
 }
 BENCHMARK(BM_CountingThread)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// One history count of argument-many gloss files (of their first KB as the second argument says,
+// 0: whole), cut beforehand, into a fresh history: their counts and files under one lock with one
+// durable write, as a group of texts is counted. Real time: the syncs that make it durable are
+// part of it.
+void BM_HistoryCount(benchmark::State& state) {
+    const GlossFolder& glossary = Glossary();
+    Counting counting;
+    const CutGlosses cut = CutGlossFiles(counting, static_cast<size_t>(state.range(0)),
+                                         static_cast<int>(state.range(1) * 1024));
+    std::vector<TextToCount> texts;
+    for (size_t i = 0; i < cut.words.size(); ++i) {
+        texts.push_back({glossary.Files()[i], &cut.words[i], &cut.counts[i]});
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        CHistoryRegist* history = counting.FreshHistory();
+        state.ResumeTiming();
+        const std::vector<bool> counted = CountTextsIntoHistory(counting.Manager(), history, texts,
+                                                                [](std::size_t) { return true; });
+        if (counted != std::vector<bool>(texts.size(), true)) {
+            state.SkipWithError("not every file was counted");
+        }
+    }
+}
+BENCHMARK(BM_HistoryCount)
+    ->Args({30, 0})
+    ->Args({30, 4})
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 // The bound: the coreutils pipeline over the same files.
 void BM_CoreutilsPipeline(benchmark::State& state) {

@@ -366,7 +366,7 @@ void Sizes(benchmark::internal::Benchmark* benchmark) {
 BENCHMARK(BM_UserDictInsert)->Apply(Sizes);
 BENCHMARK(BM_SqliteInsert)->Apply(Sizes);
 BENCHMARK(BM_MapInsert)->Apply(Sizes);
-BENCHMARK(BM_UserDictAddEach)->Arg(200)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UserDictAddEach)->Arg(200)->Arg(2000)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UserDictLookUp)->Apply(Sizes);
 BENCHMARK(BM_SqliteLookUp)->Apply(Sizes);
 BENCHMARK(BM_MapLookUp)->Apply(Sizes);

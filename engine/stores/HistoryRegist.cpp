@@ -49,7 +49,23 @@ std::uint32_t HistoryKeyLengthAt(std::string_view data, std::uint64_t offset) {
     return 0;
 }
 
-constexpr RecordLayout kHistoryRecords{0, HistoryRecordEnd, HistoryKeyLengthAt};
+// The word's bytes run on into what was read as its counts, and the counts of the longest
+// reading would lie past the end of the file: a record cut inside its counts reads as a shorter
+// word that fits the file exactly.
+bool HistoryRecordMayBeCut(std::string_view data, const FileBTreeKey& record) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(data.data());
+    const std::uint64_t wordEnd = std::uint64_t{record.offset} + record.length;
+    const std::uint64_t limit =
+        std::min<std::uint64_t>(data.size(), std::uint64_t{record.offset} + kMaxScannedWord);
+    std::uint64_t run = wordEnd;
+    while (run < limit && bytes[run] >= kFirstWordByte) {
+        ++run;
+    }
+    return run > wordEnd && run + kCountsSize > data.size();
+}
+
+constexpr RecordLayout kHistoryRecords{0, HistoryRecordEnd, HistoryKeyLengthAt,
+                                       HistoryRecordMayBeCut};
 
 } // namespace
 

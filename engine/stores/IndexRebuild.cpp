@@ -32,11 +32,9 @@ int OrderOf(std::string_view index) {
     return CFileBTree::kStoreOrder;
 }
 
-// Every key entry of every slot that the index holds, whole or cut short, which names a whole
-// record: by offset.
-std::map<std::uint64_t, FileBTreeKey> EntriesOf(std::string_view data, std::string_view index,
-                                                const RecordLayout& layout) {
-    std::map<std::uint64_t, FileBTreeKey> entries;
+// Calls visit with every key entry of every slot that the index holds, whole or cut short.
+template <typename Visit>
+void ForEachEntry(std::string_view index, const Visit& visit) {
     const int order = OrderOf(index);
     const std::size_t nodeSize = static_cast<std::size_t>(CFileBTree::NodeSize(8, order));
     const std::uint32_t maxKeys = static_cast<std::uint32_t>(2 * order - 1);
@@ -52,20 +50,45 @@ std::map<std::uint64_t, FileBTreeKey> EntriesOf(std::string_view data, std::stri
             if (field + CFileBTree::kKeySize > index.size()) {
                 break;
             }
-            const FileBTreeKey key{U32At(index, field), U32At(index, field + 4)};
-            if (key.length > 0 && key.offset >= layout.firstRecord &&
-                layout.recordEnd(data, key.offset, key.length) != 0) {
-                entries.emplace(key.offset, key);
-            }
+            visit(FileBTreeKey{U32At(index, field), U32At(index, field + 4)});
         }
     }
+}
+
+// Every key entry of the index that names a whole record: by offset.
+std::map<std::uint64_t, FileBTreeKey> EntriesOf(std::string_view data, std::string_view index,
+                                                const RecordLayout& layout) {
+    std::map<std::uint64_t, FileBTreeKey> entries;
+    ForEachEntry(index, [&](const FileBTreeKey& key) {
+        if (key.length > 0 && key.offset >= layout.firstRecord &&
+            layout.recordEnd(data, key.offset, key.length) != 0) {
+            entries.emplace(key.offset, key);
+        }
+    });
     return entries;
+}
+
+// Whether the last record told from the data file's bytes, which may be the start of a longer
+// record cut short, is whole as far as the old index can say. It never adds or lengthens a record.
+bool WholeAsTheIndexSays(std::string_view index, bool indexWhole, const FileBTreeKey& record) {
+    bool named = false;
+    bool namedLonger = false;
+    ForEachEntry(index, [&](const FileBTreeKey& key) {
+        if (key.offset == record.offset) {
+            named = true;
+            namedLonger = namedLonger || key.length > record.length;
+        }
+    });
+    // Named longer: the file was cut inside that record. Not named by a whole index: an append
+    // whose index write never came, so the word was never said stored. Without an index that can
+    // say so, the record stands.
+    return named ? !namedLonger : !indexWhole;
 }
 
 } // namespace
 
 std::vector<FileBTreeKey> FindRecords(std::string_view data, std::string_view index,
-                                      const RecordLayout& layout) {
+                                      bool indexWhole, const RecordLayout& layout) {
     // Records told from their bytes owe nothing to the old index, whose entries may name bytes
     // that only look like records (another store's index copied over, flipped bits).
     std::map<std::uint64_t, FileBTreeKey> records;
@@ -101,6 +124,10 @@ std::vector<FileBTreeKey> FindRecords(std::string_view data, std::string_view in
             // record is looked for one byte on.
             ++position;
         }
+    }
+    if (!found.empty() && layout.mayBeCut && layout.mayBeCut(data, found.back()) &&
+        !WholeAsTheIndexSays(index, indexWhole, found.back())) {
+        found.pop_back();
     }
     for (const FileBTreeKey& key : found) {
         records.emplace(key.offset, key);

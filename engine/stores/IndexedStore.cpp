@@ -115,11 +115,18 @@ bool CIndexedStore::RebuildIndex(const RecordLayout& layout, std::uint64_t dataL
         return false;
     }
     // Only records that their bytes do not tell apart are taken from what the old index still
-    // holds; a file that cannot be read adds nothing.
-    if (!layout.keyLengthAt) {
+    // holds, and it may leave out a last record that may be cut; a file that cannot be read adds
+    // nothing.
+    bool indexWhole = false;
+    if (!layout.keyLengthAt || layout.mayBeCut) {
         static_cast<void>(platform::ReadWholeFile(m_index.GetPath(), oldIndex));
     }
-    const std::vector<FileBTreeKey> records = FindRecords(data, oldIndex, layout);
+    if (layout.mayBeCut) {
+        CFileBTree old(m_index.GetPath(), CFileBTree::kKeySize, CFileBTree::kStoreValueSize,
+                       CFileBTree::kStoreOrder, &m_dataFile, m_index.Comparator());
+        indexWhole = old.OpenReadOnly();
+    }
+    const std::vector<FileBTreeKey> records = FindRecords(data, oldIndex, indexWhole, layout);
     if (records.empty()) {
         return false;
     }

@@ -50,8 +50,8 @@ public:
     // WritePending, or when they cannot be made durable.
     [[nodiscard]] bool WriteDurably();
     // Why the last flush of this store's writes (Unlock, WriteDurably) since the outermost Lock
-    // failed: the first write of the lock that failed, as the undo in use saw it; success when
-    // the flush worked, none was made, or the failure gave no reason (a sync that failed).
+    // failed: the first write or sync of the lock that failed, as the undo in use saw it; success
+    // when the flush worked, none was made, or what failed gave no reason.
     const platform::IoStatus& LastWriteFailure() const { return m_lastWriteFailure; }
     // Keeps what the writes to both files change in undo from now on, so that a change of this
     // store with others can be taken back whole by their caller; null gives the store its own

@@ -11,7 +11,7 @@ namespace platform {
 
 // What one change of several files overwrote: the bytes each write covered inside a file's first
 // length and that length, so that a change which cannot be completed (a full disk, a file-size
-// limit) puts every file back as it was before, and the first failure of a write it saw.
+// limit) puts every file back as it was before, and the first of its writes or syncs that failed.
 // RandomAccessFile::SetUndo attaches it to a file. It keeps a descriptor of each file of its own,
 // so a file closed and opened again meanwhile is still put back. One thread at a time.
 class FileUndo {
@@ -25,7 +25,7 @@ public:
     // size 0 then meaning everything behind it): keeps the bytes there that the file held when
     // this undo first saw it.
     IoStatus BeforeWrite(int descriptor, std::uint64_t offset, std::uint64_t size);
-    // Notes a write that failed; the first one is kept.
+    // Notes a write or a sync that failed; the first one is kept.
     void NoteFailure(const IoStatus& status);
     // The first failure noted, or success.
     const IoStatus& FirstFailure() const { return failure_; }

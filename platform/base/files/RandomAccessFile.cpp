@@ -254,7 +254,11 @@ IoStatus RandomAccessFile::Flush() {
         return IoStatus::Failure(IoError::NotOpen, "flush a closed file", path_);
     }
     if (fsync(descriptor_) != 0) {
-        return IoStatus::FromSystem(errno, "fsync", path_);
+        IoStatus failed = IoStatus::FromSystem(errno, "fsync", path_);
+        if (undo_ != nullptr) {
+            undo_->NoteFailure(failed);
+        }
+        return failed;
     }
     unsynced_ = false;
     if (FileWriteTap* tap = CurrentFileWriteTap()) {
@@ -268,7 +272,11 @@ IoStatus RandomAccessFile::SyncData() {
         return IoStatus::Failure(IoError::NotOpen, "sync a closed file", path_);
     }
     if (fdatasync(descriptor_) != 0) {
-        return IoStatus::FromSystem(errno, "fdatasync", path_);
+        IoStatus failed = IoStatus::FromSystem(errno, "fdatasync", path_);
+        if (undo_ != nullptr) {
+            undo_->NoteFailure(failed);
+        }
+        return failed;
     }
     unsynced_ = false;
     if (FileWriteTap* tap = CurrentFileWriteTap()) {

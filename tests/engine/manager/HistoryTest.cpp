@@ -3,12 +3,15 @@
 #include "engine/stores/HistoryRegist.h"
 #include "engine/words/WordEntry.h"
 #include "platform/base/archive/Archive.h"
+#include "platform/base/files/FailureReason.h"
 #include "platform/base/files/WholeFile.h"
+#include "platform/base/text/Utf8Text.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/TestFolder.h"
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <cstdint>
 #include <filesystem>
@@ -397,6 +400,21 @@ TEST_F(HistoryTest, CountsWaitingInALockAreReadWithinItAndGoWithAClear) {
     EXPECT_EQ(CountsOf(*history, "apple"), std::make_pair(1U, 1U));
     EXPECT_EQ(ReadFileBytes(HistoryFolder() / "h.dat"),
               std::string("Apple\x01\0\0\0\x01\0\0\0", 13));
+}
+
+// A sync that fails is a failure with its reason, as a write that fails is.
+TEST_F(HistoryTest, ASyncThatFailsIsAFailureWithItsReason) {
+    // The null device takes every write and refuses every sync.
+    fs::create_symlink("/dev/null", HistoryFolder() / "null.dat");
+    CHistoryRegist history;
+    history.Open((HistoryFolder() / "null.lst").c_str(), (HistoryFolder() / "null.dat").c_str(),
+                 &manager_->Context());
+    ASSERT_TRUE(history.Lock());
+    ASSERT_TRUE(history.AddCounts("word", 1, 1));
+    EXPECT_FALSE(history.Unlock());
+    EXPECT_EQ(history.LastWriteFailure().SystemCode(), EINVAL);
+    EXPECT_EQ(platform::FailureReasonText(history.LastWriteFailure()),
+              Cp936Text("参数无效 (Invalid argument)"));
 }
 
 TEST_F(HistoryTest, AddWordsToHistoryCountsATextAndRecordsItsFile) {

@@ -9,6 +9,7 @@
 #include "platform/base/files/WholeFile.h"
 #include "tests/support/TestFolder.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -209,6 +210,57 @@ TEST_F(IndexRebuildTest, HistoryWordsAreToldFromTheirCounts) {
     WriteBytes(File("counts.dat"), data);
     std::unique_ptr<CHistoryRegist> history = History();
     EXPECT_EQ(HistoryWords(*history), expected);
+}
+
+// A history whose data file ends inside its last record: cut one to three bytes into its counts,
+// it holds bytes that read as a shorter word whose record fits the file exactly. Only whole
+// records come back; the old index tells a last record cut short or never indexed.
+TEST_F(IndexRebuildTest, AHistoryCutShortNeverShowsAShorterWord) {
+    {
+        std::unique_ptr<CHistoryRegist> history = History();
+        ASSERT_TRUE(history->Lock());
+        ASSERT_TRUE(history->AddCounts("pear", 2, 2));
+        // A total whose first byte is a letter: were "plum" last, a longer word would read on
+        // into its counts.
+        ASSERT_TRUE(history->AddCounts("plum", 'd', 3));
+        ASSERT_TRUE(history->AddCounts("apple", 3, 2));
+        ASSERT_TRUE(history->Unlock(true));
+    }
+    const Words all = {{"pear", "2/2"}, {"plum", "100/3"}, {"apple", "3/2"}};
+    const Words beforeLast = {{"pear", "2/2"}, {"plum", "100/3"}};
+    const std::string dataBytes = ReadBytes(File("counts.dat"));
+    const std::string indexBytes = ReadBytes(File("counts.lst"));
+    // The index with the first two keys of its root leaf swapped: refused, its tree still whole.
+    std::string disordered = indexBytes;
+    const std::size_t keys = U32(disordered, 0) + 9;
+    ASSERT_EQ(disordered[keys - 9], 1) << "the root is a leaf";
+    std::swap_ranges(disordered.begin() + keys, disordered.begin() + keys + 8,
+                     disordered.begin() + keys + 8);
+    std::string kiwi = "kiwi" + std::string(8, '\0');
+    PutU32(kiwi, 4, 3);
+    PutU32(kiwi, 8, 2);
+    kiwi.pop_back();
+    struct Case {
+        std::string what;
+        std::string data;
+        std::string index;
+        const Words* expected;
+    };
+    std::vector<Case> cases;
+    // Up to "apple"'s whole record: "plum" is then last, and the index names it as it reads.
+    for (std::size_t cut = 1; cut <= 13; ++cut) {
+        cases.push_back({"the data file cut by " + std::to_string(cut) + " bytes",
+                         dataBytes.substr(0, dataBytes.size() - cut), indexBytes, &beforeLast});
+    }
+    cases.push_back({"an append cut inside its counts that no index names, the index refused",
+                     dataBytes + kiwi, disordered, &all});
+    for (const Case& c : cases) {
+        WriteBytes(File("counts.dat"), c.data);
+        WriteBytes(File("counts.lst"), c.index);
+        std::unique_ptr<CHistoryRegist> history = History();
+        EXPECT_EQ(HistoryWords(*history), *c.expected) << c.what;
+        EXPECT_TRUE(history->IndexRebuilt().has_value()) << c.what;
+    }
 }
 
 // Where no record can be found, the store stays closed and both files as they were.

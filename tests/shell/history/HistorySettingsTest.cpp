@@ -402,9 +402,11 @@ TEST_F(HistorySettingsTest, AHistoryWhoseFilesAreDamagedExportsNothing) {
         const char* message;
     } cases[] = {
         // The index still names the word, but the end of its record is gone and what is left holds
-        // no whole record: the files are left as they are and do not open. (A cut of one to three
-        // bytes leaves bytes that read as a shorter word's record: a history's records carry no
-        // word length.)
+        // no whole record: the files are left as they are and do not open. A cut of one to three
+        // bytes leaves bytes that read as a shorter word's record; the index names it longer.
+        {1, "无法打开历史词频 Kept 的文件!"},
+        {2, "无法打开历史词频 Kept 的文件!"},
+        {3, "无法打开历史词频 Kept 的文件!"},
         {5, "无法打开历史词频 Kept 的文件!"},
         // Nothing of the data file is left: the files do not open.
         {std::numeric_limits<std::uintmax_t>::max(), "无法打开历史词频 Kept 的文件!"},
@@ -425,9 +427,9 @@ TEST_F(HistorySettingsTest, AHistoryWhoseFilesAreDamagedExportsNothing) {
             Click(dialog, IDCANCEL);
         });
         Frame().GetCommandBars().Execute(ID_HISTORY_SETTINGS);
-        EXPECT_FALSE(std::filesystem::exists(exported));
-        ASSERT_FALSE(services_.messageBoxes.empty());
-        EXPECT_EQ(Utf8(services_.messageBoxes.back().text), each.message);
+        EXPECT_FALSE(std::filesystem::exists(exported)) << each.cut;
+        ASSERT_FALSE(services_.messageBoxes.empty()) << each.cut;
+        EXPECT_EQ(Utf8(services_.messageBoxes.back().text), each.message) << each.cut;
         ASSERT_TRUE(Manager().DeleteHistory("Kept"));
     }
 }
