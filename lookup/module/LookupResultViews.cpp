@@ -118,8 +118,12 @@ void CLookupResultViews::SavePage(QWidget* view, QWidget* owner) {
     if (!UiServices::Current().ChooseFile(owner, request, path)) {
         return;
     }
+    // The local view shows its result in the template's page, whose file holds none of it.
+    const std::optional<CString> result =
+        webView == m_pLocal ? m_pLocal->ShownResult() : std::nullopt;
     CString failure;
-    if (!platform::webhost::SavePageToFile(*webView->page(), path, failure)) {
+    if (!(result ? platform::webhost::WritePageFile(path, result->view(), failure)
+                 : platform::webhost::SavePageToFile(*webView->page(), path, failure))) {
         ShowError(UiServices::Current(), owner,
                   Cp936Text("保存网页失败!") +
                       (failure.IsEmpty() ? CString() : CString("\n") + failure));

@@ -82,6 +82,11 @@ bool SavePageToFile(QWebEnginePage& page, const CString& path, CString& failure)
     } else if (!SaveWithEngine(page, bytes)) {
         return false;
     }
+    return WritePageFile(path, bytes, failure);
+}
+
+bool WritePageFile(const CString& path, std::string_view bytes, CString& failure) {
+    failure.Empty();
     const IoStatus written = ReplaceFileAtomically(path, bytes);
     if (!written.IsOk()) {
         failure = Cp936Text("无法写入文件 ") + ShownName(path) + Cp936Text("：") +

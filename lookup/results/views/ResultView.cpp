@@ -64,6 +64,7 @@ void CResultView::OnSetResultHtml() {
         return;
     }
     m_pending = false;
+    m_shownAt = Page().url().adjusted(QUrl::RemoveFragment);
     std::u16string text = platform::Cp936ToUtf16(m_page.view());
     QByteArray argument =
         QJsonDocument(QJsonArray{QString::fromStdU16String(text)}).toJson(QJsonDocument::Compact);
@@ -78,6 +79,14 @@ void CResultView::OnDocumentComplete(const CString& url) {
     if (m_pending) {
         OnSetResultHtml();
     }
+}
+
+std::optional<CString> CResultView::ShownResult() const {
+    if (m_pending || IsLoading() || m_shownAt.isEmpty() ||
+        Page().url().adjusted(QUrl::RemoveFragment) != m_shownAt) {
+        return std::nullopt;
+    }
+    return m_page;
 }
 
 CString CResultView::GetSelectedText() const {

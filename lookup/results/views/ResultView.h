@@ -2,6 +2,10 @@
 
 #include "lookup/results/views/WebBrowserCtrl.h"
 
+#include <optional>
+
+#include <QUrl>
+
 class CDictFile;
 class CDictManager;
 class CResultTemplate;
@@ -22,6 +26,9 @@ public:
     // Stores the page (code page 936) and puts it into the body on the GUI thread; from a worker
     // it returns once that is done.
     void SetResultHtml(const CString& html);
+    // The page put into the body (code page 936) while the view still shows the page it was put
+    // into; nothing while it is still to be put in or the view went on to another page.
+    std::optional<CString> ShownResult() const;
     // The selected text of the page in code page 936; empty without a selection.
     CString GetSelectedText() const;
     // Puts the selected text on the clipboard as plain text; without a selection the clipboard
@@ -46,6 +53,8 @@ private:
 
     LookupViewHost& m_host;
     CString m_page;
+    // The page's address when the stored page was put into it.
+    QUrl m_shownAt;
     bool m_pending = false;
 };
 

@@ -144,6 +144,8 @@ TEST_F(LookupDispatchTest, TheLocalPageIsSavedToTheChosenFileOrTheFailureSaid) {
     std::string bytes;
     ASSERT_TRUE(platform::ReadWholeFile(CString(saved), bytes).IsOk());
     EXPECT_NE(bytes.find("<html"), std::string::npos);
+    // The file holds the result shown, not the bare template.
+    EXPECT_NE(bytes.find("<span class = \"word\">apple</span>"), std::string::npos) << bytes;
     ASSERT_EQ(services_.fileDialogs.size(), 2u);
     EXPECT_EQ(platform::Cp936ToUtf8(services_.fileDialogs[1].filter.view()),
               "网页文件(*.htm;*.html)|*.htm;*.html||");

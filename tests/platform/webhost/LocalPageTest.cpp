@@ -11,6 +11,7 @@
 
 #include <QImage>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QTest>
 #include <QWebEngineFindTextResult>
 #include <QWebEngineView>
@@ -258,6 +259,72 @@ TEST_F(LocalPageTest, ReachesNoSite) {
     ASSERT_TRUE(ProcessEventsUntil([&] { return Result("site") != "undefined"; }, 30000));
     EXPECT_EQ(Result("site"), "refused");
     EXPECT_TRUE(server.Requests().empty());
+}
+
+// Ways a script sends to a site that the page's own loads do not cover: each starts one against
+// a local server ("SITE/" its address, "PORT" its port) and sets results[its name] once it has
+// ended one way or the other. The beacon has no end to wait for: the kinds after it give it time.
+struct SendingKind {
+    const char* name;
+    const char* script;
+};
+
+const SendingKind kSendingKinds[] = {
+    {"beacon", "results.beacon = navigator.sendBeacon('SITE/beacon', 'the page');"},
+    {"webSocket", "var socket = new WebSocket('ws://127.0.0.1:PORT/socket');"
+                  "socket.onopen = socket.onclose = function(e) { results.webSocket = e.type; };"},
+    {"eventSource", "var source = new EventSource('SITE/events');"
+                    "source.onopen = source.onerror = function(e) {"
+                    "  source.close(); results.eventSource = e.type; };"},
+    {"keepAlive", "fetch('SITE/keep', {method: 'POST', body: 'the page', keepalive: true})"
+                  "  .then(function() { results.keepAlive = 'sent'; },"
+                  "        function() { results.keepAlive = 'refused'; });"},
+    {"formPost", "var sink = document.createElement('iframe'); sink.name = 'sink';"
+                 "document.body.appendChild(sink);"
+                 "sink.onload = function() { results.formPost = 'ended'; };"
+                 "var form = document.createElement('form'); form.method = 'post';"
+                 "form.action = 'SITE/form'; form.target = 'sink';"
+                 "form.innerHTML = \"<input name='text' value='the page'>\";"
+                 "document.body.appendChild(form); form.submit();"},
+    {"prefetch", "var link = document.createElement('link'); link.rel = 'prefetch';"
+                 "link.href = 'SITE/prefetch';"
+                 "link.onload = link.onerror = function(e) { results.prefetch = e.type; };"
+                 "document.head.appendChild(link);"},
+    {"workerFetch", "var fetcher = new Worker(URL.createObjectURL(new Blob(["
+                    "  \"fetch('SITE/worker').then(function() { postMessage('sent'); },"
+                    "                            function() { postMessage('refused'); });\"])));"
+                    "fetcher.onmessage = function(e) { results.workerFetch = e.data; };"},
+    {"workerSocket", "var opener = new Worker(URL.createObjectURL(new Blob(["
+                     "  \"var s = new WebSocket('ws://127.0.0.1:PORT/worker');"
+                     "    s.onopen = s.onclose = function(e) { postMessage(e.type); };\"])));"
+                     "opener.onmessage = function(e) { results.workerSocket = e.data; };"},
+};
+
+TEST_F(LocalPageTest, SendsNothingToASiteByAnyKindOfRequest) {
+    QTcpServer site;
+    ASSERT_TRUE(site.listen(QHostAddress::LocalHost));
+    int connections = 0;
+    QObject::connect(&site, &QTcpServer::newConnection, [&] {
+        while (QTcpSocket* socket = site.nextPendingConnection()) {
+            ++connections;
+            socket->setParent(&site);
+        }
+    });
+    QSignalSpy loaded(page_, &QWebEnginePage::loadFinished);
+    page_->load(QUrl::fromLocalFile(QString::fromStdString(folder_ / "saved/reading.htm")));
+    ASSERT_TRUE(loaded.wait(15000));
+
+    const QString port = QString::number(site.serverPort());
+    for (const SendingKind& kind : kSendingKinds) {
+        RunPageScript(
+            *page_, QString::fromLatin1(kind.script)
+                        .replace(QStringLiteral("SITE"), QStringLiteral("http://127.0.0.1:") + port)
+                        .replace(QStringLiteral("PORT"), port));
+        EXPECT_TRUE(ProcessEventsUntil(
+            [&] { return Result(kind.name) != "undefined" || connections > 0; }, 30000))
+            << kind.name;
+        EXPECT_EQ(connections, 0) << "by the time " << kind.name << " ended";
+    }
 }
 
 TEST_F(LocalPageTest, ALinkInAFrameThatTakesTheWholeWindowOpensItsFile) {

@@ -210,8 +210,11 @@ TEST_F(INetBrowserTest, ProgressEndsAt100) {
 
 // Escape in an online dictionary's page goes to the window, as it does from the window's other
 // controls (the look-up window hides on it), even from a search box whose page takes every key.
+// The engine hands the key back from a page that holds nothing but a box; from a page with text
+// it keeps the key.
 TEST_F(INetBrowserTest, EscapeInAnOnlinePageGoesToTheWindow) {
     server_.WriteFile("search.htm",
+                      "<p>an entry of the dictionary</p>"
                       "<input id='q' autofocus><script>document.getElementById('q')"
                       ".addEventListener('keydown', function (e) { e.preventDefault(); });"
                       "</script>");
