@@ -53,6 +53,7 @@
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMdiArea>
+#include <QPointer>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -640,6 +641,37 @@ BENCHMARK(BM_DragToTheBottomDuringTheLayout)
     ->Arg(16)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
+
+// The text window closed (its changes not saved) once its text of 1, 5 and 16 MB is laid out to
+// its end: how long the close holds the GUI thread, and the longest pause of the event loop from
+// the close until the window's text is freed.
+void BM_CloseLargeText(benchmark::State& state) {
+    const std::string text = LicenceText(state.range(0));
+    double closeHold = 0;
+    double longestPause = 0;
+    for (auto _ : state) {
+        ProgramWithText program(text);
+        if (!program.Started()) {
+            state.SkipWithError("the program did not start");
+            break;
+        }
+        QPointer<QTextDocument> document = program.Editor().document();
+        WaitForLayout(*document);
+        program.services.AnswerMessageBox(IDNO);
+        PauseProbe probe;
+        QElapsedTimer clock;
+        clock.start();
+        program.Run(ID_FILE_CLOSE);
+        closeHold = std::max(closeHold, static_cast<double>(clock.elapsed()));
+        while (!document.isNull()) {
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+        }
+        longestPause = std::max(longestPause, probe.Longest());
+    }
+    state.counters["close_hold_ms"] = closeHold;
+    state.counters["longest_pause_ms"] = longestPause;
+}
+BENCHMARK(BM_CloseLargeText)->Arg(1)->Arg(5)->Arg(16)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // Keys typed into the middle of a text of 1, 5 and 16 MB in the main program's text window, laid
 // out to its end, each followed by a pass of the event loop that draws the editor and updates the

@@ -1,8 +1,10 @@
 #include "platform/richedit/RichTextBuffer.h"
 
+#include "platform/richedit/DocumentDisposal.h"
 #include "platform/rtf/RtfReader.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -15,6 +17,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <QThread>
 #include <gtest/gtest.h>
 
 namespace platform {
@@ -1241,6 +1244,67 @@ TEST(RichTextBufferTest, ASaveRewritesTheRunsOfTheRewritesFace) {
     EXPECT_EQ(buffer.savePlainText(TextEncoding::Utf8, &rewrite), "British[<'brMtMF>]\r\nthe");
     EXPECT_EQ(buffer.savePlainText(TextEncoding::Utf8), "British['brMtMF]\r\nthe");
     EXPECT_EQ(buffer.savePlainText(TextEncoding::Cp936, &rewrite), "British['brMtMF]\r\nthe");
+}
+
+// A child of a document that records where and whether the document was freed.
+class FreeProbe : public QObject {
+public:
+    struct Seen {
+        std::atomic<bool> freed = false;
+        std::atomic<bool> onGuiThread = false;
+    };
+    FreeProbe(QObject* document, Seen& seen) : QObject(document), seen_(seen) {}
+    ~FreeProbe() override {
+        seen_.onGuiThread = QThread::currentThread() == QCoreApplication::instance()->thread();
+        seen_.freed = true;
+    }
+
+private:
+    Seen& seen_;
+};
+
+// A buffer that goes frees its document at once when it is small; a large one's document is
+// freed beside the GUI thread, whatever its layout is doing: at rest, under way from the event
+// loop, or deferred.
+TEST(RichTextBufferTest, ALargeDocumentIsFreedBesideTheGuiThread) {
+    enum class Layout { None, UnderWay, Deferred };
+    const struct {
+        const char* name;
+        int lines;
+        Layout layout;
+        bool beside;
+    } cases[] = {
+        {"small", 100, Layout::UnderWay, false},
+        {"large", 20000, Layout::None, true},
+        {"large, laid out from the event loop", 20000, Layout::UnderWay, true},
+        {"large, the layout deferred", 20000, Layout::Deferred, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto buffer = std::make_unique<RichTextBuffer>();
+        if (c.layout != Layout::None) {
+            buffer->document()->documentLayout();
+            buffer->document()->setTextWidth(400);
+        }
+        buffer->loadPlainText(LongText(c.lines));
+        ASSERT_EQ(buffer->document()->characterCount() >= kFreedBesideFrom, c.beside);
+        if (c.layout != Layout::None) {
+            while (buffer->document()->firstBlock().layout()->lineCount() == 0) {
+                QCoreApplication::processEvents();
+            }
+            ASSERT_TRUE(buffer->isLayingOut() || !c.beside);
+        }
+        if (c.layout == Layout::Deferred) {
+            buffer->beginDeferredLayout();
+        }
+        FreeProbe::Seen seen;
+        new FreeProbe(buffer->document(), seen);
+        buffer.reset();
+        EXPECT_EQ(seen.freed, !c.beside);
+        FinishFreeingDocuments();
+        EXPECT_TRUE(seen.freed);
+        EXPECT_EQ(seen.onGuiThread, !c.beside);
+    }
 }
 
 } // namespace
