@@ -18,7 +18,9 @@
 //   until the editor shows the selection again (goal: 100 ms); Ctrl+End right after the text
 //   was loaded, the longest pause until the caret stands at the text's end (goal: 100 ms); the
 //   scroll bar's thumb dragged to the bottom then, the longest pause until the text's end shows
-//   (goal: 100 ms); keys typed into the middle of the text laid out to its end.
+//   (goal: 100 ms); keys typed into the middle of the text laid out to its end; the window
+//   closed, how long the close holds the GUI thread and its longest pause until the text is
+//   freed (goal: 100 ms).
 #include "QtBenchMain.h"
 #include "analysis/views/LoadWaitDialog.h"
 #include "analysis/views/SourceRichEditView.h"
@@ -34,6 +36,7 @@
 #include "shell/app/ShellClasses.h"
 #include "shell/frames/ChildFrame.h"
 #include "shell/frames/MainFrame.h"
+#include "tests/support/FreeProbe.h"
 #include "tests/support/SampleInstallationFolders.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/ui/ScriptedUiServices.h"
@@ -53,7 +56,6 @@
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMdiArea>
-#include <QPointer>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -655,15 +657,16 @@ void BM_CloseLargeText(benchmark::State& state) {
             state.SkipWithError("the program did not start");
             break;
         }
-        QPointer<QTextDocument> document = program.Editor().document();
-        WaitForLayout(*document);
+        WaitForLayout(*program.Editor().document());
+        FreeProbe::Seen seen;
+        new FreeProbe(program.Editor().document(), seen);
         program.services.AnswerMessageBox(IDNO);
         PauseProbe probe;
         QElapsedTimer clock;
         clock.start();
         program.Run(ID_FILE_CLOSE);
         closeHold = std::max(closeHold, static_cast<double>(clock.elapsed()));
-        while (!document.isNull()) {
+        while (!seen.freed) {
             QApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
         }
         longestPause = std::max(longestPause, probe.Longest());

@@ -4,23 +4,25 @@
 #include <mutex>
 
 #include <QAbstractTextDocumentLayout>
+#include <QCoreApplication>
 #include <QTextDocument>
 #include <QThread>
 
 namespace platform {
 namespace {
 
-// The freeing thread, started with the first document and ended by Finish. Its event loop takes
-// each document after the timers that moved with it were registered there again.
+// The freeing thread, started with the first document and ended by Finish, at the latest as the
+// application object goes (its post routines run before it tears anything down; afterwards the
+// thread's event loop would be given no events). Its event loop takes each document after the
+// timers that moved with it were registered there again.
 class Disposal {
 public:
-    ~Disposal() { Finish(); }
-
     void Free(std::unique_ptr<QTextDocument> document) {
         if (thread_ == nullptr) {
             thread_ = std::make_unique<QThread>();
             thread_->setObjectName(QStringLiteral("document disposal"));
             thread_->start(QThread::LowPriority);
+            qAddPostRoutine(FinishFreeingDocuments);
         }
         // Whatever still listens to the document lives on the GUI thread: it hears nothing from
         // the freeing thread.
@@ -63,9 +65,10 @@ private:
     int pending_ = 0;
 };
 
+// Never destroyed: what is left to free at the process's end is left to it.
 Disposal& TheDisposal() {
-    static Disposal disposal;
-    return disposal;
+    static auto* const disposal = new Disposal;
+    return *disposal;
 }
 
 } // namespace

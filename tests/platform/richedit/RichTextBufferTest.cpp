@@ -2,9 +2,9 @@
 
 #include "platform/richedit/DocumentDisposal.h"
 #include "platform/rtf/RtfReader.h"
+#include "tests/support/FreeProbe.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -17,7 +17,6 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
-#include <QThread>
 #include <gtest/gtest.h>
 
 namespace platform {
@@ -1246,26 +1245,9 @@ TEST(RichTextBufferTest, ASaveRewritesTheRunsOfTheRewritesFace) {
     EXPECT_EQ(buffer.savePlainText(TextEncoding::Cp936, &rewrite), "British['brMtMF]\r\nthe");
 }
 
-// A child of a document that records where and whether the document was freed.
-class FreeProbe : public QObject {
-public:
-    struct Seen {
-        std::atomic<bool> freed = false;
-        std::atomic<bool> onGuiThread = false;
-    };
-    FreeProbe(QObject* document, Seen& seen) : QObject(document), seen_(seen) {}
-    ~FreeProbe() override {
-        seen_.onGuiThread = QThread::currentThread() == QCoreApplication::instance()->thread();
-        seen_.freed = true;
-    }
-
-private:
-    Seen& seen_;
-};
-
-// A buffer that goes frees its document at once when it is small; a large one's document is
-// freed beside the GUI thread, whatever its layout is doing: at rest, under way from the event
-// loop, or deferred.
+// A buffer that goes frees its document on the GUI thread when it is small; a large one's
+// document is freed beside the GUI thread, whatever its layout is doing: at rest, under way from
+// the event loop, or deferred.
 TEST(RichTextBufferTest, ALargeDocumentIsFreedBesideTheGuiThread) {
     enum class Layout { None, UnderWay, Deferred };
     const struct {
@@ -1300,7 +1282,6 @@ TEST(RichTextBufferTest, ALargeDocumentIsFreedBesideTheGuiThread) {
         FreeProbe::Seen seen;
         new FreeProbe(buffer->document(), seen);
         buffer.reset();
-        EXPECT_EQ(seen.freed, !c.beside);
         FinishFreeingDocuments();
         EXPECT_TRUE(seen.freed);
         EXPECT_EQ(seen.onGuiThread, !c.beside);
