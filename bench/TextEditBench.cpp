@@ -21,6 +21,7 @@
 //   (goal: 100 ms); keys typed into the middle of the text laid out to its end; the window
 //   closed, how long the close holds the GUI thread and its longest pause until the text is
 //   freed (goal: 100 ms).
+#include "PauseProbe.h"
 #include "QtBenchMain.h"
 #include "analysis/views/LoadWaitDialog.h"
 #include "analysis/views/SourceRichEditView.h"
@@ -61,10 +62,11 @@
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QTextLayout>
-#include <QTimer>
 #include <benchmark/benchmark.h>
 
 namespace {
+
+using bench::PauseProbe;
 
 // Lines of about 280 characters, each with one "License".
 std::string MatchLines(int lines) {
@@ -106,31 +108,6 @@ void WaitForLayout(const QTextDocument& document) {
         QApplication::processEvents();
     }
 }
-
-// A timer that records how late it comes: the longest time the event loop did not run.
-class PauseProbe {
-public:
-    PauseProbe() {
-        QObject::connect(&tick_, &QTimer::timeout, [this] { Tick(); });
-        clock_.start();
-        tick_.start(5);
-    }
-    double Longest() {
-        Tick();
-        return longest_;
-    }
-
-private:
-    void Tick() {
-        const qint64 now = clock_.elapsed();
-        longest_ = std::max(longest_, static_cast<double>(now - last_));
-        last_ = now;
-    }
-    QTimer tick_;
-    QElapsedTimer clock_;
-    qint64 last_ = 0;
-    double longest_ = 0;
-};
 
 // Replace All as the find dialog runs it in the main program: under the wait dialog, which
 // shows after a moment and then lets the event loop run every few tens of milliseconds, over an
@@ -210,21 +187,12 @@ void BM_SecondDocumentBeside(benchmark::State& state) {
         mainFrame.GetMdiArea()->setActiveSubWindow(second);
         QApplication::processEvents();
         state.PauseTiming();
-        // The event loop for a second, with a timer that records how late it comes.
-        QElapsedTimer clock;
-        clock.start();
-        qint64 last = 0;
-        QTimer tick;
-        QObject::connect(&tick, &QTimer::timeout, [&] {
-            longestPause = std::max(longestPause, static_cast<double>(clock.elapsed() - last));
-            last = clock.elapsed();
-        });
-        tick.start(5);
-        while (clock.elapsed() < 1000) {
+        // The event loop for a second.
+        PauseProbe probe;
+        while (probe.Elapsed() < 1000) {
             QApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
         }
-        tick.stop();
-        longestPause = std::max(longestPause, static_cast<double>(clock.elapsed() - last));
+        longestPause = std::max(longestPause, probe.Longest());
         mainFrame.GetMdiArea()->setActiveSubWindow(first);
         delete second;
         QApplication::processEvents();
