@@ -456,7 +456,13 @@ public:
         FocusEditor();
     }
 
-    bool Started() const { return started_; }
+    // False, with the benchmark skipped, when the program did not start.
+    bool Started(benchmark::State& state) const {
+        if (!started_) {
+            state.SkipWithError("the program did not start");
+        }
+        return started_;
+    }
     CMainFrame& Frame() { return *app_->GetMainFrameWnd(); }
     CMDIChildWnd& Child() { return *Frame().MDIGetActive(); }
     CSourceRichEditView& Source() {
@@ -498,8 +504,7 @@ void BM_RemarkAllWithASelection(benchmark::State& state) {
     double selectionBack = 0;
     for (auto _ : state) {
         ProgramWithText program(text);
-        if (!program.Started()) {
-            state.SkipWithError("the program did not start");
+        if (!program.Started(state)) {
             break;
         }
         QTextDocument& document = *program.Editor().document();
@@ -543,8 +548,7 @@ void BM_JumpToTheEndDuringTheLayout(benchmark::State& state) {
     double toEnd = 0;
     for (auto _ : state) {
         ProgramWithText program(text);
-        if (!program.Started()) {
-            state.SkipWithError("the program did not start");
+        if (!program.Started(state)) {
             break;
         }
         QTextEdit& editor = program.Editor();
@@ -582,8 +586,7 @@ void BM_DragToTheBottomDuringTheLayout(benchmark::State& state) {
     double toEnd = 0;
     for (auto _ : state) {
         ProgramWithText program(text);
-        if (!program.Started()) {
-            state.SkipWithError("the program did not start");
+        if (!program.Started(state)) {
             break;
         }
         QTextEdit& editor = program.Editor();
@@ -621,8 +624,7 @@ void BM_CloseLargeText(benchmark::State& state) {
     double longestPause = 0;
     for (auto _ : state) {
         ProgramWithText program(text);
-        if (!program.Started()) {
-            state.SkipWithError("the program did not start");
+        if (!program.Started(state)) {
             break;
         }
         WaitForLayout(*program.Editor().document());
@@ -630,10 +632,8 @@ void BM_CloseLargeText(benchmark::State& state) {
         new FreeProbe(program.Editor().document(), seen);
         program.services.AnswerMessageBox(IDNO);
         PauseProbe probe;
-        QElapsedTimer clock;
-        clock.start();
         program.Run(ID_FILE_CLOSE);
-        closeHold = std::max(closeHold, static_cast<double>(clock.elapsed()));
+        closeHold = std::max(closeHold, static_cast<double>(probe.Elapsed()));
         while (!seen.freed) {
             QApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
         }
@@ -649,8 +649,7 @@ BENCHMARK(BM_CloseLargeText)->Arg(1)->Arg(5)->Arg(16)->Iterations(1)->Unit(bench
 // window's commands and status bar.
 void BM_TypeIntoProgramText(benchmark::State& state) {
     ProgramWithText program(LicenceText(state.range(0)));
-    if (!program.Started()) {
-        state.SkipWithError("the program did not start");
+    if (!program.Started(state)) {
         return;
     }
     QTextEdit& editor = program.Editor();
