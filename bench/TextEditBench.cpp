@@ -18,7 +18,10 @@
 //   until the editor shows the selection again (goal: 100 ms); Ctrl+End right after the text
 //   was loaded, the longest pause until the caret stands at the text's end (goal: 100 ms); the
 //   scroll bar's thumb dragged to the bottom then, the longest pause until the text's end shows
-//   (goal: 100 ms); keys typed into the middle of the text laid out to its end.
+//   (goal: 100 ms); keys typed into the middle of the text laid out to its end; the window
+//   closed, how long the close holds the GUI thread and its longest pause until the text is
+//   freed (goal: 100 ms).
+#include "PauseProbe.h"
 #include "QtBenchMain.h"
 #include "analysis/views/LoadWaitDialog.h"
 #include "analysis/views/SourceRichEditView.h"
@@ -34,6 +37,7 @@
 #include "shell/app/ShellClasses.h"
 #include "shell/frames/ChildFrame.h"
 #include "shell/frames/MainFrame.h"
+#include "tests/support/FreeProbe.h"
 #include "tests/support/SampleInstallationFolders.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/ui/ScriptedUiServices.h"
@@ -58,10 +62,11 @@
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QTextLayout>
-#include <QTimer>
 #include <benchmark/benchmark.h>
 
 namespace {
+
+using bench::PauseProbe;
 
 // Lines of about 280 characters, each with one "License".
 std::string MatchLines(int lines) {
@@ -103,31 +108,6 @@ void WaitForLayout(const QTextDocument& document) {
         QApplication::processEvents();
     }
 }
-
-// A timer that records how late it comes: the longest time the event loop did not run.
-class PauseProbe {
-public:
-    PauseProbe() {
-        QObject::connect(&tick_, &QTimer::timeout, [this] { Tick(); });
-        clock_.start();
-        tick_.start(5);
-    }
-    double Longest() {
-        Tick();
-        return longest_;
-    }
-
-private:
-    void Tick() {
-        const qint64 now = clock_.elapsed();
-        longest_ = std::max(longest_, static_cast<double>(now - last_));
-        last_ = now;
-    }
-    QTimer tick_;
-    QElapsedTimer clock_;
-    qint64 last_ = 0;
-    double longest_ = 0;
-};
 
 // Replace All as the find dialog runs it in the main program: under the wait dialog, which
 // shows after a moment and then lets the event loop run every few tens of milliseconds, over an
@@ -207,21 +187,12 @@ void BM_SecondDocumentBeside(benchmark::State& state) {
         mainFrame.GetMdiArea()->setActiveSubWindow(second);
         QApplication::processEvents();
         state.PauseTiming();
-        // The event loop for a second, with a timer that records how late it comes.
-        QElapsedTimer clock;
-        clock.start();
-        qint64 last = 0;
-        QTimer tick;
-        QObject::connect(&tick, &QTimer::timeout, [&] {
-            longestPause = std::max(longestPause, static_cast<double>(clock.elapsed() - last));
-            last = clock.elapsed();
-        });
-        tick.start(5);
-        while (clock.elapsed() < 1000) {
+        // The event loop for a second.
+        PauseProbe probe;
+        while (probe.Elapsed() < 1000) {
             QApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
         }
-        tick.stop();
-        longestPause = std::max(longestPause, static_cast<double>(clock.elapsed() - last));
+        longestPause = std::max(longestPause, probe.Longest());
         mainFrame.GetMdiArea()->setActiveSubWindow(first);
         delete second;
         QApplication::processEvents();
@@ -485,7 +456,13 @@ public:
         FocusEditor();
     }
 
-    bool Started() const { return started_; }
+    // False, with the benchmark skipped, when the program did not start.
+    bool Started(benchmark::State& state) const {
+        if (!started_) {
+            state.SkipWithError("the program did not start");
+        }
+        return started_;
+    }
     CMainFrame& Frame() { return *app_->GetMainFrameWnd(); }
     CMDIChildWnd& Child() { return *Frame().MDIGetActive(); }
     CSourceRichEditView& Source() {
@@ -527,8 +504,7 @@ void BM_RemarkAllWithASelection(benchmark::State& state) {
     double selectionBack = 0;
     for (auto _ : state) {
         ProgramWithText program(text);
-        if (!program.Started()) {
-            state.SkipWithError("the program did not start");
+        if (!program.Started(state)) {
             break;
         }
         QTextDocument& document = *program.Editor().document();
@@ -572,8 +548,7 @@ void BM_JumpToTheEndDuringTheLayout(benchmark::State& state) {
     double toEnd = 0;
     for (auto _ : state) {
         ProgramWithText program(text);
-        if (!program.Started()) {
-            state.SkipWithError("the program did not start");
+        if (!program.Started(state)) {
             break;
         }
         QTextEdit& editor = program.Editor();
@@ -611,8 +586,7 @@ void BM_DragToTheBottomDuringTheLayout(benchmark::State& state) {
     double toEnd = 0;
     for (auto _ : state) {
         ProgramWithText program(text);
-        if (!program.Started()) {
-            state.SkipWithError("the program did not start");
+        if (!program.Started(state)) {
             break;
         }
         QTextEdit& editor = program.Editor();
@@ -641,13 +615,41 @@ BENCHMARK(BM_DragToTheBottomDuringTheLayout)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
+// The text window closed (its changes not saved) once its text of 1, 5 and 16 MB is laid out to
+// its end: how long the close holds the GUI thread, and the longest pause of the event loop from
+// the close until the window's text is freed.
+void BM_CloseLargeText(benchmark::State& state) {
+    const std::string text = LicenceText(state.range(0));
+    double closeHold = 0;
+    double longestPause = 0;
+    for (auto _ : state) {
+        ProgramWithText program(text);
+        if (!program.Started(state)) {
+            break;
+        }
+        WaitForLayout(*program.Editor().document());
+        FreeProbe::Seen seen;
+        new FreeProbe(program.Editor().document(), seen);
+        program.services.AnswerMessageBox(IDNO);
+        PauseProbe probe;
+        program.Run(ID_FILE_CLOSE);
+        closeHold = std::max(closeHold, static_cast<double>(probe.Elapsed()));
+        while (!seen.freed) {
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+        }
+        longestPause = std::max(longestPause, probe.Longest());
+    }
+    state.counters["close_hold_ms"] = closeHold;
+    state.counters["longest_pause_ms"] = longestPause;
+}
+BENCHMARK(BM_CloseLargeText)->Arg(1)->Arg(5)->Arg(16)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 // Keys typed into the middle of a text of 1, 5 and 16 MB in the main program's text window, laid
 // out to its end, each followed by a pass of the event loop that draws the editor and updates the
 // window's commands and status bar.
 void BM_TypeIntoProgramText(benchmark::State& state) {
     ProgramWithText program(LicenceText(state.range(0)));
-    if (!program.Started()) {
-        state.SkipWithError("the program did not start");
+    if (!program.Started(state)) {
         return;
     }
     QTextEdit& editor = program.Editor();

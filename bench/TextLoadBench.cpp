@@ -4,6 +4,7 @@
 // as the program opens it: the longest pause of the event loop until the text's first screen shows
 // (goal: 100 ms) and when the wait dialog shows (goal: 0.5 s after the open starts); and such a
 // text saved again, the longest pause during the save (goal: 100 ms).
+#include "PauseProbe.h"
 #include "QtBenchMain.h"
 #include "analysis/views/LoadWaitDialog.h"
 #include "analysis/views/SourceRichEditView.h"
@@ -20,11 +21,9 @@
 #include <string>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
-#include <QTimer>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -110,25 +109,18 @@ void BM_OpenTextFile(benchmark::State& state) {
         source.resize(800, 600);
         source.show();
         QApplication::processEvents();
-        // A timer every 5 ms records how late it comes, and when the wait dialog first shows.
-        QElapsedTimer clock;
-        clock.start();
-        qint64 last = 0;
+        // When the wait dialog first shows.
         std::optional<qint64> shown;
-        QTimer tick;
-        QObject::connect(&tick, &QTimer::timeout, [&] {
-            longestPause = std::max(longestPause, static_cast<double>(clock.elapsed() - last));
-            last = clock.elapsed();
+        bench::PauseProbe probe([&shown](qint64 now) {
             if (!shown && qobject_cast<CLoadWaitDlg*>(QApplication::activeModalWidget())) {
-                shown = last;
+                shown = now;
             }
         });
-        tick.start(5);
         if (!document.OnOpenDocument(path)) {
             state.SkipWithError("not opened");
         }
         source.GetEditor()->viewport()->repaint();
-        longestPause = std::max(longestPause, static_cast<double>(clock.elapsed() - last));
+        longestPause = std::max(longestPause, probe.Longest());
         dialogShown = std::max(dialogShown, static_cast<double>(shown.value_or(0)));
         state.PauseTiming();
         document.RemoveView(&source);
@@ -164,19 +156,11 @@ void BM_SaveTextFile(benchmark::State& state) {
     QApplication::processEvents();
     double longestPause = 0;
     for (auto _ : state) {
-        QElapsedTimer clock;
-        clock.start();
-        qint64 last = 0;
-        QTimer tick;
-        QObject::connect(&tick, &QTimer::timeout, [&] {
-            longestPause = std::max(longestPause, static_cast<double>(clock.elapsed() - last));
-            last = clock.elapsed();
-        });
-        tick.start(5);
+        bench::PauseProbe probe;
         if (!document.OnSaveDocument(path)) {
             state.SkipWithError("not saved");
         }
-        longestPause = std::max(longestPause, static_cast<double>(clock.elapsed() - last));
+        longestPause = std::max(longestPause, probe.Longest());
     }
     document.RemoveView(&source);
     state.counters["longest_pause_ms"] = longestPause;

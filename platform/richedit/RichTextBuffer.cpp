@@ -1,6 +1,7 @@
 #include "platform/richedit/RichTextBuffer.h"
 
 #include "platform/base/text/LatinLetters.h"
+#include "platform/richedit/DocumentDisposal.h"
 #include "platform/rtf/RtfReader.h"
 #include "platform/rtf/RtfWriter.h"
 
@@ -346,7 +347,18 @@ RichTextBuffer::RichTextBuffer(QObject* parent)
             [this](int, int removed, int added) { onChangeSpan(removed, added); });
 }
 
-RichTextBuffer::~RichTextBuffer() = default;
+RichTextBuffer::~RichTextBuffer() {
+    // The document goes to be freed with nothing of this buffer left on it.
+    layoutPacer_.stop();
+    if (layoutDeferrals_ > 0 && layoutDeferred_) {
+        document_->documentLayout()->removeEventFilter(this);
+    }
+    cursor_ = QTextCursor();
+    insertion_ = QTextCursor();
+    document_->disconnect(this);
+    document_->setParent(nullptr);
+    FreeDocument(std::unique_ptr<QTextDocument>(document_));
+}
 
 void RichTextBuffer::onContentsChange() {
     if (nudgingLayout_) {

@@ -9,6 +9,7 @@
 #include "platform/base/files/Path.h"
 #include "platform/base/process/RuntimeDir.h"
 #include "platform/base/text/Utf8Text.h"
+#include "platform/richedit/DocumentDisposal.h"
 #include "platform/ui/app/CommandLineInfo.h"
 #include "platform/ui/app/SingleInstance.h"
 #include "platform/ui/commands/CommandBars.h"
@@ -149,6 +150,7 @@ CMainApp::~CMainApp() {
     // The windows go while the manager and the dialogs they use still exist.
     delete GetMainFrameWnd();
     CloseAllDocuments(true);
+    platform::FinishFreeingDocuments();
     m_pRemarkSettingDlg.reset();
     m_pRemarkWaitDlg.reset();
     m_pAddWordDlg.reset();

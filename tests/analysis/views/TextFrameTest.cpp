@@ -1,7 +1,6 @@
 // A text document in the program's own document window, with the real views: the analyser's
 // and the source view's commands reached through the frame's routing, on the sample installation.
 #include "analysis/views/AnalysisClasses.h"
-#include "analysis/views/LoadWaitDialog.h"
 #include "analysis/views/SourceRichEditView.h"
 #include "analysis/views/StatFileWaitDialog.h"
 #include "analysis/views/UndoWaitDialog.h"
@@ -19,7 +18,9 @@
 #include "remark/richtext/RemarkFormats.h"
 #include "seams/CommandIds.h"
 #include "shell/frames/ChildFrame.h"
+#include "tests/analysis/LoadWaitWatch.h"
 #include "tests/shell/ShellFixture.h"
+#include "tests/support/FreeProbe.h"
 
 #include <algorithm>
 #include <chrono>
@@ -275,6 +276,23 @@ std::string LargeText(int paragraphs) {
     return text;
 }
 
+// A large text's window closes while the text is still being laid out, and its document is freed
+// beside the GUI thread, by the time the program has gone.
+TEST_F(TextFrameTest, ALargeTextsWindowClosesAndItsDocumentIsFreedBesideTheGuiThread) {
+    StartWithText("");
+    Frame().show();
+    Source().GetBuffer().loadPlainText(LargeText(20000));
+    ASSERT_FALSE(Source().GetBuffer().isLaidOutTo(-1));
+    FreeProbe::Seen seen;
+    new FreeProbe(Source().GetEditor()->document(), seen);
+    services_.AnswerMessageBox(IDNO); // keep the changed text unsaved
+    Run(ID_FILE_CLOSE);
+    EXPECT_TRUE(Frames().empty());
+    app_.reset();
+    EXPECT_TRUE(seen.freed);
+    EXPECT_FALSE(seen.onGuiThread);
+}
+
 // Undo and Redo of 标注全文 over a large shown text run part by part under the undo wait
 // dialog, which no key stops: neither lays the text out whole at once, the selection stays on the
 // user's word, the paragraph at the editor's top comes back to the top, and the text is exactly
@@ -455,22 +473,9 @@ TEST_F(TextFrameTest, CtrlEndInATextStillLaidOutWaitsUnderTheDialog) {
         buffer.loadPlainText(LargeText(20000));
         FocusEditor(Frame(), *editor);
         ASSERT_FALSE(buffer.isLaidOutTo(-1));
-        int shown = 0;
-        QTimer watcher;
-        QObject::connect(&watcher, &QTimer::timeout, [&] {
-            auto* wait = qobject_cast<CLoadWaitDlg*>(QApplication::activeModalWidget());
-            if (wait == nullptr) {
-                return;
-            }
-            ++shown;
-            if (stop) {
-                qobject_cast<QAbstractButton*>(GetDlgItem(wait, IDOK))->click();
-            }
-        });
-        watcher.start(0);
+        LoadWaitWatch watch(stop);
         QTest::keyClick(editor, Qt::Key_End, Qt::ControlModifier);
-        watcher.stop();
-        EXPECT_GT(shown, 0);
+        EXPECT_GT(watch.Stop(), 0);
         EXPECT_EQ(buffer.isLaidOutTo(-1), !stop);
         const int caret = stop ? 0 : buffer.length();
         EXPECT_EQ(editor->textCursor().position(), caret);
@@ -496,27 +501,13 @@ TEST_F(TextFrameTest, DraggingTheThumbToTheBottomDuringTheLayoutWaitsUnderTheDia
         buffer.loadPlainText(LargeText(20000));
         ASSERT_TRUE(ProcessUntil([&] { return bar->maximum() > 0; }));
         ASSERT_FALSE(buffer.isLaidOutTo(-1));
-        int shown = 0;
         int valueDuringTheWait = -1;
-        QTimer watcher;
-        QObject::connect(&watcher, &QTimer::timeout, [&] {
-            auto* wait = qobject_cast<CLoadWaitDlg*>(QApplication::activeModalWidget());
-            if (wait == nullptr) {
-                return;
-            }
-            ++shown;
-            valueDuringTheWait = bar->value();
-            if (stop) {
-                qobject_cast<QAbstractButton*>(GetDlgItem(wait, IDOK))->click();
-            }
-        });
-        watcher.start(0);
+        LoadWaitWatch watch(stop, [&] { valueDuringTheWait = bar->value(); });
         bar->setValue(0);
         bar->setSliderDown(true);
         bar->setSliderPosition(bar->maximum());
         bar->setSliderDown(false);
-        watcher.stop();
-        EXPECT_GT(shown, 0);
+        EXPECT_GT(watch.Stop(), 0);
         EXPECT_EQ(valueDuringTheWait, 0);
         EXPECT_EQ(buffer.isLaidOutTo(-1), !stop);
         if (stop) {

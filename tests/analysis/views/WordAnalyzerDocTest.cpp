@@ -4,6 +4,7 @@
 #include "platform/base/files/WholeFile.h"
 #include "platform/ui/widgets/DialogItem.h"
 #include "tests/analysis/AnalysisInstallation.h"
+#include "tests/analysis/LoadWaitWatch.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/ui/EventWait.h"
@@ -241,22 +242,9 @@ TEST_F(WordAnalyzerDocTest, ASaveRunsUnderTheWaitAndItsStopWritesNothing) {
     document.SetLoadWaitClock([&] { return now += std::chrono::milliseconds(50); });
     for (const bool stop : {true, false}) {
         SCOPED_TRACE(stop ? "stopped" : "to the end");
-        int shown = 0;
-        QTimer watcher;
-        QObject::connect(&watcher, &QTimer::timeout, [&] {
-            auto* wait = qobject_cast<CLoadWaitDlg*>(QApplication::activeModalWidget());
-            if (wait == nullptr) {
-                return;
-            }
-            ++shown;
-            if (stop) {
-                qobject_cast<QPushButton*>(GetDlgItem(wait, IDOK))->click();
-            }
-        });
-        watcher.start(0);
+        LoadWaitWatch watch(stop);
         const bool saved = document.OnSaveDocument(path);
-        watcher.stop();
-        EXPECT_GT(shown, 0);
+        EXPECT_GT(watch.Stop(), 0);
         EXPECT_EQ(saved, !stop);
         EXPECT_TRUE(Read(path) == (stop ? text : "New " + text));
         EXPECT_EQ(document.IsModified(), stop);

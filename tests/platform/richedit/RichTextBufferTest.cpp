@@ -1,6 +1,8 @@
 #include "platform/richedit/RichTextBuffer.h"
 
+#include "platform/richedit/DocumentDisposal.h"
 #include "platform/rtf/RtfReader.h"
+#include "tests/support/FreeProbe.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -1241,6 +1243,49 @@ TEST(RichTextBufferTest, ASaveRewritesTheRunsOfTheRewritesFace) {
     EXPECT_EQ(buffer.savePlainText(TextEncoding::Utf8, &rewrite), "British[<'brMtMF>]\r\nthe");
     EXPECT_EQ(buffer.savePlainText(TextEncoding::Utf8), "British['brMtMF]\r\nthe");
     EXPECT_EQ(buffer.savePlainText(TextEncoding::Cp936, &rewrite), "British['brMtMF]\r\nthe");
+}
+
+// A buffer that goes frees its document on the GUI thread when it is small; a large one's
+// document is freed beside the GUI thread, whatever its layout is doing: at rest, under way from
+// the event loop, or deferred.
+TEST(RichTextBufferTest, ALargeDocumentIsFreedBesideTheGuiThread) {
+    enum class Layout { None, UnderWay, Deferred };
+    const struct {
+        const char* name;
+        int lines;
+        Layout layout;
+        bool beside;
+    } cases[] = {
+        {"small", 100, Layout::UnderWay, false},
+        {"large", 20000, Layout::None, true},
+        {"large, laid out from the event loop", 20000, Layout::UnderWay, true},
+        {"large, the layout deferred", 20000, Layout::Deferred, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto buffer = std::make_unique<RichTextBuffer>();
+        if (c.layout != Layout::None) {
+            buffer->document()->documentLayout();
+            buffer->document()->setTextWidth(400);
+        }
+        buffer->loadPlainText(LongText(c.lines));
+        ASSERT_EQ(buffer->document()->characterCount() >= kFreedBesideFrom, c.beside);
+        if (c.layout != Layout::None) {
+            while (buffer->document()->firstBlock().layout()->lineCount() == 0) {
+                QCoreApplication::processEvents();
+            }
+            ASSERT_TRUE(buffer->isLayingOut() || !c.beside);
+        }
+        if (c.layout == Layout::Deferred) {
+            buffer->beginDeferredLayout();
+        }
+        FreeProbe::Seen seen;
+        new FreeProbe(buffer->document(), seen);
+        buffer.reset();
+        FinishFreeingDocuments();
+        EXPECT_TRUE(seen.freed);
+        EXPECT_EQ(seen.onGuiThread, !c.beside);
+    }
 }
 
 } // namespace
