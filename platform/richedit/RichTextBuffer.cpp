@@ -306,15 +306,6 @@ bool MatchesAt(std::u16string_view haystack, std::u16string_view pattern, int at
            (at + size == end || classAt(at + size) != classAt(at + size - 1));
 }
 
-// Positions Replace All changes between two catch-ups of the layout. A group of changes is laid
-// out at its end, from its first change to its last, and each catch-up also moves every block
-// behind the stretch: over a text of many short lines that move costs as much as laying the
-// stretch out, so a catch-up comes only once a stretch this long is done, right after the monitor
-// let the event loop run, and the event loop runs between catch-ups as the monitor asks.
-constexpr int kReplaceLayoutStretch = 32768;
-// A stretch this long is laid out without waiting for the monitor.
-constexpr int kReplaceLayoutStretchLimit = 4 * kReplaceLayoutStretch;
-
 bool IsLaidOut(const QTextBlock& block) {
     return block.layout()->lineCount() > 0;
 }
@@ -830,14 +821,37 @@ void RichTextBuffer::setDefaultFormat(const CharFormat& format, std::uint32_t ma
     ApplyCharFormat(defaultFormat_, format, mask);
 }
 
+bool RichTextBuffer::cursorLaysNothingOut(int position) const {
+    // Qt places a cursor in the document's fragments at once, but outside an edit block it then
+    // lays the text out up to the cursor's paragraph (seconds in a text of megabytes).
+    return openUndoGroups_ > 0 || isLaidOutTo(position);
+}
+
+QTextCharFormat RichTextBuffer::formatOfUnit(int position) const {
+    const QTextBlock block = document_->findBlock(position);
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        if (position < fragment.position() + fragment.length()) {
+            return fragment.charFormat();
+        }
+    }
+    // A paragraph's end: Qt keeps its format as that of the next paragraph.
+    return block.next().charFormat();
+}
+
 CharFormat RichTextBuffer::formatAtInsertionPoint(int position) const {
     if (length() == 0) {
         return defaultFormat_;
     }
-    QTextCursor at(document_);
-    at.setPosition(position);
     // Qt's rule is the rich edit control's: the character before, or after at a paragraph start.
-    return convertedFormat(at.charFormat());
+    if (cursorLaysNothingOut(position)) {
+        QTextCursor at(document_);
+        at.setPosition(position);
+        return convertedFormat(at.charFormat());
+    }
+    const QTextBlock block = document_->findBlock(position);
+    const int read = position == block.position() && block.length() > 1 ? position : position - 1;
+    return convertedFormat(read < 0 ? block.charFormat() : formatOfUnit(read));
 }
 
 void RichTextBuffer::setFormat(const CharFormat& format, std::uint32_t mask) {
@@ -857,6 +871,9 @@ bool RichTextBuffer::isOneCharacter(int from, int to) const {
 }
 
 QTextCharFormat RichTextBuffer::formatOfCharacter(QTextCursor& at, int position) const {
+    if (!cursorLaysNothingOut(position)) {
+        return formatOfUnit(position);
+    }
     // The cursor behind a character that ends no paragraph reads that character's format.
     at.setPosition(position + 1);
     return at.charFormat();
@@ -1228,7 +1245,7 @@ int RichTextBuffer::ReplaceAll(std::u16string_view text, std::u16string_view rep
     const int count = static_cast<int>(starts.size());
     QTextCursor edit(document_);
     int replaced = 0;
-    int stretchStart = -1;
+    bool deferred = false;
     beginUndoGroup();
     for (const int start : starts) {
         const int at = start + replaced * shift;
@@ -1241,31 +1258,27 @@ int RichTextBuffer::ReplaceAll(std::u16string_view text, std::u16string_view rep
             edit.insertText(inserted, preparedFormat(format));
         }
         ++replaced;
-        if (stretchStart < 0) {
-            stretchStart = at;
-        }
-        if (monitor == nullptr || replaced == count) {
+        if (monitor == nullptr || replaced == count || !monitor->IsDue()) {
             continue;
         }
-        const int stretch = edit.position() - stretchStart;
-        bool goOn = true;
-        bool catchUp = stretch >= kReplaceLayoutStretchLimit;
-        if (monitor->IsDue()) {
-            // The text is changed meanwhile and its layout is not: a view drawn now shows the
-            // lines as they were laid out last.
-            goOn = monitor->Report(static_cast<double>(replaced) / count);
-            catchUp = catchUp || stretch >= kReplaceLayoutStretch;
-        }
-        if (!goOn) {
+        if (!monitor->Report(static_cast<double>(replaced) / count)) {
             break;
         }
-        if (catchUp) {
-            pauseUndoGroup([] {});
-            stretchStart = -1;
+        // A run that reports is a long one: from its first report the layout waits for its end,
+        // and the changes between two reports are a part of their own, which an undo takes back
+        // in about the time the run spent on it. Laid out at each pause instead, each stretch
+        // would also move every paragraph behind it, over and over to the text's end.
+        if (!deferred) {
+            beginDeferredLayout();
+            deferred = true;
         }
+        pauseUndoGroup([] {});
     }
     endUndoGroup();
     setSelection(edit.position(), edit.position());
+    if (deferred) {
+        endDeferredLayout();
+    }
     return replaced;
 }
 

@@ -310,7 +310,14 @@ private:
     void beginLoad(QTextCursor& edit);
     void endLoad(QTextCursor& edit);
     CharFormat formatAtInsertionPoint(int position) const;
-    // Whether from..to is one character that ends no paragraph, and its format read with at.
+    // Whether a cursor placed at position has Qt lay out nothing: the text is laid out there, the
+    // layout is deferred, or an undo group is open (no layout until it ends or pauses).
+    bool cursorLaysNothingOut(int position) const;
+    // The format of the character or paragraph end at position, read from its paragraph's
+    // fragments (no cursor).
+    QTextCharFormat formatOfUnit(int position) const;
+    // Whether from..to is one character that ends no paragraph, and its format read with at (or
+    // from its paragraph's fragments where at would lay the text out).
     bool isOneCharacter(int from, int to) const;
     QTextCharFormat formatOfCharacter(QTextCursor& at, int position) const;
     // The document's format for format, converted once and kept for the next insertions.

@@ -1048,9 +1048,9 @@ public:
     int reports = 0;
 };
 
-// Over a shown text laid out to its end, the monitor hears of the run far more often than the
-// layout catches up, and by the end the layout has caught up with every change: each block is
-// laid out from its text as it stands.
+// Over a shown text laid out to its end, the monitor hears of the run at every replacement, the
+// layout waits for the run's end, and the layout that follows catches up with every change: each
+// block is laid out from its text as it stands.
 TEST(RichTextBufferTest, AMonitoredReplaceAllLeavesEveryBlockLaidOutFromItsNewText) {
     RichTextBuffer buffer;
     buffer.document()->documentLayout(); // as the view that shows it makes it
@@ -1067,6 +1067,10 @@ TEST(RichTextBufferTest, AMonitoredReplaceAllLeavesEveryBlockLaidOutFromItsNewTe
     AlwaysDueMonitor monitor;
     EXPECT_EQ(buffer.ReplaceAll(u"License", u"LICENCE TEXT", SearchOptions{}, &monitor), 2000);
     EXPECT_EQ(monitor.reports, 1999);
+    EXPECT_TRUE(buffer.isLayingOut());
+    while (buffer.isLayingOut()) {
+        QCoreApplication::processEvents();
+    }
     for (QTextBlock block = buffer.document()->begin(); block.isValid(); block = block.next()) {
         const QTextLayout& layout = *block.layout();
         ASSERT_GT(layout.lineCount(), 0) << block.blockNumber();
@@ -1075,6 +1079,104 @@ TEST(RichTextBufferTest, AMonitoredReplaceAllLeavesEveryBlockLaidOutFromItsNewTe
     }
     EXPECT_TRUE(buffer.undo());
     EXPECT_EQ(buffer.wholeText().str().find("LICENCE"), std::string::npos);
+}
+
+// A monitor due at every tenth replacement that notes whether the shown text was laid out at
+// each report.
+class EveryTenthMonitor : public ReplaceMonitor {
+public:
+    explicit EveryTenthMonitor(const QTextDocument& document) : document_(document) {}
+    bool IsDue() override { return ++asked_ % 10 == 0; }
+    bool Report(double) override {
+        firstBlockLaidOut.push_back(document_.firstBlock().layout()->lineCount() > 0);
+        return true;
+    }
+    std::vector<bool> firstBlockLaidOut;
+
+private:
+    const QTextDocument& document_;
+    int asked_ = 0;
+};
+
+// A Replace All that reports over a shown text lays nothing out from its first report to its end,
+// and keeps the changes between two reports as a part of their own: its undo and redo go part by
+// part, each part no more than the run did between two reports, and give back the texts before
+// and after the run exactly.
+TEST(RichTextBufferTest, AReportingReplaceAllIsUndoneAPartForEachReport) {
+    RichTextBuffer buffer;
+    buffer.document()->documentLayout();
+    buffer.document()->setTextWidth(400);
+    buffer.loadPlainText(LongText(6000));
+    const auto layOut = [&] {
+        while (buffer.isLayingOut()) {
+            QCoreApplication::processEvents();
+        }
+    };
+    layOut();
+    const std::u16string before = buffer.wholeTextUtf16();
+    EveryTenthMonitor monitor(*buffer.document());
+    ASSERT_EQ(buffer.ReplaceAll(u"long", u"longer", SearchOptions{}, &monitor), 6000);
+    ASSERT_EQ(monitor.firstBlockLaidOut.size(), 599u);
+    EXPECT_TRUE(monitor.firstBlockLaidOut.front()) << "laid out until the first report";
+    EXPECT_EQ(
+        std::count(monitor.firstBlockLaidOut.begin() + 1, monitor.firstBlockLaidOut.end(), true),
+        0);
+    EXPECT_TRUE(buffer.isLayingOut());
+    layOut();
+    const std::u16string after = buffer.wholeTextUtf16();
+    for (const bool redo : {false, true}) {
+        SCOPED_TRACE(redo ? "redo" : "undo");
+        UndoReports reports;
+        EXPECT_TRUE(redo ? buffer.redo(&reports) : buffer.undo(&reports));
+        EXPECT_EQ(reports.reports.size(), 600u);
+        EXPECT_TRUE(buffer.wholeTextUtf16() == (redo ? after : before));
+        layOut();
+    }
+}
+
+// Reading the format at a place the text is not laid out up to yet (the caret after an undo in
+// parts, read by the window's idle updates) reads it from the document and lays nothing out:
+// a cursor placed there would have the layout reach it at once.
+TEST(RichTextBufferTest, ReadingAFormatWhereTheTextIsNotLaidOutLaysNothingOut) {
+    RichTextBuffer buffer;
+    buffer.document()->documentLayout();
+    buffer.document()->setTextWidth(400);
+    buffer.loadPlainText(LongText(20000) + "\nlast"); // an empty paragraph before "last"
+    const QTextBlock far = buffer.document()->findBlockByNumber(19000);
+    const int bold = far.position() + 5; // "19000" bold
+    CharFormat boldFormat = buffer.insertionFormatAt(0);
+    boldFormat.bold = true;
+    buffer.beginDeferredLayout();
+    buffer.setFormatOf(bold, bold + 5, boldFormat, CFM_BOLD);
+    buffer.endDeferredLayout();
+    const int last = buffer.length() - 4;
+    // The caret is placed with the layout deferred: the buffer's own cursor would lay the text out
+    // up to it too.
+    struct Read {
+        const char* name;
+        int caret;
+        std::function<bool()> bold;
+        bool expected;
+    };
+    const Read reads[] = {
+        {"the caret inside", bold + 2, [&] { return buffer.getFormat().bold; }, true},
+        {"the caret behind", bold + 5, [&] { return buffer.getFormat().bold; }, true},
+        {"the caret after", bold + 6, [&] { return buffer.getFormat().bold; }, false},
+        {"one character", 0, [&] { return buffer.formatOf(bold + 4, bold + 5).bold; }, true},
+        {"a character after", 0, [&] { return buffer.formatOf(bold + 5, bold + 6).bold; }, false},
+        {"a paragraph's start", 0, [&] { return buffer.insertionFormatAt(last).bold; }, false},
+        {"an empty paragraph", 0, [&] { return buffer.insertionFormatAt(last - 1).bold; }, false},
+    };
+    for (const Read& read : reads) {
+        SCOPED_TRACE(read.name);
+        buffer.beginDeferredLayout();
+        buffer.setSelection(read.caret, read.caret);
+        EXPECT_EQ(read.bold(), read.expected);
+        buffer.endDeferredLayout();
+        EXPECT_EQ(read.bold(), read.expected);
+        EXPECT_EQ(far.layout()->lineCount(), 0);
+        EXPECT_FALSE(buffer.isLaidOutTo(last));
+    }
 }
 
 // A load over a shown document leaves most of the layout to the event loop, as Qt's own
