@@ -223,36 +223,6 @@ bool IsModifierKey(int key) {
 
 } // namespace
 
-namespace {
-
-// The monitor of a Replace All run by the view: at the run's first report, once the report has
-// shown the wait, it defers the buffer's layout (the buffer defers it then as well, until the
-// run's end), so that the view still holds the deferral when it parks the selection after the run.
-class LayoutDeferringMonitor : public platform::ReplaceMonitor {
-public:
-    LayoutDeferringMonitor(platform::RichTextBuffer& buffer, platform::ReplaceMonitor& monitor)
-        : buffer_(buffer), monitor_(monitor) {}
-
-    bool Deferred() const { return deferred_; }
-
-    bool IsDue() override { return monitor_.IsDue(); }
-    bool Report(double fraction) override {
-        const bool goOn = monitor_.Report(fraction);
-        if (goOn && !deferred_) {
-            buffer_.beginDeferredLayout();
-            deferred_ = true;
-        }
-        return goOn;
-    }
-
-private:
-    platform::RichTextBuffer& buffer_;
-    platform::ReplaceMonitor& monitor_;
-    bool deferred_ = false;
-};
-
-} // namespace
-
 // What the find and replace dialog searches: the buffer, but for Replace All, which the view runs.
 class CSourceRichEditView::FindTarget : public platform::TextSearchTarget {
 public:
@@ -700,14 +670,19 @@ auto CSourceRichEditView::Detached(Change change) {
 int CSourceRichEditView::ReplaceAll(std::u16string_view text, std::u16string_view replacement,
                                     const platform::SearchOptions& options,
                                     platform::ReplaceMonitor* monitor) {
-    if (monitor == nullptr) {
-        return Detached([&] { return m_pBuffer->ReplaceAll(text, replacement, options, nullptr); });
-    }
     const QPointer<ViewKeeper> keeper = StartKeepingTheView();
-    LayoutDeferringMonitor deferring(*m_pBuffer, *monitor);
+    // The buffer defers the layout once the run proves long; deferred by the view as well from
+    // then on, it still is when the selection is parked after the run.
+    bool deferred = false;
+    const QMetaObject::Connection holding =
+        connect(m_pBuffer.get(), &platform::RichTextBuffer::layoutDeferralStarted, this, [&] {
+            m_pBuffer->beginDeferredLayout();
+            deferred = true;
+        });
     const int replaced =
-        Detached([&] { return m_pBuffer->ReplaceAll(text, replacement, options, &deferring); });
-    if (deferring.Deferred()) {
+        Detached([&] { return m_pBuffer->ReplaceAll(text, replacement, options, monitor); });
+    disconnect(holding);
+    if (deferred) {
         FinishKeepingTheView(keeper);
     } else {
         // A short run: the layout followed it, and the editor shows its last replacement.

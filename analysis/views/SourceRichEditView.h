@@ -124,9 +124,9 @@ public:
     void OnEditRedo();
     // What the find and replace dialog searches: the buffer, but Replace All runs as ReplaceAll.
     platform::TextSearchTarget& SearchTarget();
-    // Replace All over the buffer. A run long enough to report defers the layout from its first
-    // report (RichTextBuffer::ReplaceAll); the text at the editor's top and the editor's selection
-    // then come back once the text is laid out again that far, as after an annotation run.
+    // Replace All over the buffer. When the run defers the layout (a long one: see
+    // RichTextBuffer::ReplaceAll), the text at the editor's top and the editor's selection come
+    // back once the text is laid out again that far, as after an annotation run.
     int ReplaceAll(std::u16string_view text, std::u16string_view replacement,
                    const platform::SearchOptions& options, platform::ReplaceMonitor* monitor);
     // The clock of the undo wait dialog (its show and its pumps), for tests that move it by hand.

@@ -1258,21 +1258,25 @@ int RichTextBuffer::ReplaceAll(std::u16string_view text, std::u16string_view rep
             edit.insertText(inserted, preparedFormat(format));
         }
         ++replaced;
-        if (monitor == nullptr || replaced == count || !monitor->IsDue()) {
+        if (monitor == nullptr || replaced == count) {
             continue;
         }
-        if (!monitor->Report(static_cast<double>(replaced) / count)) {
+        const bool due = monitor->IsDue();
+        if (due && !monitor->Report(static_cast<double>(replaced) / count)) {
             break;
         }
-        // A run that reports is a long one: from its first report the layout waits for its end,
-        // and the changes between two reports are a part of their own, which an undo takes back
-        // in about the time the run spent on it. Laid out at each pause instead, each stretch
-        // would also move every paragraph behind it, over and over to the text's end.
-        if (!deferred) {
+        // A run that reports, or whose changes span a stretch that takes long to lay out, lays
+        // nothing out from then on to its end: laid out at its end, the stretch would hold the
+        // window; laid out at each pause, each part of it would also move every paragraph
+        // behind it, over and over to the text's end. The changes between two reports are a
+        // part of their own, which an undo takes back in about the time the run spent on it.
+        if (!deferred && (due || edit.position() - starts.front() >= kLargeStepSpan)) {
             beginDeferredLayout();
             deferred = true;
         }
-        pauseUndoGroup([] {});
+        if (due) {
+            pauseUndoGroup([] {});
+        }
     }
     endUndoGroup();
     setSelection(edit.position(), edit.position());
@@ -1419,6 +1423,7 @@ void RichTextBuffer::beginDeferredLayout() {
         // layout of up to 200,000 characters: its layout gets no timer events until the end.
         document_->documentLayout()->installEventFilter(this);
         document_->setPageSize(QSizeF(0, 0));
+        emit layoutDeferralStarted();
     }
 }
 

@@ -227,8 +227,9 @@ public:
     // Replace All finds every match in the text as it stands (matches do not overlap), then
     // replaces them front to back as one undo step, each in the format replaceSelection would give
     // it, and leaves the caret behind the last replacement. With a monitor it reports whenever the
-    // monitor is due, and lets the layout catch up only after a stretch of some tens of thousands
-    // of characters (a view drawn at a report meanwhile shows the lines as last laid out).
+    // monitor is due, and from its first report, or once its changes span kLargeStepSpan
+    // positions, it defers the layout to its end (then laid out in slices, as after
+    // endDeferredLayout); the changes between two reports are a part of the step (see undoIsLarge).
     bool FindNext(std::u16string_view text, const SearchOptions& options) override;
     bool ReplaceSelection(std::u16string_view text, std::u16string_view replacement,
                           const SearchOptions& options) override;
@@ -290,6 +291,9 @@ signals:
     // A load replaced the whole content; sent before selectionChanged.
     void loaded();
     void selectionChanged();
+    // The outermost deferral of the layout of a shown document began: for a view that holds the
+    // deferral beyond the end of the run that began it.
+    void layoutDeferralStarted();
 
 protected:
     void timerEvent(QTimerEvent* event) override;

@@ -1081,12 +1081,13 @@ TEST(RichTextBufferTest, AMonitoredReplaceAllLeavesEveryBlockLaidOutFromItsNewTe
     EXPECT_EQ(buffer.wholeText().str().find("LICENCE"), std::string::npos);
 }
 
-// A monitor due at every tenth replacement that notes whether the shown text was laid out at
-// each report.
-class EveryTenthMonitor : public ReplaceMonitor {
+// A monitor due at every given replacement (never at 0) that notes whether the shown text was
+// laid out at each report.
+class EveryNthMonitor : public ReplaceMonitor {
 public:
-    explicit EveryTenthMonitor(const QTextDocument& document) : document_(document) {}
-    bool IsDue() override { return ++asked_ % 10 == 0; }
+    EveryNthMonitor(const QTextDocument& document, int every)
+        : document_(document), every_(every) {}
+    bool IsDue() override { return every_ > 0 && ++asked_ % every_ == 0; }
     bool Report(double) override {
         firstBlockLaidOut.push_back(document_.firstBlock().layout()->lineCount() > 0);
         return true;
@@ -1095,42 +1096,56 @@ public:
 
 private:
     const QTextDocument& document_;
+    int every_;
     int asked_ = 0;
 };
 
-// A Replace All that reports over a shown text lays nothing out from its first report to its end,
+// A Replace All under a monitor over a shown text lays nothing out from its first report, or from
+// the place its changes span a long stretch, to its end (the text is then laid out in slices),
 // and keeps the changes between two reports as a part of their own: its undo and redo go part by
 // part, each part no more than the run did between two reports, and give back the texts before
 // and after the run exactly.
-TEST(RichTextBufferTest, AReportingReplaceAllIsUndoneAPartForEachReport) {
-    RichTextBuffer buffer;
-    buffer.document()->documentLayout();
-    buffer.document()->setTextWidth(400);
-    buffer.loadPlainText(LongText(6000));
-    const auto layOut = [&] {
-        while (buffer.isLayingOut()) {
-            QCoreApplication::processEvents();
-        }
+TEST(RichTextBufferTest, AMonitoredReplaceAllDefersTheLayoutAndIsUndoneAPartForEachReport) {
+    struct Case {
+        const char* name;
+        int every; // replacements between two reports; 0: none
+        size_t reports;
     };
-    layOut();
-    const std::u16string before = buffer.wholeTextUtf16();
-    EveryTenthMonitor monitor(*buffer.document());
-    ASSERT_EQ(buffer.ReplaceAll(u"long", u"longer", SearchOptions{}, &monitor), 6000);
-    ASSERT_EQ(monitor.firstBlockLaidOut.size(), 599u);
-    EXPECT_TRUE(monitor.firstBlockLaidOut.front()) << "laid out until the first report";
-    EXPECT_EQ(
-        std::count(monitor.firstBlockLaidOut.begin() + 1, monitor.firstBlockLaidOut.end(), true),
-        0);
-    EXPECT_TRUE(buffer.isLayingOut());
-    layOut();
-    const std::u16string after = buffer.wholeTextUtf16();
-    for (const bool redo : {false, true}) {
-        SCOPED_TRACE(redo ? "redo" : "undo");
-        UndoReports reports;
-        EXPECT_TRUE(redo ? buffer.redo(&reports) : buffer.undo(&reports));
-        EXPECT_EQ(reports.reports.size(), 600u);
-        EXPECT_TRUE(buffer.wholeTextUtf16() == (redo ? after : before));
+    for (const Case& run : {Case{"reporting", 10, 599}, Case{"never reporting", 0, 0}}) {
+        SCOPED_TRACE(run.name);
+        RichTextBuffer buffer;
+        buffer.document()->documentLayout();
+        buffer.document()->setTextWidth(400);
+        buffer.loadPlainText(LongText(6000));
+        const auto layOut = [&] {
+            while (buffer.isLayingOut()) {
+                QCoreApplication::processEvents();
+            }
+        };
         layOut();
+        const std::u16string before = buffer.wholeTextUtf16();
+        EveryNthMonitor monitor(*buffer.document(), run.every);
+        ASSERT_EQ(buffer.ReplaceAll(u"long", u"longer", SearchOptions{}, &monitor), 6000);
+        ASSERT_EQ(monitor.firstBlockLaidOut.size(), run.reports);
+        if (run.reports > 0) {
+            EXPECT_TRUE(monitor.firstBlockLaidOut.front()) << "laid out until the first report";
+            EXPECT_EQ(std::count(monitor.firstBlockLaidOut.begin() + 1,
+                                 monitor.firstBlockLaidOut.end(), true),
+                      0);
+        }
+        EXPECT_EQ(buffer.document()->lastBlock().layout()->lineCount(), 0);
+        EXPECT_TRUE(buffer.isLayingOut());
+        layOut();
+        const std::u16string after = buffer.wholeTextUtf16();
+        for (const bool redo : {false, true}) {
+            SCOPED_TRACE(redo ? "redo" : "undo");
+            EXPECT_TRUE(redo ? buffer.redoIsLarge() : buffer.undoIsLarge());
+            UndoReports reports;
+            EXPECT_TRUE(redo ? buffer.redo(&reports) : buffer.undo(&reports));
+            EXPECT_EQ(reports.reports.size(), run.reports + 1);
+            EXPECT_TRUE(buffer.wholeTextUtf16() == (redo ? after : before));
+            layOut();
+        }
     }
 }
 
