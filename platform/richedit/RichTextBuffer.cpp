@@ -306,6 +306,9 @@ bool MatchesAt(std::u16string_view haystack, std::u16string_view pattern, int at
            (at + size == end || classAt(at + size) != classAt(at + size - 1));
 }
 
+// The positions Replace All reads or searches between two questions to its monitor.
+constexpr int kSearchStretch = 65536;
+
 bool IsLaidOut(const QTextBlock& block) {
     return block.layout()->lineCount() > 0;
 }
@@ -405,24 +408,42 @@ CString RichTextBuffer::characterBytesAt(int position) const {
 }
 
 std::u16string RichTextBuffer::characters(int from, int to) const {
+    return *readCharacters(from, to, nullptr);
+}
+
+std::optional<std::u16string> RichTextBuffer::readCharacters(int from, int to,
+                                                             ReplaceMonitor* monitor) const {
     const int end = length();
     if (to < 0 || to > end) {
         to = end;
     }
     from = std::clamp(from, 0, end);
     if (from >= to) {
-        return {};
+        return std::u16string();
     }
-    // Read from the range's own fragments (not the whole text), paragraph ends as Qt's separators.
-    QTextCursor range(document_);
-    range.setPosition(from);
-    range.setPosition(to, QTextCursor::KeepAnchor);
-    std::u16string units = range.selectedText().toStdU16String();
-    for (char16_t& unit : units) {
-        if (unit == kQtParagraphSeparator) {
-            unit = kParagraphEndReading;
-        } else if (unit == kQtLineSeparator) {
-            unit = kLineBreakReading;
+    // Read paragraph by paragraph: a cursor over the range would have Qt lay the text out up to
+    // the range's end at once where it is not laid out yet.
+    std::u16string units;
+    units.reserve(static_cast<size_t>(to - from));
+    int nextQuestion = from + kSearchStretch;
+    for (QTextBlock block = document_->findBlock(from); block.isValid() && block.position() < to;
+         block = block.next()) {
+        const int start = block.position();
+        const QString blockText = block.text();
+        const int paragraphEnd = start + static_cast<int>(blockText.size());
+        const int first = std::max(from, start) - start;
+        const int last = std::min(to, paragraphEnd) - start;
+        if (last > first) {
+            units += ReadingText(blockText.mid(first, last - first));
+        }
+        if (paragraphEnd >= from && paragraphEnd < to) {
+            units += kParagraphEndReading;
+        }
+        if (monitor != nullptr && paragraphEnd >= nextQuestion) {
+            nextQuestion = paragraphEnd + kSearchStretch;
+            if (monitor->IsDue() && !monitor->Report(0)) {
+                return std::nullopt;
+            }
         }
     }
     return units;
@@ -1140,13 +1161,17 @@ int RichTextBuffer::insertFormatted(int position, const std::vector<FormattedTex
 }
 
 const std::u16string& RichTextBuffer::positionText() const {
+    return *positionText(nullptr);
+}
+
+const std::u16string* RichTextBuffer::positionText(ReplaceMonitor* monitor) const {
     if (!textCache_) {
         textCache_ = std::make_unique<TextCache>();
     }
     if (!textCache_->positionText) {
-        textCache_->positionText = characters(0, -1);
+        textCache_->positionText = readCharacters(0, -1, monitor);
     }
-    return *textCache_->positionText;
+    return textCache_->positionText ? &*textCache_->positionText : nullptr;
 }
 
 TextRange RichTextBuffer::find(std::u16string_view text, bool matchCase, bool wholeWord, int from,
@@ -1220,14 +1245,27 @@ int RichTextBuffer::ReplaceAll(std::u16string_view text, std::u16string_view rep
     const int size = static_cast<int>(pattern.size());
     std::vector<int> starts;
     {
-        const std::u16string& haystack = positionText();
+        // Reading and searching a text of megabytes take a time that shows: the monitor hears of
+        // them too (no replacement done yet), and a stop there replaces nothing.
+        const std::u16string* read = positionText(monitor);
+        if (read == nullptr) {
+            return 0;
+        }
+        const std::u16string& haystack = *read;
         const int end = static_cast<int>(haystack.size());
+        int nextQuestion = kSearchStretch;
         for (int at = 0; size > 0 && at <= end - size;) {
             if (MatchesAt(haystack, pattern, at, options.matchCase, options.wholeWord)) {
                 starts.push_back(at);
                 at += size;
             } else {
                 ++at;
+            }
+            if (monitor != nullptr && at >= nextQuestion) {
+                nextQuestion = at + kSearchStretch;
+                if (monitor->IsDue() && !monitor->Report(0)) {
+                    return 0;
+                }
             }
         }
     }

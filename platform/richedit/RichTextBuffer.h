@@ -309,6 +309,12 @@ private:
     const TextCache& textCache() const;
     // The text with one unit per position, as find reads it.
     const std::u16string& positionText() const;
+    // The same, the monitor asked between stretches of paragraphs while it is read; null when
+    // the monitor stopped the reading.
+    const std::u16string* positionText(ReplaceMonitor* monitor) const;
+    // As characters(), the monitor (if any) asked between stretches of paragraphs; nothing when
+    // it stopped the reading.
+    std::optional<std::u16string> readCharacters(int from, int to, ReplaceMonitor* monitor) const;
     LineEnd lineEndAfter(const QTextBlock& block) const;
     // A load empties the document with undo off and ends with the caret at 0 and no history.
     void beginLoad(QTextCursor& edit);

@@ -1035,14 +1035,24 @@ TEST(RichTextBufferTest, AStoppedReplaceAllKeepsItsReplacementsAsOneUndoStep) {
     EXPECT_EQ(never.fractions.size(), 4u) << "no report after the last replacement";
     EXPECT_TRUE(buffer.undo());
     EXPECT_EQ(buffer.wholeText().str(), "a a a a a");
+
+    // The monitor hears of the reading and the search of a long text too: a stop there replaces
+    // nothing.
+    buffer.loadPlainText(LongText(10000));
+    StoppingMonitor first(1);
+    EXPECT_EQ(buffer.ReplaceAll(u"long", u"short", SearchOptions{}, &first), 0);
+    EXPECT_EQ(first.fractions, (std::vector<double>{0}));
+    EXPECT_EQ(buffer.wholeText().str(), LongText(10000));
+    EXPECT_FALSE(buffer.canUndo());
 }
 
-// A monitor that is due after every replacement, as a busy wait dialog is.
+// A monitor that is due after every replacement, as a busy wait dialog is; it counts the reports
+// of replacements.
 class AlwaysDueMonitor : public ReplaceMonitor {
 public:
     bool IsDue() override { return true; }
-    bool Report(double) override {
-        ++reports;
+    bool Report(double fraction) override {
+        reports += fraction > 0 ? 1 : 0;
         return true;
     }
     int reports = 0;
@@ -1081,15 +1091,17 @@ TEST(RichTextBufferTest, AMonitoredReplaceAllLeavesEveryBlockLaidOutFromItsNewTe
     EXPECT_EQ(buffer.wholeText().str().find("LICENCE"), std::string::npos);
 }
 
-// A monitor due at every given replacement (never at 0) that notes whether the shown text was
-// laid out at each report.
+// A monitor due at every given question (never at 0) that notes whether the shown text was laid
+// out at each report of a replacement.
 class EveryNthMonitor : public ReplaceMonitor {
 public:
     EveryNthMonitor(const QTextDocument& document, int every)
         : document_(document), every_(every) {}
     bool IsDue() override { return every_ > 0 && ++asked_ % every_ == 0; }
-    bool Report(double) override {
-        firstBlockLaidOut.push_back(document_.firstBlock().layout()->lineCount() > 0);
+    bool Report(double fraction) override {
+        if (fraction > 0) {
+            firstBlockLaidOut.push_back(document_.firstBlock().layout()->lineCount() > 0);
+        }
         return true;
     }
     std::vector<bool> firstBlockLaidOut;
@@ -1108,10 +1120,9 @@ private:
 TEST(RichTextBufferTest, AMonitoredReplaceAllDefersTheLayoutAndIsUndoneAPartForEachReport) {
     struct Case {
         const char* name;
-        int every; // replacements between two reports; 0: none
-        size_t reports;
+        int every; // questions between two reports; 0: none
     };
-    for (const Case& run : {Case{"reporting", 10, 599}, Case{"never reporting", 0, 0}}) {
+    for (const Case& run : {Case{"reporting", 10}, Case{"never reporting", 0}}) {
         SCOPED_TRACE(run.name);
         RichTextBuffer buffer;
         buffer.document()->documentLayout();
@@ -1126,8 +1137,9 @@ TEST(RichTextBufferTest, AMonitoredReplaceAllDefersTheLayoutAndIsUndoneAPartForE
         const std::u16string before = buffer.wholeTextUtf16();
         EveryNthMonitor monitor(*buffer.document(), run.every);
         ASSERT_EQ(buffer.ReplaceAll(u"long", u"longer", SearchOptions{}, &monitor), 6000);
-        ASSERT_EQ(monitor.firstBlockLaidOut.size(), run.reports);
-        if (run.reports > 0) {
+        const size_t reports = monitor.firstBlockLaidOut.size();
+        ASSERT_EQ(reports > 500, run.every > 0) << reports;
+        if (reports > 0) {
             EXPECT_TRUE(monitor.firstBlockLaidOut.front()) << "laid out until the first report";
             EXPECT_EQ(std::count(monitor.firstBlockLaidOut.begin() + 1,
                                  monitor.firstBlockLaidOut.end(), true),
@@ -1140,9 +1152,9 @@ TEST(RichTextBufferTest, AMonitoredReplaceAllDefersTheLayoutAndIsUndoneAPartForE
         for (const bool redo : {false, true}) {
             SCOPED_TRACE(redo ? "redo" : "undo");
             EXPECT_TRUE(redo ? buffer.redoIsLarge() : buffer.undoIsLarge());
-            UndoReports reports;
-            EXPECT_TRUE(redo ? buffer.redo(&reports) : buffer.undo(&reports));
-            EXPECT_EQ(reports.reports.size(), run.reports + 1);
+            UndoReports parts;
+            EXPECT_TRUE(redo ? buffer.redo(&parts) : buffer.undo(&parts));
+            EXPECT_EQ(parts.reports.size(), reports + 1);
             EXPECT_TRUE(buffer.wholeTextUtf16() == (redo ? after : before));
             layOut();
         }
@@ -1150,9 +1162,10 @@ TEST(RichTextBufferTest, AMonitoredReplaceAllDefersTheLayoutAndIsUndoneAPartForE
 }
 
 // Reading the format at a place the text is not laid out up to yet (the caret after an undo in
-// parts, read by the window's idle updates) reads it from the document and lays nothing out:
-// a cursor placed there would have the layout reach it at once.
-TEST(RichTextBufferTest, ReadingAFormatWhereTheTextIsNotLaidOutLaysNothingOut) {
+// parts, read by the window's idle updates), or the characters up to there (Replace All and find
+// read the whole text), reads them from the document and lays nothing out: a cursor placed there
+// would have the layout reach it at once.
+TEST(RichTextBufferTest, ReadingWhereTheTextIsNotLaidOutLaysNothingOut) {
     RichTextBuffer buffer;
     buffer.document()->documentLayout();
     buffer.document()->setTextWidth(400);
@@ -1192,6 +1205,10 @@ TEST(RichTextBufferTest, ReadingAFormatWhereTheTextIsNotLaidOutLaysNothingOut) {
         EXPECT_EQ(far.layout()->lineCount(), 0);
         EXPECT_FALSE(buffer.isLaidOutTo(last));
     }
+    EXPECT_EQ(buffer.characters(last - 2, -1), u"\r\rlast");
+    EXPECT_EQ(buffer.find(u"last", false, true, 0, -1), (TextRange{last, last + 4}));
+    EXPECT_EQ(far.layout()->lineCount(), 0);
+    EXPECT_FALSE(buffer.isLaidOutTo(last));
 }
 
 // A load over a shown document leaves most of the layout to the event loop, as Qt's own
