@@ -353,7 +353,7 @@ private:
 
 CSourceRichEditView::CSourceRichEditView()
     : m_pBuffer(std::make_unique<platform::RichTextBuffer>()), m_pEdit(new SourceEdit(this)),
-      m_pSearchTarget(std::make_unique<FindTarget>(*this)) {
+      m_pFindTarget(std::make_unique<FindTarget>(*this)) {
     m_pEdit->setDocument(m_pBuffer->document());
     m_pEdit->setLineWrapMode(QTextEdit::WidgetWidth);
     m_pEdit->installEventFilter(this);
@@ -556,7 +556,7 @@ void CSourceRichEditView::SyncEditorFromBuffer() {
 }
 
 platform::TextSearchTarget& CSourceRichEditView::SearchTarget() {
-    return *m_pSearchTarget;
+    return *m_pFindTarget;
 }
 
 template <class Run>
@@ -1022,19 +1022,19 @@ void CSourceRichEditView::OnFontColor() {
 void CSourceRichEditView::OnEditFind() {
     const platform::TextRange selection = m_pBuffer->selection();
     CFindReplaceDialog::Show(
-        window(), m_pBuffer.get(), m_pSearchTarget.get(), false,
+        window(), m_pBuffer.get(), m_pFindTarget.get(), false,
         QString::fromStdU16String(m_pBuffer->textUtf16(selection.start, selection.end)));
 }
 
 void CSourceRichEditView::OnEditReplace() {
     const platform::TextRange selection = m_pBuffer->selection();
     CFindReplaceDialog::Show(
-        window(), m_pBuffer.get(), m_pSearchTarget.get(), true,
+        window(), m_pBuffer.get(), m_pFindTarget.get(), true,
         QString::fromStdU16String(m_pBuffer->textUtf16(selection.start, selection.end)));
 }
 
 void CSourceRichEditView::OnEditRepeat() {
-    CFindReplaceDialog::FindNextWithLastSearch(window(), m_pBuffer.get(), m_pSearchTarget.get());
+    CFindReplaceDialog::FindNextWithLastSearch(window(), m_pBuffer.get(), m_pFindTarget.get());
 }
 
 void CSourceRichEditView::OnEditUndo() {

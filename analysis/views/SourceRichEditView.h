@@ -198,7 +198,7 @@ private:
     Services m_services;
     std::unique_ptr<TextViewRemarks> m_pRemarks;
     QPointer<ViewKeeper> m_pViewKeeper; // owned by the editor; ends itself
-    std::unique_ptr<FindTarget> m_pSearchTarget;
+    std::unique_ptr<FindTarget> m_pFindTarget;
     CLoadWaitDlg::Clock m_layoutWaitClock = std::chrono::steady_clock::now;
     bool m_bSyncing = false;
     bool m_bDetached = false;
