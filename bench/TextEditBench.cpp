@@ -124,6 +124,7 @@ void BM_ReplaceAllShown(benchmark::State& state) {
         platform::RichTextBuffer buffer;
         QTextEdit* editor = ShowEditor(window, buffer.document());
         buffer.loadPlainText(text);
+        editor->setTextCursor(QTextCursor(buffer.document())); // as the text view seats it
         WaitForLayout(*buffer.document());
         CReplaceWaitDlg wait(&window);
         state.ResumeTiming();
@@ -334,10 +335,14 @@ void UndoOrRedo(QWidget& window, platform::RichTextBuffer& buffer, bool redo) {
 // Undo, then Redo, of a large change to a shown text of 1, 5 and 16 MB laid out to its end: an
 // annotation of its longer words (change 0) or Replace All of one word in about 280 characters
 // under the wait dialog (1). Each as the text view runs it (way 0), or in one hold of the GUI
-// thread with the layout live, as before a step was undone in parts (1). The iteration's time is
-// the undo and the redo; the longest pause of the event loop counts from each one's start until it
-// has drawn its first screen (undo_pause_ms), and until the text is laid out to its end again
-// (laid_out_pause_ms); the texts after each equal those before.
+// thread with the layout live, undoing every part of the step one after the other (1). The
+// iteration's time is the undo and the redo; the longest pause of the event loop counts from each
+// one's start until it has drawn its first screen (undo_pause_ms), and until the text is laid out
+// to its end again (laid_out_pause_ms); the texts after each equal those before. The editor's
+// caret stands at the text's start, where the text view seats it after a load and parks it during
+// a run (a caret left at the text's end, as the load leaves a bare editor's, would have Qt lay the
+// whole text out at its first blink). Replace All itself: its time (replace_ms) and the longest
+// pause of the event loop until the text is laid out again after it (replace_pause_ms).
 void BM_UndoLargeChange(benchmark::State& state) {
     const int change = static_cast<int>(state.range(1));
     const bool inParts = state.range(2) == 0;
@@ -351,23 +356,32 @@ void BM_UndoLargeChange(benchmark::State& state) {
     window.show();
     double undoPause = 0;
     double laidOutPause = 0;
+    double replaceTime = 0;
+    double replacePause = 0;
     for (auto _ : state) {
         state.PauseTiming();
         platform::RichTextBuffer buffer;
         QTextEdit* editor = ShowEditor(window, buffer.document());
         buffer.loadPlainText(text);
+        editor->setTextCursor(QTextCursor(buffer.document()));
         WaitForLayout(*buffer.document());
         const std::u16string before = buffer.wholeTextUtf16();
         if (change == 0) {
             RemarkLongWords(buffer);
+            WaitForLayout(*buffer.document());
         } else {
             CReplaceWaitDlg wait(&window);
+            PauseProbe probe;
+            QElapsedTimer clock;
+            clock.start();
             wait.Run([&](platform::ReplaceMonitor& monitor) {
                 return buffer.ReplaceAll(u"License", u"LICENCE", platform::SearchOptions{},
                                          &monitor);
             });
+            replaceTime = std::max(replaceTime, static_cast<double>(clock.elapsed()));
+            WaitForLayout(*buffer.document());
+            replacePause = std::max(replacePause, probe.Longest());
         }
-        WaitForLayout(*buffer.document());
         const std::u16string after = buffer.wholeTextUtf16();
         bool same = true;
         for (const bool redo : {false, true}) {
@@ -396,6 +410,10 @@ void BM_UndoLargeChange(benchmark::State& state) {
     }
     state.counters["undo_pause_ms"] = undoPause;
     state.counters["laid_out_pause_ms"] = laidOutPause;
+    if (change == 1) {
+        state.counters["replace_ms"] = replaceTime;
+        state.counters["replace_pause_ms"] = replacePause;
+    }
 }
 BENCHMARK(BM_UndoLargeChange)
     ->ArgsProduct({{1, 5, 16}, {0, 1}, {0, 1}})

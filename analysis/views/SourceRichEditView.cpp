@@ -7,6 +7,7 @@
 #include "engine/manager/DictManager.h"
 #include "engine/words/WordText.h"
 #include "platform/base/files/WholeFile.h"
+#include "platform/base/loop/PumpCadence.h"
 #include "platform/base/text/CodePage.h"
 #include "platform/base/text/LatinLetters.h"
 #include "platform/richedit/FormatMasks.h"
@@ -222,6 +223,28 @@ bool IsModifierKey(int key) {
 
 } // namespace
 
+// What the find and replace dialog searches: the buffer, but for Replace All, which the view runs.
+class CSourceRichEditView::FindTarget : public platform::TextSearchTarget {
+public:
+    explicit FindTarget(CSourceRichEditView& view) : m_view(view) {}
+
+    bool FindNext(std::u16string_view text, const platform::SearchOptions& options) override {
+        return m_view.m_pBuffer->FindNext(text, options);
+    }
+    bool ReplaceSelection(std::u16string_view text, std::u16string_view replacement,
+                          const platform::SearchOptions& options) override {
+        return m_view.m_pBuffer->ReplaceSelection(text, replacement, options);
+    }
+    int ReplaceAll(std::u16string_view text, std::u16string_view replacement,
+                   const platform::SearchOptions& options,
+                   platform::ReplaceMonitor* monitor) override {
+        return m_view.ReplaceAll(text, replacement, options, monitor);
+    }
+
+private:
+    CSourceRichEditView& m_view;
+};
+
 // Brings back what the editor showed before an annotation run once the text is laid out that far
 // again: the run's end restarts the document's layout, which Qt then does step by step from the
 // event loop, and the editor meanwhile shows the text from its start. Laying the text out there at
@@ -329,7 +352,8 @@ private:
 };
 
 CSourceRichEditView::CSourceRichEditView()
-    : m_pBuffer(std::make_unique<platform::RichTextBuffer>()), m_pEdit(new SourceEdit(this)) {
+    : m_pBuffer(std::make_unique<platform::RichTextBuffer>()), m_pEdit(new SourceEdit(this)),
+      m_pFindTarget(std::make_unique<FindTarget>(*this)) {
     m_pEdit->setDocument(m_pBuffer->document());
     m_pEdit->setLineWrapMode(QTextEdit::WidgetWidth);
     m_pEdit->installEventFilter(this);
@@ -531,21 +555,33 @@ void CSourceRichEditView::SyncEditorFromBuffer() {
     m_bSyncing = false;
 }
 
+platform::TextSearchTarget& CSourceRichEditView::SearchTarget() {
+    return *m_pFindTarget;
+}
+
 template <class Run>
 void CSourceRichEditView::KeepingTheView(Run run) {
-    delete m_pViewKeeper;
-    m_pViewKeeper = new ViewKeeper(*this);
-    const QPointer<ViewKeeper> keeper = m_pViewKeeper;
+    const QPointer<ViewKeeper> keeper = StartKeepingTheView();
     // The run defers the layout as well; deferred from here, it still is when the selection is
     // parked after the run.
     m_pBuffer->beginDeferredLayout();
     run();
-    if (keeper) {
-        keeper->ParkSelection();
+    FinishKeepingTheView(keeper);
+}
+
+QPointer<CSourceRichEditView::ViewKeeper> CSourceRichEditView::StartKeepingTheView() {
+    delete m_pViewKeeper;
+    m_pViewKeeper = new ViewKeeper(*this);
+    return m_pViewKeeper;
+}
+
+void CSourceRichEditView::FinishKeepingTheView(const QPointer<ViewKeeper>& keeper) {
+    if (ViewKeeper* parking = keeper.data()) {
+        parking->ParkSelection();
     }
     m_pBuffer->endDeferredLayout();
-    if (keeper) {
-        keeper->Follow();
+    if (ViewKeeper* following = keeper.data()) {
+        following->Follow();
     }
 }
 
@@ -629,6 +665,30 @@ auto CSourceRichEditView::Detached(Change change) {
         }
     } reattach{this, outer};
     return change();
+}
+
+int CSourceRichEditView::ReplaceAll(std::u16string_view text, std::u16string_view replacement,
+                                    const platform::SearchOptions& options,
+                                    platform::ReplaceMonitor* monitor) {
+    const QPointer<ViewKeeper> keeper = StartKeepingTheView();
+    // The buffer defers the layout once the run proves long; deferred by the view as well from
+    // then on, it still is when the selection is parked after the run.
+    bool deferred = false;
+    const QMetaObject::Connection holding =
+        connect(m_pBuffer.get(), &platform::RichTextBuffer::layoutDeferralStarted, this, [&] {
+            m_pBuffer->beginDeferredLayout();
+            deferred = true;
+        });
+    const int replaced =
+        Detached([&] { return m_pBuffer->ReplaceAll(text, replacement, options, monitor); });
+    disconnect(holding);
+    if (deferred) {
+        FinishKeepingTheView(keeper);
+    } else {
+        // A short run: the layout followed it, and the editor shows its last replacement.
+        delete keeper.data();
+    }
+    return replaced;
 }
 
 platform::LoadResult CSourceRichEditView::LoadRtfFile(const CString& path) {
@@ -962,19 +1022,19 @@ void CSourceRichEditView::OnFontColor() {
 void CSourceRichEditView::OnEditFind() {
     const platform::TextRange selection = m_pBuffer->selection();
     CFindReplaceDialog::Show(
-        window(), m_pBuffer.get(), m_pBuffer.get(), false,
+        window(), m_pBuffer.get(), m_pFindTarget.get(), false,
         QString::fromStdU16String(m_pBuffer->textUtf16(selection.start, selection.end)));
 }
 
 void CSourceRichEditView::OnEditReplace() {
     const platform::TextRange selection = m_pBuffer->selection();
     CFindReplaceDialog::Show(
-        window(), m_pBuffer.get(), m_pBuffer.get(), true,
+        window(), m_pBuffer.get(), m_pFindTarget.get(), true,
         QString::fromStdU16String(m_pBuffer->textUtf16(selection.start, selection.end)));
 }
 
 void CSourceRichEditView::OnEditRepeat() {
-    CFindReplaceDialog::FindNextWithLastSearch(window(), m_pBuffer.get(), m_pBuffer.get());
+    CFindReplaceDialog::FindNextWithLastSearch(window(), m_pBuffer.get(), m_pFindTarget.get());
 }
 
 void CSourceRichEditView::OnEditUndo() {
@@ -997,6 +1057,7 @@ void CSourceRichEditView::UndoOrRedoInParts(bool redo) {
     CUndoWaitDlg wait(window(),
                       redo ? CUndoWaitDlg::Direction::Redo : CUndoWaitDlg::Direction::Undo,
                       m_undoWaitClock);
+    wait.SetPumpCadence(PumpCadence(PumpCadence::kInterval, m_undoWaitClock));
     KeepingTheView([&] {
         Detached([&] {
             wait.Run([&](platform::UndoMonitor& monitor) {

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -121,7 +122,14 @@ public:
     // undo wait dialog, and the text at the editor's top comes back there once laid out again.
     void OnEditUndo();
     void OnEditRedo();
-    // The clock of the undo wait dialog, for tests that move it by hand.
+    // What the find and replace dialog searches: the buffer, but Replace All runs as ReplaceAll.
+    platform::TextSearchTarget& SearchTarget();
+    // Replace All over the buffer. When the run defers the layout (a long one: see
+    // RichTextBuffer::ReplaceAll), the text at the editor's top and the editor's selection come
+    // back once the text is laid out again that far, as after an annotation run.
+    int ReplaceAll(std::u16string_view text, std::u16string_view replacement,
+                   const platform::SearchOptions& options, platform::ReplaceMonitor* monitor);
+    // The clock of the undo wait dialog (its show and its pumps), for tests that move it by hand.
     void SetUndoWaitClock(CDelayedWaitDlg::Clock clock) { m_undoWaitClock = std::move(clock); }
     void OnFilePrint() override;
     void OnFilePrintPreview() override;
@@ -160,6 +168,12 @@ private:
     // back once the text is laid out again that far (ViewKeeper).
     template <class Run>
     void KeepingTheView(Run run);
+    class ViewKeeper;
+    // The two ends of KeepingTheView, for a run that defers the layout only once it proves long:
+    // the keeper notes the editor's top line; the end parks the selection inside the deferral,
+    // ends it, and has the keeper follow the layout.
+    QPointer<ViewKeeper> StartKeepingTheView();
+    void FinishKeepingTheView(const QPointer<ViewKeeper>& keeper);
     // Lays the text out up to the paragraph that holds position (-1: to its end) under the wait
     // dialog, unless it is laid out that far; false when the user stopped it.
     bool LayOutTo(int position);
@@ -177,13 +191,14 @@ private:
     void FollowDragToTheEnd();
     CharacterText Characters() const;
     void UndoOrRedoInParts(bool redo);
-    class ViewKeeper;
+    class FindTarget;
 
     std::unique_ptr<platform::RichTextBuffer> m_pBuffer;
     QTextEdit* m_pEdit;
     Services m_services;
     std::unique_ptr<TextViewRemarks> m_pRemarks;
     QPointer<ViewKeeper> m_pViewKeeper; // owned by the editor; ends itself
+    std::unique_ptr<FindTarget> m_pFindTarget;
     CLoadWaitDlg::Clock m_layoutWaitClock = std::chrono::steady_clock::now;
     bool m_bSyncing = false;
     bool m_bDetached = false;

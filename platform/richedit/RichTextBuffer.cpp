@@ -307,14 +307,8 @@ bool MatchesAt(std::u16string_view haystack, std::u16string_view pattern, int at
            (at + size == end || classAt(at + size) != classAt(at + size - 1));
 }
 
-// Positions Replace All changes between two catch-ups of the layout. A group of changes is laid
-// out at its end, from its first change to its last, and each catch-up also moves every block
-// behind the stretch: over a text of many short lines that move costs as much as laying the
-// stretch out, so a catch-up comes only once a stretch this long is done, right after the monitor
-// let the event loop run, and the event loop runs between catch-ups as the monitor asks.
-constexpr int kReplaceLayoutStretch = 32768;
-// A stretch this long is laid out without waiting for the monitor.
-constexpr int kReplaceLayoutStretchLimit = 4 * kReplaceLayoutStretch;
+// The positions Replace All reads or searches between two questions to its monitor.
+constexpr int kSearchStretch = 65536;
 
 bool IsLaidOut(const QTextBlock& block) {
     return block.layout()->lineCount() > 0;
@@ -426,24 +420,42 @@ CString RichTextBuffer::characterBytesAt(int position) const {
 }
 
 std::u16string RichTextBuffer::characters(int from, int to) const {
+    return *readCharacters(from, to, nullptr);
+}
+
+std::optional<std::u16string> RichTextBuffer::readCharacters(int from, int to,
+                                                             ReplaceMonitor* monitor) const {
     const int end = length();
     if (to < 0 || to > end) {
         to = end;
     }
     from = std::clamp(from, 0, end);
     if (from >= to) {
-        return {};
+        return std::u16string();
     }
-    // Read from the range's own fragments (not the whole text), paragraph ends as Qt's separators.
-    QTextCursor range(document_);
-    range.setPosition(from);
-    range.setPosition(to, QTextCursor::KeepAnchor);
-    std::u16string units = range.selectedText().toStdU16String();
-    for (char16_t& unit : units) {
-        if (unit == kQtParagraphSeparator) {
-            unit = kParagraphEndReading;
-        } else if (unit == kQtLineSeparator) {
-            unit = kLineBreakReading;
+    // Read paragraph by paragraph: a cursor over the range would have Qt lay the text out up to
+    // the range's end at once where it is not laid out yet.
+    std::u16string units;
+    units.reserve(static_cast<size_t>(to - from));
+    int nextQuestion = from + kSearchStretch;
+    for (QTextBlock block = document_->findBlock(from); block.isValid() && block.position() < to;
+         block = block.next()) {
+        const int start = block.position();
+        const QString blockText = block.text();
+        const int paragraphEnd = start + static_cast<int>(blockText.size());
+        const int first = std::max(from, start) - start;
+        const int last = std::min(to, paragraphEnd) - start;
+        if (last > first) {
+            units += ReadingText(blockText.mid(first, last - first));
+        }
+        if (paragraphEnd >= from && paragraphEnd < to) {
+            units += kParagraphEndReading;
+        }
+        if (monitor != nullptr && paragraphEnd >= nextQuestion) {
+            nextQuestion = paragraphEnd + kSearchStretch;
+            if (monitor->IsDue() && !monitor->Report(0)) {
+                return std::nullopt;
+            }
         }
     }
     return units;
@@ -842,14 +854,37 @@ void RichTextBuffer::setDefaultFormat(const CharFormat& format, std::uint32_t ma
     ApplyCharFormat(defaultFormat_, format, mask);
 }
 
+bool RichTextBuffer::cursorLaysNothingOut(int position) const {
+    // Qt places a cursor in the document's fragments at once, but outside an edit block it then
+    // lays the text out up to the cursor's paragraph (seconds in a text of megabytes).
+    return openUndoGroups_ > 0 || isLaidOutTo(position);
+}
+
+QTextCharFormat RichTextBuffer::formatOfUnit(int position) const {
+    const QTextBlock block = document_->findBlock(position);
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        if (position < fragment.position() + fragment.length()) {
+            return fragment.charFormat();
+        }
+    }
+    // A paragraph's end: Qt keeps its format as that of the next paragraph.
+    return block.next().charFormat();
+}
+
 CharFormat RichTextBuffer::formatAtInsertionPoint(int position) const {
     if (length() == 0) {
         return defaultFormat_;
     }
-    QTextCursor at(document_);
-    at.setPosition(position);
     // Qt's rule is the rich edit control's: the character before, or after at a paragraph start.
-    return convertedFormat(at.charFormat());
+    if (cursorLaysNothingOut(position)) {
+        QTextCursor at(document_);
+        at.setPosition(position);
+        return convertedFormat(at.charFormat());
+    }
+    const QTextBlock block = document_->findBlock(position);
+    const int read = position == block.position() && block.length() > 1 ? position : position - 1;
+    return convertedFormat(read < 0 ? block.charFormat() : formatOfUnit(read));
 }
 
 void RichTextBuffer::setFormat(const CharFormat& format, std::uint32_t mask) {
@@ -869,6 +904,9 @@ bool RichTextBuffer::isOneCharacter(int from, int to) const {
 }
 
 QTextCharFormat RichTextBuffer::formatOfCharacter(QTextCursor& at, int position) const {
+    if (!cursorLaysNothingOut(position)) {
+        return formatOfUnit(position);
+    }
     // The cursor behind a character that ends no paragraph reads that character's format.
     at.setPosition(position + 1);
     return at.charFormat();
@@ -1135,13 +1173,17 @@ int RichTextBuffer::insertFormatted(int position, const std::vector<FormattedTex
 }
 
 const std::u16string& RichTextBuffer::positionText() const {
+    return *positionText(nullptr);
+}
+
+const std::u16string* RichTextBuffer::positionText(ReplaceMonitor* monitor) const {
     if (!textCache_) {
         textCache_ = std::make_unique<TextCache>();
     }
     if (!textCache_->positionText) {
-        textCache_->positionText = characters(0, -1);
+        textCache_->positionText = readCharacters(0, -1, monitor);
     }
-    return *textCache_->positionText;
+    return textCache_->positionText ? &*textCache_->positionText : nullptr;
 }
 
 TextRange RichTextBuffer::find(std::u16string_view text, bool matchCase, bool wholeWord, int from,
@@ -1215,14 +1257,27 @@ int RichTextBuffer::ReplaceAll(std::u16string_view text, std::u16string_view rep
     const int size = static_cast<int>(pattern.size());
     std::vector<int> starts;
     {
-        const std::u16string& haystack = positionText();
+        // Reading and searching a text of megabytes take a time that shows: the monitor hears of
+        // them too (no replacement done yet), and a stop there replaces nothing.
+        const std::u16string* read = positionText(monitor);
+        if (read == nullptr) {
+            return 0;
+        }
+        const std::u16string& haystack = *read;
         const int end = static_cast<int>(haystack.size());
+        int nextQuestion = kSearchStretch;
         for (int at = 0; size > 0 && at <= end - size;) {
             if (MatchesAt(haystack, pattern, at, options.matchCase, options.wholeWord)) {
                 starts.push_back(at);
                 at += size;
             } else {
                 ++at;
+            }
+            if (monitor != nullptr && at >= nextQuestion) {
+                nextQuestion = at + kSearchStretch;
+                if (monitor->IsDue() && !monitor->Report(0)) {
+                    return 0;
+                }
             }
         }
     }
@@ -1240,7 +1295,7 @@ int RichTextBuffer::ReplaceAll(std::u16string_view text, std::u16string_view rep
     const int count = static_cast<int>(starts.size());
     QTextCursor edit(document_);
     int replaced = 0;
-    int stretchStart = -1;
+    bool deferred = false;
     beginUndoGroup();
     for (const int start : starts) {
         const int at = start + replaced * shift;
@@ -1253,31 +1308,31 @@ int RichTextBuffer::ReplaceAll(std::u16string_view text, std::u16string_view rep
             edit.insertText(inserted, preparedFormat(format));
         }
         ++replaced;
-        if (stretchStart < 0) {
-            stretchStart = at;
-        }
         if (monitor == nullptr || replaced == count) {
             continue;
         }
-        const int stretch = edit.position() - stretchStart;
-        bool goOn = true;
-        bool catchUp = stretch >= kReplaceLayoutStretchLimit;
-        if (monitor->IsDue()) {
-            // The text is changed meanwhile and its layout is not: a view drawn now shows the
-            // lines as they were laid out last.
-            goOn = monitor->Report(static_cast<double>(replaced) / count);
-            catchUp = catchUp || stretch >= kReplaceLayoutStretch;
-        }
-        if (!goOn) {
+        const bool due = monitor->IsDue();
+        if (due && !monitor->Report(static_cast<double>(replaced) / count)) {
             break;
         }
-        if (catchUp) {
+        // A run that reports, or whose changes span a stretch that takes long to lay out, lays
+        // nothing out from then on to its end: laid out at its end, the stretch would hold the
+        // window; laid out at each pause, each part of it would also move every paragraph
+        // behind it, over and over to the text's end. The changes between two reports are a
+        // part of their own, which an undo takes back in about the time the run spent on it.
+        if (!deferred && (due || edit.position() - starts.front() >= kLargeStepSpan)) {
+            beginDeferredLayout();
+            deferred = true;
+        }
+        if (due) {
             pauseUndoGroup([] {});
-            stretchStart = -1;
         }
     }
     endUndoGroup();
     setSelection(edit.position(), edit.position());
+    if (deferred) {
+        endDeferredLayout();
+    }
     return replaced;
 }
 
@@ -1418,6 +1473,7 @@ void RichTextBuffer::beginDeferredLayout() {
         // layout of up to 200,000 characters: its layout gets no timer events until the end.
         document_->documentLayout()->installEventFilter(this);
         document_->setPageSize(QSizeF(0, 0));
+        emit layoutDeferralStarted();
     }
 }
 

@@ -227,8 +227,9 @@ public:
     // Replace All finds every match in the text as it stands (matches do not overlap), then
     // replaces them front to back as one undo step, each in the format replaceSelection would give
     // it, and leaves the caret behind the last replacement. With a monitor it reports whenever the
-    // monitor is due, and lets the layout catch up only after a stretch of some tens of thousands
-    // of characters (a view drawn at a report meanwhile shows the lines as last laid out).
+    // monitor is due, and from its first report, or once its changes span kLargeStepSpan
+    // positions, it defers the layout to its end (then laid out in slices, as after
+    // endDeferredLayout); the changes between two reports are a part of the step (see undoIsLarge).
     bool FindNext(std::u16string_view text, const SearchOptions& options) override;
     bool ReplaceSelection(std::u16string_view text, std::u16string_view replacement,
                           const SearchOptions& options) override;
@@ -290,6 +291,9 @@ signals:
     // A load replaced the whole content; sent before selectionChanged.
     void loaded();
     void selectionChanged();
+    // The outermost deferral of the layout of a shown document began: for a view that holds the
+    // deferral beyond the end of the run that began it.
+    void layoutDeferralStarted();
 
 protected:
     void timerEvent(QTimerEvent* event) override;
@@ -305,12 +309,25 @@ private:
     const TextCache& textCache() const;
     // The text with one unit per position, as find reads it.
     const std::u16string& positionText() const;
+    // The same, the monitor asked between stretches of paragraphs while it is read; null when
+    // the monitor stopped the reading.
+    const std::u16string* positionText(ReplaceMonitor* monitor) const;
+    // As characters(), the monitor (if any) asked between stretches of paragraphs; nothing when
+    // it stopped the reading.
+    std::optional<std::u16string> readCharacters(int from, int to, ReplaceMonitor* monitor) const;
     LineEnd lineEndAfter(const QTextBlock& block) const;
     // A load empties the document with undo off and ends with the caret at 0 and no history.
     void beginLoad(QTextCursor& edit);
     void endLoad(QTextCursor& edit);
     CharFormat formatAtInsertionPoint(int position) const;
-    // Whether from..to is one character that ends no paragraph, and its format read with at.
+    // Whether a cursor placed at position has Qt lay out nothing: the text is laid out there, the
+    // layout is deferred, or an undo group is open (no layout until it ends or pauses).
+    bool cursorLaysNothingOut(int position) const;
+    // The format of the character or paragraph end at position, read from its paragraph's
+    // fragments (no cursor).
+    QTextCharFormat formatOfUnit(int position) const;
+    // Whether from..to is one character that ends no paragraph, and its format read with at (or
+    // from its paragraph's fragments where at would lay the text out).
     bool isOneCharacter(int from, int to) const;
     QTextCharFormat formatOfCharacter(QTextCursor& at, int position) const;
     // The document's format for format, converted once and kept for the next insertions.

@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <chrono>
 #include <string>
+#include <vector>
 
 #include <QAbstractButton>
 #include <QClipboard>
@@ -353,6 +354,72 @@ TEST_F(TextFrameTest, UndoAndRedoOfAnAnnotationRunUnderTheWaitInParts) {
         EXPECT_TRUE(ProcessUntil(
             [&] { return chosen().layout()->lineCount() > 0 && topOf(chosen()) == top; },
             kLayoutTimeoutMs));
+        ASSERT_TRUE(ProcessUntil(laidOut, kLayoutTimeoutMs));
+    }
+}
+
+// A Replace All monitor due at every tenth replacement, as a wait dialog is now and then.
+class EveryTenthReport : public platform::ReplaceMonitor {
+public:
+    bool IsDue() override { return ++asked_ % 10 == 0; }
+    bool Report(double) override { return true; }
+
+private:
+    int asked_ = 0;
+};
+
+// Replace All over a large shown text that reports, then Undo and Redo: each goes part by part
+// under the undo wait dialog, whose progress shows more than once; neither, nor the window's idle
+// updates after it (which read the format at the caret, behind the last replacement), lays the
+// text out at once; the texts are exactly the ones before and after the run.
+TEST_F(TextFrameTest, UndoAndRedoOfReplaceAllOverALargeTextGoInPartsUnderTheWait) {
+    StartWithText("");
+    Frame().show();
+    const std::string text = LargeText(8000);
+    platform::RichTextBuffer& buffer = Source().GetBuffer();
+    buffer.loadPlainText(text);
+    QTextDocument* document = Source().GetEditor()->document();
+    const auto laidOut = [&] { return document->lastBlock().layout()->lineCount() > 0; };
+    constexpr int kLayoutTimeoutMs = 120'000;
+    ASSERT_TRUE(ProcessUntil(laidOut, kLayoutTimeoutMs));
+    Source().GetEditor()->setTextCursor(QTextCursor(document)); // the caret at the start
+    EveryTenthReport monitor;
+    ASSERT_EQ(Source().SearchTarget().ReplaceAll(u"data", u"DATA", {}, &monitor), 16000);
+    const std::string replaced = SourceText();
+    // The run laid nothing out from its first report, and the editor's caret waits at the text's
+    // start until the layout reaches the buffer's, behind the last replacement.
+    QTextEdit* editor = Source().GetEditor();
+    EXPECT_FALSE(laidOut());
+    EXPECT_EQ(editor->textCursor().position(), 0);
+    EXPECT_EQ(buffer.textUtf16(buffer.caret() - 4, buffer.caret() + 8), u"DATA is big.");
+    EXPECT_EQ(buffer.document()->findBlock(buffer.caret()), document->lastBlock().previous());
+    ASSERT_TRUE(
+        ProcessUntil([&] { return laidOut() && editor->textCursor().position() == buffer.caret(); },
+                     kLayoutTimeoutMs));
+    // Every reading of the undo wait's clock is 50 ms on: it shows after some parts, and then
+    // pumps at every part.
+    std::chrono::steady_clock::time_point now{};
+    Source().SetUndoWaitClock([&now] { return now += std::chrono::milliseconds(50); });
+
+    for (const bool redo : {false, true}) {
+        SCOPED_TRACE(redo ? "redo" : "undo");
+        std::vector<int> progress;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            auto* wait = qobject_cast<CUndoWaitDlg*>(QApplication::activeModalWidget());
+            if (wait != nullptr &&
+                (progress.empty() || progress.back() != wait->ProgressPosition())) {
+                progress.push_back(wait->ProgressPosition());
+            }
+        });
+        watch.start(0);
+        Run(redo ? ID_EDIT_REDO : ID_EDIT_UNDO);
+        watch.stop();
+        EXPECT_GT(progress.size(), 1u);
+        EXPECT_EQ(SourceText(), redo ? replaced : text);
+        App().OnIdle(0);
+        EXPECT_FALSE(buffer.isLaidOutTo(buffer.caret()));
+        EXPECT_FALSE(laidOut());
         ASSERT_TRUE(ProcessUntil(laidOut, kLayoutTimeoutMs));
     }
 }

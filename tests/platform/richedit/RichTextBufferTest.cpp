@@ -1037,22 +1037,32 @@ TEST(RichTextBufferTest, AStoppedReplaceAllKeepsItsReplacementsAsOneUndoStep) {
     EXPECT_EQ(never.fractions.size(), 4u) << "no report after the last replacement";
     EXPECT_TRUE(buffer.undo());
     EXPECT_EQ(buffer.wholeText().str(), "a a a a a");
+
+    // The monitor hears of the reading and the search of a long text too: a stop there replaces
+    // nothing.
+    buffer.loadPlainText(LongText(10000));
+    StoppingMonitor first(1);
+    EXPECT_EQ(buffer.ReplaceAll(u"long", u"short", SearchOptions{}, &first), 0);
+    EXPECT_EQ(first.fractions, (std::vector<double>{0}));
+    EXPECT_EQ(buffer.wholeText().str(), LongText(10000));
+    EXPECT_FALSE(buffer.canUndo());
 }
 
-// A monitor that is due after every replacement, as a busy wait dialog is.
+// A monitor that is due after every replacement, as a busy wait dialog is; it counts the reports
+// of replacements.
 class AlwaysDueMonitor : public ReplaceMonitor {
 public:
     bool IsDue() override { return true; }
-    bool Report(double) override {
-        ++reports;
+    bool Report(double fraction) override {
+        reports += fraction > 0 ? 1 : 0;
         return true;
     }
     int reports = 0;
 };
 
-// Over a shown text laid out to its end, the monitor hears of the run far more often than the
-// layout catches up, and by the end the layout has caught up with every change: each block is
-// laid out from its text as it stands.
+// Over a shown text laid out to its end, the monitor hears of the run at every replacement, the
+// layout waits for the run's end, and the layout that follows catches up with every change: each
+// block is laid out from its text as it stands.
 TEST(RichTextBufferTest, AMonitoredReplaceAllLeavesEveryBlockLaidOutFromItsNewText) {
     RichTextBuffer buffer;
     buffer.document()->documentLayout(); // as the view that shows it makes it
@@ -1069,6 +1079,10 @@ TEST(RichTextBufferTest, AMonitoredReplaceAllLeavesEveryBlockLaidOutFromItsNewTe
     AlwaysDueMonitor monitor;
     EXPECT_EQ(buffer.ReplaceAll(u"License", u"LICENCE TEXT", SearchOptions{}, &monitor), 2000);
     EXPECT_EQ(monitor.reports, 1999);
+    EXPECT_TRUE(buffer.isLayingOut());
+    while (buffer.isLayingOut()) {
+        QCoreApplication::processEvents();
+    }
     for (QTextBlock block = buffer.document()->begin(); block.isValid(); block = block.next()) {
         const QTextLayout& layout = *block.layout();
         ASSERT_GT(layout.lineCount(), 0) << block.blockNumber();
@@ -1077,6 +1091,126 @@ TEST(RichTextBufferTest, AMonitoredReplaceAllLeavesEveryBlockLaidOutFromItsNewTe
     }
     EXPECT_TRUE(buffer.undo());
     EXPECT_EQ(buffer.wholeText().str().find("LICENCE"), std::string::npos);
+}
+
+// A monitor due at every given question (never at 0) that notes whether the shown text was laid
+// out at each report of a replacement.
+class EveryNthMonitor : public ReplaceMonitor {
+public:
+    EveryNthMonitor(const QTextDocument& document, int every)
+        : document_(document), every_(every) {}
+    bool IsDue() override { return every_ > 0 && ++asked_ % every_ == 0; }
+    bool Report(double fraction) override {
+        if (fraction > 0) {
+            firstBlockLaidOut.push_back(document_.firstBlock().layout()->lineCount() > 0);
+        }
+        return true;
+    }
+    std::vector<bool> firstBlockLaidOut;
+
+private:
+    const QTextDocument& document_;
+    int every_;
+    int asked_ = 0;
+};
+
+// A Replace All under a monitor over a shown text lays nothing out from its first report, or from
+// the place its changes span a long stretch, to its end (the text is then laid out in slices),
+// and keeps the changes between two reports as a part of their own: its undo and redo go part by
+// part, each part no more than the run did between two reports, and give back the texts before
+// and after the run exactly.
+TEST(RichTextBufferTest, AMonitoredReplaceAllDefersTheLayoutAndIsUndoneAPartForEachReport) {
+    struct Case {
+        const char* name;
+        int every; // questions between two reports; 0: none
+    };
+    for (const Case& run : {Case{"reporting", 10}, Case{"never reporting", 0}}) {
+        SCOPED_TRACE(run.name);
+        RichTextBuffer buffer;
+        buffer.document()->documentLayout();
+        buffer.document()->setTextWidth(400);
+        buffer.loadPlainText(LongText(6000));
+        const auto layOut = [&] {
+            while (buffer.isLayingOut()) {
+                QCoreApplication::processEvents();
+            }
+        };
+        layOut();
+        const std::u16string before = buffer.wholeTextUtf16();
+        EveryNthMonitor monitor(*buffer.document(), run.every);
+        ASSERT_EQ(buffer.ReplaceAll(u"long", u"longer", SearchOptions{}, &monitor), 6000);
+        const size_t reports = monitor.firstBlockLaidOut.size();
+        ASSERT_EQ(reports > 500, run.every > 0) << reports;
+        if (reports > 0) {
+            EXPECT_TRUE(monitor.firstBlockLaidOut.front()) << "laid out until the first report";
+            EXPECT_EQ(std::count(monitor.firstBlockLaidOut.begin() + 1,
+                                 monitor.firstBlockLaidOut.end(), true),
+                      0);
+        }
+        EXPECT_EQ(buffer.document()->lastBlock().layout()->lineCount(), 0);
+        EXPECT_TRUE(buffer.isLayingOut());
+        layOut();
+        const std::u16string after = buffer.wholeTextUtf16();
+        for (const bool redo : {false, true}) {
+            SCOPED_TRACE(redo ? "redo" : "undo");
+            EXPECT_TRUE(redo ? buffer.redoIsLarge() : buffer.undoIsLarge());
+            UndoReports parts;
+            EXPECT_TRUE(redo ? buffer.redo(&parts) : buffer.undo(&parts));
+            EXPECT_EQ(parts.reports.size(), reports + 1);
+            EXPECT_TRUE(buffer.wholeTextUtf16() == (redo ? after : before));
+            layOut();
+        }
+    }
+}
+
+// Reading the format at a place the text is not laid out up to yet (the caret after an undo in
+// parts, read by the window's idle updates), or the characters up to there (Replace All and find
+// read the whole text), reads them from the document and lays nothing out: a cursor placed there
+// would have the layout reach it at once.
+TEST(RichTextBufferTest, ReadingWhereTheTextIsNotLaidOutLaysNothingOut) {
+    RichTextBuffer buffer;
+    buffer.document()->documentLayout();
+    buffer.document()->setTextWidth(400);
+    buffer.loadPlainText(LongText(20000) + "\nlast"); // an empty paragraph before "last"
+    const QTextBlock far = buffer.document()->findBlockByNumber(19000);
+    const int bold = far.position() + 5; // "19000" bold
+    CharFormat boldFormat = buffer.insertionFormatAt(0);
+    boldFormat.bold = true;
+    buffer.beginDeferredLayout();
+    buffer.setFormatOf(bold, bold + 5, boldFormat, CFM_BOLD);
+    buffer.endDeferredLayout();
+    const int last = buffer.length() - 4;
+    // The caret is placed with the layout deferred: the buffer's own cursor would lay the text out
+    // up to it too.
+    struct Read {
+        const char* name;
+        int caret;
+        std::function<bool()> bold;
+        bool expected;
+    };
+    const Read reads[] = {
+        {"the caret inside", bold + 2, [&] { return buffer.getFormat().bold; }, true},
+        {"the caret behind", bold + 5, [&] { return buffer.getFormat().bold; }, true},
+        {"the caret after", bold + 6, [&] { return buffer.getFormat().bold; }, false},
+        {"one character", 0, [&] { return buffer.formatOf(bold + 4, bold + 5).bold; }, true},
+        {"a character after", 0, [&] { return buffer.formatOf(bold + 5, bold + 6).bold; }, false},
+        {"a paragraph's start", 0, [&] { return buffer.insertionFormatAt(last).bold; }, false},
+        {"an empty paragraph", 0, [&] { return buffer.insertionFormatAt(last - 1).bold; }, false},
+    };
+    for (const Read& read : reads) {
+        SCOPED_TRACE(read.name);
+        buffer.beginDeferredLayout();
+        buffer.setSelection(read.caret, read.caret);
+        EXPECT_EQ(read.bold(), read.expected);
+        buffer.endDeferredLayout();
+        EXPECT_EQ(read.bold(), read.expected);
+        EXPECT_EQ(far.layout()->lineCount(), 0);
+        EXPECT_FALSE(buffer.isLaidOutTo(last));
+    }
+    EXPECT_EQ(buffer.characters(last - 2, -1), u"\r\rlast");
+    EXPECT_EQ(buffer.find(u"last", false, true, 0, -1), (TextRange{last, last + 4}));
+    EXPECT_EQ(far.layout()->lineCount(), 0);
+    EXPECT_FALSE(buffer.isLaidOutTo(last));
 }
 
 // A load over a shown document leaves most of the layout to the event loop, as Qt's own
