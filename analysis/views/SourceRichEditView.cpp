@@ -849,6 +849,9 @@ void CSourceRichEditView::RemarkSource(int selection) {
     std::vector<CDictGroup*>& groups = *m_services.remarkGroups;
     remark::RemarkSourceCommand(*m_services.manager, groups, remarking, *wait, this, [&] {
         KeepingTheView([&] {
+            // Deferring the layout of a large text holds for tens of milliseconds: the dialog is
+            // served before the run adds the first word's work to that.
+            wait->PumpMessages();
             Detached([&] {
                 m_pRemarks->Remarker().RemarkSource(selection != 0, groups, remarking, *wait);
             });
@@ -869,6 +872,7 @@ bool CSourceRichEditView::BatchRemarkWords(
         *style, remarking, *wait, [&](const CRemarkSetting& chosen) {
             const std::vector<CWordEntry*> entries = makeEntries();
             KeepingTheView([&] {
+                wait->PumpMessages();
                 Detached([&] {
                     m_pRemarks->Remarker().BatchRemarkWords(entries, groupText, chosen, remarking,
                                                             *wait);

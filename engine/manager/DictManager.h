@@ -390,6 +390,9 @@ public:
     // them ready. Any thread may call it; the main program does so on a worker once its window
     // shows.
     void PreparePhraseKeys();
+    // Reads the word lexicon now, which the first look-up with base forms would otherwise do. Any
+    // thread may call it.
+    void PrepareWordForms();
 
     // --- Histories (manager/DictManagerHistories.cpp) and archived object lists
     // (manager/DictManagerObjectFiles.cpp) ---

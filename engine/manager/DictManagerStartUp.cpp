@@ -304,6 +304,13 @@ void CDictManager::PreparePhraseKeys() {
     }
 }
 
+void CDictManager::PrepareWordForms() {
+    if (m_pWordLexicon) {
+        // The lexicon reads its file at the first question asked of it.
+        static_cast<void>(m_pWordLexicon->IsEmpty());
+    }
+}
+
 void CDictManager::ReportStartUpProblem(const CString& path, const CString& reason) {
     m_startUpReport.push_back({path, reason, {}});
 }

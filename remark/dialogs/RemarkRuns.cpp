@@ -7,7 +7,31 @@
 #include "remark/dialogs/RemarkSourceSetting.h"
 #include "remark/dialogs/RemarkWaitDialog.h"
 
+#include <chrono>
+#include <future>
+
 namespace remark {
+
+namespace {
+
+// Opens the groups' dictionaries (their indexes built) and reads the word lexicon on a worker
+// while the wait dialog serves the event loop: the run's first look-up would do it on the GUI
+// thread, a hold of a few hundred milliseconds with the dialog not yet drawn.
+void PrepareLookUpsBeside(CDictManager& manager, const std::vector<CDictGroup*>& groups,
+                          CRemarkWaitDlg& dialog) {
+    std::future<void> prepared =
+        std::async(std::launch::async, [&manager, names = CDictManager::GroupDictNames(groups)] {
+            manager.PreloadDicts(names);
+            manager.PrepareWordForms();
+        });
+    dialog.PumpMessages();
+    while (prepared.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready) {
+        dialog.PumpMessages();
+    }
+    prepared.get();
+}
+
+} // namespace
 
 void RunWithWaitDialog(CRemarkWaitDlg& dialog, bool& remarking, const std::function<void()>& run) {
     remarking = true;
@@ -55,7 +79,12 @@ bool RemarkSourceCommand(CDictManager& manager, std::vector<CDictGroup*>& remark
         }
     }
     manager.GetRemarkGroups(remarkGroups);
-    RunWithWaitDialog(waitDialog, remarking, run);
+    RunWithWaitDialog(waitDialog, remarking, [&] {
+        PrepareLookUpsBeside(manager, remarkGroups, waitDialog);
+        if (!waitDialog.IsStopped()) {
+            run();
+        }
+    });
     return true;
 }
 

@@ -23,8 +23,9 @@ void RunWithWaitDialog(CRemarkWaitDlg& dialog, bool& remarking, const std::funct
 // "标注全文" and "标注选择" of the analyser: the annotation settings ("标注设置") on a copy of the
 // manager's, taken back when changed and written to "remark.cfg" when "保存设置" is ticked (a
 // failed write is shown; the run goes on with the settings in memory); then the annotating groups
-// are gathered and run (the source view's engine) goes under the wait dialog. False when the
-// user cancelled the settings.
+// are gathered and run (the source view's engine) goes under the wait dialog, after the groups'
+// dictionaries were opened beside the GUI thread under it (a stop meanwhile runs nothing). False
+// when the user cancelled the settings.
 bool RemarkSourceCommand(CDictManager& manager, std::vector<CDictGroup*>& remarkGroups,
                          bool& remarking, CRemarkWaitDlg& waitDialog, QWidget* owner,
                          const std::function<void()>& run);

@@ -316,6 +316,8 @@ bool RichTextRemarker::RemarkSource(bool selectionOnly, const std::vector<CDictG
          [&](int start, int last, bool phrase, const CString& text, int& count) {
              return RemarkWordAt(start, last, phrase, text, count, groups);
          });
+    m_lookUpsFreed = std::async(std::launch::async,
+                                [lookUps = std::move(m_lookUps)]() mutable { lookUps.clear(); });
     m_lookUps.clear();
     return true;
 }

@@ -5,6 +5,7 @@
 #include "remark/core/SortedStringArray.h"
 
 #include <functional>
+#include <future>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -152,6 +153,9 @@ private:
     CSortedStringArray m_arrRemarkedWords; // annotated in the current run with RemarkFirst
     mutable std::unordered_map<std::string, std::vector<CString>> m_phraseWordForms; // of a run
     std::unordered_map<std::string, WordLookUp> m_lookUps; // of the current RemarkSource run
+    // The look-ups of the last run, freed on a worker: tens of milliseconds at a run's end in a
+    // text of megabytes. Destroying the future waits for the freeing.
+    std::future<void> m_lookUpsFreed;
     bool m_bUndoRemark = false;
     CString m_strDefaultFace;
 };

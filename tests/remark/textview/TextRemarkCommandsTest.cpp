@@ -1,5 +1,6 @@
 #include "remark/textview/TextRemarkCommands.h"
 
+#include "engine/dictionaries/DictFile.h"
 #include "platform/base/text/Utf8Text.h"
 #include "platform/richedit/FormatMasks.h"
 #include "platform/richedit/RichTextBuffer.h"
@@ -148,6 +149,25 @@ TEST_F(TextRemarkCommandsTest, SourceCommandRunsAfterTheSettingsAndShowsAFailedS
     EXPECT_EQ(
         services.messageBoxes[0].text.Find(Cp936Text("无法保存设置文件 ") + manager.RemarkPath()),
         0);
+}
+
+// The groups' dictionaries are opened beside the GUI thread under the wait dialog, before the run:
+// its first look-up would open them on the GUI thread, the dialog not drawn yet.
+TEST_F(TextRemarkCommandsTest, SourceCommandOpensTheGroupsDictionariesUnderTheWaitBeforeItsRun) {
+    CRemarkWaitDlg wait;
+    bool remarking = false;
+    std::vector<CDictGroup*> remarkGroups;
+    const CDictFile* dictionary = manager.FindDictFile("EN", CDictManager::kDirectionAny);
+    ASSERT_NE(dictionary, nullptr);
+    ASSERT_FALSE(dictionary->IsOpen());
+    bool openAtTheRun = false;
+    const auto run = [&] {
+        openAtTheRun = dictionary->IsOpen();
+        wait.FinishWork();
+    };
+    services.HandleDialog([](QDialog& shown) { Press(shown, IDOK); });
+    ASSERT_TRUE(remark::RemarkSourceCommand(manager, remarkGroups, remarking, wait, nullptr, run));
+    EXPECT_TRUE(openAtTheRun);
 }
 
 TEST_F(TextRemarkCommandsTest, CheckedCommandRunsWithTheChosenStyle) {
