@@ -121,17 +121,16 @@ TEST_F(BrowseViewTest, APageFromDiskOpensAWindowItCannotRead) {
     auto* opened = dynamic_cast<CMyHtmlView*>(app.webTemplate.views.back().get());
     ASSERT_NE(opened, nullptr);
     const QUrl beside = QUrl::fromLocalFile(QString::fromStdString(saved / "beside.txt"));
-    QSignalSpy shown(&opened->GetPage(), &QWebEnginePage::loadFinished);
-    ASSERT_TRUE(ProcessEventsUntil(
-        [&] {
-            return platform::webhost::FileOfLocalPage(opened->GetPage().url()) == beside &&
-                   !shown.isEmpty();
-        },
-        15000));
-    EXPECT_EQ(RunPageScript(opened->GetPage(), QStringLiteral("document.body.textContent"))
-                  .toString()
-                  .toStdString(),
-              "text beside the page");
+    // The window's address turns to the file before its text has arrived (a load finishes on the
+    // way there), so the wait is for the text itself.
+    const auto shownText = [&] {
+        return RunPageScript(opened->GetPage(), QStringLiteral("document.body.textContent"))
+            .toString()
+            .toStdString();
+    };
+    EXPECT_TRUE(ProcessEventsUntil([&] { return shownText() == "text beside the page"; }, 15000))
+        << "shown: " << shownText();
+    EXPECT_EQ(platform::webhost::FileOfLocalPage(opened->GetPage().url()), beside);
     EXPECT_NE(RunPageScript(view.GetPage(), QStringLiteral("read()")).toString().toStdString(),
               "text beside the page");
 }
