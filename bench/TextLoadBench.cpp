@@ -86,8 +86,18 @@ void BM_QtSetPlainTextShown(benchmark::State& state) {
 }
 BENCHMARK(BM_QtSetPlainTextShown)->Arg(1 << 20)->Arg(5 << 20)->Unit(benchmark::kMillisecond);
 
-// A text document with its source view shown, as the text template makes them; the file opened
-// anew each iteration.
+// Makes source the shown view of document, as the text template makes them; the document stays
+// the caller's.
+void ShowSourceView(CWordAnalyzerDoc& document, CSourceRichEditView& source) {
+    document.m_bAutoDelete = false;
+    CCreateContext context;
+    context.m_pCurrentDoc = &document;
+    source.Create(nullptr, &context);
+    source.resize(800, 600);
+    source.show();
+}
+
+// A text document with its source view shown; the file opened anew each iteration.
 void BM_OpenTextFile(benchmark::State& state) {
     const std::int64_t bytes = state.range(0) * 1000;
     TemporaryFolder folder;
@@ -101,13 +111,8 @@ void BM_OpenTextFile(benchmark::State& state) {
     double dialogShown = 0;
     for (auto _ : state) {
         CWordAnalyzerDoc document;
-        document.m_bAutoDelete = false;
         CSourceRichEditView source;
-        CCreateContext context;
-        context.m_pCurrentDoc = &document;
-        source.Create(nullptr, &context);
-        source.resize(800, 600);
-        source.show();
+        ShowSourceView(document, source);
         QApplication::processEvents();
         // When the wait dialog first shows.
         std::optional<qint64> shown;
@@ -129,6 +134,7 @@ void BM_OpenTextFile(benchmark::State& state) {
     state.counters["longest_pause_ms"] = longestPause;
     state.counters["dialog_shown_ms"] = dialogShown;
 }
+
 // A text file of 1, 5 and 16 MB saved by the text document from its shown source view, as the
 // program saves it once the file is chosen: the longest pause of the event loop during the save
 // (goal: 100 ms, the wait dialog shown after 0.5 s).
@@ -141,13 +147,8 @@ void BM_SaveTextFile(benchmark::State& state) {
     }
     ScriptedUiServices services;
     CWordAnalyzerDoc document;
-    document.m_bAutoDelete = false;
     CSourceRichEditView source;
-    CCreateContext context;
-    context.m_pCurrentDoc = &document;
-    source.Create(nullptr, &context);
-    source.resize(800, 600);
-    source.show();
+    ShowSourceView(document, source);
     if (!document.OnOpenDocument(path)) {
         state.SkipWithError("not opened");
         document.RemoveView(&source);
