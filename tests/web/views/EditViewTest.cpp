@@ -70,6 +70,14 @@ protected:
     // Selects the text in the page (from its start through the end of the second text, when
     // given) and waits until the model has the selection.
     void Select(const char* text, const char* through = nullptr) {
+        // As a reader selects with the mouse: the page's window is activated and the page takes
+        // the focus. Its first focus puts a caret at the start of an editable page, over a
+        // selection made before it; the focus the view took before its page was shown can be lost.
+        view->activateWindow();
+        view->setFocus();
+        ASSERT_TRUE(ProcessEventsUntil([this] {
+            return RunPageScript(view->GetPage(), QStringLiteral("document.hasFocus()")).toBool();
+        })) << "the page never had the focus";
         const QJsonArray texts{QString::fromUtf8(text),
                                QString::fromUtf8(through != nullptr ? through : text)};
         RunPageScript(
