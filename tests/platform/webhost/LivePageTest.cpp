@@ -90,13 +90,14 @@ TEST_F(LivePageTest, TheModelIsThePageNodeForNode) {
         SCOPED_TRACE(c.name);
         QString html = QString::fromUtf8(c.html);
         if (html.contains(u"iframe")) {
-            // Frames load after the page: take the snapshot once they are there.
+            // Frames load after the page: take the snapshot once they are there. Until then a
+            // frame holds its first, empty and readable "about:blank" document, complete too.
             Load(html);
             ASSERT_TRUE(ProcessEventsUntil(
                 [&] {
-                    return Main("document.querySelector('iframe').contentDocument === null || "
-                                "document.querySelector('iframe').contentDocument.readyState === "
-                                "'complete'")
+                    return Main("(function (d) { return d === null || (d.URL !== 'about:blank' &&"
+                                "    d.readyState === 'complete'); })("
+                                "document.querySelector('iframe').contentDocument)")
                         .toBool();
                 },
                 10000));
