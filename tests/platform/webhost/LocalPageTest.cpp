@@ -58,11 +58,13 @@ const char* const kPage =
     "<iframe id='linkedFolder' src='outsideFolder/secret.txt' onload='readFrame(this)'></iframe>"
     "</body></html>";
 
-// The page beside, shown in a frame: it reports its text, its own picture's width, and what it
-// got of the text file beside it through a frame of its own and by XHR.
+// The page beside, shown in a frame: once its picture and its frame are loaded, it reports its
+// text, its own picture's width, and what it got of the text file beside it through a frame of its
+// own and by XHR.
 const char* const kBesidePage =
     "<body><p>beside</p><img id='picture' src='picture.png'>"
-    "<iframe id='inner' src='beside.txt' onload='report()'></iframe><script>"
+    "<iframe id='inner' src='beside.txt'></iframe><script>"
+    "addEventListener('load', report);"
     "function report() {"
     "  var inner;"
     "  try {"
