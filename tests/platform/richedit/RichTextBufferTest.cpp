@@ -31,6 +31,13 @@ std::string LongText(int lines) {
     return text;
 }
 
+// Takes events until the layout in slices has reached the text's end.
+void LayOut(RichTextBuffer& buffer) {
+    while (buffer.isLayingOut()) {
+        QCoreApplication::processEvents();
+    }
+}
+
 // "a中", then an object, "c", a line break and "d", an empty paragraph, and "e".
 constexpr const char* kMixedRtf =
     "{\\rtf1\\ansi\\ansicpg936 a\\'d6\\'d0\\par {\\pict 01}c\\line d\\par\\par e}";
@@ -462,12 +469,7 @@ TEST(RichTextBufferTest, AStepMadeInPartsIsUndoneAndRedonePartByPart) {
     buffer.document()->setTextWidth(400);
     const std::string text = LongText(20000);
     buffer.loadPlainText(text);
-    const auto layOut = [&] {
-        while (buffer.isLayingOut()) {
-            QCoreApplication::processEvents();
-        }
-    };
-    layOut();
+    LayOut(buffer);
     const std::u16string before = buffer.wholeTextUtf16();
     const int chosen = buffer.document()->findBlockByNumber(10000).position();
     buffer.setSelection(chosen, chosen + 10); // "Line 10000"
@@ -487,7 +489,7 @@ TEST(RichTextBufferTest, AStepMadeInPartsIsUndoneAndRedonePartByPart) {
     }
     buffer.endUndoGroup();
     buffer.endDeferredLayout();
-    layOut();
+    LayOut(buffer);
     const std::u16string after = buffer.wholeTextUtf16();
     const QTextBlock last = buffer.document()->lastBlock();
 
@@ -503,7 +505,7 @@ TEST(RichTextBufferTest, AStepMadeInPartsIsUndoneAndRedonePartByPart) {
         const TextRange selection = buffer.selection();
         EXPECT_EQ(buffer.textUtf16(selection.start, selection.end),
                   redo ? u"Line[x] 10000" : u"Line 10000");
-        layOut();
+        LayOut(buffer);
         EXPECT_GT(last.layout()->lineCount(), 0);
     }
     EXPECT_FALSE(buffer.undoIsLarge());
@@ -529,12 +531,7 @@ TEST(RichTextBufferTest, AOnePartStepOverALongStretchIsUndoneWithTheLayoutDeferr
     buffer.document()->documentLayout();
     buffer.document()->setTextWidth(400);
     buffer.loadPlainText(LongText(20000));
-    const auto layOut = [&] {
-        while (buffer.isLayingOut()) {
-            QCoreApplication::processEvents();
-        }
-    };
-    layOut();
+    LayOut(buffer);
     const std::u16string before = buffer.wholeTextUtf16();
     ASSERT_EQ(buffer.ReplaceAll(u"long", u"longer", SearchOptions{}, nullptr), 20000);
     const std::u16string after = buffer.wholeTextUtf16();
@@ -547,7 +544,7 @@ TEST(RichTextBufferTest, AOnePartStepOverALongStretchIsUndoneWithTheLayoutDeferr
         EXPECT_EQ(monitor.reports, (std::vector<double>{0}));
         EXPECT_EQ(last.layout()->lineCount(), 0);
         EXPECT_TRUE(buffer.wholeTextUtf16() == (redo ? after : before));
-        layOut();
+        LayOut(buffer);
     }
 
     buffer.setSelection(0, 0);
@@ -654,9 +651,7 @@ TEST(RichTextBufferTest, ThePacedLayoutReachesTheEndWithEveryParagraphInPlace) {
         QObject::connect(&buffer, &RichTextBuffer::changed, [&changes] { ++changes; });
         EXPECT_TRUE(buffer.isLayingOut());
         EXPECT_EQ(buffer.document()->lastBlock().layout()->lineCount(), 0);
-        while (buffer.isLayingOut()) {
-            QCoreApplication::processEvents();
-        }
+        LayOut(buffer);
         const std::unique_ptr<QTextDocument> whole(buffer.document()->clone());
         whole->setTextWidth(400);
         EXPECT_EQ(buffer.document()->size(), whole->size());
@@ -699,9 +694,7 @@ TEST(RichTextBufferTest, ThePacedLayoutWaitsForAnOpenUndoGroup) {
     });
     EXPECT_TRUE(paused);
     buffer.endUndoGroup();
-    while (buffer.isLayingOut()) {
-        QCoreApplication::processEvents();
-    }
+    LayOut(buffer);
     EXPECT_GT(last.layout()->lineCount(), 0);
     EXPECT_EQ(buffer.wholeTextUtf16().substr(0, 7), u">Line 0");
     EXPECT_TRUE(buffer.undo());
@@ -750,9 +743,7 @@ TEST(RichTextBufferTest, ALayoutUnderWayIsDeferredToo) {
 
     EXPECT_EQ(buffer.document()->textWidth(), 400);
     EXPECT_TRUE(buffer.isLayingOut());
-    while (buffer.isLayingOut()) {
-        QCoreApplication::processEvents();
-    }
+    LayOut(buffer);
     EXPECT_EQ(laidOut(), buffer.document()->blockCount());
 }
 
@@ -782,9 +773,7 @@ TEST(RichTextBufferTest, LaysTheTextOutUpToAPlaceUnderAMonitor) {
     EXPECT_EQ(stopping.reports.size(), 3u);
     EXPECT_FALSE(buffer.isLaidOutTo(-1));
     EXPECT_TRUE(buffer.isLayingOut());
-    while (buffer.isLayingOut()) {
-        QCoreApplication::processEvents();
-    }
+    LayOut(buffer);
     EXPECT_TRUE(buffer.isLaidOutTo(-1));
 }
 
@@ -1080,9 +1069,7 @@ TEST(RichTextBufferTest, AMonitoredReplaceAllLeavesEveryBlockLaidOutFromItsNewTe
     EXPECT_EQ(buffer.ReplaceAll(u"License", u"LICENCE TEXT", SearchOptions{}, &monitor), 2000);
     EXPECT_EQ(monitor.reports, 1999);
     EXPECT_TRUE(buffer.isLayingOut());
-    while (buffer.isLayingOut()) {
-        QCoreApplication::processEvents();
-    }
+    LayOut(buffer);
     for (QTextBlock block = buffer.document()->begin(); block.isValid(); block = block.next()) {
         const QTextLayout& layout = *block.layout();
         ASSERT_GT(layout.lineCount(), 0) << block.blockNumber();
@@ -1130,12 +1117,7 @@ TEST(RichTextBufferTest, AMonitoredReplaceAllDefersTheLayoutAndIsUndoneAPartForE
         buffer.document()->documentLayout();
         buffer.document()->setTextWidth(400);
         buffer.loadPlainText(LongText(6000));
-        const auto layOut = [&] {
-            while (buffer.isLayingOut()) {
-                QCoreApplication::processEvents();
-            }
-        };
-        layOut();
+        LayOut(buffer);
         const std::u16string before = buffer.wholeTextUtf16();
         EveryNthMonitor monitor(*buffer.document(), run.every);
         ASSERT_EQ(buffer.ReplaceAll(u"long", u"longer", SearchOptions{}, &monitor), 6000);
@@ -1149,7 +1131,7 @@ TEST(RichTextBufferTest, AMonitoredReplaceAllDefersTheLayoutAndIsUndoneAPartForE
         }
         EXPECT_EQ(buffer.document()->lastBlock().layout()->lineCount(), 0);
         EXPECT_TRUE(buffer.isLayingOut());
-        layOut();
+        LayOut(buffer);
         const std::u16string after = buffer.wholeTextUtf16();
         for (const bool redo : {false, true}) {
             SCOPED_TRACE(redo ? "redo" : "undo");
@@ -1158,7 +1140,7 @@ TEST(RichTextBufferTest, AMonitoredReplaceAllDefersTheLayoutAndIsUndoneAPartForE
             EXPECT_TRUE(redo ? buffer.redo(&parts) : buffer.undo(&parts));
             EXPECT_EQ(parts.reports.size(), reports + 1);
             EXPECT_TRUE(buffer.wholeTextUtf16() == (redo ? after : before));
-            layOut();
+            LayOut(buffer);
         }
     }
 }
