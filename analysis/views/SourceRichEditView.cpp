@@ -1,23 +1,17 @@
+// The source view's core: the editor over the buffer and their selections kept in step, the keys
+// and the context menu, the file streams, and the text and words it gives the rest of the program.
+
 #include "analysis/views/SourceRichEditView.h"
 
-#include "analysis/core/PrintMargins.h"
-#include "analysis/views/LoadWaitDialog.h"
-#include "analysis/views/TextPages.h"
-#include "analysis/views/UndoWaitDialog.h"
 #include "engine/manager/DictManager.h"
 #include "engine/words/WordText.h"
 #include "platform/base/files/WholeFile.h"
-#include "platform/base/loop/PumpCadence.h"
 #include "platform/base/text/CodePage.h"
 #include "platform/base/text/LatinLetters.h"
 #include "platform/richedit/FormatMasks.h"
 #include "platform/ui/dialogs/FindReplaceDialog.h"
 #include "platform/ui/documents/Document.h"
-#include "platform/ui/services/UiServices.h"
 #include "platform/ui/text/WidgetText.h"
-#include "remark/dialogs/DialogWordRemark.h"
-#include "remark/dialogs/RemarkRuns.h"
-#include "remark/dialogs/RemarkWaitDialog.h"
 #include "remark/textview/TextViewRemarks.h"
 #include "seams/AnalyzerPane.h"
 #include "seams/CommandIds.h"
@@ -25,22 +19,14 @@
 
 #include <algorithm>
 
-#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
-#include <QMouseEvent>
-#include <QPainter>
-#include <QPointer>
-#include <QPrinter>
 #include <QScrollBar>
-#include <QTextBlock>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
 #include <QTextEdit>
-#include <QTextFrame>
-#include <QTextLayout>
 #include <QVBoxLayout>
 
 using namespace program_ids;
@@ -105,122 +91,6 @@ platform::CharFormat DefaultFormatOf(const CHARFORMAT2& option) {
     return format;
 }
 
-// The margin guides of a preview page: dotted lines across the page at the four margins. The
-// painter's origin is the corner of the area inside the margins; the guides are measured from the
-// paper's corner.
-void DrawMarginGuides(QPainter& painter, QPrinter& printer, const PrintMargins& margins) {
-    const QRectF paper = printer.paperRect(QPrinter::DevicePixel);
-    const QRectF page = printer.pageRect(QPrinter::DevicePixel);
-    const QSizeF paperPoints = printer.pageLayout().fullRect(QPageLayout::Point).size();
-    const MarginGuides guides =
-        MarginGuidesFor(margins, static_cast<int>(paperPoints.width() * 20 + 0.5),
-                        static_cast<int>(paperPoints.height() * 20 + 0.5), printer.logicalDpiX(),
-                        printer.logicalDpiY());
-    // Each guide runs from 0 to this many device units, across the whole page.
-    constexpr int kGuideLength = 10000;
-    painter.save();
-    painter.translate(paper.left() - page.left(), paper.top() - page.top());
-    painter.setPen(QPen(Qt::black, 0, Qt::DotLine));
-    painter.drawLine(guides.left, 0, guides.left, kGuideLength);
-    painter.drawLine(guides.right, 0, guides.right, kGuideLength);
-    painter.drawLine(0, guides.top, kGuideLength, guides.top);
-    painter.drawLine(0, guides.bottom, kGuideLength, guides.bottom);
-    painter.restore();
-}
-
-// Prints the text inside the margins (twips), page by page through one painter, so that a
-// preview's guides land on the pages they belong to.
-void PrintPages(const QTextDocument& text, QPrinter& printer, const PrintMargins& margins,
-                bool marginGuides) {
-    printer.setPageMargins(QMarginsF(margins.left / 20.0, margins.top / 20.0, margins.right / 20.0,
-                                     margins.bottom / 20.0),
-                           QPageLayout::Point);
-    QPainter painter;
-    if (!painter.begin(&printer)) {
-        return;
-    }
-    const std::unique_ptr<QTextDocument> document(text.clone());
-    QAbstractTextDocumentLayout* layout = document->documentLayout();
-    layout->setPaintDevice(&printer);
-    QTextFrameFormat frame = document->rootFrame()->frameFormat();
-    frame.setMargin(0);
-    document->rootFrame()->setFrameFormat(frame);
-    const QSizeF body = printer.pageRect(QPrinter::DevicePixel).size();
-    document->setPageSize(body);
-    const int pages = document->pageCount();
-    for (int page = 0; page < pages; ++page) {
-        if (page > 0) {
-            printer.newPage();
-        }
-        PaintTextPage(painter, *layout, body, page);
-        if (marginGuides) {
-            DrawMarginGuides(painter, printer, margins);
-        }
-    }
-}
-
-// The cursor at the start of the first line shown at the editor's top. The editor's own hit test
-// walks every block above the point (≈50 ms in the middle of a text of 5 MB): the laid-out blocks,
-// which the layout makes from the text's start, are halved instead.
-QTextCursor TopLineCursor(const QTextEdit& edit) {
-    QTextDocument* document = edit.document();
-    const qreal top = edit.verticalScrollBar()->value();
-    const auto startsAbove = [top](const QTextBlock& block) {
-        const QTextLayout* layout = block.layout();
-        return layout->lineCount() > 0 && layout->position().y() <= top;
-    };
-    int low = 0;
-    int high = document->blockCount() - 1;
-    while (low < high) {
-        const int middle = low + (high - low + 1) / 2;
-        if (startsAbove(document->findBlockByNumber(middle))) {
-            low = middle;
-        } else {
-            high = middle - 1;
-        }
-    }
-    const QTextBlock block = document->findBlockByNumber(low);
-    const QTextLayout* layout = block.layout();
-    int position = block.position();
-    for (int i = 0; i < layout->lineCount(); ++i) {
-        const QTextLine line = layout->lineAt(i);
-        position = block.position() + line.textStart();
-        if (layout->position().y() + line.y() + line.height() > top) {
-            break;
-        }
-    }
-    QTextCursor cursor(document);
-    cursor.setPosition(position);
-    return cursor;
-}
-
-} // namespace
-
-namespace {
-
-// How far the text must be laid out before the editor may show or move the selection without
-// making the document lay the text out up to there at once: to its paragraph, or to the text's
-// end (-1) for a selection over several paragraphs, which Qt measures against the whole text.
-int LayoutNeededBy(const QTextDocument& document, platform::TextRange selection) {
-    return document.findBlock(selection.start) == document.findBlock(selection.end) ? selection.end
-                                                                                    : -1;
-}
-
-bool IsModifierKey(int key) {
-    switch (key) {
-    case Qt::Key_Shift:
-    case Qt::Key_Control:
-    case Qt::Key_Alt:
-    case Qt::Key_AltGr:
-    case Qt::Key_Meta:
-    case Qt::Key_Super_L:
-    case Qt::Key_Super_R:
-        return true;
-    default:
-        return false;
-    }
-}
-
 } // namespace
 
 // What the find and replace dialog searches: the buffer, but for Replace All, which the view runs.
@@ -243,112 +113,6 @@ public:
 
 private:
     CSourceRichEditView& m_view;
-};
-
-// Brings back what the editor showed before an annotation run once the text is laid out that far
-// again: the run's end restarts the document's layout, which Qt then does step by step from the
-// event loop, and the editor meanwhile shows the text from its start. Laying the text out there at
-// once would hold the window for seconds in a large text.
-// - The text that stood at the editor's top comes back to the top; a scroll of the user's gives
-//   that up.
-// - The editor's selection (or caret) is parked at the text's start, the buffer keeping it, and
-//   given back once the text is laid out as far as it needs (LayoutNeededBy); a key meant for the
-//   editor gets it back at once (the view lays the text out that far under the wait dialog).
-// A move of the caret by the user or by a command gives both up.
-class CSourceRichEditView::ViewKeeper : public QObject {
-public:
-    explicit ViewKeeper(CSourceRichEditView& view)
-        : QObject(view.m_pEdit), m_view(view), m_pEdit(view.m_pEdit),
-          m_top(TopLineCursor(*m_pEdit)), m_nOffset(m_pEdit->cursorRect(m_top).top()) {}
-
-    // Inside the run's deferred layout, where the editor's cursor moves without a layout: parks
-    // the editor's cursor at the text's start, unless it is a caret there already.
-    void ParkSelection() {
-        const platform::TextRange selection = m_view.m_pBuffer->selection();
-        if (selection.start == 0 && selection.end == 0) {
-            return;
-        }
-        m_bParked = true;
-        m_view.m_bSyncing = true;
-        m_pEdit->setTextCursor(QTextCursor(m_pEdit->document()));
-        m_view.m_bSyncing = false;
-    }
-
-    // The run ended and the layout restarted: each is brought back as soon as it is laid out.
-    void Follow() {
-        connect(m_pEdit->document()->documentLayout(),
-                &QAbstractTextDocumentLayout::documentSizeChanged, this, [this] { Restore(); });
-        connect(m_pEdit->verticalScrollBar(), &QAbstractSlider::actionTriggered, this, [this] {
-            m_bKeepingTop = false;
-            Restore();
-        });
-        connect(m_pEdit, &QTextEdit::cursorPositionChanged, this, [this] {
-            if (!m_bGivingBack) {
-                End();
-            }
-        });
-        Restore();
-    }
-
-    bool Parked() const { return m_bParked && !m_bDone; }
-    // How far the parked selection needs the text laid out.
-    int LayoutNeeded() const {
-        return LayoutNeededBy(*m_pEdit->document(), m_view.m_pBuffer->selection());
-    }
-    // The editor takes the buffer's selection again, the text staying where it is shown.
-    void GiveSelectionBack() {
-        m_bParked = false;
-        QScrollBar* bar = m_pEdit->verticalScrollBar();
-        const int shown = bar->value();
-        m_bGivingBack = true;
-        m_view.SyncEditorFromBuffer();
-        m_bGivingBack = false;
-        bar->setValue(shown);
-        Restore();
-    }
-
-private:
-    void End() {
-        m_bDone = true;
-        deleteLater();
-    }
-    void Restore() {
-        if (m_bDone) {
-            return;
-        }
-        if (m_bParked && m_view.m_pBuffer->isLaidOutTo(LayoutNeeded())) {
-            GiveSelectionBack();
-            return;
-        }
-        if (m_bKeepingTop) {
-            RestoreTop();
-        }
-        if (!m_bParked && !m_bKeepingTop) {
-            End();
-        }
-    }
-    void RestoreTop() {
-        if (m_top.block().layout()->lineCount() == 0) {
-            return; // not laid out yet
-        }
-        QScrollBar* bar = m_pEdit->verticalScrollBar();
-        const int target = bar->value() + m_pEdit->cursorRect(m_top).top() - m_nOffset;
-        const bool laidOut = m_pEdit->document()->lastBlock().layout()->lineCount() > 0;
-        if (target > bar->maximum() && !laidOut) {
-            return; // the text below the top is not laid out far enough yet
-        }
-        bar->setValue(target);
-        m_bKeepingTop = false;
-    }
-
-    CSourceRichEditView& m_view;
-    QTextEdit* m_pEdit;
-    QTextCursor m_top; // at the first character shown; follows the run's insertions
-    int m_nOffset;     // where that character's line stood in the editor
-    bool m_bKeepingTop = true;
-    bool m_bParked = false;
-    bool m_bGivingBack = false;
-    bool m_bDone = false;
 };
 
 CSourceRichEditView::CSourceRichEditView()
@@ -559,138 +323,6 @@ platform::TextSearchTarget& CSourceRichEditView::SearchTarget() {
     return *m_pFindTarget;
 }
 
-template <class Run>
-void CSourceRichEditView::KeepingTheView(Run run) {
-    const QPointer<ViewKeeper> keeper = StartKeepingTheView();
-    // The run defers the layout as well; deferred from here, it still is when the selection is
-    // parked after the run.
-    m_pBuffer->beginDeferredLayout();
-    run();
-    FinishKeepingTheView(keeper);
-}
-
-QPointer<CSourceRichEditView::ViewKeeper> CSourceRichEditView::StartKeepingTheView() {
-    delete m_pViewKeeper;
-    m_pViewKeeper = new ViewKeeper(*this);
-    return m_pViewKeeper;
-}
-
-void CSourceRichEditView::FinishKeepingTheView(const QPointer<ViewKeeper>& keeper) {
-    if (ViewKeeper* parking = keeper.data()) {
-        parking->ParkSelection();
-    }
-    m_pBuffer->endDeferredLayout();
-    if (ViewKeeper* following = keeper.data()) {
-        following->Follow();
-    }
-}
-
-bool CSourceRichEditView::LayOutTo(int position) {
-    if (m_pBuffer->isLaidOutTo(position)) {
-        return true;
-    }
-    CLoadWaitDlg wait(window(), m_layoutWaitClock, CLoadWaitDlg::kLayingOut);
-    return wait.Run([&](platform::LoadMonitor& monitor) {
-        return m_pBuffer->layOutTo(position, monitor) ? platform::LoadResult::Ok
-                                                      : platform::LoadResult::Stopped;
-    }) == platform::LoadResult::Ok;
-}
-
-bool CSourceRichEditView::LayOutForKey(const QKeyEvent& key) {
-    if (IsModifierKey(key.key())) {
-        return true;
-    }
-    if (!GiveParkedSelectionBack()) {
-        return false;
-    }
-    if (key.matches(QKeySequence::MoveToEndOfDocument) ||
-        key.matches(QKeySequence::SelectEndOfDocument)) {
-        return LayOutTo(-1);
-    }
-    return true;
-}
-
-void CSourceRichEditView::FollowDragToTheEnd() {
-    QScrollBar* bar = m_pEdit->verticalScrollBar();
-    if (m_bDragWaits) {
-        // A move during the wait: the thumb stays until the layout is done.
-        bar->setSliderPosition(bar->value());
-        return;
-    }
-    if (!bar->isSliderDown() || bar->sliderPosition() < bar->maximum() - bar->pageStep() ||
-        m_pBuffer->isLaidOutTo(-1)) {
-        return;
-    }
-    // Called as the thumb moves, before the view scrolls: the view stays where it was.
-    bar->setSliderPosition(bar->value());
-    m_bDragWaits = true;
-    const bool laidOut = LayOutTo(-1);
-    m_bDragWaits = false;
-    if (laidOut) {
-        bar->setSliderPosition(bar->maximum());
-    }
-    // The wait kept the button's release from the bar: the drag ends as the button did.
-    if ((QGuiApplication::mouseButtons() & Qt::LeftButton) == 0) {
-        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(), QPointF(), QPointF(),
-                            Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(bar, &release);
-    }
-}
-
-bool CSourceRichEditView::GiveParkedSelectionBack() {
-    if (const ViewKeeper* keeper = m_pViewKeeper.data(); keeper != nullptr && keeper->Parked()) {
-        if (!LayOutTo(keeper->LayoutNeeded())) {
-            return false;
-        }
-        // The layout's progress may have given it back meanwhile.
-        if (ViewKeeper* still = m_pViewKeeper.data(); still != nullptr && still->Parked()) {
-            still->GiveSelectionBack();
-        }
-    }
-    return true;
-}
-
-template <class Change>
-auto CSourceRichEditView::Detached(Change change) {
-    const bool outer = !m_bDetached;
-    m_bDetached = true;
-    struct Reattach {
-        CSourceRichEditView* view;
-        bool outer;
-        ~Reattach() {
-            if (outer) {
-                view->m_bDetached = false;
-                view->SyncEditorFromBuffer();
-            }
-        }
-    } reattach{this, outer};
-    return change();
-}
-
-int CSourceRichEditView::ReplaceAll(std::u16string_view text, std::u16string_view replacement,
-                                    const platform::SearchOptions& options,
-                                    platform::ReplaceMonitor* monitor) {
-    const QPointer<ViewKeeper> keeper = StartKeepingTheView();
-    // The buffer defers the layout once the run proves long; deferred by the view as well from
-    // then on, it still is when the selection is parked after the run.
-    bool deferred = false;
-    const QMetaObject::Connection holding =
-        connect(m_pBuffer.get(), &platform::RichTextBuffer::layoutDeferralStarted, this, [&] {
-            m_pBuffer->beginDeferredLayout();
-            deferred = true;
-        });
-    const int replaced =
-        Detached([&] { return m_pBuffer->ReplaceAll(text, replacement, options, monitor); });
-    disconnect(holding);
-    if (deferred) {
-        FinishKeepingTheView(keeper);
-    } else {
-        // A short run: the layout followed it, and the editor shows its last replacement.
-        delete keeper.data();
-    }
-    return replaced;
-}
-
 platform::LoadResult CSourceRichEditView::LoadRtfFile(const CString& path) {
     std::string bytes;
     if (!platform::ReadWholeFile(path, bytes).IsOk()) {
@@ -839,90 +471,6 @@ void CSourceRichEditView::OnFindInWordList() {
     analyzer->FindWordInLists(word);
 }
 
-void CSourceRichEditView::RemarkSource(int selection) {
-    CRemarkWaitDlg* wait = m_services.remarkWaitDialog ? m_services.remarkWaitDialog() : nullptr;
-    if (!m_pRemarks || m_services.remarking == nullptr || m_services.remarkGroups == nullptr ||
-        wait == nullptr) {
-        return;
-    }
-    bool& remarking = *m_services.remarking;
-    std::vector<CDictGroup*>& groups = *m_services.remarkGroups;
-    remark::RemarkSourceCommand(*m_services.manager, groups, remarking, *wait, this, [&] {
-        KeepingTheView([&] {
-            // Deferring the layout of a large text holds for tens of milliseconds: the dialog is
-            // served before the run adds the first word's work to that.
-            wait->PumpMessages();
-            Detached([&] {
-                m_pRemarks->Remarker().RemarkSource(selection != 0, groups, remarking, *wait);
-            });
-        });
-    });
-}
-
-bool CSourceRichEditView::BatchRemarkWords(
-    const CString& groupText, const std::function<std::vector<CWordEntry*>()>& makeEntries) {
-    CRemarkSettingDialog* style =
-        m_services.remarkStyleDialog ? m_services.remarkStyleDialog() : nullptr;
-    CRemarkWaitDlg* wait = m_services.remarkWaitDialog ? m_services.remarkWaitDialog() : nullptr;
-    if (!m_pRemarks || m_services.remarking == nullptr || style == nullptr || wait == nullptr) {
-        return false;
-    }
-    bool& remarking = *m_services.remarking;
-    return remark::RemarkCheckedCommand(
-        *style, remarking, *wait, [&](const CRemarkSetting& chosen) {
-            const std::vector<CWordEntry*> entries = makeEntries();
-            KeepingTheView([&] {
-                wait->PumpMessages();
-                Detached([&] {
-                    m_pRemarks->Remarker().BatchRemarkWords(entries, groupText, chosen, remarking,
-                                                            *wait);
-                });
-            });
-        });
-}
-
-void CSourceRichEditView::OnRemarkCurrentWord() {
-    CDialogWordRemark* dialog =
-        m_services.wordRemarkDialog ? m_services.wordRemarkDialog() : nullptr;
-    if (!m_pRemarks || dialog == nullptr) {
-        return;
-    }
-    const CString word = GetCurrentWord(true);
-    if (word.IsEmpty()) {
-        return;
-    }
-    const bool remarked = Detached(
-        [&] { return m_pRemarks->RemarkCurrentWord(m_nWordStart, m_nWordEnd, word, *dialog); });
-    if (remarked) {
-        m_pEdit->setFocus();
-    }
-}
-
-void CSourceRichEditView::OnUpdateRemarkCurrentWord(CCmdUI* cmdUI) {
-    cmdUI->Enable(m_pRemarks && m_services.wordRemarkDialog && m_services.wordRemarkDialog() &&
-                  !GetCurrentWord(false).IsEmpty());
-}
-
-void CSourceRichEditView::OnDeleteRemarks() {
-    CDlgDelRemarkNavigation* toolbox =
-        m_services.remarkNavigation ? m_services.remarkNavigation() : nullptr;
-    if (m_pRemarks && toolbox != nullptr) {
-        Detached([&] { m_pRemarks->DeleteRemarks(*toolbox); });
-    }
-}
-
-bool CSourceRichEditView::GoToNextRemark(RemarkScope& scope) {
-    return m_pRemarks && Detached([&] { return m_pRemarks->GoToNextRemark(scope); });
-}
-
-bool CSourceRichEditView::DeleteCurrentRemark(RemarkScope& scope) {
-    return m_pRemarks && Detached([&] { return m_pRemarks->DeleteCurrentRemark(scope); });
-}
-
-bool CSourceRichEditView::DeleteAllRemarksInScope(RemarkScope& scope) {
-    return m_pRemarks && Detached([&] { return m_pRemarks->DeleteAllRemarksInScope(scope); });
-}
-
 void CSourceRichEditView::OnAddToDictionary() {
     if (m_services.addToDictionary) {
         m_services.addToDictionary(GetCurrentWord(false));
@@ -934,93 +482,6 @@ bool CSourceRichEditView::GetCaretLineColumn(int& line, int& column) const {
     line = cursor.blockNumber();
     column = cursor.positionInBlock() + 1;
     return true;
-}
-
-void CSourceRichEditView::ToggleVerticalPosition(platform::VerticalPosition position) {
-    std::uint32_t mask = 0;
-    const platform::CharFormat current = m_pBuffer->getFormat(&mask);
-    platform::CharFormat format;
-    const bool uniform = (mask & platform::CFM_SUBSCRIPT) != 0;
-    format.verticalPosition = uniform && current.verticalPosition == position
-                                  ? platform::VerticalPosition::Normal
-                                  : position;
-    m_pBuffer->setFormat(format, platform::CFM_SUBSCRIPT);
-}
-
-void CSourceRichEditView::UpdateVerticalPosition(CCmdUI* cmdUI,
-                                                 platform::VerticalPosition position) {
-    std::uint32_t mask = 0;
-    const platform::CharFormat current = m_pBuffer->getFormat(&mask);
-    if ((mask & platform::CFM_SUBSCRIPT) == 0) {
-        cmdUI->SetCheck(2);
-    } else {
-        cmdUI->SetCheck(current.verticalPosition == position ? 1 : 0);
-    }
-    cmdUI->Enable(true);
-}
-
-void CSourceRichEditView::OnSubscript() {
-    ToggleVerticalPosition(platform::VerticalPosition::Subscript);
-}
-
-void CSourceRichEditView::OnSuperscript() {
-    ToggleVerticalPosition(platform::VerticalPosition::Superscript);
-}
-
-void CSourceRichEditView::OnUpdateSubscript(CCmdUI* cmdUI) {
-    UpdateVerticalPosition(cmdUI, platform::VerticalPosition::Subscript);
-}
-
-void CSourceRichEditView::OnUpdateSuperscript(CCmdUI* cmdUI) {
-    UpdateVerticalPosition(cmdUI, platform::VerticalPosition::Superscript);
-}
-
-void CSourceRichEditView::ApplyFormat(const platform::CharFormat& format, std::uint32_t mask) {
-    m_pBuffer->setFormat(format, mask);
-}
-
-void CSourceRichEditView::ApplyCharFormat(const NMCHARFORMAT& record) {
-    platform::CharFormat format;
-    std::uint32_t mask = 0;
-    if ((record.fields & NMCHARFORMAT::kFace) != 0 && !record.face.IsEmpty()) {
-        format.face = ToQString(record.face).toStdU16String();
-        mask |= platform::CFM_FACE;
-    }
-    if ((record.fields & NMCHARFORMAT::kSize) != 0 && record.heightTwips > 0) {
-        format.height = record.heightTwips;
-        mask |= platform::CFM_SIZE;
-    }
-    if (mask != 0) {
-        ApplyFormat(format, mask);
-    }
-}
-
-void CSourceRichEditView::GetCharFormat(const NMCHARFORMAT& record) const {
-    std::uint32_t mask = 0;
-    const platform::CharFormat format = m_pBuffer->getFormat(&mask);
-    record.fields = 0;
-    record.face.Empty();
-    record.heightTwips = 0;
-    if ((mask & platform::CFM_FACE) != 0) {
-        record.fields |= NMCHARFORMAT::kFace;
-        record.face = FromQString(QString::fromStdU16String(format.face));
-    }
-    if ((mask & platform::CFM_SIZE) != 0) {
-        record.fields |= NMCHARFORMAT::kSize;
-        record.heightTwips = format.height;
-    }
-}
-
-void CSourceRichEditView::OnFontColor() {
-    const platform::CharFormat current = m_pBuffer->getFormat();
-    COLORREF color = current.color;
-    if (!UiServices::Current().ChooseColor(this, color)) {
-        return;
-    }
-    platform::CharFormat format;
-    format.autoColor = false;
-    format.color = color;
-    m_pBuffer->setFormat(format, platform::CFM_COLOR);
 }
 
 void CSourceRichEditView::OnEditFind() {
@@ -1039,59 +500,6 @@ void CSourceRichEditView::OnEditReplace() {
 
 void CSourceRichEditView::OnEditRepeat() {
     CFindReplaceDialog::FindNextWithLastSearch(window(), m_pBuffer.get(), m_pFindTarget.get());
-}
-
-void CSourceRichEditView::OnEditUndo() {
-    if (m_pBuffer->undoIsLarge()) {
-        UndoOrRedoInParts(false);
-    } else {
-        m_pBuffer->undo();
-    }
-}
-
-void CSourceRichEditView::OnEditRedo() {
-    if (m_pBuffer->redoIsLarge()) {
-        UndoOrRedoInParts(true);
-    } else {
-        m_pBuffer->redo();
-    }
-}
-
-void CSourceRichEditView::UndoOrRedoInParts(bool redo) {
-    CUndoWaitDlg wait(window(),
-                      redo ? CUndoWaitDlg::Direction::Redo : CUndoWaitDlg::Direction::Undo,
-                      m_undoWaitClock);
-    wait.SetPumpCadence(PumpCadence(PumpCadence::kInterval, m_undoWaitClock));
-    KeepingTheView([&] {
-        Detached([&] {
-            wait.Run([&](platform::UndoMonitor& monitor) {
-                if (redo) {
-                    m_pBuffer->redo(&monitor);
-                } else {
-                    m_pBuffer->undo(&monitor);
-                }
-            });
-        });
-    });
-}
-
-PrintJob CSourceRichEditView::MakePrintJob(bool marginGuides) const {
-    PrintJob job;
-    job.title = GetDocument() ? GetDocument()->GetTitle() : CString();
-    const QTextDocument* document = m_pBuffer->document();
-    const PrintMargins margins{m_nMarginTwips, m_nMarginTwips, m_nMarginTwips, m_nMarginTwips};
-    job.render = [document, margins, marginGuides](QPrinter& printer) {
-        PrintPages(*document, printer, margins, marginGuides);
-    };
-    return job;
-}
-
-void CSourceRichEditView::OnFilePrint() {
-    UiServices::Current().Print(this, MakePrintJob(false));
-}
-
-void CSourceRichEditView::OnFilePrintPreview() {
-    UiServices::Current().PrintPreview(this, MakePrintJob(true));
 }
 
 void CSourceRichEditView::ShowContextMenu(QPoint globalPosition) {
