@@ -44,7 +44,17 @@ Ranking: the explanation lists at most MAX_CHINESE headwords, best first:
    after that word, which takes its place: the word says which of the character's senses is
    meant (忽略 before 忽, 存在 before 在 for exist, 执行 before 执 for execute).
 
-Marked, name and weak headwords are listed only while fewer than two plain ones are. An inflected
+Marked, name and weak headwords are listed only while fewer than two plain ones are.
+
+Offensive senses: a word takes no headword whose every sense that gives it is marked derogatory,
+vulgar or slang in any of the source's wordings (OFFENSIVE: "derog.", "pejorative", "(mild
+insult)", "(taboo curse)", "(Internet slang)", "(ACG)", ...; a remark that opens a sense holds for
+the senses after it up to one with an opening remark of its own: "(slang) United States; USA; US"),
+unless WordNet marks the word itself so (OFFENSIVE_USAGES, OFFENSIVE_GLOSS: Jap, fucking, dick):
+Korea is 韩国, not 棒子国 "(derog.) Korea". A word that takes a base's or a synonym's headwords
+takes none that the base has only from such senses or that translates a sense WordNet marks so
+(gumshoe, a synonym of dick: not 鸡巴); a synonym gives a word that lost headwords so only those of
+the sense they share. A word left with none is left out, as a word that CC-CEDICT lacks. An inflected
 word whose best headword is rare, while that of its base form is more common, or whose best
 headword is far less common than its base's, is left out with what it would take from derived
 words and synonyms, so that a look-up finds it through its base (leaves_to_base).
@@ -158,6 +168,25 @@ REGISTERS = {
     "jocular", "humble", "honorific", "neologism", "bound form", "idiom", "proverb", "saying",
     "fig.", "lit.", "onom.", "surname", "abbr.",
 }
+# Remarks that mark a sense as derogatory, in any of the source's wordings ("derog.", "usually
+# derogatory", "pejorative", "offensive", "disparaging", "contemptuous term", "mild insult",
+# "used mockingly"), vulgar ("vulgar", "taboo curse", "expletive", "rude"), slang ("slang",
+# "Internet slang", "Beijing slang") or fandom slang ("ACG"). A word is not explained by a headword
+# that only such senses give it, unless the word is itself such a word (OFFENSIVE_USAGES).
+OFFENSIVE = re.compile(
+    r"derog|pejorat|\boffensive|disparag|contemptuous|insult|\bcurse|expletive|\brude\b|\bmock|"
+    r"\bvulgar\b|\bslang\b|\bacg\b", re.IGNORECASE)
+NOT_OFFENSIVE = re.compile(r"non-derog|not exclusively derog", re.IGNORECASE)
+REMARK = re.compile(r"\(([^()]*)\)")
+OPENING_REMARKS = re.compile(r"^(?:\([^()]*\)\s*)+")
+# WordNet marks such English words with a usage domain (slang, disparagement, ethnic slur,
+# obscenity) or says so in the gloss: "(offensive slang) offensive term for a person of Japanese
+# descent" (Jap), "obscene terms for penis", "a disparaging term for a British person".
+OFFENSIVE_USAGES = {"07157273", "06717170", "06718862", "07124340"}
+OFFENSIVE_GLOSS = re.compile(
+    r"^\([^()]*\b(?:offensive|vulgar|slang|ethnic slur|obscene|derogatory|disparaging)\b|"
+    r"\b(?:offensive|obscene|vulgar|disparaging|derogatory|contemptuous) (?:terms?|names?|slang)\b",
+    re.IGNORECASE)
 # The fields of the texts the dictionary is read with (licences, manuals, technical news) and how
 # many powers of two a headword of that field gains: enough for 编译 "(computing) to compile" (343
 # in jieba's dictionary) to go before 编辑 "to edit; to compile" (21,691). Labels of law and
@@ -231,6 +260,87 @@ def is_marked(sense):
         remark.strip().lower() in REGISTERS
         for inner in re.findall(r"\(([^()]*)\)", sense)
         for remark in re.split(r"[,;]", inner))
+
+
+def is_offensive_remark(remark):
+    return bool(OFFENSIVE.search(remark)) and not NOT_OFFENSIVE.search(remark)
+
+
+def offensive_senses(senses):
+    """[bool] for each sense of a reading: True for a sense that an OFFENSIVE remark marks. A
+    remark that opens a sense marks the senses after it too, up to one that opens with remarks of
+    its own ("(slang) United States; USA; US": all three; "(slang) lesbian; (coll.) Labrador
+    retriever": the first); one at its end marks only its sense ("duck; male prostitute
+    (slang)")."""
+    flags, opening = [], False
+    for sense in senses:
+        lead = OPENING_REMARKS.match(sense)
+        if lead:
+            opening = any(is_offensive_remark(remark) for remark in REMARK.findall(lead.group(0)))
+        flags.append(opening or any(is_offensive_remark(remark)
+                                    for remark in REMARK.findall(sense)))
+    return flags
+
+
+def offensive_wordnet_senses(folder):
+    """{lower-case lemma: {(offset, part letter)}}: the WordNet senses that mark the lemma as a
+    derogatory, vulgar or slang word (OFFENSIVE_USAGES, OFFENSIVE_GLOSS)."""
+    found = defaultdict(set)
+    for part, letter in (("noun", "n"), ("verb", "v"), ("adj", "a"), ("adv", "r")):
+        with open(os.path.join(folder, "data." + part), encoding="latin-1") as data:
+            for line in data:
+                if line.startswith(" "):
+                    continue
+                head, _, gloss = line.partition(" | ")
+                fields = head.split()
+                count = int(fields[3], 16)
+                at = 4 + 2 * count
+                usages = {fields[at + 2 + 4 * k] for k in range(int(fields[at]))
+                          if fields[at + 1 + 4 * k] == ";u"}
+                # The definition, not its quoted examples ("the vulgar tongue of the masses").
+                if usages & OFFENSIVE_USAGES or OFFENSIVE_GLOSS.search(gloss.split('"')[0]):
+                    for k in range(count):
+                        lemma = re.sub(r"\([a-z]+\)$", "", fields[4 + 2 * k]).lower()
+                        found[lemma].add((fields[0], letter))
+    return found
+
+
+class Offence:
+    """Which headwords a word may take: none that only OFFENSIVE senses give it, unless WordNet
+    marks the word itself as such a word (Jap, fucking), whose own headwords are kept. A word that
+    takes headwords from another (derived words, synonyms, plurals) takes none that only such
+    senses give the other, nor one that translates a WordNet sense marking the other as such a
+    word (gumshoe from dick, a detective: not 鸡巴, "dick; penis (vulgar)")."""
+
+    def __init__(self, wordnet_senses, word_senses, readings):
+        self.marked_senses = wordnet_senses  # lower-case lemma -> its marking WordNet senses
+        self.word_senses = word_senses
+        self.readings = readings
+        self.terms = {}  # a word -> the headwords that only such senses give it
+
+    def keeps(self, word):
+        """True for a word that is itself derogatory, vulgar or slang: it keeps all it is given."""
+        return word in self.marked_senses
+
+    def narrowed(self, word, base):
+        """True when the rule takes headwords from word or base (not kept): a synonym then gives
+        word only headwords that translate the sense they share, none of another sense in their
+        place (advert from ad: not 公元, AD, for 广子, "(slang) advertisement; ad")."""
+        return any(self.terms.get(key) and not self.keeps(key) for key in (word, base))
+
+    def carried(self, word, base, headwords):
+        """The headwords of base that word may take."""
+        if self.keeps(word):
+            return headwords
+        marked = self.marked_senses.get(base, set())
+        senses = self.word_senses.senses(base)
+        kept = []
+        for headword in headwords:
+            index = self.word_senses.matched_sense(base, english(self.readings, headword))
+            if headword not in self.terms.get(base, ()) and (
+                    index is None or senses[index][0] not in marked):
+                kept.append(headword)
+        return kept
 
 
 def is_field(sense):
@@ -372,10 +482,13 @@ def english(readings, headword):
     return "; ".join(sense for _, listed in readings[headword] for sense in listed)
 
 
-def invert(readings, frequencies, names_first, word_senses):
+def invert(readings, frequencies, names_first, word_senses, offence):
     """{lower-case word: (spellings, [(headword, rank)] best first)} for the words whose best
-    sense is not marked; names_first holds the words whose names go with their ordinary words."""
-    # lower-case word -> {headword: [(marked, name, sense, frequency)]}, for each way of giving it
+    sense is not marked; names_first holds the words whose names go with their ordinary words.
+    A word takes no headword that only OFFENSIVE senses give it, unless offence keeps it; then
+    offence.terms holds those headwords."""
+    # lower-case word -> {headword: [(marked, name, sense, frequency, field, offensive)]}, for
+    # each way of giving it
     given = [defaultdict(dict) for _ in (WHOLE, PREPOSITIONAL, HEADED)]
     spellings = defaultdict(set)
     for headword, entry in readings.items():
@@ -390,7 +503,7 @@ def invert(readings, frequencies, names_first, word_senses):
             # headwords but is kept when there is none (一字不差 "verbatim").
             idiom = any(IDIOM.search(sense) for sense in senses)
             figurative = False
-            for sense in senses:
+            for sense, offensive in zip(senses, offensive_senses(senses)):
                 figurative = figurative or sense.startswith("fig.")
                 for word, how in sense_words(sense, is_name(pinyin)):
                     key = word.lower()
@@ -398,7 +511,7 @@ def invert(readings, frequencies, names_first, word_senses):
                     name = is_name(pinyin) or "(name)" in sense
                     marked = (MARKED if is_marked(sense) or figurative else
                               IDIOM_SENSE if idiom else 0)
-                    facts = (marked, name, before, frequency, is_field(sense))
+                    facts = (marked, name, before, frequency, is_field(sense), offensive)
                     given[how][key].setdefault(headword, []).append(facts)
                     spellings[key].add(word)
                 before += 1
@@ -407,16 +520,27 @@ def invert(readings, frequencies, names_first, word_senses):
     for key, forms in spellings.items():
         # Names go after ordinary words only for a word that some sense writes in lower case.
         lower_case = key in forms and key not in names_first
-        giving = next(ways[key] for ways in given if ways.get(key))
+        giving = [ways[key] for ways in given if ways.get(key)]
+        only_offensive = {headword for way in giving for headword, facts in way.items()
+                          if all(fact[-1] for fact in facts)}
+        if only_offensive:
+            offence.terms[key] = only_offensive
+        if not offence.keeps(key):
+            giving = [{headword: plain for headword, plain in (
+                (headword, [fact for fact in facts if not fact[-1]])
+                for headword, facts in way.items()) if plain} for way in giving]
+            giving = [way for way in giving if way]
+            if not giving:
+                continue  # only derogatory, vulgar or slang senses give it
         candidates = {}
-        for headword, facts in giving.items():
+        for headword, facts in giving[0].items():
             steps = sense_steps(word_senses, key,
                                 word_senses.matched_sense(key, english(readings, headword)))
             in_compound = key in compound_fields.get(headword, ())
             candidates[headword] = min(
                 rank(marked, name and lower_case, name, sense, frequency, headword, steps,
                      field or in_compound)
-                for marked, name, sense, frequency, field in facts)
+                for marked, name, sense, frequency, field, _ in facts)
         ranked = bound_forms_after_words(
             sorted(candidates.items(), key=lambda item: (item[1], item[0])), frequencies)
         best_headword, best = ranked[0]
@@ -582,16 +706,16 @@ def verb_headwords(verb, headwords, word_senses, readings):
     return kept
 
 
-def negated_participle(word, words, irregular, word_senses, readings):
+def negated_participle(word, words, irregular, word_senses, readings, offence):
     """The Chinese of an adjective that is "un" and a participle, "not yet done" (未) as its verb
     says with 的: "unmodified" 未修改的, "unsupported" 未支持的; [] for another word."""
     if not word.startswith("un") or not word.endswith("ed"):
         return []
     for base in inflection_bases(word[2:], irregular):
         if base in words:
-            plain = verb_headwords(base, [headword for headword, order in words[base][1]
-                                          if is_plain(order) and len(headword) > 1],
-                                   word_senses, readings)
+            plain = verb_headwords(base, offence.carried(word, base, [
+                headword for headword, order in words[base][1]
+                if is_plain(order) and len(headword) > 1]), word_senses, readings)
             return ["未" + headword + "的" for headword in plain[:2]]
     return []
 
@@ -630,7 +754,16 @@ def read_first_senses(folder):
     return {lemma: synset for lemma, (_, synset) in best.items()}
 
 
-def derived_headwords(word, words, related, word_senses, readings):
+def written(ending, headword):
+    """A base's headword as a derived word writes it (derivation_ending, ending): without the
+    的 of an adjective, and an adverb without the 地 of one; a 地 that is part of a word stays
+    (内地, Japan as Taiwan said under its rule: 内地的, not 内的)."""
+    if headword.endswith("的") or headword.endswith("地") and ending.endswith("地"):
+        headword = headword[:-1]
+    return ending.format(headword)
+
+
+def derived_headwords(word, words, related, word_senses, readings, offence):
     """The best headwords of two or more characters that a derived word takes from the first word
     it is derived from that has some, written as the derivation says; those that translate
     another sense of the base than the one the word is derived from last."""
@@ -638,16 +771,19 @@ def derived_headwords(word, words, related, word_senses, readings):
         if base not in words:
             continue
         _, ranked = words[base]
-        plain = [headword for headword, order in ranked if is_plain(order) and len(headword) > 1]
+        plain = offence.carried(word, base, [headword for headword, order in ranked
+                                             if is_plain(order) and len(headword) > 1])
         if ending.startswith("可"):
             plain = verb_headwords(base, plain, word_senses, readings)
         sense = word_senses.sense_index(base, synset)
         if sense is not None:
             plain.sort(key=lambda headword: word_senses.matched_sense(base, english(
                 readings, headword)) not in (None, sense))
+            if taken == 1 and offence.narrowed(word, base):
+                plain = [headword for headword in plain if word_senses.matched_sense(
+                    base, english(readings, headword)) in (None, sense)]
         if plain:
-            return [ending.format(headword[:-1] if headword.endswith(("的", "地")) else headword)
-                    for headword in plain[:taken]]
+            return [written(ending, headword) for headword in plain[:taken]]
     return []
 
 
@@ -658,7 +794,7 @@ def part_of_sense(word_senses, word, english_senses):
     return None if index is None else word_senses.senses(word)[index][0][1]
 
 
-def with_derived(word, ranked, words, related, word_senses, readings, frequencies):
+def with_derived(word, ranked, words, related, word_senses, readings, frequencies, offence):
     """ranked (a word's own headwords, best first) with the best headword that its first
     derivation gives (derivation_ending: an adjective from its noun, a noun from its verb; not a
     synonym nor an adjective's adverb) put before the first own headword that it ranks before: as
@@ -670,14 +806,15 @@ def with_derived(word, ranked, words, related, word_senses, readings, frequencie
             continue  # a synonym, an adjective's adverb: the word's own come first
         # Not a headword of the base as another part of speech than the one the word is derived
         # from ("statement" of the verb state: not 国家, a nation).
-        plain = [headword for headword, order in words[base][1]
-                 if is_plain(order) and len(headword) > 1 and
-                 part_of_sense(word_senses, base, english(readings, headword)) in
-                 (None, base_synset[1])]
+        plain = offence.carried(word, base, [
+            headword for headword, order in words[base][1]
+            if is_plain(order) and len(headword) > 1 and
+            part_of_sense(word_senses, base, english(readings, headword)) in
+            (None, base_synset[1])])
         if not plain:
             continue
         steps = sense_steps(word_senses, word, word_senses.sense_index(word, synset))
-        headword = ending.format(plain[0][:-1] if plain[0].endswith(("的", "地")) else plain[0])
+        headword = written(ending, plain[0])
         order = rank(False, False, False, 0, frequencies.get(plain[0], 0), headword,
                      steps + DERIVED_STEPS)
         if any(known == headword for known, _ in ranked):
@@ -777,7 +914,8 @@ def main(arguments):
     word_senses = WordSenses(wordnet)
     nouns = wordnet_nouns(wordnet)
     adjectives = wordnet_nouns(wordnet, "adj")
-    words = invert(readings, frequencies, names_first, word_senses)
+    offence = Offence(offensive_wordnet_senses(wordnet), word_senses, readings)
+    words = invert(readings, frequencies, names_first, word_senses, offence)
     irregular = read_irregular_forms(os.path.join(folder, "bwr-baseforms.tsv"))
     to_base = {word for word, entry in words.items()
                if leaves_to_base(word, entry[1], words, irregular, frequencies, nouns)}
@@ -810,21 +948,25 @@ def main(arguments):
         participle = key.endswith(("ed", "ing")) and any(
             base in words for base in inflection_bases(key, irregular))
         if not strong and not participle:
-            extra = [h for h in derived_headwords(key, words, related, word_senses, readings)
-                     if h not in listed]
+            extra = [h for h in derived_headwords(key, words, related, word_senses, readings,
+                                                  offence) if h not in listed]
             if extra:
                 derived += 1
                 listed = (extra + listed)[:MAX_CHINESE]
         elif own and not participle:
-            ranked = with_derived(key, own[1], words, related, word_senses, readings, frequencies)
+            ranked = with_derived(key, own[1], words, related, word_senses, readings, frequencies,
+                                  offence)
             if ranked is not own[1]:
                 derived += 1
                 listed = chosen(ranked)
         if not strong and key in adjectives:
-            negated = negated_participle(key, words, irregular, word_senses, readings)
+            negated = negated_participle(key, words, irregular, word_senses, readings, offence)
             listed = (negated + listed)[:MAX_CHINESE]
         if not listed and key in plurals:
-            listed = chosen(words[plurals[key]][1])
+            plural = words[plurals[key]][1]
+            carried = offence.carried(key, plurals[key], [headword for headword, _ in plural])
+            listed = chosen([(headword, order) for headword, order in plural
+                             if headword in carried])
         if not listed:
             continue
         forms = own[0] if own else {spellings.get(key, key)}

@@ -485,6 +485,47 @@ TEST_F(SampleInstallationTest, LoadsAndLooksWordsUpAcrossItsGroups) {
     }
 }
 
+// No dictionary explains a word by a term that the source marks derogatory, vulgar or slang for
+// it, unless the word is itself such a word (Jap); a word left without Chinese is the English
+// dictionary's (gumshoe had only 鸡巴, through dick).
+TEST_F(SampleInstallationTest, ExplainsNoWordByADerogatoryVulgarOrSlangTerm) {
+    LoadCopy();
+    struct Case {
+        const char* word; // UTF-8, as the rest
+        const char* dict; // of the first hit
+        const char* explanation;
+        std::vector<const char*> absent; // from every hit
+    };
+    const char* cedict = "英汉词典 (CC-CEDICT 反查)";
+    const Case cases[] = {
+        {"Korea", cedict, "韩国；高丽；丽", {"棒国", "棒子国"}},
+        {"USA", cedict, "美国", {"丑国"}},
+        {"UK", cedict, "英国", {"腐国"}},
+        {"Japan", "英汉基础词典", "日本", {"11区"}}, // and not in the hit of CC-CEDICT after it
+        {"gumshoe", "英英词典 (WordNet)", "detective", {"鸡巴"}},
+        {"Jap", cedict, "小日本", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.word);
+        CWordEntry entry;
+        entry.m_strWord = Cp936Text(c.word);
+        CWordEntryExArray results;
+        ASSERT_TRUE(manager.LookUpInGroups(entry, results, true, nullptr,
+                                           CDictManager::kDirectionEnglish, true, 0,
+                                           kRenderPlainText));
+        ASSERT_FALSE(results.empty());
+        EXPECT_EQ(results[0]->m_strDictName, Cp936Text(c.dict));
+        EXPECT_GE(results[0]->m_strExplanation.Find(Cp936Text(c.explanation)), 0)
+            << platform::Cp936ToUtf8(results[0]->m_strExplanation.view());
+        for (const auto& result : results) {
+            for (const char* term : c.absent) {
+                EXPECT_LT(result->m_strExplanation.Find(Cp936Text(term)), 0)
+                    << platform::Cp936ToUtf8(result->m_strDictName.view()) << ": " << term;
+            }
+        }
+    }
+}
+
 // The lexicon of the installation: a suffix is cut only where English allows it, and a form the
 // pronouncing lexicon holds is said as itself, not as its base.
 TEST_F(SampleInstallationTest, CutsOnlyPlausibleSuffixesAndSaysFormsAsThemselves) {
