@@ -981,6 +981,9 @@ def main(arguments):
     # spelling takes its American one's Chinese and again after, for a British spelling judged on
     # its own.
     first_senses = read_judged_first_senses(os.path.join(folder, "en-zh-first-senses.tsv"))
+    # Not one that only derogatory, vulgar or slang senses give the word (Offence).
+    first_senses = {word: chinese for word, chinese in first_senses.items()
+                    if offence.keeps(word) or chinese not in offence.terms.get(word, ())}
     judged = put_first(explained, first_senses)
     british = 0
     for word, spelling in american.items():
