@@ -9,8 +9,9 @@
 #include <QPixmap>
 
 CIconButton::CIconButton(QWidget* parent)
-    : QPushButton(parent), backIn_(GetSystemColour(SystemColour::ButtonFace)), backOut_(backIn_),
-      textIn_(GetSystemColour(SystemColour::ButtonText)), textOut_(textIn_) {
+    : QPushButton(parent), m_crBackIn(GetSystemColour(SystemColour::ButtonFace)),
+      m_crBackOut(m_crBackIn), m_crTextIn(GetSystemColour(SystemColour::ButtonText)),
+      m_crTextOut(m_crTextIn) {
     setFlat(true);
     setMouseTracking(true);
 }
@@ -69,7 +70,7 @@ void CIconButton::paintEvent(QPaintEvent* /*event*/) {
     const bool in = m_hover || pressed;
     const QRect r = rect();
     if (!m_transparent) {
-        painter.fillRect(r, ToQColor(in ? backIn_ : backOut_));
+        painter.fillRect(r, ToQColor(in ? m_crBackIn : m_crBackOut));
     }
     if (pressed || m_hover) {
         const QColor shadow = ToQColor(GetSystemColour(SystemColour::ButtonShadow));
@@ -97,7 +98,7 @@ void CIconButton::paintEvent(QPaintEvent* /*event*/) {
         textRect.setLeft(textRect.left() + icon.width() + 3);
     }
     if (!text().isEmpty()) {
-        painter.setPen(isEnabled() ? ToQColor(in ? textIn_ : textOut_)
+        painter.setPen(isEnabled() ? ToQColor(in ? m_crTextIn : m_crTextOut)
                                    : ToQColor(GetSystemColour(SystemColour::GrayText)));
         painter.drawText(textRect.translated(shift),
                          Qt::AlignCenter | Qt::TextSingleLine | Qt::TextShowMnemonic, text());

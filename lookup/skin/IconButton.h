@@ -43,8 +43,8 @@ private:
     QImage m_iconOut;
     bool m_hover = false;
     bool m_transparent = false;
-    COLORREF backIn_;
-    COLORREF backOut_;
-    COLORREF textIn_;
-    COLORREF textOut_;
+    COLORREF m_crBackIn;
+    COLORREF m_crBackOut;
+    COLORREF m_crTextIn;
+    COLORREF m_crTextOut;
 };

@@ -20,7 +20,10 @@ literal = re.compile(r'"(?:\\.|[^"\\\n])*"|\'(?:\\.|[^\'\\\n])*\'|//[^\n]*|/\*.*
 head = re.compile(r"\b(class|struct)\s+(?:\w+\s+)*?(C[A-Z]\w*)(?!::)\s*(?:final\s*)?(?::[^;{()]*)?\{")
 access = re.compile(r"^\s*(public|private|protected|signals|Q_SIGNALS)(?:\s+(?:slots|Q_SLOTS))?"
                     r"\s*:(?!:)")
-macro = re.compile(r"^\s*[A-Z][A-Z0-9_]*(?:\s*\([^()]*\))?\s+(?=\S)")
+macro = re.compile(r"^\s*[A-Z][A-Z0-9_]*(\s*\([^()]*\))?\s+(?=\S)")
+# What follows a type: a name, as pointer or reference, with array bounds and an initializer.
+declarator = re.compile(r"\s*[*&]*\s*[A-Za-z_]\w*\s*(?:\[[^\]]*\]\s*)*(?:[={].*)?",
+                        re.DOTALL)
 skipped = re.compile(r"^\s*(?:using|typedef|friend|static_assert|template|enum|class|struct|union"
                      r"|static|inline\s+static|constexpr\s+static)\b")
 
@@ -71,17 +74,18 @@ def members(statements, public):
     """(name, public) for each data member declared by the statements, public as they start."""
     for statement in statements:
         text = statement
+        # Access specifiers and macros (Q_OBJECT, Q_DISABLE_COPY(X)) in any order before the
+        # declaration. A word in capitals before a declarator alone is its type (COLORREF, UINT).
         while True:
             specifier = access.match(text)
-            if specifier is None:
+            if specifier is not None:
+                public = specifier.group(1) == "public"
+                text = text[specifier.end():]
+                continue
+            word = macro.match(text)
+            if word is None or (word.group(1) is None and declarator.fullmatch(text[word.end():])):
                 break
-            public = specifier.group(1) == "public"
-            text = text[specifier.end():]
-        while True:
-            stripped = macro.sub("", text, count=1)
-            if stripped == text:
-                break
-            text = stripped
+            text = text[word.end():]
         name = member_name(text.strip())
         if name is not None:
             yield name, public
