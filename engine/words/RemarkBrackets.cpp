@@ -46,3 +46,26 @@ std::vector<RemarkPair> RemarkMatcher::Remarks() const {
     remarks.insert(remarks.end(), pending_.begin(), pending_.end());
     return remarks;
 }
+
+void WordRemarkMatcher::Read(int position, char32_t character, bool letter) {
+    bool closesRemark = false;
+    if (character == '[') {
+        open_.push_back({position, endsWord_ || endsRemark_});
+    } else if (character == ']' && !open_.empty()) {
+        const Open open = open_.back();
+        open_.pop_back();
+        if (open.remark) {
+            // A remark holds the remarks inside it.
+            while (!remarks_.empty() && remarks_.back().open > open.position) {
+                remarks_.pop_back();
+            }
+            remarks_.push_back({open.position, position});
+            closesRemark = true;
+        }
+    } else if (IsRemarkLineBreak(character)) {
+        open_.clear();
+    }
+    endsWord_ = letter || (character == '-' && afterLetter_);
+    afterLetter_ = letter;
+    endsRemark_ = closesRemark;
+}

@@ -3,13 +3,14 @@
 #include <algorithm>
 #include <vector>
 
-// Where the remarks of a text are, one rule for the analysis, the annotation and the removal: a
-// remark is the text from a "[" to the "]" that closes it on the same line, brackets included,
-// however long the line. Nested brackets make one remark of the outermost pair, a "]" that closes
-// nothing is ignored and a "[" that is not closed on its line is passed over (the brackets after
-// it still pair), so that a stray "[" never reaches a stray "]" lines away. Positions are the
-// caller's; at(position) gives the character there (0 or any other character for a byte that is
-// no bracket, such as the trail byte of a two-byte character).
+// Where the bracket pairs of a text are, one rule for the analysis, the annotation and the
+// removal: a pair is a "[" and the "]" that closes it on the same line, however long the line. A
+// "]" that closes nothing is ignored and a "[" that is not closed on its line is passed over (the
+// brackets after it still pair), so that a stray "[" never reaches a stray "]" lines away. Which
+// pairs are remarks: for the analysis and the annotation those right behind a word
+// (WordRemarkMatcher), for the removal those that hold what the annotation writes. Positions are
+// the caller's; at(position) gives the character there (0 or any other character for a byte that
+// is no bracket, such as the trail byte of a two-byte character).
 
 // Whether character ends a line: LF, CR, the vertical tab (a rich text's line break inside a
 // paragraph), the form feed, NEL and the line and paragraph separators. The annotation never
@@ -24,8 +25,35 @@ struct RemarkPair {
     int close; // position of its "]"
 };
 
+// The remarks of a text read in order as the annotation passes over them and the analysis leaves
+// them out: a pair whose "[" stands right behind a word ("word[remark]") or right behind the "]"
+// of such a remark ("word[phonetic][remark]"), with every pair inside it. A word ends at a letter,
+// or at a hyphen that follows one ("word-", as a word may end). Every other pair is text, and so
+// are the words inside it: "[OPTIONS]", "[citation needed]", the outer pair of "[name[=value]]"
+// (whose "[=value]" is a remark). The annotation writes a remark behind a word only.
+class WordRemarkMatcher {
+public:
+    // Reads the character at position, a letter of a word or not; a character of several
+    // positions (a two-byte character) is read once.
+    void Read(int position, char32_t character, bool letter);
+    // The remarks read so far, in text order.
+    const std::vector<RemarkPair>& Remarks() const { return remarks_; }
+
+private:
+    struct Open {
+        int position;
+        bool remark;
+    };
+
+    std::vector<Open> open_;
+    std::vector<RemarkPair> remarks_;
+    bool endsWord_ = false;    // the last character read ends a word
+    bool afterLetter_ = false; // the last character read is a letter
+    bool endsRemark_ = false;  // the last character read is a remark's "]"
+};
+
 // Pairs the brackets of a text read in order: one stack of the open "[", emptied at each line's
-// end.
+// end. Nested pairs make one remark of the outermost.
 class RemarkMatcher {
 public:
     // Reads the character at position. True when remarks up to position became known: it is a

@@ -36,13 +36,16 @@ int LetterBytesAt(std::string_view text, size_t i) {
 
 // The remarks of a code page 936 text, by byte index: a trail byte is never a bracket.
 std::vector<RemarkPair> RemarksOf(std::string_view text) {
-    RemarkMatcher matcher;
+    WordRemarkMatcher matcher;
     for (size_t i = 0; i < text.size(); ++i) {
         const auto byte = static_cast<unsigned char>(text[i]);
         if (IsLeadRangeByte(byte)) {
+            const bool letter = i + 1 < text.size() &&
+                                IsAccentedLetter(byte, static_cast<unsigned char>(text[i + 1]));
+            matcher.Read(static_cast<int>(i), 0, letter);
             ++i;
         } else {
-            matcher.Read(static_cast<int>(i), byte);
+            matcher.Read(static_cast<int>(i), byte, IsAsciiLetter(byte));
         }
     }
     return matcher.Remarks();

@@ -37,12 +37,13 @@ bool IsAccentedLetter(unsigned char lead, unsigned char trail);
 // letter ("don't", "it's"; the possessive "users'" ends before it).
 bool JoinsWord(char32_t joiner, char32_t next);
 
-// Drops annotation remarks and everything that is not ASCII, in place: a remark (RemarkBrackets.h)
-// on one line goes with its brackets. Outside remarks, bytes 1..127, the accented letters and a
-// typographic apostrophe between letters are kept, the full-width blank becomes a blank, and a
-// bracket of no remark (a "[" not closed on its line, a "]" that closes nothing) and every other
-// two-byte character a line break, so that words apart in the text stay apart ("apple苹果tree"
-// gives "apple\ntree", "array[i" gives "array\ni").
+// Drops annotation remarks and everything that is not ASCII, in place: a remark (a bracket pair on
+// one line right behind a word, WordRemarkMatcher in RemarkBrackets.h) goes with its brackets.
+// Outside remarks, bytes 1..127, the accented letters and a typographic apostrophe between letters
+// are kept, the full-width blank becomes a blank, and a bracket of no remark ("[OPTIONS]", a "["
+// not closed on its line, a "]" that closes nothing) and every other two-byte character a line
+// break, so that words apart in the text stay apart ("apple苹果tree" gives "apple\ntree",
+// "array[i" gives "array\ni", "a [b] c" gives "a \nb\n c").
 void StripRemarks(CString& text);
 
 // A key under which texts equal ignoring case (as CString::CompareNoCase compares them) are equal:

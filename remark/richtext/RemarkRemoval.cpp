@@ -178,8 +178,14 @@ std::optional<std::vector<RemarkPair>> MatchRemarks(const platform::RichTextBuff
             return std::nullopt;
         }
     }
-    const std::vector<RemarkPair> pairs = ::MatchRemarks(
-        from, to, [&](int p) { return text[static_cast<size_t>(p - from)]; }, true);
+    // The remarks of an earlier annotation read back as plain text stand where the annotation
+    // writes them: right behind a word, also inside the text's own brackets ("[OPTIONS[...]]").
+    WordRemarkMatcher matcher;
+    for (int p = from; p <= to; ++p) {
+        const char16_t ch = text[static_cast<size_t>(p - from)];
+        matcher.Read(p, ch, IsWordLetter(ch));
+    }
+    const std::vector<RemarkPair>& pairs = matcher.Remarks();
     std::vector<RemarkPair> judged;
     for (const RemarkPair& pair : pairs) {
         if (!all && !accepted.empty() && pair.open > accepted.front().open) {

@@ -570,9 +570,11 @@ TEST(EnglishWordsTest, CutsWordsAsTheWordAnalysisDoes) {
         {"A well-known dog's toy, mp3", {"A", "well-known", "dog", "toy", "mp"}},
         {"It's don't you'll o'clock dogs'", {"It", "don't", "you", "o'clock", "dogs'"}},
         {"-start 'quoted' end-", {"start", "quoted'", "end-"}},
-        {"keep [drop [nested] drop] keep", {"keep", "keep"}},
+        // A remark stands right behind a word or another remark; other brackets hold text.
+        {"keep[drop [nested] drop][drop] keep", {"keep", "keep"}},
+        {"two [OPTIONS] [a[drop]] end", {"two", "OPTIONS", "a", "end"}},
         // A "[" that never closes drops itself only; the remarks after it still go.
-        {"used with [[, the < and > [drop] operators", {"used", "with", "the", "and", "operators"}},
+        {"used with[[, the < and[drop] operators", {"used", "with", "the", "and", "operators"}},
         {"a ] b [c", {"a", "b", "c"}},
         // A remark's brackets lie on one line; a bracket of none keeps the words around it apart.
         {"array[i\n] = 0; done", {"array", "i", "done"}},
@@ -590,7 +592,7 @@ TEST(EnglishWordsTest, CutsWordsAsTheWordAnalysisDoes) {
 
 // The words inside remarks are those that EnglishWords leaves out, also of nested remarks.
 TEST(EnglishWordsTest, WordsInRemarksAreThoseLeftOut) {
-    EXPECT_EQ(coverage::WordsInRemarks("keep [drop [nested]drop] keep [x\ny] [it's]"),
+    EXPECT_EQ(coverage::WordsInRemarks("keep[drop [nested]drop] keep [x\ny] [no] x[it's]"),
               (std::vector<std::string>{"drop", "nested", "drop", "it"}));
 }
 

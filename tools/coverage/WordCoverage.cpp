@@ -5,6 +5,7 @@
 #include "engine/manager/DictManager.h"
 #include "engine/words/RemarkBrackets.h"
 #include "engine/words/WordEntry.h"
+#include "engine/words/WordText.h"
 #include "platform/base/text/CodePage.h"
 #include "platform/base/text/LatinLetters.h"
 #include "platform/speech/Voices.h"
@@ -25,14 +26,20 @@ bool IsLetter(char ch) {
     return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z');
 }
 
-// The ASCII text of a text (UTF-8) outside its remarks (RemarkBrackets.h), or with inRemarks
-// inside them: a bracket there as a line break, non-ASCII characters dropped but the typographic
-// apostrophe between letters, which becomes '\''.
+// The ASCII text of a text (UTF-8) outside its remarks (the pairs right behind a word,
+// RemarkBrackets.h), as the analysis reads it, or with inRemarks inside them: a bracket there as a
+// line break, non-ASCII characters dropped but the typographic apostrophe between letters, which
+// becomes '\''.
 std::string PlainText(std::string_view text, bool inRemarks) {
     const std::u16string characters = platform::Utf8ToUtf16(text);
-    const std::vector<RemarkPair> remarks = MatchRemarks(
-        0, static_cast<int>(characters.size()) - 1,
-        [&characters](int p) { return characters[static_cast<size_t>(p)]; }, true);
+    WordRemarkMatcher matcher;
+    for (size_t i = 0; i < characters.size(); ++i) {
+        const char16_t ch = characters[i];
+        matcher.Read(static_cast<int>(i), ch,
+                     (ch < 0x80 && IsLetter(static_cast<char>(ch))) || IsAccentedLetter(ch) ||
+                         platform::IsCombiningMark(ch));
+    }
+    const std::vector<RemarkPair>& remarks = matcher.Remarks();
     auto remark = remarks.begin();
     std::string out;
     for (size_t i = 0; i < characters.size(); ++i) {

@@ -97,7 +97,9 @@ TEST_F(AnalysisPipelineTest, SortsWordsAndPhrasesIntoTheFirstGroupThatKnowsThem)
         {"we look forward to it", none, "0[look forward to*1 it*1] 1[] 2[we*1]"},
         {"a word-", hyphen, "0[] 1[] 2[a*1 word-*1]"},
         {"a tree", none, "0[tree*1] 1[] 2[a*1]"},
-        {"apple [x [y] tree] tree ] it", none, "0[apple*1 tree*1 it*1] 1[] 2[]"},
+        {"apple[x [y] tree] tree ] it", none, "0[apple*1 tree*1 it*1] 1[] 2[]"},
+        // Brackets behind no word hold text.
+        {"two [OPTIONS] [x]", none, "0[] 1[] 2[two*1 OPTIONS*1 x*1]"},
         {"apple苹果tree", none, "0[apple*1 tree*1] 1[] 2[]"},
         {"look，after", none, "0[look*1 after*1] 1[] 2[]"},
         {"look　after", none, "0[look after*1] 1[] 2[]"},
@@ -110,7 +112,7 @@ TEST_F(AnalysisPipelineTest, SortsWordsAndPhrasesIntoTheFirstGroupThatKnowsThem)
         {"it’s", none, "0[it*1] 1[] 2[s*1]"},
         {"look--after", hyphen, "0[look*1 after*1] 1[] 2[]"},
         // A "[" not closed on its line is no remark, nor does it join the words around it.
-        {"the [[ apple\nthe [x] tree", none, "0[the*2 apple*1 tree*1] 1[] 2[]"},
+        {"the [[ apple\nthe[x] tree", none, "0[the*2 apple*1 tree*1] 1[] 2[]"},
         {"apple [over\nlines] tree", none, "0[apple*1 tree*1] 1[] 2[over*1 lines*1]"},
         {"array[i\n] = 0; done", none, "0[] 1[] 2[array*1 i*1 done*1]"},
         {"apple[\ntree it\n]", none, "0[apple*1 tree*1 it*1] 1[] 2[]"},

@@ -33,16 +33,28 @@ TEST(WordTextTest, StripRemarksDropsRemarksAndKeepsWordsApart) {
         const char* text;
         const char* stripped;
     } cases[] = {
+        // A remark stands right behind a word (its last letter, or a hyphen that ends it) or
+        // right behind another remark, and holds the pairs inside it.
         {"apple[苹果] tree", "apple tree"},
-        {"a [b [c] d] e", "a  e"},
+        {"a[b [c] d] e", "a e"},
+        {"dog[1][n.狗] cat", "dog cat"},
+        {"well-[好] café[咖啡]", "well- café"},
+        // Any other pair is text, its brackets line breaks: syntax that a reader wants explained.
+        {"two [OPTIONS] end", "two \nOPTIONS\n end"},
+        {"Reader. [Statement. Allocation.] Programs.",
+         "Reader. \nStatement. Allocation.\n Programs."},
+        {"[name[=value] ...]", "\nname ...\n"},
+        {"dog [1][x] 1[y]", "dog \n1\n\nx\n 1\ny\n"},
+        // "乤" is a two-byte character whose trail byte is "a": no letter.
+        {"乤[x]", "\n\nx\n"},
         // A bracket of no remark (a "]" that closes nothing, a "[" not closed on its line) is a
         // line break; a remark's brackets lie on one line.
         {"a ] b", "a \n b"},
         {"a [open", "a \nopen"},
-        {"use [[ x\nand [y] z", "use \n\n x\nand  z"},
-        {"a [b\nc] d", "a \nb\nc\n d"},
+        {"use[[ x\nand[y] z", "use\n\n x\nand z"},
+        {"a[b\nc] d", "a\nb\nc\n d"},
         {"array[i\n] = 0; done", "array\ni\n\n = 0; done"},
-        {"a [b [c]\nd]", "a \nb \nd\n"},
+        {"a[b c[d]\ne]", "a\nb c\ne\n"},
         // Other characters keep the words apart; accented letters stay in theirs.
         {"apple苹果tree", "apple\n\ntree"},
         {"hello，world", "hello\nworld"},

@@ -405,6 +405,49 @@ TEST_F(RichTextRemarkerTest, AnalysisAnnotationAndRemovalFindARemarkAlike) {
     }
 }
 
+// Brackets behind no word hold text, as a manual's "[OPTIONS]" does: the analysis keeps their words
+// and the annotation annotates them. A pair behind a word or behind such a pair is a remark: the
+// analysis drops it and the annotation passes over it. The one rule finds every remark the
+// annotation wrote, inside brackets too: the annotated text analyses as the text did, and read
+// back as plain text, 删除全部 gives the text back.
+TEST_F(RichTextRemarkerTest, AnalysisKeepsTheWordsThatTheAnnotationAnnotatesInBrackets) {
+    struct Case {
+        const char* text;
+        const char* analysed;
+        const char* annotated;
+    };
+    const Case cases[] = {
+        {"Use [dog] now.", "Use \ndog\n now.", "Use [dog[n.狗]] now."},
+        {"Sun. [Dog. Cat.] Sea.", "Sun. \nDog. Cat.\n Sea.",
+         "Sun[n.太阳]. [Dog[n.狗]. Cat[n.猫].] Sea[n.海]."},
+        {"sea[dog][x]. [cat]", "sea. \ncat\n", "sea[n.海][dog][x]. [cat[n.猫]]"},
+    };
+    ExpectExplanationsAnnotated({});
+    const remark::RemarkJudge judge = [this](const CString& word, const CString& bracketText) {
+        return remarker.IsRemarkOf(word, bracketText);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        CString analysed = Cp936Text(c.text);
+        StripRemarks(analysed);
+        EXPECT_EQ(analysed.str(), c.analysed);
+
+        Load(c.text);
+        RunWhole();
+        EXPECT_EQ(platform::Cp936ToUtf8(Text().view()), c.annotated);
+        CString annotated = Text();
+        StripRemarks(annotated);
+        EXPECT_EQ(annotated.str(), c.analysed);
+
+        Load(platform::Cp936ToUtf8(Text().view()).c_str());
+        remark::DeleteRemarksChoice all;
+        all.deleteAll = true;
+        RemarkScope scope;
+        remark::ApplyDeleteRemarksChoice(buffer, judge, all, scope, false, monitor);
+        EXPECT_EQ(platform::Cp936ToUtf8(Text().view()), c.text);
+    }
+}
+
 // Brackets lines apart are no remark, whatever ends the line: a paragraph's end or a line break
 // inside a paragraph. The analysis keeps the words of the lines, the annotation annotates them (a
 // line between two stray brackets too), and the removal leaves the brackets and the text between
