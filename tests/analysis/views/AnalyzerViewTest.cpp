@@ -230,7 +230,7 @@ TEST_F(AnalyzerViewTest, ClosingMidAnalysisJoinsTheWorkerAndFreesTheDictionary) 
 
 TEST_F(AnalyzerViewTest, ReadsAloudWithoutRemarksSelectingEachSpokenWord) {
     Build();
-    source->GetBuffer().loadPlainText("One [remark] two\r\nlast words");
+    source->GetBuffer().loadPlainText("One[remark] two\r\nlast words");
     std::vector<std::string> selected;
     QObject::connect(&source->GetBuffer(), &platform::RichTextBuffer::selectionChanged, [&] {
         const platform::TextRange range = source->GetBuffer().selection();

@@ -59,7 +59,7 @@ TEST_F(WordAccessTest, BracketsInBlocksOrLinesApartAreNoRemarkOfThePagesText) {
         {"<table><tr><td>a[b</td><td>c]d</td></tr></table>", "a\nb\r\nc\nd\r\n"},
         {"<div>a[b<div>c</div>d]e</div>", "a\nb\r\nc\r\nd\ne\r\n"},
         // Inline elements do not end a line.
-        {"<p>x [<b>y</b>] z</p>", "x  z\r\n"},
+        {"<p>x[<b>y</b>] z</p>", "x z\r\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.page);

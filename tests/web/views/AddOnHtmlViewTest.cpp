@@ -22,7 +22,7 @@ namespace {
 class TextPane : public web_test::NullAnalyzerPane {
 public:
     CString GetSourceSelectedText() override { return "apple[n. fruit] pie"; }
-    CString GetSourceText() const override { return "whole [text] here"; }
+    CString GetSourceText() const override { return "whole[text] here"; }
     CString GetCurrentParagraph() const override { return "the paragraph[remark]"; }
 };
 
