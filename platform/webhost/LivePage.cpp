@@ -462,6 +462,10 @@ void LivePage::receiveRequest(const QString& address, bool clicked) {
     emit requestMade(address, clicked);
 }
 
+void LivePage::receiveRefusal(const QString& address) {
+    emit leaveRefused(address);
+}
+
 void LivePage::Skipped(const char* what, const QJsonArray& op) {
     ++skipped_;
     qCInfo(lcMirror) << "skipped" << what << "whose node is gone:"

@@ -90,8 +90,14 @@ signals:
     // The page's selection reached the model.
     void pageSelectionChanged();
     // An address of the own schemes: a link the user clicked (clicked, as written in the link),
-    // or a script's navigation.
+    // or a script's navigation. On a page from the disk also a link to a site that the user
+    // clicked (clicked, the whole address) and that would open a new window, which such a page
+    // does not open itself.
     void requestMade(const QString& address, bool clicked);
+    // A page from the disk was kept from leaving for the address: its script, a refresh or a
+    // timer started the navigation, not the user; or the address is of a document the page made
+    // itself, or of a site in a window the page opened.
+    void leaveRefused(const QString& address);
     // Internal: something arrived that a waiting loop may be waiting for.
     void progressed();
 
@@ -100,6 +106,7 @@ public slots:
     void receiveReady(const QString& token);
     void receiveChanges(const QString& json);
     void receiveRequest(const QString& address, bool clicked);
+    void receiveRefusal(const QString& address);
 
 private:
     // html::ChangeObserver: the model's changes as they happen.

@@ -747,34 +747,87 @@
     // Addresses of the program's own schemes never load: a clicked link's address goes to the
     // program as written in its attribute, a script's navigation as the engine reports it.
     const OWN_SCHEME = /^\s*(qn|qn-mini|qn-html|qn-func|qn-getweb|qn-loaddll|qn-gettext|play|qn-lookup):/i;
-    // Requests made before the channel to the program is open (a page's "onload" often is) wait
-    // for it, in their order.
-    const waitingRequests = [];
+    // A page from the disk shows under this scheme; it and file addresses are the disk's.
+    const DISK_PROTOCOLS = ["qn-frame:", "file:"];
+    const fromDisk = location.protocol === DISK_PROTOCOLS[0];
+    // Messages to the program made before the channel to it is open (a page's "onload" often is)
+    // wait for it, in their order.
+    const waitingMessages = [];
+
+    function tell(message) {
+        if (host) {
+            message();
+        } else {
+            waitingMessages.push(message);
+        }
+    }
 
     function request(address, clicked) {
-        if (host) {
+        tell(function () {
             host.receiveRequest(address, clicked);
-        } else {
-            waitingRequests.push([address, clicked]);
+        });
+    }
+
+    function offDisk(address) {
+        let protocol;
+        try {
+            protocol = new URL(address, location.href).protocol;
+        } catch (e) {
+            return true;
         }
+        return DISK_PROTOCOLS.indexOf(protocol) < 0;
+    }
+
+    // The target of a link that opens a new window rather than the page's own or a frame's.
+    function opensWindow(link) {
+        const base = document.querySelector("base[target]");
+        const target = (link.getAttribute("target") || (base ? base.getAttribute("target") : ""))
+                           .toLowerCase();
+        if (target === "" || target === "_self" || target === "_parent" || target === "_top") {
+            return false;
+        }
+        for (const frame of document.querySelectorAll("iframe[name], frame[name]")) {
+            if (frame.name.toLowerCase() === target) {
+                return false;
+            }
+        }
+        return true;
     }
 
     document.addEventListener("click", function (event) {
         const origin = event.target && event.target.closest ? event.target : null;
         const link = origin ? origin.closest("a[href], area[href]") : null;
-        if (!link || !OWN_SCHEME.test(link.getAttribute("href"))) {
+        if (!link) {
             return;
         }
-        event.preventDefault();
-        request(link.getAttribute("href"), true);
+        if (OWN_SCHEME.test(link.getAttribute("href"))) {
+            event.preventDefault();
+            request(link.getAttribute("href"), true);
+            return;
+        }
+        // A page from the disk opens no window on a site (the program refuses it): a link the
+        // user clicks that would open one goes to the program to open.
+        if (fromDisk && event.isTrusted && opensWindow(link) && offDisk(link.href)) {
+            event.preventDefault();
+            request(link.href, true);
+        }
     }, true);
     if (window.navigation) {
         window.navigation.addEventListener("navigate", function (event) {
-            if (!OWN_SCHEME.test(event.destination.url)) {
+            const address = event.destination.url;
+            if (OWN_SCHEME.test(address)) {
+                event.preventDefault();
+                request(address, false);
                 return;
             }
-            event.preventDefault();
-            request(event.destination.url, false);
+            // A page from the disk leaves it only when the user clicks a link or a form's
+            // button: its script, a refresh or a timer sends it nowhere.
+            if (fromDisk && !event.userInitiated && event.cancelable && offDisk(address)) {
+                event.preventDefault();
+                tell(function () {
+                    host.receiveRefusal(address);
+                });
+            }
         });
     }
 
@@ -804,8 +857,8 @@
 
     new QWebChannel(qt.webChannelTransport, function (channel) {
         host = channel.objects.qnHost;
-        for (const [address, clicked] of waitingRequests.splice(0)) {
-            host.receiveRequest(address, clicked);
+        for (const message of waitingMessages.splice(0)) {
+            message();
         }
         startWhenWanted();
     });

@@ -10,6 +10,16 @@
 #include <QWebEngineView>
 
 namespace platform::webhost {
+namespace {
+
+// Addresses of documents that a page makes of its own content.
+bool IsPageMadeAddress(const QUrl& url) {
+    const QString scheme = url.scheme().toLower();
+    return scheme == QLatin1String("blob") || scheme == QLatin1String("data") ||
+           scheme == QLatin1String("filesystem");
+}
+
+} // namespace
 
 WebPage::WebPage(QObject* parent, PageMirror mirror)
     : QWebEnginePage(WebProfile(), parent), channel_(new QWebChannel(this)),
@@ -24,6 +34,13 @@ bool WebPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool
     if (OwnSchemes().contains(url.scheme().toLower()) || (!url.isValid() && !url.isEmpty())) {
         return false;
     }
+    // A page from the disk never shows a document it made of its own content (a blob or data
+    // address): that document would stand outside the rules of local pages (LocalFileGuard).
+    const bool fromDisk = !FileOfLocalPage(this->url()).isEmpty();
+    if (isMainFrame && fromDisk && IsPageMadeAddress(url)) {
+        mirror_->receiveRefusal(url.toString());
+        return false;
+    }
     // A page from the disk shows under the local scheme (WebProfile) as it loads, reloads or
     // comes back. Any other way to such an address (a link, in the page or in one of its frames
     // that takes the whole window, or its script) opens the file itself, from a page from the
@@ -31,7 +48,7 @@ bool WebPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool
     const QUrl file = FileShownAt(url);
     if (isMainFrame && !file.isEmpty() && type != NavigationTypeRedirect &&
         type != NavigationTypeReload && type != NavigationTypeBackForward) {
-        if (!FileOfLocalPage(this->url()).isEmpty()) {
+        if (fromDisk) {
             QMetaObject::invokeMethod(
                 this, [this, file] { setUrl(file); }, Qt::QueuedConnection);
         }

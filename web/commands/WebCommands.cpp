@@ -1,8 +1,10 @@
 #include "web/commands/WebCommands.h"
 
+#include "platform/base/files/Path.h"
 #include "platform/base/text/CodePage.h"
 #include "platform/base/text/Utf8Text.h"
 #include "platform/html/HtmlDocument.h"
+#include "platform/html/Url.h"
 #include "platform/ui/services/ErrorBox.h"
 #include "platform/ui/services/MessageBoxStyle.h"
 #include "platform/ui/services/UiServices.h"
@@ -45,7 +47,11 @@ SaveWebPageOutcome SaveWebPage(HtmlPageHost& host, CSaveHtmlWaitDlg& wait, QWidg
     request.filter = CString(
         platform::Utf8ToCp936("文本文件 (*.htm;*.html)|*.htm;*.html|All Files (*.*)|*.*||"));
     request.defaultExtension = "htm";
-    request.initialName = SanitizeFileName(host.GetTitle());
+    // A page from the disk is proposed in its own folder, as a text is.
+    request.initialName =
+        platform::NameInFolderOf(platform::FromDiskPath(platform::html::LocalPathOfFileUrl(
+                                     platform::Cp936ToUtf8(host.GetLocationURL().view()))),
+                                 SanitizeFileName(host.GetTitle()));
     request.overwritePrompt = true;
     CString path;
     if (!UiServices::Current().ChooseFile(nullptr, request, path)) {

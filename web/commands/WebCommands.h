@@ -15,7 +15,8 @@ class QWidget;
 // the engine, the annotation dialogs and the user-interface services. GUI thread only.
 namespace web {
 
-// "另存为(&A)...": asks for the file (".htm" by default, the page's title as its name), reads the
+// "另存为(&A)...": asks for the file (".htm" by default, the page's title as its name, in the
+// page's own folder for a page from the disk), reads the
 // page on the GUI thread, saves it with its resources on a worker while the wait dialog runs and,
 // after the dialog closed, reports a failure: "保存网页失败!", what could not be written and why.
 enum class SaveWebPageOutcome {

@@ -9,6 +9,7 @@
 #include "platform/ui/documents/FrameWnd.h"
 #include "platform/ui/services/UiServices.h"
 #include "platform/ui/text/WidgetText.h"
+#include "platform/webhost/FocusKeeper.h"
 #include "platform/webhost/LivePage.h"
 #include "platform/webhost/WebHost.h"
 #include "remark/dialogs/DialogWordRemark.h"
@@ -144,18 +145,19 @@ QString ShownTitle(const QString& title) {
 // The live page as the engine reaches it.
 class LivePageView::PageHost : public HtmlPageHost {
 public:
-    explicit PageHost(ViewPage& page) : page_(page) {}
+    explicit PageHost(LivePageView& view) : view_(view), page_(view.GetPage()) {}
 
     std::shared_ptr<platform::html::Document> GetDocument() override {
         return page_.mirror().document();
     }
-    CString GetLocationURL() override { return FromQString(OpenedUrl(page_.url()).toString()); }
+    CString GetLocationURL() override { return view_.GetLocationURL(); }
     CString GetTitle() override { return FromQStringNearest(ShownTitle(page_.title())); }
     void Flush() override { page_.mirror().Flush(); }
     void Send() override { page_.mirror().Send(); }
     long long PageChangeMark() override { return page_.mirror().pageTreeChanges(); }
 
 private:
+    LivePageView& view_;
     ViewPage& page_;
 };
 
@@ -168,11 +170,13 @@ LivePageView::LivePageView(MainAppServices& app, bool editView, const char* titl
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_pBrowser);
     setFocusProxy(m_pBrowser);
+    // A page opens at its top with nothing focused that it did not focus itself.
+    new platform::webhost::FocusKeeper(*m_pBrowser);
     m_pBrowser->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_pBrowser, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& position) { ShowContextMenu(position); });
 
-    m_pHost = std::make_unique<PageHost>(*m_pPage);
+    m_pHost = std::make_unique<PageHost>(*this);
     CDictManager& manager = app.GetDictManager();
     m_pEngine = std::make_unique<web::HtmlRemarkEngine>(
         *m_pHost,
@@ -193,6 +197,11 @@ LivePageView::LivePageView(MainAppServices& app, bool editView, const char* titl
     connect(m_pPage, &QWebEnginePage::loadFinished, this, [this](bool ok) {
         m_bLoading = false;
         OnNavigateComplete(m_pPage->url(), ok);
+    });
+    connect(m_pPage, &QWebEnginePage::urlChanged, this, [this](const QUrl& url) {
+        if (url != m_savedPage) {
+            m_savedAs.clear();
+        }
     });
     connect(m_pPage, &QWebEnginePage::titleChanged, this,
             [this](const QString& title) { OnTitleChange(title); });
@@ -245,13 +254,23 @@ bool LivePageView::SyncPage(int timeoutMs) {
     return SyncPageModel(*m_pPage, m_pPage->mirror(), timeoutMs, kPageTimeoutMs);
 }
 
+QUrl LivePageView::ShownAddress() const {
+    return m_savedAs.isEmpty() ? OpenedUrl(m_pPage->url()) : m_savedAs;
+}
+
 CString LivePageView::GetLocationURL() const {
-    return FromQString(OpenedUrl(m_pPage->url()).toString());
+    return FromQString(ShownAddress().toString());
+}
+
+void LivePageView::ShowSavedAs(const CString& path) {
+    m_savedPage = m_pPage->url();
+    m_savedAs = AddressToUrl(path);
+    ShowAddress();
 }
 
 void LivePageView::ShowAddress() {
     if (QComboBox* address = m_app.GetAddressCombo()) {
-        address->setEditText(OpenedUrl(m_pPage->url()).toString());
+        address->setEditText(ShownAddress().toString());
     }
 }
 

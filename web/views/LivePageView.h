@@ -42,6 +42,9 @@ public:
     // The page's address, or a local file's path, as the browser should load it.
     static QUrl AddressToUrl(const CString& address);
     void Navigate(const CString& address);
+    // The page now stands for the file it was saved as: the address box and the location show
+    // that file for as long as the page shows the document it showed then.
+    void ShowSavedAs(const CString& path);
     // Whether the page is still loading.
     bool IsLoading() const { return m_bLoading; }
     // Brings the page's changes into the model, waiting at most timeoutMs for the page; false when
@@ -113,6 +116,8 @@ private:
     bool PageHasArrived();
     // Asks the page script for the model of its document now and waits for it (bounded).
     void ReadWhatHasArrived();
+    // The address the page stands for: the file it was saved as, or the one the user opened.
+    QUrl ShownAddress() const;
 
     QString m_titlePrefix;
     QWebEngineView* m_pBrowser = nullptr;
@@ -121,6 +126,8 @@ private:
     std::unique_ptr<web::HtmlRemarkEngine> m_pEngine;
     std::unique_ptr<remark::RemovalWait> m_removal; // "删除全部" under its wait dialog
     std::unique_ptr<web::WebRemarkNavigation> m_navigation;
+    QUrl m_savedPage; // the page's address when it was saved as m_savedAs
+    QUrl m_savedAs;
     bool m_bLoading = false;
     bool m_bModelArrived = false; // the model was taken from the page since its load started
 };

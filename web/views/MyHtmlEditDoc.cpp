@@ -58,7 +58,11 @@ bool CMyHtmlEditDoc::DoSave(const CString& path, bool replace) {
     }
     const CString target = path.IsEmpty() ? GetPathName() : path;
     if (!IsArchiveName(target)) {
-        return CDocument::DoSave(path, replace);
+        const bool saved = CDocument::DoSave(path, replace);
+        if (saved && replace) {
+            ShowSavedAs();
+        }
+        return saved;
     }
     FileDialogRequest request;
     request.open = false;
@@ -77,8 +81,15 @@ bool CMyHtmlEditDoc::DoSave(const CString& path, bool replace) {
     }
     if (replace) {
         SetPathName(chosen);
+        ShowSavedAs();
     }
     return true;
+}
+
+void CMyHtmlEditDoc::ShowSavedAs() {
+    if (CMyHtmlEditView* view = FindDocumentView<CMyHtmlEditView>()) {
+        view->ShowSavedAs(GetPathName());
+    }
 }
 
 bool CMyHtmlEditDoc::OnSaveDocument(const CString& path) {

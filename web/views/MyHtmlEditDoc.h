@@ -19,6 +19,7 @@ public:
     // Without an analyser below the view nothing is saved (and that counts as success); the
     // browse view saves its page with its resources; the edit view's page is saved as a file. A
     // ".mht" archive is never written over: its page is saved under a name of its own (".htm").
+    // The file the page was saved as becomes the address the edit view shows.
     bool DoSave(const CString& path, bool replace = true) override;
     // Writes the edited page in code page 936 ("&#N;" for the characters it lacks) with a gbk
     // charset, through a temporary file; a failure is shown and the document stays modified.
@@ -36,5 +37,7 @@ public:
     }
 
 private:
+    void ShowSavedAs();
+
     MainAppServices& m_app;
 };

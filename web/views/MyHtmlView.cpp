@@ -14,6 +14,7 @@
 #include "platform/ui/text/WidgetText.h"
 #include "platform/webhost/LivePage.h"
 #include "platform/webhost/PressWatcher.h"
+#include "platform/webhost/WebHost.h"
 #include "remark/dialogs/SaveHtmlWaitDialog.h"
 #include "seams/AnalyzerPane.h"
 #include "seams/CommandIds.h"
@@ -165,6 +166,24 @@ QWebEnginePage* CMyHtmlView::OnNewWindow() {
 void CMyHtmlView::OnPageRequest(const QString& address, bool clicked) {
     // A page's script cannot run the program's commands: only a link the user just clicked.
     if (!clicked || !m_presses.RecentPress()) {
+        return;
+    }
+    if (!platform::webhost::IsOwnSchemeAddress(address)) {
+        // A page from the disk opens no window on a site itself: the link the user clicked for
+        // one opens in a new view.
+        const QUrl site(address);
+        if (platform::webhost::FileOfLocalPage(GetPage().url()).isEmpty() ||
+            (site.scheme() != QLatin1String("http") && site.scheme() != QLatin1String("https"))) {
+            return;
+        }
+        QMetaObject::invokeMethod(
+            this,
+            [this, site] {
+                if (QWebEnginePage* window = OnNewWindow()) {
+                    window->setUrl(site);
+                }
+            },
+            Qt::QueuedConnection);
         return;
     }
     const InternalLink link = platform::webhost::InternalLinkOf(FromQString(address));

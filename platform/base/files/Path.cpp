@@ -78,6 +78,19 @@ CString JoinPath(const CString& base, const CString& name) {
     return joined;
 }
 
+CString NameInFolderOf(const CString& path, const CString& name) {
+    const std::string& bytes = path.str();
+    size_t folderEnd = 0;
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        if (IsLeadByte(static_cast<unsigned char>(bytes[i])) && i + 1 < bytes.size()) {
+            ++i; // the trail byte may be 0x5C and is not a separator
+        } else if (IsSeparator(bytes[i])) {
+            folderEnd = i + 1;
+        }
+    }
+    return CString(bytes.substr(0, folderEnd)) + name;
+}
+
 bool IsAddress(const CString& text) {
     const std::string_view bytes = text.view();
     if (bytes.empty() || !IsSchemeLetter(bytes[0])) {

@@ -34,6 +34,11 @@ std::u16string DisplayPath(const CString& path);
 // is not doubled, and one is put between them when neither has it. An empty base gives name.
 CString JoinPath(const CString& base, const CString& name);
 
+// The name in the folder of the file at path (the part of path up to its last separator, kept as
+// written), as a save dialog proposes a name for a document that came from that file, so that the
+// dialog opens in the file's own folder. A path without a separator gives the name alone.
+CString NameInFolderOf(const CString& path, const CString& name);
+
 // True when the text begins with a URL scheme of two or more characters followed by ':' (a
 // letter, then letters, digits, '+', '-' or '.'), such as "http:" or "qn-lookup:". A drive letter
 // ("C:") is one character and so is not an address.

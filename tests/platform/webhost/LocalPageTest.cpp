@@ -1,3 +1,4 @@
+#include "platform/webhost/LivePage.h"
 #include "platform/webhost/WebHost.h"
 #include "platform/webhost/WebPage.h"
 #include "tests/support/HttpServerFixture.h"
@@ -327,6 +328,92 @@ TEST_F(LocalPageTest, SendsNothingToASiteByAnyKindOfRequest) {
             << kind.name;
         EXPECT_EQ(connections, 0) << "by the time " << kind.name << " ended";
     }
+}
+
+// Ways a page from the disk would leave for a site by itself, each against a local server
+// ("SITE/" its address), carrying what the page put into the address or the form.
+struct LeavingWay {
+    const char* name;
+    const char* page;
+};
+
+const LeavingWay kLeavingWays[] = {
+    {"script after a timer",
+     "<title>diary</title><script>setTimeout(function() {"
+     "  location.href = 'SITE/timer?d=' + document.title; }, 50);</script>"},
+    {"refresh", "<meta http-equiv='refresh' content='0;url=SITE/refresh?d=diary'>"},
+    {"form its script submits",
+     "<form method='post' action='SITE/form'><input name='d' value='diary'></form>"
+     "<script>setTimeout(function() { document.forms[0].submit(); }, 50);</script>"},
+};
+
+TEST_F(LocalPageTest, LeavesForASiteOnlyByTheUsersClick) {
+    HttpServerFixture server;
+    ASSERT_TRUE(server.running());
+    const QString site = QString::fromStdString(server.Url(""));
+    for (const LeavingWay& way : kLeavingWays) {
+        SCOPED_TRACE(way.name);
+        std::ofstream(folder_ / "saved/leaving.htm")
+            << QString::fromLatin1(way.page).replace(QStringLiteral("SITE/"), site).toStdString();
+        const QUrl page =
+            QUrl::fromLocalFile(QString::fromStdString(folder_ / "saved/leaving.htm"));
+        QSignalSpy refused(&page_->mirror(), &platform::webhost::LivePage::leaveRefused);
+        page_->load(page);
+        ASSERT_TRUE(ProcessEventsUntil([&] { return !refused.isEmpty(); }, 30000));
+        EXPECT_TRUE(refused.first().first().toString().startsWith(site));
+        EXPECT_EQ(platform::webhost::FileOfLocalPage(page_->url()), page);
+        EXPECT_TRUE(server.Requests().empty());
+    }
+
+    // A link or a form's button the user clicks still goes there.
+    struct Click {
+        const char* name;
+        const char* page;
+        const char* request;
+    } clicks[] = {
+        {"link", "<a href='SITE/link' style='display:block;width:300px;height:200px'>go</a>",
+         "/link"},
+        {"form's button",
+         "<form method='post' action='SITE/button'><input name='d' value='diary'>"
+         "<button style='display:block;width:300px;height:200px'>go</button></form>",
+         "/button"},
+    };
+    for (const Click& click : clicks) {
+        SCOPED_TRACE(click.name);
+        std::ofstream(folder_ / "saved/clicked.htm")
+            << "<body style='margin:0'>"
+            << QString::fromLatin1(click.page).replace(QStringLiteral("SITE/"), site).toStdString();
+        QSignalSpy loaded(page_, &QWebEnginePage::loadFinished);
+        page_->load(QUrl::fromLocalFile(QString::fromStdString(folder_ / "saved/clicked.htm")));
+        ASSERT_TRUE(loaded.wait(15000));
+        ASSERT_EQ(Shown(QStringLiteral("go")), 1);
+        const size_t before = server.Requests().size();
+        QTest::mouseClick(view_.focusProxy(), Qt::LeftButton, {}, QPoint(100, 100));
+        ASSERT_TRUE(ProcessEventsUntil([&] { return server.Requests().size() > before; }, 30000));
+        EXPECT_EQ(server.Requests()[before], click.request);
+        EXPECT_TRUE(ProcessEventsUntil([&] { return page_->url().toString().startsWith(site); }))
+            << page_->url().toString().toStdString();
+    }
+}
+
+// Even a link the user clicks shows no document that the page made of its own content.
+TEST_F(LocalPageTest, ShowsNoDocumentItMadeItself) {
+    std::ofstream(folder_ / "saved/making.htm")
+        << "<body style='margin:0'><a style='display:block;width:300px;height:200px'>made</a>"
+           "<script>document.querySelector('a').href = URL.createObjectURL("
+           "  new Blob(['<p>the made page</p>'], {type: 'text/html'}));</script>";
+    QSignalSpy loaded(page_, &QWebEnginePage::loadFinished);
+    const QUrl page = QUrl::fromLocalFile(QString::fromStdString(folder_ / "saved/making.htm"));
+    page_->load(page);
+    ASSERT_TRUE(loaded.wait(15000));
+    ASSERT_EQ(Shown(QStringLiteral("made")), 1);
+
+    QSignalSpy refused(&page_->mirror(), &platform::webhost::LivePage::leaveRefused);
+    QTest::mouseClick(view_.focusProxy(), Qt::LeftButton, {}, QPoint(100, 100));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !refused.isEmpty(); }, 30000));
+    EXPECT_TRUE(refused.first().first().toString().startsWith(QStringLiteral("blob:")));
+    EXPECT_EQ(platform::webhost::FileOfLocalPage(page_->url()), page);
+    EXPECT_EQ(Shown(QStringLiteral("the made page")), 0);
 }
 
 TEST_F(LocalPageTest, ALinkInAFrameThatTakesTheWholeWindowOpensItsFile) {

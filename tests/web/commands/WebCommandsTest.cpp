@@ -127,6 +127,14 @@ TEST_F(WebCommandsTest, SavePageAsksForTheFileAndReportsAFailure) {
     EXPECT_EQ(request.filter, Cp("文本文件 (*.htm;*.html)|*.htm;*.html|All Files (*.*)|*.*||"));
     EXPECT_TRUE(request.overwritePrompt);
 
+    // A page from the disk is proposed in its own folder.
+    host.address = "file:///home/u/saved%20pages/page.htm";
+    services.AnswerFile(std::nullopt);
+    EXPECT_EQ(SaveWebPage(host, wait, nullptr, limits), SaveWebPageOutcome::DialogCancelled);
+    ASSERT_EQ(services.fileDialogs.size(), 2u);
+    EXPECT_EQ(services.fileDialogs[1].initialName, CString("/home/u/saved pages/abc"));
+    host.address = "about:blank";
+
     services.AnswerFile(CString(target / "abc.htm"));
     services.HandleDialog([](QDialog&) {});
     EXPECT_EQ(SaveWebPage(host, wait, nullptr, limits), SaveWebPageOutcome::Saved);

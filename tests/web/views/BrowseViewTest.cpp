@@ -115,7 +115,8 @@ TEST_F(BrowseViewTest, APageFromDiskOpensAWindowItCannotRead) {
     view.GetPresses().Pressed(platform::webhost::UserPresses::Kind::Left);
     const size_t before = app.webTemplate.views.size();
     RunPageScript(view.GetPage(), QStringLiteral("opened = window.open('beside.txt')"));
-    ASSERT_EQ(app.webTemplate.views.size(), before + 1);
+    ASSERT_TRUE(
+        ProcessEventsUntil([&] { return app.webTemplate.views.size() == before + 1; }, 15000));
 
     // The new window shows the file; the page that opened it reads none of it.
     auto* opened = dynamic_cast<CMyHtmlView*>(app.webTemplate.views.back().get());
@@ -133,6 +134,47 @@ TEST_F(BrowseViewTest, APageFromDiskOpensAWindowItCannotRead) {
     EXPECT_EQ(platform::webhost::FileOfLocalPage(opened->GetPage().url()), beside);
     EXPECT_NE(RunPageScript(view.GetPage(), QStringLiteral("read()")).toString().toStdString(),
               "text beside the page");
+}
+
+// A page from the disk opens a window on a site only for a link the user clicks: its script opens
+// none, even right after the user's click.
+TEST_F(BrowseViewTest, APageFromDiskOpensAWindowOnASiteOnlyForAClickedLink) {
+    HttpServerFixture server;
+    ASSERT_TRUE(server.running());
+    TemporaryFolder saved;
+    std::ofstream(saved / "page.htm")
+        << "<body style='margin:0'><a id='link' target='_blank' href='" << server.Url("link")
+        << "' style='display:block;height:100px'>link</a>"
+           "<div id='other' style='height:100px'>other</div><script>"
+           "document.getElementById('other').onclick = function() {"
+           "  window.open('"
+        << server.Url("opened?d=diary") << "'); };</script>";
+    LoadAddress(QUrl::fromLocalFile(QString::fromStdString(saved / "page.htm"))
+                    .toString()
+                    .toUtf8()
+                    .constData());
+    const size_t before = app.webTemplate.views.size();
+
+    // The window the script asked for shows nothing once it has its address.
+    QSignalSpy refused(&view.GetPage().mirror(), &platform::webhost::LivePage::leaveRefused);
+    Click("#other");
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !refused.isEmpty(); }, 15000));
+    EXPECT_EQ(refused.first().first().toString(),
+              QString::fromStdString(server.Url("opened?d=diary")));
+    EXPECT_EQ(app.webTemplate.views.size(), before);
+    EXPECT_TRUE(server.Requests().empty());
+
+    Click("#link");
+    ASSERT_TRUE(
+        ProcessEventsUntil([&] { return app.webTemplate.views.size() == before + 1; }, 15000));
+    auto* opened = dynamic_cast<CMyHtmlView*>(app.webTemplate.views.back().get());
+    ASSERT_NE(opened, nullptr);
+    EXPECT_TRUE(ProcessEventsUntil(
+        [&] { return opened->GetPage().url() == QUrl(QString::fromStdString(server.Url("link"))); },
+        15000))
+        << opened->GetPage().url().toString().toStdString();
+    EXPECT_TRUE(ProcessEventsUntil([&] { return !server.Requests().empty(); }, 15000));
+    EXPECT_EQ(server.Requests().front(), "/link");
 }
 
 TEST_F(BrowseViewTest, EnterInTheAddressBoxNavigatesAndRecordsTheLoadedAddress) {

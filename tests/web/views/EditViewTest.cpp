@@ -264,6 +264,31 @@ TEST_F(EditViewTest, SavingWritesTheEditedPageInTheCodePage) {
     EXPECT_TRUE(document->IsModified());
 }
 
+TEST_F(EditViewTest, SaveAsShowsTheNewFileAsTheAddress) {
+    const std::filesystem::path old = WriteFile("old.htm", "<p>page</p>");
+    Open(old);
+    const QString oldAddress = QUrl::fromLocalFile(QString::fromStdString(old)).toString();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return app.address.currentText() == oldAddress; }))
+        << app.address.currentText().toStdString();
+
+    const std::filesystem::path renamed = folder.Path() / "new.htm";
+    services.AnswerFile(CString(renamed.string()));
+    ASSERT_TRUE(document->DoSave(CString()));
+    ASSERT_TRUE(std::filesystem::exists(renamed));
+    const QString newAddress = QUrl::fromLocalFile(QString::fromStdString(renamed)).toString();
+    EXPECT_EQ(document->GetTitle(), CString("new.htm"));
+    EXPECT_EQ(app.address.currentText(), newAddress);
+    EXPECT_EQ(ToQString(view->GetLocationURL()), newAddress);
+
+    // Another page shows its own address.
+    const std::filesystem::path other = WriteFile("other.htm", "<p>other</p>");
+    QSignalSpy loaded(&view->GetPage(), &QWebEnginePage::loadFinished);
+    view->Navigate(CString(other.string()));
+    ASSERT_TRUE(loaded.wait(15000));
+    EXPECT_EQ(ToQString(view->GetLocationURL()),
+              QUrl::fromLocalFile(QString::fromStdString(other)).toString());
+}
+
 TEST_F(EditViewTest, AnArchiveIsSavedAsAPageOfItsOwn) {
     const std::string archive = "MIME-Version: 1.0\r\n"
                                 "Content-Type: multipart/related; boundary=\"b\"\r\n\r\n"

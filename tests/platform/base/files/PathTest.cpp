@@ -62,6 +62,21 @@ TEST(PathTest, JoinPathPutsExactlyOneSeparatorAtTheJoint) {
     }
 }
 
+TEST(PathTest, AProposedNameLiesInTheFolderOfTheFile) {
+    const std::vector<TextCase> cases = {
+        {"/home/u/pages/page.htm", "/home/u/pages/Title"},
+        {"D:\\texts\\a.srt", "D:\\texts\\Title"},
+        {"/page.htm", "/Title"},
+        {"page.htm", "Title"},
+        {"", "Title"},
+        // The trail byte 0x5C ends no folder name.
+        {std::string("/u/") + kTrailBackslash, "/u/Title"},
+    };
+    for (const TextCase& c : cases) {
+        EXPECT_EQ(platform::NameInFolderOf(c.input.c_str(), "Title").str(), c.expected) << c.input;
+    }
+}
+
 TEST(PathTest, AnAddressHasASchemeOfTwoOrMoreCharacters) {
     struct AddressCase {
         std::string text;
