@@ -466,6 +466,10 @@ void LivePage::receiveRefusal(const QString& address) {
     emit leaveRefused(address);
 }
 
+void LivePage::receiveLeave(const QString& address) {
+    emit leaveAnnounced(address);
+}
+
 void LivePage::Skipped(const char* what, const QJsonArray& op) {
     ++skipped_;
     qCInfo(lcMirror) << "skipped" << what << "whose node is gone:"

@@ -98,6 +98,9 @@ signals:
     // timer started the navigation, not the user; or the address is of a document the page made
     // itself, or of a site in a window the page opened.
     void leaveRefused(const QString& address);
+    // A page from the disk is about to leave for the address because the user clicked a link or
+    // a form's button on it.
+    void leaveAnnounced(const QString& address);
     // Internal: something arrived that a waiting loop may be waiting for.
     void progressed();
 
@@ -107,6 +110,7 @@ public slots:
     void receiveChanges(const QString& json);
     void receiveRequest(const QString& address, bool clicked);
     void receiveRefusal(const QString& address);
+    void receiveLeave(const QString& address);
 
 private:
     // html::ChangeObserver: the model's changes as they happen.

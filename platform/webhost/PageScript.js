@@ -821,8 +821,16 @@
                 return;
             }
             // A page from the disk leaves it only when the user clicks a link or a form's
-            // button: its script, a refresh or a timer sends it nowhere.
-            if (fromDisk && !event.userInitiated && event.cancelable && offDisk(address)) {
+            // button: its script, a refresh or a timer sends it nowhere. The program lets through
+            // only the navigation announced here, which reaches it after the announcement.
+            if (!fromDisk || !offDisk(address)) {
+                return;
+            }
+            if (event.userInitiated) {
+                tell(function () {
+                    host.receiveLeave(address);
+                });
+            } else if (event.cancelable) {
                 event.preventDefault();
                 tell(function () {
                     host.receiveRefusal(address);

@@ -26,6 +26,9 @@ WebPage::WebPage(QObject* parent, PageMirror mirror)
       mirror_(new LivePage(*this, mirror == PageMirror::Model)) {
     channel_->registerObject(QStringLiteral("qnHost"), mirror_);
     setWebChannel(channel_, QWebEngineScript::ApplicationWorld);
+    connect(mirror_, &LivePage::leaveAnnounced, this,
+            [this](const QString& address) { leavePermit_ = QUrl(address); });
+    connect(this, &QWebEnginePage::loadFinished, this, [this] { leaving_ = false; });
 }
 
 WebPage::~WebPage() = default;
@@ -40,6 +43,22 @@ bool WebPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool
     if (isMainFrame && fromDisk && IsPageMadeAddress(url)) {
         mirror_->receiveRefusal(url.toString());
         return false;
+    }
+    // Nor does it leave the disk but for the user's click, which the page script announced
+    // (a script's navigation it cancels itself): a frame of another file, which moves the whole
+    // window without the page script seeing it, is refused. The program's own navigations (an
+    // address typed, a reload, a step back or forward) go. A site's redirects follow the click.
+    if (isMainFrame && fromDisk && FileOfLocalPage(url).isEmpty() && type != NavigationTypeTyped &&
+        type != NavigationTypeReload && type != NavigationTypeBackForward) {
+        const bool clicked =
+            (type == NavigationTypeLinkClicked || type == NavigationTypeFormSubmitted) &&
+            url == leavePermit_;
+        leavePermit_.clear();
+        if (!clicked && !(type == NavigationTypeRedirect && leaving_)) {
+            mirror_->receiveRefusal(url.toString());
+            return false;
+        }
+        leaving_ = true;
     }
     // A page from the disk shows under the local scheme (WebProfile) as it loads, reloads or
     // comes back. Any other way to such an address (a link, in the page or in one of its frames

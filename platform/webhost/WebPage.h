@@ -37,6 +37,10 @@ protected:
 private:
     QWebChannel* channel_;
     LivePage* mirror_;
+    // A page from the disk: the site the page script announced the user's click for, and
+    // whether the page is on its way to one.
+    QUrl leavePermit_;
+    bool leaving_ = false;
 };
 
 } // namespace platform::webhost

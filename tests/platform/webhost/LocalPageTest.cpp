@@ -365,6 +365,30 @@ TEST_F(LocalPageTest, LeavesForASiteOnlyByTheUsersClick) {
         EXPECT_TRUE(server.Requests().empty());
     }
 
+    // Nor does a frame of another file that moves the whole window when the user clicks in it.
+    std::ofstream(folder_ / "saved/inner.htm")
+        << "<body style='margin:0'><div style='width:300px;height:200px' onclick=\"top.location='"
+        << site.toStdString() << "frame?d=diary'\">inner</div>";
+    std::ofstream(folder_ / "saved/outer.htm")
+        << "<body style='margin:0'><iframe src='inner.htm' "
+           "style='border:0;width:300px;height:200px'></iframe>";
+    {
+        QSignalSpy loaded(page_, &QWebEnginePage::loadFinished);
+        page_->load(QUrl::fromLocalFile(QString::fromStdString(folder_ / "saved/outer.htm")));
+        ASSERT_TRUE(loaded.wait(15000));
+        ASSERT_EQ(Shown(QStringLiteral("inner")), 1);
+        QSignalSpy refused(&page_->mirror(), &platform::webhost::LivePage::leaveRefused);
+        // The frame takes clicks only once the engine routes input to it: clicked until it has.
+        ASSERT_TRUE(ProcessEventsUntil(
+            [&] {
+                QTest::mouseClick(view_.focusProxy(), Qt::LeftButton, {}, QPoint(100, 100));
+                return ProcessEventsUntil([&] { return !refused.isEmpty(); }, 500);
+            },
+            30000));
+        EXPECT_EQ(refused.first().first().toString(), site + QStringLiteral("frame?d=diary"));
+        EXPECT_TRUE(server.Requests().empty());
+    }
+
     // A link or a form's button the user clicks still goes there.
     struct Click {
         const char* name;
