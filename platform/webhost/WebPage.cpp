@@ -37,19 +37,21 @@ bool WebPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool
     if (OwnSchemes().contains(url.scheme().toLower()) || (!url.isValid() && !url.isEmpty())) {
         return false;
     }
-    // A page from the disk never shows a document it made of its own content (a blob or data
-    // address): that document would stand outside the rules of local pages (LocalFileGuard).
-    const bool fromDisk = !FileOfLocalPage(this->url()).isEmpty();
-    if (isMainFrame && fromDisk && IsPageMadeAddress(url)) {
+    // What a page from the disk starts itself (the program's own navigations, an address typed
+    // or set, a reload, a step back or forward, go as they are):
+    const bool pageStarted = isMainFrame && !FileOfLocalPage(this->url()).isEmpty() &&
+                             type != NavigationTypeTyped && type != NavigationTypeReload &&
+                             type != NavigationTypeBackForward;
+    // It never shows a document it made of its own content (a blob or data address), which would
+    // stand outside the rules of local pages (LocalFileGuard).
+    if (pageStarted && IsPageMadeAddress(url)) {
         mirror_->receiveRefusal(url.toString());
         return false;
     }
-    // Nor does it leave the disk but for the user's click, which the page script announced
-    // (a script's navigation it cancels itself): a frame of another file, which moves the whole
-    // window without the page script seeing it, is refused. The program's own navigations (an
-    // address typed, a reload, a step back or forward) go. A site's redirects follow the click.
-    if (isMainFrame && fromDisk && FileOfLocalPage(url).isEmpty() && type != NavigationTypeTyped &&
-        type != NavigationTypeReload && type != NavigationTypeBackForward) {
+    // Nor does it leave the disk but for the user's click, which the page script announced (a
+    // script's navigation it cancels itself): a frame of another file, which moves the whole
+    // window without the page script seeing it, is refused. A site's redirects follow the click.
+    if (pageStarted && FileOfLocalPage(url).isEmpty()) {
         const bool clicked =
             (type == NavigationTypeLinkClicked || type == NavigationTypeFormSubmitted) &&
             url == leavePermit_;
@@ -67,7 +69,7 @@ bool WebPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool
     const QUrl file = FileShownAt(url);
     if (isMainFrame && !file.isEmpty() && type != NavigationTypeRedirect &&
         type != NavigationTypeReload && type != NavigationTypeBackForward) {
-        if (fromDisk) {
+        if (!FileOfLocalPage(this->url()).isEmpty()) {
             QMetaObject::invokeMethod(
                 this, [this, file] { setUrl(file); }, Qt::QueuedConnection);
         }
