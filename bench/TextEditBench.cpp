@@ -18,8 +18,9 @@
 //   until the editor shows the selection again (goal: 100 ms); Ctrl+End right after the text
 //   was loaded, the longest pause until the caret stands at the text's end (goal: 100 ms); the
 //   scroll bar's thumb dragged to the bottom then, the longest pause until the text's end shows
-//   (goal: 100 ms); keys typed into the middle of the text laid out to its end; the window
-//   closed, how long the close holds the GUI thread and its longest pause until the text is
+//   (goal: 100 ms), and to the middle at 5 and 16 MB, the longest pause until the view shows the
+//   text there (goal: 100 ms); keys typed into the middle of the text laid out to its end; the
+//   window closed, how long the close holds the GUI thread and its longest pause until the text is
 //   freed (goal: 100 ms).
 #include "PauseProbe.h"
 #include "QtBenchMain.h"
@@ -628,6 +629,50 @@ void BM_DragToTheBottomDuringTheLayout(benchmark::State& state) {
 }
 BENCHMARK(BM_DragToTheBottomDuringTheLayout)
     ->Arg(1)
+    ->Arg(5)
+    ->Arg(16)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+// The scroll bar's thumb dragged to the middle right after a text was loaded into the text
+// window, once the editor's range draws the height laid out so far over the whole text (the
+// middle then lies beyond what is laid out), and held still there until the view shows the text
+// there: the longest pause, and the time to it.
+void BM_DragToTheMiddleDuringTheLayout(benchmark::State& state) {
+    const std::string text = LicenceText(state.range(0));
+    double longestPause = 0;
+    double toMiddle = 0;
+    for (auto _ : state) {
+        ProgramWithText program(text);
+        if (!program.Started(state)) {
+            break;
+        }
+        QTextEdit& editor = program.Editor();
+        QScrollBar& bar = *editor.verticalScrollBar();
+        const platform::RichTextBuffer& buffer = program.Source().GetBuffer();
+        const int screen = editor.viewport()->height();
+        while (bar.maximum() == 0 || buffer.isLaidOutToHeight(bar.maximum() / 2 + screen)) {
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+        }
+        QElapsedTimer clock;
+        clock.start();
+        PauseProbe probe;
+        bar.setSliderDown(true);
+        const int middle = bar.maximum() / 2;
+        bar.setSliderPosition(middle);
+        editor.viewport()->repaint();
+        while (bar.value() != middle || !buffer.isLaidOutToHeight(middle + screen)) {
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+        }
+        editor.viewport()->repaint();
+        bar.setSliderDown(false);
+        longestPause = std::max(longestPause, probe.Longest());
+        toMiddle = std::max(toMiddle, static_cast<double>(clock.elapsed()));
+    }
+    state.counters["longest_pause_ms"] = longestPause;
+    state.counters["to_middle_ms"] = toMiddle;
+}
+BENCHMARK(BM_DragToTheMiddleDuringTheLayout)
     ->Arg(5)
     ->Arg(16)
     ->Iterations(1)

@@ -144,7 +144,7 @@ CSourceRichEditView::CSourceRichEditView()
     connect(m_pEdit->verticalScrollBar(), &QAbstractSlider::actionTriggered, this,
             [this](int action) {
                 if (action == QAbstractSlider::SliderMove) {
-                    FollowDragToTheEnd();
+                    FollowDragBeyondTheLayout();
                 }
             });
     connect(m_pEdit, &QTextEdit::customContextMenuRequested, this,

@@ -177,6 +177,9 @@ private:
     // Lays the text out up to the paragraph that holds position (-1: to its end) under the wait
     // dialog, unless it is laid out that far; false when the user stopped it.
     bool LayOutTo(int position);
+    // Runs layOut (a layout given the wait dialog as its monitor) under the wait dialog; false
+    // when the user stopped it.
+    bool WaitForTheLayout(const std::function<bool(platform::LoadMonitor&)>& layOut);
     // Before the editor handles a key: a selection parked by a run comes back, and a jump to the
     // text's end finds it laid out (both under the wait dialog when the text is not laid out that
     // far yet). False when the user stopped the wait: the key goes nowhere.
@@ -184,11 +187,12 @@ private:
     // A selection parked by a run comes back to the editor, under the wait dialog when the text is
     // not laid out that far yet. False when the user stopped the wait.
     bool GiveParkedSelectionBack();
-    // The scroll bar's thumb dragged into the last screen of a text still being laid out: each
-    // paint would lay out the text below it at once, in Qt's growing steps (seconds in a text of
-    // megabytes). The text is laid out to its end under the wait dialog first, the thumb kept
-    // where it was meanwhile, and then goes to the bottom; stopped, it stays.
-    void FollowDragToTheEnd();
+    // The scroll bar's thumb dragged beyond the text laid out so far: the editor's range is the
+    // height laid out drawn out over the whole text, and a paint there would lay the text out
+    // down to it at once, in Qt's growing steps (seconds in a text of megabytes). The text is
+    // laid out down to the thumb's screen under the wait dialog first (to its end for the last
+    // screen), the thumb kept where it was meanwhile, and then goes there; stopped, it stays.
+    void FollowDragBeyondTheLayout();
     CharacterText Characters() const;
     void UndoOrRedoInParts(bool redo);
     class FindTarget;

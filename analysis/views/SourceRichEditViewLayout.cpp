@@ -5,6 +5,7 @@
 #include "analysis/views/SourceRichEditView.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -33,10 +34,15 @@ bool CSourceRichEditView::LayOutTo(int position) {
     if (m_pBuffer->isLaidOutTo(position)) {
         return true;
     }
+    return WaitForTheLayout(
+        [&](platform::LoadMonitor& monitor) { return m_pBuffer->layOutTo(position, monitor); });
+}
+
+bool CSourceRichEditView::WaitForTheLayout(
+    const std::function<bool(platform::LoadMonitor&)>& layOut) {
     CLoadWaitDlg wait(window(), m_layoutWaitClock, CLoadWaitDlg::kLayingOut);
     return wait.Run([&](platform::LoadMonitor& monitor) {
-        return m_pBuffer->layOutTo(position, monitor) ? platform::LoadResult::Ok
-                                                      : platform::LoadResult::Stopped;
+        return layOut(monitor) ? platform::LoadResult::Ok : platform::LoadResult::Stopped;
     }) == platform::LoadResult::Ok;
 }
 
@@ -54,29 +60,43 @@ bool CSourceRichEditView::LayOutForKey(const QKeyEvent& key) {
     return true;
 }
 
-void CSourceRichEditView::FollowDragToTheEnd() {
+void CSourceRichEditView::FollowDragBeyondTheLayout() {
     QScrollBar* bar = m_pEdit->verticalScrollBar();
     if (m_bDragWaits) {
         // A move during the wait: the thumb stays until the layout is done.
         bar->setSliderPosition(bar->value());
         return;
     }
-    if (!bar->isSliderDown() || bar->sliderPosition() < bar->maximum() - bar->pageStep() ||
-        m_pBuffer->isLaidOutTo(-1)) {
+    if (!bar->isSliderDown() || m_pBuffer->isLaidOutTo(-1)) {
+        return;
+    }
+    const int target = bar->sliderPosition();
+    const bool toTheEnd = target >= bar->maximum() - bar->pageStep();
+    const int bottom = target + m_pEdit->viewport()->height();
+    if (!toTheEnd && m_pBuffer->isLaidOutToHeight(bottom)) {
         return;
     }
     // Called as the thumb moves, before the view scrolls: the view stays where it was.
     bar->setSliderPosition(bar->value());
     m_bDragWaits = true;
-    const bool laidOut = LayOutTo(-1);
+    const bool laidOut =
+        toTheEnd ? LayOutTo(-1) : WaitForTheLayout([&](platform::LoadMonitor& monitor) {
+            return m_pBuffer->layOutToHeight(bottom, monitor);
+        });
     m_bDragWaits = false;
     if (laidOut) {
-        bar->setSliderPosition(bar->maximum());
+        bar->setSliderPosition(toTheEnd ? bar->maximum() : target);
     }
-    // The wait kept the button's release from the bar: the drag ends as the button did.
+    // The wait kept the pointer from the bar: the drag ends as the button did, or goes on to
+    // where the pointer is now (the end of a drag to the bottom that passed the middle).
     if ((QGuiApplication::mouseButtons() & Qt::LeftButton) == 0) {
         QMouseEvent release(QEvent::MouseButtonRelease, QPointF(), QPointF(), QPointF(),
                             Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(bar, &release);
+    } else {
+        const QPoint pointer = QCursor::pos();
+        QMouseEvent move(QEvent::MouseMove, bar->mapFromGlobal(pointer), pointer, Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(bar, &move);
     }
 }

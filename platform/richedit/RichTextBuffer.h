@@ -281,6 +281,11 @@ public:
     // way done); false when the monitor stopped it. What is laid out stays, and the paced layout
     // goes on from there. Does nothing inside an undo group.
     bool layOutTo(int position, LoadMonitor& monitor);
+    // As isLaidOutTo and layOutTo for the text down to a height in the document's layout (where
+    // a view's vertical scroll offset measures from): a view may paint down to there without
+    // making the document lay the text out up to there at once.
+    bool isLaidOutToHeight(qreal height) const;
+    bool layOutToHeight(qreal height, LoadMonitor& monitor);
 
 signals:
     // Every change of the text or of its formats.
@@ -342,6 +347,13 @@ private:
     void undoInParts(int parts, bool redo, UndoMonitor* monitor);
     // Undoes (redoes) one step: a large one in parts.
     void undoStep(bool redo, UndoMonitor* monitor);
+    // The bottom of the text laid out so far, in the document's layout.
+    qreal laidOutHeight() const;
+    // Lays the text out in the steps of layOutTo until reached tells it is far enough, Qt's
+    // stretches ending at position end at the furthest, and reports done (the part of the way
+    // done) to the monitor.
+    bool layOutUntil(const std::function<bool()>& reached, int end,
+                     const std::function<double()>& done, LoadMonitor& monitor);
     // One slice of the paced layout; stops the pacer at the text's end.
     void layOutSlice();
     // Starts the slices again that waited for the open undo groups, once none is open.

@@ -149,37 +149,63 @@ bool RichTextBuffer::isLaidOutTo(int position) const {
 }
 
 bool RichTextBuffer::layOutTo(int position, LoadMonitor& monitor) {
+    const QTextBlock target =
+        position < 0 ? document_->lastBlock() : document_->findBlock(std::min(position, length()));
+    return layOutUntil([&] { return IsLaidOut(target); }, target.position(),
+                       [&] {
+                           return static_cast<double>(FirstBlockNotLaidOut(*document_).position()) /
+                                  std::max(target.position(), 1);
+                       },
+                       monitor);
+}
+
+qreal RichTextBuffer::laidOutHeight() const {
+    QTextBlock last = FirstBlockNotLaidOut(*document_);
+    if (!IsLaidOut(last)) {
+        last = last.previous();
+    }
+    if (!last.isValid()) {
+        return 0;
+    }
+    const QTextLayout* layout = last.layout();
+    return layout->position().y() + layout->boundingRect().bottom();
+}
+
+bool RichTextBuffer::isLaidOutToHeight(qreal height) const {
+    return isLaidOutTo(-1) || laidOutHeight() >= height;
+}
+
+bool RichTextBuffer::layOutToHeight(qreal height, LoadMonitor& monitor) {
+    return layOutUntil([&] { return isLaidOutToHeight(height); }, length(),
+                       [&] { return laidOutHeight() / std::max(height, qreal(1)); }, monitor);
+}
+
+bool RichTextBuffer::layOutUntil(const std::function<bool()>& reached, int end,
+                                 const std::function<double()>& done, LoadMonitor& monitor) {
     if (openUndoGroups_ > 0) {
         return true;
     }
-    const QTextBlock target =
-        position < 0 ? document_->lastBlock() : document_->findBlock(std::min(position, length()));
     // The slices from the event loop would only lengthen the monitor's passes: they go on
     // afterwards from where this layout stopped.
     const bool paced = layoutPacer_.isActive();
     layoutPacer_.stop();
     QAbstractTextDocumentLayout* layout = document_->documentLayout();
     bool stopped = false;
-    while (!IsLaidOut(target) && layOutStep()) {
+    while (!reached() && layOutStep()) {
         // The step set Qt's steps back to their smallest: Qt's own layout goes on from there up
         // to a stretch further at a time, which lays a text out faster than steps each marked.
-        for (QTextBlock front = FirstBlockNotLaidOut(*document_);
-             !IsLaidOut(front) && !monitor.IsDue();) {
-            layout->blockBoundingRect(document_->findBlock(
-                std::min(front.position() + kLayoutStretch, target.position())));
+        for (QTextBlock front = FirstBlockNotLaidOut(*document_); !reached() && !monitor.IsDue();) {
+            layout->blockBoundingRect(
+                document_->findBlock(std::min(front.position() + kLayoutStretch, end)));
             const QTextBlock next = FirstBlockNotLaidOut(*document_);
             if (next == front) {
                 break;
             }
             front = next;
         }
-        if (monitor.IsDue()) {
-            const int front = FirstBlockNotLaidOut(*document_).position();
-            if (!monitor.Report(
-                    std::min(1.0, static_cast<double>(front) / std::max(target.position(), 1)))) {
-                stopped = true;
-                break;
-            }
+        if (monitor.IsDue() && !monitor.Report(std::min(1.0, done()))) {
+            stopped = true;
+            break;
         }
     }
     if (paced) {

@@ -586,6 +586,43 @@ TEST_F(TextFrameTest, DraggingTheThumbToTheBottomDuringTheLayoutWaitsUnderTheDia
     }
 }
 
+// The thumb dragged to the middle of a text still being laid out: the editor's range draws the
+// height laid out so far over the whole text, so the middle lies beyond it. The text is laid out
+// down to the thumb's screen under the wait dialog while the view stays where it was, then the
+// view goes there, the rest left to the event loop; stopped, the view stays.
+TEST_F(TextFrameTest, DraggingTheThumbBeyondTheLayoutWaitsUnderTheDialog) {
+    StartWithText("");
+    Frame().show();
+    platform::RichTextBuffer& buffer = Source().GetBuffer();
+    QTextEdit* editor = Source().GetEditor();
+    QScrollBar* bar = editor->verticalScrollBar();
+    std::chrono::steady_clock::time_point now{};
+    Source().SetLayoutWaitClock([&] { return now += std::chrono::milliseconds(50); });
+    for (const bool stop : {true, false}) {
+        SCOPED_TRACE(stop ? "stopped" : "to the middle");
+        buffer.loadPlainText(LargeText(20000));
+        const int screen = editor->viewport()->height();
+        // Once a part of the text is laid out, the range is drawn out over the whole text.
+        ASSERT_TRUE(ProcessUntil([&] {
+            return bar->maximum() > 0 && !buffer.isLaidOutToHeight(bar->maximum() / 2 + screen);
+        }));
+        bar->setValue(0);
+        const int middle = bar->maximum() / 2;
+        const int bottom = middle + screen;
+        int valueDuringTheWait = -1;
+        LoadWaitWatch watch(stop, [&] { valueDuringTheWait = bar->value(); });
+        bar->setSliderDown(true);
+        bar->setSliderPosition(middle);
+        bar->setSliderDown(false);
+        EXPECT_GT(watch.Stop(), 0);
+        EXPECT_EQ(valueDuringTheWait, 0);
+        EXPECT_EQ(buffer.isLaidOutToHeight(bottom), !stop);
+        EXPECT_FALSE(buffer.isLaidOutTo(-1));
+        EXPECT_EQ(bar->value(), stop ? 0 : middle);
+        EXPECT_TRUE(ProcessUntil([&] { return buffer.isLaidOutTo(-1); }, 120'000));
+    }
+}
+
 TEST_F(TextFrameTest, AnOpenedDocumentsUpperViewIsActiveAndHasTheFocus) {
     StartWithText("");
     Frame().activateWindow();

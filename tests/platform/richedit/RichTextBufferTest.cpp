@@ -777,6 +777,38 @@ TEST(RichTextBufferTest, LaysTheTextOutUpToAPlaceUnderAMonitor) {
     EXPECT_TRUE(buffer.isLaidOutTo(-1));
 }
 
+// A layout brought down to a height (as far as a view scrolled there paints) lays the text out
+// now until what is laid out reaches it, reporting to its monitor on the way; the rest is left to
+// the paced layout.
+TEST(RichTextBufferTest, LaysTheTextOutDownToAHeightUnderAMonitor) {
+    const std::string text = LongText(20000);
+    // Where the middle paragraph ends in the text laid out whole.
+    RichTextBuffer whole;
+    whole.document()->documentLayout();
+    whole.document()->setTextWidth(400);
+    whole.loadPlainText(text);
+    LayOut(whole);
+    const qreal middle = whole.document()
+                             ->documentLayout()
+                             ->blockBoundingRect(whole.document()->findBlockByNumber(10000))
+                             .bottom();
+    RichTextBuffer buffer;
+    buffer.document()->documentLayout();
+    buffer.document()->setTextWidth(400);
+    buffer.loadPlainText(text);
+    ASSERT_FALSE(buffer.isLaidOutToHeight(middle));
+
+    CountingMonitor monitor;
+    EXPECT_TRUE(buffer.layOutToHeight(middle, monitor));
+    EXPECT_TRUE(buffer.isLaidOutToHeight(middle));
+    EXPECT_TRUE(buffer.isLaidOutTo(buffer.document()->findBlockByNumber(10000).position()));
+    EXPECT_FALSE(buffer.isLaidOutTo(-1));
+    EXPECT_GT(monitor.reports.size(), 1u);
+    EXPECT_TRUE(std::is_sorted(monitor.reports.begin(), monitor.reports.end()));
+    EXPECT_LE(monitor.reports.back(), 1.0);
+    EXPECT_TRUE(buffer.isLayingOut());
+}
+
 TEST(RichTextBufferTest, NotifiesEveryChangeFormatOnlyChangesIncluded) {
     RichTextBuffer buffer;
     buffer.loadPlainText("one\ntwo");
