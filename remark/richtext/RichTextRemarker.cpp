@@ -72,6 +72,16 @@ bool MayBeginPhrase(const PhraseKeys& keys, const std::vector<CString>& words,
     return mayBegin(words[0]) || std::any_of(forms[0].begin(), forms[0].end(), mayBegin);
 }
 
+// The positions an annotation of the phonetic (when not empty) in brackets and the remark text
+// takes in the text.
+int AnnotationPositions(const CString& phonetic, const CString& remarkText) {
+    const auto positions = [](const CString& text) {
+        return platform::RichTextBuffer::PositionsOf(
+            platform::DecodeText(text.view(), platform::TextEncoding::Cp936));
+    };
+    return (phonetic.IsEmpty() ? 0 : positions("[" + phonetic + "]")) + positions(remarkText);
+}
+
 // Markup ends on its line within this many characters, and an address within this many.
 constexpr int kMaxMarkupLength = 512;
 constexpr int kMaxAddressLength = 2048;
@@ -345,6 +355,8 @@ void RichTextRemarker::Scan(int rangeStart, int rangeEnd, bool followLength, boo
                             const PhraseCheck& explains, const WordHandler& handler) {
     RunText text(m_buffer, rangeStart);
     m_phraseWordForms.clear();
+    m_bTextFull = false;
+    m_nWordsLeftAtLimit = 0;
     int count = kRemarkSpacing;
     bool inWord = false;
     bool stopped = false;
@@ -358,6 +370,18 @@ void RichTextRemarker::Scan(int rangeStart, int rangeEnd, bool followLength, boo
         inWord = false;
         if (!remarking) {
             return false;
+        }
+        if (m_bTextFull) {
+            // The text has no room left: the words are only counted, the stop button is not
+            // asked (the count is over in a moment).
+            ++m_nWordsLeftAtLimit;
+            position = wordLast + 1;
+            monitor.SetProgress(std::clamp(
+                static_cast<double>(position - rangeStart) / (rangeEnd - rangeStart), 0.0, 1.0));
+            if (monitor.IsPumpDue()) {
+                monitor.PumpMessages();
+            }
+            return true;
         }
         const CString word = text.Word(wordStart, wordLast);
         CString phraseText;
@@ -380,6 +404,11 @@ void RichTextRemarker::Scan(int rangeStart, int rangeEnd, bool followLength, boo
         }
         const int inserted =
             handler(wordStart, wordLast, phrase, phrase ? phraseText : word, count);
+        if (m_bTextFull) {
+            // The words of a phrase that did not fit are counted one by one.
+            ++m_nWordsLeftAtLimit;
+            wordLast = lastOfWord;
+        }
         text.Inserted(inserted);
         position = wordLast + 1 + inserted;
         length += inserted;
@@ -551,6 +580,13 @@ int RichTextRemarker::RemarkWordAt(int start, int last, bool phrase, const CStri
         ++count;
         return 0;
     }
+    const CString phonetic = style->m_bIncludePhone != 0 ? lookUp.phonetic : CString();
+    if (lookUp.positions < 0) {
+        lookUp.positions = AnnotationPositions(phonetic, lookUp.remarkText);
+    }
+    if (!Fits(lookUp.positions)) {
+        return 0;
+    }
     if (style->m_bRemarkWordColor != 0) {
         const remark::MaskedFormat format = remark::AnnotationFormat(*style);
         m_buffer.setFormatOf(start, last + 1, format.format, format.mask);
@@ -561,9 +597,7 @@ int RichTextRemarker::RemarkWordAt(int start, int last, bool phrase, const CStri
                              [&](const auto& annotation) { return annotation.first == word; });
     if (made == lookUp.annotations.end()) {
         lookUp.annotations.emplace_back(
-            word,
-            MakeAnnotationParts(word, style->m_bIncludePhone != 0 ? lookUp.phonetic : CString(),
-                                lookUp.remarkText, *style, CString()));
+            word, MakeAnnotationParts(word, phonetic, lookUp.remarkText, *style, CString()));
         made = std::prev(lookUp.annotations.end());
     }
     const int inserted = InsertParts(start, last + 1, phrase, made->second).total;
@@ -610,10 +644,14 @@ int RichTextRemarker::RemarkListedWordAt(int start, int last, bool phrase, const
         return 0;
     }
     CWordEntry& entry = **listed;
-    entry.m_bAnnotated = 1;
     const CString remarkText =
         FormatRemarkText(entry.m_strWord, entry.m_strMatchedWord, entry.m_strExplanation, groupName,
                          style.m_bIncludeExplain != 0, style.m_bIncludeGroup != 0, -1);
+    const CString phonetic = style.m_bIncludePhone != 0 ? entry.m_strPhonetic : CString();
+    if (!remarkText.IsEmpty() && !Fits(AnnotationPositions(phonetic, remarkText))) {
+        return 0;
+    }
+    entry.m_bAnnotated = 1;
     if (style.m_bRemarkWordColor != 0) {
         const remark::MaskedFormat format = remark::AnnotationFormat(style, m_strDefaultFace);
         m_buffer.setFormatOf(start, last + 1, format.format, format.mask);
@@ -622,10 +660,9 @@ int RichTextRemarker::RemarkListedWordAt(int start, int last, bool phrase, const
     if (remarkText.IsEmpty()) {
         ++count;
     } else {
-        inserted = InsertAnnotation(start, last + 1, phrase,
-                                    style.m_bIncludePhone != 0 ? entry.m_strPhonetic : CString(),
-                                    remarkText, style, m_strDefaultFace)
-                       .total;
+        inserted =
+            InsertAnnotation(start, last + 1, phrase, phonetic, remarkText, style, m_strDefaultFace)
+                .total;
         if (style.m_bRemarkFirst != 0) {
             m_arrRemarkedWords.AddUnique(text);
         }
@@ -704,15 +741,20 @@ bool RichTextRemarker::RemarkCurrentWordWith(int wordStart, int& wordEnd, const 
     const CString remarkText =
         FormatRemarkText(textWord, dictWord, explanation, groupName, style.m_bIncludeExplain != 0,
                          style.m_bIncludeGroup != 0, -1);
+    const CString shownPhonetic = style.m_bIncludePhone != 0 ? phonetic : CString();
+    m_nWordsLeftAtLimit = 0;
+    if (!remarkText.IsEmpty() && !Fits(AnnotationPositions(shownPhonetic, remarkText))) {
+        m_nWordsLeftAtLimit = 1;
+        return false;
+    }
     m_buffer.beginUndoGroup();
     if (style.m_bRemarkWordColor != 0) {
         const remark::MaskedFormat format = remark::AnnotationFormat(style, m_strDefaultFace);
         m_buffer.setFormat(format.format, format.mask);
     }
     if (!remarkText.IsEmpty()) {
-        wordEnd += InsertAnnotation(wordStart, wordEnd, false,
-                                    style.m_bIncludePhone != 0 ? phonetic : CString(), remarkText,
-                                    style, m_strDefaultFace)
+        wordEnd += InsertAnnotation(wordStart, wordEnd, false, shownPhonetic, remarkText, style,
+                                    m_strDefaultFace)
                        .phonetic;
         m_buffer.setSelection(wordStart, wordEnd);
     }
@@ -786,6 +828,14 @@ RichTextRemarker::Inserted RichTextRemarker::InsertParts(int start, int position
         }
     }
     return inserted;
+}
+
+bool RichTextRemarker::Fits(int positions) {
+    const bool fits = m_buffer.length() + positions <= platform::RichTextBuffer::kTextLimit;
+    if (!fits) {
+        m_bTextFull = true;
+    }
+    return fits;
 }
 
 void RichTextRemarker::UnderlineCharAt(int position) {

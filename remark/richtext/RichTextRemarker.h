@@ -53,15 +53,27 @@ public:
     // settings, looking words up in groups (base forms with the option "Intelligentize"). The
     // run ends early when remarking is found clear after a word (the dialog is finished) or when
     // the monitor says the user stopped it (the dialog is left alone). True.
+    //
+    // A run stops at the first word whose annotation would take the text beyond
+    // RichTextBuffer::kTextLimit: the annotations before it stay, that word and the text after it
+    // are left as they were (no colour, no underline), and the run goes on to the range end only
+    // to count the words left (WordsLeftAtTextLimit); it ends as a run to its end does.
     bool RemarkSource(bool selectionOnly, const std::vector<CDictGroup*>& groups,
                       const bool& remarking, RemarkRunMonitor& monitor);
 
     // Annotates the whole text's occurrences of the listed words (ignoring case) in one style,
     // with each entry's explanation and phonetic and no look-up; marks each entry it annotated.
-    // A word that is not listed adds 1 to the spacing count and stays untouched. True.
+    // A word that is not listed adds 1 to the spacing count and stays untouched; the text's
+    // limit stops it as it stops RemarkSource. True.
     bool BatchRemarkWords(const std::vector<CWordEntry*>& entries, const CString& groupName,
                           const CRemarkSetting& style, const bool& remarking,
                           RemarkRunMonitor& monitor);
+
+    // The words that the last annotation left without a remark because the text had no room for
+    // the next one: of a run, the word it stopped at and every word after it up to the range end,
+    // as the run reads words (a phrase's words one by one); of the current word, 1. 0 when every
+    // annotation fitted.
+    int WordsLeftAtTextLimit() const { return m_nWordsLeftAtLimit; }
 
     // Whether bracketText ("[...]") is what an annotation gives word: its phonetic, or its remark
     // text in the style of the annotation group that knows it (with or without the length
@@ -78,7 +90,8 @@ public:
     // Annotates the word at wordStart..wordEnd with the given fields: the word takes the style
     // when it asks, then the phonetic and the remark text go behind it; wordEnd moves behind the
     // phonetic and the word with its phonetic is left selected. Nothing is inserted when the
-    // remark text is empty; false then.
+    // remark text is empty, nor when the annotation would take the text beyond
+    // RichTextBuffer::kTextLimit (the word keeps its format then); false then.
     bool RemarkCurrentWordWith(int wordStart, int& wordEnd, const CString& textWord,
                                const CString& dictWord, const CString& explanation,
                                const CString& groupName, const CString& phonetic,
@@ -88,7 +101,8 @@ public:
 private:
     class RunText;
     // Handles the word start..last (grown into a phrase when phrase is set), whose text is the
-    // word's or the phrase's, and returns the number of positions it inserted behind it.
+    // word's or the phrase's, and returns the number of positions it inserted behind it. A
+    // handler whose annotation does not fit in the text changes nothing and sets m_bTextFull.
     using WordHandler =
         std::function<int(int start, int last, bool phrase, const CString& text, int& count)>;
     // Whether the run explains a phrase; one it does not explain is handled word by word.
@@ -121,6 +135,7 @@ private:
         const CRemarkSetting* style = nullptr;
         CString phonetic;
         CString remarkText;
+        int positions = -1; // those its annotation takes, once known
         std::vector<std::pair<platform::CharFormat, AnnotationParts>> annotations;
     };
     // The word's look-up, made once per word in a run: a text repeats most of its words.
@@ -145,6 +160,8 @@ private:
                                                const CString& phonetic, const CString& remarkText,
                                                const CRemarkSetting& style, const CString& face);
     Inserted InsertParts(int start, int position, bool phrase, const AnnotationParts& parts);
+    // Whether an annotation of that many positions fits in the text; sets m_bTextFull when not.
+    bool Fits(int positions);
     void UnderlineCharAt(int position);
     void UnderlineRange(int from, int to);
 
@@ -158,4 +175,6 @@ private:
     std::future<void> m_lookUpsFreed;
     bool m_bUndoRemark = false;
     CString m_strDefaultFace;
+    bool m_bTextFull = false;    // the run's next annotation did not fit in the text
+    int m_nWordsLeftAtLimit = 0; // of the last run
 };

@@ -703,6 +703,86 @@ TEST_F(RichTextRemarkerTest, BatchWithoutRemarkTextInsertsNothing) {
     EXPECT_EQ(Text(), "go.");
 }
 
+// A text a few kilobytes below the limit: a run writes the remarks that fit, each whole, and stops
+// at the first one that does not. That word and the text after it keep their formats (no colour,
+// no underline), the words from there to the range end are counted, and the run ends as one that
+// reached its end does. The current word's remark that does not fit changes nothing either.
+TEST_F(RichTextRemarkerTest, ARunStopsAtTheFirstRemarkThatDoesNotFitInTheText) {
+    Style().m_bIncludePhone = 0;
+    Style().m_bIncludeGroup = 0;
+    Style().m_bRemarkFirst = 0;
+    Style().m_bRemarkWordColor = 1;
+    remarker.SetUndoRemark(true);
+    CWordEntry cat;
+    cat.m_strWord = "cat";
+    cat.m_strMatchedWord = "cat";
+    cat.m_strExplanation = Cp936Text("n.猫");
+    // One "cat" in five words is annotated, "[n.猫]" (5 positions); the others are passed over
+    // (underlined when known). The room holds 819 remarks, one position is left.
+    constexpr int kRoom = 4096;
+    constexpr int kGroups = 1000;
+    constexpr int kFitting = kRoom / 5;
+    std::string head;
+    std::u16string annotatedHead;
+    for (int i = 0; i < kGroups; ++i) {
+        head += "cat dog red big sun ";
+        annotatedHead += i < kFitting ? u"cat[n.猫] dog red big sun " : u"cat dog red big sun ";
+    }
+    const std::string tail = "dog sea.";
+    std::string text = head;
+    while (text.size() + 80 + tail.size() < RichTextBuffer::kTextLimit - kRoom) {
+        text += std::string(79, ' ') + "\n";
+    }
+    text += std::string(RichTextBuffer::kTextLimit - kRoom - text.size() - tail.size(), ' ');
+    text += tail;
+    const std::u16string rest(text.begin() + static_cast<std::ptrdiff_t>(head.size()), text.end());
+    const int stop = kFitting * 25; // the first "cat" left without a remark
+    ASSERT_EQ(buffer.loadPlainText(text), platform::LoadResult::Ok);
+    ASSERT_EQ(buffer.length(), RichTextBuffer::kTextLimit - kRoom);
+    const platform::CharFormat plain = buffer.formatOf(0, 1);
+
+    enum class Run { Whole, Selection, Batch };
+    struct Case {
+        const char* name;
+        Run run;
+        int wordsLeft;
+    };
+    const Case cases[] = {
+        {"标注全文", Run::Whole, (kGroups - kFitting) * 5 + 2},
+        {"标注选择 over the head", Run::Selection, (kGroups - kFitting) * 5},
+        {"标注选中", Run::Batch, (kGroups - kFitting) * 5 + 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        monitor = RecordingMonitor();
+        if (c.run == Run::Batch) {
+            EXPECT_TRUE(remarker.BatchRemarkWords({&cat}, "G", Style(), remarking, monitor));
+        } else {
+            buffer.setSelection(0, static_cast<int>(head.size()));
+            EXPECT_TRUE(remarker.RemarkSource(c.run == Run::Selection, groups, remarking, monitor));
+        }
+        EXPECT_EQ(monitor.finished, 1);
+        EXPECT_EQ(remarker.WordsLeftAtTextLimit(), c.wordsLeft);
+        EXPECT_EQ(buffer.length(), RichTextBuffer::kTextLimit - 1);
+        EXPECT_TRUE(buffer.wholeTextUtf16() == annotatedHead + rest);
+        std::uint32_t same = 0;
+        EXPECT_EQ(buffer.formatOf(stop, buffer.length(), &same), plain);
+        EXPECT_EQ(same & platform::kCharFormatMaskAll, platform::kCharFormatMaskAll);
+
+        int end = stop + 3;
+        EXPECT_FALSE(remarker.RemarkCurrentWordWith(stop, end, "cat", "cat", Cp936Text("n.猫"),
+                                                    Cp936Text("四级"), "", Style()));
+        EXPECT_EQ(remarker.WordsLeftAtTextLimit(), 1);
+        EXPECT_EQ(end, stop + 3);
+        EXPECT_EQ(buffer.length(), RichTextBuffer::kTextLimit - 1);
+        EXPECT_EQ(buffer.formatOf(stop, buffer.length(), &same), plain);
+        EXPECT_EQ(same & platform::kCharFormatMaskAll, platform::kCharFormatMaskAll);
+
+        ASSERT_TRUE(buffer.undo());
+        ASSERT_EQ(buffer.length(), RichTextBuffer::kTextLimit - kRoom);
+    }
+}
+
 TEST_F(RichTextRemarkerTest, CurrentWordIsShownWithItsDictionaryWord) {
     CWordEntryEx entry;
     entry.m_strWord = "took";

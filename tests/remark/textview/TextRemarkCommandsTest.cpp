@@ -13,6 +13,7 @@
 #include "remark/richtext/RemarkFormats.h"
 #include "remark/richtext/RichTextRemarker.h"
 #include "remark/textview/TextViewRemarks.h"
+#include "tests/remark/RecordingMonitor.h"
 #include "tests/remark/RemarkInstallation.h"
 #include "tests/support/DictManagerTestAccess.h"
 #include "tests/support/ui/ScriptedUiServices.h"
@@ -76,6 +77,42 @@ TEST_F(TextRemarkCommandsTest, CurrentWordIsCheckedInTheDialogFirst) {
             EXPECT_EQ(buffer.wholeText(), "He took it.");
         }
     }
+}
+
+// A run that the text's limit stopped says how many words it left without a remark, and so does
+// the current word's remark that does not fit; a run that had room says nothing.
+TEST_F(TextRemarkCommandsTest, TheTextsLimitIsReportedWhenARemarkDidNotFit) {
+    RecordingMonitor monitor;
+    bool remarking = true;
+    buffer.loadPlainText("cat, dog.");
+    remarker.RemarkSource(false, groups, remarking, monitor);
+    remark::ReportWordsLeftAtTextLimit(remarker.WordsLeftAtTextLimit(), nullptr);
+    EXPECT_TRUE(services.messageBoxes.empty());
+
+    // "[<四级>n.猫]" takes 9 positions: the next remark finds 3 left.
+    std::string text = "cat, dog, sea.\n";
+    while (text.size() < platform::RichTextBuffer::kTextLimit - 12 - 80) {
+        text += std::string(79, ' ') + "\n";
+    }
+    text += std::string(platform::RichTextBuffer::kTextLimit - 12 - text.size(), ' ');
+    ASSERT_EQ(buffer.loadPlainText(text), platform::LoadResult::Ok);
+    remarker.RemarkSource(false, groups, remarking, monitor);
+    services.AnswerMessageBox(IDOK);
+    remark::ReportWordsLeftAtTextLimit(remarker.WordsLeftAtTextLimit(), nullptr);
+    ASSERT_EQ(services.messageBoxes.size(), 1u);
+    EXPECT_EQ(services.messageBoxes[0].text,
+              Cp936Text("文本已达到16777215个字符的上限，放不下更多标注：还有2个单词没有标注。"
+                        "请删去一部分文本，或把文本分成几个文件再标注。"));
+    EXPECT_EQ(buffer.length(), platform::RichTextBuffer::kTextLimit - 3);
+
+    const int sea = buffer.find(CString("sea"), true, true, 0, -1).start;
+    services.HandleDialog([](QDialog& shown) { Press(shown, IDOK); });
+    services.AnswerMessageBox(IDOK);
+    EXPECT_TRUE(remark::RemarkCurrentWord(remarker, sea, sea + 3, "sea", wordDialog));
+    ASSERT_EQ(services.messageBoxes.size(), 2u);
+    EXPECT_EQ(services.messageBoxes[1].text,
+              Cp936Text("文本已达到16777215个字符的上限，放不下这个单词的标注。"));
+    EXPECT_EQ(buffer.length(), platform::RichTextBuffer::kTextLimit - 3);
 }
 
 TEST_F(TextRemarkCommandsTest, DeletionDialogOpensOnTheScopeTheSelectionSuggests) {
