@@ -230,6 +230,8 @@ public:
     // monitor is due, and from its first report, or once its changes span kLargeStepSpan
     // positions, it defers the layout to its end (then laid out in slices, as after
     // endDeferredLayout); the changes between two reports are a part of the step (see undoIsLarge).
+    // The last matches, whose replacements would take the text beyond kTextLimit, are left as they
+    // are, the monitor told how many (ReplaceMonitor::LeftOut) before the first replacement.
     bool FindNext(std::u16string_view text, const SearchOptions& options) override;
     bool ReplaceSelection(std::u16string_view text, std::u16string_view replacement,
                           const SearchOptions& options) override;

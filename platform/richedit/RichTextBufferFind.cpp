@@ -168,12 +168,17 @@ int RichTextBuffer::ReplaceAll(std::u16string_view text, std::u16string_view rep
             }
         }
     }
-    // Each replacement moves the text behind it by shift; those that would take the text beyond
-    // the limit are left out.
+    // Each replacement moves the text behind it by shift; the last ones, which would take the
+    // text beyond the limit, are left out, and the monitor hears how many.
     const int shift = PositionsOf(replacement) - size;
     if (shift > 0) {
         const size_t fit = static_cast<size_t>((kTextLimit - length()) / shift);
-        starts.resize(std::min(starts.size(), fit));
+        if (starts.size() > fit) {
+            if (monitor != nullptr) {
+                monitor->LeftOut(static_cast<int>(starts.size() - fit));
+            }
+            starts.resize(fit);
+        }
     }
     if (starts.empty()) {
         return 0;

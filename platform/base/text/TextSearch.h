@@ -22,6 +22,9 @@ public:
     virtual bool IsDue() = 0;
     // The part done, 0 to 1. False stops the replacement: what was replaced so far stays.
     virtual bool Report(double fraction) = 0;
+    // Told before the first replacement when the last count matches of the text will stay as
+    // they are: replacing them too would take the text beyond its length limit.
+    virtual void LeftOut(int count) { (void)count; }
 };
 
 class TextSearchTarget {
@@ -37,7 +40,8 @@ public:
     virtual bool ReplaceSelection(std::u16string_view text, std::u16string_view replacement,
                                   const SearchOptions& options) = 0;
     // Replaces every match of text from the start of the text to its end, as one undo step; the
-    // number replaced. A monitor, when given, hears of the progress and may stop the run.
+    // number replaced. A monitor, when given, hears of the progress and may stop the run, and of
+    // the matches left out at the text's length limit (none is replaced in part).
     virtual int ReplaceAll(std::u16string_view text, std::u16string_view replacement,
                            const SearchOptions& options, ReplaceMonitor* monitor) = 0;
 };

@@ -1,6 +1,8 @@
 #include "platform/ui/dialogs/FindReplaceDialog.h"
 
+#include "platform/base/text/Utf8Text.h"
 #include "platform/ui/dialogs/ReplaceWaitDialog.h"
+#include "platform/ui/services/UiServices.h"
 #include "platform/ui/widgets/DialogItem.h"
 
 #include <QApplication>
@@ -215,7 +217,14 @@ void CFindReplaceDialog::OnReplaceAll() {
         return target->ReplaceAll(Last().text.toStdU16String(), Last().replacement.toStdU16String(),
                                   Last().options, &monitor);
     });
-    if (replaced == 0) {
+    if (wait.MatchesLeftOut() > 0) {
+        CString text = Cp936Text("全部替换只替换了");
+        text.AppendFormat("%d", replaced);
+        text += Cp936Text("处：其余");
+        text.AppendFormat("%d", wait.MatchesLeftOut());
+        text += Cp936Text("处替换后文本将超过长度上限，没有替换。");
+        UiServices::Current().MessageBox(parentWidget(), text, {}, MB_OK | MB_ICONWARNING);
+    } else if (replaced == 0) {
         QApplication::beep();
     }
 }

@@ -13,6 +13,7 @@ CReplaceWaitDlg::~CReplaceWaitDlg() = default;
 
 int CReplaceWaitDlg::Run(const std::function<int(platform::ReplaceMonitor&)>& replace) {
     showed_ = false;
+    leftOut_ = 0;
     start_ = clock_();
     const int replaced = replace(*this);
     if (showed_) {

@@ -27,13 +27,17 @@ public:
     // dialog, when it showed, is gone by then.
     int Run(const std::function<int(platform::ReplaceMonitor&)>& replace);
     bool Showed() const { return showed_; }
+    // The matches the last run left out at the text's length limit.
+    int MatchesLeftOut() const { return leftOut_; }
 
     // ReplaceMonitor.
     bool IsDue() override;
     bool Report(double fraction) override;
+    void LeftOut(int count) override { leftOut_ = count; }
 
 private:
     Clock clock_;
     std::chrono::steady_clock::time_point start_;
     bool showed_ = false;
+    int leftOut_ = 0;
 };

@@ -1033,7 +1033,9 @@ public:
         fractions.push_back(fraction);
         return static_cast<int>(fractions.size()) < stopAt_;
     }
+    void LeftOut(int count) override { leftOut = count; }
     std::vector<double> fractions;
+    int leftOut = 0;
 
 private:
     int stopAt_;
@@ -1067,6 +1069,31 @@ TEST(RichTextBufferTest, AStoppedReplaceAllKeepsItsReplacementsAsOneUndoStep) {
     EXPECT_EQ(first.fractions, (std::vector<double>{0}));
     EXPECT_EQ(buffer.wholeText().str(), LongText(10000));
     EXPECT_FALSE(buffer.canUndo());
+}
+
+// A text 10 positions below the length limit: Replace All makes the replacements that fit, front
+// to back, each whole, and tells its monitor how many matches it left as they were; undo and redo
+// take the step back and give it again whole.
+TEST(RichTextBufferTest, ReplaceAllAtTheTextLimitTellsHowManyMatchesItLeftOut) {
+    RichTextBuffer buffer;
+    const std::string head = "one one one one one one one one ";
+    std::string text = head;
+    while (text.size() + 80 < RichTextBuffer::kTextLimit - 10) {
+        text += std::string(79, 'x') + "\n";
+    }
+    text += std::string(RichTextBuffer::kTextLimit - 10 - text.size(), 'x');
+    ASSERT_EQ(buffer.loadPlainText(text), LoadResult::Ok);
+    StoppingMonitor monitor(1 << 30);
+    EXPECT_EQ(buffer.ReplaceAll(u"one", u"three", SearchOptions{}, &monitor), 5);
+    EXPECT_EQ(monitor.leftOut, 3);
+    EXPECT_EQ(buffer.length(), RichTextBuffer::kTextLimit);
+    EXPECT_EQ(buffer.text(0, 42), "three three three three three one one one ");
+    EXPECT_TRUE(buffer.undo());
+    EXPECT_EQ(buffer.length(), RichTextBuffer::kTextLimit - 10);
+    EXPECT_EQ(buffer.text(0, 32), head.c_str());
+    EXPECT_TRUE(buffer.redo());
+    EXPECT_EQ(buffer.text(0, 42), "three three three three three one one one ");
+    EXPECT_EQ(buffer.length(), RichTextBuffer::kTextLimit);
 }
 
 // A monitor that is due after every replacement, as a busy wait dialog is; it counts the reports

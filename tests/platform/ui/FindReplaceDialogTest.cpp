@@ -1,6 +1,8 @@
 #include "platform/ui/dialogs/FindReplaceDialog.h"
 
+#include "platform/base/text/Utf8Text.h"
 #include "platform/ui/widgets/DialogItem.h"
+#include "tests/support/ui/ScriptedUiServices.h"
 
 #include <string>
 #include <vector>
@@ -36,13 +38,17 @@ public:
         return true;
     }
     int ReplaceAll(std::u16string_view, std::u16string_view, const platform::SearchOptions&,
-                   platform::ReplaceMonitor*) override {
+                   platform::ReplaceMonitor* monitor) override {
         calls.push_back("replace all");
+        if (leftOut > 0) {
+            monitor->LeftOut(leftOut);
+        }
         return 2;
     }
 
     std::vector<std::string> calls;
     bool found = true;
+    int leftOut = 0; // matches the text has no room to replace
 };
 
 template <class T>
@@ -86,6 +92,26 @@ TEST(FindReplaceDialogTest, OneDialogSearchesItsTargetAndKeepsTheLastSearch) {
     Control<QPushButton>(dialog, IDOK)->click();
     Control<QPushButton>(dialog, IDCANCEL)->click();
     EXPECT_FALSE(dialog->isVisible());
+}
+
+// Replace All that leaves matches out at the text's length limit says how many it replaced and
+// how many it left; one that replaced them all says nothing.
+TEST(FindReplaceDialogTest, ReplaceAllSaysHowManyMatchesTheTextHadNoRoomFor) {
+    ScriptedUiServices services;
+    QWidget window;
+    RecordingTarget target;
+    CFindReplaceDialog* dialog = CFindReplaceDialog::Show(&window, &target, &target, true, "word");
+    ASSERT_NE(dialog, nullptr);
+    Control<QPushButton>(dialog, 1025)->click();
+    EXPECT_TRUE(services.messageBoxes.empty());
+
+    target.leftOut = 3;
+    services.AnswerMessageBox(IDOK);
+    Control<QPushButton>(dialog, 1025)->click();
+    ASSERT_EQ(services.messageBoxes.size(), 1u);
+    EXPECT_EQ(services.messageBoxes[0].text,
+              Cp936Text("全部替换只替换了2处：其余3处替换后文本将超过长度上限，没有替换。"));
+    dialog->hide();
 }
 
 // The dialog's own mnemonics win over its window's menus while it is active: Alt+A presses
