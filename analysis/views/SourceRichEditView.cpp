@@ -20,6 +20,7 @@
 #include <algorithm>
 
 #include <QApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
@@ -35,7 +36,9 @@ namespace {
 
 constexpr int kRightIndentTwips = 512;
 
-// The editor of the view: pastes plain text and RTF only, through the RTF reader.
+// The editor of the view: pastes plain text and RTF only, through the RTF reader. Text typed,
+// pasted or dropped that would take the text beyond the buffer's limit is refused whole, with a
+// beep.
 class SourceEdit : public QTextEdit {
 public:
     explicit SourceEdit(QWidget* parent) : QTextEdit(parent) {}
@@ -65,6 +68,23 @@ protected:
         if (Fits(static_cast<int>(text.size()))) {
             textCursor().insertText(text);
         }
+    }
+    void keyPressEvent(QKeyEvent* event) override {
+        // The keys that insert: a character, a tab, a paragraph end.
+        const QString text = event->text();
+        const bool inserts = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter ||
+                             (!text.isEmpty() && (text.front().isPrint() || text.front() == '\t'));
+        if (inserts && !Fits(std::max(1, static_cast<int>(text.size())))) {
+            return;
+        }
+        QTextEdit::keyPressEvent(event);
+    }
+    void inputMethodEvent(QInputMethodEvent* event) override {
+        if (!event->commitString().isEmpty() &&
+            !Fits(static_cast<int>(event->commitString().size()))) {
+            event->setCommitString(QString());
+        }
+        QTextEdit::inputMethodEvent(event);
     }
 
 private:

@@ -9,6 +9,7 @@
 #include "remark/dialogs/DialogWordRemark.h"
 #include "remark/dialogs/RemarkRuns.h"
 #include "remark/dialogs/RemarkWaitDialog.h"
+#include "remark/textview/TextRemarkCommands.h"
 #include "remark/textview/TextViewRemarks.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -260,6 +261,7 @@ void CSourceRichEditView::RemarkSource(int selection) {
     }
     bool& remarking = *m_services.remarking;
     std::vector<CDictGroup*>& groups = *m_services.remarkGroups;
+    int wordsLeft = 0; // at the text's limit, said once the wait dialog is gone
     remark::RemarkSourceCommand(*m_services.manager, groups, remarking, *wait, this, [&] {
         KeepingTheView([&] {
             // Deferring the layout of a large text holds for tens of milliseconds: the dialog is
@@ -267,9 +269,11 @@ void CSourceRichEditView::RemarkSource(int selection) {
             wait->PumpMessages();
             Detached([&] {
                 m_pRemarks->Remarker().RemarkSource(selection != 0, groups, remarking, *wait);
+                wordsLeft = m_pRemarks->Remarker().WordsLeftAtTextLimit();
             });
         });
     });
+    remark::ReportWordsLeftAtTextLimit(wordsLeft, this);
 }
 
 bool CSourceRichEditView::BatchRemarkWords(
@@ -281,17 +285,21 @@ bool CSourceRichEditView::BatchRemarkWords(
         return false;
     }
     bool& remarking = *m_services.remarking;
-    return remark::RemarkCheckedCommand(
-        *style, remarking, *wait, [&](const CRemarkSetting& chosen) {
+    int wordsLeft = 0;
+    const bool ran =
+        remark::RemarkCheckedCommand(*style, remarking, *wait, [&](const CRemarkSetting& chosen) {
             const std::vector<CWordEntry*> entries = makeEntries();
             KeepingTheView([&] {
                 wait->PumpMessages();
                 Detached([&] {
                     m_pRemarks->Remarker().BatchRemarkWords(entries, groupText, chosen, remarking,
                                                             *wait);
+                    wordsLeft = m_pRemarks->Remarker().WordsLeftAtTextLimit();
                 });
             });
         });
+    remark::ReportWordsLeftAtTextLimit(wordsLeft, this);
+    return ran;
 }
 
 void CSourceRichEditView::OnRemarkCurrentWord() {

@@ -30,6 +30,7 @@
 #include <QAbstractButton>
 #include <QClipboard>
 #include <QComboBox>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -146,6 +147,42 @@ TEST_F(TextFrameTest, AnnotatingTheWholeTextShowsTheResultOnceAtTheEnd) {
     services_.HandleDialog([](QDialog& dialog) { dialog.reject(); });
     Run(ID_REMARK_ALL);
     EXPECT_EQ(SourceText(), text);
+}
+
+// A text at the length limit: 标注全文 writes nothing and its end says how many words it left
+// without a remark; a typed key and a paste that would pass the limit are refused whole.
+TEST_F(TextFrameTest, AtTheTextLimitTheRunSaysWhatItLeftAndNothingIsTypedIn) {
+    std::string text = "Algorithms sort the data.\n";
+    while (text.size() + 80 < platform::RichTextBuffer::kTextLimit) {
+        text += std::string(79, ' ') + "\n";
+    }
+    text += std::string(platform::RichTextBuffer::kTextLimit - text.size(), ' ');
+    StartWithText(text.c_str());
+    services_.HandleDialog([](QDialog& dialog) { Press(dialog, IDOK); });
+    services_.AnswerMessageBox(IDOK);
+    Run(ID_REMARK_ALL);
+    ASSERT_EQ(services_.messageBoxes.size(), 1u);
+    EXPECT_EQ(services_.messageBoxes[0].text,
+              Cp936Text("文本已达到16777215个字符的上限，放不下更多标注：还有4个单词没有标注。"
+                        "请删去一部分文本，或把文本分成几个文件再标注。"));
+    platform::RichTextBuffer& buffer = Source().GetBuffer();
+    EXPECT_EQ(buffer.text(0, 30), text.substr(0, 30).c_str());
+    EXPECT_EQ(buffer.length(), platform::RichTextBuffer::kTextLimit);
+
+    QTextEdit* editor = Source().GetEditor();
+    QTest::keyClick(editor, Qt::Key_A);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QInputMethodEvent typed;
+    typed.setCommitString(QString::fromUtf8("中文"));
+    QApplication::sendEvent(editor, &typed);
+    QApplication::clipboard()->setText("pasted");
+    editor->paste();
+    EXPECT_EQ(buffer.text(0, 30), text.substr(0, 30).c_str());
+    EXPECT_EQ(buffer.length(), platform::RichTextBuffer::kTextLimit);
+    // A key that replaces a selection of its own length goes in.
+    buffer.setSelection(0, 1);
+    QTest::keyClick(editor, Qt::Key_B);
+    EXPECT_EQ(buffer.text(0, 10), "blgorithms");
 }
 
 TEST_F(TextFrameTest, CtrlRAnnotatesTheWordAtTheCaretAfterTheWordDialog) {
