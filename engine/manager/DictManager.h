@@ -359,6 +359,10 @@ public:
     bool LookUpWordEx(CWordEntryEx& entry, bool useBaseForms, const CancelFlag* cancel,
                       const CDictGroupPtrArray& groups, std::int32_t direction,
                       ExplanationRenderMode mode);
+    // Whether a dictionary of the groups explains the phrase as it stands (no base forms). A phrase
+    // of the phrase store that none explains is no phrase: the annotation runs and the screen
+    // capture take its words in its place, as the analysis does for its word lists.
+    bool ExplainsPhrase(const CString& phrase, const CDictGroupPtrArray& groups);
 
     // --- The look-up program's screen capture (manager/DictManagerCapture.cpp) ---
     // The English phrase that a captured text begins with: its first two blank- or tab-separated
@@ -366,6 +370,11 @@ public:
     // whole phrase, more tokens extend it to the longest stored phrase. word gets the stored
     // phrase, display the tokens as they stood in the text. False without a phrase store.
     bool SplitCapturedText(const CString& text, CString& word, CString& display);
+    // What the capture looks up of a captured English text: the phrase of SplitCapturedText when a
+    // dictionary of the groups explains it (ExplainsPhrase), else the word under the pointer, which
+    // the text begins with (LeadingEnglishWord). display gets the words as they stood in the text.
+    CString CapturedEnglishWord(const CString& text, const CDictGroupPtrArray& groups,
+                                CString& display);
     // LookUpWordEx of the entry's Chinese word, from its first 2 x "GetChWordMaxLen" bytes down
     // by whole characters; a word of odd byte length is tried with its first two bytes alone. The
     // longest prefix with a hit wins; after a miss the entry's word is its first two bytes.

@@ -85,6 +85,16 @@ bool CDictManager::SplitCapturedText(const CString& text, CString& word, CString
     return false;
 }
 
+CString CDictManager::CapturedEnglishWord(const CString& text, const CDictGroupPtrArray& groups,
+                                          CString& display) {
+    CString phrase;
+    if (SplitCapturedText(text, phrase, display) && ExplainsPhrase(phrase, groups)) {
+        return phrase;
+    }
+    display = LeadingEnglishWord(text);
+    return display;
+}
+
 bool CDictManager::LookUpChinesePrefix(CWordEntryEx& entry, bool useBaseForms,
                                        const CancelFlag* cancel, const CDictGroupPtrArray& groups,
                                        std::int32_t direction, ExplanationRenderMode mode) {

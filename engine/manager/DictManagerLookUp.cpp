@@ -207,6 +207,12 @@ bool CDictManager::LookUpWordEx(CWordEntryEx& entry, bool useBaseForms, const Ca
     return TakeFirstHit(*this, entry, cancel, groups, direction, mode, true);
 }
 
+bool CDictManager::ExplainsPhrase(const CString& phrase, const CDictGroupPtrArray& groups) {
+    CWordEntryEx entry;
+    entry.m_strWord = phrase;
+    return LookUpWordEx(entry, false, nullptr, groups, kDirectionEnglish, kRenderPlainTextMain);
+}
+
 void CDictManager::MoveFoundWords(const CString& dictName, std::vector<CWordEntry*>& source,
                                   std::vector<CWordEntry*>& target, const CancelFlag* cancel) {
     std::shared_lock<std::shared_mutex> lock(m_dictListsLock);

@@ -241,13 +241,7 @@ void CLookupDlg::OnCaptureDone() {
         if (manager.Options().GetEnWord == 0) {
             return;
         }
-        CString phrase;
-        if (manager.SplitCapturedText(text, phrase, display)) {
-            text = phrase;
-        } else {
-            text = LeadingEnglishWord(text);
-            display = text;
-        }
+        text = manager.CapturedEnglishWord(text, m_app.m_captureGroups, display);
     }
     if (text.IsEmpty() || !m_pCapture->m_bWant) {
         return;

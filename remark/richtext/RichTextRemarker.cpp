@@ -315,10 +315,7 @@ bool RichTextRemarker::RemarkSource(bool selectionOnly, const std::vector<CDictG
     }
     const CDictOptions& options = m_manager.Options();
     const auto explains = [&](const CString& phrase) {
-        CWordEntryEx entry;
-        entry.m_strWord = phrase;
-        return m_manager.LookUpWordEx(entry, false, nullptr, groups, kEnglishKeyed,
-                                      kRenderPlainTextMain);
+        return m_manager.ExplainsPhrase(phrase, groups);
     };
     m_lookUps.clear();
     Scan(rangeStart, rangeEnd, !selectionOnly, options.CheckHyphen != 0,

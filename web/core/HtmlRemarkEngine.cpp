@@ -340,11 +340,7 @@ bool HtmlRemarkEngine::IsExplainedPhrase(const CString& phrase, const ListWalk* 
                 return entry->m_bPhrase && entry->m_strMatchedWord.CompareNoCase(phrase) == 0;
             });
     }
-    CDictManager& manager = *services_.manager;
-    CWordEntryEx entry;
-    entry.m_strWord = phrase;
-    return manager.LookUpWordEx(entry, false, nullptr, *services_.remarkGroups, 0,
-                                kRenderPlainTextMain);
+    return services_.manager->ExplainsPhrase(phrase, *services_.remarkGroups);
 }
 
 // --- The markup ---

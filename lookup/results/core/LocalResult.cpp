@@ -2,8 +2,10 @@
 
 #include "engine/dictionaries/DictFile.h"
 #include "engine/dictionaries/DictWordEntry.h"
+#include "engine/support/WebText.h"
 #include "engine/words/WordEntry.h"
 #include "lookup/results/core/ResultTemplate.h"
+#include "platform/base/text/Utf8Text.h"
 
 #include <set>
 #include <string>
@@ -37,6 +39,16 @@ size_t EstimatedSize(const CResultTemplate& resultTemplate, const CWordEntryExAr
         size += hit->m_strExplanation.str().size() + perHit;
     }
     return size;
+}
+
+// The row of a word that no dictionary of the groups holds: the word, then "<未识别>", as the
+// capture's popup shows such a word.
+CString UnrecognisedRow(const CString& word) {
+    std::string row = "<span class = \"word\">";
+    AppendEscaped(row, word.view());
+    row += "</span> ";
+    AppendEscaped(row, Cp936Text("<未识别>").view());
+    return ResultRow(CString(std::move(row)));
 }
 
 CString HistoryRow(std::uint32_t total, std::uint32_t files) {
@@ -87,6 +99,9 @@ LocalResult BuildLocalResult(CDictManager& manager, const CResultTemplate& resul
                 .RenderEntry(hit->m_strGroupName + ":" + hit->m_strDictName, hit->m_strMatchedWord,
                              hit->m_strPhonetic, hit->m_strWord, hit->m_strExplanation)
                 .view();
+    }
+    if (result.hits.empty()) {
+        rows += UnrecognisedRow(trimmed).view();
     }
     page = CString(std::move(rows));
 

@@ -17,11 +17,11 @@ struct LocalResult {
 
 // The local look-up of the look-up program: looks the word up in every dictionary of the groups
 // (every hit, HTML explanations), renders each hit through the template (a hit of a group of type
-// 4 whose dictionary and headword came before is left out), and adds the history row when the
-// option "CheckHistory" is set and the word is not Chinese. Full-width blanks of the word become
-// blanks and blanks around it go; with "DictIntelligentize" an English word is also tried under
-// its base forms and, when it holds several words, as a phrase. Runs on any thread; cancel is
-// polled by the engine.
+// 4 whose dictionary and headword came before is left out), or without a hit a row of the word and
+// "<未识别>"; then adds the history row when the option "CheckHistory" is set and the word is not
+// Chinese. Full-width blanks of the word become blanks and blanks around it go; with
+// "DictIntelligentize" an English word is also tried under its base forms and, when it holds
+// several words, as a phrase. Runs on any thread; cancel is polled by the engine.
 LocalResult BuildLocalResult(CDictManager& manager, const CResultTemplate& resultTemplate,
                              const CDictGroupPtrArray& groups, const CString& word,
                              const CancelFlag* cancel);

@@ -92,6 +92,28 @@ TEST_F(CaptureTextTest, SplitCapturedTextFindsTheStoredPhraseAsItStood) {
     }
 }
 
+// A phrase of the store that no dictionary of the groups explains gives way to the word under
+// the pointer, the first of the text.
+TEST_F(CaptureTextTest, CapturedEnglishWordIsAnExplainedPhraseOrElseTheFirstWord) {
+    const struct {
+        const char* text;
+        const char* word;
+        const char* display;
+    } cases[] = {
+        {"Take   off now", "take off", "Take off"},
+        {"Looking forward to it", "Looking", "Looking"},
+        {"as well as", "as", "as"},
+        {"take", "take", "take"},
+        {"brown, fox", "brown", "brown"},
+    };
+    for (const auto& c : cases) {
+        CString display;
+        const CString word = manager_.CapturedEnglishWord(c.text, groups_, display);
+        EXPECT_EQ(word.CompareNoCase(c.word), 0) << c.text << " -> " << word.GetString();
+        EXPECT_EQ(display, CString(c.display)) << c.text;
+    }
+}
+
 TEST(LeadingEnglishWord, TakesLettersHyphensAndApostrophes) {
     const std::pair<const char*, const char*> cases[] = {
         {"don't stop", "don't"},

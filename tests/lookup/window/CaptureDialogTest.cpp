@@ -54,7 +54,10 @@ class CaptureTest : public LookupTest {
 protected:
     void SetUp() override {
         Write("capture-en.dic", "CAPEN", DictCodec::kEnglishChinese,
-              {{"brown", "a.棕色的", "braUn"}, {"take off", "v.起飞"}, {"ended", "v.结束\r\n"}});
+              {{"brown", "a.棕色的", "braUn"},
+               {"take off", "v.起飞"},
+               {"ended", "v.结束\r\n"},
+               {"run", "v.跑"}});
         Write("capture-zh.dic", "CAPZH", DictCodec::kChineseEnglish,
               {{"狐", "fox"}, {"狐狸", "one;two;;three;four;five;six;seven;eight"}});
         ASSERT_TRUE(Start());
@@ -234,6 +237,8 @@ TEST_F(CaptureTest, TheCaptureEndShowsThePopupOrNothing) {
         {"brown fox", nullptr, 1, 0},
         {"狐狸跑了", "狐狸", 1, 0},
         {"Take  off now", "Take off"},
+        // The phrase store holds "run across", which no capture group explains.
+        {"running across the garden", "running"},
         {"brown, fox", "brown"},
         {",;.", nullptr},
         // A word whose first letter has an accent is English, not Chinese.

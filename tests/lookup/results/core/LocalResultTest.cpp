@@ -146,9 +146,15 @@ TEST_F(LocalResultTest, TheHistoryRowSumsEveryHistory) {
     EXPECT_EQ(LookUp("run").find(platform::Utf8ToCp936("历史")), std::string::npos);
 }
 
-TEST_F(LocalResultTest, AWordNoGroupKnowsGivesAnEmptyTable) {
+// A word that no group knows is shown as such, as the capture's popup shows it.
+TEST_F(LocalResultTest, AWordNoGroupKnowsShowsAsUnrecognised) {
     resultTemplate.Cut("H<!--%/head%--><!--%end%-->T");
-    EXPECT_EQ(LookUp("zzz"), "H<table border=\"0\" width=\"100%\"></table>T");
+    EXPECT_EQ(LookUp("z<z"),
+              platform::Utf8ToCp936("H<table border=\"0\" width=\"100%\"><tr><td><span class = "
+                                    "\"word\">z&lt;z</span> &lt;未识别&gt;</td></tr></table>T"));
+    EXPECT_NE(LookUp(Cp("跑")).find(platform::Utf8ToCp936("跑</span> &lt;未识别&gt;")),
+              std::string::npos);
+    EXPECT_EQ(LookUp("run").find(platform::Utf8ToCp936("未识别")), std::string::npos);
 }
 
 TEST_F(LocalResultTest, AnIndexEntryShowsWithoutDictionaryRow) {
