@@ -12,8 +12,8 @@ class LookupPanelHost {
 public:
     virtual ~LookupPanelHost() = default;
 
-    // Looks the word up with the source selected in the top panel (dropped while a local look-up
-    // runs).
+    // Looks the word up with the source selected in the top panel; a word asked while a local
+    // look-up runs waits until it ends, in place of any word that waited.
     virtual void DispatchLookUp(const CString& word) = 0;
     // The left panel scrolls to the typed text.
     virtual void LocateInIndex(const CString& text) = 0;

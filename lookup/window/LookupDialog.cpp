@@ -341,7 +341,7 @@ void CLookupDlg::OnSize(int cx) {
 }
 
 void CLookupDlg::DispatchLookUp(const CString& word) {
-    if (m_bBusy) {
+    if (!m_turns.Ask(word)) {
         return;
     }
     const int source = m_pTopPanel != nullptr ? m_pTopPanel->SelectedSource() : kSourceLocal;
@@ -369,7 +369,7 @@ void CLookupDlg::DispatchLookUp(const CString& word) {
         }
         return;
     }
-    m_bBusy = true;
+    m_turns.Started();
     m_strLookUpWord = word;
     m_nChinese = CDictManager::IsChineseText(word) ? 1 : 0;
     if (m_bOnline) {
@@ -380,14 +380,17 @@ void CLookupDlg::DispatchLookUp(const CString& word) {
         if (m_pResultViews != nullptr) {
             m_pResultViews->BuildLocalResult(word, m_cancel);
         }
-        m_bBusy = false;
+        PostCall(this, [this] { LookUpWaitingWord(m_turns.Ended()); });
     });
 }
 
-void CLookupDlg::LookUpWord(const CString& word) {
-    if (m_bBusy) {
-        return;
+void CLookupDlg::LookUpWaitingWord(const std::optional<CString>& word) {
+    if (word.has_value() && !m_bDestroyed) {
+        DispatchLookUp(*word);
     }
+}
+
+void CLookupDlg::LookUpWord(const CString& word) {
     DispatchLookUp(word);
     if (m_pTopPanel != nullptr) {
         m_pTopPanel->SetWord(word);

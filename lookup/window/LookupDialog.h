@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/support/CancelFlag.h"
+#include "lookup/core/LookUpTurns.h"
 #include "lookup/core/MenuTracking.h"
 #include "lookup/index/LeftPaneWnd.h"
 #include "lookup/panels/LookupViewHost.h"
@@ -13,7 +14,6 @@
 #include "platform/ui/commands/CmdTarget.h"
 #include "platform/ui/commands/CommandBars.h"
 
-#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -74,11 +74,11 @@ public:
     void SetResultViews(LookupResultViews* views);
     void SetLeftPanel(LookupLeftPanel* panel);
 
-    // Sends a look-up to the source selected in the top panel (1001 without one); dropped while a
-    // local look-up runs.
+    // Sends a look-up to the source selected in the top panel (1001 without one). A word asked
+    // while a local look-up runs or a modal dialog holds the dictionaries waits and goes, to the
+    // source selected then, once that ends; only the latest word waits (LookUpTurns).
     void DispatchLookUp(const CString& word);
-    // DispatchLookUp, then the word goes into the top panel's word box and history; ignored while
-    // busy.
+    // DispatchLookUp, then the word goes into the top panel's word box and history.
     void LookUpWord(const CString& word) override;
     // The left panel scrolls to the text (nothing without the left panel).
     void LocateInIndex(const CString& text);
@@ -117,8 +117,8 @@ public:
     LookupResultViews* GetResultViews() override { return m_pResultViews; }
     QMenu* GetMainMenu() override;
 
-    // The flag of a running local look-up; the look-up dialogs hold it around their sheets.
-    std::atomic<bool>& BusyFlag() { return m_bBusy; }
+    // Whether a local look-up runs or a modal dialog (settings, word book) holds the look-ups.
+    bool IsLookUpBusy() const { return m_turns.Busy(); }
     CTrayIcon& GetTrayIcon() { return *m_pTrayIcon; }
     CommandBars& GetCommandBars() { return m_commandBars; }
     const CString& GetLookUpWord() const { return m_strLookUpWord; }
@@ -188,6 +188,10 @@ private:
     void OnAbout();
     void OnSettings();
     void OnWordBook();
+    // Holds the look-ups while a modal dialog runs (LookupDialogSettings.cpp).
+    class LookUpHold;
+    // Dispatches the word that waited for its turn, if any, unless the window is gone.
+    void LookUpWaitingWord(const std::optional<CString>& word);
     // Menu 129 also carries the tray menu's capture popup while there is no tray.
     void UpdateMainMenu();
     void SavePlacement();
@@ -223,9 +227,9 @@ private:
     QWidget* m_pLocalView;     // 1004
     QWidget* m_pOnlineView;
 
-    // The local look-up: one at a time, on its own thread.
+    // The local look-up: one at a time, on its own thread; its end reaches m_turns on this thread.
     WorkerThread m_lookUpWorker;
-    std::atomic<bool> m_bBusy{false};
+    LookUpTurns m_turns;
     CancelFlag m_cancel{0};
     CString m_strLookUpWord;
     int m_nChinese = 0; // the look-up word holds a byte of 0x80 or above

@@ -25,18 +25,6 @@ namespace {
 // The word book's icon.
 constexpr unsigned kWordBookIcon = 252;
 
-// Holds the busy flag for a modal run: look-ups asked meanwhile are dropped.
-class BusyHold {
-public:
-    explicit BusyHold(std::atomic<bool>& flag) : flag_(flag) { flag_ = true; }
-    ~BusyHold() { flag_ = false; }
-    BusyHold(const BusyHold&) = delete;
-    BusyHold& operator=(const BusyHold&) = delete;
-
-private:
-    std::atomic<bool>& flag_;
-};
-
 // The names of the add-ons and online dictionaries in use, which the source list offers.
 CString SourceNames(const CDictOptions& options) {
     CAddOnArray addOns;
@@ -48,6 +36,18 @@ CString SourceNames(const CDictOptions& options) {
 
 } // namespace
 
+// Holds the look-ups for a modal run: a word asked meanwhile waits, and goes when the run ends.
+class CLookupDlg::LookUpHold {
+public:
+    explicit LookUpHold(CLookupDlg& dialog) : dialog_(dialog) { dialog_.m_turns.Hold(); }
+    ~LookUpHold() { dialog_.LookUpWaitingWord(dialog_.m_turns.Released()); }
+    LookUpHold(const LookUpHold&) = delete;
+    LookUpHold& operator=(const LookUpHold&) = delete;
+
+private:
+    CLookupDlg& dialog_;
+};
+
 void CLookupDlg::OnAbout() {
     lookup::CAboutDlg about(m_app.GetSkinManager(), this);
     about.DoModal();
@@ -57,7 +57,7 @@ void CLookupDlg::OnSettings() {
     // The dictionary page replaces every dictionary object while the sheet runs, so a running
     // look-up ends first and none starts until the sheet is gone.
     JoinWorker(m_lookUpWorker);
-    BusyHold busy(m_bBusy);
+    const LookUpHold hold(*this);
 
     CDictManager& manager = m_app.GetDictManager();
     // The sheet shows the configuration as the files hold it: the main program may have saved
@@ -133,9 +133,9 @@ void CLookupDlg::OnSettings() {
 
 void CLookupDlg::OnWordBook() {
     // While the browser runs this thread holds the dictionary's lock, at which a local look-up
-    // would wait: look-ups are dropped meanwhile.
+    // would wait: a look-up asked meanwhile waits until it ends.
     JoinWorker(m_lookUpWorker);
-    BusyHold busy(m_bBusy);
+    const LookUpHold hold(*this);
     CDictManager& manager = m_app.GetDictManager();
     UiServices& services = UiServices::Current();
     CUserDictFile* store = ChooseUserDictToBrowse(&manager, services, this);

@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -73,7 +74,6 @@ public:
     int sourceListFills = 0;
 };
 
-// Result views whose local look-up waits until the test lets it finish (or it is cancelled).
 // Records what the window asks of its left panel.
 class FakeLeftPanel : public LookupLeftPanel {
 public:
@@ -85,15 +85,25 @@ public:
     std::vector<std::string> calls;
 };
 
+// Result views whose local look-up waits until the test lets it finish (or it is cancelled).
 class FakeResultViews : public LookupResultViews {
 public:
     QWidget* LocalView() override { return local; }
     QWidget* OnlineView() override { return online; }
-    void BuildLocalResult(const CString&, const CancelFlag& cancel) override {
+    void BuildLocalResult(const CString& word, const CancelFlag& cancel) override {
+        {
+            const std::lock_guard lock(wordsLock);
+            localWords.push_back(word);
+        }
         ++runs;
         while (!finish && cancel == 0) {
             std::this_thread::yield();
         }
+    }
+    // The words of the local look-ups started, in order.
+    std::vector<CString> LocalWords() {
+        const std::lock_guard lock(wordsLock);
+        return localWords;
     }
     void LookUpOnline(const COnlineDictRecord& dictionary, const CString& word) override {
         calls.push_back("online " + dictionary.m_strURL.str() + " " + word.str());
@@ -141,6 +151,8 @@ public:
     QWidget* local = new QWidget;
     QWidget* online = new QWidget;
     std::atomic<int> runs{0}; // local look-ups started
+    std::mutex wordsLock;
+    std::vector<CString> localWords; // under wordsLock: the look-ups run on their worker
     std::atomic<bool> finish{false};
     std::vector<std::string> calls;
     CString location = "https://dict.example/?q=apple";

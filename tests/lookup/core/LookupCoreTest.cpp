@@ -3,6 +3,7 @@
 #include "engine/manager/DictManager.h"
 #include "engine/support/RegistryKey.h"
 #include "lookup/app/LookupCommandLineInfo.h"
+#include "lookup/core/LookUpTurns.h"
 #include "lookup/core/LookupStartUp.h"
 #include "lookup/core/SpeakWord.h"
 #include "lookup/core/WindowPlacement.h"
@@ -15,6 +16,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -189,6 +191,41 @@ TEST_F(SpeakWordTest, ABusyVoiceRefusesUnlessInterrupted) {
     EXPECT_FALSE(SpeakWord(manager, "banana", true));
     DictManagerTestAccess::SetSpeaking(manager, false);
     EXPECT_TRUE(SpeakWord(manager, "banana", true));
+}
+
+// While a look-up runs, the words asked wait, the latest in place of the others; it goes when the
+// look-up ends.
+TEST(LookUpTurnsTest, OnlyTheLatestWordAskedWhileALookUpRunsGoesWhenItEnds) {
+    LookUpTurns turns;
+    EXPECT_TRUE(turns.Ask("apple"));
+    turns.Started();
+    EXPECT_TRUE(turns.Busy());
+    EXPECT_FALSE(turns.Ask("set"));
+    EXPECT_FALSE(turns.Ask("river"));
+    EXPECT_EQ(turns.Ended(), std::optional<CString>("river"));
+    EXPECT_FALSE(turns.Busy());
+    EXPECT_TRUE(turns.Ask("river"));
+    turns.Started();
+    EXPECT_EQ(turns.Ended(), std::nullopt);
+    // A word asked when nothing runs goes at once; one that goes to another source starts nothing.
+    EXPECT_TRUE(turns.Ask("pear"));
+    EXPECT_TRUE(turns.Ask("plum"));
+    EXPECT_FALSE(turns.Busy());
+}
+
+// A modal dialog holds the look-ups: a look-up that ends meanwhile lets no word go; the word that
+// waited goes when the hold ends.
+TEST(LookUpTurnsTest, AWordWaitsForTheHoldAndTheRunningLookUpBoth) {
+    LookUpTurns turns;
+    turns.Started();
+    EXPECT_FALSE(turns.Ask("apple"));
+    turns.Hold();
+    EXPECT_EQ(turns.Ended(), std::nullopt);
+    EXPECT_TRUE(turns.Busy());
+    EXPECT_FALSE(turns.Ask("pear"));
+    EXPECT_EQ(turns.Released(), std::optional<CString>("pear"));
+    EXPECT_FALSE(turns.Busy());
+    EXPECT_EQ(turns.Released(), std::nullopt);
 }
 
 } // namespace

@@ -597,7 +597,7 @@ TEST_F(LookupTest, TheWindowMakesThePanelsAndServesThem) {
     // Enter in the word box: one local look-up.
     top->SetWord("apple");
     QTest::keyClick(top->WordBox()->lineEdit(), Qt::Key_Return);
-    ASSERT_TRUE(ProcessEventsUntil([this] { return !Dialog().BusyFlag(); }));
+    ASSERT_TRUE(ProcessEventsUntil([this] { return !Dialog().IsLookUpBusy(); }));
     EXPECT_EQ(views.runs, 1);
     EXPECT_EQ(Dialog().GetLookUpWord(), "apple");
 
@@ -610,6 +610,28 @@ TEST_F(LookupTest, TheWindowMakesThePanelsAndServesThem) {
     local->OnCommand(CToolBarPanel::kToggleLeftPanel);
     EXPECT_FALSE(Dialog().m_bLeftPanel);
     EXPECT_TRUE(GetDlgItem(&Dialog(), IDC_LEFT_PANEL)->isHidden());
+}
+
+// Words typed into the word box while a look-up runs: the one in the box when it ends is looked
+// up next, the ones typed between never, so the result ends on the word in the box.
+TEST_F(LookupTest, TheResultEndsOnTheWordTypedWhileALookUpRan) {
+    ASSERT_TRUE(Start());
+    auto* top = qobject_cast<CTopPanel*>(GetDlgItem(&Dialog(), IDC_TOP_PANEL));
+    ASSERT_NE(top, nullptr);
+    FakeResultViews views;
+    Dialog().SetResultViews(&views);
+    QLineEdit* box = top->WordBox()->lineEdit();
+    for (const char* word : {"apple", "set", "river"}) {
+        box->clear();
+        QTest::keyClicks(box, QString::fromLatin1(word));
+        QTest::keyClick(box, Qt::Key_Return);
+    }
+    EXPECT_TRUE(Dialog().IsLookUpBusy());
+    views.finish = true;
+    ASSERT_TRUE(ProcessEventsUntil([this] { return !Dialog().IsLookUpBusy(); }));
+    EXPECT_EQ(views.LocalWords(), (std::vector<CString>{"apple", "river"}));
+    EXPECT_EQ(Dialog().GetLookUpWord(), "river");
+    EXPECT_EQ(box->text(), QStringLiteral("river"));
 }
 
 } // namespace

@@ -486,14 +486,19 @@ TEST_F(CaptureTest, TheButtonsActOnTheTrimmedWord) {
     EXPECT_NE(addWord->m_strExplanation.Find(Cp936Text("棕色的")), -1);
     addWord->hide();
 
-    // While a look-up runs the word is dropped, but the main window still shows.
+    // While a look-up runs the main window shows at once, and the word goes when the look-up ends.
+    FakeResultViews views;
+    Dialog().SetResultViews(&views);
+    Dialog().DispatchLookUp("fox");
     Dialog().hide();
-    Dialog().BusyFlag() = true;
     popup.show();
     popup.OnLookUp();
     EXPECT_TRUE(Dialog().isVisible());
     EXPECT_FALSE(popup.isVisible());
-    Dialog().BusyFlag() = false;
+    views.finish = true;
+    ASSERT_TRUE(ProcessEventsUntil([this] { return !Dialog().IsLookUpBusy(); }));
+    EXPECT_EQ(views.LocalWords(), (std::vector<CString>{"fox", "brown"}));
+    Dialog().SetResultViews(nullptr);
 }
 
 // The main window, shown but behind another window, comes to the front active; the popup stays

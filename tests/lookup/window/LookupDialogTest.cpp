@@ -397,27 +397,32 @@ TEST_F(LookupTest, TheIndexPanelFillsOnceItsDictionariesOpenAfterTheWindow) {
     EXPECT_EQ(top.word, "apple");
 }
 
-TEST_F(LookupTest, ALookUpWhileOneRunsIsDroppedForEverySource) {
+// A word asked while a local look-up runs waits, whatever the source, in place of the word that
+// waited; when the look-up ends it goes to the source selected then.
+TEST_F(LookupTest, ALookUpAskedWhileOneRunsWaitsAndOnlyTheLatestGoesWhenItEnds) {
     ASSERT_TRUE(Start());
     FakeTopPanel panel;
     FakeResultViews views;
     Dialog().SetTopPanel(&panel);
     Dialog().SetResultViews(&views);
     Dialog().LookUpWord("apple");
-    EXPECT_TRUE(Dialog().BusyFlag());
-    EXPECT_EQ(panel.word, "apple");
+    EXPECT_TRUE(Dialog().IsLookUpBusy());
+    ASSERT_TRUE(ProcessEventsUntil([&views] { return views.runs == 1; }));
     for (int source : {1001, 2001, 3001}) {
         panel.source = source;
         Dialog().LookUpWord("pear");
         Dialog().DispatchLookUp("plum");
     }
     EXPECT_TRUE(views.calls.empty());
-    EXPECT_EQ(panel.word, "apple");
-    EXPECT_EQ(panel.history, std::vector<CString>{"apple"});
+    // The word box shows the word asked at once.
+    EXPECT_EQ(panel.word, "pear");
+    EXPECT_EQ(panel.history, (std::vector<CString>{"apple", "pear", "pear", "pear"}));
+    panel.source = 1001;
     views.finish = true;
-    ASSERT_TRUE(ProcessEventsUntil([this] { return !Dialog().BusyFlag(); }));
-    EXPECT_EQ(views.runs, 1);
-    EXPECT_EQ(Dialog().GetLookUpWord(), "apple");
+    ASSERT_TRUE(ProcessEventsUntil([this] { return !Dialog().IsLookUpBusy(); }));
+    EXPECT_EQ(views.LocalWords(), (std::vector<CString>{"apple", "plum"}));
+    EXPECT_EQ(Dialog().GetLookUpWord(), "plum");
+    EXPECT_TRUE(views.calls.empty());
 
     // Once it ended, the other sources go to the online browser, which then shows.
     panel.source = 3001;
@@ -427,7 +432,7 @@ TEST_F(LookupTest, ALookUpWhileOneRunsIsDroppedForEverySource) {
     EXPECT_EQ(views.calls, (std::vector<std::string>{"online https://dict.example/?q=::WORD pear",
                                                      "addon addon/page.htm plum"}));
     EXPECT_TRUE(Dialog().m_bOnline);
-    EXPECT_EQ(panel.history, (std::vector<CString>{"apple", "pear"}));
+    EXPECT_EQ(panel.history.size(), 5u);
 }
 
 TEST_F(LookupTest, TheWindowDestroyedDuringALookUpLeavesNoThread) {

@@ -88,7 +88,7 @@ TEST_F(LookupDispatchTest, ALocalLookUpShowsTheEntryAndAnOnlineOneTheServedPage)
     EXPECT_FALSE(LocalText(".dict").isEmpty());
     EXPECT_TRUE(Local().isVisibleTo(&Dialog()));
     EXPECT_FALSE(Online().isVisibleTo(&Dialog()));
-    ASSERT_TRUE(ProcessEventsUntil([&] { return !Dialog().BusyFlag(); }));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !Dialog().IsLookUpBusy(); }));
 
     panel_.source = kSourceOnlineFirst;
     Dialog().DispatchLookUp("ice cream");

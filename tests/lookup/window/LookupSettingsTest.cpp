@@ -322,15 +322,20 @@ TEST_F(LookupSettingsTest, TheSheetShowsAGroupTheMainProgramSavedMeanwhile) {
     }
 }
 
-TEST_F(LookupSettingsTest, ALookUpAskedWhileTheSheetIsOpenIsDropped) {
+// The sheet replaces the dictionary objects: no look-up runs while it is open, and the last word
+// asked meanwhile goes once it is gone.
+TEST_F(LookupSettingsTest, ALookUpAskedWhileTheSheetIsOpenGoesWhenItCloses) {
+    views.finish = true;
     RunSettings(
         [&](CPropertySheet&) {
-            EXPECT_TRUE(Dialog().BusyFlag());
+            EXPECT_TRUE(Dialog().IsLookUpBusy());
             Dialog().DispatchLookUp("apple");
+            Dialog().DispatchLookUp("pear");
+            EXPECT_EQ(views.runs, 0);
         },
         IDCANCEL);
-    EXPECT_EQ(views.runs, 0);
-    EXPECT_FALSE(Dialog().BusyFlag());
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !Dialog().IsLookUpBusy(); }));
+    EXPECT_EQ(views.LocalWords(), std::vector<CString>{"pear"});
 }
 
 TEST_F(LookupSettingsTest, AboutBoxTextsTargetsAndTooltips) {
@@ -402,7 +407,7 @@ TEST_F(WordBookTest, TheSkinnedBrowserRunsBusyAndKeepsItsListInside) {
     services_.HandleDialog([&](QDialog& shown) {
         auto* browser = qobject_cast<lookup::CDictBrowseDlg*>(&shown);
         ASSERT_NE(browser, nullptr);
-        EXPECT_TRUE(Dialog().BusyFlag());
+        EXPECT_TRUE(Dialog().IsLookUpBusy());
         EXPECT_EQ(browser->windowTitle(), QString::fromUtf8("词典浏览:UA"));
         QWidget* list = GetDlgItem(browser, 1117);
         ASSERT_NE(list, nullptr);
@@ -420,7 +425,7 @@ TEST_F(WordBookTest, TheSkinnedBrowserRunsBusyAndKeepsItsListInside) {
         shown.reject();
     });
     ASSERT_TRUE(Run(ID_WORD_BOOK));
-    EXPECT_FALSE(Dialog().BusyFlag());
+    EXPECT_FALSE(Dialog().IsLookUpBusy());
 }
 
 TEST_F(WordBookTest, EscapeWithAnUnsavedChangeAsksThroughTheSharedContent) {
