@@ -6,8 +6,9 @@
 
 #include <string>
 
-// The plug-in's setup as the main program and the plug-in itself read it: the main program's
-// folder in the registry, and whether the registry's classes lead to the canonical library.
+// The plug-in's setup as the programs and the plug-in itself read it: the main program's folder
+// in the registry, whether the registry's classes lead to the canonical library, and the
+// registration that an installation writes and the repair writes again.
 namespace plugin {
 
 // HKEY_CURRENT_USER "Software\Harvo\Pendrel" value "Path": empty when not configured.
@@ -20,5 +21,18 @@ bool IsPluginRegistered(platform::RegistryStore& registry, const std::string& li
 // Registers the canonical library through its own DllRegisterServer; its code, or
 // CO_E_DLLNOTFOUND when it cannot be loaded.
 HRESULT RegisterPluginLibrary(const std::string& libraryPath);
+
+// The plug-in's library in the programs' folder (ending in '/'), or empty when it is not there.
+std::string PluginLibraryIn(const CString& programsFolder);
+
+// True when the library (none when empty: nothing to set up) is not set up in the user's
+// registry: "Path" is empty, or a class is missing or leads to another file.
+bool PluginNeedsRegistration(const std::string& libraryPath);
+
+// Sets the plug-in up for the installation folder (ending in '/'), as an installation does:
+// "Path" and the three context-menu keys, each naming the plug-in's page in that folder, then the
+// library's own registration of its classes (none without a library). S_OK, the library's
+// failure, or E_FAIL when a registry write failed.
+HRESULT RegisterPlugin(const CString& installationFolder, const std::string& libraryPath);
 
 } // namespace plugin

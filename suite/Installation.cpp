@@ -11,15 +11,15 @@
 
 namespace fs = std::filesystem;
 
-bool SeedInstallation(const CString& folder, const std::vector<CString>& sampleCandidates,
-                      CString& error) {
+Seeding SeedInstallation(const CString& folder, const std::vector<CString>& sampleCandidates,
+                         CString& error) {
     std::error_code code;
     std::string target = platform::ToDiskPath(folder);
     while (target.size() > 1 && target.back() == '/') {
         target.pop_back();
     }
     if (fs::exists(target, code)) {
-        return true;
+        return Seeding::Kept;
     }
     for (const CString& candidate : sampleCandidates) {
         const std::string sample = platform::ToDiskPath(candidate);
@@ -30,7 +30,7 @@ bool SeedInstallation(const CString& folder, const std::vector<CString>& sampleC
         if (code) {
             error = Cp936Text("无法把示例安装复制到 ") + folder + Cp936Text("：") +
                     platform::SystemReasonText(code.value());
-            return false;
+            return Seeding::Failed;
         }
         const std::string partial = target + ".seeding." + std::to_string(getpid());
         fs::remove_all(partial, code);
@@ -39,17 +39,23 @@ bool SeedInstallation(const CString& folder, const std::vector<CString>& sampleC
             const CString reason = platform::SystemReasonText(code.value());
             fs::remove_all(partial, code);
             error = Cp936Text("无法把示例安装复制到 ") + folder + Cp936Text("：") + reason;
-            return false;
+            return Seeding::Failed;
         }
         fs::rename(partial, target, code);
         if (code) {
-            // Made meanwhile by another start: that one is kept.
+            const CString reason = platform::SystemReasonText(code.value());
             fs::remove_all(partial, code);
+            // Made meanwhile by another start: that one is kept.
+            if (fs::is_directory(target, code)) {
+                return Seeding::Kept;
+            }
+            error = Cp936Text("无法把示例安装复制到 ") + folder + Cp936Text("：") + reason;
+            return Seeding::Failed;
         }
-        return fs::is_directory(target, code);
+        return Seeding::Made;
     }
     error = folder + Cp936Text(" 不存在，也没有可以复制的示例安装");
-    return false;
+    return Seeding::Failed;
 }
 
 std::vector<CString> SampleInstallationCandidates() {

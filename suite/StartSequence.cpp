@@ -1,16 +1,26 @@
 #include "suite/StartSequence.h"
 
 #include "platform/base/text/Utf8Text.h"
+#include "plugin/PluginSetup.h"
 #include "suite/Installation.h"
 #include "suite/StartUpReport.h"
 
-CString PrepareStart(const CDictManager& manager, const CString& installationFolder) {
+CString PrepareStart(const CDictManager& manager, const CString& installationFolder,
+                     const std::string& pluginLibrary) {
     if (!manager.IsAttached()) {
         return Cp936Text("无法连接其他Quorin程序共用的内存: ") + manager.AttachError();
     }
     CString error;
-    if (!SeedInstallation(installationFolder, SampleInstallationCandidates(), error)) {
+    switch (SeedInstallation(installationFolder, SampleInstallationCandidates(), error)) {
+    case Seeding::Failed:
         return Cp936Text("找不到安装文件夹: ") + error;
+    case Seeding::Made:
+        if (plugin::PluginNeedsRegistration(pluginLibrary)) {
+            plugin::RegisterPlugin(installationFolder, pluginLibrary);
+        }
+        break;
+    case Seeding::Kept:
+        break;
     }
     return CString();
 }

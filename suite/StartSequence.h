@@ -4,6 +4,7 @@
 #include "engine/support/AppLog.h"
 #include "platform/base/text/String.h"
 
+#include <string>
 #include <vector>
 
 // The steps that every program of the suite takes at its start, in this order, once it knows it
@@ -13,7 +14,11 @@
 
 // Why the program cannot start: the manager could not attach the memory that the programs share,
 // or the installation folder is missing and no sample could seed it. Empty when both are ready.
-CString PrepareStart(const CDictManager& manager, const CString& installationFolder);
+// A folder seeded now is set up as an installation is: the browser plug-in's library
+// (pluginLibrary, on disk; none when empty) is registered for it unless a registration of it
+// holds already; a registration that fails is left to the main program's question.
+CString PrepareStart(const CDictManager& manager, const CString& installationFolder,
+                     const std::string& pluginLibrary);
 
 // Starts the trace log ("log.txt", the last one kept as "log_bak.txt") in the installation folder
 // when the loaded options ask for it.

@@ -14,6 +14,7 @@
 #include "platform/ui/documents/ModuleLoader.h"
 #include "platform/ui/services/UiServices.h"
 #include "platform/ui/text/WidgetText.h"
+#include "plugin/PluginSetup.h"
 #include "suite/StartSequence.h"
 
 #include <cstdio>
@@ -76,7 +77,8 @@ bool CLookupApp::InitInstance() {
     }
 
     SetRegistryKey(Cp936Text("Harvo科技"));
-    const CString failure = PrepareStart(m_dictManager, m_strProgramFolder);
+    const CString failure = PrepareStart(m_dictManager, m_strProgramFolder,
+                                         plugin::PluginLibraryIn(m_strProgramsFolder));
     if (!failure.IsEmpty()) {
         return Fail(failure);
     }

@@ -197,7 +197,8 @@ bool CMainApp::InitInstance() {
         return Fail(Cp936Text("无法启动: ") + FromQString(m_pInstance->ErrorString()));
     }
 
-    const CString failure = PrepareStart(m_dictManager, m_strProgramFolder);
+    const CString failure =
+        PrepareStart(m_dictManager, m_strProgramFolder, m_settings.pluginLibrary);
     if (!failure.IsEmpty()) {
         return Fail(failure);
     }
@@ -634,25 +635,14 @@ void CMainApp::StartLookupProgram(bool hide) {
 }
 
 void CMainApp::RepairPluginRegistration() {
-    WritePluginRegistration(m_strProgramFolder);
-    if (!m_settings.pluginLibrary.empty()) {
-        const HRESULT registered = plugin::RegisterPluginLibrary(m_settings.pluginLibrary);
-        if (FAILED(registered)) {
-            m_log.Format("Plug-in registration failed: %08X", static_cast<unsigned>(registered));
-        }
+    const HRESULT registered = plugin::RegisterPlugin(m_strProgramFolder, m_settings.pluginLibrary);
+    if (FAILED(registered)) {
+        m_log.Format("Plug-in registration failed: %08X", static_cast<unsigned>(registered));
     }
 }
 
 bool CMainApp::PluginNeedsRepair() {
-    // Without a plug-in beside the program there is nothing to set up.
-    if (m_settings.pluginLibrary.empty()) {
-        return false;
-    }
-    if (ReadPluginPath().IsEmpty()) {
-        return true;
-    }
-    platform::RegistryStore registry(platform::RegistryStore::DefaultPath());
-    return !plugin::IsPluginRegistered(registry, m_settings.pluginLibrary);
+    return plugin::PluginNeedsRegistration(m_settings.pluginLibrary);
 }
 
 void CMainApp::StartUpdateCheckThread() {

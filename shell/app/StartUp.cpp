@@ -1,10 +1,8 @@
 #include "shell/app/StartUp.h"
 
-#include "engine/support/RegistryKey.h"
 #include "platform/base/files/Path.h"
 #include "platform/base/text/CodePage.h"
 #include "platform/html/Url.h"
-#include "plugin/PluginSetup.h"
 
 #include <filesystem>
 #include <system_error>
@@ -24,19 +22,6 @@ CString Resolve(const CString& option, const CString& programFolder) {
     }
     return platform::JoinPath(programFolder, platform::NormalizeSeparators(option));
 }
-
-constexpr const char* kPluginKey = "Software\\Harvo\\Pendrel";
-
-// The plug-in's context-menu entries: the key below MenuExt and the number of its script page.
-struct MenuEntry {
-    const char* key; // UTF-8
-    int page;
-};
-constexpr MenuEntry kMenuEntries[] = {
-    {"Software\\Microsoft\\Internet Explorer\\MenuExt\\Quorin词典:标注全文...", 211},
-    {"Software\\Microsoft\\Internet Explorer\\MenuExt\\Quorin词典:标注选择...", 212},
-    {"Software\\Microsoft\\Internet Explorer\\MenuExt\\Quorin词典:网页另存为...", 201},
-};
 
 } // namespace
 
@@ -77,23 +62,6 @@ void ResolveStartPaths(const CString& docLibPath, const CString& defaultFile,
     if (!startFile.IsEmpty() && !FileExists(startFile)) {
         startFile.Empty();
     }
-}
-
-CString ReadPluginPath() {
-    return plugin::ReadPluginPath();
-}
-
-bool WritePluginRegistration(const CString& installationFolder) {
-    CRegistryKey key;
-    key.SetRootKey(HKEY_CURRENT_USER);
-    bool written = key.OpenKey(kPluginKey, true) && key.WriteString("Path", installationFolder);
-    for (const MenuEntry& entry : kMenuEntries) {
-        CString page;
-        page.Format("res://%sPendrel.dll/%d", installationFolder.GetString(), entry.page);
-        written = key.OpenKey(CString(platform::Utf8ToCp936(entry.key)), true) &&
-                  key.WriteString("", page) && written;
-    }
-    return written;
 }
 
 bool EnsureFolder(const CString& folder) {

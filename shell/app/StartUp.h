@@ -4,8 +4,8 @@
 
 #include <vector>
 
-// The Qt-free rules of the main program's start: where its files are, what a name on the command
-// line is and the browser plug-in's registration.
+// The Qt-free rules of the main program's start: where its files are and what a name on the
+// command line is.
 
 // What a name handed to the program is.
 enum class NameKind {
@@ -28,12 +28,6 @@ NameKind ClassifyName(const CString& name);
 void ResolveStartPaths(const CString& docLibPath, const CString& defaultFile,
                        const CString& programFolder, const CString& myReadingFolder,
                        CString& docLibFolder, CString& startFile);
-
-// The browser plug-in's value "Path" under Software\Harvo\Pendrel: empty when not configured.
-CString ReadPluginPath();
-// Writes "Path" (the installation folder) and the three context-menu keys of the plug-in, each
-// with its default value naming the plug-in's page in that folder. False when a write failed.
-bool WritePluginRegistration(const CString& installationFolder);
 
 // Creates the folder (with its parents) when missing; false when it cannot be made.
 bool EnsureFolder(const CString& folder);

@@ -6,14 +6,12 @@
 #include "platform/ui/app/WebEnginePreparation.h"
 #include "platform/ui/app/WebEngineSanitizerOptions.h"
 #include "platform/ui/text/Fonts.h"
-#include "plugin/PluginIdentifiers.h"
+#include "plugin/PluginSetup.h"
 #include "seams/WebModule.h"
 #include "shell/app/MainApp.h"
 #include "shell/app/ShellClasses.h"
 #include "suite/ProgramStart.h"
 
-#include <filesystem>
-#include <system_error>
 #include <utility>
 
 #include <QApplication>
@@ -32,9 +30,9 @@ std::string BesideProgram(const char* fileName) {
 
 // The browser plug-in's library beside the program, or empty.
 std::string PluginLibraryBesideProgram() {
-    const std::string path = BesideProgram(plugin::kLibraryFileName);
-    std::error_code error;
-    return std::filesystem::is_regular_file(path, error) ? path : std::string();
+    CString folder;
+    return platform::GetProgramFolder(folder).IsOk() ? plugin::PluginLibraryIn(folder)
+                                                     : std::string();
 }
 
 } // namespace

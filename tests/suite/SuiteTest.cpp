@@ -86,8 +86,9 @@ protected:
 
 TEST_F(SeedInstallationTest, AMissingFolderBecomesACopyOfTheFirstSampleFound) {
     CString error;
-    ASSERT_TRUE(SeedInstallation(CString(root_ / "home/quorin/"),
-                                 {CString(root_ / "nothing"), CString(root_ / "sample")}, error));
+    ASSERT_EQ(SeedInstallation(CString(root_ / "home/quorin/"),
+                               {CString(root_ / "nothing"), CString(root_ / "sample")}, error),
+              Seeding::Made);
     EXPECT_EQ(Read(root_ / "home/quorin/quorin.cfg"), "cfg");
     EXPECT_TRUE(fs::is_directory(root_ / "home/quorin/Dict"));
     EXPECT_EQ(std::distance(fs::directory_iterator(root_ / "home"), fs::directory_iterator()), 1);
@@ -96,13 +97,15 @@ TEST_F(SeedInstallationTest, AMissingFolderBecomesACopyOfTheFirstSampleFound) {
 TEST_F(SeedInstallationTest, AnExistingFolderIsNeverTouched) {
     fs::create_directories(root_ / "home");
     CString error;
-    ASSERT_TRUE(SeedInstallation(CString(root_ / "home"), {CString(root_ / "sample")}, error));
+    ASSERT_EQ(SeedInstallation(CString(root_ / "home"), {CString(root_ / "sample")}, error),
+              Seeding::Kept);
     EXPECT_TRUE(fs::is_empty(root_ / "home"));
 }
 
 TEST_F(SeedInstallationTest, WithoutASampleTheReasonNamesTheFolder) {
     CString error;
-    EXPECT_FALSE(SeedInstallation(CString(root_ / "home"), {CString(root_ / "nothing")}, error));
+    EXPECT_EQ(SeedInstallation(CString(root_ / "home"), {CString(root_ / "nothing")}, error),
+              Seeding::Failed);
     EXPECT_NE(error.Find(CString(root_ / "home")), -1);
     EXPECT_FALSE(fs::exists(root_ / "home"));
 }
@@ -116,10 +119,10 @@ TEST_F(SeedInstallationTest, AFolderThatCannotBeMadeGivesItsReason) {
     fs::create_directories(root_ / "home");
     fs::permissions(root_ / "home", fs::perms::owner_write, fs::perm_options::remove);
     CString error;
-    const bool seeded = SeedInstallation(CString(root_ / "home/.local/share/quorin"),
-                                         {CString(root_ / "sample")}, error);
+    const Seeding seeded = SeedInstallation(CString(root_ / "home/.local/share/quorin"),
+                                            {CString(root_ / "sample")}, error);
     fs::permissions(root_ / "home", fs::perms::owner_write, fs::perm_options::add);
-    EXPECT_FALSE(seeded);
+    EXPECT_EQ(seeded, Seeding::Failed);
     EXPECT_EQ(error, Cp936Text("无法把示例安装复制到 ") +
                          CString(root_ / "home/.local/share/quorin") +
                          Cp936Text("：没有访问权限 (Permission denied)"));

@@ -3,6 +3,7 @@
 #include "engine/support/FontInstaller.h"
 #include "engine/support/RegistryKey.h"
 #include "platform/ui/app/SingleInstance.h"
+#include "plugin/PluginSetup.h"
 #include "tests/lookup/LookupFixture.h"
 #include "tests/support/NoDisplayRun.h"
 
@@ -15,11 +16,21 @@
 namespace lookup_test {
 namespace {
 
-TEST_F(LookupTest, AMissingInstallationIsSeededFromTheSample) {
+// The seeded folder is set up as an installation: the browser plug-in beside the programs is
+// registered for it, so that the main program's first start has nothing to repair.
+TEST_F(LookupTest, AMissingInstallationIsSeededFromTheSampleWithThePlugInRegistered) {
     std::filesystem::remove_all(home_);
+    const std::string library = folder_ / "bin/Pendrel.so";
+    std::filesystem::create_directories(folder_ / "bin");
+    std::filesystem::create_symlink(PLUGIN_LIBRARY, library);
+    programsFolder_ = CString(folder_ / "bin/");
     ASSERT_TRUE(Start());
     EXPECT_TRUE(std::filesystem::exists(home_ + "/tambel.cfg"));
     EXPECT_TRUE(std::filesystem::is_directory(home_ + "/Dict"));
+    EXPECT_EQ(plugin::ReadPluginPath(), CString(home_ + "/"));
+    platform::RegistryStore registry(platform::RegistryStore::DefaultPath());
+    EXPECT_TRUE(plugin::IsPluginRegistered(registry, library));
+    EXPECT_FALSE(plugin::PluginNeedsRegistration(library));
 }
 
 // A runtime folder that cannot be used stops the start; the message says why in Chinese.

@@ -176,7 +176,7 @@ TEST_F(ShellTest, ThePlugInQuestionWritesTheRegistrationOnYesOnly) {
         EXPECT_EQ(services_.messageBoxes[0].caption, Cp936Text("提示"));
         EXPECT_EQ(services_.messageBoxes[0].flags, unsigned{MB_YESNO | MB_ICONQUESTION});
         const CString folder = App().m_strProgramFolder;
-        EXPECT_EQ(ReadPluginPath(), answer == IDYES ? folder : CString());
+        EXPECT_EQ(plugin::ReadPluginPath(), answer == IDYES ? folder : CString());
         CRegistryKey key;
         key.SetRootKey(HKEY_CURRENT_USER);
         const bool menuWritten = key.OpenKey(
@@ -209,7 +209,7 @@ TEST_F(ShellTest, WithoutAPlugInBesideTheProgramNothingIsAsked) {
     QApplication::processEvents();
     QApplication::processEvents();
     EXPECT_TRUE(services_.messageBoxes.empty());
-    EXPECT_TRUE(ReadPluginPath().IsEmpty());
+    EXPECT_TRUE(plugin::ReadPluginPath().IsEmpty());
 }
 
 TEST_F(ShellTest, ThePlugInQuestionAlsoComesWhenItsClassesLeadToAnotherLibrary) {
@@ -223,7 +223,7 @@ TEST_F(ShellTest, ThePlugInQuestionAlsoComesWhenItsClassesLeadToAnotherLibrary) 
     std::filesystem::copy_file(PLUGIN_LIBRARY, copy);
 
     // "Path" is set but nothing is registered: the question; Yes registers the library.
-    WritePluginRegistration(CString(home_.c_str()));
+    ASSERT_EQ(plugin::RegisterPlugin(CString(home_.c_str()), {}), S_OK);
     services_.AnswerMessageBox(IDYES);
     ASSERT_TRUE(Start());
     ASSERT_TRUE(ProcessUntil([this] { return !services_.messageBoxes.empty(); }));
@@ -245,6 +245,51 @@ TEST_F(ShellTest, ThePlugInQuestionAlsoComesWhenItsClassesLeadToAnotherLibrary) 
     QApplication::processEvents();
     QApplication::processEvents();
     EXPECT_TRUE(services_.messageBoxes.empty());
+}
+
+// A first start seeds the installation folder and registers the plug-in for it, as an
+// installation does: neither that start nor the next asks; a registration damaged since asks.
+TEST_F(ShellTest, AFreshInstallationIsNotAskedToRepairThePlugInButADamagedOneIs) {
+    const std::string fresh = folder_ / "fresh/quorin";
+    ::setenv("QUORIN_HOME", fresh.c_str(), 1);
+    settings.pluginCheckMs = 0;
+    settings.pluginLibrary = PLUGIN_LIBRARY;
+    for (int start = 1; start <= 2; ++start) {
+        ASSERT_TRUE(Start()) << start;
+        QApplication::processEvents();
+        QApplication::processEvents();
+        EXPECT_TRUE(services_.messageBoxes.empty()) << start;
+        app_.reset();
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(fresh + "/Dict"));
+    EXPECT_EQ(plugin::ReadPluginPath(), CString(fresh + "/"));
+    platform::RegistryStore registry(platform::RegistryStore::DefaultPath());
+    EXPECT_TRUE(plugin::IsPluginRegistered(registry, PLUGIN_LIBRARY));
+
+    const std::string server = "CLSID\\{1421AE6F-677E-4249-A301-2CCE6A9F765B}\\InprocServer32";
+    const struct {
+        const char* damage;
+        std::function<platform::RegistryStatus()> make;
+    } damages[] = {
+        {"\"Path\" removed",
+         [&] {
+             return registry.DeleteValue(HKEY_CURRENT_USER, "Software\\Harvo\\Pendrel", "Path");
+         }},
+        {"a class without its server",
+         [&] { return registry.DeleteKey(HKEY_CLASSES_ROOT, server); }},
+    };
+    for (const auto& damage : damages) {
+        SCOPED_TRACE(damage.damage);
+        ASSERT_EQ(damage.make(), platform::RegistryStatus::Ok);
+        services_.AnswerMessageBox(IDYES);
+        ASSERT_TRUE(Start());
+        ASSERT_TRUE(ProcessUntil([this] { return !services_.messageBoxes.empty(); }));
+        EXPECT_EQ(services_.messageBoxes[0].text, Cp936Text("Kornavelle词典未正确配置，是否修复?"));
+        services_.messageBoxes.clear();
+        app_.reset();
+        EXPECT_TRUE(plugin::IsPluginRegistered(registry, PLUGIN_LIBRARY));
+        EXPECT_EQ(plugin::ReadPluginPath(), CString(fresh + "/"));
+    }
 }
 
 // What the command line opened: the documents' templates and paths, in opening order.
