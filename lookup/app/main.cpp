@@ -3,6 +3,7 @@
 #include "lookup/window/ResultsModule.h"
 #include "platform/base/files/Path.h"
 #include "platform/base/net/HttpClient.h"
+#include "platform/base/process/FileSizeSignal.h"
 #include "platform/ui/app/DesktopLook.h"
 #include "platform/ui/app/WebEnginePreparation.h"
 #include "platform/ui/app/WebEngineSanitizerOptions.h"
@@ -44,6 +45,7 @@ std::string ResultsModuleBesideProgram() {
 } // namespace
 
 int main(int argc, char** argv) {
+    platform::IgnoreFileSizeSignal();
     if (!RequireDisplay("tambel")) {
         return 1;
     }

@@ -1,6 +1,7 @@
 // The main program: a workbench of English texts and web pages over the dictionaries.
 #include "platform/base/files/Path.h"
 #include "platform/base/net/HttpClient.h"
+#include "platform/base/process/FileSizeSignal.h"
 #include "platform/base/process/LargeBlocks.h"
 #include "platform/ui/app/DesktopLook.h"
 #include "platform/ui/app/WebEnginePreparation.h"
@@ -38,6 +39,7 @@ std::string PluginLibraryBesideProgram() {
 } // namespace
 
 int main(int argc, char** argv) {
+    platform::IgnoreFileSizeSignal();
     platform::MapLargeBlocks();
     if (!RequireDisplay("quorin")) {
         return 1;

@@ -1,5 +1,6 @@
 // dictgen: builds the read-only dictionary files of an installation from UTF-8 text sources.
 #include "platform/base/files/Path.h"
+#include "platform/base/process/FileSizeSignal.h"
 #include "tools/dictgen/Commands.h"
 
 #include <cstdio>
@@ -26,6 +27,7 @@ int Usage() {
 } // namespace
 
 int main(int argc, char** argv) {
+    platform::IgnoreFileSizeSignal();
     std::vector<std::string_view> args(argv + 1, argv + argc);
     if (args.size() < 3) {
         return Usage();

@@ -42,10 +42,12 @@ int Spawn(const std::vector<std::string>& arguments, const ChildStreams& streams
     sigset_t none;
     sigemptyset(&none);
     posix_spawnattr_setsigmask(&attributes, &none);
-    // The web engine ignores SIGPIPE; a started program gets it back.
+    // The web engine ignores SIGPIPE and the suite's programs SIGXFSZ; a started program gets
+    // both back.
     sigset_t defaults;
     sigemptyset(&defaults);
     sigaddset(&defaults, SIGPIPE);
+    sigaddset(&defaults, SIGXFSZ);
     posix_spawnattr_setsigdefault(&attributes, &defaults);
     posix_spawnattr_setflags(&attributes, static_cast<short>(POSIX_SPAWN_SETSIGMASK |
                                                              POSIX_SPAWN_SETSIGDEF | extraFlags));

@@ -16,7 +16,7 @@ struct ChildStreams {
 // Every start of another program goes through these two, so that a program holds no descriptor
 // of the one that started it (its web profile's locks, the engine's sockets) but the standard
 // three: every other descriptor is closed in the child, close-on-exec or not. The child runs with
-// the caller's environment, an empty signal mask and SIGPIPE at its default.
+// the caller's environment, an empty signal mask and SIGPIPE and SIGXFSZ at their defaults.
 
 // Starts arguments[0] (a path, or a bare name looked up in PATH when searchPath) with the
 // arguments; the caller waits for the child. Returns 0 with child set, else the error number
