@@ -3,7 +3,7 @@
 #include "platform/com/Guid.h"
 
 // What the browser plug-in and its host agree on: the library's file, the name the context-menu
-// entries give it, its classes and the registry key that holds the main program's folder.
+// entries give it, its classes and the registry key that holds the installation folder.
 namespace plugin {
 
 // The library as it is built, beside the main program.
@@ -11,7 +11,7 @@ inline constexpr const char* kLibraryFileName = "Pendrel.so";
 // The name that stored context-menu entries and registered paths give it, kept so that those
 // written by earlier installations still find it; read as kLibraryFileName (docs/addon-abi.md).
 inline constexpr const char* kRegisteredLibraryName = "Pendrel.dll";
-// HKEY_CURRENT_USER: value "Path", the main program's installation folder.
+// HKEY_CURRENT_USER: value "Path", the installation folder.
 inline constexpr const char* kPluginKey = "Software\\Harvo\\Pendrel";
 
 inline constexpr GUID kLibraryId = {

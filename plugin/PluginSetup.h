@@ -6,7 +6,7 @@
 
 #include <string>
 
-// The plug-in's setup as the programs and the plug-in itself read it: the main program's folder
+// The plug-in's setup as the programs and the plug-in itself read it: the installation folder
 // in the registry, whether the registry's classes lead to the canonical library, and the
 // registration that an installation writes and the repair writes again.
 namespace plugin {

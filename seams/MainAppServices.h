@@ -66,7 +66,7 @@ public:
     // chooses none.
     virtual CHistoryRegist* SelectHistory();
     // The per-user installation folder, ending with '/'.
-    virtual const CString& GetProgramFolder() const = 0;
+    virtual const CString& GetInstallationFolder() const = 0;
     // "Favorites/" in the installation folder (it exists once the program runs).
     virtual CString GetFavoritesFolder() const = 0;
     // The program wrote a favourite (its path): the favourites pane shows it at once.
@@ -87,9 +87,9 @@ public:
     virtual CDocument* OpenInternetShortcut(const CString& fileName);
     // The text-document template (129); null before the templates exist.
     virtual CDocTemplate* GetTextTemplate();
-    // The documents folder the folder pane shows.
+    // The documents folder the folder pane shows, ending in '/': the manager's "DocLibPath",
+    // which alone holds it, resolved against the installation folder.
     virtual CString GetDocLibFolder() const;
-    virtual void SetDocLibFolder(const CString& folder);
     // The English collection: its file, and its records read from and written to it. False when
     // the file is damaged or cannot be written.
     virtual CString GetCollectFile() const;

@@ -54,8 +54,6 @@ CString MainAppServices::GetDocLibFolder() const {
     return {};
 }
 
-void MainAppServices::SetDocLibFolder(const CString&) {}
-
 CString MainAppServices::GetCollectFile() const {
     return {};
 }

@@ -60,9 +60,9 @@ Seeding SeedInstallation(const CString& folder, const std::vector<CString>& samp
 
 std::vector<CString> SampleInstallationCandidates() {
     std::vector<CString> candidates;
-    CString programFolder;
-    if (platform::GetProgramFolder(programFolder).IsOk()) {
-        candidates.push_back(programFolder + "../share/quorin/sample/");
+    CString executableFolder;
+    if (platform::GetExecutableFolder(executableFolder).IsOk()) {
+        candidates.push_back(executableFolder + "../share/quorin/sample/");
     }
     candidates.emplace_back(QUORIN_SAMPLE_INSTALLATION);
     return candidates;

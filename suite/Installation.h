@@ -19,7 +19,7 @@ enum class Seeding {
 // with a reason when there is neither folder nor sample.
 Seeding SeedInstallation(const CString& folder, const std::vector<CString>& sampleCandidates,
                          CString& error);
-// Where a sample installation may be: "share/quorin/sample" beside the program's folder when
+// Where a sample installation may be: "share/quorin/sample" beside the executable's folder when
 // installed, else the build's own.
 std::vector<CString> SampleInstallationCandidates();
 

@@ -32,7 +32,7 @@ CString JoinFolder(const CString& folder, const CString& name) {
 
 void CAppLog::SetFiles(const CString& logName, const CString& backupName, const CString& folder) {
     CString base = folder;
-    if (base.IsEmpty() && !platform::GetProgramFolder(base).IsOk()) {
+    if (base.IsEmpty() && !platform::GetExecutableFolder(base).IsOk()) {
         base.Empty();
     }
     m_strLogPath = base.IsEmpty() ? logName : JoinFolder(base, logName);

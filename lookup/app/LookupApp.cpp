@@ -32,11 +32,12 @@ CLookupApp::CLookupApp(LookupAppSettings settings)
     : CWinApp(Cp936Text("Tambel")), m_settings(std::move(settings)),
       m_skinManager(m_lookAndFeel, &GetProfile()) {
     // Without a home folder the start reports the missing installation.
-    if (!platform::GetInstallationFolder(m_strProgramFolder).IsOk()) {
-        m_strProgramFolder.Empty();
+    if (!platform::GetInstallationFolder(m_strInstallationFolder).IsOk()) {
+        m_strInstallationFolder.Empty();
     }
     m_strProgramsFolder = m_settings.programsFolder;
-    if (m_strProgramsFolder.IsEmpty() && !platform::GetProgramFolder(m_strProgramsFolder).IsOk()) {
+    if (m_strProgramsFolder.IsEmpty() &&
+        !platform::GetExecutableFolder(m_strProgramsFolder).IsOk()) {
         m_strProgramsFolder.Empty();
     }
 }
@@ -77,20 +78,20 @@ bool CLookupApp::InitInstance() {
     }
 
     SetRegistryKey(Cp936Text("Harvo科技"));
-    const CString failure = PrepareStart(m_dictManager, m_strProgramFolder,
+    const CString failure = PrepareStart(m_dictManager, m_strInstallationFolder,
                                          plugin::PluginLibraryIn(m_strProgramsFolder));
     if (!failure.IsEmpty()) {
         return Fail(failure);
     }
-    m_dictManager.LoadEnvironment(m_strProgramFolder, "tambel.cfg", 1, &m_log);
+    m_dictManager.LoadEnvironment(m_strInstallationFolder, "tambel.cfg", 1, &m_log);
     m_dictManager.LoadHistories();
-    StartTraceLog(m_log, m_dictManager, m_strProgramFolder);
+    StartTraceLog(m_log, m_dictManager, m_strInstallationFolder);
     m_dictManager.ParseGroupList(m_dictManager.Options().LookUpGroup, m_lookUpGroups);
     m_dictManager.ParseGroupList(m_dictManager.Options().GetWordGroup, m_captureGroups);
     LoadFontSettings();
     LoadSkin();
     m_strResultTemplateFile =
-        ResultTemplateFile(m_dictManager.ResultTemplate(), m_strProgramFolder);
+        ResultTemplateFile(m_dictManager.ResultTemplate(), m_strInstallationFolder);
     CheckResultTemplate();
     m_strResultTemplateUrl = ResultTemplateUrl(m_strResultTemplateFile);
     // Before any page exists: page renderers read the fonts once, when they start.
@@ -184,8 +185,9 @@ void CLookupApp::LoadFontSettings() {
 
 void CLookupApp::LoadSkin() {
     // A relative name, an empty one too, names a file of the installation.
-    m_skinManager.SetInstallationFolder(m_strProgramFolder);
-    m_skinManager.SetSkinPath(InstallationPath(m_dictManager.Options().Skin, m_strProgramFolder));
+    m_skinManager.SetInstallationFolder(m_strInstallationFolder);
+    m_skinManager.SetSkinPath(
+        InstallationPath(m_dictManager.Options().Skin, m_strInstallationFolder));
     const std::vector<SkinProblem> problems = m_skinManager.LoadSkin();
     for (const SkinProblem& problem : problems) {
         m_log.Format("Skin: %s %s: %s", problem.file.GetString(), problem.element.GetString(),

@@ -69,7 +69,7 @@ public:
     // (section "Settings") into the skin's right-to-left flag.
     void LoadFontSettings();
 
-    CString m_strProgramFolder;         // the per-user installation folder, ending in '/'
+    CString m_strInstallationFolder;    // the per-user installation folder, ending in '/'
     CString m_strProgramsFolder;        // where the suite's programs are, ending in '/'
     CString m_strResultTemplateFile;    // empty without a template
     CString m_strResultTemplateUrl;     // "about:blank" without a template

@@ -33,10 +33,10 @@ bool PreferX11InWaylandSession() {
     return true;
 }
 
-// The result views' module beside the program, or empty when the program's folder is unknown.
+// The result views' module beside the program, or empty when the executable's folder is unknown.
 std::string ResultsModuleBesideProgram() {
     CString folder;
-    if (!platform::GetProgramFolder(folder).IsOk()) {
+    if (!platform::GetExecutableFolder(folder).IsOk()) {
         return {};
     }
     return platform::ToDiskPath(folder) + lookup_results_module::kFileName;

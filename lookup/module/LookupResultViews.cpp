@@ -16,7 +16,7 @@
 
 CLookupResultViews::CLookupResultViews(LookupViewHost& host, CLookupApp& app)
     : m_app(app), m_pLocal(new CResultView(host)),
-      m_pOnline(new CINetBrowser(host, app.m_strProgramFolder)) {
+      m_pOnline(new CINetBrowser(host, app.m_strInstallationFolder)) {
     if (!m_template.Load(m_app.m_strResultTemplateFile)) {
         m_app.m_strResultTemplateFile.Empty();
         m_app.m_strResultTemplateUrl = "about:blank";

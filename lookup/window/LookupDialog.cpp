@@ -482,7 +482,7 @@ void CLookupDlg::OnLaunchMainProgram() {
 void CLookupDlg::OnHelp() {
     // The installation's help page, as the main program's help topics, in the desktop's browser.
     CString page;
-    if (!FindInstalledHelpPage(m_app.m_strProgramFolder, page)) {
+    if (!FindInstalledHelpPage(m_app.m_strInstallationFolder, page)) {
         UiServices::Current().MessageBox(this, MissingHelpPageText(page), Cp936Text("提示"),
                                          MB_OK | MB_ICONWARNING);
         return;

@@ -82,7 +82,7 @@ void CLookupDlg::OnSettings() {
     CPropPageAnalyseGroup capturePage(kGetWordGroupPage);
     capturePage.m_strGroupNames = CDictManager::JoinNames(m_app.m_captureGroups);
     capturePage.m_pAllGroups = &groupPage.GetGroups();
-    CPropPageAddOn addOnPage(m_app.m_strProgramFolder, services);
+    CPropPageAddOn addOnPage(m_app.m_strInstallationFolder, services);
     manager.Options().CopyAddOns(addOnPage.m_addOns, false);
     CPropPageOnlineDict onlinePage;
     manager.Options().CopyOnlineDicts(onlinePage.m_onlineDicts, false);

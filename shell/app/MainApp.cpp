@@ -90,14 +90,14 @@ CMainApp::CMainApp(MainAppSettings settings)
     : CWinApp(Cp936Text("Quorin")), m_settings(std::move(settings)) {
     theMainApp = this;
     // Without a home folder the start reports the missing installation.
-    if (!platform::GetInstallationFolder(m_strProgramFolder).IsOk()) {
-        m_strProgramFolder.Empty();
+    if (!platform::GetInstallationFolder(m_strInstallationFolder).IsOk()) {
+        m_strInstallationFolder.Empty();
     }
-    m_strDictFolder = m_strProgramFolder + "Dict/";
-    m_strUserFolder = m_strProgramFolder + "User/";
+    m_strDictFolder = m_strInstallationFolder + "Dict/";
+    m_strUserFolder = m_strInstallationFolder + "User/";
     m_strCollectFile = m_strUserFolder + "collect.dat";
-    m_strMyReadingFolder = m_strProgramFolder + "My Reading/";
-    m_strUrlFile = m_strProgramFolder + "url.dat";
+    m_strMyReadingFolder = m_strInstallationFolder + "My Reading/";
+    m_strUrlFile = m_strInstallationFolder + "url.dat";
     m_urlHistory.Load(m_strUrlFile);
 
     MapCommand(ID_NEW_TEXT, &CMainApp::OnNewText);
@@ -198,22 +198,21 @@ bool CMainApp::InitInstance() {
     }
 
     const CString failure =
-        PrepareStart(m_dictManager, m_strProgramFolder, m_settings.pluginLibrary);
+        PrepareStart(m_dictManager, m_strInstallationFolder, m_settings.pluginLibrary);
     if (!failure.IsEmpty()) {
         return Fail(failure);
     }
-    m_dictManager.LoadEnvironment(m_strProgramFolder, "quorin.cfg", &m_log);
+    m_dictManager.LoadEnvironment(m_strInstallationFolder, "quorin.cfg", &m_log);
     // The user's histories are listed from the start, whatever "CheckHistory" says (it decides
     // whether their counts are used), and before any window exists: a load after the window
     // shows would replace the list under a history dialog or an analysis already holding one.
     m_dictManager.LoadHistories();
     m_dictManager.ParseGroupList(m_dictManager.Options().AnalyseGroup, m_analyseGroups);
-    ResolveStartPaths(m_dictManager.DocLibPath(), m_dictManager.DefaultFile(), m_strProgramFolder,
-                      m_strMyReadingFolder, m_strDocLibFolder, m_strStartFile);
+    m_strStartFile = ResolveStartFile(m_dictManager.DefaultFile(), m_strInstallationFolder);
     EnsureFolder(m_strMyReadingFolder);
     EnsureFolder(GetFavoritesFolder());
 
-    StartTraceLog(m_log, m_dictManager, m_strProgramFolder);
+    StartTraceLog(m_log, m_dictManager, m_strInstallationFolder);
 
     SetRegistryKey(Cp936Text("Harvo科技"));
     LoadStdProfileSettings(4);
@@ -556,8 +555,13 @@ CommandBars* CMainApp::GetFrameCommandBars() {
     return frame != nullptr ? &frame->GetCommandBars() : nullptr;
 }
 
+CString CMainApp::GetDocLibFolder() const {
+    return ResolveDocLibFolder(m_dictManager.DocLibPath(), m_strInstallationFolder,
+                               m_strMyReadingFolder);
+}
+
 CString CMainApp::GetFavoritesFolder() const {
-    return m_strProgramFolder + "Favorites/";
+    return m_strInstallationFolder + "Favorites/";
 }
 
 void CMainApp::OnFavoriteAdded(const CString&) {
@@ -618,7 +622,7 @@ void CMainApp::LoadDictionariesAtStart(std::function<void()> loaded) {
 
 void CMainApp::StartLookupProgram(bool hide) {
     CString programsFolder;
-    if (!platform::GetProgramFolder(programsFolder).IsOk()) {
+    if (!platform::GetExecutableFolder(programsFolder).IsOk()) {
         return;
     }
     const std::vector<CString> command =
@@ -635,7 +639,8 @@ void CMainApp::StartLookupProgram(bool hide) {
 }
 
 void CMainApp::RepairPluginRegistration() {
-    const HRESULT registered = plugin::RegisterPlugin(m_strProgramFolder, m_settings.pluginLibrary);
+    const HRESULT registered =
+        plugin::RegisterPlugin(m_strInstallationFolder, m_settings.pluginLibrary);
     if (FAILED(registered)) {
         m_log.Format("Plug-in registration failed: %08X", static_cast<unsigned>(registered));
     }

@@ -74,14 +74,13 @@ public:
     CDocTemplate* GetWebTemplate() override;
     void SetFocusedSource(SourceView* view) override { m_pFocusedSource = view; }
     CHistoryRegist* SelectHistory() override;
-    const CString& GetProgramFolder() const override { return m_strProgramFolder; }
+    const CString& GetInstallationFolder() const override { return m_strInstallationFolder; }
     CString GetFavoritesFolder() const override;
     void OnFavoriteAdded(const CString& path) override;
     QWidget* GetMainWnd() const override { return CWinApp::GetMainWnd(); }
     CommandBars* GetFrameCommandBars() override;
     CDocTemplate* GetTextTemplate() override;
-    CString GetDocLibFolder() const override { return m_strDocLibFolder; }
-    void SetDocLibFolder(const CString& folder) override { m_strDocLibFolder = folder; }
+    CString GetDocLibFolder() const override;
     CString GetCollectFile() const override { return m_strCollectFile; }
     // "collect.dat" of the English collection (see Collection.h).
     bool LoadCollection(CObArray& records) override;
@@ -129,13 +128,12 @@ public:
     bool IsUpdateCheckRunning() const { return m_bUpdateCheckRunning; }
 
     // Paths, ending with '/' for folders.
-    CString m_strProgramFolder; // the per-user installation folder
+    CString m_strInstallationFolder; // the per-user installation folder
     CString m_strDictFolder;
     CString m_strUserFolder;
     CString m_strCollectFile;
     CString m_strMyReadingFolder;
     CString m_strUrlFile;
-    CString m_strDocLibFolder;
     CString m_strStartFile;
 
     int m_nLastNewKind = 0;  // 0 text, 1 web page for editing, 2 web page for browsing

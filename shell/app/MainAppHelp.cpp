@@ -11,7 +11,7 @@
 
 void CMainApp::OnHelp() {
     CString page;
-    if (!FindInstalledHelpPage(m_strProgramFolder, page)) {
+    if (!FindInstalledHelpPage(m_strInstallationFolder, page)) {
         UiServices::Current().MessageBox(GetMainFrameWnd(), MissingHelpPageText(page),
                                          Cp936Text("提示"), MB_OK | MB_ICONWARNING);
         return;

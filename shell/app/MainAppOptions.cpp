@@ -47,7 +47,7 @@ void CMainApp::OnOptions(int firstPage) {
     analysePage.m_pAllGroups = &groupPage.GetGroups();
     CPropPageOption optionPage(*this, services);
     CopyOptionsToPage(m_dictManager.Options(), optionPage);
-    CPropPageAddOn addOnPage(m_strProgramFolder, services);
+    CPropPageAddOn addOnPage(m_strInstallationFolder, services);
     m_dictManager.Options().CopyAddOns(addOnPage.m_addOns, false);
     sheet.AddPage(&dictPage);
     sheet.AddPage(&groupPage);

@@ -16,11 +16,11 @@ bool FileExists(const CString& path) {
     return !path.IsEmpty() && fs::is_regular_file(platform::ToDiskPath(path), error);
 }
 
-CString Resolve(const CString& option, const CString& programFolder) {
+CString Resolve(const CString& option, const CString& installationFolder) {
     if (platform::IsAddress(option) || platform::IsAbsolutePath(option)) {
         return option;
     }
-    return platform::JoinPath(programFolder, platform::NormalizeSeparators(option));
+    return platform::JoinPath(installationFolder, platform::NormalizeSeparators(option));
 }
 
 } // namespace
@@ -54,14 +54,15 @@ NameKind ClassifyName(const CString& name) {
     return NameKind::Missing;
 }
 
-void ResolveStartPaths(const CString& docLibPath, const CString& defaultFile,
-                       const CString& programFolder, const CString& myReadingFolder,
-                       CString& docLibFolder, CString& startFile) {
-    docLibFolder = docLibPath.IsEmpty() ? myReadingFolder : Resolve(docLibPath, programFolder);
-    startFile = defaultFile.IsEmpty() ? CString() : Resolve(defaultFile, programFolder);
-    if (!startFile.IsEmpty() && !FileExists(startFile)) {
-        startFile.Empty();
-    }
+CString ResolveDocLibFolder(const CString& docLibPath, const CString& installationFolder,
+                            const CString& myReadingFolder) {
+    return docLibPath.IsEmpty() ? myReadingFolder : Resolve(docLibPath, installationFolder);
+}
+
+CString ResolveStartFile(const CString& defaultFile, const CString& installationFolder) {
+    const CString startFile =
+        defaultFile.IsEmpty() ? CString() : Resolve(defaultFile, installationFolder);
+    return FileExists(startFile) ? startFile : CString();
 }
 
 bool EnsureFolder(const CString& folder) {

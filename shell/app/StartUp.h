@@ -22,12 +22,13 @@ bool IsMissingLocalFile(const CString& address);
 CString UnquoteName(const CString& name);
 NameKind ClassifyName(const CString& name);
 
-// The document-library folder and the start file from the options "DocLibPath" and
-// "DefaultFile": empty → myReadingFolder / no start file; an address or an absolute path → as
-// it is; anything else below programFolder. A start file that does not exist is dropped.
-void ResolveStartPaths(const CString& docLibPath, const CString& defaultFile,
-                       const CString& programFolder, const CString& myReadingFolder,
-                       CString& docLibFolder, CString& startFile);
+// The document-library folder (the folder pane's root) and the start file from the options
+// "DocLibPath" and "DefaultFile": empty → myReadingFolder / no start file; an address or an
+// absolute path → as it is; anything else below installationFolder. A start file that does not
+// exist is dropped.
+CString ResolveDocLibFolder(const CString& docLibPath, const CString& installationFolder,
+                            const CString& myReadingFolder);
+CString ResolveStartFile(const CString& defaultFile, const CString& installationFolder);
 
 // Creates the folder (with its parents) when missing; false when it cannot be made.
 bool EnsureFolder(const CString& folder);

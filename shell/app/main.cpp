@@ -20,10 +20,10 @@
 
 namespace {
 
-// The path of that file beside the program, or empty when the program's folder is unknown.
+// The path of that file beside the program, or empty when the executable's folder is unknown.
 std::string BesideProgram(const char* fileName) {
     CString folder;
-    if (!platform::GetProgramFolder(folder).IsOk()) {
+    if (!platform::GetExecutableFolder(folder).IsOk()) {
         return {};
     }
     return platform::ToDiskPath(folder) + fileName;
@@ -32,8 +32,8 @@ std::string BesideProgram(const char* fileName) {
 // The browser plug-in's library beside the program, or empty.
 std::string PluginLibraryBesideProgram() {
     CString folder;
-    return platform::GetProgramFolder(folder).IsOk() ? plugin::PluginLibraryIn(folder)
-                                                     : std::string();
+    return platform::GetExecutableFolder(folder).IsOk() ? plugin::PluginLibraryIn(folder)
+                                                        : std::string();
 }
 
 } // namespace

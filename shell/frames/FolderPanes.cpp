@@ -51,7 +51,6 @@ CString MainAppFolderHost::DocLibFolder() const {
 }
 
 void MainAppFolderHost::SetDocLibFolder(const CString& folder) {
-    m_app.SetDocLibFolder(folder);
     CDictManager& manager = m_app.GetDictManager();
     manager.SetDocLibPath(folder);
     const platform::IoStatus saved = manager.SaveOptions();

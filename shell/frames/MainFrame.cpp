@@ -224,7 +224,7 @@ void CMainFrame::CreatePanes() {
     for (int i = 0; i < count; ++i) {
         const CAddOnRecord& addOn = *addOns[static_cast<size_t>(i)];
         const UINT id = ID_PANE_ADDON_FIRST + static_cast<UINT>(i);
-        const CString address = ResolveAgainst(m_app.GetProgramFolder(), addOn.m_strURL);
+        const CString address = ResolveAgainst(m_app.GetInstallationFolder(), addOn.m_strURL);
         const CString name = addOn.m_strName;
         QDockWidget* pane = AddPane(id, name, Qt::RightDockWidgetArea, [this, address, name] {
             const QString title = ToQString(name);
@@ -232,7 +232,7 @@ void CMainFrame::CreatePanes() {
                                  "这里显示插件“" + title.toStdString() + "”的页面。");
         });
         if (!addOn.m_strIcon.IsEmpty() && !platform::IsAddress(addOn.m_strIcon)) {
-            const CString icon = ResolveAgainst(m_app.GetProgramFolder(), addOn.m_strIcon);
+            const CString icon = ResolveAgainst(m_app.GetInstallationFolder(), addOn.m_strIcon);
             pane->setWindowIcon(QIcon(QString::fromStdString(platform::ToDiskPath(icon))));
         }
         tabifyDockWidget(online, pane);

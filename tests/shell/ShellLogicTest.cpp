@@ -200,14 +200,11 @@ TEST(ShellStartUpTest, StartPathsFromTheOptions) {
     const CString installation(folder.Prefix());
     std::filesystem::create_directories(folder / "Docs");
     ASSERT_TRUE(platform::WriteWholeFile(CString(folder / "Docs/a.txt"), "x").IsOk());
-    CString docLib;
-    CString start;
-    ResolveStartPaths("", "Docs\\a.txt", installation, installation + "My Reading/", docLib, start);
-    EXPECT_EQ(docLib, installation + "My Reading/");
-    EXPECT_EQ(start, installation + "Docs/a.txt");
-    ResolveStartPaths("/books", "Docs/missing.txt", installation, "", docLib, start);
-    EXPECT_EQ(docLib, "/books");
-    EXPECT_EQ(start, "");
+    EXPECT_EQ(ResolveDocLibFolder("", installation, installation + "My Reading/"),
+              installation + "My Reading/");
+    EXPECT_EQ(ResolveStartFile("Docs\\a.txt", installation), installation + "Docs/a.txt");
+    EXPECT_EQ(ResolveDocLibFolder("/books", installation, ""), "/books");
+    EXPECT_EQ(ResolveStartFile("Docs/missing.txt", installation), "");
 }
 
 TEST(ShellStartUpTest, ExtensionListsMatchIgnoringCase) {

@@ -83,7 +83,7 @@ public:
     AnalyzerPane* GetActiveAnalyzerView() override { return activePane; }
     CDocTemplate* GetWebTemplate() override { return &webTemplate; }
     void SetFocusedSource(SourceView*) override {}
-    const CString& GetProgramFolder() const override { return folder_; }
+    const CString& GetInstallationFolder() const override { return folder_; }
     CString GetFavoritesFolder() const override { return favorites; }
     void OnFavoriteAdded(const CString& path) override { addedFavorites.push_back(path); }
 

@@ -97,7 +97,7 @@ HRESULT CRemarkHtml::RemarkCommon() {
     }
     if (settings.m_bChanged) {
         manager.SetRemarkSettings(settings.m_settings);
-        // Without the main program's folder there is no file to write to.
+        // Without the installation folder there is no file to write to.
         if (settings.m_bSave != 0 && m_bReady) {
             const platform::IoStatus saved = manager.SaveRemarkSettings();
             if (!saved.IsOk()) {

@@ -49,5 +49,5 @@ private:
     bool m_bReady = true;
     bool m_bSelectionOnly = false;
     CDictGroupPtrArray m_remarkGroups; // the annotating groups of the current run
-    CAppLog m_log;                     // "PendrelLog.txt" in the main program's folder
+    CAppLog m_log;                     // "PendrelLog.txt" in the installation folder
 };

@@ -15,7 +15,7 @@ using platform::webhost::DocumentTextRequest;
 
 CAddOnHtmlView::CAddOnHtmlView(MainAppServices& app)
     : m_app(app), m_pBrowser(new QWebEngineView),
-      m_pPage(new AddOnPage(*this, AddOnBridgeOptions{app.GetProgramFolder(), true, true},
+      m_pPage(new AddOnPage(*this, AddOnBridgeOptions{app.GetInstallationFolder(), true, true},
                             m_pBrowser)) {
     m_pBrowser->setPage(m_pPage);
     // The pane's page sits in a bordered frame.

@@ -132,7 +132,7 @@ bool IsSafeFileName(const CString& name) {
     return true;
 }
 
-IoStatus GetProgramFolder(CString& folder) {
+IoStatus GetExecutableFolder(CString& folder) {
     static const CString kSelf("/proc/self/exe");
     std::vector<char> buffer(256);
     for (;;) {

@@ -53,7 +53,7 @@ bool IsAbsolutePath(const CString& path);
 bool IsSafeFileName(const CString& name);
 
 // The folder of the running program's executable (from /proc/self/exe), ending with '/'.
-IoStatus GetProgramFolder(CString& folder);
+IoStatus GetExecutableFolder(CString& folder);
 
 // The per-user installation folder, ending with '/': $QUORIN_HOME when set and not empty, else
 // $XDG_DATA_HOME/quorin when that is an absolute path, else ~/.local/share/quorin (the home folder

@@ -148,11 +148,11 @@ TEST_F(AppLogTest, SetFilesJoinsTheFolder) {
         log.SetFiles("a.txt", "b.txt", c.folder);
         EXPECT_EQ(log.GetLogPath(), c.path);
     }
-    CString programFolder;
-    ASSERT_TRUE(platform::GetProgramFolder(programFolder).IsOk());
+    CString executableFolder;
+    ASSERT_TRUE(platform::GetExecutableFolder(executableFolder).IsOk());
     log.SetFiles("a.txt", "b.txt", "");
-    EXPECT_EQ(log.GetLogPath(), programFolder + "a.txt");
-    EXPECT_EQ(log.GetBackupPath(), programFolder + "b.txt");
+    EXPECT_EQ(log.GetLogPath(), executableFolder + "a.txt");
+    EXPECT_EQ(log.GetBackupPath(), executableFolder + "b.txt");
 }
 
 TEST_F(AppLogTest, LinesOfConcurrentWritersNeverMix) {

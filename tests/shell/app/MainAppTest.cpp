@@ -175,7 +175,7 @@ TEST_F(ShellTest, ThePlugInQuestionWritesTheRegistrationOnYesOnly) {
         EXPECT_EQ(services_.messageBoxes[0].text, Cp936Text("Kornavelle词典未正确配置，是否修复?"));
         EXPECT_EQ(services_.messageBoxes[0].caption, Cp936Text("提示"));
         EXPECT_EQ(services_.messageBoxes[0].flags, unsigned{MB_YESNO | MB_ICONQUESTION});
-        const CString folder = App().m_strProgramFolder;
+        const CString folder = App().m_strInstallationFolder;
         EXPECT_EQ(plugin::ReadPluginPath(), answer == IDYES ? folder : CString());
         CRegistryKey key;
         key.SetRootKey(HKEY_CURRENT_USER);

@@ -32,7 +32,7 @@ TEST_F(FolderPanesTest, ChosenRootIsKeptWithItsSlashAndShownWithout) {
     ASSERT_TRUE(Start());
     auto pane = MakePane<CPaneDocLib>("CPaneDocLib");
     ASSERT_NE(pane, nullptr);
-    EXPECT_EQ(pane->Tree().GetRootPath() + "/", App().m_strDocLibFolder);
+    EXPECT_EQ(pane->Tree().GetRootPath() + "/", App().GetDocLibFolder());
     const CString before = DocLibPathInFile();
     services_.AnswerFolder(std::nullopt);
     pane->OnSetRootFolder();
@@ -44,7 +44,7 @@ TEST_F(FolderPanesTest, ChosenRootIsKeptWithItsSlashAndShownWithout) {
     pane->OnSetRootFolder();
     EXPECT_EQ(services_.folderDialogTitles.back(), Cp936Text("选择目录"));
     EXPECT_EQ(DocLibPathInFile(), chosen);
-    EXPECT_EQ(App().m_strDocLibFolder, chosen);
+    EXPECT_EQ(App().GetDocLibFolder(), chosen);
     EXPECT_EQ(pane->Tree().GetRootPath(), platform::FromDiskPath(folder_ / "texts"));
     EXPECT_EQ(pane->Tree().topLevelItemCount(), 1);
 }

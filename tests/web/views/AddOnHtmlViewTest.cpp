@@ -50,7 +50,7 @@ public:
     AnalyzerPane* GetActiveAnalyzerView() override { return active; }
     CDocTemplate* GetWebTemplate() override { return nullptr; }
     void SetFocusedSource(SourceView*) override {}
-    const CString& GetProgramFolder() const override { return folder_; }
+    const CString& GetInstallationFolder() const override { return folder_; }
     CString GetFavoritesFolder() const override { return {}; }
     void OnFavoriteAdded(const CString&) override {}
 

@@ -202,9 +202,9 @@ TEST(PathTest, EveryDiskNameComesBackFromItsCodePageForm) {
     }
 }
 
-TEST(PathTest, ProgramFolderIsTheFolderOfTheExecutable) {
+TEST(PathTest, TheExecutableFolderIsWhereTheRunningProgramLies) {
     CString folder;
-    ASSERT_TRUE(platform::GetProgramFolder(folder).IsOk());
+    ASSERT_TRUE(platform::GetExecutableFolder(folder).IsOk());
     const std::filesystem::path executable = std::filesystem::canonical("/proc/self/exe");
     EXPECT_EQ(folder.str(), executable.parent_path().string() + "/");
 }
