@@ -1,5 +1,7 @@
 #include "lookup/capture/X11PointerProbe.h"
 
+#include "lookup/capture/X11ClientWindow.h"
+
 #include <cstdlib>
 #include <xcb/xcb.h>
 
@@ -23,4 +25,17 @@ bool X11PointerProbe::Query(PointerState& state) {
     const bool sameScreen = reply->same_screen != 0;
     std::free(reply);
     return sameScreen;
+}
+
+std::uint32_t X11PointerProbe::ClientWindow(std::uint32_t topLevel) {
+    if (wmState_ == XCB_ATOM_NONE) {
+        static constexpr char kName[] = "WM_STATE";
+        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+            connection_, xcb_intern_atom(connection_, 0, sizeof kName - 1, kName), nullptr);
+        if (reply != nullptr) {
+            wmState_ = reply->atom;
+            std::free(reply);
+        }
+    }
+    return X11ClientWindow(connection_, topLevel, wmState_);
 }

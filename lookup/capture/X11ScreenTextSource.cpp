@@ -1,6 +1,7 @@
 #include "lookup/capture/X11ScreenTextSource.h"
 
 #include "lookup/capture/CaptureText.h"
+#include "lookup/capture/X11ClientWindow.h"
 #include "platform/base/text/CodePage.h"
 
 #include <algorithm>
@@ -8,7 +9,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
 #include <optional>
 #include <poll.h>
 #include <string>
@@ -19,8 +19,7 @@
 
 namespace {
 
-// How far the window search goes below the root's child, and the accessible tree below a frame.
-constexpr int kClientSearchDepth = 4;
+// How far the accessible tree is searched below a frame.
 constexpr int kAccessibleDepth = 32;
 // Characters read before and after the offset at the point.
 constexpr int kTextBefore = 128;
@@ -78,7 +77,7 @@ public:
         reason_.Empty();
         CString text;
         if (OpenDisplay()) {
-            const xcb_window_t client = ClientWindow(request.window, kClientSearchDepth);
+            const xcb_window_t client = X11ClientWindow(connection_, request.window, wmState_);
             const std::uint32_t pid = WindowPid(client);
             if (OpenAccessibility()) {
                 text = AccessibleText(request, pid);
@@ -148,36 +147,6 @@ private:
         atspi_set_timeout(kCallTimeout, -1);
         accessible_ = true;
         return true;
-    }
-
-    // The window with WM_STATE at or below top, breadth first; top itself without one (no
-    // window manager).
-    xcb_window_t ClientWindow(xcb_window_t top, int depth) {
-        std::deque<std::pair<xcb_window_t, int>> queue{{top, 0}};
-        while (!queue.empty() && top != XCB_WINDOW_NONE) {
-            const auto [window, level] = queue.front();
-            queue.pop_front();
-            Reply<xcb_get_property_reply_t> state(xcb_get_property_reply(
-                connection_,
-                xcb_get_property(connection_, 0, window, wmState_, XCB_GET_PROPERTY_TYPE_ANY, 0, 0),
-                nullptr));
-            if (state && state->type != XCB_ATOM_NONE) {
-                return window;
-            }
-            if (level >= depth) {
-                continue;
-            }
-            Reply<xcb_query_tree_reply_t> tree(
-                xcb_query_tree_reply(connection_, xcb_query_tree(connection_, window), nullptr));
-            if (!tree) {
-                continue;
-            }
-            const xcb_window_t* children = xcb_query_tree_children(tree.get());
-            for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
-                queue.emplace_back(children[i], level + 1);
-            }
-        }
-        return top;
     }
 
     std::uint32_t WindowPid(xcb_window_t window) {

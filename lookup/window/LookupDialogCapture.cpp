@@ -183,9 +183,10 @@ void CLookupDlg::MakePageTextSources() {
 void CLookupDlg::StartCapture(const PointerState& pointer) {
     bool& want = m_pCapture->m_bWant;
     // Of our own windows only the result pages are captured; controls, the popup, dialogs and
-    // drop-down lists never are.
+    // drop-down lists never are. A window manager's frame holds ours, so the frame's client is
+    // compared.
     ScreenTextSource* page = nullptr;
-    if (IsOwnWindow(pointer.window)) {
+    if (IsOwnWindow(m_pPointerProbe->ClientWindow(pointer.window))) {
         QWidget* widget = QApplication::widgetAt(pointer.x, pointer.y);
         for (auto [view, source] : {std::pair{m_pLocalView, m_pLocalPageText.get()},
                                     std::pair{m_pOnlineView, m_pOnlinePageText.get()}}) {

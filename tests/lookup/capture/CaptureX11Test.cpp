@@ -16,6 +16,7 @@
 #include <sstream>
 #include <string>
 #include <vector>
+#include <xcb/xcb.h>
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -207,6 +208,98 @@ TEST(CaptureX11, TheSelectionServesTheKeyModesOverItsOwnerOnly) {
                     .At(static_cast<int>(fixture.Value("other", 1)),
                         static_cast<int>(fixture.Value("other", 2)), true)
                     .IsEmpty());
+}
+
+// Windows of an X client of the test's own, in the place of a window manager and its clients.
+class ManagedWindows {
+public:
+    ManagedWindows() : connection_(xcb_connect(nullptr, nullptr)) {
+        screen_ = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
+        static constexpr char kName[] = "WM_STATE";
+        xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
+            connection_, xcb_intern_atom(connection_, 0, sizeof kName - 1, kName), nullptr);
+        wmState_ = atom != nullptr ? atom->atom : xcb_atom_t{XCB_ATOM_NONE};
+        std::free(atom);
+    }
+    ~ManagedWindows() {
+        for (const xcb_window_t window : topLevels_) {
+            xcb_destroy_window(connection_, window);
+        }
+        xcb_disconnect(connection_);
+    }
+
+    // A mapped window; a top-level when parent is 0. A window with WM_STATE is a client window,
+    // as a window manager marks it. The top-levels are override-redirect, so that a window manager
+    // that runs leaves them as they are made.
+    xcb_window_t Make(xcb_window_t parent, int x, int y, int width, int height, bool wmState) {
+        const xcb_window_t window = xcb_generate_id(connection_);
+        const std::uint32_t values[] = {screen_->white_pixel, parent == 0 ? 1u : 0u};
+        xcb_create_window(connection_, XCB_COPY_FROM_PARENT, window,
+                          parent != 0 ? parent : screen_->root, static_cast<std::int16_t>(x),
+                          static_cast<std::int16_t>(y), static_cast<std::uint16_t>(width),
+                          static_cast<std::uint16_t>(height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                          screen_->root_visual, XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT,
+                          values);
+        if (wmState) {
+            const std::uint32_t normal[] = {1, XCB_WINDOW_NONE};
+            xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window, wmState_, wmState_, 32,
+                                2, normal);
+        }
+        xcb_map_window(connection_, window);
+        if (parent == 0) {
+            topLevels_.push_back(window);
+        }
+        return window;
+    }
+
+    // The pointer at a point once the server has done everything asked so far.
+    void PointerAt(int x, int y) {
+        xcb_warp_pointer(connection_, XCB_WINDOW_NONE, screen_->root, 0, 0, 0, 0,
+                         static_cast<std::int16_t>(x), static_cast<std::int16_t>(y));
+        std::free(
+            xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+    }
+
+private:
+    xcb_connection_t* connection_;
+    const xcb_screen_t* screen_ = nullptr;
+    xcb_atom_t wmState_ = XCB_ATOM_NONE;
+    std::vector<xcb_window_t> topLevels_;
+};
+
+// A window manager that reparents puts its frame at the top: the window a program made, the one
+// it knows as its own, is the frame's client.
+TEST(CaptureX11, TheClientWindowUnderTheFrameIsTheProgramsOwn) {
+    REQUIRE_DISPLAY();
+    ManagedWindows windows;
+    // A frame with a title bar above its client.
+    const xcb_window_t frame = windows.Make(0, 900, 550, 200, 150, false);
+    windows.Make(frame, 0, 0, 200, 20, false);
+    const xcb_window_t client = windows.Make(frame, 0, 20, 200, 130, true);
+    // A manager that does not reparent marks the top-level itself.
+    const xcb_window_t unframed = windows.Make(0, 1120, 550, 100, 100, true);
+    // A window the manager leaves alone (a popup), or any window without a manager, has no mark.
+    const xcb_window_t popup = windows.Make(0, 1120, 670, 100, 100, false);
+    windows.Make(popup, 10, 10, 50, 50, false);
+    struct Row {
+        int x;
+        int y;
+        xcb_window_t topLevel;
+        xcb_window_t own;
+    };
+    const Row rows[] = {
+        {1000, 650, frame, client},
+        {1170, 600, unframed, unframed},
+        {1140, 690, popup, popup},
+    };
+    X11PointerProbe probe(qApp->nativeInterface<QNativeInterface::QX11Application>()->connection());
+    for (const Row& row : rows) {
+        windows.PointerAt(row.x, row.y);
+        PointerState pointer;
+        ASSERT_TRUE(probe.Query(pointer));
+        EXPECT_EQ(pointer.window, row.topLevel) << row.x << "," << row.y;
+        EXPECT_EQ(probe.ClientWindow(pointer.window), row.own) << row.x << "," << row.y;
+    }
 }
 
 TEST(CaptureX11, ThePopupNeverTakesTheFocus) {

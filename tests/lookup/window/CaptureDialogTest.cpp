@@ -13,6 +13,7 @@
 #include "tests/support/DictManagerTestAccess.h"
 #include "tools/dictgen/DictBuilder.h"
 
+#include <map>
 #include <optional>
 
 #include <QCoreApplication>
@@ -24,16 +25,24 @@
 namespace lookup_test {
 namespace {
 
+// The pointer the test sets; a top-level found in frames is a window manager's frame around the
+// client it names.
 class FakeProbe : public PointerProbe {
 public:
-    explicit FakeProbe(PointerState& state) : state_(state) {}
+    FakeProbe(PointerState& state, std::map<std::uint32_t, std::uint32_t>& frames)
+        : state_(state), frames_(frames) {}
     bool Query(PointerState& state) override {
         state = state_;
         return true;
     }
+    std::uint32_t ClientWindow(std::uint32_t topLevel) override {
+        const auto found = frames_.find(topLevel);
+        return found != frames_.end() ? found->second : topLevel;
+    }
 
 private:
     PointerState& state_;
+    std::map<std::uint32_t, std::uint32_t>& frames_;
 };
 
 class FakeSource : public ScreenTextSource {
@@ -76,7 +85,7 @@ protected:
 
     void UseFakes() {
         starts.clear();
-        Dialog().SetCaptureDevices(std::make_unique<FakeProbe>(pointer),
+        Dialog().SetCaptureDevices(std::make_unique<FakeProbe>(pointer, frames),
                                    std::make_unique<FakeSource>(starts, text),
                                    [](QPoint) { return QRect(0, 0, 800, 600); });
     }
@@ -128,6 +137,7 @@ protected:
     CGetWordDlg& Popup() { return Dialog().GetPopup(); }
 
     PointerState pointer{300, 300, false, false, false, false, 0};
+    std::map<std::uint32_t, std::uint32_t> frames;
     std::vector<unsigned> starts;
     CString text;
 };
@@ -196,27 +206,37 @@ TEST_F(CaptureTest, OfOurWindowsOnlyTheResultPagesAreCaptured) {
     Dialog().SetResultViews(&views);
     Dialog().resize(600, 400);
     App().GetDictManager().EditOptions().GetWordType = 2;
-    pointer.ctrl = true;
-    pointer.window = static_cast<std::uint32_t>(Dialog().winId());
-    // Over a control of the dialog (the top panel's place) nothing starts.
-    const QPoint control = Dialog().mapToGlobal(QPoint(5, 5));
-    pointer.x = control.x();
-    pointer.y = control.y();
-    Tick();
-    EXPECT_TRUE(starts.empty());
-    EXPECT_TRUE(views.pageCaptures.empty());
-    EXPECT_FALSE(Dialog().GetCapture().m_bWant);
+    const auto own = static_cast<std::uint32_t>(Dialog().winId());
+    // The top-level under the pointer: our window itself (no window manager), or a window
+    // manager's frame around it.
+    constexpr std::uint32_t kFrame = 0x7fff0001;
+    frames[kFrame] = own;
+    for (const std::uint32_t topLevel : {own, kFrame}) {
+        SCOPED_TRACE(topLevel == own ? "no frame" : "in a frame");
+        Popup().hide();
+        views.pageCaptures.clear();
+        pointer.ctrl = true;
+        pointer.window = topLevel;
+        // Over a control of the dialog (the top panel's place) nothing starts.
+        const QPoint control = Dialog().mapToGlobal(QPoint(5, 5));
+        pointer.x = control.x();
+        pointer.y = control.y();
+        Tick();
+        EXPECT_TRUE(starts.empty());
+        EXPECT_TRUE(views.pageCaptures.empty());
+        EXPECT_FALSE(Dialog().GetCapture().m_bWant);
 
-    // Over the local result page its own source answers.
-    const QPoint page = views.local->mapToGlobal(views.local->rect().center());
-    pointer.x = page.x();
-    pointer.y = page.y();
-    Tick();
-    Settle();
-    EXPECT_TRUE(starts.empty());
-    ASSERT_EQ(views.pageCaptures, std::vector<QWidget*>{views.local});
-    EXPECT_TRUE(Popup().isVisible());
-    EXPECT_EQ(Popup().m_strTopText, CString("brown"));
+        // Over the local result page its own source answers.
+        const QPoint page = views.local->mapToGlobal(views.local->rect().center());
+        pointer.x = page.x();
+        pointer.y = page.y();
+        Tick();
+        Settle();
+        EXPECT_TRUE(starts.empty());
+        ASSERT_EQ(views.pageCaptures, std::vector<QWidget*>{views.local});
+        EXPECT_TRUE(Popup().isVisible());
+        EXPECT_EQ(Popup().m_strTopText, CString("brown"));
+    }
     Dialog().SetResultViews(nullptr);
 }
 
