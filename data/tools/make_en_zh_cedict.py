@@ -111,7 +111,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from check_generated import english_sort_key, unescape  # noqa: E402
 from cmu_lexicon import pronunciation, read_lexicon, spoken  # noqa: E402
 from wordnet_english import read_index, read_tag_counts  # noqa: E402
-from wordnet_senses import WordSenses  # noqa: E402
+from wordnet_senses import WordSenses, synset_lines, written_lemmas  # noqa: E402
 
 WORDNET = "/usr/share/wordnet"
 SCOWL = "/usr/share/dict/scowl"
@@ -287,22 +287,14 @@ def offensive_wordnet_senses(folder):
     """{lower-case lemma: {(offset, part letter)}}: the WordNet senses that mark the lemma as a
     derogatory, vulgar or slang word (OFFENSIVE_USAGES, OFFENSIVE_GLOSS)."""
     found = defaultdict(set)
-    for part, letter in (("noun", "n"), ("verb", "v"), ("adj", "a"), ("adv", "r")):
-        with open(os.path.join(folder, "data." + part), encoding="latin-1") as data:
-            for line in data:
-                if line.startswith(" "):
-                    continue
-                head, _, gloss = line.partition(" | ")
-                fields = head.split()
-                count = int(fields[3], 16)
-                at = 4 + 2 * count
-                usages = {fields[at + 2 + 4 * k] for k in range(int(fields[at]))
-                          if fields[at + 1 + 4 * k] == ";u"}
-                # The definition, not its quoted examples ("the vulgar tongue of the masses").
-                if usages & OFFENSIVE_USAGES or OFFENSIVE_GLOSS.search(gloss.split('"')[0]):
-                    for k in range(count):
-                        lemma = re.sub(r"\([a-z]+\)$", "", fields[4 + 2 * k]).lower()
-                        found[lemma].add((fields[0], letter))
+    for letter, fields, gloss in synset_lines(folder):
+        at = 4 + 2 * int(fields[3], 16)
+        usages = {fields[at + 2 + 4 * k] for k in range(int(fields[at]))
+                  if fields[at + 1 + 4 * k] == ";u"}
+        # The definition, not its quoted examples ("the vulgar tongue of the masses").
+        if usages & OFFENSIVE_USAGES or OFFENSIVE_GLOSS.search(gloss.split('"')[0]):
+            for lemma in written_lemmas(fields):
+                found[lemma.lower()].add((fields[0], letter))
     return found
 
 
@@ -633,34 +625,28 @@ def read_wordnet_relations(folder):
     capitalised = {}
     spellings = {}
     pointers = []
-    for part in ("noun", "verb", "adj", "adv"):
-        with open(os.path.join(folder, "data." + part), encoding="latin-1") as data:
-            for line in data:
-                if line.startswith(" "):
-                    continue
-                head, _, gloss = line.partition(" | ")
-                fields = head.split()
-                offset, kind = fields[0], fields[2].replace("s", "a")
-                glosses[(offset, kind)] = gloss
-                count = int(fields[3], 16)
-                written = [re.sub(r"\([a-z]+\)$", "", fields[4 + 2 * k]) for k in range(count)]
-                words = [word.lower() for word in written]
-                synset_words[(offset, kind)] = words
-                capitalised[(offset, kind)] = {word.lower() for word in written if word[0].isupper()}
-                for word in written:
-                    # Lower case when some synset writes the word so, else as the first writes it.
-                    if word.islower() or word.lower() not in spellings:
-                        spellings[word.lower()] = word
-                at = 4 + 2 * count
-                for k in range(int(fields[at])):
-                    symbol, target, target_kind, numbers = fields[at + 1 + 4 * k:at + 5 + 4 * k]
-                    if symbol not in DERIVATION_POINTERS:
-                        continue
-                    source, goal = int(numbers[:2], 16), int(numbers[2:], 16)
-                    for word in [words[source - 1]] if source else words:
-                        if WORD.match(word):
-                            target_key = (target, target_kind.replace("s", "a"))
-                            pointers.append((word, kind, target_key, goal, symbol, offset))
+    for _, fields, gloss in synset_lines(folder):
+        offset, kind = fields[0], fields[2].replace("s", "a")
+        glosses[(offset, kind)] = gloss
+        count = int(fields[3], 16)
+        written = written_lemmas(fields)
+        words = [word.lower() for word in written]
+        synset_words[(offset, kind)] = words
+        capitalised[(offset, kind)] = {word.lower() for word in written if word[0].isupper()}
+        for word in written:
+            # Lower case when some synset writes the word so, else as the first writes it.
+            if word.islower() or word.lower() not in spellings:
+                spellings[word.lower()] = word
+        at = 4 + 2 * count
+        for k in range(int(fields[at])):
+            symbol, target, target_kind, numbers = fields[at + 1 + 4 * k:at + 5 + 4 * k]
+            if symbol not in DERIVATION_POINTERS:
+                continue
+            source, goal = int(numbers[:2], 16), int(numbers[2:], 16)
+            for word in [words[source - 1]] if source else words:
+                if WORD.match(word):
+                    target_key = (target, target_kind.replace("s", "a"))
+                    pointers.append((word, kind, target_key, goal, symbol, offset))
     related = defaultdict(list)
     first_senses = read_first_senses(folder)
     # The adjectives whose most frequent sense pertains to a noun or is an attribute of one

@@ -37,6 +37,22 @@ DESCRIBING_POINTERS = {"@", "@i", "~", "~i", "&", "^", "+", "\\", "=", "$", "#m"
                        "%m", "%s", "%p", ";c", "-c", "<", "*", ">"}
 
 
+def synset_lines(folder):
+    """(part letter, fields before the gloss, gloss) of every synset of WordNet's data files, nouns,
+    verbs, adjectives and adverbs in turn."""
+    for part, letter in PARTS:
+        with open(os.path.join(folder, "data." + part), encoding="latin-1") as data:
+            for line in data:
+                if not line.startswith(" "):
+                    head, _, gloss = line.partition(" | ")
+                    yield letter, head.split(), gloss
+
+
+def written_lemmas(fields):
+    """The lemmas of a synset's fields as WordNet writes them, without an adjective's marker."""
+    return [re.sub(r"\([a-z]+\)$", "", fields[4 + 2 * k]) for k in range(int(fields[3], 16))]
+
+
 def stem(token):
     """A crude stem, enough to meet "funds" with "fund" and "copied" with "copy"."""
     for ending, replacement in (("ies", "y"), ("ied", "y"), ("ing", ""), ("es", ""), ("ed", ""),
@@ -57,22 +73,14 @@ class WordSenses:
     def __init__(self, folder):
         counts = read_tag_counts(os.path.join(folder, "cntlist.rev"))
         synsets = {}  # (offset, part letter) -> (lemma words, [(pointer, target)], gloss)
-        for part, letter in PARTS:
-            with open(os.path.join(folder, "data." + part), encoding="latin-1") as data:
-                for line in data:
-                    if line.startswith(" "):
-                        continue
-                    head, _, gloss = line.partition(" | ")
-                    fields = head.split()
-                    count = int(fields[3], 16)
-                    words = [re.sub(r"\([a-z]+\)$", "", fields[4 + 2 * k]).lower()
-                             for k in range(count)]
-                    at = 4 + 2 * count
-                    pointers = []
-                    for k in range(int(fields[at])):
-                        symbol, target, kind = fields[at + 1 + 4 * k:at + 4 + 4 * k]
-                        pointers.append((symbol, (target, kind.replace("s", "a"))))
-                    synsets[(fields[0], letter)] = (words, pointers, gloss)
+        for letter, fields, gloss in synset_lines(folder):
+            words = [word.lower() for word in written_lemmas(fields)]
+            at = 4 + 2 * int(fields[3], 16)
+            pointers = []
+            for k in range(int(fields[at])):
+                symbol, target, kind = fields[at + 1 + 4 * k:at + 4 + 4 * k]
+                pointers.append((symbol, (target, kind.replace("s", "a"))))
+            synsets[(fields[0], letter)] = (words, pointers, gloss)
         self._signatures = {}
         for key, (words, pointers, gloss) in synsets.items():
             signature = stems(" ".join(w.replace("_", " ") for w in words) + " " + gloss)
